@@ -1,0 +1,186 @@
+#include "platform/rtl/Streams.h"
+
+#include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int64_t TStream::Size() {
+  int64_t pos = Seek(0, soCurrent);
+  int64_t end = Seek(0, soEnd);
+  Seek(pos, soBeginning);
+  return end;
+}
+
+void TStream::SetSize(int64_t) { throw EStreamError("Stream size cannot be changed"); }
+
+void TStream::ReadBuffer(void* buffer, int64_t count) {
+  auto* p = static_cast<char*>(buffer);
+  while (count > 0) {
+    int64_t r = Read(p, count);
+    if (r <= 0) throw EReadError("Stream read error");
+    p += r;
+    count -= r;
+  }
+}
+
+void TStream::WriteBuffer(const void* buffer, int64_t count) {
+  const auto* p = static_cast<const char*>(buffer);
+  while (count > 0) {
+    int64_t w = Write(p, count);
+    if (w <= 0) throw EWriteError("Stream write error");
+    p += w;
+    count -= w;
+  }
+}
+
+int64_t TStream::CopyFrom(TStream& source, int64_t count) {
+  if (count == 0) {
+    source.SetPosition(0);
+    count = source.Size();
+  }
+  const int64_t total = count;
+  QByteArray buf(int(std::min<int64_t>(count, 1 << 20)), Qt::Uninitialized);
+  while (count > 0) {
+    int64_t n = std::min<int64_t>(count, buf.size());
+    source.ReadBuffer(buf.data(), n);
+    WriteBuffer(buf.constData(), n);
+    count -= n;
+  }
+  return total;
+}
+
+QByteArray TStream::ReadAll() {
+  int64_t left = Size() - Position();
+  if (left <= 0) return {};
+  if (left > (int64_t(1) << 31) - 64) throw EReadError("Stream too large to read into memory");
+  QByteArray out(qsizetype(left), Qt::Uninitialized);
+  int64_t got = 0;
+  while (got < left) {
+    int64_t r = Read(out.data() + got, left - got);
+    if (r <= 0) break;
+    got += r;
+  }
+  out.truncate(qsizetype(got));
+  return out;
+}
+
+TFileStream::TFileStream(const QString& fileName, uint32_t mode) : fFileName(fileName) {
+  const QByteArray path = QFile::encodeName(fileName);
+  if ((mode & 0xFF00) == fmCreate) {
+    fFd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fFd < 0)
+      throw EFCreateError(
+          QString("Cannot create file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(strerror(errno))));
+    return;
+  }
+  int flags = O_CLOEXEC;
+  switch (mode & 3) {
+  case fmOpenWrite: flags |= O_WRONLY; break;
+  case fmOpenReadWrite: flags |= O_RDWR; break;
+  default: flags |= O_RDONLY; break;
+  }
+  fFd = ::open(path.constData(), flags);
+  if (fFd >= 0) {
+    struct stat st;
+    if (fstat(fFd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(fFd);
+      fFd = -1;
+      errno = EISDIR;
+    }
+  }
+  if (fFd < 0)
+    throw EFOpenError(QString("Cannot open file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(strerror(errno))));
+}
+
+TFileStream::~TFileStream() {
+  if (fFd >= 0) ::close(fFd);
+}
+
+int64_t TFileStream::Read(void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  for (;;) {
+    ssize_t r = ::read(fFd, buffer, size_t(count));
+    if (r < 0 && errno == EINTR) continue;
+    return r < 0 ? 0 : r;
+  }
+}
+
+int64_t TFileStream::Write(const void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  for (;;) {
+    ssize_t w = ::write(fFd, buffer, size_t(count));
+    if (w < 0 && errno == EINTR) continue;
+    return w < 0 ? 0 : w;
+  }
+}
+
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+  int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
+  off_t r = ::lseek(fFd, off_t(offset), whence);
+  if (r < 0) throw EStreamError(QString("Seek error in \"%1\"").arg(fFileName));
+  return r;
+}
+
+void TFileStream::SetSize(int64_t newSize) {
+  if (::ftruncate(fFd, off_t(newSize)) != 0) throw EWriteError(QString("Cannot resize \"%1\"").arg(fFileName));
+  if (Position() > newSize) Seek(newSize, soBeginning);
+}
+
+int64_t TMemoryStream::Read(void* buffer, int64_t count) {
+  int64_t n = std::min<int64_t>(count, int64_t(fData.size()) - fPos);
+  if (n <= 0) return 0;
+  memcpy(buffer, fData.constData() + fPos, size_t(n));
+  fPos += n;
+  return n;
+}
+
+int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  if (fPos + count > fData.size()) fData.resize(qsizetype(fPos + count));
+  memcpy(fData.data() + fPos, buffer, size_t(count));
+  fPos += count;
+  return count;
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+  int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? fPos : fData.size();
+  int64_t p = base + offset;
+  if (p < 0) throw EStreamError("Seek before the start of a memory stream");
+  fPos = p;
+  return fPos;
+}
+
+void TMemoryStream::SetSize(int64_t newSize) {
+  fData.resize(qsizetype(newSize));
+  if (fPos > newSize) fPos = newSize;
+}
+
+void TMemoryStream::Clear() {
+  fData.clear();
+  fPos = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream& source) {
+  source.SetPosition(0);
+  fData = source.ReadAll();
+  fPos = 0;
+}
+
+void TMemoryStream::LoadFromFile(const QString& fileName) {
+  fData = ReadFileBytes(fileName);
+  fPos = 0;
+}
+
+void TMemoryStream::SaveToFile(const QString& fileName) const { WriteFileAtomic(fileName, fData); }
+
+QByteArray ReadFileBytes(const QString& fileName) {
+  TFileStream f(fileName, fmOpenRead | fmShareDenyNone);
+  return f.ReadAll();
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test. Exit code: the tests' result.
+#   ./test.sh           the normal build (folder build/)
+#   ./test.sh --asan    AddressSanitizer and UBSan (folder build-asan/)
+#   ./test.sh --tsan    ThreadSanitizer (folder build-tsan/)
+# Further arguments go to ctest (for example -R xml).
+set -euo pipefail
+cd "$(dirname "$0")"
+build=build; opts=()
+case "${1:-}" in
+  --asan) build=build-asan; opts=(-DVELMORA_SANITIZE=asan -DVELMORA_BENCH=OFF); shift ;;
+  --tsan) build=build-tsan; opts=(-DVELMORA_SANITIZE=tsan -DVELMORA_BENCH=OFF); shift ;;
+esac
+[ "${CI:-}" = "true" ] && opts+=(-DVELMORA_WERROR=ON)
+scripts/install-deps.sh
+scripts/build.sh "$build" "${opts[@]}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1}"
+cd "$build"
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "${VELMORA_TEST_JOBS:-$(nproc)}" "$@"

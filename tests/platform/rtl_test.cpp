@@ -1,0 +1,115 @@
+#include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(Format, Table) {
+  struct Case {
+    QString fmt;
+    std::initializer_list<TVarRec> args;
+    QString want;
+  };
+  const Case cases[] = {
+      {"%d items", {42}, "42 items"},
+      {"%5d|%-5d|", {7, 7}, "    7|7    |"},
+      {"%.3d", {7}, "007"},
+      {"%u", {-1}, "4294967295"},
+      {"%x %.8x", {255, 255}, "FF 000000FF"},
+      {"[%s] %s", {"a", QString("b")}, "[a] b"},
+      {"%1:s %0:s", {"x", "y"}, "y x"},
+      {"%.2f", {3.14159}, "3.14"},
+      {"%n", {1234567.5}, "1,234,567.50"},
+      {"100%%", {}, "100%"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Format(c.fmt, c.args), c.want) << c.fmt.toStdString();
+  EXPECT_THROW(Format("%d", {"text"}), EConvertError);
+  EXPECT_THROW(Format("%s %s", {"one"}), EConvertError);
+}
+
+TEST(StrToInt, DelphiRules) {
+  EXPECT_EQ(StrToInt("$FF"), 255);
+  EXPECT_EQ(StrToInt("-12"), -12);
+  EXPECT_EQ(StrToIntDef(" 12", -1), -1);
+  EXPECT_EQ(StrToIntDef("", 5), 5);
+  EXPECT_EQ(StrToIntDef("99999999999", 3), 3);
+  EXPECT_THROW(StrToInt("1x"), EConvertError);
+}
+
+TEST(StringList, NameValueFirstMatchWinsAndEmptyValueDeletes) {
+  TStringList sl;
+  sl.Add("Name=one");
+  sl.Add("name=two");
+  sl.Add("Other=x");
+  EXPECT_EQ(sl.Values("NAME"), "one");
+  sl.SetValues("name", "three");
+  EXPECT_EQ(sl.Strings(0), "name=three");
+  sl.SetValues("Name", "");
+  EXPECT_EQ(sl.Values("name"), "two");
+  EXPECT_EQ(sl.IndexOfName("Oth"), -1);
+  EXPECT_EQ(sl.Text(), "name=two\r\nOther=x\r\n");
+}
+
+TEST(StringList, SetTextSplitsEveryLineBreakKind) {
+  TStringList sl;
+  sl.SetText("a\rb\nc\r\nd\r\n\r\ne");
+  EXPECT_EQ(sl.ToQStringList(), QStringList({"a", "b", "c", "d", "", "e"}));
+}
+
+TEST(StringList, SortedWithDuplicatesIgnored) {
+  TStringList sl;
+  sl.SetSorted(true);
+  for (const char* s : {"pear", "Apple", "fig", "apple"}) sl.Add(s);
+  EXPECT_EQ(sl.ToQStringList(), QStringList({"Apple", "fig", "pear"}));
+  EXPECT_EQ(sl.IndexOf("FIG"), 1);
+}
+
+TEST(TextFiles, DecodeByMarkUtf8OrWindows1252) {
+  EXPECT_EQ(DecodeText("\xEF\xBB\xBFh\xC3\xA9"), QString::fromUtf8("h\xC3\xA9"));
+  EXPECT_EQ(DecodeText(QByteArray("\xFF\xFEh\0i\0", 6)), "hi");
+  EXPECT_EQ(DecodeText(QByteArray("\xFE\xFF\0h\0i", 6)), "hi");
+  EXPECT_EQ(DecodeText("caf\xC3\xA9"), QString::fromUtf8("caf\xC3\xA9"));
+  EXPECT_EQ(DecodeText("caf\xE9 \x80"), QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC"));
+}
+
+TEST(AtomicFile, ReplacesWholeAndLeavesNoTemporaryFiles) {
+  QTemporaryDir dir;
+  QString f = dir.filePath("a.txt");
+  WriteTextFile(f, "first");
+  WriteTextFile(f, "second");
+  EXPECT_EQ(ReadTextFile(f), "second");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.txt"}));
+  EXPECT_THROW(WriteFileAtomic(dir.filePath("missing/a.txt"), "x"), EFCreateError);
+}
+
+TEST(Streams, MemoryAndFile) {
+  QTemporaryDir dir;
+  TMemoryStream m;
+  m.WriteBuffer("hello", 5);
+  m.SetPosition(1);
+  char buf[8] = {};
+  EXPECT_EQ(m.Read(buf, 8), 4);
+  EXPECT_STREQ(buf, "ello");
+  m.SaveToFile(dir.filePath("m.bin"));
+  TFileStream f(dir.filePath("m.bin"), fmOpenRead);
+  EXPECT_EQ(f.Size(), 5);
+  f.Seek(-2, soEnd);
+  EXPECT_EQ(f.ReadAll(), "lo");
+  EXPECT_THROW(f.ReadBuffer(buf, 1), EReadError);
+  EXPECT_THROW(TFileStream(dir.filePath("none"), fmOpenRead), EFOpenError);
+}
+
+TEST(DateUtils, EpochAndRoundTrip) {
+  EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
+  EXPECT_EQ(EncodeDate(1900, 1, 1), 2.0);
+  TDateTime t = EncodeDate(2024, 2, 29) + EncodeTime(13, 5, 7, 250);
+  QDateTime q = DateTimeToQt(t);
+  EXPECT_EQ(q.date(), QDate(2024, 2, 29));
+  EXPECT_EQ(q.time(), QTime(13, 5, 7, 250));
+  EXPECT_DOUBLE_EQ(DateTimeFromQt(q), t);
+}
