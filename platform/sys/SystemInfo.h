@@ -1,0 +1,10 @@
+// Texts about the machine for the diagnostic log.
+#pragma once
+
+#include <QString>
+
+// Name and version of the operating system, kernel release and word size, for example
+// "Debian GNU/Linux 12 (bookworm), kernel 6.1.0-18-amd64, 64-bit".
+QString OperatingSystemText();
+// The first display device: its driver and PCI vendor and device numbers; "unknown" when there is none.
+QString DisplayDeviceText();
