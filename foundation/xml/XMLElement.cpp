@@ -1,0 +1,134 @@
+#include "foundation/xml/XMLModel.h"
+
+#include "foundation/xml/XMLNames.h"
+#include "foundation/xml/XMLParser.h"
+
+TXMLElement::TXMLElement(TXMLElementHolder* aOwner, const QString& name) : TXMLElementHolder(aOwner), fName(name) {}
+
+TXMLElement::~TXMLElement() = default;
+
+void TXMLElement::Clear() {
+  freeOwnedChildren();
+  if (fAttributes) fAttributes->Clear();
+}
+
+void TXMLElement::ClearElements() {
+  freeOwnedChildren();
+}
+
+TStringList& TXMLElement::Attributes() {
+  if (!fAttributes) fAttributes = std::make_unique<TStringList>();
+  return *fAttributes;
+}
+
+const TStringList& TXMLElement::Attributes() const {
+  static const TStringList kNone;
+  return fAttributes ? *fAttributes : kNone;
+}
+
+int TXMLElement::attributeIndex(QStringView name) const {
+  if (!fAttributes) return -1;
+  const int n = fAttributes->Count();
+  for (int i = 0; i < n; ++i)
+    if (SameAttributeName(AttributeLineName((*fAttributes)[i]), name)) return i;
+  return -1;
+}
+
+QString TXMLElement::GetAttribute(const QString& name) const {
+  const int i = attributeIndex(name);
+  return i < 0 ? QString() : AttributeLineValue((*fAttributes)[i]).toString();
+}
+
+void TXMLElement::SetAttribute(const QString& name, const QString& value) {
+  const int i = attributeIndex(name);
+  if (value.isEmpty()) {
+    if (i >= 0) fAttributes->Delete(i);
+    return;
+  }
+  const QString line = name + u'=' + value;
+  if (i >= 0)
+    fAttributes->SetStrings(i, line);
+  else
+    Attributes().Add(line);
+}
+
+bool TXMLElement::hasAttribute(const QString& name) const {
+  return attributeIndex(name) >= 0;
+}
+
+void TXMLElement::clearAttribute(const QString& name) {
+  const int i = attributeIndex(name);
+  if (i >= 0) fAttributes->Delete(i);
+}
+
+void TXMLElement::prioritiseAttribtue(const QString& name) {
+  const int i = attributeIndex(name);
+  if (i > 0) fAttributes->Move(i, 0);
+}
+
+QString TXMLElement::priorityAttributeName() const {
+  return fAttributes && fAttributes->Count() ? AttributeLineName((*fAttributes)[0]).toString() : QString();
+}
+
+QString TXMLElement::GetAttributeEx(const QString& name) const {
+  for (const TXMLElement* e = this; e; e = dynamic_cast<const TXMLElement*>(e->Owner())) {
+    const int child = e->findChild(name);
+    if (child >= 0 && !e->fElements[child]->Value().isEmpty()) return e->fElements[child]->Value();
+    const QString own = e->GetAttribute(name);
+    if (!own.isEmpty()) return own;
+    // An attribute whose name ends with the first occurrence of name: FILE finds MOVIEFILE.
+    const TStringList& attrs = e->Attributes();
+    for (int i = 0; i < attrs.Count(); ++i) {
+      const QStringView attrName = AttributeLineName(attrs[i]);
+      if (attrName.size() <= name.size()) continue;
+      const qsizetype at = attrName.indexOf(name, 0, Qt::CaseInsensitive);
+      if (at >= 0 && at + name.size() == attrName.size()) {
+        const QStringView v = AttributeLineValue(attrs[i]);
+        if (!v.isEmpty()) return v.toString();
+        break;
+      }
+    }
+  }
+  return QString();
+}
+
+void TXMLElement::SetAttributeEx(const QString& name, const QString& value) {
+  const auto* owner = dynamic_cast<const TXMLElement*>(Owner());
+  const QString inherited = owner ? owner->GetAttributeEx(name) : QString();
+  const int child = findChild(name);
+  if (value.isEmpty() || value == inherited) {
+    clearAttribute(name);
+    if (child >= 0) DeleteElement(fElements[child]);
+  } else if (child >= 0)
+    fElements[child]->SetValue(value);
+  else
+    SetAttribute(name, value);
+}
+
+TXMLElement* TXMLElement::Clone() const {
+  auto* copy = new TXMLElement(nullptr, fName);
+  copy->fValue = fValue;
+  if (fAttributes) copy->fAttributes = std::make_unique<TStringList>(*fAttributes);
+  copy->fElements.reserve(fElements.size());
+  for (const TXMLElement* child : fElements)
+    copy->AddElement(child->Clone());
+  return copy;
+}
+
+QString TXMLElement::AsBriefString() const {
+  QString s = fName + QLatin1String(": ");
+  if (fAttributes)
+    for (int i = 0; i < fAttributes->Count(); ++i)
+      s += (*fAttributes)[i] + QLatin1String("; ");
+  s.chop(2);
+  return s;
+}
+
+void TXMLElement::XMLFromStrings(const TStringList& sl) {
+  XMLFromString(sl.Text());
+}
+
+void TXMLElement::XMLFromString(const QString& s) {
+  TXMLParser parser(s);
+  parser.ParseElement(this, 0, 1);
+}

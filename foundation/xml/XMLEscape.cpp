@@ -1,0 +1,159 @@
+#include "foundation/xml/XMLEscape.h"
+
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+struct TEntity {
+  char16_t ch;
+  const char* name;
+};
+
+// The order is also the order of lookup.
+constexpr TEntity kEntities[] = {{u'<', "lt"},      {u'>', "gt"},   {u'&', "amp"},   {u'\'', "apos"},
+                                 {u'\xA0', "nbsp"}, {u'"', "quot"}, {u'\xB0', "deg"}};
+
+bool isLineBlank(char16_t c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool needsNumeric(char16_t c, bool first) {
+  return c > 127 || (c < 32 && c != '\t' && c != '\r' && c != '\n') || (first && isLineBlank(c));
+}
+
+const char* entityName(char16_t c) {
+  for (const auto& e : kEntities)
+    if (e.ch == c) return e.name;
+  return nullptr;
+}
+
+bool needsEscape(char16_t c, bool first) {
+  return needsNumeric(c, first) || c == '<' || c == '>' || c == '&' || c == '\'' || c == '"';
+}
+
+void appendDecimal(QString& out, unsigned v) {
+  char buf[12];
+  int n = 0;
+  do {
+    buf[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  while (n)
+    out += QChar(buf[--n]);
+}
+
+[[noreturn]] void escapeCodeError(QStringView ref);
+
+// The character of a named reference, its name compared in lower case (A-Z only).
+char16_t entityChar(QStringView ref) {
+  for (const auto& e : kEntities) {
+    const QLatin1String name(e.name);
+    if (ref.size() != name.size()) continue;
+    qsizetype i = 0;
+    while (i < ref.size()) {
+      char16_t c = ref[i].unicode();
+      if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+      if (c != static_cast<char16_t>(name[i].unicode())) break;
+      ++i;
+    }
+    if (i == ref.size()) return e.ch;
+  }
+  escapeCodeError(ref);
+}
+
+[[noreturn]] void escapeCodeError(QStringView ref) {
+  throw Exception("Escape code error: " + ref.toString());
+}
+
+// The character(s) of a numeric reference "#65" or "#x41"; nothing when the digits are bad.
+bool appendNumeric(QString& out, QStringView ref) {
+  const bool hex = ref.size() > 1 && ref[1] == u'x';
+  QStringView digits = ref.mid(hex ? 2 : 1);
+  if (digits.isEmpty() || digits.size() > 8) return false;
+  uint32_t code = 0;
+  for (QChar ch : digits) {
+    char16_t c = ch.unicode();
+    uint32_t d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return false;
+    code = code * (hex ? 16 : 10) + d;
+  }
+  // Code units of a split surrogate pair come back one by one, as the writer wrote them.
+  if (code <= 0xFFFF)
+    out += QChar(static_cast<char16_t>(code));
+  else if (code <= 0x10FFFF) {
+    const char32_t c32 = code;
+    out += QString::fromUcs4(&c32, 1);
+  } else
+    return false;
+  return true;
+}
+
+} // namespace
+
+void AppendXMLEscaped(QString& out, QStringView s) {
+  const qsizetype n = s.size();
+  qsizetype runStart = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = s[i].unicode();
+    if (!needsEscape(c, i == 0)) continue;
+    out += s.mid(runStart, i - runStart);
+    runStart = i + 1;
+    const char* name = needsNumeric(c, i == 0) ? nullptr : entityName(c);
+    if (name) {
+      out += u'&';
+      out += QLatin1String(name);
+      out += u';';
+    } else {
+      out += QLatin1String("&#");
+      appendDecimal(out, c);
+      out += u';';
+    }
+  }
+  out += s.mid(runStart);
+}
+
+QString XMLEscape(const QString& s) {
+  bool clean = true;
+  for (qsizetype i = 0; i < s.size() && clean; ++i)
+    clean = !needsEscape(s[i].unicode(), i == 0);
+  if (clean) return s;
+  QString out;
+  out.reserve(s.size() + 16);
+  AppendXMLEscaped(out, s);
+  return out;
+}
+
+QString XMLUnescape(QStringView s) {
+  qsizetype amp = s.indexOf(u'&');
+  if (amp < 0) return s.toString();
+  QString out;
+  out.reserve(s.size());
+  qsizetype pos = 0;
+  while (amp >= 0) {
+    out += s.mid(pos, amp - pos);
+    const qsizetype semi = s.indexOf(u';', amp + 1);
+    if (semi < 0) throw Exception("Escape sequence error:" + s.mid(amp + 1).toString());
+    const QStringView ref = s.mid(amp + 1, semi - amp - 1);
+    if (ref.size() > 1 && ref[0] == u'#') {
+      if (!appendNumeric(out, ref)) escapeCodeError(ref);
+    } else {
+      out += QChar(entityChar(ref));
+    }
+    pos = semi + 1;
+    amp = s.indexOf(u'&', pos);
+  }
+  out += s.mid(pos);
+  return out;
+}
+
+QString XMLUnescape(const QString& s) {
+  if (!s.contains(u'&')) return s;
+  return XMLUnescape(QStringView(s));
+}

@@ -1,0 +1,15 @@
+// Escaping of XML values: numeric references for what cannot stand raw, the seven named entities.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// A leading blank, TAB, CR or LF, every character above 127 and every control character other than
+// TAB, CR and LF become "&#" code ";"; < > & ' " become their named references; the rest stays.
+QString XMLEscape(const QString& s);
+// The same, appended to out.
+void AppendXMLEscaped(QString& out, QStringView s);
+// Replaces numeric ("&#65;", "&#x41;") and named references (case ignored). Raises "Escape sequence
+// error:" for an "&" without ";" and "Escape code error: " for an unknown reference.
+QString XMLUnescape(const QString& s);
+QString XMLUnescape(QStringView s);

@@ -1,0 +1,173 @@
+// The system's own XML document model: a holder of child elements, the element and the document.
+// Element names compare without regard to the case of A-Z, attribute names without regard to case.
+#pragma once
+
+#include "platform/rtl/StringList.h"
+
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class TStream;
+class TXMLElement;
+
+class TXMLElementHolder {
+public:
+  explicit TXMLElementHolder(TXMLElementHolder* aOwner = nullptr);
+  // Frees the children it owns (not the foreign ones); an element still listed by its owner leaves that list.
+  virtual ~TXMLElementHolder();
+  TXMLElementHolder(const TXMLElementHolder&) = delete;
+  TXMLElementHolder& operator=(const TXMLElementHolder&) = delete;
+
+  // Frees the owned children and empties the list (foreign ones are only dropped).
+  virtual void Clear();
+  // Appends this node's lines to sl / returns them joined, each followed by CR LF.
+  virtual void AsStrings(TStringList& sl) const = 0;
+  virtual QString AsString() const = 0;
+  virtual void XMLFromStrings(const TStringList& sl) = 0;
+  virtual void XMLFromString(const QString& s) = 0;
+
+  TXMLElementHolder* Owner() const { return fOwner; }
+  int ElementCount() const { return static_cast<int>(fElements.size()); }
+  // nil out of range.
+  TXMLElement* GetElement(int index) const;
+  // Replaces the reference at a position; ignored out of range; ownership untouched.
+  void setElement(int index, TXMLElement* element);
+
+  TXMLElement* NewElement(const QString& name);
+  void AddElement(TXMLElement* element);
+  // Lists an element without owning it: it is not freed with this holder.
+  void AddForeignElement(TXMLElement* element);
+  // nil inserts at the front; a reference that is not a child raises.
+  void InsertElementBefore(TXMLElement* beforeMe, TXMLElement* newElement);
+  void InsertElementAfter(TXMLElement* afterMe, TXMLElement* newElement);
+  // Takes it out of the list without freeing it.
+  void RemoveElement(TXMLElement* element);
+  // Takes it out of the list and frees it; nil is ignored.
+  void DeleteElement(TXMLElement* element);
+  // Frees every child, last to first.
+  void DeleteElements();
+  void Move(int oldIndex, int newIndex);
+
+  int IndexOfElement(const TXMLElement* element) const;
+  // 1-based rank among the children of the same name; 0 when it is not a child.
+  int IndexOfElementType(const TXMLElement* element) const;
+  // The i-th (1-based) child of that name, the first for i <= 1, nil when there are fewer.
+  TXMLElement* ElementAtIndexType(const QString& name, int i) const;
+
+  // The by-name searches. They keep the position of what they found in `iterator`, so that a
+  // First/Next (or Last/Previous) walk over the children is one pass; the cache is their only write.
+  TXMLElement* GetFirstElementByName(const QString& name) const;
+  TXMLElement* GetLastElementByName(const QString& name) const;
+  TXMLElement* GetNextElementByName(const TXMLElement* element) const;
+  // For nil: the last child of any name.
+  TXMLElement* GetPreviousElementByName(const TXMLElement* element) const;
+
+  QString ValueFromSubElement(const QString& elementName) const;
+  // True when holder is this one or one of its owners up the chain.
+  bool OwnedBy(const TXMLElementHolder* holder) const;
+  // Names, attribute lines and values equal (exact); with subElements the children too, recursively.
+  // A document counts as equal to anything at its own level and is compared by its children.
+  static bool IdenticalElements(const TXMLElementHolder* e, const TXMLElementHolder* f, bool subElements);
+  // Lines "old=new": every element of the tree whose name equals old exactly is renamed.
+  void ConvertTags(const TStringList& renames);
+
+protected:
+  // The first child of that name from position `from` on, or -1; writes nothing.
+  int findChild(QStringView name, int from = 0) const;
+  void freeOwnedChildren();
+
+  TXMLElementHolder* fOwner;
+  std::vector<TXMLElement*> fElements;
+  // Position cache of the by-name searches.
+  mutable std::atomic<int> iterator{-1};
+
+  friend class TXMLParser;
+};
+
+class TXMLElement : public TXMLElementHolder {
+public:
+  explicit TXMLElement(TXMLElementHolder* aOwner = nullptr, const QString& name = QString());
+  ~TXMLElement() override;
+
+  // Frees the owned children and empties the attributes; name and value stay.
+  void Clear() override;
+  void AsStrings(TStringList& sl) const override;
+  QString AsString() const override;
+  // Frees the children, empties the attributes and reads one element from the text into this one
+  // (the value is replaced only when the text gives one).
+  void XMLFromStrings(const TStringList& sl) override;
+  void XMLFromString(const QString& s) override;
+
+  const QString& Name() const { return fName; }
+  void SetName(const QString& name) { fName = name; }
+  const QString& Value() const { return fValue; }
+  void SetValue(const QString& value) { fValue = value; }
+  // The name=value lines in document order (created on first use).
+  TStringList& Attributes();
+  const TStringList& Attributes() const;
+
+  // The first attribute of that name; empty when absent.
+  QString GetAttribute(const QString& name) const;
+  // Replaces the first line of that name in place, or appends one; an empty value removes it.
+  void SetAttribute(const QString& name, const QString& value);
+  bool hasAttribute(const QString& name) const;
+  void clearAttribute(const QString& name);
+  // Moves that attribute to the front, so that it is written first.
+  void prioritiseAttribtue(const QString& name);
+  QString priorityAttributeName() const;
+  // Looks the name up in child elements, attributes, attribute-name endings, then up the owner chain.
+  QString GetAttributeEx(const QString& name) const;
+  // Stores the value unless the owner chain already gives it.
+  void SetAttributeEx(const QString& name, const QString& value);
+
+  // Frees the owned children; attributes and value stay.
+  void ClearElements();
+  // Deep copy without owner.
+  TXMLElement* Clone() const;
+  // "NAME: a=1; b=2".
+  QString AsBriefString() const;
+
+private:
+  int attributeIndex(QStringView name) const;
+
+  QString fName;
+  std::unique_ptr<TStringList> fAttributes;
+  QString fValue;
+
+  friend class TXMLParser;
+};
+
+class TXML : public TXMLElementHolder {
+public:
+  TXML();
+
+  void AsStrings(TStringList& sl) const override;
+  QString AsString() const override;
+  void XMLFromStrings(const TStringList& sl) override;
+  void XMLFromString(const QString& s) override;
+  // Reads the file as text lines (byte-order mark honoured, else the default code page), parses it and
+  // renames the tags of tagConvert when given.
+  virtual void XMLFromFile(const QString& fileName, const TStringList* tagConvert = nullptr);
+  void XMLFromStream(TStream& aStream, const TStringList* tagConvert = nullptr);
+  // Writes AsStrings in the default code page without a mark, CR LF after every line, atomically.
+  void XMLToFile(const QString& fileName) const;
+
+  // The prolog line; writing sets the default one when it is empty.
+  const QString& Header() const { return fHeader; }
+  void SetHeader(const QString& header) { fHeader = header; }
+  const QString& DocType() const { return fDocType; }
+  void SetDocType(const QString& docType) { fDocType = docType; }
+
+private:
+  void parseLines(const QString& text, const TStringList* tagConvert);
+
+  mutable QString fHeader;
+  QString fDocType;
+
+  friend class TXMLParser;
+};
+
+// True when every character is a letter A-Z or a-z, a digit, "-", "_" or "@"; an empty text counts.
+bool IsXMLName(const QString& text);

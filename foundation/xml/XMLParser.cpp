@@ -1,0 +1,200 @@
+#include "foundation/xml/XMLParser.h"
+
+#include "foundation/xml/XMLEscape.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <cstring>
+#include <memory>
+
+TXMLParser::TXMLParser(const QString& text) : fText(text), p(text.constData()), n(text.size()) {}
+
+bool TXMLParser::isBlank(qsizetype i) const {
+  const char16_t c = p[i].unicode();
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+qsizetype TXMLParser::skipBlanks(qsizetype i) const {
+  while (i < n && isBlank(i))
+    ++i;
+  return i;
+}
+
+// A comment is a tag whose name item is exactly "!--".
+bool TXMLParser::isCommentAt(qsizetype i) const {
+  return i + 4 <= n && p[i] == u'<' && p[i + 1] == u'!' && p[i + 2] == u'-' && p[i + 3] == u'-' &&
+         (i + 4 == n || isBlank(i + 4) || p[i + 4] == u'>');
+}
+
+qsizetype TXMLParser::skipComment(qsizetype i, qsizetype tagEnd) const {
+  if (tagEnd >= 0 && p[tagEnd - 1] == u'-' && p[tagEnd - 2] == u'-') return tagEnd + 1;
+  const qsizetype close = fText.indexOf(QLatin1String("-->"), tagEnd >= 0 ? tagEnd + 1 : i + 4);
+  return close < 0 ? n : close + 3;
+}
+
+qsizetype TXMLParser::skipBlanksAndComments(qsizetype i) const {
+  for (;;) {
+    i = skipBlanks(i);
+    if (!isCommentAt(i)) return i;
+    i = skipComment(i, const_cast<TXMLParser*>(this)->scanTag(i, false));
+  }
+}
+
+qsizetype TXMLParser::scanTag(qsizetype i, bool collectItems) {
+  if (collectItems) fItems.clear();
+  auto closeItem = [&](qsizetype from, qsizetype to) {
+    if (collectItems && (fItems.empty() || to > from)) fItems.push_back({from, to});
+  };
+  bool quoted = false;
+  qsizetype itemStart = i + 1;
+  for (qsizetype j = i + 1; j < n; ++j) {
+    const char16_t c = p[j].unicode();
+    if (c == '"')
+      quoted = !quoted;
+    else if (quoted)
+      continue;
+    else if (c == '>') {
+      closeItem(itemStart, j);
+      return j;
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      closeItem(itemStart, j);
+      itemStart = j + 1;
+    }
+  }
+  closeItem(itemStart, n);
+  return -1;
+}
+
+bool TXMLParser::isEndTagAt(qsizetype i, const QString& name) const {
+  const qsizetype len = name.size();
+  return i + len + 3 <= n && p[i] == u'<' && p[i + 1] == u'/' && p[i + 2 + len] == u'>' &&
+         std::memcmp(p + i + 2, name.constData(), len * sizeof(QChar)) == 0;
+}
+
+QString TXMLParser::excerpt(qsizetype i) const {
+  return fText.mid(i, 24);
+}
+
+QString TXMLParser::itemText(const TItem& item) const {
+  return QString(p + item.from, item.to - item.from);
+}
+
+QString TXMLParser::attributeLine(const TItem& item) const {
+  QStringView v(p + item.from, item.to - item.from);
+  QStringView name, value;
+  bool split = false;
+  if (v.size() > 2 && v.front() == u'"' && v.back() == u'"')
+    v = v.mid(1, v.size() - 2);
+  else {
+    const qsizetype eq = v.indexOf(u'=');
+    if (eq >= 0 && eq + 1 < v.size() && v[eq + 1] == u'"') {
+      if (v.size() >= eq + 3 && v.back() == u'"') {
+        name = v.left(eq), value = v.mid(eq + 2, v.size() - eq - 3), split = true;
+      } else if (v.size() >= eq + 4 && v.endsWith(QLatin1String("\"/"))) {
+        name = v.left(eq), value = v.mid(eq + 2, v.size() - eq - 4), split = true;
+      }
+    }
+  }
+  QString line;
+  if (split) {
+    line.reserve(name.size() + 1 + value.size());
+    line += name;
+    line += u'=';
+    line += value;
+  } else
+    line = v.toString();
+  return line.contains(u'&') ? XMLUnescape(QStringView(line)) : line;
+}
+
+const QString& TXMLParser::sharedName(qsizetype from, qsizetype to) {
+  const QStringView name(p + from, to - from);
+  const size_t slot =
+      name.isEmpty() ? 0 : (name.size() * 31u + name.front().unicode() * 7u + name.back().unicode()) & 63u;
+  QString& cached = fNames[slot];
+  if (cached != name) cached = name.toString();
+  return cached;
+}
+
+void TXMLParser::ParseDocument(TXML* doc) {
+  doc->Clear();
+  if (n == 0) return;
+  qsizetype i = 0;
+  for (;;) {
+    i = skipBlanks(i);
+    if (i >= n || p[i] != u'<')
+      throw Exception(Format("Malformed XML (expecting < at position %d) [%s]", {i + 1, excerpt(i)}));
+    const qsizetype tagEnd = scanTag(i, true);
+    const QString name = itemText(fItems[0]);
+    if (tagEnd < 0)
+      throw Exception(Format("Malformed XML (expecting > at position %d in tag %s) [%s]", {i + 1, name, excerpt(i)}));
+    if (name == QLatin1String("?xml")) {
+      doc->fHeader = fText.mid(i, tagEnd - i + 1);
+      i = tagEnd + 1;
+    } else if (name == QLatin1String("!DOCTYPE")) {
+      QString docType = fItems.size() > 1 ? itemText(fItems[1]) : QString();
+      if (docType.size() >= 2 && docType.front() == u'"' && docType.back() == u'"')
+        docType = docType.mid(1, docType.size() - 2);
+      doc->fDocType = docType;
+      i = tagEnd + 1;
+    } else if (name == QLatin1String("!--")) {
+      i = skipComment(i, tagEnd);
+    } else
+      break;
+  }
+  for (;;) {
+    auto element = std::make_unique<TXMLElement>(doc);
+    i = ParseElement(element.get(), i, 1);
+    if (i >= n && element->Name().isEmpty()) break;
+    doc->fElements.push_back(element.release());
+  }
+}
+
+qsizetype TXMLParser::ParseElement(TXMLElement* target, qsizetype pos, int depth) {
+  if (depth > kMaxDepth)
+    throw Exception(Format("Malformed XML (elements nested deeper than %d levels at position %d) [%s]",
+                           {kMaxDepth, pos + 1, excerpt(pos)}));
+  target->fName.clear();
+  if (target->fAttributes) target->fAttributes->Clear();
+  target->freeOwnedChildren();
+
+  qsizetype i = skipBlanksAndComments(pos);
+  if (i >= n) return i;
+  if (p[i] != u'<') throw Exception(Format("Malformed XML at %d, looking for >: %s", {i + 1, excerpt(i)}));
+  const qsizetype tagEnd = scanTag(i, true);
+  TItem nameItem = fItems[0];
+  if (nameItem.to > nameItem.from && p[nameItem.to - 1] == u'/') --nameItem.to;
+  target->fName = sharedName(nameItem.from, nameItem.to);
+  for (size_t k = 1; k < fItems.size(); ++k) {
+    const TItem& item = fItems[k];
+    if (QStringView(p + item.from, item.to - item.from).contains(u'=')) target->Attributes().Add(attributeLine(item));
+  }
+  if (tagEnd < 0)
+    throw Exception(Format("Illformed XML at %d: in Element %s[%s] (%s)",
+                           {i + 1, target->fName, target->GetAttribute("Name"), excerpt(i)}));
+  if (p[tagEnd - 1] == u'/') return tagEnd + 1;
+
+  const QString& name = target->fName;
+  qsizetype j = skipBlanks(tagEnd + 1);
+  if (j < n && p[j] == u'<') {
+    for (;;) {
+      j = skipBlanksAndComments(j);
+      if (j >= n || isEndTagAt(j, name)) break;
+      auto* child = new TXMLElement(target);
+      target->fElements.push_back(child);
+      j = ParseElement(child, j, depth + 1);
+      // One stray character right after a child is passed over.
+      if (j < n && p[j] != u'<') ++j;
+    }
+    return j >= n ? n : j + name.size() + 3;
+  }
+  // A text value: everything up to the exact end tag, which alone ends it.
+  qsizetype k = j;
+  for (;;) {
+    k = fText.indexOf(u'<', k);
+    if (k < 0) throw Exception("Missing end-element: </" + name + ">");
+    if (isEndTagAt(k, name)) break;
+    ++k;
+  }
+  target->fValue = XMLUnescape(QStringView(p + j, k - j));
+  return k + name.size() + 3;
+}

@@ -1,0 +1,159 @@
+#include "foundation/xml/XMLEscape.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString parseError(const QString& text) {
+  TXML doc;
+  try {
+    doc.XMLFromString(text);
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "(no error)";
+}
+
+QString roundTrip(const QString& text) {
+  TXML doc;
+  doc.XMLFromString(text);
+  return doc.AsString();
+}
+
+} // namespace
+
+TEST(XMLEscape, Table) {
+  const std::pair<QString, QString> cases[] = {
+      {"plain", "plain"},
+      {" lead", "&#32;lead"},
+      {"\tlead", "&#9;lead"},
+      {"\nlead", "&#10;lead"},
+      {"in side\tx\r\ny", "in side\tx\r\ny"},
+      {"a<b", "a&lt;b"},
+      {"<>&'\"", "&lt;&gt;&amp;&apos;&quot;"},
+      {QString::fromUtf8("é"), "&#233;"},
+      {QString(QChar(0xA0)) + QChar(0xB0), "&#160;&#176;"},
+      {QString("a") + QChar(1) + "b", "a&#1;b"},
+      {QString::fromUtf8("😀"), "&#55357;&#56832;"},
+  };
+  for (const auto& [raw, escaped] : cases) {
+    EXPECT_EQ(XMLEscape(raw), escaped) << raw.toStdString();
+    EXPECT_EQ(XMLUnescape(escaped), raw) << escaped.toStdString();
+  }
+}
+
+TEST(XMLUnescape, ReferencesAndErrors) {
+  const std::pair<QString, QString> cases[] = {
+      {"&#x41;", "A"},
+      {"&#65;", "A"},
+      {"&#x4a;&#x4A;", "JJ"},
+      {"&LT;", "<"},
+      {"&Amp;amp;", "&amp;"},
+      {"&nbsp;", QString(QChar(0xA0))},
+      {"&deg;", QString(QChar(0xB0))},
+      {"&#128512;", QString::fromUtf8("😀")},
+      {"no refs", "no refs"},
+  };
+  for (const auto& [text, want] : cases)
+    EXPECT_EQ(XMLUnescape(text), want) << text.toStdString();
+
+  const std::pair<QString, QString> errors[] = {
+      {"&foo;", "Escape code error: foo"},           {"a&b", "Escape sequence error:b"},
+      {"&#X41;", "Escape code error: #X41"},         {"&#;", "Escape code error: #"},
+      {"&#x110000;", "Escape code error: #x110000"}, {"&;", "Escape code error: "},
+  };
+  for (const auto& [text, message] : errors) {
+    try {
+      XMLUnescape(text);
+      ADD_FAILURE() << "no error for " << text.toStdString();
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+  }
+}
+
+TEST(XMLParser, ErrorMessagesWithPositions) {
+  const std::pair<QString, QString> cases[] = {
+      {"   ", "Malformed XML (expecting < at position 4) []"},
+      {"<?xml version=\"1.0\"?>", "Malformed XML (expecting < at position 22) []"},
+      {"<?xml version=\"1.0\"?>\r\n<!-- only a comment -->", "Malformed XML (expecting < at position 47) []"},
+      {"x<A/>", "Malformed XML (expecting < at position 1) [x<A/>]"},
+      {"<?xml version=\"1.0\"", "Malformed XML (expecting > at position 1 in tag ?xml) [<?xml version=\"1.0\"]"},
+      {"<A>text</a>", "Missing end-element: </A>"},
+      {"<A><B>t</B><C>open", "Missing end-element: </C>"},
+      {"<A><B/>;;<C/></A>", "Malformed XML at 9, looking for >: ;<C/></A>"},
+      {"<A/>junk", "Malformed XML at 5, looking for >: junk"},
+      {"<A/>\r\n<B Name=\"n1\" x=\"2", "Illformed XML at 7: in Element B[n1] (<B Name=\"n1\" x=\"2)"},
+      {"<A x=\"&foo;\"/>", "Escape code error: foo"},
+      {"<A>a&b</A>", "Escape sequence error:b"},
+  };
+  for (const auto& [text, message] : cases)
+    EXPECT_EQ(parseError(text), message) << text.toStdString();
+}
+
+TEST(XMLParser, DepthIsCapped) {
+  const QString fine = QString("<a>").repeated(999) + "<b/>";
+  TXML doc;
+  doc.XMLFromString(fine);
+  int depth = 0;
+  for (TXMLElementHolder* h = &doc; h->ElementCount(); h = h->GetElement(0))
+    ++depth;
+  EXPECT_EQ(depth, 1000);
+  EXPECT_EQ(parseError(QString("<a>").repeated(1000) + "<b/>"),
+            "Malformed XML (elements nested deeper than 1000 levels at position 3001) [<b/>]");
+}
+
+// The reader's lenient rules, shown by what a text reads as when written back.
+TEST(XMLParser, QuirksReadAsWrittenBack) {
+  const QString h = "<?xml version=\"1.0\"?>\r\n";
+  const std::pair<QString, QString> cases[] = {
+      {"<A x=\"1\"/>", h + "<A x=\"1\"/>\r\n"},
+      {"<A><B>t</B><C/></A>", h + "<A>\r\n<B>t</B>\r\n<C/>\r\n</A>\r\n"},
+      {"<A/><B/>", h + "<A/>\r\n<B/>\r\n"},
+      {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<!-- c -->\r\n<A>\r\n  <B/>\r\n  <!-- last -->\r\n</A>",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<A>\r\n<B/>\r\n</A>\r\n"},
+      {"<!-- a > b --><A/><!-- x > y --><B/><!-- end > -->", h + "<A/>\r\n<B/>\r\n"},
+      {"<A><B/><!-- a > b --><C/></A>", h + "<A>\r\n<B/>\r\n<C/>\r\n</A>\r\n"},
+      {"<A>x<B>y</B></A>", h + "<A>x&lt;B&gt;y&lt;/B&gt;</A>\r\n"},
+      {"<A><B/>;<C/></A>", h + "<A>\r\n<B/>\r\n<C/>\r\n</A>\r\n"},
+      {"<A><B/>", h + "<A>\r\n<B/>\r\n</A>\r\n"},
+      {"<A>  v </A>", h + "<A>v </A>\r\n"},
+      {"<A b=1/>", h + "<A b=\"1/\"/>\r\n"},
+      {"<A x=\"a b\" y='c' z/>", h + "<A x=\"a b\" y=\"&apos;c&apos;\"/>\r\n"},
+      {"<A x=\"1\" X=\"2\"/>", h + "<A x=\"1\" X=\"1\"/>\r\n"},
+      {"<A x=\"&lt;&#65;&#x42;\" \"q=r\" />", h + "<A x=\"&lt;AB\" q=\"r\"/>\r\n"},
+      {"<A x=\"1\"\r\n\ty=\"2\"></A>", h + "<A x=\"1\" y=\"2\"/>\r\n"},
+      {"<!DOCTYPE Foo SYSTEM \"Foo.dtd\"><Foo/>", h + "<!DOCTYPE Foo SYSTEM \"Foo.dtd\">\r\n<Foo/>\r\n"},
+      {"<A>&#32;lead</A>", h + "<A>&#32;lead</A>\r\n"},
+  };
+  for (const auto& [text, written] : cases)
+    EXPECT_EQ(roundTrip(text), written) << text.toStdString();
+}
+
+TEST(XMLParser, EmptyTextGivesEmptyDocumentAndKeepsProlog) {
+  TXML doc;
+  doc.XMLFromString("<?xml version=\"1.0\" encoding=\"utf-8\"?><!DOCTYPE \"Opts\"><A/>");
+  EXPECT_EQ(doc.DocType(), "Opts");
+  doc.XMLFromString("");
+  EXPECT_EQ(doc.ElementCount(), 0);
+  EXPECT_EQ(doc.Header(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+  EXPECT_EQ(doc.DocType(), "Opts");
+}
+
+TEST(XMLParser, ElementFromStringKeepsValueUnlessTextGivesOne) {
+  TXMLElement e(nullptr, "OLD");
+  e.SetValue("kept");
+  e.SetAttribute("gone", "1");
+  e.NewElement("GONE");
+  e.XMLFromString("<NEW a=\"1\"><C/></NEW>");
+  EXPECT_EQ(e.Name(), "NEW");
+  EXPECT_EQ(e.Value(), "kept");
+  EXPECT_EQ(e.Attributes().Text(), "a=1\r\n");
+  ASSERT_EQ(e.ElementCount(), 1);
+  EXPECT_EQ(e.GetElement(0)->Name(), "C");
+  EXPECT_EQ(e.GetElement(0)->Owner(), &e);
+  e.XMLFromString("<NEW>text</NEW>");
+  EXPECT_EQ(e.Value(), "text");
+}
