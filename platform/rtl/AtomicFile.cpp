@@ -9,52 +9,91 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-void WriteFileAtomic(const QString& fileName, const QByteArray& data) {
-  const QByteArray target = QFile::encodeName(fileName);
-  QByteArray tmpl = target + ".tmp-XXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0)
-    throw EFCreateError(QString("Cannot create file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(strerror(errno))));
+namespace {
+QString reason(int err) { return QString::fromLocal8Bit(strerror(err)); }
+} // namespace
+
+TAtomicFileStream::TAtomicFileStream(const QString& fileName)
+    : fFileName(fileName), fTarget(QFile::encodeName(fileName)), fTemp(fTarget + ".tmp-XXXXXX") {
+  fFd = mkstemp(fTemp.data());
+  if (fFd < 0) throw EFCreateError(QString("Cannot create file \"%1\". %2").arg(fileName, reason(errno)));
   // Keep the permissions of the file being replaced; a new file gets the usual ones.
   struct stat st;
   mode_t mode = 0666;
-  if (stat(target.constData(), &st) == 0) mode = st.st_mode & 07777;
+  if (stat(fTarget.constData(), &st) == 0) mode = st.st_mode & 07777;
   else {
     mode_t mask = umask(0);
     umask(mask);
     mode &= ~mask;
   }
-  fchmod(fd, mode);
+  fchmod(fFd, mode);
+}
 
-  const char* p = data.constData();
-  qsizetype left = data.size();
+TAtomicFileStream::~TAtomicFileStream() {
+  if (fFd >= 0) {
+    ::close(fFd);
+    ::unlink(fTemp.constData());
+  }
+}
+
+void TAtomicFileStream::fail(int err) {
+  if (fFd >= 0) ::close(fFd);
+  fFd = -1;
+  ::unlink(fTemp.constData());
+  throw EWriteError(QString("Cannot write file \"%1\". %2").arg(fFileName, reason(err)));
+}
+
+int64_t TAtomicFileStream::Read(void* buffer, int64_t count) {
+  if (fFd < 0 || count <= 0) return 0;
+  for (;;) {
+    ssize_t r = ::read(fFd, buffer, size_t(count));
+    if (r < 0 && errno == EINTR) continue;
+    return r < 0 ? 0 : r;
+  }
+}
+
+int64_t TAtomicFileStream::Write(const void* buffer, int64_t count) {
+  if (fFd < 0) throw EWriteError(QString("Cannot write file \"%1\".").arg(fFileName));
+  const char* p = static_cast<const char*>(buffer);
+  int64_t left = count;
   while (left > 0) {
-    ssize_t w = ::write(fd, p, size_t(left));
+    ssize_t w = ::write(fFd, p, size_t(left));
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      int err = errno;
-      ::close(fd);
-      ::unlink(tmpl.constData());
-      throw EWriteError(QString("Cannot write file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(strerror(err))));
-    }
+    if (w <= 0) fail(w < 0 ? errno : ENOSPC);
     p += w;
     left -= w;
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmpl.constData());
-    throw EWriteError(QString("Cannot write file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(strerror(err))));
-  }
-  if (::rename(tmpl.constData(), target.constData()) != 0) {
-    int err = errno;
-    ::unlink(tmpl.constData());
-    throw EWriteError(QString("Cannot write file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(strerror(err))));
+  return count;
+}
+
+int64_t TAtomicFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+  int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
+  off_t r = fFd < 0 ? -1 : ::lseek(fFd, off_t(offset), whence);
+  if (r < 0) throw EStreamError(QString("Seek error in \"%1\"").arg(fFileName));
+  return r;
+}
+
+void TAtomicFileStream::Commit() {
+  if (fFd < 0) throw EWriteError(QString("Cannot write file \"%1\".").arg(fFileName));
+  if (::fsync(fFd) != 0) fail(errno);
+  const int fd = fFd;
+  fFd = -1;
+  if (::close(fd) != 0 || ::rename(fTemp.constData(), fTarget.constData()) != 0) {
+    const int err = errno;
+    ::unlink(fTemp.constData());
+    throw EWriteError(QString("Cannot write file \"%1\". %2").arg(fFileName, reason(err)));
   }
   // Make the rename itself durable.
-  QByteArray dir = QFile::encodeName(QFileInfo(fileName).absolutePath());
+  QByteArray dir = QFile::encodeName(QFileInfo(fFileName).absolutePath());
   int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
+}
+
+void WriteFileAtomic(const QString& fileName, const QByteArray& data) {
+  TAtomicFileStream f(fileName);
+  f.Write(data.constData(), data.size());
+  f.Commit();
 }

@@ -2,8 +2,34 @@
 // renamed over it, so that a crash or a full disk never leaves a half-written file.
 #pragma once
 
+#include "platform/rtl/Streams.h"
+
 #include <QByteArray>
 #include <QString>
 
 // Raises EFCreateError / EWriteError with the reason; the old file is then untouched.
 void WriteFileAtomic(const QString& fileName, const QByteArray& data);
+
+// A file written piece by piece and put in place by Commit. Until then the target is untouched;
+// a stream freed without Commit removes its temporary file.
+class TAtomicFileStream : public TStream {
+public:
+  explicit TAtomicFileStream(const QString& fileName);
+  ~TAtomicFileStream() override;
+  TAtomicFileStream(const TAtomicFileStream&) = delete;
+  TAtomicFileStream& operator=(const TAtomicFileStream&) = delete;
+
+  int64_t Read(void* buffer, int64_t count) override;
+  // Writes every byte or raises EWriteError.
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  // Flushes and renames over the target; raises EWriteError.
+  void Commit();
+
+private:
+  [[noreturn]] void fail(int err);
+  QString fFileName;
+  QByteArray fTarget;
+  QByteArray fTemp;
+  int fFd = -1;
+};
