@@ -1,0 +1,18 @@
+// The root of the system's class tree and its plain event type.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class TObject {
+public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+
+  // The class's own name as the code spells it ("TfVelmora"), without namespaces.
+  QString ClassName() const;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;

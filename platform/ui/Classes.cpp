@@ -1,0 +1,129 @@
+#include "platform/ui/Classes.h"
+
+void TPersistent::Assign(TPersistent* Source) {
+  if (Source) {
+    Source->AssignTo(this);
+    return;
+  }
+  throw EConvertError(Format("Cannot assign a %s to a %s", {"nil", ClassName()}));
+}
+
+void TPersistent::AssignTo(TPersistent* Dest) {
+  throw EConvertError(Format("Cannot assign a %s to a %s", {ClassName(), Dest->ClassName()}));
+}
+
+bool IsValidIdent(const QString& Name) {
+  if (Name.isEmpty()) return false;
+  for (int i = 0; i < Name.size(); ++i) {
+    const QChar c = Name[i];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
+TComponent::TComponent(TComponent* AOwner) {
+  if (AOwner) AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+  fComponentState |= csDestroying;
+  // Whoever asked to hear of our end hears it, then forgets us.
+  while (!fFreeNotifies.isEmpty()) {
+    TComponent* c = fFreeNotifies.takeLast();
+    c->fFreeNotifies.removeAll(this);
+    c->Notification(this, TOperation::opRemove);
+  }
+  DestroyComponents();
+  if (fOwner) fOwner->RemoveComponent(this);
+}
+
+void TComponent::DestroyComponents() {
+  fComponentState |= csDestroying;
+  while (!fComponents.isEmpty()) {
+    TComponent* c = fComponents.last();
+    delete c; // removes itself from fComponents
+  }
+}
+
+int TComponent::ComponentIndex() const { return fOwner ? static_cast<int>(fOwner->fComponents.indexOf(this)) : -1; }
+
+TComponent* TComponent::FindComponent(const QString& AName) const {
+  if (AName.isEmpty()) return nullptr;
+  for (TComponent* c : fComponents)
+    if (SameText(c->fName, AName)) return c;
+  return nullptr;
+}
+
+void TComponent::ValidateRename(TComponent* AComponent, const QString& CurName, const QString& NewName) const {
+  if (NewName.isEmpty() || SameText(CurName, NewName)) return;
+  TComponent* other = FindComponent(NewName);
+  if (other && other != AComponent)
+    throw EComponentError(Format("A component named %s already exists", {NewName}));
+}
+
+void TComponent::SetName(const QString& NewName) {
+  if (fName == NewName) return;
+  if (!NewName.isEmpty() && !IsValidIdent(NewName))
+    throw EComponentError(Format("''%s'' is not a valid component name", {NewName}));
+  if (fOwner) fOwner->ValidateRename(this, fName, NewName);
+  fName = NewName;
+}
+
+void TComponent::InsertComponent(TComponent* AComponent) {
+  if (AComponent->fOwner == this) return;
+  if (AComponent->fOwner) AComponent->fOwner->RemoveComponent(AComponent);
+  ValidateRename(AComponent, QString(), AComponent->fName);
+  fComponents.append(AComponent);
+  AComponent->fOwner = this;
+  NotifyTree(AComponent, TOperation::opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* AComponent) {
+  if (AComponent->fOwner != this) return;
+  NotifyTree(AComponent, TOperation::opRemove);
+  fComponents.removeOne(AComponent);
+  AComponent->fOwner = nullptr;
+}
+
+void TComponent::NotifyTree(TComponent* AComponent, TOperation Operation) {
+  Notification(AComponent, Operation);
+  // A copy: a handler may free or insert components.
+  const QList<TComponent*> children = fComponents;
+  for (TComponent* c : children)
+    if (c != AComponent && fComponents.contains(c)) c->Notification(AComponent, Operation);
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+  if (!AComponent || AComponent == this) return;
+  if (!fFreeNotifies.contains(AComponent)) fFreeNotifies.append(AComponent);
+  if (!AComponent->fFreeNotifies.contains(this)) AComponent->fFreeNotifies.append(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+  if (!AComponent) return;
+  fFreeNotifies.removeAll(AComponent);
+  AComponent->fFreeNotifies.removeAll(this);
+}
+
+void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == TOperation::opRemove) RemoveFreeNotification(AComponent);
+}
+
+void TComponent::SetComponentState(unsigned Flags, bool On) {
+  if (On)
+    fComponentState |= Flags;
+  else
+    fComponentState &= ~Flags;
+}
+
+void TComponent::BeginLoading() {
+  fComponentState |= csLoading;
+  for (TComponent* c : fComponents) c->BeginLoading();
+}
+
+void TComponent::Loaded() {
+  fComponentState &= ~(csLoading | csReading);
+  for (TComponent* c : fComponents)
+    if (c->IsLoading()) c->Loaded();
+}

@@ -1,0 +1,80 @@
+// The component model: persistent objects that copy themselves, and components that own others.
+#pragma once
+
+#include "platform/rtl/Objects.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+VELMORA_EXCEPTION(EComponentError, Exception)
+
+class TPersistent : public TObject {
+public:
+  // Copies Source into this object; a class that cannot take Source asks Source to copy itself
+  // (AssignTo), and raises EConvertError when neither side knows the other.
+  virtual void Assign(TPersistent* Source);
+
+protected:
+  virtual void AssignTo(TPersistent* Dest);
+};
+
+enum class TOperation { opInsert, opRemove };
+
+enum TComponentStateFlag : unsigned { csLoading = 1, csReading = 2, csDestroying = 4, csDesigning = 8 };
+
+// Owner (who frees) is separate from Parent (who shows, see TControl). A component frees the
+// components it owns when it is freed; names are unique among one owner's components without
+// regard to case.
+class TComponent : public TPersistent {
+public:
+  explicit TComponent(TComponent* AOwner);
+  ~TComponent() override;
+
+  TComponent* Owner() const { return fOwner; }
+  const QString& Name() const { return fName; }
+  virtual void SetName(const QString& NewName);
+  intptr_t Tag() const { return fTag; }
+  void SetTag(intptr_t Value) { fTag = Value; }
+
+  int ComponentCount() const { return static_cast<int>(fComponents.size()); }
+  TComponent* Components(int Index) const { return fComponents.at(Index); }
+  int ComponentIndex() const;
+  TComponent* FindComponent(const QString& AName) const;
+  void InsertComponent(TComponent* AComponent);
+  void RemoveComponent(TComponent* AComponent);
+  // Frees every owned component now, last first. Derived destructors call it before their own
+  // fields go, so that owned components never outlive what they point at.
+  void DestroyComponents();
+
+  // AComponent is told (Notification opRemove) when this component is freed.
+  void FreeNotification(TComponent* AComponent);
+  void RemoveFreeNotification(TComponent* AComponent);
+
+  unsigned ComponentState() const { return fComponentState; }
+  bool IsLoading() const { return (fComponentState & csLoading) != 0; }
+  bool IsDestroying() const { return (fComponentState & csDestroying) != 0; }
+  // A form builder marks the tree as loading while it sets properties, then calls Loaded.
+  void BeginLoading();
+  virtual void Loaded();
+
+protected:
+  // Insert and remove notices reach the owner and every component it owns.
+  virtual void Notification(TComponent* AComponent, TOperation Operation);
+  void SetComponentState(unsigned Flags, bool On);
+
+private:
+  void NotifyTree(TComponent* AComponent, TOperation Operation);
+  void ValidateRename(TComponent* AComponent, const QString& CurName, const QString& NewName) const;
+
+  TComponent* fOwner = nullptr;
+  QString fName;
+  intptr_t fTag = 0;
+  unsigned fComponentState = 0;
+  QList<TComponent*> fComponents;
+  QList<TComponent*> fFreeNotifies;
+};
+
+// True when Name is a valid identifier (a letter or underscore, then letters, digits, underscores).
+bool IsValidIdent(const QString& Name);

@@ -1,0 +1,359 @@
+// Controls: the model of every window and control (ownership, parent chain, geometry, alignment,
+// visibility, events). Each control is backed by one toolkit widget, created when the control
+// first needs to be on screen; the files under platform/ui/qt drive those widgets.
+#pragma once
+
+#include "platform/ui/Classes.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Messages.h"
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <functional>
+
+class QWidget;
+class QPainter;
+class QEvent;
+class TWinControl;
+class TPopupMenu;
+class TBasicAction;
+class TActionLink;
+
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+using TAnchors = unsigned;
+constexpr TAnchors akLeft = 1, akTop = 2, akRight = 4, akBottom = 8;
+
+using TCursor = int;
+constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
+                  crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crHourGlass = -11, crDrag = -12, crHSplit = -14,
+                  crVSplit = -15, crNo = -18, crHandPoint = -21, crSizeAll = -22;
+
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, QPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, QPoint MousePos, bool& Handled)>;
+using TKeyEvent = std::function<void(TObject* Sender, TVirtualKey& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, QChar& Key)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+
+// Four distances around a control (Margins, default 3) or inside a container (Padding, default 0).
+class TMargins : public TPersistent {
+public:
+  explicit TMargins(int Default = 3) : fLeft(Default), fTop(Default), fRight(Default), fBottom(Default) {}
+  int Left() const { return fLeft; }
+  int Top() const { return fTop; }
+  int Right() const { return fRight; }
+  int Bottom() const { return fBottom; }
+  void SetLeft(int v) { Set(fLeft, v); }
+  void SetTop(int v) { Set(fTop, v); }
+  void SetRight(int v) { Set(fRight, v); }
+  void SetBottom(int v) { Set(fBottom, v); }
+  void SetBounds(int ALeft, int ATop, int ARight, int ABottom);
+  void Assign(TPersistent* Source) override;
+  TNotifyEvent OnChange;
+
+private:
+  void Set(int& field, int v);
+  int fLeft, fTop, fRight, fBottom;
+};
+
+class TPadding : public TMargins {
+public:
+  TPadding() : TMargins(0) {}
+};
+
+// Size limits of a control; 0 means no limit.
+class TSizeConstraints : public TPersistent {
+public:
+  int MinWidth() const { return fMinWidth; }
+  int MinHeight() const { return fMinHeight; }
+  int MaxWidth() const { return fMaxWidth; }
+  int MaxHeight() const { return fMaxHeight; }
+  void SetMinWidth(int v) { Set(fMinWidth, v); }
+  void SetMinHeight(int v) { Set(fMinHeight, v); }
+  void SetMaxWidth(int v) { Set(fMaxWidth, v); }
+  void SetMaxHeight(int v) { Set(fMaxHeight, v); }
+  void Apply(int& Width, int& Height) const;
+  void Assign(TPersistent* Source) override;
+  TNotifyEvent OnChange;
+
+private:
+  void Set(int& field, int v);
+  int fMinWidth = 0, fMinHeight = 0, fMaxWidth = 0, fMaxHeight = 0;
+};
+
+class TControl : public TComponent, public IMessageTarget {
+public:
+  explicit TControl(TComponent* AOwner);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return fParent; }
+  virtual void SetParent(TWinControl* AParent);
+
+  // Placement: every change of position or size goes through SetBounds.
+  int Left() const { return fLeft; }
+  int Top() const { return fTop; }
+  int Width() const { return fWidth; }
+  int Height() const { return fHeight; }
+  void SetLeft(int v) { SetBounds(v, fTop, fWidth, fHeight); }
+  void SetTop(int v) { SetBounds(fLeft, v, fWidth, fHeight); }
+  void SetWidth(int v) { SetBounds(fLeft, fTop, v, fHeight); }
+  void SetHeight(int v) { SetBounds(fLeft, fTop, fWidth, v); }
+  virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  QRect BoundsRect() const { return QRect(fLeft, fTop, fWidth, fHeight); }
+  void SetBoundsRect(const QRect& R) { SetBounds(R.left(), R.top(), R.width(), R.height()); }
+  virtual QRect ClientRect() const { return QRect(0, 0, fWidth, fHeight); }
+  int ClientWidth() const { return ClientRect().width(); }
+  int ClientHeight() const { return ClientRect().height(); }
+  void SetClientWidth(int v) { SetWidth(fWidth - ClientWidth() + v); }
+  void SetClientHeight(int v) { SetHeight(fHeight - ClientHeight() + v); }
+  QPoint ClientOrigin() const; // the client area's top-left corner on the screen
+  QPoint ClientToScreen(const QPoint& P) const { return P + ClientOrigin(); }
+  QPoint ScreenToClient(const QPoint& P) const { return P - ClientOrigin(); }
+  // Position of the control's top-left corner in AControl's client coordinates (via the screen).
+  QPoint ParentToClient(const QPoint& P, TWinControl* AParent) const;
+
+  TAlign Align() const { return fAlign; }
+  void SetAlign(TAlign Value);
+  TAnchors Anchors() const { return fAnchors; }
+  void SetAnchors(TAnchors Value);
+  TMargins* Margins() { return &fMargins; }
+  bool AlignWithMargins() const { return fAlignWithMargins; }
+  void SetAlignWithMargins(bool Value);
+  TSizeConstraints* Constraints() { return &fConstraints; }
+
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool Value);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible, and every parent up the chain visible (a form: shown on screen).
+  virtual bool Showing() const;
+  bool Enabled() const { return fEnabled; }
+  virtual void SetEnabled(bool Value);
+
+  const QString& Caption() const { return fText; }
+  void SetCaption(const QString& Value) { SetText(Value); }
+  const QString& Text() const { return fText; }
+  void SetText(const QString& Value);
+  const QString& Hint() const { return fHint; }
+  void SetHint(const QString& Value) { fHint = Value; }
+  bool ShowHint() const;
+  void SetShowHint(bool Value);
+  bool ParentShowHint() const { return fParentShowHint; }
+  void SetParentShowHint(bool Value) { fParentShowHint = Value; }
+  TCursor Cursor() const { return fCursor; }
+  void SetCursor(TCursor Value);
+  TPopupMenu* PopupMenu() const { return fPopupMenu; }
+  void SetPopupMenu(TPopupMenu* Value);
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
+  TActionLink* ActionLink() const { return fActionLink; }
+  bool MouseCapture() const;
+  void SetMouseCapture(bool Value);
+
+  void Invalidate();
+  void InvalidateRect(const QRect& R);
+  void Update();                   // paints what is invalid now
+  void Repaint();                  // invalidates and paints now
+  void Refresh() { Repaint(); }
+  void BringToFront();
+  void SendToBack();
+  // Renders the control with its children into Image with its top-left corner at X, Y.
+  void PaintTo(QImage& Image, int X, int Y);
+
+  // Sends a message straight to the control's handler.
+  LRESULT Perform(unsigned Msg, WPARAM WParam, LPARAM LParam);
+  void WndProc(TMessage& Message) override;
+
+  // Default handlers; the widget forwards its events here.
+  virtual void Click();
+  virtual void DblClick();
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseMove(TShiftState Shift, int X, int Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseEnter();
+  virtual void MouseLeave();
+  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, QPoint MousePos);
+  virtual void Resize();
+  virtual void DoEndDrag(TObject* Target, int X, int Y);
+  // Paints the control; Painter is open on the control's widget (or on PaintTo's image).
+  virtual void PaintWindow(QPainter& Painter);
+  virtual void Loaded() override;
+
+  TNotifyEvent OnClick, OnDblClick, OnResize, OnMouseEnter, OnMouseLeave;
+  TMouseEvent OnMouseDown, OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TMouseWheelEvent OnMouseWheel;
+  TMouseWheelUpDownEvent OnMouseWheelDown, OnMouseWheelUp;
+  TEndDragEvent OnEndDrag;
+
+  // Every event of the control's widget comes here first; true when the control consumed it.
+  virtual bool WidgetEvent(QEvent* Event);
+
+  // The widget backing the control, created on first need (see HandleNeeded).
+  QWidget* Widget() const { return fWidget; }
+  bool HandleAllocated() const { return fWidget != nullptr; }
+  virtual void HandleNeeded();
+
+protected:
+  // Runs before Visible changes (the new value is not set yet).
+  virtual void VisibleChanging() {}
+  virtual void VisibleChanged() {}
+  virtual void TextChanged() {}
+  virtual void EnabledChanged() {}
+  virtual void ActionChange(TBasicAction* Sender, bool CheckDefaults);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // True while SetBounds runs on behalf of the parent's alignment.
+  bool fAligning = false;
+  // The widget clicks by itself (a push button, a check box): no click from the mouse rule.
+  bool fNativeClick = false;
+  // Makes the control's widget (back end); a class backed by another widget kind overrides it.
+  virtual QWidget* CreateWidget();
+  // Pushes the model's state onto a freshly created widget.
+  virtual void InitWidget();
+  void DestroyWidget();
+  void RequestAlign();
+  friend class TWinControl;
+  friend class TActionLink;
+  friend struct TAlignEngine;
+
+private:
+  void WsSetBounds();
+  void WsSetVisible();
+  void WsSetEnabled();
+  void WsSetCursor();
+  void WsSetParent();
+  void WsSetText();
+  void UpdateAnchorRules();
+  void WidgetGeometryChanged();
+
+  bool fLeftPressed = false;       // a left press began on the control: its release may click
+  bool fSyncingFromWidget = false; // the window manager moved or sized the window
+  TWinControl* fParent = nullptr;
+  int fLeft = 0, fTop = 0, fWidth = 0, fHeight = 0;
+  TAlign fAlign = TAlign::alNone;
+  TAnchors fAnchors = akLeft | akTop;
+  TMargins fMargins;
+  bool fAlignWithMargins = false;
+  TSizeConstraints fConstraints;
+  // Anchors: the bounds and the parent's client size they were last set against.
+  QRect fAnchorBounds;
+  QSize fAnchorParentSize;
+  bool fVisible = true;
+  bool fEnabled = true;
+  QString fText;
+  QString fHint;
+  bool fShowHint = false;
+  bool fParentShowHint = true;
+  TCursor fCursor = crDefault;
+  TPopupMenu* fPopupMenu = nullptr;
+  TActionLink* fActionLink = nullptr;
+  QWidget* fWidget = nullptr;
+};
+
+class TWinControl : public TControl {
+public:
+  explicit TWinControl(TComponent* AOwner);
+  ~TWinControl() override;
+
+  HWND Handle() const { return fHandle; }
+  int ControlCount() const { return static_cast<int>(fControls.size()); }
+  TControl* Controls(int Index) const { return fControls.at(Index); }
+  int IndexOfControl(TControl* AControl) const { return static_cast<int>(fControls.indexOf(AControl)); }
+  bool ContainsControl(TControl* AControl) const;
+  TControl* FindChildControl(const QString& ControlName) const;
+  // Moves a child within the z-order and the Controls list (0 = bottom).
+  void SetChildOrder(TControl* Child, int Order);
+
+  TPadding* Padding() { return &fPadding; }
+  void DisableAlign() { ++fAlignLevel; }
+  void EnableAlign();
+  bool AlignDisabled() const { return fAlignLevel > 0; }
+  void Realign();
+  // The rectangle children are aligned in: the client area less the padding.
+  virtual QRect AdjustClientRect() const;
+
+  bool TabStop() const { return fTabStop; }
+  void SetTabStop(bool Value) { fTabStop = Value; }
+  bool CanFocus() const;
+  bool Focused() const;
+  virtual void SetFocus();
+
+  // The top window's part in a key press of one of its controls: shortcuts and key preview.
+  // Setting Key to 0 keeps the key from the focused control.
+  virtual void FormKeyDown(TWinControl* FocusedControl, TVirtualKey& Key, TShiftState Shift);
+  TWinControl* TopParent();
+
+  TKeyEvent OnKeyDown, OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnEnter, OnExit;
+
+  virtual void KeyDown(TVirtualKey& Key, TShiftState Shift);
+  virtual void KeyUp(TVirtualKey& Key, TShiftState Shift);
+  virtual void KeyPress(QChar& Key);
+  virtual void DoEnter();
+  virtual void DoExit();
+  // Keys the control handles itself (an editor keeps typing, arrows and the like), so that a
+  // shortcut of an action does not take them.
+  virtual bool WantsKey(TVirtualKey Key, TShiftState Shift) const;
+
+  void WndProc(TMessage& Message) override;
+  void HandleNeeded() override;
+
+protected:
+  // Places the children: the alignment engine by default.
+  virtual void AlignControls(TControl* AControl, QRect& Rect);
+  void InitWidget() override;
+  friend class TControl;
+
+private:
+  void InsertControl(TControl* AControl);
+  void RemoveControl(TControl* AControl);
+  void ClientResized(const QSize& OldClient);
+  void WsSetUpdatesEnabled(bool Value);
+
+  HWND fHandle = 0;
+  QList<TControl*> fControls;
+  TPadding fPadding;
+  int fAlignLevel = 0;
+  bool fAlignPending = false;
+  bool fAligningChildren = false;
+  bool fTabStop = false;
+};
+
+// A control without children of its own that paints itself (labels, shapes, pictures).
+class TGraphicControl : public TControl {
+public:
+  using TControl::TControl;
+  void PaintWindow(QPainter& Painter) override;
+
+protected:
+  virtual void Paint() {}
+  QPainter* fPainter = nullptr; // open while Paint runs
+};
+
+// A windowed control that paints itself.
+class TCustomControl : public TWinControl {
+public:
+  using TWinControl::TWinControl;
+  void PaintWindow(QPainter& Painter) override;
+
+protected:
+  virtual void Paint() {}
+  QPainter* fPainter = nullptr; // open while Paint runs
+};
+
+// Shows the hint of a control at a screen point; true when a hint was shown. Set by the application.
+using THintHandler = std::function<bool(TControl* Control, QPoint ScreenPos)>;
+void SetHintHandler(THintHandler Handler);
+bool ShowControlHint(TControl* Control, QPoint ScreenPos);
+
+// The control whose widget holds Widget, or nil.
+TControl* FindControlOfWidget(const QWidget* Widget);
+// The windowed control that owns Handle, or nil.
+TWinControl* FindControl(HWND Handle);

@@ -1,0 +1,189 @@
+#include "platform/ui/Messages.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QThread>
+#include <QtGlobal>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct Hook {
+  int id;
+  TMessageHook hook;
+};
+
+struct MessageState {
+  std::mutex lock; // guards every field below
+  QHash<HWND, IMessageTarget*> targets;
+  HWND nextHandle = 0x1000;
+  std::deque<TMsg> queue;
+  bool wakePending = false;
+  std::vector<Hook> hooks; // main thread only
+  int nextHook = 1;
+  TExceptionHandler exceptionHandler; // main thread only
+};
+
+MessageState& State() {
+  static MessageState* state = new MessageState; // lives as long as the process
+  return *state;
+}
+
+void DrainQueue();
+
+void WakeMainThreadLocked(MessageState& s) {
+  if (s.wakePending) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return; // nothing runs the queue yet; DispatchQueuedMessages still can
+  s.wakePending = true;
+  QMetaObject::invokeMethod(app, [] { DrainQueue(); }, Qt::QueuedConnection);
+}
+
+LRESULT Deliver(HWND handle, unsigned msg, WPARAM w, LPARAM l) {
+  IMessageTarget* target = FindMessageTarget(handle);
+  if (!target) return 0;
+  TMessage m{msg, w, l, 0};
+  target->WndProc(m);
+  return m.Result;
+}
+
+void DispatchOne(TMsg msg) {
+  bool handled = false;
+  // A copy: a hook may add or remove hooks.
+  const std::vector<Hook> hooks = State().hooks;
+  for (auto it = hooks.rbegin(); it != hooks.rend() && !handled; ++it) it->hook(msg, handled);
+  if (handled || msg.hwnd == 0) return;
+  RunGuarded(nullptr, [&] { Deliver(msg.hwnd, msg.message, msg.wParam, msg.lParam); });
+}
+
+bool TakeNext(HWND handle, TMsg& out) {
+  MessageState& s = State();
+  std::lock_guard guard(s.lock);
+  for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+    if (handle != 0 && it->hwnd != handle) continue;
+    out = *it;
+    s.queue.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void DrainQueue() {
+  MessageState& s = State();
+  size_t count;
+  {
+    std::lock_guard guard(s.lock);
+    s.wakePending = false;
+    count = s.queue.size();
+  }
+  // Only what was queued when the drain began: messages posted meanwhile wait for the next turn,
+  // so that a handler posting to itself cannot starve painting and input.
+  TMsg msg;
+  for (size_t i = 0; i < count && TakeNext(0, msg); ++i) {
+    if (msg.message == WM_QUIT && msg.hwnd == 0) {
+      QCoreApplication::exit(static_cast<int>(msg.wParam));
+      continue;
+    }
+    DispatchOne(msg);
+  }
+}
+
+} // namespace
+
+bool IsMainThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return !app || QThread::currentThread() == app->thread();
+}
+
+HWND AllocateHWnd(IMessageTarget* Target) {
+  MessageState& s = State();
+  std::lock_guard guard(s.lock);
+  const HWND h = s.nextHandle++;
+  s.targets.insert(h, Target);
+  return h;
+}
+
+void DeallocateHWnd(HWND Handle) {
+  MessageState& s = State();
+  std::lock_guard guard(s.lock);
+  s.targets.remove(Handle);
+  // Copies still queued for the window would be dropped at dispatch anyway; drop them now.
+  std::erase_if(s.queue, [Handle](const TMsg& m) { return m.hwnd == Handle; });
+}
+
+IMessageTarget* FindMessageTarget(HWND Handle) {
+  MessageState& s = State();
+  std::lock_guard guard(s.lock);
+  return s.targets.value(Handle, nullptr);
+}
+
+bool IsWindow(HWND Handle) { return Handle != 0 && FindMessageTarget(Handle) != nullptr; }
+
+bool PostMessage(HWND Handle, unsigned Msg, WPARAM WParam, LPARAM LParam) {
+  MessageState& s = State();
+  std::lock_guard guard(s.lock);
+  if (Handle != 0 && !s.targets.contains(Handle)) return false;
+  s.queue.push_back(TMsg{Handle, Msg, WParam, LParam});
+  WakeMainThreadLocked(s);
+  return true;
+}
+
+LRESULT SendMessage(HWND Handle, unsigned Msg, WPARAM WParam, LPARAM LParam) {
+  if (IsMainThread()) return Deliver(Handle, Msg, WParam, LParam);
+  LRESULT result = 0;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [&] { RunGuarded(nullptr, [&] { result = Deliver(Handle, Msg, WParam, LParam); }); },
+      Qt::BlockingQueuedConnection);
+  return result;
+}
+
+int RemoveQueuedMessages(HWND Handle, unsigned Msg) {
+  MessageState& s = State();
+  std::lock_guard guard(s.lock);
+  return static_cast<int>(
+      std::erase_if(s.queue, [&](const TMsg& m) { return m.hwnd == Handle && m.message == Msg; }));
+}
+
+bool IsMessageQueued(HWND Handle, unsigned Msg) {
+  MessageState& s = State();
+  std::lock_guard guard(s.lock);
+  for (const TMsg& m : s.queue)
+    if (m.hwnd == Handle && m.message == Msg) return true;
+  return false;
+}
+
+void DispatchQueuedMessages(HWND Handle) {
+  TMsg msg;
+  while (TakeNext(Handle, msg)) {
+    if (msg.message == WM_QUIT) continue;
+    DispatchOne(msg);
+  }
+}
+
+int AddMessageHook(TMessageHook Hook) {
+  MessageState& s = State();
+  const int id = s.nextHook++;
+  s.hooks.push_back({id, std::move(Hook)});
+  return id;
+}
+
+void RemoveMessageHook(int Id) {
+  std::erase_if(State().hooks, [Id](const Hook& h) { return h.id == Id; });
+}
+
+void SetExceptionHandler(TExceptionHandler Handler) { State().exceptionHandler = std::move(Handler); }
+
+void RunGuarded(TObject* Sender, const std::function<void()>& Code) {
+  try {
+    Code();
+  } catch (const std::exception& e) {
+    const TExceptionHandler& handler = State().exceptionHandler;
+    if (handler)
+      handler(Sender, e);
+    else
+      qWarning("Unhandled exception: %s", e.what());
+  }
+}

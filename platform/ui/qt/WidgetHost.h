@@ -1,0 +1,56 @@
+// The widget behind a control: a toolkit widget of any kind that hands its events to the control
+// first and paints through the control.
+#pragma once
+
+#include "platform/ui/Controls.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <QWidget>
+#include <type_traits>
+
+// Marks a widget as belonging to a control, so that events and lookups find their way back.
+class TWidgetLink {
+public:
+  explicit TWidgetLink(TControl* Control) : fControl(Control) {}
+  virtual ~TWidgetLink() = default;
+  TControl* Control() const { return fControl; }
+  void Detach() { fControl = nullptr; }
+
+protected:
+  TControl* fControl;
+};
+
+template <class Base> class TWidgetHost : public Base, public TWidgetLink {
+public:
+  template <class... Args>
+  explicit TWidgetHost(TControl* Control, Args&&... args) : Base(std::forward<Args>(args)...), TWidgetLink(Control) {
+    if constexpr (std::is_same_v<Base, QWidget>) this->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    this->setMouseTracking(true);
+  }
+
+protected:
+  bool event(QEvent* e) override {
+    if (fControl) {
+      bool handled = false;
+      RunGuarded(fControl, [&] { handled = fControl->WidgetEvent(e); });
+      if (handled) return true;
+    }
+    return Base::event(e);
+  }
+
+  void paintEvent(QPaintEvent* e) override {
+    if constexpr (std::is_same_v<Base, QWidget>) {
+      if (!fControl) return;
+      QPainter painter(this);
+      painter.setClipRegion(e->region());
+      RunGuarded(fControl, [&] { fControl->PaintWindow(painter); });
+    } else {
+      Base::paintEvent(e);
+    }
+  }
+};
+
+// Maps a toolkit key to the virtual-key code the system's handlers expect (0 when there is none).
+TVirtualKey VirtualKeyOf(int QtKey, Qt::KeyboardModifiers Modifiers, quint32 NativeVirtualKey);
+TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons);
