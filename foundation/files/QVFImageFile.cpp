@@ -248,10 +248,17 @@ void TSarnFileSystem::readMap(int64_t size) {
   FileMap = std::move(items);
 }
 
-TFileEntry* TSarnFileSystem::FindEntry(const QString& name) const {
+int TSarnFileSystem::findIndex(const QString& fileName) const {
+  // "/" between folders (pages and paths on this disk) stands for the "\\" of the entry names.
+  const QString name = QString(fileName).replace('/', '\\');
   auto it = std::lower_bound(FileMap.begin(), FileMap.end(), name,
                              [](const MapItem& a, const QString& n) { return compareNames(a.name, n) < 0; });
-  return it != FileMap.end() && compareNames(it->name, name) == 0 ? it->entry.get() : nullptr;
+  return it != FileMap.end() && compareNames(it->name, name) == 0 ? int(it - FileMap.begin()) : -1;
+}
+
+TFileEntry* TSarnFileSystem::FindEntry(const QString& name) const {
+  const int i = findIndex(name);
+  return i < 0 ? nullptr : FileMap[size_t(i)].entry.get();
 }
 
 std::unique_ptr<TStream> TSarnFileSystem::openStream(const QString& fileName, TOpenAction action) {
@@ -299,13 +306,10 @@ int TSarnFileSystem::FindFirst(const QString& path, int attr, TSearchRec& sr) {
   if (mask.isEmpty()) return -1;
 
   if (!mask.contains('*') && !mask.contains('?')) {
-    QString name = mask;
-    name.replace('/', '\\');
-    auto it = std::lower_bound(FileMap.begin(), FileMap.end(), name,
-                               [](const MapItem& a, const QString& n) { return compareNames(a.name, n) < 0; });
-    if (it == FileMap.end() || compareNames(it->name, name) != 0) return -1;
-    data->match = int(it - FileMap.begin());
-    fillHit(sr, it->name, *it->entry, data->path);
+    data->match = findIndex(mask);
+    if (data->match < 0) return -1;
+    const MapItem& hit = FileMap[size_t(data->match)];
+    fillHit(sr, hit.name, *hit.entry, data->path);
     sr.FindData.dwReserved0 = data.release();
     return 0;
   }

@@ -82,7 +82,7 @@ public:
   int FileVersion() const { return fFileVersion; }
   bool CaseSensitive() const { return false; }
   int EntryCount() const { return int(FileMap.size()); }
-  // The entry of a name (without regard to case), or nullptr.
+  // The entry of a name (without regard to case; "/" stands for "\"), or nullptr.
   TFileEntry* FindEntry(const QString& name) const;
 
 private:
@@ -92,6 +92,7 @@ private:
     std::unique_ptr<TFileEntry> entry;
   };
 
+  int findIndex(const QString& name) const;
   void openFile(const QString& path, bool readOnly);
   void initialize(bool tryingKey);
   void tryDerivedKeys();
