@@ -1,0 +1,67 @@
+#include "uikit/options/VelmoraOptions.h"
+
+#include "uikit/options/SarnOptionsDlg.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+
+const char* const kDefinitionsResource = ":/options/VelmoraOptions.xml";
+
+// The pictures drawn from artwork, and the one the main window draws itself (the thumbnail-text preview).
+const char* const kArtwork[] = {"iInfoLeft",    "iInfoTop",          "iInfoBottom",         "iInfoRight",
+                                "iNextPrevious", "iMovieSpeed",      "iCircularController", nullptr,
+                                "iImageBelow2",  "iMovieBelow2",     "iMovieOverlap2",      "iImageOverlap2"};
+const QString kPreviewName = QStringLiteral("iPreviewFontSize");
+const QSize kPreviewSize(172, 58);
+
+QImage renderArtwork(const QString& name) {
+  QSvgRenderer renderer(QStringLiteral(":/art/options/%1.svg").arg(name));
+  if (!renderer.isValid()) throw Exception(QStringLiteral("Cannot load the option picture %1").arg(name));
+  QImage picture(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  renderer.render(&painter);
+  return picture;
+}
+
+} // namespace
+
+TVelmoraOptions::TVelmoraOptions() : fCaption(QStringLiteral("Velmora Options")) {
+  for (const char* art : kArtwork) {
+    if (art) {
+      fOptionImages.append({QString::fromLatin1(art), renderArtwork(QString::fromLatin1(art))});
+    } else {
+      QImage preview(kPreviewSize, QImage::Format_ARGB32_Premultiplied);
+      preview.fill(Qt::transparent);
+      fOptionImages.append({kPreviewName, preview});
+    }
+  }
+}
+
+const QString& TVelmoraOptions::Definitions() {
+  static const QString text = [] {
+    QFile f(QString::fromLatin1(kDefinitionsResource));
+    if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("The built-in option definitions are missing"));
+    return QString::fromUtf8(f.readAll());
+  }();
+  return text;
+}
+
+void TVelmoraOptions::convert(TSarnOptionsDlg& od) {
+  static const QString names[] = {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Top"),
+                                  QStringLiteral("Bottom")};
+  const QString value = od.GetStringValue(QStringLiteral("InfoLocation"));
+  for (int i = 0; i < 4; ++i)
+    if (value == IntToStr(i)) od.SetStringValue(QStringLiteral("InfoLocation"), names[i]);
+}
+
+QImage* TVelmoraOptions::FindPicture(const QString& name) {
+  for (TOptionPicture& p : fOptionImages)
+    if (SameText(p.Name, name)) return &p.Picture;
+  return nullptr;
+}
