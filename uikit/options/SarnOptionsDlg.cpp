@@ -209,8 +209,11 @@ void TSarnOptionsDlg::ApplyLimits(TXMLElement* definitions) {
 void TSarnOptionsDlg::ResetDefaults() {
   QList<TXMLElement*> options;
   OptionsFromXML(xmlDef.get(), options);
-  for (TXMLElement* def : options)
-    if (TXMLElement* stored = valueFromName(def->GetAttribute(kName))) SetValue(stored, ValueFromElement(def));
+  for (TXMLElement* def : options) {
+    const QString name = def->GetAttribute(kName);
+    // An option defined twice takes its default from its first definition.
+    if (TXMLElement* stored = valueFromName(name)) SetValue(stored, ValueFromElement(defaultFromName(name)));
+  }
 }
 
 void TSarnOptionsDlg::resetChanged(TXMLElement* tree) {

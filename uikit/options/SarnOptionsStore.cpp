@@ -47,8 +47,11 @@ void TSarnOptionsDlg::loadFromFile(TXMLElement* values) {
   }
 }
 
-// A failed write raises, so that the caller can tell the user; the marks stay until the values are saved.
+// The file holds the values without their marks. A failed write raises, so that the caller can tell the
+// user, and leaves the marks in place.
 void TSarnOptionsDlg::saveToFile(TXMLElement* values) {
-  WriteTextFile(fFilename, values->AsString());
+  std::unique_ptr<TXMLElement> saved(values->Clone());
+  resetChanged(saved.get());
+  WriteTextFile(fFilename, saved->AsString());
   resetChanged(values);
 }
