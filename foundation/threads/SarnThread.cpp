@@ -2,7 +2,9 @@
 
 TSarnThread::TSarnThread(bool CreateSuspended) : TThread(CreateSuspended) {}
 
-TSarnThread::~TSarnThread() { Shutdown(); }
+TSarnThread::~TSarnThread() {
+  Shutdown();
+}
 
 void TSarnThread::ShutdownThread() {
   if (!FShutdown && Started() && !Finished()) Terminate();

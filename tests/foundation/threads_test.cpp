@@ -27,7 +27,8 @@ protected:
 
 TEST(SarnThread, ShutdownWhileTheWorkerSynchronizesIsIdempotentAndDropsQueuedCalls) {
   auto* t = TThread::Create<TCountingThread>(false);
-  while (t->executed == 0) std::this_thread::yield();
+  while (t->executed == 0)
+    std::this_thread::yield();
   t->ShutdownThread();
   EXPECT_TRUE(t->Finished());
   EXPECT_GT(t->synced, 0); // the wait ran the worker's synchronised calls

@@ -1,0 +1,405 @@
+#include "platform/sys/Registry.h"
+
+#include "platform/rtl/AtomicFile.h"
+#include "platform/sys/Environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* rootName(TRootKey root) {
+  return root == HKEY_LOCAL_MACHINE ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+// One hive file as this process last read it.
+class THiveFile {
+public:
+  THiveFile(QString fileName, TRootKey root) : fFileName(std::move(fileName)), fRoot(root) {}
+
+  // Runs f on the current contents. Throws ERegistryException when the file is damaged.
+  template <class F> auto read(F f) {
+    QMutexLocker lock(&fMutex);
+    refresh();
+    return f(static_cast<const TRegHive&>(fHive));
+  }
+
+  // Runs f on the contents read afresh under the file lock and writes the result; f returns whether it
+  // changed anything.
+  template <class F> bool modify(F f) {
+    if (fRoot == HKEY_LOCAL_MACHINE) return false;
+    QMutexLocker lock(&fMutex);
+    const QString dir = QFileInfo(fFileName).absolutePath();
+    if (!QDir().mkpath(dir)) return false;
+    const QByteArray lockName = QFile::encodeName(fFileName + ".lock");
+    int lockFd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0) return false;
+    while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct Unlock {
+      int fd;
+      ~Unlock() { ::close(fd); }
+    } unlock{lockFd};
+    refresh();
+    TRegHive copy = fHive;
+    if (!f(copy)) return true;
+    WriteFileAtomic(fFileName, FormatRegistryFile(copy, rootName(fRoot)));
+    fHive = std::move(copy);
+    fStamp = stamp();
+    return true;
+  }
+
+private:
+  struct TStamp {
+    bool exists = false;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t mtimeNs = 0;
+    bool operator==(const TStamp&) const = default;
+  };
+
+  TStamp stamp() const {
+    struct stat st;
+    if (::stat(QFile::encodeName(fFileName).constData(), &st) != 0) return {};
+    return {true, st.st_ino, st.st_size, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  }
+
+  void refresh() {
+    const TStamp now = stamp();
+    if (fLoaded && now == fStamp) {
+      if (!fDamage.isEmpty()) throw ERegistryException(fDamage);
+      return;
+    }
+    fLoaded = true;
+    fStamp = now;
+    fHive.clear();
+    fDamage.clear();
+    if (!now.exists) return;
+    QFile f(fFileName);
+    if (!f.open(QIODevice::ReadOnly))
+      fDamage = QStringLiteral("Cannot open registry file \"%1\"").arg(fFileName);
+    else if (f.size() > kMaxRegistryFileSize)
+      fDamage = QStringLiteral("Registry file \"%1\" is too large").arg(fFileName);
+    else {
+      try {
+        fHive = ParseRegistryFile(f.readAll(), rootName(fRoot));
+      } catch (const ERegistryException& e) {
+        fDamage = e.Message() + " [" + fFileName + "]";
+      }
+    }
+    if (!fDamage.isEmpty()) throw ERegistryException(fDamage);
+  }
+
+  QString fFileName;
+  TRootKey fRoot;
+  QMutex fMutex;
+  TRegHive fHive;
+  TStamp fStamp;
+  bool fLoaded = false;
+  QString fDamage; // why the file cannot be used; it is then never overwritten
+};
+
+THiveFile& hive(TRootKey root) {
+  static QMutex mutex;
+  static std::map<QString, std::unique_ptr<THiveFile>> files;
+  const QString name = RegistryHiveFileName(root);
+  QMutexLocker lock(&mutex);
+  auto& h = files[name];
+  if (!h) h = std::make_unique<THiveFile>(name, root);
+  return *h;
+}
+
+QString cleanKey(const QString& key) {
+  QStringList parts = key.split('\\', Qt::SkipEmptyParts);
+  return parts.join('\\');
+}
+
+const TRegValue* findValue(const TRegHive& h, const QString& path, const QString& name) {
+  auto k = h.constFind(path.toUpper());
+  if (k == h.constEnd()) return nullptr;
+  for (const TRegValue& v : k->values)
+    if (v.name.compare(name, Qt::CaseInsensitive) == 0) return &v;
+  return nullptr;
+}
+
+// Makes the key and every parent that is missing.
+TRegKey& ensureKey(TRegHive& h, const QString& path) {
+  QString sofar;
+  for (const QString& part : path.split('\\', Qt::SkipEmptyParts)) {
+    sofar = sofar.isEmpty() ? part : sofar + '\\' + part;
+    TRegKey& k = h[sofar.toUpper()];
+    if (k.path.isEmpty()) k.path = sofar;
+  }
+  TRegKey& k = h[path.toUpper()];
+  k.path = path;
+  return k;
+}
+
+[[noreturn]] void notFound(const QString& name) {
+  throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+}
+
+} // namespace
+
+QString RegistryHiveFileName(TRootKey root) {
+  if (root == HKEY_CURRENT_USER) return SpecialFolderPath(CSIDL_APPDATA) + QStringLiteral("/Norvane/registry/HKCU.reg");
+  QString dirs = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")).section(':', 0, 0);
+  if (!dirs.startsWith('/')) dirs = QStringLiteral("/etc/xdg");
+  return QDir::cleanPath(dirs) + QStringLiteral("/Norvane/registry/HKLM.reg");
+}
+
+void TRegistry::SetRootKey(TRootKey root) {
+  CloseKey();
+  fRoot = root;
+}
+
+QString TRegistry::resolve(const QString& key) const {
+  if (key.startsWith('\\') || !fOpen) return cleanKey(key);
+  return cleanKey(fPath + '\\' + key);
+}
+
+bool TRegistry::OpenKey(const QString& key, bool canCreate) {
+  const QString path = resolve(key);
+  bool ok = false;
+  try {
+    ok = hive(fRoot).modify([&](TRegHive& h) {
+      if (h.contains(path.toUpper()) || path.isEmpty()) {
+        ok = true;
+        return false;
+      }
+      if (!canCreate) return false;
+      ensureKey(h, path);
+      ok = true;
+      return true;
+    }) && ok;
+  } catch (const Exception&) {
+    ok = false;
+  }
+  if (!ok) return false;
+  fPath = path;
+  fOpen = true;
+  fReadOnly = false;
+  return true;
+}
+
+bool TRegistry::OpenKeyReadOnly(const QString& key) {
+  const QString path = resolve(key);
+  try {
+    if (!path.isEmpty() && !hive(fRoot).read([&](const TRegHive& h) { return h.contains(path.toUpper()); }))
+      return false;
+  } catch (const Exception&) {
+    return false;
+  }
+  fPath = path;
+  fOpen = true;
+  fReadOnly = true;
+  return true;
+}
+
+void TRegistry::CloseKey() {
+  fOpen = false;
+  fReadOnly = true;
+  fPath.clear();
+}
+
+QString TRegistry::CurrentPath() const {
+  return fOpen ? '\\' + fPath : QString();
+}
+
+bool TRegistry::KeyExists(const QString& key) const {
+  const QString path = resolve(key);
+  try {
+    return path.isEmpty() || hive(fRoot).read([&](const TRegHive& h) { return h.contains(path.toUpper()); });
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+bool TRegistry::ReadValue(const QString& name, TRegValue& value) const {
+  if (!fOpen) return false;
+  try {
+    return hive(fRoot).read([&](const TRegHive& h) {
+      const TRegValue* v = findValue(h, fPath, name);
+      if (v) value = *v;
+      return v != nullptr;
+    });
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+bool TRegistry::ValueExists(const QString& name) const {
+  TRegValue v;
+  return ReadValue(name, v);
+}
+
+TRegDataType TRegistry::GetDataType(const QString& name) const {
+  TRegValue v;
+  if (!ReadValue(name, v)) return rdUnknown;
+  switch (v.kind) {
+  case REG_SZ:
+    return rdString;
+  case REG_EXPAND_SZ:
+    return rdExpandString;
+  case REG_DWORD:
+    return rdInteger;
+  case REG_BINARY:
+    return rdBinary;
+  default:
+    return rdUnknown;
+  }
+}
+
+QStringList TRegistry::GetValueNames() const {
+  if (!fOpen) return {};
+  try {
+    return hive(fRoot).read([&](const TRegHive& h) {
+      QStringList names;
+      auto k = h.constFind(fPath.toUpper());
+      if (k != h.constEnd())
+        for (const TRegValue& v : k->values)
+          names << v.name;
+      return names;
+    });
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
+QStringList TRegistry::GetKeyNames() const {
+  if (!fOpen) return {};
+  const QString prefix = fPath.isEmpty() ? QString() : fPath.toUpper() + '\\';
+  try {
+    return hive(fRoot).read([&](const TRegHive& h) {
+      QStringList names;
+      for (auto k = h.lowerBound(prefix); k != h.constEnd() && k.key().startsWith(prefix); ++k) {
+        const QString rest = k->path.mid(prefix.size());
+        if (!rest.isEmpty() && !rest.contains('\\')) names << rest;
+      }
+      return names;
+    });
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
+QString TRegistry::ReadString(const QString& name) const {
+  TRegValue v;
+  if (!ReadValue(name, v) || (v.kind != REG_SZ && v.kind != REG_EXPAND_SZ)) notFound(name);
+  return v.text;
+}
+
+int TRegistry::ReadInteger(const QString& name) const {
+  TRegValue v;
+  if (!ReadValue(name, v) || v.kind != REG_DWORD) notFound(name);
+  return int(v.number);
+}
+
+QByteArray TRegistry::ReadBinaryData(const QString& name) const {
+  TRegValue v;
+  if (!ReadValue(name, v) || v.kind != REG_BINARY) notFound(name);
+  return v.bytes;
+}
+
+void TRegistry::write(TRegValue value) {
+  if (!fOpen || fReadOnly) throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(value.name));
+  const bool ok = hive(fRoot).modify([&](TRegHive& h) {
+    TRegKey& k = ensureKey(h, fPath);
+    for (TRegValue& v : k.values)
+      if (v.name.compare(value.name, Qt::CaseInsensitive) == 0) {
+        v = value;
+        return true;
+      }
+    k.values << value;
+    return true;
+  });
+  if (!ok) throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(value.name));
+}
+
+void TRegistry::WriteValue(const TRegValue& value) {
+  write(value);
+}
+
+void TRegistry::WriteString(const QString& name, const QString& value) {
+  TRegValue v;
+  v.name = name;
+  v.kind = REG_SZ;
+  v.text = value;
+  write(v);
+}
+
+void TRegistry::WriteExpandString(const QString& name, const QString& value) {
+  TRegValue v;
+  v.name = name;
+  v.kind = REG_EXPAND_SZ;
+  v.text = value;
+  write(v);
+}
+
+void TRegistry::WriteInteger(const QString& name, int value) {
+  TRegValue v;
+  v.name = name;
+  v.kind = REG_DWORD;
+  v.number = uint32_t(value);
+  write(v);
+}
+
+void TRegistry::WriteBinaryData(const QString& name, const QByteArray& value) {
+  TRegValue v;
+  v.name = name;
+  v.kind = REG_BINARY;
+  v.bytes = value;
+  write(v);
+}
+
+bool TRegistry::DeleteValue(const QString& name) {
+  if (!fOpen || fReadOnly) return false;
+  bool found = false;
+  try {
+    hive(fRoot).modify([&](TRegHive& h) {
+      auto k = h.find(fPath.toUpper());
+      if (k == h.end()) return false;
+      for (int i = 0; i < k->values.size(); ++i)
+        if (k->values[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+          k->values.remove(i);
+          found = true;
+          return true;
+        }
+      return false;
+    });
+  } catch (const Exception&) {
+    return false;
+  }
+  return found;
+}
+
+bool TRegistry::DeleteKey(const QString& key) {
+  const QString path = resolve(key);
+  if (path.isEmpty()) return false;
+  bool found = false;
+  try {
+    const bool ok = hive(fRoot).modify([&](TRegHive& h) {
+      const QString upper = path.toUpper();
+      for (auto k = h.begin(); k != h.end();) {
+        if (k.key() == upper || k.key().startsWith(upper + '\\')) {
+          k = h.erase(k);
+          found = true;
+        } else
+          ++k;
+      }
+      return found;
+    });
+    return ok && found;
+  } catch (const Exception&) {
+    return false;
+  }
+}

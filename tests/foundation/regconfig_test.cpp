@@ -1,0 +1,204 @@
+#include "foundation/params/Params.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/winhelpers/WinHelpers.h"
+#include "platform/rtl/AtomicFile.h"
+#include "tests/platform/TempHome.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kBase = "\\Software\\Norvane\\Velmora";
+const QString kKey = kBase + "\\V1";
+
+class RegConfigTest : public ::testing::Test {
+protected:
+  TempHome home;
+  void SetUp() override {
+    QDir().mkpath(home.path("bin"));
+    startProgram({});
+    TRegConfig::SetMonitorSource(nullptr);
+  }
+  void startProgram(const QStringList& args) {
+    SetProcessCommandLine(QStringList{home.path("bin/Velmora")} + args);
+    InitParams(false);
+    InitWinHelpers();
+  }
+  void writeMachine(const QString& key, const QByteArray& values) {
+    const QString file = RegistryHiveFileName(HKEY_LOCAL_MACHINE);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    WriteFileAtomic(file, "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE" + key.toUtf8() + "]\r\n" +
+                              values);
+  }
+  TRegistry user(const QString& key) {
+    TRegistry r;
+    EXPECT_TRUE(r.OpenKey(key, true));
+    return r;
+  }
+};
+
+} // namespace
+
+TEST_F(RegConfigTest, ReadOrderAndWritesToTheCurrentUser) {
+  writeMachine(kKey, "\"Shared\"=\"machine\"\r\n\"Both\"=\"machine\"\r\n");
+  user(kKey).WriteString("Both", "user");
+  TRegConfig rc;
+  rc.SetPreviousVersions(true);
+  rc.Loaded();
+  EXPECT_EQ(rc.KeyBase(), kKey);
+  rc.Defaults().Add("Shared=default");
+  rc.Defaults().Add("Colour=blue");
+  EXPECT_EQ(rc.GetString("Shared"), "machine");
+  EXPECT_EQ(rc.GetString("Both"), "user");
+  EXPECT_EQ(rc.GetString("Colour"), "blue");
+  EXPECT_EQ(rc.GetSetting("Nothing"), QVariant(QString()));
+  rc.SetString("Shared", "mine");
+  EXPECT_EQ(rc.GetString("Shared"), "mine");
+  EXPECT_EQ(user(kKey).ReadString("Shared"), "mine");
+  TRegistry m(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(m.OpenKeyReadOnly(kKey));
+  EXPECT_EQ(m.ReadString("Shared"), "machine");
+  // A null deletes the user's value, and the machine's shows again.
+  rc.SetSetting("Shared", QVariant());
+  EXPECT_EQ(rc.GetString("Shared"), "machine");
+  rc.SetDefault("Colour", "");
+  EXPECT_EQ(rc.GetString("Colour"), "");
+}
+
+TEST_F(RegConfigTest, TypedReadsOfEachKind) {
+  TRegConfig rc;
+  rc.SetKeyLocation(rkCurrentUser);
+  rc.SetInteger("One", 1);
+  rc.SetInteger("MinusOne", -1);
+  rc.SetTruth("On", true);
+  rc.SetTruth("Off", false);
+  rc.SetString("Yes", "yes");
+  rc.SetString("Num", "42");
+  rc.SetSetting("Big", qlonglong(3000000000LL));
+  rc.Defaults().Add("DefY=Y");
+  struct Case {
+    QString name;
+    bool truth;
+    QString text;
+    int number;
+  };
+  const Case cases[] = {
+      {"One", true, "1", 1},  {"MinusOne", false, "-1", -1}, {"On", true, "Y", 0},
+      {"Off", false, "N", 0}, {"Yes", false, "yes", 0},      {"Num", false, "42", 42},
+      {"DefY", true, "Y", 0}, {"Missing", false, "", 0},     {"Big", false, "-1294967296", -1294967296},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rc.GetTruth(c.name), c.truth) << c.name.toStdString();
+    EXPECT_EQ(rc.GetString(c.name), c.text) << c.name.toStdString();
+    EXPECT_EQ(rc.GetInteger(c.name), c.number) << c.name.toStdString();
+  }
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKeyReadOnly(rc.KeyBase()));
+  EXPECT_EQ(r.GetDataType("On"), rdBinary);
+  EXPECT_EQ(r.ReadBinaryData("On"), QByteArray(1, 1));
+  EXPECT_EQ(r.GetDataType("One"), rdInteger);
+  EXPECT_TRUE(rc.ValueNames().IndexOf("Num") >= 0);
+  EXPECT_TRUE(rc.DeleteValue("Num"));
+  EXPECT_EQ(rc.GetString("Num"), "");
+}
+
+TEST_F(RegConfigTest, NewVersionKeyIsSeededFromTheOthers) {
+  struct Seed {
+    QString key;
+    QString name;
+    QString value;
+  };
+  const Seed seeds[] = {{"V3", "A", "3"}, {"V3", "B", "3"},     {"V10", "C", "10"},
+                        {"V9", "B", "9"}, {"V9", "C", "9"},     {"V10", "CurrentPage", "2"},
+                        {"Vx", "D", "x"}, {"V300", "E", "300"}, {"v5", "F", "lower"}};
+  for (const auto& s : seeds)
+    user(kBase + "\\" + s.key).WriteString(s.name, s.value);
+  user(kBase + "\\V9").WriteInteger("N", 9);
+  user(kBase + "\\V9").WriteBinaryData("Flag", QByteArray(1, 1));
+  user(kBase + "\\V9").WriteExpandString("Expand", "%X%");
+
+  TRegConfig rc;
+  rc.SetPreviousVersions(true);
+  rc.OmitPreviousList().Add("currentpage");
+  rc.Loaded();
+  ASSERT_EQ(rc.KeyBase(), kKey);
+  TRegistry v1;
+  ASSERT_TRUE(v1.OpenKeyReadOnly(kKey));
+  QStringList names = v1.GetValueNames();
+  names.sort();
+  EXPECT_EQ(names, (QStringList{"A", "B", "C", "Flag", "N"}));
+  EXPECT_EQ(rc.GetString("A"), "3");
+  EXPECT_EQ(rc.GetString("B"), "9");
+  EXPECT_EQ(rc.GetString("C"), "10");
+  EXPECT_EQ(rc.GetInteger("N"), 9);
+  EXPECT_TRUE(rc.GetTruth("Flag"));
+
+  // Later starts copy nothing.
+  user(kBase + "\\V10").WriteString("C", "changed");
+  TRegConfig again;
+  again.SetPreviousVersions(true);
+  again.Loaded();
+  EXPECT_EQ(again.GetString("C"), "10");
+}
+
+TEST_F(RegConfigTest, KeyFromTheVersionStrings) {
+  QFile res(home.path("bin/external.res"));
+  ASSERT_TRUE(res.open(QIODevice::WriteOnly));
+  res.write("ProductName=Other\r\n");
+  res.close();
+  startProgram({"--version=5.1"});
+  EXPECT_EQ(GetProgramVersion("1111"), "5.1.0.0");
+  TRegConfig rc;
+  rc.SetPreviousVersions(true);
+  rc.Loaded();
+  EXPECT_EQ(rc.KeyBase(), "\\Software\\Norvane\\Other\\V1");
+  // Without the product key the base has no version subkey.
+  TRegConfig plain;
+  plain.Loaded();
+  EXPECT_EQ(plain.KeyBase(), "\\Software\\Norvane\\Other");
+}
+
+TEST_F(RegConfigTest, WindowLocations) {
+  TRegConfig::SetMonitorSource([] {
+    return QVector<TMonitorInfo>{{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)},
+                                 {QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)}};
+  });
+  TRegConfig rc;
+  rc.SetKeyLocation(rkCurrentUser);
+  rc.SetOwnerNames({"fVelmora"});
+
+  TControlPlace form{"fVelmora", QRect(100, 50, 800, 600), true, false};
+  rc.SaveLocation(form);
+  form.maximized = true;
+  form.bounds = QRect(0, 0, 1920, 1040);
+  rc.SaveLocation(form); // maximised: the normal bounds stay stored
+  TControlPlace restored{"fVelmora", QRect(0, 0, 300, 200), true, false};
+  rc.RestoreLocation(restored, true);
+  EXPECT_EQ(restored.bounds, QRect(100, 50, 800, 600));
+  EXPECT_TRUE(restored.maximized);
+  TControlPlace moved{"fVelmora", QRect(0, 0, 300, 200), true, false};
+  rc.RestorePosition(moved, true);
+  EXPECT_EQ(moved.bounds, QRect(100, 50, 300, 200));
+  EXPECT_FALSE(moved.maximized);
+
+  // Beyond the right edge of every monitor: centred on the first, no larger than its work area.
+  TControlPlace lost{"dlgLost", QRect(5000, 100, 2500, 500), false, false};
+  rc.SaveLocation(lost);
+  TControlPlace back{"dlgLost", QRect(0, 0, 10, 10), false, false};
+  rc.RestoreLocation(back, true);
+  EXPECT_EQ(back.bounds, QRect(0, 270, 1920, 500));
+
+  // A dialog follows its owner to the monitor where the owner was stored.
+  TControlPlace dialog{"dlgNotes", QRect(200, 100, 400, 300), false, false};
+  rc.SaveLocation(dialog);
+  EXPECT_EQ(rc.GetLocation("dlgNotes", QRect()), QRect(200, 100, 400, 300));
+  rc.SaveLocation(TControlPlace{"fVelmora", QRect(2000, 100, 800, 600), true, false});
+  EXPECT_EQ(rc.GetLocation("dlgNotes", QRect()), QRect(2120, 100, 400, 300));
+
+  rc.SetTruth("dlgNotes.Maximized", true);
+  rc.ClearLocation(dialog);
+  for (const char* s : {".X", ".Y", ".CX", ".CY"})
+    EXPECT_EQ(rc.GetSetting(QString("dlgNotes") + s), QVariant(QString()));
+  EXPECT_TRUE(rc.GetTruth("dlgNotes.Maximized"));
+}
