@@ -329,36 +329,16 @@ void TRegistry::WriteValue(const TRegValue& value) {
   write(value);
 }
 
-void TRegistry::WriteString(const QString& name, const QString& value) {
-  TRegValue v;
-  v.name = name;
-  v.kind = REG_SZ;
-  v.text = value;
-  write(v);
-}
+void TRegistry::WriteString(const QString& name, const QString& value) { write({name, REG_SZ, value, 0, {}}); }
 
 void TRegistry::WriteExpandString(const QString& name, const QString& value) {
-  TRegValue v;
-  v.name = name;
-  v.kind = REG_EXPAND_SZ;
-  v.text = value;
-  write(v);
+  write({name, REG_EXPAND_SZ, value, 0, {}});
 }
 
-void TRegistry::WriteInteger(const QString& name, int value) {
-  TRegValue v;
-  v.name = name;
-  v.kind = REG_DWORD;
-  v.number = uint32_t(value);
-  write(v);
-}
+void TRegistry::WriteInteger(const QString& name, int value) { write({name, REG_DWORD, {}, uint32_t(value), {}}); }
 
 void TRegistry::WriteBinaryData(const QString& name, const QByteArray& value) {
-  TRegValue v;
-  v.name = name;
-  v.kind = REG_BINARY;
-  v.bytes = value;
-  write(v);
+  write({name, REG_BINARY, {}, 0, value});
 }
 
 bool TRegistry::DeleteValue(const QString& name) {
