@@ -1,0 +1,152 @@
+#include "platform/ui/graphics/Bitmap.h"
+
+#include "platform/rtl/Streams.h"
+
+#include <cstring>
+
+TBitmap::TBitmap() { fCanvas.OnChange = [this] { Changed(); }; }
+
+TBitmap::TBitmap(int width, int height) : TBitmap() { SetSize(width, height); }
+
+TBitmap::~TBitmap() = default;
+
+QImage::Format TBitmap::FormatOf(TPixelFormat pixelFormat, TAlphaFormat alphaFormat) {
+  switch (pixelFormat) {
+  case pf1bit: return QImage::Format_Mono;
+  case pf8bit: return QImage::Format_Indexed8;
+  case pf24bit: return QImage::Format_BGR888;
+  case pf32bit:
+    return alphaFormat == afPremultiplied ? QImage::Format_ARGB32_Premultiplied
+           : alphaFormat == afDefined     ? QImage::Format_ARGB32
+                                          : QImage::Format_RGB32;
+  case pfDevice: break;
+  }
+  return QImage::Format_RGB32;
+}
+
+void TBitmap::SetSize(int width, int height) {
+  width = std::max(0, width);
+  height = std::max(0, height);
+  if (width == Width() && height == Height()) return;
+  if (width == 0 || height == 0) {
+    fImage = QImage();
+  } else {
+    QImage sized(width, height, FormatOf(fPixelFormat, fAlphaFormat));
+    if (sized.isNull()) throw EOutOfResources("Out of system resources");
+    if (sized.format() == QImage::Format_Indexed8 || sized.format() == QImage::Format_Mono)
+      sized.setColorTable(fImage.isNull() ? QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)} : fImage.colorTable());
+    sized.fill(0);
+    if (!fImage.isNull()) {
+      const size_t rowBytes = (size_t(std::min(width, Width())) * sized.depth() + 7) / 8;
+      for (int y = 0; y < std::min(height, Height()); ++y) memcpy(sized.scanLine(y), fImage.constScanLine(y), rowBytes);
+    }
+    fImage = sized;
+  }
+  Changed();
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat value) {
+  if (value == fPixelFormat) return;
+  fPixelFormat = value;
+  if (!fImage.isNull()) fImage = fImage.convertToFormat(FormatOf(fPixelFormat, fAlphaFormat));
+  Changed();
+}
+
+void TBitmap::SetAlphaFormat(TAlphaFormat value) {
+  if (value == fAlphaFormat) return;
+  const TAlphaFormat old = fAlphaFormat;
+  fAlphaFormat = value;
+  if (fPixelFormat == pf32bit && !fImage.isNull()) {
+    const QImage::Format target = FormatOf(pf32bit, value);
+    if (old != afPremultiplied && value != afPremultiplied) {
+      fImage.reinterpretAsFormat(target);
+    } else {
+      if (old == afIgnored) fImage.reinterpretAsFormat(QImage::Format_ARGB32);
+      fImage = fImage.convertToFormat(target);
+    }
+  }
+  Changed();
+}
+
+uint8_t* TBitmap::ScanLine(int row) {
+  if (row < 0 || row >= Height()) throw EInvalidGraphicOperation("Scan line index out of range");
+  return fImage.scanLine(row);
+}
+
+const uint8_t* TBitmap::ScanLine(int row) const {
+  if (row < 0 || row >= Height()) throw EInvalidGraphicOperation("Scan line index out of range");
+  return fImage.constScanLine(row);
+}
+
+TColor TBitmap::TransparentColor() const {
+  if (fTransparentColor != clDefault || fImage.isNull()) return fTransparentColor;
+  return FromQColor(fImage.pixelColor(0, Height() - 1));
+}
+
+void TBitmap::SetImage(const QImage& image) {
+  if (image.isNull()) {
+    fImage = QImage();
+  } else {
+    switch (image.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB: fPixelFormat = pf1bit; break;
+    case QImage::Format_Indexed8: fPixelFormat = pf8bit; break;
+    case QImage::Format_RGB888:
+    case QImage::Format_BGR888: fPixelFormat = pf24bit; break;
+    default:
+      fPixelFormat = pf32bit;
+      fAlphaFormat = !image.hasAlphaChannel()                                      ? afIgnored
+                     : image.format() == QImage::Format_ARGB32_Premultiplied ||
+                             image.format() == QImage::Format_RGBA8888_Premultiplied ? afPremultiplied
+                                                                                   : afDefined;
+    }
+    fImage = image.convertToFormat(FormatOf(fPixelFormat, fAlphaFormat));
+  }
+  Changed();
+}
+
+void TBitmap::LoadFromStream(TStream& stream) {
+  const QByteArray bytes = ReadPictureBytes(stream);
+  QImage image = DecodePicture(bytes, "BMP", "Bitmap image is not valid");
+  // The reader widens 24-bit rows to 32 bits; the file's own depth decides the pixel format.
+  const int bitsPerPixel = bytes.size() >= 30 ? uint8_t(bytes[28]) | (uint8_t(bytes[29]) << 8) : 0;
+  if (bitsPerPixel == 24) image = image.convertToFormat(QImage::Format_BGR888);
+  SetImage(image);
+}
+
+void TBitmap::SaveToStream(TStream& stream) const {
+  if (fImage.isNull()) throw EInvalidGraphicOperation("Cannot save an empty bitmap");
+  const QByteArray bytes = EncodePicture(fImage, "BMP");
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+QImage TBitmap::ToImage() const {
+  switch (fImage.format()) {
+  case QImage::Format_RGB32:
+  case QImage::Format_ARGB32_Premultiplied: return fImage;
+  default:
+    return fImage.convertToFormat(fImage.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                           : QImage::Format_RGB32);
+  }
+}
+
+void TBitmap::Assign(const TGraphic& source) {
+  if (&source == this) return;
+  if (const auto* bitmap = dynamic_cast<const TBitmap*>(&source)) {
+    fImage = bitmap->fImage;
+    fPixelFormat = bitmap->fPixelFormat;
+    fAlphaFormat = bitmap->fAlphaFormat;
+    fTransparentColor = bitmap->fTransparentColor;
+    SetTransparent(source.Transparent());
+    Changed();
+    return;
+  }
+  SetImage(source.ToImage());
+  SetTransparent(source.Transparent());
+}
+
+std::unique_ptr<TGraphic> TBitmap::Clone() const {
+  auto copy = std::make_unique<TBitmap>();
+  copy->Assign(*this);
+  return copy;
+}

@@ -1,0 +1,56 @@
+#include "platform/ui/graphics/Graphic.h"
+
+#include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/Streams.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace {
+constexpr int64_t kMaxPictureBytes = 256LL * 1024 * 1024;
+}
+
+void TGraphic::SetTransparent(bool value) {
+  if (fTransparent == value) return;
+  fTransparent = value;
+  Changed();
+}
+
+void TGraphic::LoadFromFile(const QString& fileName) {
+  TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(stream);
+}
+
+void TGraphic::SaveToFile(const QString& fileName) const {
+  TMemoryStream stream;
+  SaveToStream(stream);
+  WriteFileAtomic(fileName, stream.Data());
+}
+
+QByteArray ReadPictureBytes(TStream& stream) {
+  const int64_t left = stream.Size() - stream.Position();
+  if (left > kMaxPictureBytes) throw EInvalidGraphic("Picture is too large");
+  return stream.ReadAll();
+}
+
+QImage DecodePicture(const QByteArray& bytes, const char* format, const QString& errorText) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  reader.setAutoTransform(false);
+  QImage image = reader.read();
+  if (image.isNull()) throw EInvalidGraphic(errorText);
+  return image;
+}
+
+QByteArray EncodePicture(const QImage& image, const char* format, int quality) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  writer.setQuality(quality);
+  if (!writer.write(image)) throw EInvalidGraphicOperation("Cannot write the picture: " + writer.errorString());
+  return bytes;
+}

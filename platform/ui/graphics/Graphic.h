@@ -1,0 +1,61 @@
+// The base of every picture kind (bitmap, PNG, JPEG, icon).
+#pragma once
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TStream;
+
+VELMORA_EXCEPTION(EInvalidGraphic, Exception)
+VELMORA_EXCEPTION(EInvalidGraphicOperation, Exception)
+// Raised when a picture cannot be allocated (the system frees cached pictures and tries again).
+VELMORA_EXCEPTION(EOutOfResources, Exception)
+
+class TGraphic {
+public:
+  TGraphic() = default;
+  TGraphic(const TGraphic&) = delete;
+  TGraphic& operator=(const TGraphic&) = delete;
+  virtual ~TGraphic() = default;
+
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  bool Empty() const { return Width() <= 0 || Height() <= 0; }
+  virtual void SetSize(int width, int height) = 0;
+  bool Transparent() const { return fTransparent; }
+  void SetTransparent(bool value);
+
+  // Reads the picture from the stream's position to its end; a bad picture raises EInvalidGraphic.
+  virtual void LoadFromStream(TStream& stream) = 0;
+  virtual void SaveToStream(TStream& stream) const = 0;
+  void LoadFromFile(const QString& fileName);
+  void SaveToFile(const QString& fileName) const; // written atomically
+
+  // The picture as the canvas draws it: 32 bits a pixel, premultiplied when it has alpha.
+  virtual QImage ToImage() const = 0;
+  // Takes over any other picture (converted through its image); the same kind is copied exactly.
+  virtual void Assign(const TGraphic& source) = 0;
+  virtual std::unique_ptr<TGraphic> Clone() const = 0;
+
+  std::function<void()> OnChange;
+
+protected:
+  void Changed() {
+    if (OnChange) OnChange();
+  }
+
+private:
+  bool fTransparent = false;
+};
+
+// The bytes of a picture from the stream's position to its end, bounded so a huge or endless
+// stream fails with a clear message instead of exhausting memory.
+QByteArray ReadPictureBytes(TStream& stream);
+// Decodes bytes with the named reader ("BMP", "PNG", "JPEG", "GIF", "ICO"); raises EInvalidGraphic.
+QImage DecodePicture(const QByteArray& bytes, const char* format, const QString& errorText);
+QByteArray EncodePicture(const QImage& image, const char* format, int quality = -1);

@@ -1,0 +1,60 @@
+#include "platform/ui/graphics/Icon.h"
+
+#include "platform/rtl/Streams.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPixmap>
+
+void TIcon::SetSize(int, int) { throw EInvalidGraphicOperation("Cannot change the size of an icon"); }
+
+QIcon TIcon::ToQIcon() const {
+  QIcon icon;
+  for (const QImage& image : fImages) icon.addPixmap(QPixmap::fromImage(image));
+  return icon;
+}
+
+void TIcon::LoadFromStream(TStream& stream) {
+  const QByteArray bytes = ReadPictureBytes(stream);
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "ICO");
+  QList<QImage> images;
+  QImage largest;
+  for (int i = 0; i < reader.imageCount() && i < 64; ++i) {
+    if (!reader.jumpToImage(i)) break;
+    QImage image = reader.read();
+    if (image.isNull()) continue;
+    images.append(image);
+    if (image.width() * image.height() > largest.width() * largest.height()) largest = image;
+  }
+  if (largest.isNull()) throw EInvalidGraphic("Icon image is not valid");
+  fImages = images;
+  fImage = largest.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  Changed();
+}
+
+void TIcon::SaveToStream(TStream& stream) const {
+  if (fImage.isNull()) throw EInvalidGraphicOperation("Cannot save an empty icon");
+  const QByteArray bytes = EncodePicture(fImage, "ICO");
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+void TIcon::Assign(const TGraphic& source) {
+  if (&source == this) return;
+  if (const auto* icon = dynamic_cast<const TIcon*>(&source)) {
+    fImages = icon->fImages;
+    fImage = icon->fImage;
+  } else {
+    fImage = source.ToImage();
+    fImages = fImage.isNull() ? QList<QImage>() : QList<QImage>{fImage};
+  }
+  Changed();
+}
+
+std::unique_ptr<TGraphic> TIcon::Clone() const {
+  auto copy = std::make_unique<TIcon>();
+  copy->Assign(*this);
+  return copy;
+}

@@ -1,0 +1,28 @@
+// An icon: the largest picture of an icon file, or any picture assigned to it.
+#pragma once
+
+#include "platform/ui/graphics/Graphic.h"
+
+#include <QIcon>
+#include <QList>
+
+class TIcon : public TGraphic {
+public:
+  TIcon() = default;
+
+  int Width() const override { return fImage.width(); }
+  int Height() const override { return fImage.height(); }
+  void SetSize(int width, int height) override;
+  // Every size the file holds, for the window manager (main thread only).
+  QIcon ToQIcon() const;
+
+  void LoadFromStream(TStream& stream) override;
+  void SaveToStream(TStream& stream) const override;
+  QImage ToImage() const override { return fImage; }
+  void Assign(const TGraphic& source) override;
+  std::unique_ptr<TGraphic> Clone() const override;
+
+private:
+  QList<QImage> fImages; // every size the file holds
+  QImage fImage;         // the largest
+};

@@ -1,0 +1,89 @@
+#include "platform/ui/graphics/JpegImage.h"
+
+#include "platform/rtl/Streams.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+int TJPEGImage::Width() const { return fData.isEmpty() ? 0 : Bitmap()->Width(); }
+
+int TJPEGImage::Height() const { return fData.isEmpty() ? 0 : Bitmap()->Height(); }
+
+void TJPEGImage::SetSize(int, int) { throw EInvalidGraphicOperation("Cannot change the size of a JPEG image"); }
+
+void TJPEGImage::SetScale(TJPEGScale value) {
+  if (value == fScale) return;
+  std::lock_guard lock(fDecodeLock);
+  fScale = value;
+  if (!fData.isEmpty()) fBitmap.reset();
+  Changed();
+}
+
+TBitmap* TJPEGImage::Bitmap() const {
+  std::lock_guard lock(fDecodeLock);
+  if (fBitmap) return fBitmap.get();
+  fBitmap = std::make_unique<TBitmap>();
+  if (fData.isEmpty()) return fBitmap.get();
+  QBuffer buffer;
+  buffer.setData(fData);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "JPEG");
+  reader.setAutoTransform(false);
+  const QSize full = reader.size();
+  const int divisor = 1 << int(fScale);
+  // The decoder scales by 1/2, 1/4 and 1/8 while it decodes.
+  if (divisor > 1 && full.isValid())
+    reader.setScaledSize(QSize((full.width() + divisor - 1) / divisor, (full.height() + divisor - 1) / divisor));
+  QImage image = reader.read();
+  if (image.isNull()) throw EInvalidGraphic("JPEG error: " + reader.errorString());
+  fBitmap->SetImage(image.convertToFormat(QImage::Format_RGB32));
+  return fBitmap.get();
+}
+
+void TJPEGImage::LoadFromStream(TStream& stream) {
+  QByteArray data = ReadPictureBytes(stream);
+  std::lock_guard lock(fDecodeLock);
+  const QByteArray old = fData;
+  fData = data;
+  fBitmap.reset();
+  try {
+    Bitmap(); // a bad file fails here, as it fails to load
+  } catch (...) {
+    fData = old;
+    fBitmap.reset();
+    throw;
+  }
+  Changed();
+}
+
+void TJPEGImage::SaveToStream(TStream& stream) const {
+  std::lock_guard lock(fDecodeLock);
+  if (fData.isEmpty()) throw EInvalidGraphicOperation("Cannot save an empty JPEG image");
+  stream.WriteBuffer(fData.constData(), fData.size());
+}
+
+QImage TJPEGImage::ToImage() const { return Bitmap()->ToImage(); }
+
+void TJPEGImage::Assign(const TGraphic& source) {
+  if (&source == this) return;
+  std::lock_guard lock(fDecodeLock);
+  if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(&source)) {
+    std::lock_guard other(jpeg->fDecodeLock);
+    fData = jpeg->fData;
+    fScale = jpeg->fScale;
+    fQuality = jpeg->fQuality;
+    fBitmap.reset();
+  } else {
+    // Compressed from the other picture (what saving a picture as JPEG does).
+    const QImage image = source.ToImage();
+    fData = image.isNull() ? QByteArray() : EncodePicture(image.convertToFormat(QImage::Format_RGB32), "JPEG", fQuality);
+    fBitmap.reset();
+  }
+  Changed();
+}
+
+std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
+  auto copy = std::make_unique<TJPEGImage>();
+  copy->Assign(*this);
+  return copy;
+}

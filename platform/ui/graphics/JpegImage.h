@@ -1,0 +1,40 @@
+// A JPEG picture: the file's bytes, decoded on first use (at the chosen scale, which the decoder
+// does cheaply) into a bitmap.
+#pragma once
+
+#include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Graphic.h"
+
+#include <QByteArray>
+#include <memory>
+#include <mutex>
+
+enum TJPEGScale { jsFullSize, jsHalf, jsQuarter, jsEighth };
+
+class TJPEGImage : public TGraphic {
+public:
+  TJPEGImage() = default;
+
+  int Width() const override;
+  int Height() const override;
+  void SetSize(int width, int height) override;
+  TJPEGScale Scale() const { return fScale; }
+  void SetScale(TJPEGScale value);
+  int CompressionQuality() const { return fQuality; }
+  void SetCompressionQuality(int value) { fQuality = value; }
+  // The decoded picture (decoded now when needed); it belongs to this object.
+  TBitmap* Bitmap() const;
+
+  void LoadFromStream(TStream& stream) override;
+  void SaveToStream(TStream& stream) const override;
+  QImage ToImage() const override;
+  void Assign(const TGraphic& source) override;
+  std::unique_ptr<TGraphic> Clone() const override;
+
+private:
+  QByteArray fData;
+  TJPEGScale fScale = jsFullSize;
+  int fQuality = 90;
+  mutable std::unique_ptr<TBitmap> fBitmap;
+  mutable std::recursive_mutex fDecodeLock; // a worker and the main thread may both draw it
+};
