@@ -73,6 +73,17 @@ public:
   // Lines "old=new": every element of the tree whose name equals old exactly is renamed.
   void ConvertTags(const TStringList& renames);
 
+  // Diff and merge of trees (XMLDiff.h). Adds the children of the diff tree from baseXML to thisXML.
+  void XMLFromDiff(const TXMLElementHolder* baseXML, const TXMLElementHolder* thisXML);
+  // Adds the children of the tree that the diff tree newXML describes against baseXML (and, when all three
+  // are elements, sets this element's attributes). A back marker may empty and refill baseXML.
+  void XMLFromMerge(TXMLElementHolder* baseXML, const TXMLElementHolder* newXML);
+  // Additive merge: missing children are copied, missing or empty attributes filled, Depth levels deep
+  // (-1: no limit, 0: this level only).
+  void mergeXML(const TXMLElementHolder* other, bool MatchName, int Depth);
+  // Deletes, at every depth, each child whose name begins with "velmora:".
+  void XMLStripSchema();
+
 protected:
   // The first child of that name from position `from` on, or -1; writes nothing.
   int findChild(QStringView name, int from = 0) const;

@@ -1,0 +1,193 @@
+#include "foundation/xml/XMLDiff.h"
+
+#include "foundation/xml/XMLNames.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+struct TMarkerForm {
+  const char* prefix;
+  TDiffMarker marker;
+};
+
+constexpr TMarkerForm kMarkerForms[] = {
+    {"@@x", dmSkip},           {"velmora:SKIP_", dmSkip},   {"velmora:SEEK_", dmSeek},  {"velmora:HERE_", dmSeek},
+    {"velmora:FIND_", dmFind}, {"@@=", dmMatch},            {"@@-", dmDelete},          {"velmora:DELE_", dmDelete},
+    {"@@+", dmInsert},         {"velmora:PLUS_", dmInsert}, {"@@<", dmBack},            {"velmora:BACK_", dmBack},
+};
+
+const QString kSkip = QStringLiteral("velmora:SKIP_");
+const QString kDelete = QStringLiteral("velmora:DELE_");
+const QString kInsert = QStringLiteral("velmora:PLUS_");
+
+// The LCS table over the lines before the common tail, in the smallest cell type that holds its values.
+template <class Cell>
+void walkTable(const TStringList& A, const TStringList& B, int n, int m, std::vector<TDiffStep>& steps) {
+  const size_t w = static_cast<size_t>(m) + 1;
+  std::vector<Cell> L((static_cast<size_t>(n) + 1) * w, 0);
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= m; ++j)
+      L[i * w + j] = A[i - 1] == B[j - 1] ? L[(i - 1) * w + j - 1] + 1
+                                          : std::max(L[i * w + j - 1], L[(i - 1) * w + j]);
+  int i = n, j = m;
+  while (i > 0 || j > 0) {
+    if (i > 0 && j > 0 && A[i - 1] == B[j - 1]) {
+      --i, --j;
+      steps.push_back({TDiffStep::dsSame, i, j});
+    } else if (j > 0 && (i == 0 || L[i * w + j - 1] >= L[(i - 1) * w + j])) {
+      --j;
+      steps.push_back({TDiffStep::dsAdded, -1, j});
+    } else {
+      --i;
+      steps.push_back({TDiffStep::dsRemoved, i, -1});
+    }
+  }
+}
+
+} // namespace
+
+TDiffMarker ClassifyDiffMarker(const QString& name, QString& plainName) {
+  for (const auto& form : kMarkerForms) {
+    const QLatin1String prefix(form.prefix);
+    if (name.startsWith(prefix)) {
+      plainName = name.mid(prefix.size());
+      return form.marker;
+    }
+  }
+  plainName = name;
+  return dmPlain;
+}
+
+std::vector<TDiffStep> DiffSteps(const TStringList& A, const TStringList& B) {
+  int n = A.Count(), m = B.Count();
+  // The walk back from the end takes equal last lines first, so a common tail needs no table.
+  std::vector<TDiffStep> tail;
+  while (n > 0 && m > 0 && A[n - 1] == B[m - 1]) {
+    --n, --m;
+    tail.push_back({TDiffStep::dsSame, n, m});
+  }
+  std::vector<TDiffStep> steps = std::move(tail);
+  if (std::min(n, m) < 0xFFFF) walkTable<uint16_t>(A, B, n, m, steps);
+  else walkTable<uint32_t>(A, B, n, m, steps);
+  std::reverse(steps.begin(), steps.end());
+  return steps;
+}
+
+TStringList DiffStringLists(const TStringList& A, const TStringList& B) {
+  TStringList result;
+  for (const TDiffStep& s : DiffSteps(A, B)) {
+    if (s.kind == TDiffStep::dsSame) result.Add(A[s.a]);
+    else if (s.kind == TDiffStep::dsRemoved) result.Add(u'-' + A[s.a]);
+    else result.Add(u'+' + B[s.b]);
+  }
+  return result;
+}
+
+namespace {
+
+TStringList briefs(const TXMLElementHolder* h) {
+  TStringList sl;
+  for (int i = 0; i < h->ElementCount(); ++i) sl.Add(h->GetElement(i)->AsBriefString());
+  return sl;
+}
+
+TXMLElement* renamedCopy(const TXMLElement* e, const QString& name) {
+  TXMLElement* copy = e->Clone();
+  copy->SetName(name);
+  return copy;
+}
+
+bool isMarker(const TXMLElement* e, TDiffMarker wanted) {
+  QString plain;
+  return ClassifyDiffMarker(e->Name(), plain) == wanted;
+}
+
+// A child whose attributes changed: the attribute difference as delete and insert markers, the
+// trailing insert markers without their prefix.
+TXMLElement* changedChild(TXMLElementHolder* T, const TXMLElement* b, const TXMLElement* n) {
+  TXMLElement* E = T->NewElement(b->Name());
+  const QString name = b->GetAttribute("Name");
+  if (!name.isEmpty() && name == n->GetAttribute("Name")) E->SetAttribute("Name", name);
+  const TStringList& ba = b->Attributes();
+  const TStringList& na = n->Attributes();
+  TStringList& ea = E->Attributes();
+  for (const TDiffStep& s : DiffSteps(ba, na)) {
+    if (s.kind == TDiffStep::dsRemoved) ea.Add(kDelete + ba[s.a]);
+    else if (s.kind == TDiffStep::dsAdded) ea.Add(kInsert + na[s.b]);
+  }
+  for (int i = ea.Count() - 1; i >= 0 && ea[i].startsWith(kInsert); --i) ea.SetStrings(i, ea[i].mid(kInsert.size()));
+  // A childless element's text goes with the change.
+  if (n->Value() != b->Value()) E->SetValue(n->Value());
+  return E;
+}
+
+bool sameAttributeLines(const TXMLElement* b, const TXMLElement* n) {
+  const TStringList& x = b->Attributes();
+  const TStringList& y = n->Attributes();
+  if (x.Count() != y.Count()) return false;
+  for (int i = 0; i < x.Count(); ++i)
+    if (x[i] != y[i]) return false;
+  return true;
+}
+
+void cleanUp(TXMLElementHolder* T) {
+  auto isSkip = [](const TXMLElement* e) { return isMarker(e, dmSkip); };
+  auto isInsert = [](const TXMLElement* e) { return isMarker(e, dmInsert); };
+  const int count = T->ElementCount();
+  int L = 0;
+  while (L < count && isSkip(T->GetElement(L))) ++L;
+  int K = count - 1;
+  while (K > L && isInsert(T->GetElement(K))) --K;
+  // Only a diff that just appends children becomes the plain list of the new children: when the child
+  // after the leading skips describes a change, the skips keep it aligned with its base child.
+  if (L < count && K == L && isInsert(T->GetElement(L))) {
+    for (int i = 0; i < L; ++i) T->DeleteElement(T->GetElement(0));
+    for (int i = 0; i < T->ElementCount() && isInsert(T->GetElement(i)); ++i)
+      T->GetElement(i)->SetName(T->GetElement(i)->Name().mid(kInsert.size()));
+  }
+  while (T->ElementCount() > 0 && isSkip(T->GetElement(T->ElementCount() - 1)))
+    T->DeleteElement(T->GetElement(T->ElementCount() - 1));
+}
+
+} // namespace
+
+void TXMLElementHolder::XMLFromDiff(const TXMLElementHolder* baseXML, const TXMLElementHolder* thisXML) {
+  if (!baseXML || !thisXML || IdenticalElements(baseXML, thisXML, true)) return;
+  const std::vector<TDiffStep> steps = DiffSteps(briefs(baseXML), briefs(thisXML));
+  int bi = 0, ni = 0;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    const TXMLElement* b = baseXML->GetElement(bi);
+    const TXMLElement* n = thisXML->GetElement(ni);
+    switch (steps[k].kind) {
+    case TDiffStep::dsRemoved:
+      if (b && n && b->Name() == n->Name() && k + 1 < steps.size() && steps[k + 1].kind == TDiffStep::dsAdded) {
+        changedChild(this, b, n)->XMLFromDiff(b, n);
+        ++bi, ++ni, ++k;
+      } else {
+        NewElement(kDelete + b->Name());
+        ++bi;
+      }
+      break;
+    case TDiffStep::dsAdded:
+      AddElement(renamedCopy(n, kInsert + n->Name()));
+      ++ni;
+      break;
+    case TDiffStep::dsSame:
+      if (IdenticalElements(b, n, true)) NewElement(kSkip + n->Name());
+      else if (b->ElementCount() == 0 && n->ElementCount() == 0 && sameAttributeLines(b, n)) {
+        // Only the text differs: the new child replaces the base child.
+        NewElement(kDelete + b->Name());
+        AddElement(renamedCopy(n, kInsert + n->Name()));
+      } else {
+        TXMLElement* E = NewElement(n->Name());
+        if (!sameAttributeLines(b, n)) E->Attributes().Assign(n->Attributes());
+        E->XMLFromDiff(b, n);
+      }
+      ++bi, ++ni;
+      break;
+    }
+  }
+  cleanUp(this);
+}

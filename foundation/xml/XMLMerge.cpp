@@ -1,0 +1,245 @@
+#include "foundation/xml/XMLDiff.h"
+
+#include "foundation/xml/XMLNames.h"
+
+namespace {
+
+TXMLElement* asElement(TXMLElementHolder* h) { return dynamic_cast<TXMLElement*>(h); }
+const TXMLElement* asElement(const TXMLElementHolder* h) { return dynamic_cast<const TXMLElement*>(h); }
+
+QString nameOf(const TXMLElement* e) { return e->GetAttribute("Name"); }
+
+void copyInto(TXMLElementHolder* T, const TXMLElement* e) { T->AddElement(e->Clone()); }
+
+// A new child of T named `name`, merged from a base child and a diff child.
+void mergeChild(TXMLElementHolder* T, const QString& name, TXMLElement* b, const TXMLElement* d) {
+  TXMLElement* e = T->NewElement(name);
+  e->SetValue(d->Value().isEmpty() ? b->Value() : d->Value());
+  e->XMLFromMerge(b, d);
+}
+
+// Skip, insert and match markers come off the names of e and of all its descendants.
+void stripAddingMarkers(TXMLElement* e) {
+  QString plain;
+  const TDiffMarker m = ClassifyDiffMarker(e->Name(), plain);
+  if (m == dmSkip || m == dmInsert || m == dmMatch) e->SetName(plain);
+  for (int i = 0; i < e->ElementCount(); ++i) stripAddingMarkers(e->GetElement(i));
+}
+
+// The base Name a plain diff child refers to: the deleted Name when the diff renames it, else its own.
+QString referredName(const TXMLElement* d) {
+  const TStringList& attrs = d->Attributes();
+  for (int i = 0; i < attrs.Count(); ++i) {
+    QString plain;
+    if (ClassifyDiffMarker(AttributeLineName(attrs[i]).toString(), plain) == dmDelete && plain == "Name")
+      return AttributeLineValue(attrs[i]).toString();
+  }
+  return nameOf(d);
+}
+
+bool hasAttributeMarker(const TXMLElement* d) {
+  const TStringList& attrs = d->Attributes();
+  for (int i = 0; i < attrs.Count(); ++i) {
+    QString plain;
+    if (ClassifyDiffMarker(AttributeLineName(attrs[i]).toString(), plain) != dmPlain) return true;
+  }
+  return false;
+}
+
+// A plain diff child with attributes that describes a change of the base child b (as the diff writes
+// a child whose attributes changed): it names b's Name, or both are nameless and it carries markers.
+bool describesChangeOf(const TXMLElement* d, const TXMLElement* b) {
+  if (d->Attributes().Count() == 0) return false;
+  const QString ref = referredName(d);
+  if (ref != nameOf(b)) return false;
+  return !ref.isEmpty() || hasAttributeMarker(d);
+}
+
+bool holdsSameChild(const TXMLElementHolder* h, const TXMLElement* e) {
+  const QString name = nameOf(e);
+  for (int i = 0; i < h->ElementCount(); ++i) {
+    const TXMLElement* c = h->GetElement(i);
+    if (c->Name() == e->Name() && nameOf(c) == name) return true;
+  }
+  return false;
+}
+
+} // namespace
+
+void MergeAttributes(const TXMLElement* base, const TXMLElement* diff, TXMLElement* target) {
+  const TStringList& ba = base->Attributes();
+  const TStringList& da = diff->Attributes();
+  int i = 0, k = 0;
+  while (i < ba.Count() && k < da.Count()) {
+    const QString nb = AttributeLineName(ba[i]).toString();
+    const QString bv = AttributeLineValue(ba[i]).toString();
+    QString plain;
+    const TDiffMarker m = ClassifyDiffMarker(AttributeLineName(da[k]).toString(), plain);
+    if (!SameAttributeName(plain, nb)) {
+      target->SetAttribute(nb, bv);
+      ++i;
+      continue;
+    }
+    switch (m) {
+    case dmPlain: // the diff's own value for this attribute
+      target->SetAttribute(plain, AttributeLineValue(da[k]).toString());
+      ++i, ++k;
+      break;
+    case dmDelete:
+      ++i, ++k;
+      break;
+    case dmInsert:
+      target->SetAttribute(plain, AttributeLineValue(da[k]).toString());
+      ++k;
+      break;
+    default: // skip, and the markers that have no meaning for attributes
+      target->SetAttribute(nb, bv);
+      ++i, ++k;
+      break;
+    }
+  }
+  for (; i < ba.Count(); ++i) target->SetAttribute(AttributeLineName(ba[i]).toString(), AttributeLineValue(ba[i]).toString());
+  for (; k < da.Count(); ++k) {
+    QString plain;
+    const TDiffMarker m = ClassifyDiffMarker(AttributeLineName(da[k]).toString(), plain);
+    if (m == dmPlain || m == dmInsert) target->SetAttribute(plain, AttributeLineValue(da[k]).toString());
+  }
+}
+
+void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLElementHolder* newXML) {
+  if (!baseXML || !newXML) return;
+  TXMLElementHolder* B = baseXML;
+  const TXMLElementHolder* D = newXML;
+  TXMLElement* be = asElement(B);
+  if (be && asElement(D) && asElement(this)) MergeAttributes(be, asElement(D), asElement(this));
+  int p = 0, f = -1;
+  for (;;) {
+    int q = 0;
+    bool back = false;
+    QString backName;
+    while (!back && q < B->ElementCount() && p < D->ElementCount()) {
+      TXMLElement* b = B->GetElement(q);
+      const TXMLElement* d = D->GetElement(p);
+      QString plain;
+      TDiffMarker m = ClassifyDiffMarker(d->Name(), plain);
+      if (m == dmFind) {
+        if (q != 0 && p != f) {
+          q = 0, f = p;
+          continue;
+        }
+        m = dmSeek;
+      }
+      switch (m) {
+      case dmBack:
+        ++p;
+        back = true;
+        backName = plain;
+        break;
+      case dmPlain:
+        if (!SameElementName(b->Name(), d->Name())) copyInto(this, b);
+        else if ((d->Attributes().Count() == 0 && d->ElementCount() > 0) || describesChangeOf(d, b)) {
+          mergeChild(this, b->Name(), b, d);
+          ++p;
+        } else copyInto(this, b); // d waits for a later base child
+        ++q;
+        break;
+      case dmSkip:
+        copyInto(this, b);
+        ++q;
+        if (b->Name() == plain) ++p;
+        break;
+      case dmSeek:
+        if (b->Name() == plain && nameOf(b) == nameOf(d)) {
+          mergeChild(this, plain, b, d);
+          ++q, ++p;
+        } else {
+          if (p != f) copyInto(this, b);
+          if (++q >= B->ElementCount()) ++p, q = 0;
+        }
+        break;
+      case dmDelete:
+        if (b->Name() == plain && (!d->hasAttribute("Name") || nameOf(b) == nameOf(d))) ++p;
+        else copyInto(this, b);
+        ++q;
+        break;
+      case dmInsert:
+        AddElement(d->Clone());
+        GetElement(ElementCount() - 1)->SetName(plain);
+        ++p;
+        break;
+      case dmMatch:
+        if (nameOf(b).compare(nameOf(d), Qt::CaseInsensitive) == 0) {
+          mergeChild(this, plain, b, d);
+          ++q, ++p;
+        } else {
+          copyInto(this, b);
+          ++q;
+        }
+        break;
+      case dmFind:
+        break;
+      }
+    }
+    if (!back) {
+      for (; p < D->ElementCount(); ++p) {
+        const TXMLElement* d = D->GetElement(p);
+        QString plain;
+        const TDiffMarker m = ClassifyDiffMarker(d->Name(), plain);
+        if (m == dmPlain || m == dmInsert) {
+          TXMLElement* copy = d->Clone();
+          stripAddingMarkers(copy);
+          AddElement(copy);
+        } else if (m == dmBack) {
+          ++p;
+          back = true;
+          backName = plain;
+          break;
+        }
+      }
+      for (int i = 0; i < B->ElementCount(); ++i)
+        if (!holdsSameChild(this, B->GetElement(i))) copyInto(this, B->GetElement(i));
+    }
+    const bool restart =
+        back && ((!be && backName.isEmpty()) || (be && asElement(B->Owner()) && backName == be->Name()));
+    if (!restart) return;
+    // The result so far becomes the base, and merging starts again after the back marker.
+    B->Clear();
+    std::vector<TXMLElement*> moved;
+    moved.swap(fElements);
+    for (TXMLElement* c : moved) {
+      c->fOwner = nullptr;
+      if (holdsSameChild(B, c)) delete c;
+      else B->AddElement(c);
+    }
+  }
+}
+
+void TXMLElementHolder::mergeXML(const TXMLElementHolder* other, bool MatchName, int Depth) {
+  for (int i = 0; i < other->ElementCount(); ++i) {
+    const TXMLElement* m = other->GetElement(i);
+    int at = findChild(m->Name());
+    if (MatchName) {
+      const QString name = nameOf(m);
+      while (at >= 0 && nameOf(fElements[at]) != name) at = findChild(m->Name(), at + 1);
+    }
+    if (at < 0) {
+      copyInto(this, m);
+      continue;
+    }
+    TXMLElement* h = fElements[at];
+    const TStringList& attrs = m->Attributes();
+    for (int k = 0; k < attrs.Count(); ++k) {
+      const QString name = AttributeLineName(attrs[k]).toString();
+      if (h->GetAttribute(name).isEmpty()) h->SetAttribute(name, AttributeLineValue(attrs[k]).toString());
+    }
+    if (Depth != 0) h->mergeXML(m, MatchName, Depth > 0 ? Depth - 1 : -1);
+  }
+}
+
+void TXMLElementHolder::XMLStripSchema() {
+  for (int i = ElementCount() - 1; i >= 0; --i) {
+    TXMLElement* e = fElements[i];
+    if (e->Name().startsWith(kDiffPrefix)) DeleteElement(e);
+    else e->XMLStripSchema();
+  }
+}

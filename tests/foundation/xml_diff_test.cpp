@@ -1,0 +1,189 @@
+#include "foundation/xml/XMLDiff.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TXMLElement> element(const QString& text) {
+  auto e = std::make_unique<TXMLElement>();
+  e->XMLFromString(text);
+  return e;
+}
+
+// The children of a holder as text, one line each, without line breaks.
+QString childrenText(const TXMLElementHolder& h) {
+  QString s;
+  for (int i = 0; i < h.ElementCount(); ++i) s += h.GetElement(i)->AsString().remove("\r\n");
+  return s;
+}
+
+QString diffText(const QString& base, const QString& now) {
+  TXMLElement diff(nullptr, "L");
+  diff.XMLFromDiff(element(base).get(), element(now).get());
+  return childrenText(diff);
+}
+
+// What a load gives back: the base merged with the diff, leftover markers stripped.
+QString mergeText(const QString& base, const QString& diff) {
+  auto b = element(base);
+  TXMLElement merged(nullptr, "L");
+  merged.XMLFromMerge(b.get(), element(diff).get());
+  merged.XMLStripSchema();
+  return childrenText(merged);
+}
+
+QString roundTrip(const QString& base, const QString& now) {
+  TXMLElement diff(nullptr, "L");
+  diff.XMLFromDiff(element(base).get(), element(now).get());
+  return mergeText(base, diff.AsString());
+}
+
+QString lines(const TStringList& sl) { return sl.ToQStringList().join(','); }
+
+TStringList list(const QString& commaText) {
+  TStringList sl;
+  if (!commaText.isEmpty()) sl.SetCommaText(commaText);
+  return sl;
+}
+
+} // namespace
+
+TEST(XMLDiff, DiffStringLists) {
+  const struct {
+    const char *a, *b, *want;
+  } cases[] = {
+      {"x", "y", "-x,+y"},       {"a,x", "x,b", "-a,x,+b"}, {"x", "x,x", "+x,x"},
+      {"a,b,c", "a,c", "a,-b,c"}, {"", "a", "+a"},          {"a,b", "", "-a,-b"},
+      {"a,b,c,d", "a,x,y,d", "a,-b,-c,+x,+y,d"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lines(DiffStringLists(list(c.a), list(c.b))), c.want) << c.a << " / " << c.b;
+}
+
+TEST(XMLDiff, ClassifyDiffMarker) {
+  const struct {
+    const char* name;
+    TDiffMarker marker;
+    const char* plain;
+  } cases[] = {
+      {"@@xA", dmSkip, "A"},          {"velmora:SKIP_A", dmSkip, "A"}, {"velmora:SEEK_A", dmSeek, "A"},
+      {"velmora:HERE_A", dmSeek, "A"}, {"velmora:FIND_A", dmFind, "A"}, {"@@=A", dmMatch, "A"},
+      {"@@-A", dmDelete, "A"},        {"velmora:DELE_A", dmDelete, "A"}, {"@@+A", dmInsert, "A"},
+      {"velmora:PLUS_A", dmInsert, "A"}, {"@@<", dmBack, ""},         {"velmora:BACK_A", dmBack, "A"},
+      {"Velmora:SKIP_A", dmPlain, "Velmora:SKIP_A"}, {"@@XA", dmPlain, "@@XA"}, {"A", dmPlain, "A"},
+  };
+  for (const auto& c : cases) {
+    QString plain;
+    EXPECT_EQ(ClassifyDiffMarker(c.name, plain), c.marker) << c.name;
+    EXPECT_EQ(plain, c.plain) << c.name;
+  }
+}
+
+TEST(XMLDiff, TreesWrittenAsDifferences) {
+  const QString base = "<L><P Name=\"a\"/><P Name=\"b\" Color=\"1\"/><P Name=\"c\"/></L>";
+  const struct {
+    const char* now;
+    const char* diff;
+  } cases[] = {
+      {"<L><P Name=\"a\"/><P Name=\"b\" Color=\"1\"/><P Name=\"c\"/></L>", ""},
+      {"<L><P Name=\"a\"/><P Name=\"b\" Color=\"1\"/><P Name=\"c\"/><Q/><P Name=\"d\"/></L>", "<Q/><P Name=\"d\"/>"},
+      {"<L><P Name=\"a\"/><P Name=\"c\"/></L>", "<velmora:SKIP_P/><velmora:DELE_P/>"},
+      {"<L><N/><P Name=\"a\"/><P Name=\"b\" Color=\"1\"/><P Name=\"c\"/></L>", "<velmora:PLUS_N/>"},
+      {"<L><P Name=\"a\"/><P Name=\"b\" Color=\"2\"/><P Name=\"c\"/></L>",
+       "<velmora:SKIP_P/><P Name=\"b\" velmora:DELE_Color=\"1\" Color=\"2\"/>"},
+      // Only the last child changed: the leading skip stays, so the change meets its own base child.
+      {"<L><P Name=\"a\"/><P Name=\"b\" Color=\"1\"/><P Name=\"c\" Size=\"3\"/></L>",
+       "<velmora:SKIP_P/><velmora:SKIP_P/><P Name=\"c\" Size=\"3\"/>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(diffText(base, c.now), c.diff) << c.now;
+  // A child whose text alone differs is replaced: the text goes with the diff.
+  EXPECT_EQ(diffText("<L><T Name=\"a\">old</T><T Name=\"b\"/></L>", "<L><T Name=\"a\">new</T><T Name=\"b\"/></L>"),
+            "<velmora:DELE_T/><velmora:PLUS_T Name=\"a\">new</velmora:PLUS_T>");
+}
+
+TEST(XMLMerge, LoadGivesBackWhatWasSaved) {
+  const char* cases[][2] = {
+      // attribute changed, removed, added, on the last child and in the middle
+      {"<L><P Name=\"a\" C=\"1\"/><P Name=\"b\" C=\"1\"/></L>", "<L><P Name=\"a\" C=\"1\"/><P Name=\"b\" C=\"2\"/></L>"},
+      {"<L><P Name=\"a\" C=\"1\" S=\"3\"/><P Name=\"b\"/></L>", "<L><P Name=\"a\" S=\"3\"/><P Name=\"b\"/></L>"},
+      {"<L><P Name=\"a\" C=\"1\" S=\"3\"/><P Name=\"b\"/></L>", "<L><P Name=\"a\" C=\"9\" S=\"3\"/><P Name=\"b\"/></L>"},
+      {"<L><P Name=\"a\" C=\"1\"/></L>", "<L><P Name=\"a\" C=\"1\" D=\"5\"/></L>"},
+      {"<L><P Name=\"a\" A=\"1\" B=\"2\" C=\"3\"/></L>", "<L><P Name=\"a\" A=\"9\" B=\"2\"/></L>"},
+      // nameless children with changed attributes
+      {"<L><X c=\"1\"/><X c=\"2\"/></L>", "<L><X c=\"1\"/><X c=\"3\"/></L>"},
+      // the items of the last of two presentations, and a deeper attribute
+      {"<L><S Name=\"1\"><M Name=\"x\"/></S><S Name=\"2\"><M Name=\"x\"/></S></L>",
+       "<L><S Name=\"1\"><M Name=\"x\"/></S><S Name=\"2\"><M Name=\"x\"/><M Name=\"y\"/></S></L>"},
+      {"<L><S Name=\"1\"><M Name=\"x\" C=\"1\"/></S></L>", "<L><S Name=\"1\"><M Name=\"x\" C=\"2\"/></S></L>"},
+      // text values, first and last
+      {"<L><T Name=\"a\">old</T><T Name=\"b\">x</T></L>", "<L><T Name=\"a\">new</T><T Name=\"b\">x</T></L>"},
+      {"<L><T Name=\"a\">x</T><T Name=\"b\">old</T></L>", "<L><T Name=\"a\">x</T><T Name=\"b\">new</T></L>"},
+      {"<L><T Name=\"a\" C=\"1\">old</T></L>", "<L><T Name=\"a\" C=\"2\">new</T></L>"},
+      // insertions before, between and after
+      {"<L><P Name=\"a\"/><P Name=\"b\"/></L>", "<L><N/><P Name=\"a\"/><N2/><P Name=\"b\"/><N3/></L>"},
+      {"<L><P Name=\"a\"/><P Name=\"b\"/></L>", "<L><P Name=\"a\"/><P Name=\"b\"/><P Name=\"c\"/></L>"},
+  };
+  for (const auto& c : cases) {
+    const QString want = childrenText(*element(c[1]));
+    EXPECT_EQ(roundTrip(c[0], c[1]), want) << c[0] << " -> " << c[1];
+  }
+}
+
+TEST(XMLMerge, RemovedBaseChildrenComeBack) {
+  const QString base = "<L><P Name=\"a\"/><P Name=\"b\"/><P Name=\"c\"/></L>";
+  EXPECT_EQ(roundTrip(base, "<L><P Name=\"a\"/><P Name=\"c\"/></L>"), childrenText(*element(base)));
+  EXPECT_EQ(mergeText(base, "<L/>"), childrenText(*element(base)));
+  // A renamed base child is a changed one beside the old one, which comes back.
+  EXPECT_EQ(roundTrip("<L><P Name=\"a\" C=\"1\"/></L>", "<L><P Name=\"z\" C=\"1\"/></L>"),
+            "<P C=\"1\" Name=\"z\"/><P Name=\"a\" C=\"1\"/>");
+}
+
+TEST(XMLMerge, MarkerForms) {
+  const QString base = "<L><A/><B Name=\"b\" x=\"1\"/><C><D/></C></L>";
+  const struct {
+    const char* diff;
+    const char* merged;
+  } cases[] = {
+      {"<L><velmora:SEEK_Z/></L>", "<A/><B Name=\"b\" x=\"1\"/><C><D/></C>"},
+      {"<L><velmora:SEEK_B Name=\"b\" y=\"2\"/></L>", "<A/><B Name=\"b\" x=\"1\" y=\"2\"/><C><D/></C>"},
+      {"<L><@@xA/><velmora:FIND_C><@@+E/></velmora:FIND_C></L>", "<A/><B Name=\"b\" x=\"1\"/><C><E/><D/></C>"},
+      {"<L><@@=B Name=\"B\" @@-x=\"1\"/></L>", "<A/><B Name=\"b\"/><C><D/></C>"},
+      {"<L><@@+N><@@xQ/></@@+N></L>", "<N><@@xQ/></N><A/><B Name=\"b\" x=\"1\"/><C><D/></C>"},
+      {"<L><X><@@+Q/><velmora:SEEK_R/></X></L>", "<A/><B Name=\"b\" x=\"1\"/><C><D/></C><X><Q/></X>"},
+      // back: the result so far becomes the base, where the seek then finds the inserted child
+      {"<L><@@xA/><@@xB/><@@xC/><@@+E/><@@</><velmora:SEEK_E y=\"1\"/></L>",
+       "<A/><B Name=\"b\" x=\"1\"/><C><D/></C><E y=\"1\"/>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(mergeText(base, c.diff), c.merged) << c.diff;
+}
+
+TEST(XMLMerge, MergeAttributes) {
+  const struct {
+    const char *base, *diff, *want;
+  } cases[] = {
+      {"<B a=\"1\" b=\"2\"/>", "<D @@xa=\"\" velmora:DELE_b=\"2\"/>", "<T a=\"1\"/>"},
+      {"<B a=\"1\" b=\"2\"/>", "<D velmora:PLUS_a=\"9\" velmora:DELE_a=\"1\"/>", "<T a=\"9\" b=\"2\"/>"},
+      {"<B a=\"1\" b=\"2\"/>", "<D velmora:PLUS_a=\"9\" c=\"3\"/>", "<T a=\"1\" b=\"2\" c=\"3\"/>"},
+      {"<B a=\"1\"/>", "<D A=\"5\" velmora:SEEK_z=\"1\" @@+n=\"4\"/>", "<T a=\"5\" n=\"4\"/>"},
+      {"<B a=\"1\" b=\"2\"/>", "<D velmora:FIND_a=\"7\"/>", "<T a=\"1\" b=\"2\"/>"},
+  };
+  for (const auto& c : cases) {
+    TXMLElement t(nullptr, "T");
+    MergeAttributes(element(c.base).get(), element(c.diff).get(), &t);
+    EXPECT_EQ(t.AsString().remove("\r\n"), c.want) << c.diff;
+  }
+}
+
+TEST(XMLMerge, MergeXMLAndStripSchema) {
+  auto h = element("<L><P Name=\"a\" x=\"\"><Q/></P><P Name=\"b\"/></L>");
+  auto m = element("<L><P Name=\"b\" x=\"1\"><R/></P><P Name=\"c\"/><S y=\"2\"/></L>");
+  TXMLElement depth0(nullptr, "L");
+  depth0.mergeXML(h.get(), false, 0);
+  depth0.mergeXML(m.get(), false, 0);
+  EXPECT_EQ(childrenText(depth0), "<P Name=\"a\" x=\"1\"><Q/></P><P Name=\"b\"/><S y=\"2\"/>");
+  h->mergeXML(m.get(), true, -1);
+  EXPECT_EQ(childrenText(*h), "<P Name=\"a\" x=\"\"><Q/></P><P Name=\"b\" x=\"1\"><R/></P><P Name=\"c\"/><S y=\"2\"/>");
+
+  auto t = element("<L><A><velmora:SEEK_B><C/></velmora:SEEK_B><D><@@+E/></D></A><velmora:DELE_F/></L>");
+  t->XMLStripSchema();
+  EXPECT_EQ(childrenText(*t), "<A><D><@@+E/></D></A>");
+}
