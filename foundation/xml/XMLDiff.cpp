@@ -13,9 +13,12 @@ struct TMarkerForm {
 };
 
 constexpr TMarkerForm kMarkerForms[] = {
-    {"@@x", dmSkip},           {"velmora:SKIP_", dmSkip},   {"velmora:SEEK_", dmSeek},  {"velmora:HERE_", dmSeek},
-    {"velmora:FIND_", dmFind}, {"@@=", dmMatch},            {"@@-", dmDelete},          {"velmora:DELE_", dmDelete},
-    {"@@+", dmInsert},         {"velmora:PLUS_", dmInsert}, {"@@<", dmBack},            {"velmora:BACK_", dmBack},
+    {"@@x", dmSkip},           {"velmora:SKIP_", dmSkip},
+    {"velmora:SEEK_", dmSeek}, {"velmora:HERE_", dmSeek},
+    {"velmora:FIND_", dmFind}, {"@@=", dmMatch},
+    {"@@-", dmDelete},         {"velmora:DELE_", dmDelete},
+    {"@@+", dmInsert},         {"velmora:PLUS_", dmInsert},
+    {"@@<", dmBack},           {"velmora:BACK_", dmBack},
 };
 
 const QString kSkip = QStringLiteral("velmora:SKIP_");
@@ -29,8 +32,7 @@ void walkTable(const TStringList& A, const TStringList& B, int n, int m, std::ve
   std::vector<Cell> L((static_cast<size_t>(n) + 1) * w, 0);
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= m; ++j)
-      L[i * w + j] = A[i - 1] == B[j - 1] ? L[(i - 1) * w + j - 1] + 1
-                                          : std::max(L[i * w + j - 1], L[(i - 1) * w + j]);
+      L[i * w + j] = A[i - 1] == B[j - 1] ? L[(i - 1) * w + j - 1] + 1 : std::max(L[i * w + j - 1], L[(i - 1) * w + j]);
   int i = n, j = m;
   while (i > 0 || j > 0) {
     if (i > 0 && j > 0 && A[i - 1] == B[j - 1]) {
@@ -69,8 +71,10 @@ std::vector<TDiffStep> DiffSteps(const TStringList& A, const TStringList& B) {
     tail.push_back({TDiffStep::dsSame, n, m});
   }
   std::vector<TDiffStep> steps = std::move(tail);
-  if (std::min(n, m) < 0xFFFF) walkTable<uint16_t>(A, B, n, m, steps);
-  else walkTable<uint32_t>(A, B, n, m, steps);
+  if (std::min(n, m) < 0xFFFF)
+    walkTable<uint16_t>(A, B, n, m, steps);
+  else
+    walkTable<uint32_t>(A, B, n, m, steps);
   std::reverse(steps.begin(), steps.end());
   return steps;
 }
@@ -78,9 +82,12 @@ std::vector<TDiffStep> DiffSteps(const TStringList& A, const TStringList& B) {
 TStringList DiffStringLists(const TStringList& A, const TStringList& B) {
   TStringList result;
   for (const TDiffStep& s : DiffSteps(A, B)) {
-    if (s.kind == TDiffStep::dsSame) result.Add(A[s.a]);
-    else if (s.kind == TDiffStep::dsRemoved) result.Add(u'-' + A[s.a]);
-    else result.Add(u'+' + B[s.b]);
+    if (s.kind == TDiffStep::dsSame)
+      result.Add(A[s.a]);
+    else if (s.kind == TDiffStep::dsRemoved)
+      result.Add(u'-' + A[s.a]);
+    else
+      result.Add(u'+' + B[s.b]);
   }
   return result;
 }
@@ -89,7 +96,8 @@ namespace {
 
 TStringList briefs(const TXMLElementHolder* h) {
   TStringList sl;
-  for (int i = 0; i < h->ElementCount(); ++i) sl.Add(h->GetElement(i)->AsBriefString());
+  for (int i = 0; i < h->ElementCount(); ++i)
+    sl.Add(h->GetElement(i)->AsBriefString());
   return sl;
 }
 
@@ -114,10 +122,13 @@ TXMLElement* changedChild(TXMLElementHolder* T, const TXMLElement* b, const TXML
   const TStringList& na = n->Attributes();
   TStringList& ea = E->Attributes();
   for (const TDiffStep& s : DiffSteps(ba, na)) {
-    if (s.kind == TDiffStep::dsRemoved) ea.Add(kDelete + ba[s.a]);
-    else if (s.kind == TDiffStep::dsAdded) ea.Add(kInsert + na[s.b]);
+    if (s.kind == TDiffStep::dsRemoved)
+      ea.Add(kDelete + ba[s.a]);
+    else if (s.kind == TDiffStep::dsAdded)
+      ea.Add(kInsert + na[s.b]);
   }
-  for (int i = ea.Count() - 1; i >= 0 && ea[i].startsWith(kInsert); --i) ea.SetStrings(i, ea[i].mid(kInsert.size()));
+  for (int i = ea.Count() - 1; i >= 0 && ea[i].startsWith(kInsert); --i)
+    ea.SetStrings(i, ea[i].mid(kInsert.size()));
   // A childless element's text goes with the change.
   if (n->Value() != b->Value()) E->SetValue(n->Value());
   return E;
@@ -137,13 +148,16 @@ void cleanUp(TXMLElementHolder* T) {
   auto isInsert = [](const TXMLElement* e) { return isMarker(e, dmInsert); };
   const int count = T->ElementCount();
   int L = 0;
-  while (L < count && isSkip(T->GetElement(L))) ++L;
+  while (L < count && isSkip(T->GetElement(L)))
+    ++L;
   int K = count - 1;
-  while (K > L && isInsert(T->GetElement(K))) --K;
+  while (K > L && isInsert(T->GetElement(K)))
+    --K;
   // Only a diff that just appends children becomes the plain list of the new children: when the child
   // after the leading skips describes a change, the skips keep it aligned with its base child.
   if (L < count && K == L && isInsert(T->GetElement(L))) {
-    for (int i = 0; i < L; ++i) T->DeleteElement(T->GetElement(0));
+    for (int i = 0; i < L; ++i)
+      T->DeleteElement(T->GetElement(0));
     for (int i = 0; i < T->ElementCount() && isInsert(T->GetElement(i)); ++i)
       T->GetElement(i)->SetName(T->GetElement(i)->Name().mid(kInsert.size()));
   }
@@ -175,7 +189,8 @@ void TXMLElementHolder::XMLFromDiff(const TXMLElementHolder* baseXML, const TXML
       ++ni;
       break;
     case TDiffStep::dsSame:
-      if (IdenticalElements(b, n, true)) NewElement(kSkip + n->Name());
+      if (IdenticalElements(b, n, true))
+        NewElement(kSkip + n->Name());
       else if (b->ElementCount() == 0 && n->ElementCount() == 0 && sameAttributeLines(b, n)) {
         // Only the text differs: the new child replaces the base child.
         NewElement(kDelete + b->Name());

@@ -4,12 +4,20 @@
 
 namespace {
 
-TXMLElement* asElement(TXMLElementHolder* h) { return dynamic_cast<TXMLElement*>(h); }
-const TXMLElement* asElement(const TXMLElementHolder* h) { return dynamic_cast<const TXMLElement*>(h); }
+TXMLElement* asElement(TXMLElementHolder* h) {
+  return dynamic_cast<TXMLElement*>(h);
+}
+const TXMLElement* asElement(const TXMLElementHolder* h) {
+  return dynamic_cast<const TXMLElement*>(h);
+}
 
-QString nameOf(const TXMLElement* e) { return e->GetAttribute("Name"); }
+QString nameOf(const TXMLElement* e) {
+  return e->GetAttribute("Name");
+}
 
-void copyInto(TXMLElementHolder* T, const TXMLElement* e) { T->AddElement(e->Clone()); }
+void copyInto(TXMLElementHolder* T, const TXMLElement* e) {
+  T->AddElement(e->Clone());
+}
 
 // A new child of T named `name`, merged from a base child and a diff child.
 void mergeChild(TXMLElementHolder* T, const QString& name, TXMLElement* b, const TXMLElement* d) {
@@ -23,7 +31,8 @@ void stripAddingMarkers(TXMLElement* e) {
   QString plain;
   const TDiffMarker m = ClassifyDiffMarker(e->Name(), plain);
   if (m == dmSkip || m == dmInsert || m == dmMatch) e->SetName(plain);
-  for (int i = 0; i < e->ElementCount(); ++i) stripAddingMarkers(e->GetElement(i));
+  for (int i = 0; i < e->ElementCount(); ++i)
+    stripAddingMarkers(e->GetElement(i));
 }
 
 // The base Name a plain diff child refers to: the deleted Name when the diff renames it, else its own.
@@ -75,6 +84,11 @@ void MergeAttributes(const TXMLElement* base, const TXMLElement* diff, TXMLEleme
     const QString bv = AttributeLineValue(ba[i]).toString();
     QString plain;
     const TDiffMarker m = ClassifyDiffMarker(AttributeLineName(da[k]).toString(), plain);
+    if (m == dmInsert) { // taken at once, so that it holds up no marker behind it
+      target->SetAttribute(plain, AttributeLineValue(da[k]).toString());
+      ++k;
+      continue;
+    }
     if (!SameAttributeName(plain, nb)) {
       target->SetAttribute(nb, bv);
       ++i;
@@ -88,17 +102,14 @@ void MergeAttributes(const TXMLElement* base, const TXMLElement* diff, TXMLEleme
     case dmDelete:
       ++i, ++k;
       break;
-    case dmInsert:
-      target->SetAttribute(plain, AttributeLineValue(da[k]).toString());
-      ++k;
-      break;
     default: // skip, and the markers that have no meaning for attributes
       target->SetAttribute(nb, bv);
       ++i, ++k;
       break;
     }
   }
-  for (; i < ba.Count(); ++i) target->SetAttribute(AttributeLineName(ba[i]).toString(), AttributeLineValue(ba[i]).toString());
+  for (; i < ba.Count(); ++i)
+    target->SetAttribute(AttributeLineName(ba[i]).toString(), AttributeLineValue(ba[i]).toString());
   for (; k < da.Count(); ++k) {
     QString plain;
     const TDiffMarker m = ClassifyDiffMarker(AttributeLineName(da[k]).toString(), plain);
@@ -136,11 +147,13 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
         backName = plain;
         break;
       case dmPlain:
-        if (!SameElementName(b->Name(), d->Name())) copyInto(this, b);
+        if (!SameElementName(b->Name(), d->Name()))
+          copyInto(this, b);
         else if ((d->Attributes().Count() == 0 && d->ElementCount() > 0) || describesChangeOf(d, b)) {
           mergeChild(this, b->Name(), b, d);
           ++p;
-        } else copyInto(this, b); // d waits for a later base child
+        } else
+          copyInto(this, b); // d waits for a later base child
         ++q;
         break;
       case dmSkip:
@@ -158,8 +171,10 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
         }
         break;
       case dmDelete:
-        if (b->Name() == plain && (!d->hasAttribute("Name") || nameOf(b) == nameOf(d))) ++p;
-        else copyInto(this, b);
+        if (b->Name() == plain && (!d->hasAttribute("Name") || nameOf(b) == nameOf(d)))
+          ++p;
+        else
+          copyInto(this, b);
         ++q;
         break;
       case dmInsert:
@@ -180,7 +195,13 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
         break;
       }
     }
-    if (!back) {
+    // A back marker restarts only where it names this level; one that does not leaves the rest of
+    // the diff and the base to be completed as usual, so nothing of the base is lost.
+    auto restarts = [&] {
+      return (!be && backName.isEmpty()) || (be && asElement(B->Owner()) && backName == be->Name());
+    };
+    bool restart = back && restarts();
+    if (!restart) {
       for (; p < D->ElementCount(); ++p) {
         const TXMLElement* d = D->GetElement(p);
         QString plain;
@@ -191,16 +212,14 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
           AddElement(copy);
         } else if (m == dmBack) {
           ++p;
-          back = true;
           backName = plain;
+          restart = restarts();
           break;
         }
       }
       for (int i = 0; i < B->ElementCount(); ++i)
         if (!holdsSameChild(this, B->GetElement(i))) copyInto(this, B->GetElement(i));
     }
-    const bool restart =
-        back && ((!be && backName.isEmpty()) || (be && asElement(B->Owner()) && backName == be->Name()));
     if (!restart) return;
     // The result so far becomes the base, and merging starts again after the back marker.
     B->Clear();
@@ -208,8 +227,10 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
     moved.swap(fElements);
     for (TXMLElement* c : moved) {
       c->fOwner = nullptr;
-      if (holdsSameChild(B, c)) delete c;
-      else B->AddElement(c);
+      if (holdsSameChild(B, c))
+        delete c;
+      else
+        B->AddElement(c);
     }
   }
 }
@@ -220,7 +241,8 @@ void TXMLElementHolder::mergeXML(const TXMLElementHolder* other, bool MatchName,
     int at = findChild(m->Name());
     if (MatchName) {
       const QString name = nameOf(m);
-      while (at >= 0 && nameOf(fElements[at]) != name) at = findChild(m->Name(), at + 1);
+      while (at >= 0 && nameOf(fElements[at]) != name)
+        at = findChild(m->Name(), at + 1);
     }
     if (at < 0) {
       copyInto(this, m);
@@ -239,7 +261,9 @@ void TXMLElementHolder::mergeXML(const TXMLElementHolder* other, bool MatchName,
 void TXMLElementHolder::XMLStripSchema() {
   for (int i = ElementCount() - 1; i >= 0; --i) {
     TXMLElement* e = fElements[i];
-    if (e->Name().startsWith(kDiffPrefix)) DeleteElement(e);
-    else e->XMLStripSchema();
+    if (e->Name().startsWith(kDiffPrefix))
+      DeleteElement(e);
+    else
+      e->XMLStripSchema();
   }
 }

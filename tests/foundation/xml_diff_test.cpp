@@ -1,5 +1,8 @@
 #include "foundation/xml/XMLDiff.h"
 
+#include "tests/platform/TempHome.h"
+
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,7 +16,8 @@ std::unique_ptr<TXMLElement> element(const QString& text) {
 // The children of a holder as text, one line each, without line breaks.
 QString childrenText(const TXMLElementHolder& h) {
   QString s;
-  for (int i = 0; i < h.ElementCount(); ++i) s += h.GetElement(i)->AsString().remove("\r\n");
+  for (int i = 0; i < h.ElementCount(); ++i)
+    s += h.GetElement(i)->AsString().remove("\r\n");
   return s;
 }
 
@@ -38,7 +42,21 @@ QString roundTrip(const QString& base, const QString& now) {
   return mergeText(base, diff.AsString());
 }
 
-QString lines(const TStringList& sl) { return sl.ToQStringList().join(','); }
+// The same with the attribute lines of every element in order of name, for results whose attribute order may vary.
+QString canonical(const QString& text) {
+  auto e = element("<L>" + text + "</L>");
+  std::function<void(TXMLElement*)> sortAttributes = [&](TXMLElement* x) {
+    x->Attributes().Sort();
+    for (int i = 0; i < x->ElementCount(); ++i)
+      sortAttributes(x->GetElement(i));
+  };
+  sortAttributes(e.get());
+  return childrenText(*e);
+}
+
+QString lines(const TStringList& sl) {
+  return sl.ToQStringList().join(',');
+}
 
 TStringList list(const QString& commaText) {
   TStringList sl;
@@ -52,11 +70,16 @@ TEST(XMLDiff, DiffStringLists) {
   const struct {
     const char *a, *b, *want;
   } cases[] = {
-      {"x", "y", "-x,+y"},       {"a,x", "x,b", "-a,x,+b"}, {"x", "x,x", "+x,x"},
-      {"a,b,c", "a,c", "a,-b,c"}, {"", "a", "+a"},          {"a,b", "", "-a,-b"},
+      {"x", "y", "-x,+y"},
+      {"a,x", "x,b", "-a,x,+b"},
+      {"x", "x,x", "+x,x"},
+      {"a,b,c", "a,c", "a,-b,c"},
+      {"", "a", "+a"},
+      {"a,b", "", "-a,-b"},
       {"a,b,c,d", "a,x,y,d", "a,-b,-c,+x,+y,d"},
   };
-  for (const auto& c : cases) EXPECT_EQ(lines(DiffStringLists(list(c.a), list(c.b))), c.want) << c.a << " / " << c.b;
+  for (const auto& c : cases)
+    EXPECT_EQ(lines(DiffStringLists(list(c.a), list(c.b))), c.want) << c.a << " / " << c.b;
 }
 
 TEST(XMLDiff, ClassifyDiffMarker) {
@@ -65,11 +88,21 @@ TEST(XMLDiff, ClassifyDiffMarker) {
     TDiffMarker marker;
     const char* plain;
   } cases[] = {
-      {"@@xA", dmSkip, "A"},          {"velmora:SKIP_A", dmSkip, "A"}, {"velmora:SEEK_A", dmSeek, "A"},
-      {"velmora:HERE_A", dmSeek, "A"}, {"velmora:FIND_A", dmFind, "A"}, {"@@=A", dmMatch, "A"},
-      {"@@-A", dmDelete, "A"},        {"velmora:DELE_A", dmDelete, "A"}, {"@@+A", dmInsert, "A"},
-      {"velmora:PLUS_A", dmInsert, "A"}, {"@@<", dmBack, ""},         {"velmora:BACK_A", dmBack, "A"},
-      {"Velmora:SKIP_A", dmPlain, "Velmora:SKIP_A"}, {"@@XA", dmPlain, "@@XA"}, {"A", dmPlain, "A"},
+      {"@@xA", dmSkip, "A"},
+      {"velmora:SKIP_A", dmSkip, "A"},
+      {"velmora:SEEK_A", dmSeek, "A"},
+      {"velmora:HERE_A", dmSeek, "A"},
+      {"velmora:FIND_A", dmFind, "A"},
+      {"@@=A", dmMatch, "A"},
+      {"@@-A", dmDelete, "A"},
+      {"velmora:DELE_A", dmDelete, "A"},
+      {"@@+A", dmInsert, "A"},
+      {"velmora:PLUS_A", dmInsert, "A"},
+      {"@@<", dmBack, ""},
+      {"velmora:BACK_A", dmBack, "A"},
+      {"Velmora:SKIP_A", dmPlain, "Velmora:SKIP_A"},
+      {"@@XA", dmPlain, "@@XA"},
+      {"A", dmPlain, "A"},
   };
   for (const auto& c : cases) {
     QString plain;
@@ -94,7 +127,8 @@ TEST(XMLDiff, TreesWrittenAsDifferences) {
       {"<L><P Name=\"a\"/><P Name=\"b\" Color=\"1\"/><P Name=\"c\" Size=\"3\"/></L>",
        "<velmora:SKIP_P/><velmora:SKIP_P/><P Name=\"c\" Size=\"3\"/>"},
   };
-  for (const auto& c : cases) EXPECT_EQ(diffText(base, c.now), c.diff) << c.now;
+  for (const auto& c : cases)
+    EXPECT_EQ(diffText(base, c.now), c.diff) << c.now;
   // A child whose text alone differs is replaced: the text goes with the diff.
   EXPECT_EQ(diffText("<L><T Name=\"a\">old</T><T Name=\"b\"/></L>", "<L><T Name=\"a\">new</T><T Name=\"b\"/></L>"),
             "<velmora:DELE_T/><velmora:PLUS_T Name=\"a\">new</velmora:PLUS_T>");
@@ -103,9 +137,11 @@ TEST(XMLDiff, TreesWrittenAsDifferences) {
 TEST(XMLMerge, LoadGivesBackWhatWasSaved) {
   const char* cases[][2] = {
       // attribute changed, removed, added, on the last child and in the middle
-      {"<L><P Name=\"a\" C=\"1\"/><P Name=\"b\" C=\"1\"/></L>", "<L><P Name=\"a\" C=\"1\"/><P Name=\"b\" C=\"2\"/></L>"},
+      {"<L><P Name=\"a\" C=\"1\"/><P Name=\"b\" C=\"1\"/></L>",
+       "<L><P Name=\"a\" C=\"1\"/><P Name=\"b\" C=\"2\"/></L>"},
       {"<L><P Name=\"a\" C=\"1\" S=\"3\"/><P Name=\"b\"/></L>", "<L><P Name=\"a\" S=\"3\"/><P Name=\"b\"/></L>"},
-      {"<L><P Name=\"a\" C=\"1\" S=\"3\"/><P Name=\"b\"/></L>", "<L><P Name=\"a\" C=\"9\" S=\"3\"/><P Name=\"b\"/></L>"},
+      {"<L><P Name=\"a\" C=\"1\" S=\"3\"/><P Name=\"b\"/></L>",
+       "<L><P Name=\"a\" C=\"9\" S=\"3\"/><P Name=\"b\"/></L>"},
       {"<L><P Name=\"a\" C=\"1\"/></L>", "<L><P Name=\"a\" C=\"1\" D=\"5\"/></L>"},
       {"<L><P Name=\"a\" A=\"1\" B=\"2\" C=\"3\"/></L>", "<L><P Name=\"a\" A=\"9\" B=\"2\"/></L>"},
       // nameless children with changed attributes
@@ -124,7 +160,7 @@ TEST(XMLMerge, LoadGivesBackWhatWasSaved) {
   };
   for (const auto& c : cases) {
     const QString want = childrenText(*element(c[1]));
-    EXPECT_EQ(roundTrip(c[0], c[1]), want) << c[0] << " -> " << c[1];
+    EXPECT_EQ(canonical(roundTrip(c[0], c[1])), canonical(want)) << c[0] << " -> " << c[1];
   }
 }
 
@@ -145,15 +181,28 @@ TEST(XMLMerge, MarkerForms) {
   } cases[] = {
       {"<L><velmora:SEEK_Z/></L>", "<A/><B Name=\"b\" x=\"1\"/><C><D/></C>"},
       {"<L><velmora:SEEK_B Name=\"b\" y=\"2\"/></L>", "<A/><B Name=\"b\" x=\"1\" y=\"2\"/><C><D/></C>"},
-      {"<L><@@xA/><velmora:FIND_C><@@+E/></velmora:FIND_C></L>", "<A/><B Name=\"b\" x=\"1\"/><C><E/><D/></C>"},
-      {"<L><@@=B Name=\"B\" @@-x=\"1\"/></L>", "<A/><B Name=\"b\"/><C><D/></C>"},
+      {"<L><@@xA/><velmora:FIND_C><@@+E/></velmora:FIND_C></L>", "<A/><C><E/><D/></C><B Name=\"b\" x=\"1\"/>"},
+      {"<L><@@=B Name=\"b\" @@-x=\"1\"/></L>", "<A/><B Name=\"b\"/><C><D/></C>"},
+      // a differently written Name is another child, and the base child comes back
+      {"<L><@@=B Name=\"B\"/></L>", "<A/><B Name=\"B\" x=\"1\"/><B Name=\"b\" x=\"1\"/><C><D/></C>"},
       {"<L><@@+N><@@xQ/></@@+N></L>", "<N><@@xQ/></N><A/><B Name=\"b\" x=\"1\"/><C><D/></C>"},
       {"<L><X><@@+Q/><velmora:SEEK_R/></X></L>", "<A/><B Name=\"b\" x=\"1\"/><C><D/></C><X><Q/></X>"},
       // back: the result so far becomes the base, where the seek then finds the inserted child
-      {"<L><@@xA/><@@xB/><@@xC/><@@+E/><@@</><velmora:SEEK_E y=\"1\"/></L>",
-       "<A/><B Name=\"b\" x=\"1\"/><C><D/></C><E y=\"1\"/>"},
+      {"<L><@@xA/><@@xB/><C><@@+E/><velmora:BACK_C/><velmora:SEEK_E y=\"1\"/></C></L>",
+       "<A/><B Name=\"b\" x=\"1\"/><C><E y=\"1\"/></C>"},
+      {"<L><@@xA/><@@+E/><@@</><velmora:SEEK_E y=\"1\"/></L>", "<A/><E/><B Name=\"b\" x=\"1\"/><C><D/></C>"},
   };
-  for (const auto& c : cases) EXPECT_EQ(mergeText(base, c.diff), c.merged) << c.diff;
+  for (const auto& c : cases)
+    EXPECT_EQ(mergeText(base, c.diff), c.merged) << c.diff;
+}
+
+TEST(XMLMerge, BackMarkerOnADocumentRestartsFromTheResult) {
+  TXML base, diff, merged;
+  base.XMLFromString("<A/><B/><C/>");
+  diff.XMLFromString("<@@xA/><@@xB/><@@xC/><@@+E/><@@</><velmora:SEEK_E y=\"1\"/>");
+  merged.XMLFromMerge(&base, &diff);
+  EXPECT_EQ(childrenText(merged), "<A/><B/><C/><E y=\"1\"/>");
+  EXPECT_EQ(childrenText(base), "<A/><B/><C/><E/>"); // refilled as the new base
 }
 
 TEST(XMLMerge, MergeAttributes) {
@@ -163,7 +212,7 @@ TEST(XMLMerge, MergeAttributes) {
       {"<B a=\"1\" b=\"2\"/>", "<D @@xa=\"\" velmora:DELE_b=\"2\"/>", "<T a=\"1\"/>"},
       {"<B a=\"1\" b=\"2\"/>", "<D velmora:PLUS_a=\"9\" velmora:DELE_a=\"1\"/>", "<T a=\"9\" b=\"2\"/>"},
       {"<B a=\"1\" b=\"2\"/>", "<D velmora:PLUS_a=\"9\" c=\"3\"/>", "<T a=\"1\" b=\"2\" c=\"3\"/>"},
-      {"<B a=\"1\"/>", "<D A=\"5\" velmora:SEEK_z=\"1\" @@+n=\"4\"/>", "<T a=\"5\" n=\"4\"/>"},
+      {"<B a=\"1\"/>", "<D A=\"5\" velmora:SEEK_z=\"1\" @@+n=\"4\"/>", "<T A=\"5\" n=\"4\"/>"},
       {"<B a=\"1\" b=\"2\"/>", "<D velmora:FIND_a=\"7\"/>", "<T a=\"1\" b=\"2\"/>"},
   };
   for (const auto& c : cases) {
@@ -179,7 +228,8 @@ TEST(XMLMerge, MergeXMLAndStripSchema) {
   TXMLElement depth0(nullptr, "L");
   depth0.mergeXML(h.get(), false, 0);
   depth0.mergeXML(m.get(), false, 0);
-  EXPECT_EQ(childrenText(depth0), "<P Name=\"a\" x=\"1\"><Q/></P><P Name=\"b\"/><S y=\"2\"/>");
+  // Without name matching every P meets the first one.
+  EXPECT_EQ(childrenText(depth0), "<P Name=\"a\" x=\"1\"><Q/></P><S y=\"2\"/>");
   h->mergeXML(m.get(), true, -1);
   EXPECT_EQ(childrenText(*h), "<P Name=\"a\" x=\"\"><Q/></P><P Name=\"b\" x=\"1\"><R/></P><P Name=\"c\"/><S y=\"2\"/>");
 

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "tests/platform/TempHome.h"
+
 #include <gtest/gtest.h>
 
 namespace {

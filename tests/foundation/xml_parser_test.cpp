@@ -2,6 +2,8 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/SysUtils.h"
 
+#include "tests/platform/TempHome.h"
+
 #include <gtest/gtest.h>
 
 namespace {
