@@ -1,6 +1,7 @@
 #include "uikit/options/OptionsTranslator.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
+#include "foundation/regconfig/RegConfig.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/platform/TempHome.h"
@@ -17,6 +18,7 @@ const char* const kDefinitions = R"(<OPTIONDEFINITIONS NAME="Options">
 <PAGES NAME="PAGES">
 <PAGE NAME="First" TITLE="First page">
 <HEADING NAME="Head" TITLE="A heading"/>
+<OPTION NAME="Go" TYPE="Button"/>
 <PANEL NAME="Where">
 <OPTION NAME="Where_Top" TYPE="RadioButton" VALUE="Top" TITLE="&amp;Top"/>
 </PANEL>
@@ -92,7 +94,7 @@ TEST_F(OptionsComponent, LookupFindsTheFirstDefinitionAndNeverSearchesIntoOption
   // A choice holds no Name; an option's children are not options.
   EXPECT_EQ(od.defaultFromName("12"), nullptr);
   QList<TXMLElement*> all;
-  EXPECT_EQ(TSarnOptionsDlg::OptionsFromXML(od.xmlDefinition(), all), 8);
+  EXPECT_EQ(TSarnOptionsDlg::OptionsFromXML(od.xmlDefinition(), all), 9);
   EXPECT_EQ(TSarnOptionsDlg::PageFromXML(od.xmlDefinition(), "second page")->GetAttribute("NAME"), "Second");
   EXPECT_EQ(TSarnOptionsDlg::PageFromXML(od.xmlDefinition(), "first")->GetAttribute("NAME"), "First");
   EXPECT_EQ(TSarnOptionsDlg::PageFromXML(od.xmlDefinition(), "Head"), nullptr);
@@ -189,7 +191,7 @@ TEST_F(OptionsComponent, ResetDefaultsAndHidePage) {
 TEST_F(OptionsComponent, DefaultsTreeIsBuiltOnceInReverseOrder) {
   TXMLElement* d = od.xmlDefaults();
   EXPECT_EQ(d->GetAttribute("Defaults"), "True");
-  ASSERT_EQ(d->ElementCount(), 8);
+  ASSERT_EQ(d->ElementCount(), 9);
   EXPECT_EQ(d->GetElement(0)->AsString(), "<OPTION NAME=\"Label\">Unset</OPTION>\r\n");
   EXPECT_EQ(d->GetElement(1)->AsString(), "<OPTION NAME=\"Shared\" VALUE=\"Later\"/>\r\n");
   EXPECT_EQ(d->GetElement(3)->AsString(), "<OPTION NAME=\"Flag\" VALUE=\"True\"/>\r\n");
@@ -275,4 +277,96 @@ TEST_F(OptionsComponent, XMLFileKeepsTheWholeTreeAndReportsAFailedWrite) {
   od.SetIntgerValue("Count", 5);
   EXPECT_THROW(od.SaveAs(oslXMLFile), Exception);
   EXPECT_TRUE(od.getValueChanged("Count"));
+}
+
+namespace {
+
+const QString kKey = "\\Software\\Norvane\\OptionsTest";
+
+class OptionsRegistry : public OptionsComponent {
+protected:
+  void SetUp() override {
+    OptionsComponent::SetUp();
+    rc.SetKeyBase(kKey);
+    od.SetRegConfig(&rc);
+    od.SetdefaultLoadFrom(oslRegistry);
+  }
+  TRegistry key() {
+    TRegistry r;
+    EXPECT_TRUE(r.OpenKey(kKey, true));
+    return r;
+  }
+  // The key's values as "name:kind=value", sorted.
+  QString registry() {
+    TRegistry r = key();
+    QStringList out;
+    for (const QString& name : r.GetValueNames()) {
+      switch (r.GetDataType(name)) {
+      case rdInteger: out << name + ":int=" + QString::number(r.ReadInteger(name)); break;
+      case rdBinary: out << name + ":bool=" + QString::number(r.ReadBinaryData(name).at(0)); break;
+      default: out << name + ":text=" + r.ReadString(name);
+      }
+    }
+    out.sort(Qt::CaseInsensitive);
+    return out.join(' ');
+  }
+
+  TempHome home;
+  TRegConfig rc;
+};
+
+} // namespace
+
+TEST_F(OptionsRegistry, LoadsEveryValueAndWritesOnlyChangesByDefinitionType) {
+  {
+    TRegistry r = key();
+    r.WriteInteger("Count", 120);
+    r.WriteBinaryData("Flag", QByteArray(1, 0));
+    r.WriteString("Speed", "12");
+    r.WriteInteger("fVelmora.X", 40); // a window place: not an option
+    r.WriteBinaryData("fVelmora.Maximized", QByteArray(1, 1));
+  }
+  const QString before = registry();
+  od.LoadFrom(oslUnset);
+  EXPECT_EQ(od.LoadedFrom(), oslRegistry);
+  EXPECT_EQ(od.GetIntgerValue("Count"), 30); // clamped, not marked
+  EXPECT_EQ(od.GetStringValue("Flag"), "");
+  EXPECT_EQ(od.GetStringValue("Speed"), "12");
+  EXPECT_EQ(od.GetStringValue("fVelmora.X"), "40");
+  EXPECT_EQ(od.GetStringValue("fVelmora.Maximized"), "True");
+  EXPECT_TRUE(od.Changes().isEmpty());
+  od.Save();
+  EXPECT_EQ(registry(), before); // nothing changed, nothing written
+
+  od.SetIntgerValue("Count", 25);
+  od.SetStringValue("Speed", "60"); // its default: deleted
+  od.SetBooleanValue("Flag", true);
+  od.SetStringValue("Shared", "True"); // CheckBoxS: text
+  od.SetStringValue("Label", "7");
+  od.SetStringValue("Go", "pressed"); // a button has no value to store
+  od.SetStringValue("fVelmora.X", "50");
+  od.SetStringValue("fVelmora.Maximized", "");
+  od.SetStringValue("Other", "12");
+  od.Save();
+  EXPECT_EQ(registry(), "Count:int=25 Flag:bool=1 Label:text=7 Other:text=12 Shared:text=True "
+                        "fVelmora.Maximized:bool=0 fVelmora.X:int=50");
+  EXPECT_TRUE(od.Changes().isEmpty());
+
+  od.ResetDefaults();
+  od.Save();
+  EXPECT_EQ(registry(), "Other:text=12 fVelmora.Maximized:bool=0 fVelmora.X:int=50");
+}
+
+TEST_F(OptionsRegistry, AnOverrideOfAnUnstoredOptionIsNotSaved) {
+  od.LoadFrom(oslRegistry);
+  od.SetOption("Count=3");
+  od.SetOption("Size=300");
+  od.getValueChanged("Flag"); // creates an unmarked value
+  od.Save();
+  EXPECT_EQ(registry(), "");
+  od.SetIntgerValue("Size", 400);
+  od.SetOption("Size=500"); // now stored: changed and saved
+  od.Save();
+  EXPECT_EQ(registry(), "Size:int=500");
+  EXPECT_EQ(od.GetIntgerValue("Count"), 3);
 }

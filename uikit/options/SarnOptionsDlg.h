@@ -115,6 +115,8 @@ public:
 
 private:
   void resolveLocation(TOptionSaveLocation location);
+  void loadFromRegistry(TXMLElement* values);
+  void saveToRegistry(TXMLElement* values);
   void loadFromFile(TXMLElement* values);
   void saveToFile(TXMLElement* values);
 
