@@ -340,7 +340,7 @@ TEST_F(OptionsRegistry, LoadsEveryValueAndWritesOnlyChangesByDefinitionType) {
 
   od.SetIntgerValue("Count", 25);
   od.SetStringValue("Speed", "60"); // its default: deleted
-  od.SetBooleanValue("Flag", true);
+  od.SetBooleanValue("Flag", true); // back to its default: deleted too
   od.SetStringValue("Shared", "True"); // CheckBoxS: text
   od.SetStringValue("Label", "7");
   od.SetStringValue("Go", "pressed"); // a button has no value to store
@@ -348,13 +348,13 @@ TEST_F(OptionsRegistry, LoadsEveryValueAndWritesOnlyChangesByDefinitionType) {
   od.SetStringValue("fVelmora.Maximized", "");
   od.SetStringValue("Other", "12");
   od.Save();
-  EXPECT_EQ(registry(), "Count:int=25 Flag:bool=1 Label:text=7 Other:text=12 Shared:text=True "
-                        "fVelmora.Maximized:bool=0 fVelmora.X:int=50");
+  EXPECT_EQ(registry(), "Count:int=25 fVelmora.Maximized:bool=0 fVelmora.X:int=50 Label:text=7 Other:text=12 "
+                        "Shared:text=True");
   EXPECT_TRUE(od.Changes().isEmpty());
 
   od.ResetDefaults();
   od.Save();
-  EXPECT_EQ(registry(), "Other:text=12 fVelmora.Maximized:bool=0 fVelmora.X:int=50");
+  EXPECT_EQ(registry(), "fVelmora.Maximized:bool=0 fVelmora.X:int=50 Other:text=12");
 }
 
 TEST_F(OptionsRegistry, AnOverrideOfAnUnstoredOptionIsNotSaved) {
