@@ -26,103 +26,115 @@ struct Definition {
   const char* max;
   const char* increment;
   const char* choices; // values, "|"-separated
+  const char* command;
+  const char* enabled;
+  const char* shortcut;
+  const char* captions; // "|"-separated: each the title of an element on the option's page
 };
 
-// Every OPTION element in document order: page, name, type, default, range and choices.
+// Every title on the page, any depth.
+void collectTitles(const TXMLElement* e, QStringList& titles) {
+  if (e->hasAttribute("TITLE")) titles << e->GetAttribute("TITLE");
+  for (int i = 0; i < e->ElementCount(); ++i)
+    collectTitles(e->GetElement(i), titles);
+}
+
+// Every OPTION element in document order: page, name, type, default, range, choices, command, enabling
+// rule, shortcut and caption.
 const Definition kDefinitions[] = {
-    {"ViewWindows", "InfoLocation", "RadioButton", "Left", "", "", "", ""},
-    {"ViewWindows", "InfoLocation_Top", "RadioButton", "Top", "", "", "", ""},
-    {"ViewWindows", "InfoLocation_Left", "RadioButton", "Left", "", "", "", ""},
-    {"ViewWindows", "InfoLocation_Right", "RadioButton", "Right", "", "", "", ""},
-    {"ViewWindows", "InfoLocation_Bottom", "RadioButton", "Bottom", "", "", "", ""},
-    {"ViewWindows", "PresInfoLocation", "RadioButton", "Bottom", "", "", "", ""},
-    {"ViewWindows", "PresInfoLocation_Top", "RadioButton", "Top", "", "", "", ""},
-    {"ViewWindows", "PresInfoLocation_Left", "RadioButton", "Left", "", "", "", ""},
-    {"ViewWindows", "PresInfoLocation_Right", "RadioButton", "Right", "", "", "", ""},
-    {"ViewWindows", "PresInfoLocation_Bottom", "RadioButton", "Bottom", "", "", "", ""},
-    {"ViewTextAndIcons", "TextOnMovieTextPosition", "RadioGroup", "Below", "", "", "", "Overlap|Below"},
-    {"ViewTextAndIcons", "TextOnImageTextPosition", "RadioGroup", "Below", "", "", "", "Overlap|Below"},
-    {"ViewTextAndIcons", "FeatureSetName", "RadioGroup", "Always", "", "", "", "Always|Never"},
-    {"ViewTextAndIcons", "FeatureSetOrder", "RadioGroup", "AcrossThenDown", "", "", "", "AcrossThenDown|DownThenAcross"},
-    {"ViewTextAndIcons", "FeatureSetTextAlignment", "RadioGroup", "Right", "", "", "", "Left|Center|Right"},
-    {"FunctionBehaviours", "RestrictToPresentaton", "CheckBox", "", "", "", "", ""},
-    {"FunctionBehaviours", "RememberMovieSpeed", "CheckBox", "True", "", "", "", ""},
-    {"FunctionBehaviours", "FullCircle", "RadioGroup", "60", "", "", "", "12|24|36|48|60"},
-    {"FunctionBehaviours", "FadeTime", "RadioGroup", "5", "", "", "", "50|25|12|5|0"},
-    {"FunctionBehaviours", "DragDelay", "RadioGroup", "10", "", "", "", "250|175|100|50|10"},
-    {"FunctionBehaviours", "DragDelayDistance", "UpDown", "2", "0", "5", "1", ""},
-    {"FunctionBehaviours", "VideoCache", "UpDown", "60", "10", "90", "5", ""},
-    {"FunctionBehaviours", "AudioCache", "UpDown", "10", "5", "40", "5", ""},
-    {"Updates", "UpdateOptionsEnabled", "", "True", "", "", "", ""},
-    {"Updates", "CheckUpdates", "CheckBox", "True", "", "", "", ""},
-    {"Updates", "DownloadUpdates", "CheckBox", "True", "", "", "", ""},
-    {"Updates", "InstallUpdates", "RadioButton", "Close", "", "", "", ""},
-    {"Updates", "InstallUpdates_Ask", "RadioButton", "Ask", "", "", "", ""},
-    {"Updates", "InstallUpdates_Close", "RadioButton", "Close", "", "", "", ""},
-    {"Updates", "ClearUpdateSignals", "Button", "", "", "", "", ""},
-    {"Updates", "ResetUpdateSignals", "Button", "", "", "", "", ""},
-    {"SessionReports", "RecordUnplayed", "CheckBox", "", "", "", "", ""},
-    {"SessionReports", "SessionAge", "UpDown", "8", "0", "30", "", ""},
-    {"SessionReports", "ClearEventLog", "Button", "", "", "", "", ""},
-    {"SessionReports", "AutoSessionTitle", "CheckBox", "", "", "", "", ""},
-    {"SessionReports", "SessionReportConfig", "Button", "", "", "", "", ""},
-    {"DateTimeFormats", "DateTimeFormatted", "Label", "Unset", "", "", "", ""},
-    {"DateTimeFormats", "DateFormatMode", "RadioGroup", "SystemLong", "", "", "", "SystemShort|SystemLong|Custom"},
-    {"DateTimeFormats", "DateFormat", "TEXT", "MMM d, YYYY", "", "", "", ""},
-    {"DateTimeFormats", "TimeFormatMode", "RadioGroup", "SystemShort", "", "", "", "SystemShort|SystemLong|Custom"},
-    {"DateTimeFormats", "TimeFormat", "TEXT", "hh:mm:ss am/pm", "", "", "", ""},
-    {"InfoSharing", "SharedMVS", "CheckBox", "", "", "", "", ""},
-    {"InfoSharing", "SharedMVSFile", "Label", "", "", "", "", ""},
-    {"InfoSharing", "BrowseMVS", "Button", "", "", "", "", ""},
-    {"InfoSharing", "SharedFavorites", "CheckBox", "True", "", "", "", ""},
-    {"InfoSharing", "SharedPresentation", "CheckBox", "True", "", "", "", ""},
-    {"InfoSharing", "SharedReportConfig", "CheckBox", "True", "", "", "", ""},
-    {"InfoSharing", "SharedNotes", "CheckBox", "True", "", "", "", ""},
-    {"Language", "Language", "ComboBox", "Unset", "", "", "", ""},
-    {"UsageTracking", "SendUsage", "CheckBoxS", "Unknown", "", "", "", ""},
-    {"Warnings", "WarnLocalPictureWhenSharing", "CheckBox", "True", "", "", "", ""},
-    {"Warnings", "ConfirmHIPAA", "CheckBox", "True", "", "", "", ""},
-    {"Advanced", "ModelessSessionNotes", "CheckBox", "True", "", "", "", ""},
-    {"Advanced", "FlipMoviesHorizontally", "CheckBox", "", "", "", "", ""},
-    {"Advanced", "HardwareVideoScaling", "CheckBox", "", "", "", "", ""},
-    {"Advanced", "HDImageLimit", "CheckBox", "True", "", "", "", ""},
-    {"Advanced", "FeatureNameTransparent", "CheckBox", "True", "", "", "", ""},
-    {"Advanced", "ResetFavorites", "Button", "", "", "", "", ""},
-    {"Advanced", "ClearImageCache", "Button", "", "", "", "", ""},
-    {"Advanced", "ResetDefaults", "Button", "", "", "", "", ""},
-    {"Hidden", "SendUsage", "CheckBoxS", "Unknown", "", "", "", ""},
-    {"Hidden", "TrackUsage", "CheckBox", "True", "", "", "", ""},
-    {"Hidden", "ViewUsageData", "Button", "", "", "", "", ""},
-    {"Hidden", "ClearUsageData", "Button", "", "", "", "", ""},
-    {"Hidden", "SendUsageData", "Button", "", "", "", "", ""},
-    {"Hidden", "HiddenResponse", "Label", "", "", "", "", ""},
-    {"Hidden", "ShowWhatsNew", "CheckBox", "True", "", "", "", ""},
-    {"Hidden", "WhatsNewFileSpec", "TEXT", "*.html", "", "", "", ""},
-    {"Hidden", "ResetWhatsNew", "Button", "", "", "", "", ""},
-    {"Hidden", "SearchMode", "RadioGroup", "CompressMP", "", "", "", "CompressMP|CompressNone|CompressAll"},
-    {"Hidden", "SearchWithinFeature", "CheckBox", "", "", "", "", ""},
-    {"Hidden", "TextOnMovieTextLines", "UpDown", "2", "0", "4", "", ""},
-    {"Hidden", "TextOnIconFontSize", "TrackBar", "10", "4", "24", "", ""},
-    {"Hidden", "ScreenVCompress", "TrackBar", "2", "-4", "10", "", ""},
-    {"Hidden", "IconFontBold", "CheckBox", "", "", "", "", ""},
-    {"Hidden", "TextOnImageShadeScreen", "CheckBox", "True", "", "", "", ""},
-    {"Hidden", "FileDialog", "ComboBox", "New", "", "", "", "Ancient|Old|NewNoPlaces|New"},
-    {"Hidden", "FolderDialog", "ComboBox", "New", "", "", "", "Ancient|Old|NewNoPlaces|New"},
-    {"Hidden", "IconBorder", "UpDown", "1", "-5", "10", "", ""},
-    {"Hidden", "IconBackdropEdge", "UpDown", "6", "0", "10", "", ""},
-    {"Hidden", "MemoryStatus", "CheckBox", "", "", "", "", ""},
-    {"Hidden", "SpeedLimit", "UpDown", "20", "1", "30", "", ""},
-    {"Hidden", "HangingIndent", "CheckBox", "True", "", "", "", ""},
-    {"Hidden", "ImageNoWait", "CheckBox", "True", "", "", "", ""},
-    {"Hidden", "ToggleIsUpdate", "CheckBox", "", "", "", "", ""},
-    {"Hidden", "SplitterTitle", "CheckBox", "True", "", "", "", ""},
-    {"Hidden", "WhatsNewInHelp", "CheckBox", "", "", "", "", ""},
-    {"Hidden", "UseCachedImagesOnReports", "CheckBox", "", "", "", "", ""},
-    {"Hidden", "SessionImageX", "UpDown", "1200", "30", "800", "10", ""},
-    {"Hidden", "SessionImageY", "UpDown", "900", "30", "800", "10", ""},
-    {"Hidden", "IconSizeSmall", "RadioGroup", "60", "", "", "", "32|48|60|72|84|96|108|120|132|150|180"},
-    {"Hidden", "IconSizeMedium", "RadioGroup", "96", "", "", "", "32|48|60|72|84|96|108|120|132|150|180"},
-    {"Hidden", "IconSizeLarge", "RadioGroup", "120", "", "", "", "32|48|60|72|84|96|108|120|132|150|180"},
+    {"ViewWindows", "InfoLocation", "RadioButton", "Left", "", "", "", "", "", "", "", ""},
+    {"ViewWindows", "InfoLocation_Top", "RadioButton", "Top", "", "", "", "", "null", "", "Alt+T", "&Top"},
+    {"ViewWindows", "InfoLocation_Left", "RadioButton", "Left", "", "", "", "", "null", "", "Alt+L", "&Left"},
+    {"ViewWindows", "InfoLocation_Right", "RadioButton", "Right", "", "", "", "", "null", "", "Alt+R", "&Right"},
+    {"ViewWindows", "InfoLocation_Bottom", "RadioButton", "Bottom", "", "", "", "", "null", "", "Alt+B", "&Bottom"},
+    {"ViewWindows", "PresInfoLocation", "RadioButton", "Bottom", "", "", "", "", "", "", "", ""},
+    {"ViewWindows", "PresInfoLocation_Top", "RadioButton", "Top", "", "", "", "", "null", "", "Alt+P", "To&p"},
+    {"ViewWindows", "PresInfoLocation_Left", "RadioButton", "Left", "", "", "", "", "null", "", "Alt+E", "L&eft"},
+    {"ViewWindows", "PresInfoLocation_Right", "RadioButton", "Right", "", "", "", "", "null", "", "Alt+G", "Ri&ght"},
+    {"ViewWindows", "PresInfoLocation_Bottom", "RadioButton", "Bottom", "", "", "", "", "null", "", "Alt+M", "Botto&m"},
+    {"ViewTextAndIcons", "TextOnMovieTextPosition", "RadioGroup", "Below", "", "", "", "Overlap|Below", "null", "TextOnMovieTextLines!=0", "", "Position of Animation text"},
+    {"ViewTextAndIcons", "TextOnImageTextPosition", "RadioGroup", "Below", "", "", "", "Overlap|Below", "null", "TextOnMovieTextLines!=0", "", "Position of Picture text"},
+    {"ViewTextAndIcons", "FeatureSetName", "RadioGroup", "Always", "", "", "", "Always|Never", "null", "", "", "Show the name of the current Feature Set"},
+    {"ViewTextAndIcons", "FeatureSetOrder", "RadioGroup", "AcrossThenDown", "", "", "", "AcrossThenDown|DownThenAcross", "null", "", "", "Arrange the Presentation Sets/Chapters:"},
+    {"ViewTextAndIcons", "FeatureSetTextAlignment", "RadioGroup", "Right", "", "", "", "Left|Center|Right", "null", "", "", "Arrange the Presentation Sets/Chapters:"},
+    {"FunctionBehaviours", "RestrictToPresentaton", "CheckBox", "", "", "", "", "", "", "", "Alt+R", "&Restrict Previous/Next to My Presentations"},
+    {"FunctionBehaviours", "RememberMovieSpeed", "CheckBox", "True", "", "", "", "", "", "", "Alt+M", "Remember &movie speeds for each animation"},
+    {"FunctionBehaviours", "FullCircle", "RadioGroup", "60", "", "", "", "12|24|36|48|60", "null", "", "", "Circular Animation Controller speed"},
+    {"FunctionBehaviours", "FadeTime", "RadioGroup", "5", "", "", "", "50|25|12|5|0", "null", "", "", "Picture Transition: Fade-in time when pictures are displayed"},
+    {"FunctionBehaviours", "DragDelay", "RadioGroup", "10", "", "", "", "250|175|100|50|10", "null", "", "", "Dragging objects: Delay before and object is dragged after being clicked"},
+    {"FunctionBehaviours", "DragDelayDistance", "UpDown", "2", "0", "5", "1", "", "", "", "Alt+D", "&Allow mouse to move |pixels during the delay and still start dragging"},
+    {"FunctionBehaviours", "VideoCache", "UpDown", "60", "10", "90", "5", "", "", "", "", "&For Video caching, use |% of the available RAM"},
+    {"FunctionBehaviours", "AudioCache", "UpDown", "10", "5", "40", "5", "", "", "", "", "&For Audio caching, use |% of the available RAM"},
+    {"Updates", "UpdateOptionsEnabled", "", "True", "", "", "", "", "", "", "", ""},
+    {"Updates", "CheckUpdates", "CheckBox", "True", "", "", "", "", "", "UpdateOptionsEnabled", "Alt+U", "Check for &updates"},
+    {"Updates", "DownloadUpdates", "CheckBox", "True", "", "", "", "", "", "", "Alt+D", "&Download updates automatically"},
+    {"Updates", "InstallUpdates", "RadioButton", "Close", "", "", "", "", "", "DownloadUpdates", "", ""},
+    {"Updates", "InstallUpdates_Ask", "RadioButton", "Ask", "", "", "", "", "", "UpdateOptionsEnabled", "Alt+A", "I &ask you to"},
+    {"Updates", "InstallUpdates_Close", "RadioButton", "Close", "", "", "", "", "", "UpdateOptionsEnabled", "Alt+C", "I &close Velmora"},
+    {"Updates", "ClearUpdateSignals", "Button", "", "", "", "", "", "", "", "Alt+C", "&Clear all update markers"},
+    {"Updates", "ResetUpdateSignals", "Button", "", "", "", "", "", "", "", "Alt+R", "&Reset all update markers"},
+    {"SessionReports", "RecordUnplayed", "CheckBox", "", "", "", "", "", "", "", "Alt+U", "Record &unplayed animations"},
+    {"SessionReports", "SessionAge", "UpDown", "8", "0", "30", "", "", "", "", "Alt+K", "&Keep session events for|days"},
+    {"SessionReports", "ClearEventLog", "Button", "", "", "", "", "", "", "", "Alt+L", "C&lear event log now..."},
+    {"SessionReports", "AutoSessionTitle", "CheckBox", "", "", "", "", "", "", "", "Alt+G", "&Generate the session name automatically"},
+    {"SessionReports", "SessionReportConfig", "Button", "", "", "", "", "", "", "", "Alt+C", "&Configure report..."},
+    {"DateTimeFormats", "DateTimeFormatted", "Label", "Unset", "", "", "", "", "", "", "", ""},
+    {"DateTimeFormats", "DateFormatMode", "RadioGroup", "SystemLong", "", "", "", "SystemShort|SystemLong|Custom", "fDateTime", "", "", "Date format"},
+    {"DateTimeFormats", "DateFormat", "TEXT", "MMM d, YYYY", "", "", "", "", "fDateTime", "DateFormatMode=Custom", "", ""},
+    {"DateTimeFormats", "TimeFormatMode", "RadioGroup", "SystemShort", "", "", "", "SystemShort|SystemLong|Custom", "fDateTime", "", "", "Time format"},
+    {"DateTimeFormats", "TimeFormat", "TEXT", "hh:mm:ss am/pm", "", "", "", "", "fDateTime", "TimeFormatMode=Custom", "", ""},
+    {"InfoSharing", "SharedMVS", "CheckBox", "", "", "", "", "", "", "", "Alt+U", "&Use information sharing|(When not checked, you are responsible for copying information between computers.) "},
+    {"InfoSharing", "SharedMVSFile", "Label", "", "", "", "", "", "", "SharedMVS", "", ""},
+    {"InfoSharing", "BrowseMVS", "Button", "", "", "", "", "", "", "SharedMVS", "Alt+B", "&Browse…"},
+    {"InfoSharing", "SharedFavorites", "CheckBox", "True", "", "", "", "", "", "SharedMVS", "Alt+F", "&Favorites"},
+    {"InfoSharing", "SharedPresentation", "CheckBox", "True", "", "", "", "", "", "SharedMVS", "Alt+S", "User-defined &Presentations"},
+    {"InfoSharing", "SharedReportConfig", "CheckBox", "True", "", "", "", "", "", "SharedMVS", "Alt+R", "Session &Report Configuration"},
+    {"InfoSharing", "SharedNotes", "CheckBox", "True", "", "", "", "", "", "SharedMVS", "Alt+N", "Animation &Notes && Play Speed; Picture Notes."},
+    {"Language", "Language", "ComboBox", "Unset", "", "", "", "", "", "", "Alt+L", ""},
+    {"UsageTracking", "SendUsage", "CheckBoxS", "Unknown", "", "", "", "", "SendUsage", "", "Alt+T", "&Track usage data"},
+    {"Warnings", "WarnLocalPictureWhenSharing", "CheckBox", "True", "", "", "", "", "WarnLocalPictureWhenSharing", "", "Alt+P", "Warn when adding a &Picture from a non-network location to a Presentation"},
+    {"Warnings", "ConfirmHIPAA", "CheckBox", "True", "", "", "", "", "", "", "Alt+C", "Warn when emailing to confirm confidentiality practices (eg HIPAA conformance)"},
+    {"Advanced", "ModelessSessionNotes", "CheckBox", "True", "", "", "", "", "", "", "Alt+M", "Edit session notes &modeless"},
+    {"Advanced", "FlipMoviesHorizontally", "CheckBox", "", "", "", "", "", "", "", "Alt+M", "&Flip the movies horizontally (left/right)."},
+    {"Advanced", "HardwareVideoScaling", "CheckBox", "", "", "", "", "", "", "", "Alt+H", "&Use Hardware video scaling (faster, but images not always as smooth)"},
+    {"Advanced", "HDImageLimit", "CheckBox", "True", "", "", "", "", "", "", "Alt+I", "&Downsize images larger than HD resolution (1920x1080) so save memory."},
+    {"Advanced", "FeatureNameTransparent", "CheckBox", "True", "", "", "", "", "", "", "Alt+I", "Show the Presentation Template Set Name with a transparent background."},
+    {"Advanced", "ResetFavorites", "Button", "", "", "", "", "", "", "", "Alt+F", "&Reset favorites to defaults"},
+    {"Advanced", "ClearImageCache", "Button", "", "", "", "", "", "", "", "Alt+R", "&Refresh thumbnails"},
+    {"Advanced", "ResetDefaults", "Button", "", "", "", "", "", "", "", "Alt+D", "Reset all options to their &default values"},
+    {"Hidden", "SendUsage", "CheckBoxS", "Unknown", "", "", "", "", "SendUsage", "", "Alt+S", "&Send usage data"},
+    {"Hidden", "TrackUsage", "CheckBox", "True", "", "", "", "", "TrackUsage", "", "Alt+T", "&Track usage data"},
+    {"Hidden", "ViewUsageData", "Button", "", "", "", "", "", "", "", "Alt+V", "&View usage data"},
+    {"Hidden", "ClearUsageData", "Button", "", "", "", "", "", "", "", "Alt+C", "&Clear usage data"},
+    {"Hidden", "SendUsageData", "Button", "", "", "", "", "", "", "", "Alt+S", "&Send usage data"},
+    {"Hidden", "HiddenResponse", "Label", "", "", "", "", "", "", "", "", ""},
+    {"Hidden", "ShowWhatsNew", "CheckBox", "True", "", "", "", "", "", "", "", "Show What's New on start up"},
+    {"Hidden", "WhatsNewFileSpec", "TEXT", "*.html", "", "", "", "", "", "", "", ""},
+    {"Hidden", "ResetWhatsNew", "Button", "", "", "", "", "", "", "", "Alt+W", "Clear &What's New confirmations"},
+    {"Hidden", "SearchMode", "RadioGroup", "CompressMP", "", "", "", "CompressMP|CompressNone|CompressAll", "", "", "", "Search results marking"},
+    {"Hidden", "SearchWithinFeature", "CheckBox", "", "", "", "", "", "", "", "Alt+I", "Checked: Search results are only for items that appear in the currently selected feature."},
+    {"Hidden", "TextOnMovieTextLines", "UpDown", "2", "0", "4", "", "", "null", "", "Alt+L", "&Lines of text"},
+    {"Hidden", "TextOnIconFontSize", "TrackBar", "10", "4", "24", "", "", "!TextOnIconFontSize", "", "Alt+F", ""},
+    {"Hidden", "ScreenVCompress", "TrackBar", "2", "-4", "10", "", "", "!ScreenVCompress", "", "", ""},
+    {"Hidden", "IconFontBold", "CheckBox", "", "", "", "", "", "IconFontBold", "", "Alt+B", "&Bold"},
+    {"Hidden", "TextOnImageShadeScreen", "CheckBox", "True", "", "", "", "", "", "", "Alt+C", "&Change screen shade"},
+    {"Hidden", "FileDialog", "ComboBox", "New", "", "", "", "Ancient|Old|NewNoPlaces|New", "", "", "Alt+F", ""},
+    {"Hidden", "FolderDialog", "ComboBox", "New", "", "", "", "Ancient|Old|NewNoPlaces|New", "", "", "Alt+L", ""},
+    {"Hidden", "IconBorder", "UpDown", "1", "-5", "10", "", "", "", "", "Alt+B", "&Border pixels between icons"},
+    {"Hidden", "IconBackdropEdge", "UpDown", "6", "0", "10", "", "", "", "", "Alt+E", "&Edge size for icon highlight"},
+    {"Hidden", "MemoryStatus", "CheckBox", "", "", "", "", "", "", "", "", "Show live memory status"},
+    {"Hidden", "SpeedLimit", "UpDown", "20", "1", "30", "", "", "", "", "", "&Maximum speed |20 (default) = max of 4x; 12 = max of 1x"},
+    {"Hidden", "HangingIndent", "CheckBox", "True", "", "", "", "", "", "", "Alt+H", "&Hanging Indent"},
+    {"Hidden", "ImageNoWait", "CheckBox", "True", "", "", "", "", "", "", "Alt+L", "&Load thumbnails in background"},
+    {"Hidden", "ToggleIsUpdate", "CheckBox", "", "", "", "", "", "", "", "Alt+T", "&Use Ctrl+Alt+Click to toggle IsUpdate and Shift+Ctrl+Alt+Click to toggle IsMoved"},
+    {"Hidden", "SplitterTitle", "CheckBox", "True", "", "", "", "", "", "", "Alt+S", "&Show My Presentations subtitle"},
+    {"Hidden", "WhatsNewInHelp", "CheckBox", "", "", "", "", "", "", "", "Alt+R", "&Show What's New Notes in Help Panel rather than a separate window."},
+    {"Hidden", "UseCachedImagesOnReports", "CheckBox", "", "", "", "", "", "", "", "Alt+R", "Use &resized images on reports (resized images are smaller and make reports generate faster, but the quality of the images will not be as good)."},
+    {"Hidden", "SessionImageX", "UpDown", "1200", "30", "800", "10", "", "", "UseCachedImagesOnReports", "Alt+H", "&Horizontally|pixels"},
+    {"Hidden", "SessionImageY", "UpDown", "900", "30", "800", "10", "", "", "UseCachedImagesOnReports", "Alt+V", "&Vertically|pixels"},
+    {"Hidden", "IconSizeSmall", "RadioGroup", "60", "", "", "", "32|48|60|72|84|96|108|120|132|150|180", "null", "", "", "Size of small icons"},
+    {"Hidden", "IconSizeMedium", "RadioGroup", "96", "", "", "", "32|48|60|72|84|96|108|120|132|150|180", "null", "", "", "Size of medium icons"},
+    {"Hidden", "IconSizeLarge", "RadioGroup", "120", "", "", "", "32|48|60|72|84|96|108|120|132|150|180", "null", "", "", "Size of large icons"},
 };
 
 } // namespace
@@ -148,7 +160,7 @@ TEST_F(BuiltInOptions, PagesInOrder) {
   EXPECT_EQ(dates->GetAttribute("TIMER"), "1");
 }
 
-TEST_F(BuiltInOptions, EveryOptionsTypeDefaultAndRange) {
+TEST_F(BuiltInOptions, EveryOptionsTypeDefaultRangeCommandAndCaption) {
   QList<TXMLElement*> options;
   TSarnOptionsDlg::OptionsFromXML(od.xmlDefinition(), options);
   ASSERT_EQ(options.size(), int(std::size(kDefinitions)));
@@ -172,6 +184,13 @@ TEST_F(BuiltInOptions, EveryOptionsTypeDefaultAndRange) {
     for (int c = 0; c < e->ElementCount(); ++c)
       choices << e->GetElement(c)->Value();
     EXPECT_EQ(choices.join('|'), d.choices);
+    EXPECT_EQ(e->GetAttribute("COMMAND"), d.command);
+    EXPECT_EQ(e->GetAttribute("ENABLED"), d.enabled);
+    EXPECT_EQ(e->GetAttribute("SHORTCUT"), d.shortcut);
+    QStringList titles;
+    collectTitles(page, titles);
+    for (const QString& caption : QString::fromUtf8(d.captions).split('|', Qt::SkipEmptyParts))
+      EXPECT_TRUE(titles.contains(caption) || !titles.filter(caption).isEmpty()) << caption.toStdString();
     distinct.insert(e->GetAttribute("NAME").toLower());
   }
   EXPECT_EQ(distinct.size(), 92);
