@@ -22,6 +22,12 @@ bool IsValidIdent(const QString& Name) {
   return true;
 }
 
+void Free(TComponent* AComponent) {
+  if (!AComponent) return;
+  AComponent->BeforeDestruction();
+  delete AComponent;
+}
+
 TComponent::TComponent(TComponent* AOwner) {
   if (AOwner) AOwner->InsertComponent(this);
 }
@@ -41,8 +47,7 @@ TComponent::~TComponent() {
 void TComponent::DestroyComponents() {
   fComponentState |= csDestroying;
   while (!fComponents.isEmpty()) {
-    TComponent* c = fComponents.last();
-    delete c; // removes itself from fComponents
+    Free(fComponents.last()); // removes itself from fComponents
   }
 }
 

@@ -55,6 +55,9 @@ public:
   unsigned ComponentState() const { return fComponentState; }
   bool IsLoading() const { return (fComponentState & csLoading) != 0; }
   bool IsDestroying() const { return (fComponentState & csDestroying) != 0; }
+  // Runs before the component is freed through Free or by its owner, while the whole object
+  // still stands (a form fires OnDestroy here).
+  virtual void BeforeDestruction() {}
   // A form builder marks the tree as loading while it sets properties, then calls Loaded.
   void BeginLoading();
   virtual void Loaded();
@@ -75,6 +78,9 @@ private:
   QList<TComponent*> fComponents;
   QList<TComponent*> fFreeNotifies;
 };
+
+// Frees a component the way its owner would: BeforeDestruction, then delete. Nil is fine.
+void Free(TComponent* AComponent);
 
 // True when Name is a valid identifier (a letter or underscore, then letters, digits, underscores).
 bool IsValidIdent(const QString& Name);

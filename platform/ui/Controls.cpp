@@ -290,7 +290,7 @@ TWinControl::~TWinControl() {
   SetComponentState(csDestroying, true);
   DeallocateHWnd(fHandle);
   // Children go with their parent, whoever owns them; each leaves its owner's list as it goes.
-  while (!fControls.isEmpty()) delete fControls.last();
+  while (!fControls.isEmpty()) Free(fControls.last());
 }
 
 bool TWinControl::ContainsControl(TControl* AControl) const {
@@ -408,15 +408,3 @@ void TWinControl::HandleNeeded() {
 
 void TWinControl::InitWidget() { TControl::InitWidget(); }
 
-namespace {
-THintHandler& HintHandler() {
-  static THintHandler handler;
-  return handler;
-}
-} // namespace
-
-void SetHintHandler(THintHandler Handler) { HintHandler() = std::move(Handler); }
-
-bool ShowControlHint(TControl* Control, QPoint ScreenPos) {
-  return HintHandler() ? HintHandler()(Control, ScreenPos) : false;
-}

@@ -348,11 +348,6 @@ protected:
   QPainter* fPainter = nullptr; // open while Paint runs
 };
 
-// Shows the hint of a control at a screen point; true when a hint was shown. Set by the application.
-using THintHandler = std::function<bool(TControl* Control, QPoint ScreenPos)>;
-void SetHintHandler(THintHandler Handler);
-bool ShowControlHint(TControl* Control, QPoint ScreenPos);
-
 // The control whose widget holds Widget, or nil.
 TControl* FindControlOfWidget(const QWidget* Widget);
 // The windowed control that owns Handle, or nil.

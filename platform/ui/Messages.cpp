@@ -1,8 +1,9 @@
 #include "platform/ui/Messages.h"
 
+#include "platform/rtl/Threads.h"
+
 #include <QCoreApplication>
 #include <QHash>
-#include <QThread>
 #include <QtGlobal>
 #include <deque>
 #include <mutex>
@@ -91,11 +92,6 @@ void DrainQueue() {
 }
 
 } // namespace
-
-bool IsMainThread() {
-  QCoreApplication* app = QCoreApplication::instance();
-  return !app || QThread::currentThread() == app->thread();
-}
 
 HWND AllocateHWnd(IMessageTarget* Target) {
   MessageState& s = State();

@@ -5,12 +5,9 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
-
-namespace {
 
 Qt::CursorShape CursorShapeOf(TCursor c) {
   switch (c) {
@@ -31,6 +28,8 @@ Qt::CursorShape CursorShapeOf(TCursor c) {
   default: return Qt::ArrowCursor;
   }
 }
+
+namespace {
 
 TMouseButton ButtonOf(Qt::MouseButton b) {
   switch (b) {
@@ -341,10 +340,7 @@ bool TControl::WidgetEvent(QEvent* Event) {
       }
     return false;
   }
-  case QEvent::ToolTip: {
-    ShowControlHint(this, static_cast<QHelpEvent*>(Event)->globalPos());
-    return true;
-  }
+  case QEvent::ToolTip: return true; // hints are the application's (see TApplication::ActivateHint)
   case QEvent::Move:
   case QEvent::Resize:
     if (fWidget && fWidget->isWindow()) WidgetGeometryChanged();

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Controls.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QWidget>
@@ -39,6 +40,17 @@ protected:
     return Base::event(e);
   }
 
+  // Keys went through the control's handlers already (see TControl::WidgetEvent): they never
+  // travel on to the parent widgets, as they would to a form that handles them a second time.
+  void keyPressEvent(QKeyEvent* e) override {
+    Base::keyPressEvent(e);
+    e->accept();
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    Base::keyReleaseEvent(e);
+    e->accept();
+  }
+
   void paintEvent(QPaintEvent* e) override {
     if constexpr (std::is_same_v<Base, QWidget>) {
       if (!fControl) return;
@@ -53,4 +65,5 @@ protected:
 
 // Maps a toolkit key to the virtual-key code the system's handlers expect (0 when there is none).
 TVirtualKey VirtualKeyOf(int QtKey, Qt::KeyboardModifiers Modifiers, quint32 NativeVirtualKey);
+Qt::CursorShape CursorShapeOf(TCursor Cursor);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons);

@@ -1,0 +1,333 @@
+#include "platform/ui/Forms.h"
+
+#include "platform/rtl/Threads.h"
+#include "platform/ui/Actions.h"
+
+#include <QEventLoop>
+
+QString GetShortHint(const QString& Hint) {
+  const int bar = Hint.indexOf('|');
+  return bar < 0 ? Hint : Hint.left(bar);
+}
+
+QString GetLongHint(const QString& Hint) {
+  const int bar = Hint.indexOf('|');
+  return bar < 0 ? Hint : Hint.mid(bar + 1);
+}
+
+TForm* GetParentForm(TControl* Control) {
+  if (!Control) return nullptr;
+  while (Control->Parent()) Control = Control->Parent();
+  return dynamic_cast<TForm*>(Control);
+}
+
+// ---- TForm ----
+
+TForm::TForm(TComponent* AOwner) : TCustomControl(AOwner) {
+  SetVisible(false);
+  Screen()->fForms.append(this);
+}
+
+TForm::~TForm() {
+  DestroyComponents();
+  if (fModalLoop) fModalLoop->quit();
+  Screen()->fForms.removeAll(this);
+  if (Application()->MainForm() == this) Application()->SetMainForm(nullptr);
+}
+
+void TForm::DoCreate() {
+  if (OnCreate) OnCreate(this);
+}
+
+void TForm::BeforeDestruction() {
+  if (OnDestroy) OnDestroy(this);
+}
+
+void TForm::Paint() {
+  if (OnPaint) OnPaint(this);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle Value) {
+  if (fBorderStyle == Value) return;
+  fBorderStyle = Value;
+  WsApplyWindowFlags();
+}
+
+void TForm::SetBorderIcons(TBorderIcons Value) {
+  if (fBorderIcons == Value) return;
+  fBorderIcons = Value;
+  WsApplyWindowFlags();
+}
+
+void TForm::SetStayOnTop(bool Value) {
+  if (fStayOnTop == Value) return;
+  fStayOnTop = Value;
+  WsApplyStayOnTop();
+}
+
+void TForm::SetWindowState(TWindowState Value) {
+  if (fWindowState == Value) return;
+  fWindowState = Value;
+  if (Visible()) WsShowWindow();
+}
+
+void TForm::ShowNoActivate() {
+  fShowNoActivate = true;
+  try {
+    Show();
+  } catch (...) {
+    fShowNoActivate = false;
+    throw;
+  }
+  fShowNoActivate = false;
+}
+
+void TForm::VisibleChanged() {
+  if (Visible()) {
+    HandleNeeded();
+    if (!fShownOnce) PlaceForShowing();
+    fShownOnce = true;
+    DoShow();
+    WsShowWindow();
+  } else if (fShownOnce) {
+    WsHideWindow();
+    DoHide();
+  }
+}
+
+void TForm::PlaceForShowing() {
+  TForm* over = nullptr;
+  switch (fPosition) {
+  case TPosition::poOwnerFormCenter: over = dynamic_cast<TForm*>(Owner()); [[fallthrough]];
+  case TPosition::poMainFormCenter:
+    if (!over) over = Application()->MainForm();
+    if (over == this || (over && !over->Visible())) over = nullptr;
+    [[fallthrough]];
+  case TPosition::poScreenCenter:
+  case TPosition::poDesktopCenter: {
+    const QRect area = over ? over->BoundsRect()
+                            : (fPosition == TPosition::poDesktopCenter ? Screen()->DesktopRect()
+                                                                        : Screen()->PrimaryMonitor().BoundsRect);
+    SetBounds(area.left() + (area.width() - Width()) / 2, area.top() + (area.height() - Height()) / 2, Width(),
+              Height());
+    break;
+  }
+  default: break;
+  }
+}
+
+void TForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TForm::Activate() {
+  if (OnActivate) OnActivate(this);
+}
+
+void TForm::Deactivate() {
+  if (OnDeactivate) OnDeactivate(this);
+}
+
+bool TForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TForm::DoClose(TCloseAction& Action) {
+  if (OnClose) OnClose(this, Action);
+}
+
+void TForm::Close() {
+  if (IsModal()) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = TCloseAction::caHide;
+  DoClose(action);
+  if (action == TCloseAction::caNone) return;
+  if (Application()->MainForm() == this) {
+    Hide();
+    Application()->Terminate();
+    return;
+  }
+  switch (action) {
+  case TCloseAction::caHide: Hide(); break;
+  case TCloseAction::caMinimize: SetWindowState(TWindowState::wsMinimized); break;
+  case TCloseAction::caFree:
+    Hide();
+    Release();
+    break;
+  default: break;
+  }
+}
+
+void TForm::Release() { PostMessage(Handle(), CM_RELEASE, 0, 0); }
+
+void TForm::SetModalResult(TModalResult Value) {
+  fModalResult = Value;
+  if (fModalLoop && Value != mrNone) fModalLoop->quit();
+}
+
+TModalResult TForm::ShowModal() {
+  if (Visible() || IsModal()) throw EInvalidOperation("Cannot make a visible window modal");
+  fModalResult = mrNone;
+  QEventLoop loop;
+  fModalLoop = &loop;
+  Application()->EnterModal(&loop);
+  TCloseAction action = TCloseAction::caHide;
+  try {
+    Show();
+    for (;;) {
+      if (fModalResult == mrNone && !Application()->Terminated()) loop.exec();
+      if (Application()->Terminated()) {
+        fModalResult = mrCancel;
+        break;
+      }
+      if (fModalResult == mrNone) continue;
+      // OnCloseQuery and OnClose may keep the form open.
+      action = TCloseAction::caNone;
+      if (CloseQuery()) {
+        action = TCloseAction::caHide;
+        DoClose(action);
+      }
+      if (action != TCloseAction::caNone) break;
+      fModalResult = mrNone;
+    }
+  } catch (...) {
+    Application()->LeaveModal(&loop);
+    fModalLoop = nullptr;
+    Hide();
+    throw;
+  }
+  Application()->LeaveModal(&loop);
+  fModalLoop = nullptr;
+  Hide();
+  if (action == TCloseAction::caFree) Release();
+  return fModalResult;
+}
+
+void TForm::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+  case CM_RELEASE: Free(this); return;
+  case WM_CLOSE: Close(); return;
+  case WM_SYSCOMMAND:
+    switch (Message.WParam & 0xFFF0) {
+    case SC_MINIMIZE: SetWindowState(TWindowState::wsMinimized); return;
+    case SC_MAXIMIZE: SetWindowState(TWindowState::wsMaximized); return;
+    case SC_RESTORE: SetWindowState(TWindowState::wsNormal); return;
+    case SC_CLOSE: Close(); return;
+    default: break;
+    }
+    break;
+  default: break;
+  }
+  TCustomControl::WndProc(Message);
+}
+
+void TForm::FormKeyDown(TWinControl* FocusedControl, TVirtualKey& Key, TShiftState Shift) {
+  if (!(FocusedControl && FocusedControl != this && FocusedControl->WantsKey(Key, Shift)) && IsShortCut(Key, Shift)) {
+    Key = 0;
+    return;
+  }
+  if (fKeyPreview && FocusedControl != this) KeyDown(Key, Shift);
+}
+
+bool TForm::IsShortCut(TVirtualKey Key, TShiftState Shift) {
+  const TShortCut sc = ShortCut(Key, Shift);
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* list = dynamic_cast<TActionList*>(Components(i)))
+      if (list->IsShortCut(sc)) return true;
+  return false;
+}
+
+// ---- TApplication ----
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {
+  if (fInitialized) return;
+  fInitialized = true;
+  SetExceptionHandler([this](TObject* Sender, const std::exception& E) { HandleException(Sender, E); });
+  SetSynchronizeExceptionHandler([this](std::exception_ptr Error) {
+    try {
+      std::rethrow_exception(Error);
+    } catch (const std::exception& E) {
+      HandleException(this, E);
+    }
+  });
+  WsInitialize();
+}
+
+void TApplication::HandleException(TObject* Sender, const std::exception& E) {
+  if (OnException)
+    OnException(Sender, E);
+  else
+    ShowException(E);
+}
+
+bool TApplication::RunIdle() {
+  if (fInIdle || !OnIdle) return true;
+  fInIdle = true;
+  bool done = true;
+  RunGuarded(this, [&] { OnIdle(this, done); });
+  fInIdle = false;
+  return done;
+}
+
+TApplication* Application() {
+  static TApplication* app = new TApplication(nullptr); // lives as long as the process
+  return app;
+}
+
+TScreen* Screen() {
+  static TScreen* screen = new TScreen(nullptr);
+  return screen;
+}
+
+TDisplayMonitor TScreen::MonitorFromRect(const QRect& R) const {
+  const int n = MonitorCount();
+  int best = -1;
+  int64_t bestArea = 0;
+  for (int i = 0; i < n; ++i) {
+    const QRect inter = Monitors(i).BoundsRect.intersected(R);
+    const int64_t area = inter.isEmpty() ? 0 : int64_t(inter.width()) * inter.height();
+    if (area > bestArea) {
+      bestArea = area;
+      best = i;
+    }
+  }
+  if (best >= 0) return Monitors(best);
+  return MonitorFromPoint(R.center());
+}
+
+TDisplayMonitor TScreen::MonitorFromPoint(const QPoint& P) const {
+  const int n = MonitorCount();
+  TDisplayMonitor best = PrimaryMonitor();
+  int64_t bestDistance = -1;
+  for (int i = 0; i < n; ++i) {
+    const TDisplayMonitor m = Monitors(i);
+    const QRect b = m.BoundsRect;
+    const int dx = P.x() < b.left() ? b.left() - P.x() : (P.x() > b.right() ? P.x() - b.right() : 0);
+    const int dy = P.y() < b.top() ? b.top() - P.y() : (P.y() > b.bottom() ? P.y() - b.bottom() : 0);
+    const int64_t d = int64_t(dx) * dx + int64_t(dy) * dy;
+    if (bestDistance < 0 || d < bestDistance) {
+      bestDistance = d;
+      best = m;
+    }
+  }
+  return best;
+}
+
+QRect TScreen::DesktopRect() const {
+  QRect r;
+  for (int i = 0; i < MonitorCount(); ++i) r = r.united(Monitors(i).BoundsRect);
+  return r;
+}

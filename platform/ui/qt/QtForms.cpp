@@ -1,0 +1,321 @@
+// The toolkit side of forms, the application and the screen.
+#include "platform/ui/Forms.h"
+#include "platform/ui/qt/WidgetHost.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+
+namespace {
+
+Qt::WindowFlags FlagsOf(TFormBorderStyle style, TBorderIcons icons, bool stayOnTop) {
+  Qt::WindowFlags f = Qt::Window;
+  switch (style) {
+  case TFormBorderStyle::bsNone: f |= Qt::FramelessWindowHint; break;
+  case TFormBorderStyle::bsDialog: f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
+  case TFormBorderStyle::bsToolWindow:
+  case TFormBorderStyle::bsSizeToolWin: f = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
+  default:
+    f |= Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+    if (icons & biSystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (icons & biMinimize) f |= Qt::WindowMinimizeButtonHint;
+    if (icons & biMaximize) f |= Qt::WindowMaximizeButtonHint;
+    break;
+  }
+  if (stayOnTop) f |= Qt::WindowStaysOnTopHint;
+  return f;
+}
+
+TDisplayMonitor MonitorOf(QScreen* s, int index) {
+  TDisplayMonitor m;
+  m.MonitorNum = index;
+  m.BoundsRect = s->geometry();
+  m.WorkareaRect = s->availableGeometry();
+  m.Primary = s == QGuiApplication::primaryScreen();
+  m.PixelsPerInch = qRound(s->logicalDotsPerInch());
+  return m;
+}
+
+// Watches the pointer over the controls: a hint shows after the pause, and goes on a click or key.
+class THintWatcher : public QObject {
+public:
+  explicit THintWatcher(TApplication* App) : fApp(App) {
+    fTimer.setSingleShot(true);
+    QObject::connect(&fTimer, &QTimer::timeout, &fTimer, [this] { Fire(); });
+  }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    switch (Event->type()) {
+    case QEvent::Enter:
+      if (auto* w = qobject_cast<QWidget*>(Watched); w && dynamic_cast<TWidgetLink*>(w)) {
+        fWidget = w;
+        fTimer.start(std::max(fApp->HintPause(), 0));
+      }
+      break;
+    case QEvent::Leave:
+      if (Watched == fWidget) Cancel();
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel: Cancel(); break;
+    default: break;
+    }
+    return false;
+  }
+
+private:
+  void Cancel() {
+    fTimer.stop();
+    fWidget = nullptr;
+    fApp->CancelHint();
+  }
+  void Fire() {
+    if (!fWidget) return;
+    if (TControl* c = FindControlOfWidget(fWidget)) fApp->ActivateHint(c, QCursor::pos());
+  }
+
+  TApplication* fApp;
+  QTimer fTimer;
+  QPointer<QWidget> fWidget;
+};
+
+} // namespace
+
+// ---- TForm ----
+
+QWidget* TForm::CreateWidget() {
+  auto* w = new TWidgetHost<QWidget>(this);
+  w->setWindowFlags(FlagsOf(fBorderStyle, fBorderIcons, fStayOnTop));
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  return w;
+}
+
+void TForm::InitWidget() {
+  TCustomControl::InitWidget();
+  if (!fRegion.isEmpty()) Widget()->setMask(fRegion);
+}
+
+void TForm::WsApplyWindowFlags() {
+  if (!Widget()) return;
+  const bool shown = Widget()->isVisible();
+  Widget()->setWindowFlags(FlagsOf(fBorderStyle, fBorderIcons, fStayOnTop));
+  if (shown) Widget()->show();
+}
+
+void TForm::WsApplyStayOnTop() {
+  QWidget* w = Widget();
+  if (!w) return;
+  // Changing the flag through the toolkit would make a new native window (the movie player
+  // draws into this one), so an existing window asks the window manager instead.
+  QWindow* window = w->windowHandle();
+  if (window) {
+    window->setFlag(Qt::WindowStaysOnTopHint, fStayOnTop);
+    return;
+  }
+  w->setWindowFlag(Qt::WindowStaysOnTopHint, fStayOnTop);
+}
+
+void TForm::WsShowWindow() {
+  QWidget* w = Widget();
+  w->setAttribute(Qt::WA_ShowWithoutActivating, fShowNoActivate);
+  if (IsModal()) w->setWindowModality(Qt::ApplicationModal);
+  switch (fWindowState) {
+  case TWindowState::wsMaximized: w->showMaximized(); break;
+  case TWindowState::wsMinimized: w->showMinimized(); break;
+  default: w->showNormal(); break;
+  }
+  if (!fShowNoActivate) {
+    w->raise();
+    w->activateWindow();
+  }
+}
+
+void TForm::WsHideWindow() {
+  if (QWidget* w = Widget()) {
+    w->hide();
+    w->setWindowModality(Qt::NonModal);
+  }
+}
+
+void TForm::BringWindowToFront() {
+  if (!Widget()) return;
+  if (fWindowState == TWindowState::wsMinimized) SetWindowState(TWindowState::wsNormal);
+  Widget()->raise();
+  Widget()->activateWindow();
+}
+
+void TForm::SetRegion(const QRegion& Region) {
+  fRegion = Region;
+  if (!Widget()) return;
+  if (Region.isEmpty())
+    Widget()->clearMask();
+  else
+    Widget()->setMask(Region);
+}
+
+TWinControl* TForm::ActiveControl() const {
+  if (Widget())
+    if (QWidget* f = Widget()->focusWidget())
+      if (auto* c = dynamic_cast<TWinControl*>(FindControlOfWidget(f)); c && ContainsControl(c)) return c;
+  return fActiveControl;
+}
+
+void TForm::SetActiveControl(TWinControl* Value) {
+  fActiveControl = Value;
+  if (Value && Widget() && Value->CanFocus()) Value->SetFocus();
+}
+
+bool TForm::Active() const { return Widget() && Widget()->isActiveWindow(); }
+
+TDisplayMonitor TForm::Monitor() const { return Screen()->MonitorFromRect(BoundsRect()); }
+
+bool TForm::WidgetEvent(QEvent* Event) {
+  switch (Event->type()) {
+  case QEvent::Close:
+    // The window manager's close button: the form decides (Close hides, frees or ends).
+    Event->ignore();
+    Close();
+    return true;
+  case QEvent::WindowActivate:
+    Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+    Activate();
+    return false;
+  case QEvent::WindowDeactivate:
+    Perform(WM_ACTIVATE, WA_INACTIVE, 0);
+    Deactivate();
+    return false;
+  case QEvent::WindowStateChange: {
+    const Qt::WindowStates s = Widget()->windowState();
+    fWindowState = (s & Qt::WindowMinimized)   ? TWindowState::wsMinimized
+                   : (s & Qt::WindowMaximized) ? TWindowState::wsMaximized
+                                               : TWindowState::wsNormal;
+    return false;
+  }
+  default: return TCustomControl::WidgetEvent(Event);
+  }
+}
+
+// ---- TApplication ----
+
+void TApplication::WsInitialize() {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) throw EInvalidOperation("The application object must exist before Initialize");
+  app->setQuitOnLastWindowClosed(false);
+  app->installEventFilter(new THintWatcher(this));
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, app, [this] {
+    if (!RunIdle()) QTimer::singleShot(0, QCoreApplication::instance(), [] {});
+  });
+  QObject::connect(app, &QGuiApplication::applicationStateChanged, app, [this](Qt::ApplicationState state) {
+    const bool active = state == Qt::ApplicationActive;
+    for (int i = 0; i < Screen()->FormCount(); ++i) Screen()->Forms(i)->Perform(WM_ACTIVATEAPP, active ? 1 : 0, 0);
+    const TNotifyEvent& handler = active ? OnActivate : OnDeactivate;
+    if (handler) RunGuarded(this, [&] { handler(this); });
+  });
+}
+
+void TApplication::Run() {
+  Initialize();
+  if (fMainForm && fShowMainForm) fMainForm->Show();
+  if (!fTerminated) QApplication::exec();
+}
+
+void TApplication::Terminate() {
+  fTerminated = true;
+  for (QEventLoop* loop : fModalLoops) loop->quit();
+  QCoreApplication::quit();
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TApplication::ShowException(const std::exception& E) {
+  QMessageBox box(QMessageBox::Critical, fTitle, QString::fromUtf8(E.what()), QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void TApplication::Minimize() {
+  for (int i = 0; i < Screen()->FormCount(); ++i)
+    if (TForm* f = Screen()->Forms(i); f->Visible()) f->SetWindowState(TWindowState::wsMinimized);
+  if (OnMinimize) OnMinimize(this);
+}
+
+void TApplication::Restore() {
+  for (int i = 0; i < Screen()->FormCount(); ++i)
+    if (TForm* f = Screen()->Forms(i); f->Visible() && f->WindowState() == TWindowState::wsMinimized)
+      f->SetWindowState(TWindowState::wsNormal);
+  if (OnRestore) OnRestore(this);
+}
+
+bool TApplication::Active() const { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
+
+void TApplication::SetTitle(const QString& Value) {
+  fTitle = Value;
+  QGuiApplication::setApplicationDisplayName(Value);
+}
+
+void TApplication::SetIcon(const QIcon& Value) {
+  fIcon = Value;
+  QApplication::setWindowIcon(Value);
+}
+
+QString TApplication::ExeName() const { return QCoreApplication::applicationFilePath(); }
+
+bool TApplication::ActivateHint(TControl* Control, QPoint CursorPos) {
+  if (!fShowHint || !Control || !Control->ShowHint() || Control->Hint().isEmpty()) return false;
+  THintInfo info;
+  info.HintControl = Control;
+  info.CursorPos = Control->ScreenToClient(CursorPos);
+  info.CursorRect = Control->ClientRect();
+  info.HintPos = CursorPos + QPoint(0, 20);
+  info.HintMaxWidth = Screen()->Width();
+  QString text = GetShortHint(Control->Hint());
+  bool canShow = true;
+  if (OnShowHint) OnShowHint(text, canShow, info);
+  if (!canShow || text.isEmpty()) return false;
+  QToolTip::showText(info.HintPos, text, nullptr, QRect(), info.HideTimeout > 0 ? info.HideTimeout : fHintHidePause);
+  return true;
+}
+
+void TApplication::CancelHint() { QToolTip::hideText(); }
+
+// ---- TScreen ----
+
+int TScreen::MonitorCount() const { return static_cast<int>(QGuiApplication::screens().size()); }
+
+TDisplayMonitor TScreen::Monitors(int Index) const { return MonitorOf(QGuiApplication::screens().at(Index), Index); }
+
+TDisplayMonitor TScreen::PrimaryMonitor() const {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  QScreen* primary = QGuiApplication::primaryScreen();
+  return primary ? MonitorOf(primary, static_cast<int>(screens.indexOf(primary))) : TDisplayMonitor{};
+}
+
+QPoint TScreen::CursorPos() const { return QCursor::pos(); }
+
+TForm* TScreen::ActiveForm() const {
+  QWidget* w = QApplication::activeWindow();
+  return w ? dynamic_cast<TForm*>(FindControlOfWidget(w)) : nullptr;
+}
+
+TWinControl* TScreen::ActiveControl() const {
+  QWidget* w = QApplication::focusWidget();
+  return w ? dynamic_cast<TWinControl*>(FindControlOfWidget(w)) : nullptr;
+}
+
+void TScreen::SetCursor(TCursor Value) {
+  if (fCursor == Value) return;
+  if (fCursor != crDefault) QApplication::restoreOverrideCursor();
+  fCursor = Value;
+  if (Value != crDefault) QApplication::setOverrideCursor(CursorShapeOf(Value));
+}

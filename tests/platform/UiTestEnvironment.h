@@ -1,0 +1,32 @@
+// Included by the UI test programs: one application object on the offscreen platform, and a
+// failure inside a handler reported as a test failure instead of a message box.
+#pragma once
+
+#include "platform/ui/Forms.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+class UiTestEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "velmora_test";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    Application()->Initialize();
+    Application()->OnException = [](TObject*, const std::exception& e) { ADD_FAILURE() << e.what(); };
+  }
+};
+
+inline const auto* const kUiTestEnvironment = ::testing::AddGlobalTestEnvironment(new UiTestEnvironment);
+
+// Runs the event loop until Done is true or a few seconds passed; returns Done.
+template <class F> bool ProcessUntil(F Done, int Ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!Done() && t.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return Done();
+}

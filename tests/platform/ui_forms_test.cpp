@@ -1,0 +1,143 @@
+#include "UiTestEnvironment.h"
+
+#include "platform/ui/Actions.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+TEST(Forms, ModalInsideModal) {
+  TForm outer(nullptr), inner(nullptr);
+  QStringList trace;
+  TModalResult innerResult = mrNone;
+  outer.OnShow = [&](TObject*) {
+    trace << "outer shown";
+    QTimer::singleShot(0, [&] {
+      innerResult = inner.ShowModal();
+      trace << "inner returned";
+      outer.SetModalResult(mrYes);
+    });
+  };
+  int queries = 0;
+  inner.OnShow = [&](TObject*) {
+    trace << "inner shown";
+    QTimer::singleShot(0, [&] { inner.SetModalResult(mrOk); });
+  };
+  // The first close is refused: the loop goes on until the second try.
+  inner.OnCloseQuery = [&](TObject*, bool& canClose) {
+    canClose = ++queries > 1;
+    if (!canClose) QTimer::singleShot(0, [&] { inner.SetModalResult(mrOk); });
+  };
+  inner.OnHide = [&](TObject*) { trace << "inner hidden"; };
+  EXPECT_EQ(outer.ShowModal(), mrYes);
+  EXPECT_EQ(innerResult, mrOk);
+  EXPECT_EQ(queries, 2);
+  EXPECT_EQ(trace, (QStringList{"outer shown", "inner shown", "inner hidden", "inner returned"}));
+  EXPECT_FALSE(outer.Visible());
+  outer.OnShow = nullptr;
+  outer.Show();
+  EXPECT_THROW(outer.ShowModal(), EInvalidOperation);
+  outer.Hide();
+}
+
+TEST(Forms, CloseActionsAndRelease) {
+  auto* form = new TForm(nullptr);
+  bool destroyed = false;
+  form->OnDestroy = [&](TObject*) { destroyed = true; };
+  form->OnClose = [](TObject*, TCloseAction& action) { action = TCloseAction::caFree; };
+  form->Show();
+  form->Close();
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(destroyed); // freed after the current event
+  ASSERT_TRUE(ProcessUntil([&] { return destroyed; }));
+}
+
+namespace {
+
+// A control that keeps bare keys for itself, as an editor does.
+class TTyping : public TWinControl {
+public:
+  using TWinControl::TWinControl;
+  bool WantsKey(TVirtualKey, TShiftState shift) const override { return (shift & (ssCtrl | ssAlt)) == 0; }
+  QList<TVirtualKey> keys;
+  void KeyDown(TVirtualKey& key, TShiftState shift) override {
+    keys << key;
+    TWinControl::KeyDown(key, shift);
+  }
+};
+
+void Press(TControl* target, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+  QKeyEvent e(QEvent::KeyPress, qtKey, mods, text);
+  QApplication::sendEvent(target->Widget(), &e);
+}
+
+} // namespace
+
+TEST(Forms, ShortcutsReachActionsAndRadioGroupsStayExclusive) {
+  TForm form(nullptr);
+  auto* list = new TActionList(&form);
+  auto* plain = new TWinControl(&form);
+  plain->SetParent(&form);
+  auto* editor = new TTyping(&form);
+  editor->SetParent(&form);
+  QStringList ran;
+  auto make = [&](const char* name, const char* key, int group, QStringList secondary = {}) {
+    auto* a = new TAction(&form);
+    a->SetName(name);
+    a->SetActionList(list);
+    a->SetShortCut(TextToShortCut(key));
+    a->SecondaryShortCuts() = secondary;
+    a->SetAutoCheck(group > 0);
+    a->SetGroupIndex(group);
+    a->OnExecute = [&ran, a](TObject*) { ran << a->Name(); };
+    return a;
+  };
+  TAction* anim = make("aViewAnimations", "Ctrl+A", 1);
+  TAction* pics = make("aViewPictures", "Ctrl+I", 1);
+  TAction* play = make("aPlay", "Ctrl+P", 0, {"P"});
+  TAction* start = make("aSessionStart", "", 0);
+  start->SetShortCut(ShortCut(VK_OEM_4, 0)); // the key of virtual-key code $DB
+  QStringList listSaw;
+  list->OnExecute = [&](TBasicAction* a, bool& handled) {
+    listSaw << a->Name();
+    handled = false;
+  };
+  form.Show();
+
+  Press(plain, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(anim->Checked());
+  Press(plain, Qt::Key_I, Qt::ControlModifier);
+  EXPECT_TRUE(pics->Checked());
+  EXPECT_FALSE(anim->Checked());
+  Press(plain, Qt::Key_I, Qt::ControlModifier); // a checked radio member stays checked
+  EXPECT_TRUE(pics->Checked());
+  Press(plain, Qt::Key_P, Qt::NoModifier, "p");
+  Press(plain, Qt::Key_BracketLeft, Qt::NoModifier, "[");
+  EXPECT_EQ(ran, (QStringList{"aViewAnimations", "aViewPictures", "aViewPictures", "aPlay", "aSessionStart"}));
+  EXPECT_EQ(listSaw, ran);
+
+  // The editor keeps the bare keys it types; Ctrl combinations still reach the actions.
+  ran.clear();
+  Press(editor, Qt::Key_P, Qt::NoModifier, "p");
+  Press(editor, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(ran, QStringList{"aPlay"});
+  EXPECT_EQ(editor->keys, QList<TVirtualKey>{'P'});
+
+  // A disabled action lets the key through to the control.
+  play->SetEnabled(false);
+  Press(editor, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(editor->keys, (QList<TVirtualKey>{'P', 'P'}));
+  form.Hide();
+}
+
+TEST(Forms, ShortcutTexts) {
+  const std::pair<const char*, TShortCut> cases[] = {
+      {"Ctrl+F9", scCtrl | (VK_F1 + 8)}, {"Alt+M", scAlt | 'M'},          {"P", 'P'},
+      {"PageUp", VK_PRIOR},              {"Page Down", VK_NEXT},          {"Ctrl+Num Plus", scCtrl | VK_ADD},
+      {"Ctrl+Num Sub", scCtrl | VK_SUBTRACT}, {"Shift+F12", scShift | (VK_F1 + 11)}, {"Right", VK_RIGHT},
+      {"Alt+F4", scAlt | (VK_F1 + 3)},   {"Nonsense", scNone},
+  };
+  for (auto [text, want] : cases) EXPECT_EQ(TextToShortCut(text), want) << text;
+  EXPECT_EQ(ShortCutToText(scCtrl | VK_ADD), "Ctrl+Num Plus");
+  EXPECT_EQ(TextToShortCut(ShortCutToText(scShift | scCtrl | 'Q')), scShift | scCtrl | 'Q');
+}
