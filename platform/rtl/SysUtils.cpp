@@ -1,10 +1,34 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QLocale>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
-Exception::Exception(QString message) : fMessage(std::move(message)), fUtf8(fMessage.toStdString()) {}
+namespace {
+std::atomic<Exception::TCaptureHook> gCaptureHook{nullptr};
+std::atomic<Exception::TTextHook> gTextHook{nullptr};
+} // namespace
+
+Exception::Exception(QString message) : fMessage(std::move(message)), fUtf8(fMessage.toStdString()) {
+  if (TCaptureHook capture = gCaptureHook.load()) {
+    auto stack = std::make_shared<TCapturedStack>();
+    capture(*stack);
+    fStack = std::move(stack);
+  }
+}
+
+Exception::Exception(QString message, TNoTrace) : fMessage(std::move(message)), fUtf8(fMessage.toStdString()) {}
+
+QString Exception::StackTrace() const {
+  TTextHook text = gTextHook.load();
+  return fStack && text ? text(*fStack) : QString();
+}
+
+void Exception::SetStackTraceHooks(TCaptureHook capture, TTextHook text) {
+  gCaptureHook = capture;
+  gTextHook = text;
+}
 
 void Exception::SetMessage(const QString& message) {
   fMessage = message;
@@ -18,7 +42,9 @@ QString pad(const QString& s, int width, bool left) {
   return left ? s + QString(width - s.size(), ' ') : QString(width - s.size(), ' ') + s;
 }
 
-QString formatError(const QString& fmt) { return QString("Format '%1' invalid or incompatible with argument").arg(fmt); }
+QString formatError(const QString& fmt) {
+  return QString("Format '%1' invalid or incompatible with argument").arg(fmt);
+}
 
 QString thousands(const QString& digits) {
   QString out;
@@ -35,7 +61,8 @@ QString thousands(const QString& digits) {
 
 QString Format(const QString& fmt, std::initializer_list<TVarRec> args) {
   std::vector<const TVarRec*> argv;
-  for (const auto& a : args) argv.push_back(&a);
+  for (const auto& a : args)
+    argv.push_back(&a);
   QString out;
   out.reserve(fmt.size() + 16);
   size_t next = 0;
@@ -53,7 +80,8 @@ QString Format(const QString& fmt, std::initializer_list<TVarRec> args) {
     }
     // index
     int j = i;
-    while (j < n && fmt[j].isDigit()) ++j;
+    while (j < n && fmt[j].isDigit())
+      ++j;
     if (j < n && fmt[j] == ':' && j > i) {
       next = fmt.mid(i, j - i).toUInt();
       i = j + 1;
@@ -70,7 +98,8 @@ QString Format(const QString& fmt, std::initializer_list<TVarRec> args) {
       ++i;
     } else {
       int s = i;
-      while (i < n && fmt[i].isDigit()) ++i;
+      while (i < n && fmt[i].isDigit())
+        ++i;
       if (i > s) width = fmt.mid(s, i - s).toInt();
     }
     if (i < n && fmt[i] == '.') {
@@ -81,7 +110,8 @@ QString Format(const QString& fmt, std::initializer_list<TVarRec> args) {
         ++i;
       } else {
         int s = i;
-        while (i < n && fmt[i].isDigit()) ++i;
+        while (i < n && fmt[i].isDigit())
+          ++i;
         prec = fmt.mid(s, i - s).toInt();
       }
     }
@@ -124,11 +154,16 @@ QString Format(const QString& fmt, std::initializer_list<TVarRec> args) {
     case 'n':
     case 'm': {
       double v;
-      if (a.kind() == TVarRec::vtFloat) v = a.asFloat();
-      else throw EConvertError(formatError(fmt));
-      if (t == 'f') s = QString::number(v, 'f', prec < 0 ? 2 : prec);
-      else if (t == 'e') s = QString::number(v, 'E', prec < 0 ? 15 : std::max(0, prec - 1));
-      else if (t == 'g') s = QString::number(v, 'g', prec < 0 ? 15 : prec);
+      if (a.kind() == TVarRec::vtFloat)
+        v = a.asFloat();
+      else
+        throw EConvertError(formatError(fmt));
+      if (t == 'f')
+        s = QString::number(v, 'f', prec < 0 ? 2 : prec);
+      else if (t == 'e')
+        s = QString::number(v, 'E', prec < 0 ? 15 : std::max(0, prec - 1));
+      else if (t == 'g')
+        s = QString::number(v, 'g', prec < 0 ? 15 : prec);
       else {
         QString f = QString::number(std::fabs(v), 'f', prec < 0 ? 2 : prec);
         int dot = f.indexOf('.');
@@ -146,7 +181,9 @@ QString Format(const QString& fmt, std::initializer_list<TVarRec> args) {
   return out;
 }
 
-QString IntToStr(int64_t value) { return QString::number(value); }
+QString IntToStr(int64_t value) {
+  return QString::number(value);
+}
 
 QString IntToHex(uint64_t value, int digits) {
   QString s = QString::number(value, 16).toUpper();
@@ -164,8 +201,10 @@ bool TryStrToInt64(const QString& s, int64_t& value) {
   }
   bool ok = false;
   qint64 r;
-  if (v.startsWith('$')) r = v.mid(1).toLongLong(&ok, 16);
-  else if (v.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) r = v.mid(2).toLongLong(&ok, 16);
+  if (v.startsWith('$'))
+    r = v.mid(1).toLongLong(&ok, 16);
+  else if (v.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+    r = v.mid(2).toLongLong(&ok, 16);
   else {
     for (QChar c : v)
       if (!c.isDigit() || c.unicode() > 127) return false;
@@ -215,11 +254,17 @@ double StrToFloatDef(const QString& s, double def) {
   return TryStrToFloat(s, v) ? v : def;
 }
 
-QString FloatToStr(double value) { return QString::number(value, 'g', 15); }
+QString FloatToStr(double value) {
+  return QString::number(value, 'g', 15);
+}
 
 namespace {
-QChar asciiUpper(QChar c) { return (c >= 'a' && c <= 'z') ? QChar(c.unicode() - 32) : c; }
-QChar asciiLower(QChar c) { return (c >= 'A' && c <= 'Z') ? QChar(c.unicode() + 32) : c; }
+QChar asciiUpper(QChar c) {
+  return (c >= 'a' && c <= 'z') ? QChar(c.unicode() - 32) : c;
+}
+QChar asciiLower(QChar c) {
+  return (c >= 'A' && c <= 'Z') ? QChar(c.unicode() + 32) : c;
+}
 } // namespace
 
 int CompareText(const QString& a, const QString& b) {
@@ -231,31 +276,39 @@ int CompareText(const QString& a, const QString& b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool SameText(const QString& a, const QString& b) { return a.size() == b.size() && CompareText(a, b) == 0; }
+bool SameText(const QString& a, const QString& b) {
+  return a.size() == b.size() && CompareText(a, b) == 0;
+}
 
 int AnsiCompareText(const QString& a, const QString& b) {
   int r = QString::compare(a, b, Qt::CaseInsensitive);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-bool AnsiSameText(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+bool AnsiSameText(const QString& a, const QString& b) {
+  return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
 
 QString UpperCase(const QString& s) {
   QString r = s;
-  for (QChar& c : r) c = asciiUpper(c);
+  for (QChar& c : r)
+    c = asciiUpper(c);
   return r;
 }
 
 QString LowerCase(const QString& s) {
   QString r = s;
-  for (QChar& c : r) c = asciiLower(c);
+  for (QChar& c : r)
+    c = asciiLower(c);
   return r;
 }
 
 QString Trim(const QString& s) {
   int b = 0, e = s.size();
-  while (b < e && s[b].unicode() <= ' ') ++b;
-  while (e > b && s[e - 1].unicode() <= ' ') --e;
+  while (b < e && s[b].unicode() <= ' ')
+    ++b;
+  while (e > b && s[e - 1].unicode() <= ' ')
+    --e;
   return s.mid(b, e - b);
 }
 

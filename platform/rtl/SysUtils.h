@@ -6,9 +6,19 @@
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
+// The return addresses of a call stack, innermost first.
+struct TCapturedStack {
+  static constexpr int kMaxFrames = 64;
+  uintptr_t frames[kMaxFrames] = {};
+  int count = 0;
+};
+
 // Base of every failure the system raises. The message is the system's own text.
+// Every exception records the call stack where it was made, once the stack-trace module has installed
+// its hooks (SetStackTraceHooks); copies of an exception share that trace.
 class Exception : public std::exception {
 public:
   explicit Exception(QString message);
@@ -18,9 +28,25 @@ public:
   void SetMessage(const QString& message);
   const char* what() const noexcept override { return fUtf8.c_str(); }
 
+  // The trace as text, one "  at ..." line per frame; empty when none was recorded.
+  QString StackTrace() const;
+  const TCapturedStack* CapturedStack() const { return fStack.get(); }
+
+  // capture fills the stack of a new exception, leaving out its own frames and those of the
+  // constructor; text turns a stack into its text. Null hooks switch the traces off.
+  using TCaptureHook = void (*)(TCapturedStack& stack);
+  using TTextHook = QString (*)(const TCapturedStack& stack);
+  static void SetStackTraceHooks(TCaptureHook capture, TTextHook text);
+
+protected:
+  struct TNoTrace {};
+  // For the silent exception: no trace is recorded.
+  Exception(QString message, TNoTrace);
+
 private:
   QString fMessage;
   std::string fUtf8;
+  std::shared_ptr<const TCapturedStack> fStack;
 };
 
 #define VELMORA_EXCEPTION(Name, Base)                                                                                  \
@@ -37,6 +63,12 @@ VELMORA_EXCEPTION(EFCreateError, EStreamError)
 VELMORA_EXCEPTION(EReadError, EStreamError)
 VELMORA_EXCEPTION(EWriteError, EStreamError)
 VELMORA_EXCEPTION(EInOutError, Exception)
+
+// The silent exception: it ends an operation without an error message and carries no trace.
+class EAbort : public Exception {
+public:
+  explicit EAbort(QString message = QStringLiteral("Operation aborted")) : Exception(std::move(message), TNoTrace{}) {}
+};
 
 // One argument of Format: an integer, a floating-point number or a text.
 class TVarRec {

@@ -1,0 +1,26 @@
+// Walking the own call stack and naming its frames: module, symbol, source file and line, from the
+// debugging information of the program and its libraries (elfutils libdw).
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// Stores at most max return addresses of the calling thread, innermost first, leaving out this function
+// and the first framesToSkip frames above it; returns how many were stored. Safe to call from a signal
+// handler once PrepareStackWalk has run.
+int CaptureStack(int framesToSkip, uintptr_t* out, int max);
+// Loads the unwinder ahead, so that a later walk needs no memory allocation.
+void PrepareStackWalk();
+
+// One frame's parts. An address in no known module has an empty module; without a symbol, the
+// symbol is empty too.
+struct TFrameInfo {
+  QString module;       // the module's file name, without its folder
+  QString symbol;       // the function's name, demangled
+  uintptr_t offset = 0; // the address's distance from the symbol's start
+  QString fileName;     // the source file, as compiled; empty when unknown
+  unsigned line = 0;    // 0 when unknown
+};
+
+// Names a return address (the line looked up is the one of the call before it). Any thread may call it.
+TFrameInfo ResolveFrame(uintptr_t address);
