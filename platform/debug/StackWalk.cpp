@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -49,11 +50,16 @@ Dwfl* readySymbols() {
   }
   if (!s.dwfl) {
     s.dwfl = dwfl_begin(&kCallbacks);
-    if (!s.dwfl) return nullptr;
-    dwfl_report_begin(s.dwfl);
-    if (dwfl_linux_proc_report(s.dwfl, getpid()) != 0 || dwfl_report_end(s.dwfl, nullptr, nullptr) != 0) {
-      dwfl_end(s.dwfl);
-      s.dwfl = nullptr;
+    if (s.dwfl) {
+      dwfl_report_begin(s.dwfl);
+      if (dwfl_linux_proc_report(s.dwfl, getpid()) != 0 || dwfl_report_end(s.dwfl, nullptr, nullptr) != 0) {
+        dwfl_end(s.dwfl);
+        s.dwfl = nullptr;
+      }
+    }
+    if (!s.dwfl) {
+      // Frames are then written with their addresses only.
+      std::fputs("StackTrace error\n", stderr);
       return nullptr;
     }
     s.adds = counts[0];

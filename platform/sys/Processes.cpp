@@ -33,11 +33,15 @@ QVector<TProcessEntry> ListProcesses() {
 QStringList ProcessModules(qint64 pid) {
   QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
   if (!maps.open(QIODevice::ReadOnly)) return {};
+  // Files under /proc report no size: read until the end.
+  QByteArray data;
+  while (data.size() < kMaxMapsSize) {
+    const QByteArray chunk = maps.read(65536);
+    if (chunk.isEmpty()) break;
+    data += chunk;
+  }
   QStringList modules;
-  qint64 read = 0;
-  while (!maps.atEnd() && read < kMaxMapsSize) {
-    const QByteArray line = maps.readLine(4096);
-    read += line.size();
+  for (const QByteArray& line : data.split('\n')) {
     const int slash = line.indexOf('/');
     if (slash < 0) continue;
     const QString path = withoutDeletedMark(QString::fromLocal8Bit(line.mid(slash)).trimmed());

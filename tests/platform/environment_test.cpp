@@ -1,0 +1,61 @@
+#include "platform/sys/Environment.h"
+#include "platform/sys/Processes.h"
+#include "platform/sys/VersionInfo.h"
+#include "tests/platform/TempHome.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+TEST(Environment, FoldersFollowTheXdgPlaces) {
+  TempHome home;
+  home.set("TEMP", "/kept/as/set");
+  InitEnvironment();
+  struct Case {
+    const char* variable;
+    QString want;
+  };
+  const Case cases[] = {
+      {"USERPROFILE", home.path("home")}, {"APPDATA", home.path("config")}, {"LOCALAPPDATA", home.path("data")},
+      {"ProgramData", home.path("data")}, {"PUBLIC", home.path("data")},    {"TMP", home.path("tmp")},
+      {"TEMP", "/kept/as/set"},           {"comspec", "/bin/sh"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GetEnvironmentVariable(c.variable), c.want) << c.variable;
+  EXPECT_EQ(GetEnvironmentVariable("appdata"), home.path("config"));
+  EXPECT_FALSE(IsEnvironmentVariableSet("VELMORA_SURELY_UNSET"));
+
+  EXPECT_EQ(SpecialFolderPath(CSIDL_APPDATA), home.path("config"));
+  EXPECT_EQ(SpecialFolderPath(CSIDL_COMMON_APPDATA), home.path("data"));
+  EXPECT_EQ(SpecialFolderPath(CSIDL_PROFILE), home.path("home"));
+  EXPECT_EQ(SpecialFolderPath(CSIDL_DESKTOPDIRECTORY), home.path("home/Desktop"));
+  EXPECT_EQ(SpecialFolderPath(12345), "");
+  QFile dirs(home.path("config/user-dirs.dirs"));
+  ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+  dirs.write("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+  dirs.close();
+  EXPECT_EQ(SpecialFolderPath(CSIDL_DESKTOPDIRECTORY), home.path("home/Schreibtisch"));
+}
+
+TEST(Processes, ListsThisProgramWithItsModules) {
+  const QString self = ProgramFilePath();
+  ASSERT_TRUE(self.endsWith("platform_environment_test"));
+  bool found = false;
+  for (const TProcessEntry& p : ListProcesses())
+    if (p.pid == getpid()) found = p.exePath == self;
+  EXPECT_TRUE(found);
+  const QStringList modules = ProcessModules(getpid());
+  EXPECT_TRUE(modules.contains(self));
+  EXPECT_TRUE(std::any_of(modules.begin(), modules.end(), [](const QString& m) { return m.contains("libQt6Core"); }));
+  EXPECT_FALSE(TerminateProcessById(0));
+}
+
+TEST(VersionInfo, FromTheBuild) {
+  const TFileVersion v = BuildFileVersion();
+  EXPECT_EQ(v.ms(), 0x10000u); // 1.0, as the build's project version says
+  const TStringList t = VersionStringTable("/opt/velmora/VelmoraUpdate");
+  EXPECT_EQ(t.Values("CompanyName"), "Norvane");
+  EXPECT_EQ(t.Values("ProductName"), "Velmora");
+  EXPECT_EQ(t.Values("FileVersion"), "1.0.0.0");
+  EXPECT_EQ(t.Values("OriginalFilename"), "VelmoraUpdate");
+}
