@@ -4,6 +4,7 @@
 #include "foundation/params/Params.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/ui/Forms.h"
 
 #include <QMetaType>
 #include <QRegularExpression>
@@ -64,7 +65,9 @@ bool isInteger(const QVariant& v) {
 
 } // namespace
 
-TRegConfig::TRegConfig() = default;
+TRegConfig::TRegConfig(TComponent* AOwner) : TComponent(AOwner) {
+  if (AOwner && !(ComponentState() & csDesigning)) SetDefaultKeyBase();
+}
 
 TRegConfig::~TRegConfig() {
   if (LoggingEnabled) LogLine(QStringLiteral("RegConfig.Destroy"));
@@ -94,6 +97,7 @@ void TRegConfig::SetDefaultKeyBase() {
   if (LoggingEnabled) LogLine(QStringLiteral("RegConfig.SetDefaultKeyBase"));
   const QString company = GetVersionInfoString(QStringLiteral("CompanyName"));
   QString product = GetVersionInfoString(QStringLiteral("ProductName"));
+  if (product.isEmpty()) product = Application()->Title();
   if (product.isEmpty()) product = ChangeFileExt(ExtractFileName(GetParam(0)), QString());
   QString base = QStringLiteral("\\Software\\") + (company.isEmpty() ? QString() : company + '\\') + product;
 
@@ -130,7 +134,7 @@ void TRegConfig::copyPreviousVersions(const QString& base, const QString& target
     TRegistry from(HKEY_CURRENT_USER);
     if (!from.OpenKeyReadOnly(base + QStringLiteral("\\V") + QString::number(n))) continue;
     if (LoggingEnabled)
-      LogLine(fName + " is copying Registry from: " + from.CurrentPath() + " to " + to.CurrentPath() + " (omitting [" +
+      LogLine(Name() + " is copying Registry from: " + from.CurrentPath() + " to " + to.CurrentPath() + " (omitting [" +
               fOmitPreviousList.ToQStringList().join(' ') + "])");
     for (const QString& name : from.GetValueNames()) {
       if (fOmitPreviousList.IndexOf(name) >= 0) continue;
@@ -269,15 +273,20 @@ bool TRegConfig::DeleteValue(const QString& name) {
   return ok;
 }
 
-void TRegConfig::SaveLocation(const TControlPlace& control, const QString& name) {
-  if (control.isForm) {
-    SetTruth(name + ".Maximized", control.maximized);
-    if (control.maximized) return;
+void TRegConfig::SaveLocation(TControl* aControl, const QString& name) {
+  if (auto* form = dynamic_cast<TForm*>(aControl)) {
+    const bool maximized = form->WindowState() == TWindowState::wsMaximized;
+    SetTruth(name + ".Maximized", maximized);
+    if (maximized) return;
   }
-  SetInteger(name + ".X", control.bounds.left());
-  SetInteger(name + ".Y", control.bounds.top());
-  SetInteger(name + ".CX", control.bounds.width());
-  SetInteger(name + ".CY", control.bounds.height());
+  SetInteger(name + ".X", aControl->Left());
+  SetInteger(name + ".Y", aControl->Top());
+  SetInteger(name + ".CX", aControl->Width());
+  SetInteger(name + ".CY", aControl->Height());
+}
+
+void TRegConfig::SaveLocation(TControl* aControl) {
+  if (aControl) SaveLocation(aControl, aControl->Name());
 }
 
 QRect TRegConfig::storedRect(const QString& name, const QRect& defaults) {
@@ -295,39 +304,54 @@ QRect TRegConfig::GetLocation(const QString& name, const QRect& defaults) {
   if (list.isEmpty()) return r;
   const TMonitorInfo& own = nearestMonitor(list, r.center());
   const TMonitorInfo* target = &own;
-  for (const QString& owner : fOwnerNames)
-    if (GetInteger(owner + ".X") != 0) {
-      target = &nearestMonitor(list, storedRect(owner, defaults).center());
+  for (TComponent* owner = Owner(); owner; owner = owner->Owner())
+    if (!owner->Name().isEmpty() && GetInteger(owner->Name() + ".X") != 0) {
+      target = &nearestMonitor(list, storedRect(owner->Name(), defaults).center());
       break;
     }
   r.translate(target->bounds.topLeft() - own.bounds.topLeft());
   return r;
 }
 
-void TRegConfig::RestoreLocation(TControlPlace& control, const QString& name, bool allowMaximize, bool withSize) {
-  QRect r = GetLocation(name, control.bounds);
+// The stored place, or, when too little of it would show on any monitor, the same size cut to the first
+// monitor's work area and centred in it.
+QRect TRegConfig::restoredRect(const QString& name, const QRect& current) {
+  const QRect r = GetLocation(name, current);
   const QVector<TMonitorInfo> list = monitors();
-  if (!list.isEmpty()) {
-    const int l = r.left(), t = r.top(), w = r.width(), h = r.height();
-    const bool visible = std::any_of(list.begin(), list.end(), [&](const TMonitorInfo& m) {
-      const QRect& a = m.workArea;
-      return (inside(a, l, t) && inside(a, l + w / 3, t + h / 3)) ||
-             (inside(a, l + w - w / 3, t) && inside(a, l + w, t + h / 3));
-    });
-    if (!visible) {
-      const QRect& a = list.first().workArea;
-      const int cw = std::min(w, a.width()), ch = std::min(h, a.height());
-      r = QRect(a.left() + (a.width() - cw) / 2, a.top() + (a.height() - ch) / 2, cw, ch);
-    }
-  }
-  if (withSize) {
-    control.bounds = r;
-    if (allowMaximize && control.isForm && GetTruth(name + ".Maximized")) control.maximized = true;
-  } else
-    control.bounds.moveTo(r.topLeft());
+  if (list.isEmpty()) return r;
+  const int l = r.left(), t = r.top(), w = r.width(), h = r.height();
+  const bool visible = std::any_of(list.begin(), list.end(), [&](const TMonitorInfo& m) {
+    const QRect& a = m.workArea;
+    return (inside(a, l, t) && inside(a, l + w / 3, t + h / 3)) ||
+           (inside(a, l + w - w / 3, t) && inside(a, l + w, t + h / 3));
+  });
+  if (visible) return r;
+  const QRect& a = list.first().workArea;
+  const int cw = std::min(w, a.width()), ch = std::min(h, a.height());
+  return QRect(a.left() + (a.width() - cw) / 2, a.top() + (a.height() - ch) / 2, cw, ch);
 }
 
-void TRegConfig::ClearLocation(const TControlPlace& control) {
+void TRegConfig::RestoreLocation(TControl* aControl, const QString& name, bool allowMaximize, bool withSize) {
+  const QRect r = restoredRect(name, aControl->BoundsRect());
+  if (!withSize) {
+    aControl->SetBounds(r.left(), r.top(), aControl->Width(), aControl->Height());
+    return;
+  }
+  aControl->SetBoundsRect(r);
+  auto* form = dynamic_cast<TForm*>(aControl);
+  if (allowMaximize && form && GetTruth(name + ".Maximized")) form->SetWindowState(TWindowState::wsMaximized);
+}
+
+void TRegConfig::RestoreLocation(TControl* aControl, bool allowMaximize) {
+  if (aControl) RestoreLocation(aControl, aControl->Name(), allowMaximize, true);
+}
+
+void TRegConfig::RestorePosition(TControl* aControl, bool allowMaximize) {
+  if (aControl) RestoreLocation(aControl, aControl->Name(), allowMaximize, false);
+}
+
+void TRegConfig::ClearLocation(TControl* aControl) {
+  if (!aControl) return;
   for (const char* suffix : {".X", ".Y", ".CX", ".CY"})
-    SetSetting(control.name + QLatin1String(suffix), QVariant());
+    SetSetting(aControl->Name() + QLatin1String(suffix), QVariant());
 }

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/StringList.h"
 #include "platform/sys/Registry.h"
+#include "platform/ui/Classes.h"
 
 #include <QRect>
 #include <QString>
@@ -23,29 +24,16 @@ struct TMonitorInfo {
   QRect workArea;
 };
 
-// What the component stores of a window or control: its name, bounds, and for a form whether it is maximised.
-struct TControlPlace {
-  QString name;
-  QRect bounds;
-  bool isForm = false;
-  bool maximized = false;
-};
+class TControl;
 
-class TRegConfig {
+class TRegConfig : public TComponent {
 public:
-  TRegConfig();
-  ~TRegConfig();
-  TRegConfig(const TRegConfig&) = delete;
-  TRegConfig& operator=(const TRegConfig&) = delete;
+  // With an owner, the key path is computed at once (and again in Loaded).
+  explicit TRegConfig(TComponent* AOwner = nullptr);
+  ~TRegConfig() override;
 
-  // The screen's monitors, first the primary one; the window layer installs the real list.
+  // The screen's monitors, first the primary one. Without a source, the screen's own; tests set others.
   static void SetMonitorSource(std::function<QVector<TMonitorInfo>()> source);
-
-  QString Name() const { return fName; }
-  void SetName(const QString& name) { fName = name; }
-  // The names of the component's owner, that one's owner, and so on.
-  QStringList OwnerNames() const { return fOwnerNames; }
-  void SetOwnerNames(const QStringList& names) { fOwnerNames = names; }
 
   TKeyLocation KeyLocation() const { return fKeyLocation; }
   void SetKeyLocation(TKeyLocation location);
@@ -57,7 +45,7 @@ public:
   TStringList& OmitPreviousList() { return fOmitPreviousList; }
 
   // After the properties are set: computes the key path (and seeds a new version's key).
-  void Loaded();
+  void Loaded() override;
   void SetDefaultKeyBase();
   void CheckRegistry();
   void CloseRegistry();
@@ -82,27 +70,26 @@ public:
   // Deletes a value of the first key and closes the keys; raises "RegConfig: cannot open key".
   bool DeleteValue(const QString& name);
 
-  void SaveLocation(const TControlPlace& control, const QString& name);
-  void SaveLocation(const TControlPlace& control) { SaveLocation(control, control.name); }
-  // Moves (and with withSize sizes, and perhaps maximises) the place to the stored one, kept on a monitor.
-  void RestoreLocation(TControlPlace& control, const QString& name, bool allowMaximize, bool withSize);
-  void RestoreLocation(TControlPlace& control, bool allowMaximize) {
-    RestoreLocation(control, control.name, allowMaximize, true);
-  }
-  void RestorePosition(TControlPlace& control, bool allowMaximize) {
-    RestoreLocation(control, control.name, allowMaximize, false);
-  }
+  // A form stores name.Maximized and, when it is not maximised, its bounds; other controls their bounds.
+  void SaveLocation(TControl* aControl, const QString& name);
+  void SaveLocation(TControl* aControl);
+  // Gives the control the stored place, kept on a monitor; with withSize also the stored size, and a form
+  // stored maximised is maximised when allowMaximize is on.
+  void RestoreLocation(TControl* aControl, const QString& name, bool allowMaximize, bool withSize);
+  void RestoreLocation(TControl* aControl, bool allowMaximize);
+  void RestorePosition(TControl* aControl, bool allowMaximize);
+  // The stored rectangle (missing values from defaults), moved to the monitor of the first owner with a
+  // stored place.
   QRect GetLocation(const QString& name, const QRect& defaults);
   // Deletes the control's four place values; name.Maximized stays.
-  void ClearLocation(const TControlPlace& control);
+  void ClearLocation(TControl* aControl);
 
 private:
   bool readValue(const TRegistry& key, const QString& name, QVariant& value) const;
+  QRect restoredRect(const QString& name, const QRect& current);
   QRect storedRect(const QString& name, const QRect& defaults);
   void copyPreviousVersions(const QString& base, const QString& target, const QStringList& subkeys);
 
-  QString fName;
-  QStringList fOwnerNames;
   TKeyLocation fKeyLocation = rkCurrentUserOrLocalMachine;
   QString fKeyBase;
   TStringList fDefaults;

@@ -3,6 +3,7 @@
 #include "foundation/winhelpers/WinHelpers.h"
 #include "platform/rtl/AtomicFile.h"
 #include "tests/platform/TempHome.h"
+#include "tests/platform/UiTestEnvironment.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -164,41 +165,52 @@ TEST_F(RegConfigTest, WindowLocations) {
     return QVector<TMonitorInfo>{{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)},
                                  {QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)}};
   });
-  TRegConfig rc;
-  rc.SetKeyLocation(rkCurrentUser);
-  rc.SetOwnerNames({"fVelmora"});
+  TForm main(nullptr);
+  main.SetName("fVelmora");
+  auto* rc = new TRegConfig(&main);
+  rc->SetName("rcMain");
+  rc->SetKeyLocation(rkCurrentUser);
 
-  TControlPlace form{"fVelmora", QRect(100, 50, 800, 600), true, false};
-  rc.SaveLocation(form);
-  form.maximized = true;
-  form.bounds = QRect(0, 0, 1920, 1040);
-  rc.SaveLocation(form); // maximised: the normal bounds stay stored
-  TControlPlace restored{"fVelmora", QRect(0, 0, 300, 200), true, false};
-  rc.RestoreLocation(restored, true);
-  EXPECT_EQ(restored.bounds, QRect(100, 50, 800, 600));
-  EXPECT_TRUE(restored.maximized);
-  TControlPlace moved{"fVelmora", QRect(0, 0, 300, 200), true, false};
-  rc.RestorePosition(moved, true);
-  EXPECT_EQ(moved.bounds, QRect(100, 50, 300, 200));
-  EXPECT_FALSE(moved.maximized);
+  main.SetBounds(100, 50, 800, 600);
+  rc->SaveLocation(&main);
+  main.SetBounds(0, 0, 1920, 1040);
+  main.SetWindowState(TWindowState::wsMaximized);
+  rc->SaveLocation(&main); // maximised: the normal bounds stay stored
+  TForm restored(nullptr);
+  restored.SetBounds(0, 0, 300, 200);
+  rc->RestoreLocation(&restored, "fVelmora", true, true);
+  EXPECT_EQ(restored.BoundsRect(), QRect(100, 50, 800, 600));
+  EXPECT_EQ(restored.WindowState(), TWindowState::wsMaximized);
+  TForm moved(nullptr);
+  moved.SetBounds(0, 0, 300, 200);
+  rc->RestoreLocation(&moved, "fVelmora", true, false);
+  EXPECT_EQ(moved.BoundsRect(), QRect(100, 50, 300, 200));
+  EXPECT_EQ(moved.WindowState(), TWindowState::wsNormal);
 
   // Beyond the right edge of every monitor: centred on the first, no larger than its work area.
-  TControlPlace lost{"dlgLost", QRect(5000, 100, 2500, 500), false, false};
-  rc.SaveLocation(lost);
-  TControlPlace back{"dlgLost", QRect(0, 0, 10, 10), false, false};
-  rc.RestoreLocation(back, true);
-  EXPECT_EQ(back.bounds, QRect(0, 270, 1920, 500));
+  TForm lost(nullptr);
+  lost.SetName("dlgLost");
+  lost.SetBounds(5000, 100, 2500, 500);
+  rc->SaveLocation(&lost);
+  lost.SetBounds(0, 0, 10, 10);
+  rc->RestoreLocation(&lost, true);
+  EXPECT_EQ(lost.BoundsRect(), QRect(0, 270, 1920, 500));
 
-  // A dialog follows its owner to the monitor where the owner was stored.
-  TControlPlace dialog{"dlgNotes", QRect(200, 100, 400, 300), false, false};
-  rc.SaveLocation(dialog);
-  EXPECT_EQ(rc.GetLocation("dlgNotes", QRect()), QRect(200, 100, 400, 300));
-  rc.SaveLocation(TControlPlace{"fVelmora", QRect(2000, 100, 800, 600), true, false});
-  EXPECT_EQ(rc.GetLocation("dlgNotes", QRect()), QRect(2120, 100, 400, 300));
+  // A dialog follows the owner of the settings to the monitor where the owner was stored.
+  TForm dialog(nullptr);
+  dialog.SetName("dlgNotes");
+  dialog.SetBounds(200, 100, 400, 300);
+  rc->SaveLocation(&dialog);
+  EXPECT_EQ(rc->GetLocation("dlgNotes", QRect()), QRect(200, 100, 400, 300));
+  rc->SetInteger("fVelmora.X", 2000);
+  EXPECT_EQ(rc->GetLocation("dlgNotes", QRect()), QRect(2120, 100, 400, 300));
+  dialog.SetBounds(0, 0, 50, 50);
+  rc->RestorePosition(&dialog, false);
+  EXPECT_EQ(dialog.BoundsRect(), QRect(2120, 100, 50, 50));
 
-  rc.SetTruth("dlgNotes.Maximized", true);
-  rc.ClearLocation(dialog);
+  rc->SetTruth("dlgNotes.Maximized", true);
+  rc->ClearLocation(&dialog);
   for (const char* s : {".X", ".Y", ".CX", ".CY"})
-    EXPECT_EQ(rc.GetSetting(QString("dlgNotes") + s), QVariant(QString()));
-  EXPECT_TRUE(rc.GetTruth("dlgNotes.Maximized"));
+    EXPECT_EQ(rc->GetSetting(QString("dlgNotes") + s), QVariant(QString()));
+  EXPECT_TRUE(rc->GetTruth("dlgNotes.Maximized"));
 }
