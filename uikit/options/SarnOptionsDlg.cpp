@@ -40,15 +40,16 @@ void storeValue(TXMLElement* element, const QString& value) {
 
 } // namespace
 
-TSarnOptionsDlg::TSarnOptionsDlg()
-    : xmlDef(std::make_unique<TXMLElement>(nullptr, QStringLiteral("Options"))),
+TSarnOptionsDlg::TSarnOptionsDlg(TComponent* AOwner)
+    : TComponent(AOwner), xmlDef(std::make_unique<TXMLElement>(nullptr, QStringLiteral("Options"))),
       xmlVal(std::make_unique<TXMLElement>(nullptr, QStringLiteral("Options"))) {
   xmlDef->SetAttribute(QStringLiteral("Defaults"), kTrue);
   fTranslatableStrings.Add(QStringLiteral("&OK=&OK"));
   fTranslatableStrings.Add(QStringLiteral("&Cancel=&Cancel"));
 }
 
-TSarnOptionsDlg::~TSarnOptionsDlg() = default;
+// The dialog of a running Execute is owned by the component and goes before the trees it shows.
+TSarnOptionsDlg::~TSarnOptionsDlg() { DestroyComponents(); }
 
 // ---- value conversion ----
 

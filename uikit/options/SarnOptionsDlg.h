@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/rtl/StringList.h"
+#include "platform/ui/Classes.h"
 
 #include <QList>
 #include <QString>
@@ -28,12 +29,10 @@ using TOptionCallback = std::function<void(const QString& command, TForm* dialog
 // (1 for OK). The dialog module installs it; without one, Execute answers as if cancelled.
 using TOptionDialogRunner = std::function<int(TSarnOptionsDlg& bod)>;
 
-class TSarnOptionsDlg {
+class TSarnOptionsDlg : public TComponent {
 public:
-  TSarnOptionsDlg();
-  ~TSarnOptionsDlg();
-  TSarnOptionsDlg(const TSarnOptionsDlg&) = delete;
-  TSarnOptionsDlg& operator=(const TSarnOptionsDlg&) = delete;
+  explicit TSarnOptionsDlg(TComponent* AOwner = nullptr);
+  ~TSarnOptionsDlg() override;
 
   // Value conversion.
   static QString ValueFromElement(const TXMLElement* element);
