@@ -60,6 +60,45 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
     if (fAlignWithMargins) RequestAlign();
   };
   fConstraints.OnChange = [this](TObject*) { SetBounds(fLeft, fTop, fWidth, fHeight); };
+  fFont.OnChange = [this] {
+    if (!fCopyingFont) fParentFont = false;
+    FontChanged();
+  };
+}
+
+TColor TControl::Color() const { return fParentColor && fParent ? fParent->Color() : fColor; }
+
+void TControl::SetColor(TColor Value) {
+  fParentColor = false;
+  if (fColor == Value) return;
+  fColor = Value;
+  ColorChanged();
+}
+
+void TControl::SetParentColor(bool Value) {
+  if (fParentColor == Value) return;
+  fParentColor = Value;
+  ColorChanged();
+}
+
+void TControl::SetParentFont(bool Value) {
+  fParentFont = Value;
+  if (Value) ParentFontChanged();
+}
+
+// Takes the parent's font when the control follows it.
+void TControl::ParentFontChanged() {
+  if (!fParentFont || !fParent || fFont == *fParent->Font()) return;
+  fCopyingFont = true;
+  fFont.Assign(*fParent->Font());
+  fCopyingFont = false;
+}
+
+void TControl::FontChanged() {
+  WsSetFont();
+  Invalidate();
+  if (auto* self = dynamic_cast<TWinControl*>(this))
+    for (int i = 0; i < self->ControlCount(); ++i) self->Controls(i)->ParentFontChanged();
 }
 
 TControl::~TControl() {
@@ -75,6 +114,7 @@ void TControl::SetParent(TWinControl* AParent) {
   if (AParent == this) throw EComponentError("A control cannot have itself as its parent");
   if (fParent) fParent->RemoveControl(this);
   if (AParent) AParent->InsertControl(this);
+  ParentFontChanged();
   WsSetParent();
 }
 
@@ -265,6 +305,38 @@ void TControl::DoEndDrag(TObject* Target, int X, int Y) {
 
 void TControl::PaintWindow(QPainter&) {}
 
+void PaintThroughCanvas(TCanvas& Canvas, QPainter& Painter, const std::function<void()>& Paint) {
+  Canvas.BeginPaint(&Painter);
+  try {
+    Paint();
+  } catch (...) {
+    Canvas.EndPaint();
+    throw;
+  }
+  Canvas.EndPaint();
+}
+
+void TGraphicControl::PaintWindow(QPainter& Painter) {
+  PaintThroughCanvas(fCanvas, Painter, [this] {
+    fCanvas.Font()->Assign(*Font());
+    Paint();
+  });
+}
+
+void TCustomControl::PaintWindow(QPainter& Painter) {
+  PaintThroughCanvas(fCanvas, Painter, [this] {
+    fCanvas.Font()->Assign(*Font());
+    fCanvas.Brush()->SetColor(Color());
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&fCanvas), 0);
+    Paint();
+  });
+}
+
+void TWinControl::PaintWindow(QPainter& Painter) {
+  TCanvas canvas;
+  PaintThroughCanvas(canvas, Painter, [&] { Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas), 0); });
+}
+
 void TControl::Loaded() {
   TComponent::Loaded();
   UpdateAnchorRules();
@@ -395,6 +467,16 @@ bool TWinControl::CanFocus() const {
 void TWinControl::WndProc(TMessage& Message) {
   if (Message.Msg == WM_SETREDRAW) {
     if (HandleAllocated()) WsSetUpdatesEnabled(Message.WParam != 0);
+    return;
+  }
+  if (Message.Msg == WM_ERASEBKGND) {
+    if (!(ControlStyle() & csOpaque)) {
+      auto* canvas = reinterpret_cast<TCanvas*>(Message.WParam);
+      canvas->Brush()->SetColor(Color());
+      canvas->Brush()->SetStyle(bsSolid);
+      canvas->FillRect(ClientRect());
+    }
+    Message.Result = 1;
     return;
   }
   TControl::WndProc(Message);

@@ -6,6 +6,9 @@
 #include "platform/ui/Classes.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/graphics/Canvas.h"
+#include "platform/ui/graphics/Colors.h"
+#include "platform/ui/graphics/GraphicsObjects.h"
 
 #include <QImage>
 #include <QList>
@@ -26,6 +29,10 @@ enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 using TAnchors = unsigned;
 constexpr TAnchors akLeft = 1, akTop = 2, akRight = 4, akBottom = 8;
+
+using TControlStyle = unsigned;
+// csOpaque: the control paints its whole client area, so its background is not erased first.
+constexpr TControlStyle csOpaque = 1;
 
 using TCursor = int;
 constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
@@ -136,6 +143,17 @@ public:
   bool Enabled() const { return fEnabled; }
   virtual void SetEnabled(bool Value);
 
+  // Colour and font; with ParentColor / ParentFont they follow the parent's.
+  TColor Color() const;
+  void SetColor(TColor Value);
+  bool ParentColor() const { return fParentColor; }
+  void SetParentColor(bool Value);
+  TFont* Font() { return &fFont; }
+  bool ParentFont() const { return fParentFont; }
+  void SetParentFont(bool Value);
+  TControlStyle ControlStyle() const { return fControlStyle; }
+  void SetControlStyle(TControlStyle Value) { fControlStyle = Value; }
+
   const QString& Caption() const { return fText; }
   void SetCaption(const QString& Value) { SetText(Value); }
   const QString& Text() const { return fText; }
@@ -206,6 +224,8 @@ protected:
   virtual void VisibleChanged() {}
   virtual void TextChanged() {}
   virtual void EnabledChanged() {}
+  virtual void ColorChanged() { Invalidate(); }
+  virtual void FontChanged();
   virtual void ActionChange(TBasicAction* Sender, bool CheckDefaults);
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // True while SetBounds runs on behalf of the parent's alignment.
@@ -229,7 +249,9 @@ private:
   void WsSetCursor();
   void WsSetParent();
   void WsSetText();
+  void WsSetFont();
   void UpdateAnchorRules();
+  void ParentFontChanged();
   void WidgetGeometryChanged();
 
   bool fLeftPressed = false;       // a left press began on the control: its release may click
@@ -246,6 +268,12 @@ private:
   QSize fAnchorParentSize;
   bool fVisible = true;
   bool fEnabled = true;
+  TColor fColor = clBtnFace;
+  bool fParentColor = false;
+  TFont fFont;
+  bool fParentFont = true;
+  bool fCopyingFont = false;
+  TControlStyle fControlStyle = 0;
   QString fText;
   QString fHint;
   bool fShowHint = false;
@@ -302,7 +330,10 @@ public:
   // shortcut of an action does not take them.
   virtual bool WantsKey(TVirtualKey Key, TShiftState Shift) const;
 
+  // WM_ERASEBKGND (WParam: the TCanvas being painted) fills the client area with Color unless
+  // the control is csOpaque; a control may handle it itself.
   void WndProc(TMessage& Message) override;
+  void PaintWindow(QPainter& Painter) override;
   void HandleNeeded() override;
 
 protected:
@@ -331,10 +362,14 @@ class TGraphicControl : public TControl {
 public:
   using TControl::TControl;
   void PaintWindow(QPainter& Painter) override;
+  // Open on the control while Paint runs.
+  TCanvas* Canvas() { return &fCanvas; }
 
 protected:
   virtual void Paint() {}
-  QPainter* fPainter = nullptr; // open while Paint runs
+
+private:
+  TCanvas fCanvas;
 };
 
 // A windowed control that paints itself.
@@ -342,11 +377,18 @@ class TCustomControl : public TWinControl {
 public:
   using TWinControl::TWinControl;
   void PaintWindow(QPainter& Painter) override;
+  // Open on the control while Paint runs.
+  TCanvas* Canvas() { return &fCanvas; }
 
 protected:
   virtual void Paint() {}
-  QPainter* fPainter = nullptr; // open while Paint runs
+
+private:
+  TCanvas fCanvas;
 };
+
+// Opens Canvas on Painter for the length of Paint (also when it raises).
+void PaintThroughCanvas(TCanvas& Canvas, QPainter& Painter, const std::function<void()>& Paint);
 
 // The control whose widget holds Widget, or nil.
 TControl* FindControlOfWidget(const QWidget* Widget);

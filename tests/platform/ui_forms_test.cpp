@@ -1,6 +1,7 @@
 #include "UiTestEnvironment.h"
 
 #include "platform/ui/Actions.h"
+#include "platform/ui/Timers.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -140,4 +141,16 @@ TEST(Forms, ShortcutTexts) {
   for (auto [text, want] : cases) EXPECT_EQ(TextToShortCut(text), want) << text;
   EXPECT_EQ(ShortCutToText(scCtrl | VK_ADD), "Ctrl+Num Plus");
   EXPECT_EQ(TextToShortCut(ShortCutToText(scShift | scCtrl | 'Q')), scShift | scCtrl | 'Q');
+}
+
+TEST(Timers, IntervalChangeWhileRunningRestartsThePeriod) {
+  TTimer timer(nullptr);
+  timer.SetInterval(5000);
+  int ticks = 0;
+  timer.OnTimer = [&](TObject*) {
+    if (++ticks == 3) timer.SetEnabled(false);
+  };
+  timer.SetInterval(10); // a long period in progress gives way at once
+  ASSERT_TRUE(ProcessUntil([&] { return ticks == 3; }, 3000));
+  EXPECT_FALSE(timer.Enabled());
 }

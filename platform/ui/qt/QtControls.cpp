@@ -134,6 +134,7 @@ void TControl::InitWidget() {
   fWidget->setEnabled(fEnabled);
   WsSetCursor();
   WsSetText();
+  WsSetFont();
   if (fParent) fWidget->setVisible(fVisible);
 }
 
@@ -181,6 +182,10 @@ void TControl::WsSetParent() {
   fWidget->setParent(fParent->fWidget);
   fWidget->setGeometry(fLeft, fTop, fWidth, fHeight);
   fWidget->setVisible(fVisible);
+}
+
+void TControl::WsSetFont() {
+  if (fWidget) fWidget->setFont(fFont.ToQFont());
 }
 
 void TControl::WsSetText() {
@@ -257,28 +262,6 @@ bool TWinControl::Focused() const { return Widget() && Widget()->hasFocus(); }
 void TWinControl::SetFocus() {
   HandleNeeded();
   Widget()->setFocus(Qt::OtherFocusReason);
-}
-
-void TGraphicControl::PaintWindow(QPainter& Painter) {
-  fPainter = &Painter;
-  try {
-    Paint();
-  } catch (...) {
-    fPainter = nullptr;
-    throw;
-  }
-  fPainter = nullptr;
-}
-
-void TCustomControl::PaintWindow(QPainter& Painter) {
-  fPainter = &Painter;
-  try {
-    Paint();
-  } catch (...) {
-    fPainter = nullptr;
-    throw;
-  }
-  fPainter = nullptr;
 }
 
 bool TControl::WidgetEvent(QEvent* Event) {
