@@ -11,6 +11,7 @@
 // Threads are never killed: Terminate only sets a flag the worker tests.
 #pragma once
 
+#include "platform/rtl/Objects.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QString>
@@ -65,13 +66,9 @@ private:
   int fPulses = 0;
 };
 
-class TThread {
+class TThread : public TObject {
 public:
-  using TNotifyEvent = std::function<void(TThread* Sender)>;
-
   explicit TThread(bool CreateSuspended);
-  TThread(const TThread&) = delete;
-  TThread& operator=(const TThread&) = delete;
   // A thread still running is told to end and waited for. By then the derived part is gone, so the
   // owner must stop the thread before it frees anything Execute uses.
   virtual ~TThread();
@@ -101,7 +98,8 @@ public:
   int ReturnValue() const { return fReturnValue; }
   // The exception that ended Execute, or null. Read it after the thread ended (in OnTerminate).
   std::exception_ptr FatalException() const { return fFatalException; }
-  // Runs on the main thread when Execute has returned; set it before the thread starts.
+  // Runs on the main thread when Execute has returned, with the thread as Sender; set it before
+  // the thread starts.
   TNotifyEvent OnTerminate;
 
   // Runs method on the main thread and blocks until it ran there; its exception is raised here.

@@ -39,8 +39,8 @@ TEST(GraphicsObjects, ChangeEventsFireOnRealChanges) {
   TFont font;
   TBrush brush;
   int fontChanges = 0, brushChanges = 0;
-  font.OnChange = [&] { ++fontChanges; };
-  brush.OnChange = [&] { ++brushChanges; };
+  font.OnChange = [&](TObject*) { ++fontChanges; };
+  brush.OnChange = [&](TObject*) { ++brushChanges; };
   font.SetSize(10);
   font.SetSize(10);
   font.SetStyle(fsBold | fsItalic);
@@ -169,7 +169,7 @@ TEST(Bitmap, ScanLinesPixelFormatsAndAlpha) {
   EnsureGuiApplication();
   TBitmap b;
   int changes = 0;
-  b.OnChange = [&] { ++changes; };
+  b.OnChange = [&](TObject*) { ++changes; };
   b.SetPixelFormat(pf24bit);
   b.SetSize(3, 2);
   uint8_t* row = b.ScanLine(1);

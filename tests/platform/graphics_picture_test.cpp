@@ -49,7 +49,7 @@ TEST(Pictures, BitmapRoundTripThroughAFileWithAnotherName) {
 
   TPicture picture;
   int changes = 0;
-  picture.OnChange = [&] { ++changes; };
+  picture.OnChange = [&](TObject*) { ++changes; };
   picture.LoadFromFile(file);
   auto* loaded = dynamic_cast<TBitmap*>(picture.Graphic());
   ASSERT_NE(loaded, nullptr);
@@ -90,7 +90,7 @@ TEST(Pictures, PngKeepsItsAlphaInASeparatePlane) {
   EXPECT_THROW(opaque.CreateBlank(COLOR_PALETTE, 8, 2, 2), EInvalidGraphicOperation);
 
   TBitmap converted; // a PNG drawn into a premultiplied bitmap
-  converted.Assign(*png);
+  converted.Assign(png);
   EXPECT_EQ(converted.PixelFormat(), pf32bit);
   EXPECT_EQ(converted.AlphaFormat(), afPremultiplied);
 }
@@ -119,7 +119,7 @@ TEST(Pictures, GifAndIconLoad) {
   EXPECT_EQ(picture.Width(), 1);
 
   TIcon icon;
-  icon.Assign(*picture.Graphic());
+  icon.Assign(picture.Graphic());
   TMemoryStream ico;
   icon.SaveToStream(ico);
   ico.SetPosition(0);

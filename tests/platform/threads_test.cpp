@@ -119,10 +119,10 @@ TEST(Threads, OnTerminateRunsOnTheMainThreadWithTheFatalException) {
   bool onMain = false;
   QString fatal;
   TFuncThread t([](TFuncThread*) { throw Exception("worker failed"); });
-  t.OnTerminate = [&](TThread* sender) {
+  t.OnTerminate = [&](TObject* sender) {
     onMain = IsMainThread();
     try {
-      std::rethrow_exception(sender->FatalException());
+      std::rethrow_exception(static_cast<TThread*>(sender)->FatalException());
     } catch (const Exception& e) {
       fatal = e.Message();
     }
@@ -144,11 +144,11 @@ TEST(Threads, ExceptionOfOnTerminateReachesTheHandler) {
     }
   });
   TFuncThread t([](TFuncThread*) {});
-  t.OnTerminate = [](TThread*) { throw Exception("TSearchThread Exception: "); };
+  t.OnTerminate = [](TObject* sender) { throw Exception(sender->ClassName() + " Exception: "); };
   t.Start();
   t.WaitFor();
   SetSynchronizeExceptionHandler(nullptr);
-  EXPECT_EQ(handled, "TSearchThread Exception: ");
+  EXPECT_EQ(handled, "TFuncThread Exception: ");
 }
 
 TEST(Threads, FreeOnTerminateFreesTheThreadAfterOnTerminate) {
@@ -162,7 +162,7 @@ TEST(Threads, FreeOnTerminateFreesTheThreadAfterOnTerminate) {
   bool terminated = false;
   auto* t = new TSelfFreeing(&freed);
   t->SetFreeOnTerminate(true);
-  t->OnTerminate = [&](TThread*) { terminated = true; };
+  t->OnTerminate = [&](TObject*) { terminated = true; };
   t->Start();
   ASSERT_TRUE(PumpUntil([&] { return freed.load(); }));
   EXPECT_TRUE(terminated);

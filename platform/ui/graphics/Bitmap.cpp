@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-TBitmap::TBitmap() { fCanvas.OnChange = [this] { Changed(); }; }
+TBitmap::TBitmap() { fCanvas.OnChange = [this](TObject*) { Changed(); }; }
 
 TBitmap::TBitmap(int width, int height) : TBitmap() { SetSize(width, height); }
 
@@ -130,8 +130,7 @@ QImage TBitmap::ToImage() const {
   }
 }
 
-void TBitmap::Assign(const TGraphic& source) {
-  if (&source == this) return;
+void TBitmap::AssignGraphic(const TGraphic& source) {
   if (const auto* bitmap = dynamic_cast<const TBitmap*>(&source)) {
     fImage = bitmap->fImage;
     fPixelFormat = bitmap->fPixelFormat;
@@ -145,8 +144,3 @@ void TBitmap::Assign(const TGraphic& source) {
   SetTransparent(source.Transparent());
 }
 
-std::unique_ptr<TGraphic> TBitmap::Clone() const {
-  auto copy = std::make_unique<TBitmap>();
-  copy->Assign(*this);
-  return copy;
-}

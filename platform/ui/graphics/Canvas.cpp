@@ -344,7 +344,7 @@ int TCanvas::DrawText(const QString& text, QRect& rect, unsigned format) {
 
 void Frame3D(TCanvas* canvas, QRect& rect, TColor topColor, TColor bottomColor, int width) {
   TBrush saved;
-  saved.Assign(*canvas->Brush());
+  saved.Assign(canvas->Brush());
   canvas->Brush()->SetStyle(bsSolid);
   auto fill = [&](int x, int y, int w, int h, TColor color) {
     canvas->Brush()->SetColor(color);
@@ -358,5 +358,5 @@ void Frame3D(TCanvas* canvas, QRect& rect, TColor topColor, TColor bottomColor, 
     fill(l, b, r - l, 1, bottomColor);
     rect.adjust(1, 1, -1, -1);
   }
-  canvas->Brush()->Assign(saved);
+  canvas->Brush()->Assign(&saved);
 }

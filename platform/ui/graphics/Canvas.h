@@ -17,7 +17,6 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 
 class QPainter;
@@ -42,12 +41,10 @@ enum : unsigned {
   DT_HIDEPREFIX = 0x100000,
 };
 
-class TCanvas {
+class TCanvas : public TObject {
 public:
   TCanvas();
-  TCanvas(const TCanvas&) = delete;
-  TCanvas& operator=(const TCanvas&) = delete;
-  virtual ~TCanvas();
+  ~TCanvas() override;
 
   // Binds the painter of a paint event until EndPaint. The painter's state is restored after each call.
   void BeginPaint(QPainter* painter);
@@ -114,13 +111,13 @@ public:
   bool TryLock() { return fLock.try_lock(); }
 
   // Called after each drawing call (a bitmap tells its own change listeners).
-  std::function<void()> OnChange;
+  TNotifyEvent OnChange;
 
 protected:
   // The image a bitmap canvas draws on; null for a canvas that draws through a bound painter.
   virtual QImage* Surface() const { return nullptr; }
   void Changed() {
-    if (OnChange) OnChange();
+    if (OnChange) OnChange(this);
   }
 
 private:

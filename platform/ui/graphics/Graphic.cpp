@@ -17,6 +17,14 @@ void TGraphic::SetTransparent(bool value) {
   Changed();
 }
 
+void TGraphic::Assign(TPersistent* Source) {
+  if (const auto* graphic = dynamic_cast<const TGraphic*>(Source)) {
+    if (graphic != this) AssignGraphic(*graphic);
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
 void TGraphic::LoadFromFile(const QString& fileName) {
   TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
   LoadFromStream(stream);

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Classes.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-#include <functional>
 #include <memory>
 
 class TStream;
@@ -16,12 +16,8 @@ VELMORA_EXCEPTION(EInvalidGraphicOperation, Exception)
 // Raised when a picture cannot be allocated (the system frees cached pictures and tries again).
 VELMORA_EXCEPTION(EOutOfResources, Exception)
 
-class TGraphic {
+class TGraphic : public TPersistent {
 public:
-  TGraphic() = default;
-  TGraphic(const TGraphic&) = delete;
-  TGraphic& operator=(const TGraphic&) = delete;
-  virtual ~TGraphic() = default;
 
   virtual int Width() const = 0;
   virtual int Height() const = 0;
@@ -39,14 +35,20 @@ public:
   // The picture as the canvas draws it: 32 bits a pixel, premultiplied when it has alpha.
   virtual QImage ToImage() const = 0;
   // Takes over any other picture (converted through its image); the same kind is copied exactly.
-  virtual void Assign(const TGraphic& source) = 0;
+  void Assign(TPersistent* Source) override;
   virtual std::unique_ptr<TGraphic> Clone() const = 0;
 
-  std::function<void()> OnChange;
+  TNotifyEvent OnChange;
 
 protected:
+  virtual void AssignGraphic(const TGraphic& source) = 0;
   void Changed() {
-    if (OnChange) OnChange();
+    if (OnChange) OnChange(this);
+  }
+  template <class T> static std::unique_ptr<TGraphic> CloneOf(const T& graphic) {
+    auto copy = std::make_unique<T>();
+    static_cast<TGraphic*>(copy.get())->AssignGraphic(graphic);
+    return copy;
   }
 
 private:

@@ -6,12 +6,14 @@ int TFont::Size() const { return static_cast<int>(std::lround(-fHeight * 72.0 / 
 
 void TFont::SetSize(int points) { SetHeight(-static_cast<int>(std::lround(points * double(PixelsPerInch) / 72))); }
 
-void TFont::Assign(const TFont& source) {
-  if (*this == source) return;
-  fName = source.fName;
-  fHeight = source.fHeight;
-  fColor = source.fColor;
-  fStyle = source.fStyle;
+void TFont::Assign(TPersistent* Source) {
+  const auto* source = dynamic_cast<const TFont*>(Source);
+  if (!source) return TPersistent::Assign(Source);
+  if (*this == *source) return;
+  fName = source->fName;
+  fHeight = source->fHeight;
+  fColor = source->fColor;
+  fStyle = source->fStyle;
   Changed();
 }
 
@@ -29,11 +31,13 @@ QFont TFont::ToQFont() const {
   return f;
 }
 
-void TPen::Assign(const TPen& source) {
-  if (fColor == source.fColor && fWidth == source.fWidth && fStyle == source.fStyle) return;
-  fColor = source.fColor;
-  fWidth = source.fWidth;
-  fStyle = source.fStyle;
+void TPen::Assign(TPersistent* Source) {
+  const auto* source = dynamic_cast<const TPen*>(Source);
+  if (!source) return TPersistent::Assign(Source);
+  if (fColor == source->fColor && fWidth == source->fWidth && fStyle == source->fStyle) return;
+  fColor = source->fColor;
+  fWidth = source->fWidth;
+  fStyle = source->fStyle;
   Changed();
 }
 
@@ -54,10 +58,12 @@ void TBrush::SetColor(TColor v) {
   Changed();
 }
 
-void TBrush::Assign(const TBrush& source) {
-  if (fColor == source.fColor && fStyle == source.fStyle) return;
-  fColor = source.fColor;
-  fStyle = source.fStyle;
+void TBrush::Assign(TPersistent* Source) {
+  const auto* source = dynamic_cast<const TBrush*>(Source);
+  if (!source) return TPersistent::Assign(Source);
+  if (fColor == source->fColor && fStyle == source->fStyle) return;
+  fColor = source->fColor;
+  fStyle = source->fStyle;
   Changed();
 }
 

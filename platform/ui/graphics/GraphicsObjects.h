@@ -1,22 +1,21 @@
 // The font, pen and brush of a canvas or a control. Each tells its OnChange when a property changes.
 #pragma once
 
+#include "platform/ui/Classes.h"
 #include "platform/ui/graphics/Colors.h"
 
 #include <QBrush>
 #include <QFont>
 #include <QPen>
 #include <QString>
-#include <functional>
 
-class TGraphicsObject {
+class TGraphicsObject : public TPersistent {
 public:
-  virtual ~TGraphicsObject() = default;
-  std::function<void()> OnChange;
+  TNotifyEvent OnChange;
 
 protected:
   void Changed() {
-    if (OnChange) OnChange();
+    if (OnChange) OnChange(this);
   }
   template <class T> void Set(T& field, const T& value) {
     if (field == value) return;
@@ -45,7 +44,7 @@ public:
   TFontStyles Style() const { return fStyle; }
   void SetStyle(TFontStyles v) { Set(fStyle, v); }
 
-  void Assign(const TFont& source);
+  void Assign(TPersistent* Source) override;
   bool operator==(const TFont& other) const;
   QFont ToQFont() const;
 
@@ -67,7 +66,7 @@ public:
   TPenStyle Style() const { return fStyle; }
   void SetStyle(TPenStyle v) { Set(fStyle, v); }
 
-  void Assign(const TPen& source);
+  void Assign(TPersistent* Source) override;
   QPen ToQPen() const; // Qt::NoPen for psClear
 
 private:
@@ -86,7 +85,7 @@ public:
   TBrushStyle Style() const { return fStyle; }
   void SetStyle(TBrushStyle v) { Set(fStyle, v); }
 
-  void Assign(const TBrush& source);
+  void Assign(TPersistent* Source) override;
   QBrush ToQBrush() const; // Qt::NoBrush for bsClear
 
 private:

@@ -41,8 +41,7 @@ void TIcon::SaveToStream(TStream& stream) const {
   stream.WriteBuffer(bytes.constData(), bytes.size());
 }
 
-void TIcon::Assign(const TGraphic& source) {
-  if (&source == this) return;
+void TIcon::AssignGraphic(const TGraphic& source) {
   if (const auto* icon = dynamic_cast<const TIcon*>(&source)) {
     fImages = icon->fImages;
     fImage = icon->fImage;
@@ -53,8 +52,3 @@ void TIcon::Assign(const TGraphic& source) {
   Changed();
 }
 
-std::unique_ptr<TGraphic> TIcon::Clone() const {
-  auto copy = std::make_unique<TIcon>();
-  copy->Assign(*this);
-  return copy;
-}

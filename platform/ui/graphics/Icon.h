@@ -19,8 +19,10 @@ public:
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) const override;
   QImage ToImage() const override { return fImage; }
-  void Assign(const TGraphic& source) override;
-  std::unique_ptr<TGraphic> Clone() const override;
+  std::unique_ptr<TGraphic> Clone() const override { return CloneOf(*this); }
+
+protected:
+  void AssignGraphic(const TGraphic& source) override;
 
 private:
   QList<QImage> fImages; // every size the file holds

@@ -64,8 +64,7 @@ void TJPEGImage::SaveToStream(TStream& stream) const {
 
 QImage TJPEGImage::ToImage() const { return Bitmap()->ToImage(); }
 
-void TJPEGImage::Assign(const TGraphic& source) {
-  if (&source == this) return;
+void TJPEGImage::AssignGraphic(const TGraphic& source) {
   std::lock_guard lock(fDecodeLock);
   if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(&source)) {
     std::lock_guard other(jpeg->fDecodeLock);
@@ -82,8 +81,3 @@ void TJPEGImage::Assign(const TGraphic& source) {
   Changed();
 }
 
-std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
-  auto copy = std::make_unique<TJPEGImage>();
-  copy->Assign(*this);
-  return copy;
-}

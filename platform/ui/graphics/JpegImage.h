@@ -28,8 +28,10 @@ public:
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) const override;
   QImage ToImage() const override;
-  void Assign(const TGraphic& source) override;
-  std::unique_ptr<TGraphic> Clone() const override;
+  std::unique_ptr<TGraphic> Clone() const override { return CloneOf(*this); }
+
+protected:
+  void AssignGraphic(const TGraphic& source) override;
 
 private:
   QByteArray fData;

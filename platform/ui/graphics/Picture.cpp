@@ -37,10 +37,20 @@ std::unique_ptr<TGraphic> LoadGraphic(const QByteArray& bytes) {
 void TPicture::Take(std::unique_ptr<TGraphic> graphic) {
   fGraphic = std::move(graphic);
   if (fGraphic)
-    fGraphic->OnChange = [this] {
-      if (OnChange) OnChange();
+    fGraphic->OnChange = [this](TObject*) {
+      if (OnChange) OnChange(this);
     };
-  if (OnChange) OnChange();
+  if (OnChange) OnChange(this);
+}
+
+void TPicture::Assign(TPersistent* Source) {
+  if (!Source) return SetGraphic(nullptr);
+  if (const auto* picture = dynamic_cast<const TPicture*>(Source)) {
+    if (picture != this) SetGraphic(picture->Graphic());
+    return;
+  }
+  if (const auto* graphic = dynamic_cast<const TGraphic*>(Source)) return SetGraphic(graphic);
+  TPersistent::Assign(Source);
 }
 
 void TPicture::SetGraphic(const TGraphic* graphic) { Take(graphic ? graphic->Clone() : nullptr); }

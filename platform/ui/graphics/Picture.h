@@ -6,14 +6,10 @@
 #include "platform/ui/graphics/Graphic.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
-class TPicture {
+class TPicture : public TPersistent {
 public:
-  TPicture() = default;
-  TPicture(const TPicture&) = delete;
-  TPicture& operator=(const TPicture&) = delete;
 
   // Null when empty.
   TGraphic* Graphic() const { return fGraphic.get(); }
@@ -25,13 +21,14 @@ public:
   int Width() const { return fGraphic ? fGraphic->Width() : 0; }
   int Height() const { return fGraphic ? fGraphic->Height() : 0; }
 
-  void Assign(const TPicture* source) { SetGraphic(source ? source->Graphic() : nullptr); }
+  // Takes a copy of another picture's graphic or of a graphic; null empties the picture.
+  void Assign(TPersistent* Source) override;
   void LoadFromFile(const QString& fileName);
   void LoadFromStream(TStream& stream);
   void SaveToFile(const QString& fileName) const;
 
   // Fires when the graphic is replaced or changes itself.
-  std::function<void()> OnChange;
+  TNotifyEvent OnChange;
 
 private:
   void Take(std::unique_ptr<TGraphic> graphic);

@@ -114,8 +114,7 @@ void TPngImage::SaveToStream(TStream& stream) const {
   stream.WriteBuffer(bytes.constData(), bytes.size());
 }
 
-void TPngImage::Assign(const TGraphic& source) {
-  if (&source == this) return;
+void TPngImage::AssignGraphic(const TGraphic& source) {
   if (const auto* png = dynamic_cast<const TPngImage*>(&source)) {
     fColor = png->fColor;
     fAlpha = png->fAlpha;
@@ -128,8 +127,3 @@ void TPngImage::Assign(const TGraphic& source) {
   SetTransparent(source.Transparent());
 }
 
-std::unique_ptr<TGraphic> TPngImage::Clone() const {
-  auto copy = std::make_unique<TPngImage>();
-  copy->Assign(*this);
-  return copy;
-}
