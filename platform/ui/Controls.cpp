@@ -60,7 +60,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
     if (fAlignWithMargins) RequestAlign();
   };
   fConstraints.OnChange = [this](TObject*) { SetBounds(fLeft, fTop, fWidth, fHeight); };
-  fFont.OnChange = [this] {
+  fFont.OnChange = [this](TObject*) {
     if (!fCopyingFont) fParentFont = false;
     FontChanged();
   };
@@ -90,7 +90,7 @@ void TControl::SetParentFont(bool Value) {
 void TControl::ParentFontChanged() {
   if (!fParentFont || !fParent || fFont == *fParent->Font()) return;
   fCopyingFont = true;
-  fFont.Assign(*fParent->Font());
+  fFont.Assign(fParent->Font());
   fCopyingFont = false;
 }
 
@@ -318,14 +318,14 @@ void PaintThroughCanvas(TCanvas& Canvas, QPainter& Painter, const std::function<
 
 void TGraphicControl::PaintWindow(QPainter& Painter) {
   PaintThroughCanvas(fCanvas, Painter, [this] {
-    fCanvas.Font()->Assign(*Font());
+    fCanvas.Font()->Assign(Font());
     Paint();
   });
 }
 
 void TCustomControl::PaintWindow(QPainter& Painter) {
   PaintThroughCanvas(fCanvas, Painter, [this] {
-    fCanvas.Font()->Assign(*Font());
+    fCanvas.Font()->Assign(Font());
     fCanvas.Brush()->SetColor(Color());
     Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&fCanvas), 0);
     Paint();
