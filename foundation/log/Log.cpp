@@ -139,11 +139,6 @@ void SetLogFileName(const QString& base) {
   state().base = base;
 }
 
-QString LogFileBase() {
-  std::lock_guard lock(logLock());
-  return currentBase();
-}
-
 QString LogFileName() {
   std::lock_guard lock(logLock());
   return state().fileName;

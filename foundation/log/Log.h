@@ -46,7 +46,6 @@ void LogSystemInfo();
 
 // The base of the log file name (folder and name, without the time and ".log").
 void SetLogFileName(const QString& base);
-QString LogFileBase();
 // The file of this run; empty before one was made.
 QString LogFileName();
 // Switches logging on; the first time, a new log file is made.

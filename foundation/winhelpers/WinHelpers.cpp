@@ -187,6 +187,11 @@ bool IsProgramRunning(const QString& name) {
   return false;
 }
 
+bool PostMessageUnique(HWND window, unsigned message, WPARAM wParam, LPARAM lParam) {
+  RemoveQueuedMessages(window, message);
+  return PostMessage(window, message, wParam, lParam);
+}
+
 bool SameFileOrURL(const QString& a, const QString& b) {
   auto norm = [](QString s) { return s.replace('/', '\\').replace(QLatin1String("%20"), QLatin1String(" ")); };
   // "file:///home/x" names "/home/x" here, as "file:///C:/x" names "C:\x" on a drive.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/sys/Environment.h"
+#include "platform/ui/Messages.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,6 +47,10 @@ bool RestartProgram(const QString& program, bool elevate, const QStringList& arg
 // A running process's program file or a module loaded in a process has that file name or full path
 // (case ignored).
 bool IsProgramRunning(const QString& name);
+
+// Removes every copy of the message still queued for the window, then posts it; true when posted.
+// Any thread may call it.
+bool PostMessageUnique(HWND window, unsigned message, WPARAM wParam, LPARAM lParam);
 
 // "/" and "\" and "%20" and blank count as the same; a file name equals its "file:" address.
 bool SameFileOrURL(const QString& a, const QString& b);

@@ -4,6 +4,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/TextFiles.h"
 #include "tests/platform/TempHome.h"
+#include "tests/platform/UiTestEnvironment.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -171,4 +172,23 @@ TEST(WinHelpers, ShellOpenHandlersFromTheMimeDatabase) {
   EXPECT_FALSE(HasShellOpenHandler(".png"));
   EXPECT_FALSE(HasShellOpenHandler(".velmora-nothing"));
   EXPECT_FALSE(HasShellOpenHandler(""));
+}
+
+TEST(WinHelpers, PostMessageUniqueLeavesOneCopy) {
+  struct Counter : IMessageTarget {
+    int count = 0;
+    WPARAM last = 0;
+    void WndProc(TMessage& m) override {
+      if (m.Msg == WM_USER + 0x20C) ++count, last = m.WParam;
+    }
+  } target;
+  const HWND h = AllocateHWnd(&target);
+  EXPECT_TRUE(PostMessageUnique(h, WM_USER + 0x20C, 1, 0));
+  EXPECT_TRUE(PostMessage(h, WM_USER + 0x20C, 2, 0));
+  EXPECT_TRUE(PostMessageUnique(h, WM_USER + 0x20C, 3, 0));
+  DispatchQueuedMessages(h);
+  EXPECT_EQ(target.count, 1);
+  EXPECT_EQ(target.last, 3u);
+  DeallocateHWnd(h);
+  EXPECT_FALSE(PostMessageUnique(h, WM_USER + 0x20C, 4, 0));
 }
