@@ -6,6 +6,8 @@
 #include <list>
 #include <memory>
 #include <pthread.h>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -73,21 +75,23 @@ void RunCall(const TSyncCallPtr& call) {
   }
 }
 
-// Takes the waited thread's calls up to and including its first synchronous one (they must run in
-// order), or nothing when it has no synchronous call waiting. Called under gMutex.
-std::list<TSyncCallPtr> TakeCallsUpToSynchronous(TThread* thread) {
+// Takes every call that a blocked worker waits for: for each thread with a synchronous call
+// pending, its calls up to its last synchronous one (its earlier queued calls must run first, in
+// order). A waiting main thread runs them, so that no worker stays blocked, whichever thread the
+// main thread waits for. Queued calls after them stay for the event loop. Called under gMutex.
+std::list<TSyncCallPtr> TakeCallsThatBlockWorkers() {
+  std::set<TThread*> blocked;
+  std::vector<bool> take(gCalls.size());
+  size_t i = gCalls.size();
+  for (auto it = gCalls.rbegin(); it != gCalls.rend(); ++it) {
+    --i;
+    if ((*it)->synchronous) blocked.insert((*it)->thread);
+    take[i] = blocked.count((*it)->thread) != 0;
+  }
   std::list<TSyncCallPtr> taken;
-  auto it = gCalls.begin();
-  auto firstSync = gCalls.end();
-  for (; it != gCalls.end(); ++it)
-    if ((*it)->thread == thread && (*it)->synchronous) {
-      firstSync = it;
-      break;
-    }
-  if (firstSync == gCalls.end()) return taken;
-  const auto end = std::next(firstSync);
-  for (it = gCalls.begin(); it != end;) {
-    if ((*it)->thread == thread) {
+  i = 0;
+  for (auto it = gCalls.begin(); it != gCalls.end(); ++i) {
+    if (take[i]) {
       taken.push_back(*it);
       it = gCalls.erase(it);
     } else {
@@ -290,7 +294,7 @@ void TThread::Wait() {
   std::unique_lock lock(gMutex);
   if (IsMainThread()) {
     while (!fDone) {
-      auto calls = TakeCallsUpToSynchronous(this);
+      auto calls = TakeCallsThatBlockWorkers();
       if (calls.empty()) {
         gMainWake.wait(lock);
         continue;

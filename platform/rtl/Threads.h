@@ -7,7 +7,8 @@
 // Calls handed to the main thread (Synchronize, Queue, OnTerminate) wait in one process-wide list.
 // The main thread runs them from the Qt event loop when an application object exists, and whenever
 // CheckSynchronize is called, so they also work without an event loop. A main-thread WaitFor keeps
-// running the waited thread's calls, so a worker blocked in Synchronize cannot deadlock its owner.
+// running the calls that workers are blocked in (Synchronize, with the queued calls before them),
+// so a worker blocked in Synchronize cannot deadlock its owner.
 // Threads are never killed: Terminate only sets a flag the worker tests.
 #pragma once
 
@@ -87,7 +88,7 @@ public:
   // Tells the thread to end: sets Terminated, wakes SleepUnlessTerminated, calls TerminatedSet.
   void Terminate();
   // Waits until the thread has ended (its OnTerminate included) and returns ReturnValue. On the main
-  // thread it keeps running this thread's handed-over calls. Returns at once for a thread never started.
+  // thread it keeps running the calls workers are blocked in. Returns at once for a thread never started.
   int WaitFor();
 
   bool Terminated() const { return fTerminated.load(); }
@@ -109,7 +110,8 @@ public:
   static void Queue(TThread* thread, TThreadMethod method);
   // Drops the calls of thread that the main thread has not run yet (a blocked Synchronize returns).
   static void RemoveQueuedEvents(TThread* thread);
-  // Names the calling thread for debuggers and tools (cut to the system's 15 characters).
+  // Names the calling thread for debuggers and tools (cut to the system's 15 characters). Naming
+  // the main thread renames the process as ps and top show it.
   static void NameThreadForDebugging(const QString& name);
 
 protected:

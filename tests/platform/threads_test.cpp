@@ -54,6 +54,23 @@ TEST(Threads, SynchronizeWhileMainThreadWaitsDoesNotDeadlock) {
   for (int i = 0; i < 20; ++i) EXPECT_EQ(ran[i], i);
 }
 
+TEST(Threads, WaitingForOneWorkerServesAnotherThatItDependsOn) {
+  std::atomic<bool> bDone{false};
+  bool ran = false;
+  TFuncThread b([&](TFuncThread* self) {
+    self->Synchronize([&] { ran = true; });
+    bDone = true;
+  });
+  TFuncThread a([&](TFuncThread*) {
+    while (!bDone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  a.Start();
+  b.Start();
+  a.WaitFor(); // a waits for b, b waits for the main thread
+  b.WaitFor();
+  EXPECT_TRUE(ran);
+}
+
 TEST(Threads, QueuedCallsKeepTheirOrderAroundSynchronize) {
   std::vector<int> order;
   TFuncThread t([&](TFuncThread* self) {
