@@ -116,6 +116,10 @@ struct TAlignEngine {
   }
 };
 
+void TWinControl::PlaceChild(TControl* Child, int Left, int Top, int Width, int Height) {
+  TAlignEngine::Place(Child, Left, Top, Width, Height);
+}
+
 void TWinControl::AlignControls(TControl* AControl, QRect& Rect) {
   for (TAlign a : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient})
     for (TControl* c : TAlignEngine::Ordered(this, AControl, a)) TAlignEngine::Position(c, a, Rect);

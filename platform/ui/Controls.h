@@ -290,6 +290,8 @@ public:
   ~TWinControl() override;
 
   HWND Handle() const { return fHandle; }
+  // The widget the children's widgets go into (a scroll box's scrolled area).
+  virtual QWidget* ClientWidget() const { return Widget(); }
   int ControlCount() const { return static_cast<int>(fControls.size()); }
   TControl* Controls(int Index) const { return fControls.at(Index); }
   int IndexOfControl(TControl* AControl) const { return static_cast<int>(fControls.indexOf(AControl)); }
@@ -339,6 +341,8 @@ public:
 protected:
   // Places the children: the alignment engine by default.
   virtual void AlignControls(TControl* AControl, QRect& Rect);
+  // Sets a child's bounds on behalf of the layout (its anchors keep their reference).
+  static void PlaceChild(TControl* Child, int Left, int Top, int Width, int Height);
   void InitWidget() override;
   friend class TControl;
 

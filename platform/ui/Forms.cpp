@@ -236,6 +236,21 @@ void TForm::FormKeyDown(TWinControl* FocusedControl, TVirtualKey& Key, TShiftSta
     return;
   }
   if (fKeyPreview && FocusedControl != this) KeyDown(Key, Shift);
+  const bool dialogKey = (Key == VK_RETURN || Key == VK_ESCAPE) && Shift == 0;
+  if (dialogKey && !(FocusedControl && FocusedControl->WantsKey(Key, Shift)) && Broadcast(CM_DIALOGKEY, Key, 0))
+    Key = 0;
+}
+
+bool TForm::Broadcast(unsigned Msg, WPARAM WParam, LPARAM LParam) {
+  std::function<bool(TWinControl*)> walk = [&](TWinControl* parent) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      if (c->Perform(Msg, WParam, LParam) != 0) return true;
+      if (auto* w = dynamic_cast<TWinControl*>(c); w && walk(w)) return true;
+    }
+    return false;
+  };
+  return walk(this);
 }
 
 bool TForm::IsShortCut(TVirtualKey Key, TShiftState Shift) {

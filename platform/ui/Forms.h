@@ -90,6 +90,8 @@ public:
   void FormKeyDown(TWinControl* FocusedControl, TVirtualKey& Key, TShiftState Shift) override;
   // The form's action lists (components it owns) run the action of a shortcut; true when one ran.
   virtual bool IsShortCut(TVirtualKey Key, TShiftState Shift);
+  // Sends a message to every control on the form, depth first, until one answers non-zero.
+  bool Broadcast(unsigned Msg, WPARAM WParam, LPARAM LParam);
   bool WidgetEvent(QEvent* Event) override;
 
   TNotifyEvent OnCreate, OnShow, OnHide, OnActivate, OnDeactivate, OnDestroy, OnPaint;

@@ -44,6 +44,7 @@ constexpr unsigned WM_ENTERMENULOOP = 0x0211;
 constexpr unsigned WM_EXITMENULOOP = 0x0212;
 constexpr unsigned WM_USER = 0x0400;
 constexpr unsigned CM_BASE = 0xB000;
+constexpr unsigned CM_DIALOGKEY = CM_BASE + 5;
 constexpr unsigned CM_MOUSEENTER = CM_BASE + 19;
 constexpr unsigned CM_MOUSELEAVE = CM_BASE + 20;
 constexpr unsigned CM_RELEASE = CM_BASE + 33;

@@ -129,7 +129,7 @@ TWinControl* FindControl(HWND Handle) { return dynamic_cast<TWinControl*>(FindMe
 QWidget* TControl::CreateWidget() { return new TWidgetHost<QWidget>(this); }
 
 void TControl::InitWidget() {
-  if (fParent && fParent->fWidget) fWidget->setParent(fParent->fWidget);
+  if (fParent && fParent->fWidget) fWidget->setParent(fParent->ClientWidget());
   fWidget->setGeometry(fLeft, fTop, fWidth, fHeight);
   fWidget->setEnabled(fEnabled);
   WsSetCursor();
@@ -179,7 +179,7 @@ void TControl::WsSetParent() {
     return;
   }
   fParent->HandleNeeded();
-  fWidget->setParent(fParent->fWidget);
+  fWidget->setParent(fParent->ClientWidget());
   fWidget->setGeometry(fLeft, fTop, fWidth, fHeight);
   fWidget->setVisible(fVisible);
 }

@@ -1,0 +1,252 @@
+// The standard controls: labels, buttons, editors, check boxes, radio buttons, combo and list
+// boxes, and the scroll box.
+#pragma once
+
+#include "platform/ui/ExtCtrls.h"
+
+#include <QStringList>
+
+class QWidget;
+
+enum class TLabelLayout { tlTop, tlCenter, tlBottom };
+enum class TEllipsisPosition { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
+
+class TLabel : public TGraphicControl {
+public:
+  explicit TLabel(TComponent* AOwner);
+
+  bool AutoSize() const { return fAutoSize; }
+  void SetAutoSize(bool Value);
+  bool WordWrap() const { return fWordWrap; }
+  void SetWordWrap(bool Value);
+  TLabelLayout Layout() const { return fLayout; }
+  void SetLayout(TLabelLayout Value);
+  TAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TAlignment Value);
+  TEllipsisPosition EllipsisPosition() const { return fEllipsisPosition; }
+  void SetEllipsisPosition(TEllipsisPosition Value);
+  bool ShowAccelChar() const { return fShowAccelChar; }
+  void SetShowAccelChar(bool Value);
+  bool Transparent() const { return fTransparent; }
+  void SetTransparent(bool Value);
+  // The text flags of the label's settings (alignment, word wrap, prefix, ellipsis).
+  unsigned DrawTextFlags() const;
+  // Sizes an auto-size label to its text (keeping its width when it wraps).
+  void AdjustBounds();
+
+protected:
+  void Paint() override;
+  void TextChanged() override;
+  void FontChanged() override;
+  // Draws or measures (DT_CALCRECT in Flags) the caption in Rect.
+  virtual void DoDrawText(QRect& Rect, unsigned Flags);
+
+private:
+  bool fAutoSize = true, fWordWrap = false, fShowAccelChar = true, fTransparent = false;
+  TLabelLayout fLayout = TLabelLayout::tlTop;
+  TAlignment fAlignment = TAlignment::taLeftJustify;
+  TEllipsisPosition fEllipsisPosition = TEllipsisPosition::epNone;
+};
+
+class TButton : public TWinControl {
+public:
+  explicit TButton(TComponent* AOwner);
+  // Enter on the form clicks the default button, Escape the cancel button.
+  bool Default() const { return fDefault; }
+  void SetDefault(bool Value);
+  bool Cancel() const { return fCancel; }
+  void SetCancel(bool Value) { fCancel = Value; }
+  // Clicking sets the form's ModalResult to this when it is not mrNone.
+  int ModalResult() const { return fModalResult; }
+  void SetModalResult(int Value) { fModalResult = Value; }
+  void Click() override;
+  // CM_DIALOGKEY: Enter clicks a default button, Escape a cancel button.
+  void WndProc(TMessage& Message) override;
+
+protected:
+  QWidget* CreateWidget() override;
+  void TextChanged() override;
+
+private:
+  bool fDefault = false, fCancel = false;
+  int fModalResult = 0;
+};
+
+// An editor: keeps the bare keys it types from the form's shortcuts.
+class TCustomEdit : public TWinControl {
+public:
+  using TWinControl::TWinControl;
+  bool ReadOnly() const { return fReadOnly; }
+  void SetReadOnly(bool Value);
+  bool WantsKey(TVirtualKey Key, TShiftState Shift) const override;
+  TNotifyEvent OnChange;
+
+protected:
+  // The widget's text changed (typing or SetText).
+  void EditChanged(const QString& NewText);
+  void TextChanged() override;
+  virtual void WsSetEditText() = 0;
+  virtual void WsSetReadOnly() = 0;
+
+private:
+  bool fReadOnly = false;
+  bool fFromWidget = false;
+};
+
+class TEdit : public TCustomEdit {
+public:
+  explicit TEdit(TComponent* AOwner);
+  // The grey cue shown while the edit is empty.
+  const QString& TextHint() const { return fTextHint; }
+  void SetTextHint(const QString& Value);
+  int MaxLength() const { return fMaxLength; }
+  void SetMaxLength(int Value);
+  void SelectAll();
+
+protected:
+  QWidget* CreateWidget() override;
+  void WsSetEditText() override;
+  void WsSetReadOnly() override;
+
+private:
+  QString fTextHint;
+  int fMaxLength = 0;
+};
+
+class TMemo : public TCustomEdit {
+public:
+  explicit TMemo(TComponent* AOwner);
+  QStringList Lines() const;
+  void SetLines(const QStringList& Value);
+  bool WordWrap() const { return fWordWrap; }
+  void SetWordWrap(bool Value);
+  bool WantsKey(TVirtualKey Key, TShiftState Shift) const override;
+
+protected:
+  QWidget* CreateWidget() override;
+  void WsSetEditText() override;
+  void WsSetReadOnly() override;
+
+private:
+  bool fWordWrap = true;
+};
+
+class TCheckBox : public TWinControl {
+public:
+  explicit TCheckBox(TComponent* AOwner);
+  bool Checked() const { return fChecked; }
+  // Fires OnClick when the state changes, as a user's click does.
+  virtual void SetChecked(bool Value);
+
+protected:
+  QWidget* CreateWidget() override;
+  void TextChanged() override;
+  void WsSetChecked();
+  bool fChecked = false;
+};
+
+// Checking one radio button unchecks the others of the same parent.
+class TRadioButton : public TCheckBox {
+public:
+  using TCheckBox::TCheckBox;
+  void SetChecked(bool Value) override;
+
+protected:
+  QWidget* CreateWidget() override;
+};
+
+enum class TComboBoxStyle { csDropDown, csDropDownList };
+
+class TComboBox : public TWinControl {
+public:
+  explicit TComboBox(TComponent* AOwner);
+  const QStringList& Items() const { return fItems; }
+  void SetItems(const QStringList& Value);
+  int ItemIndex() const { return fItemIndex; }
+  void SetItemIndex(int Value);
+  TComboBoxStyle Style() const { return fStyle; }
+  void SetStyle(TComboBoxStyle Value);
+  bool WantsKey(TVirtualKey Key, TShiftState Shift) const override;
+  TNotifyEvent OnChange, OnSelect;
+
+protected:
+  QWidget* CreateWidget() override;
+  void InitWidget() override;
+  void TextChanged() override;
+
+private:
+  void WsSync();
+  QStringList fItems;
+  int fItemIndex = -1;
+  TComboBoxStyle fStyle = TComboBoxStyle::csDropDown;
+  bool fSyncing = false;
+};
+
+enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+using TOwnerDrawState = unsigned;
+constexpr TOwnerDrawState odSelected = 1, odFocused = 2, odDisabled = 4;
+using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, QRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
+
+class TListBox : public TWinControl {
+public:
+  explicit TListBox(TComponent* AOwner);
+  const QStringList& Items() const { return fItems; }
+  void SetItems(const QStringList& Value);
+  void AddItem(const QString& Item);
+  void Clear() { SetItems({}); }
+  int Count() const { return static_cast<int>(fItems.size()); }
+  int ItemIndex() const { return fItemIndex; }
+  void SetItemIndex(int Value);
+  TListBoxStyle Style() const { return fStyle; }
+  void SetStyle(TListBoxStyle Value);
+  // Row height of standard and fixed owner-drawn lists (variable ones ask OnMeasureItem).
+  int ItemHeight() const { return fItemHeight; }
+  void SetItemHeight(int Value);
+  // The row at a client point, or -1.
+  int ItemAtPos(const QPoint& Pos) const;
+  QRect ItemRect(int Index) const;
+  // Open on the list while OnDrawItem runs.
+  TCanvas* Canvas() { return &fCanvas; }
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+  TNotifyEvent OnChange;
+  int RowHeight(int Index);
+
+protected:
+  QWidget* CreateWidget() override;
+  void InitWidget() override;
+
+private:
+  void WsSync();
+  QStringList fItems;
+  int fItemIndex = -1;
+  TListBoxStyle fStyle = TListBoxStyle::lbStandard;
+  int fItemHeight = 16;
+  TCanvas fCanvas;
+  bool fSyncing = false;
+};
+
+// A container whose children may reach beyond its client area, scrolled by bars, the wheel and
+// WM_VSCROLL / WM_HSCROLL (SB_LINEUP, SB_LINEDOWN).
+class TScrollBox : public TWinControl {
+public:
+  explicit TScrollBox(TComponent* AOwner);
+  int VertScrollPosition() const;
+  void SetVertScrollPosition(int Value);
+  int HorzScrollPosition() const;
+  void SetHorzScrollPosition(int Value);
+  // Pixels one line of WM_VSCROLL / WM_HSCROLL moves.
+  int Increment() const { return fIncrement; }
+  void SetIncrement(int Value) { fIncrement = Value; }
+  void ScrollInView(TControl* AControl);
+  void WndProc(TMessage& Message) override;
+  QWidget* ClientWidget() const override;
+
+protected:
+  QWidget* CreateWidget() override;
+  void AlignControls(TControl* AControl, QRect& Rect) override;
+
+private:
+  int fIncrement = 8;
+};

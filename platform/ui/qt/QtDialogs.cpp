@@ -1,0 +1,50 @@
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+
+QStringList TOpenDialog::ToolkitFilters(const QString& Filter) {
+  QStringList result;
+  const QStringList parts = Filter.split('|');
+  for (int i = 0; i + 1 < parts.size(); i += 2)
+    result << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
+  return result;
+}
+
+bool TOpenDialog::Run(bool Save) {
+  QWidget* parent = Screen()->ActiveForm() ? Screen()->ActiveForm()->Widget() : nullptr;
+  QFileDialog dialog(parent, fTitle, fInitialDir);
+  dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (Save)
+    dialog.setFileMode(QFileDialog::AnyFile);
+  else
+    dialog.setFileMode((fOptions & ofAllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  if (!(Save && (fOptions & ofOverwritePrompt))) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  const QStringList filters = ToolkitFilters(fFilter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    if (fFilterIndex >= 1 && fFilterIndex <= filters.size()) dialog.selectNameFilter(filters[fFilterIndex - 1]);
+  }
+  if (!fDefaultExt.isEmpty()) dialog.setDefaultSuffix(fDefaultExt);
+  if (!fFileName.isEmpty()) dialog.selectFile(fFileName);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  fFiles = dialog.selectedFiles();
+  fFileName = fFiles.value(0);
+  const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  if (index >= 0) fFilterIndex = index + 1;
+  return !fFileName.isEmpty();
+}
+
+bool TOpenDialog::Execute() { return Run(false); }
+
+bool TSaveDialog::Execute() { return Run(true); }
+
+bool TColorDialog::Execute() {
+  QWidget* parent = Screen()->ActiveForm() ? Screen()->ActiveForm()->Widget() : nullptr;
+  const QColor chosen = QColorDialog::getColor(ToQColor(fColor), parent);
+  if (!chosen.isValid()) return false;
+  fColor = FromQColor(chosen);
+  return true;
+}

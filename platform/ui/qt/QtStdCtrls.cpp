@@ -1,0 +1,412 @@
+// The toolkit widgets behind the standard controls, and the signals that bring their state back.
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/qt/WidgetHost.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+// ---- TButton ----
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
+  fNativeClick = true;
+  SetTabStop(true);
+  SetBounds(0, 0, 75, 25);
+}
+
+QWidget* TButton::CreateWidget() {
+  auto* w = new TWidgetHost<QPushButton>(this);
+  w->setText(Caption());
+  w->setDefault(fDefault);
+  QObject::connect(w, &QPushButton::clicked, w, [this] { RunGuarded(this, [this] { Click(); }); });
+  return w;
+}
+
+void TButton::TextChanged() {
+  if (auto* w = static_cast<QPushButton*>(Widget())) {
+    w->setText(Caption());
+    w->setDefault(fDefault);
+  }
+}
+
+// ---- TEdit ----
+
+TEdit::TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
+  SetTabStop(true);
+  SetColor(clWindow);
+  SetBounds(0, 0, 121, 21);
+}
+
+QWidget* TEdit::CreateWidget() {
+  auto* w = new TWidgetHost<QLineEdit>(this);
+  w->setText(Text());
+  w->setPlaceholderText(fTextHint);
+  w->setReadOnly(ReadOnly());
+  if (fMaxLength > 0) w->setMaxLength(fMaxLength);
+  QObject::connect(w, &QLineEdit::textEdited, w,
+                   [this](const QString& t) { RunGuarded(this, [&] { EditChanged(t); }); });
+  return w;
+}
+
+void TEdit::WsSetEditText() {
+  if (auto* w = static_cast<QLineEdit*>(Widget()); w && w->text() != Text()) w->setText(Text());
+}
+
+void TEdit::WsSetReadOnly() {
+  if (auto* w = static_cast<QLineEdit*>(Widget())) w->setReadOnly(ReadOnly());
+}
+
+void TEdit::SetTextHint(const QString& Value) {
+  fTextHint = Value;
+  if (auto* w = static_cast<QLineEdit*>(Widget())) w->setPlaceholderText(Value);
+}
+
+void TEdit::SetMaxLength(int Value) {
+  fMaxLength = Value;
+  if (auto* w = static_cast<QLineEdit*>(Widget())) w->setMaxLength(Value > 0 ? Value : 32767);
+}
+
+void TEdit::SelectAll() {
+  if (auto* w = static_cast<QLineEdit*>(Widget())) w->selectAll();
+}
+
+// ---- TMemo ----
+
+TMemo::TMemo(TComponent* AOwner) : TCustomEdit(AOwner) {
+  SetTabStop(true);
+  SetColor(clWindow);
+  SetBounds(0, 0, 185, 89);
+}
+
+QWidget* TMemo::CreateWidget() {
+  auto* w = new TWidgetHost<QPlainTextEdit>(this);
+  w->setPlainText(Text());
+  w->setReadOnly(ReadOnly());
+  w->setLineWrapMode(fWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  QObject::connect(w, &QPlainTextEdit::textChanged, w, [this, w] {
+    if (w->toPlainText() != Text()) RunGuarded(this, [&] { EditChanged(w->toPlainText()); });
+  });
+  return w;
+}
+
+void TMemo::WsSetEditText() {
+  if (auto* w = static_cast<QPlainTextEdit*>(Widget()); w && w->toPlainText() != Text()) w->setPlainText(Text());
+}
+
+void TMemo::WsSetReadOnly() {
+  if (auto* w = static_cast<QPlainTextEdit*>(Widget())) w->setReadOnly(ReadOnly());
+}
+
+QStringList TMemo::Lines() const { return Text().isEmpty() ? QStringList() : Text().split('\n'); }
+
+void TMemo::SetLines(const QStringList& Value) { SetText(Value.join('\n')); }
+
+void TMemo::SetWordWrap(bool Value) {
+  fWordWrap = Value;
+  if (auto* w = static_cast<QPlainTextEdit*>(Widget()))
+    w->setLineWrapMode(Value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+// ---- TCheckBox, TRadioButton ----
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
+  fNativeClick = true;
+  SetTabStop(true);
+  SetBounds(0, 0, 97, 17);
+}
+
+QWidget* TCheckBox::CreateWidget() {
+  auto* w = new TWidgetHost<QCheckBox>(this);
+  w->setText(Caption());
+  w->setChecked(fChecked);
+  QObject::connect(w, &QCheckBox::clicked, w, [this](bool on) { RunGuarded(this, [&] { SetChecked(on); }); });
+  return w;
+}
+
+QWidget* TRadioButton::CreateWidget() {
+  auto* w = new TWidgetHost<QRadioButton>(this);
+  w->setText(Caption());
+  w->setAutoExclusive(false); // the model unchecks the siblings
+  w->setChecked(fChecked);
+  QObject::connect(w, &QRadioButton::clicked, w, [this](bool) { RunGuarded(this, [&] { SetChecked(true); }); });
+  return w;
+}
+
+void TCheckBox::TextChanged() {
+  if (auto* w = static_cast<QAbstractButton*>(Widget())) w->setText(Caption());
+}
+
+void TCheckBox::WsSetChecked() {
+  if (auto* w = static_cast<QAbstractButton*>(Widget())) w->setChecked(fChecked);
+}
+
+// ---- TComboBox ----
+
+TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {
+  SetTabStop(true);
+  SetColor(clWindow);
+  SetBounds(0, 0, 145, 21);
+}
+
+QWidget* TComboBox::CreateWidget() {
+  auto* w = new TWidgetHost<QComboBox>(this);
+  QObject::connect(w, &QComboBox::activated, w, [this](int index) {
+    if (fSyncing) return;
+    RunGuarded(this, [&] {
+      SetItemIndex(index);
+      if (OnSelect) OnSelect(this);
+    });
+  });
+  QObject::connect(w, &QComboBox::editTextChanged, w, [this](const QString& t) {
+    if (fSyncing || t == Text()) return;
+    RunGuarded(this, [&] { SetText(t); });
+  });
+  return w;
+}
+
+void TComboBox::InitWidget() {
+  TWinControl::InitWidget();
+  WsSync();
+}
+
+void TComboBox::WsSync() {
+  auto* w = static_cast<QComboBox*>(Widget());
+  if (!w) return;
+  fSyncing = true;
+  w->setEditable(fStyle == TComboBoxStyle::csDropDown);
+  if (w->count() != fItems.size() || [&] {
+        for (int i = 0; i < fItems.size(); ++i)
+          if (w->itemText(i) != fItems[i]) return true;
+        return false;
+      }()) {
+    w->clear();
+    w->addItems(fItems);
+  }
+  w->setCurrentIndex(fItemIndex);
+  if (w->isEditable() && w->currentText() != Text()) w->setEditText(Text());
+  fSyncing = false;
+}
+
+void TComboBox::SetItems(const QStringList& Value) {
+  fItems = Value;
+  if (fItemIndex >= fItems.size()) fItemIndex = -1;
+  WsSync();
+}
+
+void TComboBox::SetItemIndex(int Value) {
+  if (Value < -1 || Value >= fItems.size()) Value = -1;
+  fItemIndex = Value;
+  SetText(Value >= 0 ? fItems[Value] : (fStyle == TComboBoxStyle::csDropDownList ? QString() : Text()));
+  WsSync();
+}
+
+void TComboBox::SetStyle(TComboBoxStyle Value) {
+  fStyle = Value;
+  WsSync();
+}
+
+void TComboBox::TextChanged() {
+  WsSync();
+  if (!fSyncing && OnChange) OnChange(this);
+}
+
+// ---- TListBox ----
+
+namespace {
+
+// Lets the list's owner draw and measure its rows.
+class TListDelegate : public QStyledItemDelegate {
+public:
+  explicit TListDelegate(TListBox* List) : fList(List) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (fList->Style() == TListBoxStyle::lbStandard || !fList->OnDrawItem) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    TOwnerDrawState state = 0;
+    if (option.state & QStyle::State_Selected) state |= odSelected;
+    if (option.state & QStyle::State_HasFocus) state |= odFocused;
+    if (!(option.state & QStyle::State_Enabled)) state |= odDisabled;
+    RunGuarded(fList, [&] {
+      PaintThroughCanvas(*fList->Canvas(), *painter, [&] {
+        fList->Canvas()->Font()->Assign(*fList->Font());
+        fList->OnDrawItem(fList, index.row(), option.rect, state);
+      });
+    });
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(fList->RowHeight(index.row()));
+    return s;
+  }
+
+private:
+  TListBox* fList;
+};
+
+} // namespace
+
+TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner) {
+  SetTabStop(true);
+  SetColor(clWindow);
+  SetBounds(0, 0, 121, 97);
+}
+
+int TListBox::RowHeight(int Index) {
+  int h = fItemHeight;
+  if (fStyle == TListBoxStyle::lbOwnerDrawVariable && OnMeasureItem) OnMeasureItem(this, Index, h);
+  return h;
+}
+
+QWidget* TListBox::CreateWidget() {
+  auto* w = new TWidgetHost<QListWidget>(this);
+  w->setItemDelegate(new TListDelegate(this));
+  w->setUniformItemSizes(false);
+  w->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  QObject::connect(w, &QListWidget::currentRowChanged, w, [this](int row) {
+    if (fSyncing || row == fItemIndex) return;
+    fItemIndex = row;
+    if (OnChange) RunGuarded(this, [&] { OnChange(this); });
+  });
+  return w;
+}
+
+void TListBox::InitWidget() {
+  TWinControl::InitWidget();
+  WsSync();
+}
+
+void TListBox::WsSync() {
+  auto* w = static_cast<QListWidget*>(Widget());
+  if (!w) return;
+  fSyncing = true;
+  w->clear();
+  w->addItems(fItems);
+  w->setCurrentRow(fItemIndex);
+  fSyncing = false;
+}
+
+void TListBox::SetItems(const QStringList& Value) {
+  fItems = Value;
+  if (fItemIndex >= fItems.size()) fItemIndex = -1;
+  WsSync();
+}
+
+void TListBox::AddItem(const QString& Item) {
+  fItems << Item;
+  if (auto* w = static_cast<QListWidget*>(Widget())) w->addItem(Item);
+}
+
+void TListBox::SetItemIndex(int Value) {
+  fItemIndex = Value >= -1 && Value < fItems.size() ? Value : -1;
+  if (auto* w = static_cast<QListWidget*>(Widget())) {
+    fSyncing = true;
+    w->setCurrentRow(fItemIndex);
+    fSyncing = false;
+  }
+}
+
+void TListBox::SetStyle(TListBoxStyle Value) {
+  fStyle = Value;
+  WsSync();
+}
+
+void TListBox::SetItemHeight(int Value) {
+  fItemHeight = std::max(Value, 1);
+  WsSync();
+}
+
+int TListBox::ItemAtPos(const QPoint& Pos) const {
+  auto* w = static_cast<QListWidget*>(Widget());
+  if (!w) return -1;
+  const QModelIndex index = w->indexAt(w->viewport()->mapFrom(w, Pos));
+  return index.isValid() ? index.row() : -1;
+}
+
+QRect TListBox::ItemRect(int Index) const {
+  auto* w = static_cast<QListWidget*>(Widget());
+  if (!w || Index < 0 || Index >= w->count()) return QRect();
+  const QRect r = w->visualItemRect(w->item(Index));
+  return r.translated(w->viewport()->pos());
+}
+
+// ---- TScrollBox ----
+
+TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 41); }
+
+QWidget* TScrollBox::CreateWidget() {
+  auto* w = new TWidgetHost<QScrollArea>(this);
+  w->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget;
+  content->setAutoFillBackground(false);
+  w->setWidget(content);
+  w->setWidgetResizable(false);
+  QObject::connect(w->verticalScrollBar(), &QScrollBar::valueChanged, w, [this] { Perform(WM_VSCROLL, 0xFFFF, 0); });
+  QObject::connect(w->horizontalScrollBar(), &QScrollBar::valueChanged, w,
+                   [this] { Perform(WM_HSCROLL, 0xFFFF, 0); });
+  return w;
+}
+
+QWidget* TScrollBox::ClientWidget() const {
+  auto* w = static_cast<QScrollArea*>(Widget());
+  return w ? w->widget() : nullptr;
+}
+
+void TScrollBox::AlignControls(TControl* AControl, QRect& Rect) {
+  TWinControl::AlignControls(AControl, Rect);
+  // The scrolled area spans every visible child.
+  auto* w = static_cast<QScrollArea*>(Widget());
+  if (!w) return;
+  QRect extent(0, 0, 0, 0);
+  for (int i = 0; i < ControlCount(); ++i)
+    if (Controls(i)->Visible()) extent = extent.united(Controls(i)->BoundsRect());
+  w->widget()->resize(std::max(extent.right() + 1, w->viewport()->width()),
+                      std::max(extent.bottom() + 1, w->viewport()->height()));
+}
+
+int TScrollBox::VertScrollPosition() const {
+  auto* w = static_cast<QScrollArea*>(Widget());
+  return w ? w->verticalScrollBar()->value() : 0;
+}
+
+void TScrollBox::SetVertScrollPosition(int Value) {
+  if (auto* w = static_cast<QScrollArea*>(Widget())) w->verticalScrollBar()->setValue(Value);
+}
+
+int TScrollBox::HorzScrollPosition() const {
+  auto* w = static_cast<QScrollArea*>(Widget());
+  return w ? w->horizontalScrollBar()->value() : 0;
+}
+
+void TScrollBox::SetHorzScrollPosition(int Value) {
+  if (auto* w = static_cast<QScrollArea*>(Widget())) w->horizontalScrollBar()->setValue(Value);
+}
+
+void TScrollBox::ScrollInView(TControl* AControl) {
+  auto* w = static_cast<QScrollArea*>(Widget());
+  if (w && AControl && AControl->Widget()) w->ensureWidgetVisible(AControl->Widget(), 0, 0);
+}
+
+void TScrollBox::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_VSCROLL || Message.Msg == WM_HSCROLL) {
+    // 0xFFFF: the bar moved by itself; the other codes move it by one line.
+    const bool vertical = Message.Msg == WM_VSCROLL;
+    if (Message.WParam == SB_LINEUP || Message.WParam == SB_LINEDOWN) {
+      const int step = Message.WParam == SB_LINEUP ? -fIncrement : fIncrement;
+      if (vertical)
+        SetVertScrollPosition(VertScrollPosition() + step);
+      else
+        SetHorzScrollPosition(HorzScrollPosition() + step);
+    }
+    Message.Result = 0;
+    return;
+  }
+  TWinControl::WndProc(Message);
+}

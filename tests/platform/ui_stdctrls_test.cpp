@@ -1,0 +1,118 @@
+#include "UiTestEnvironment.h"
+
+#include "platform/ui/Actions.h"
+#include "platform/ui/StdCtrls.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+#include <QTimer>
+
+namespace {
+void Press(TControl* target, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+  QKeyEvent e(QEvent::KeyPress, qtKey, mods, text);
+  QApplication::sendEvent(target->Widget(), &e);
+}
+} // namespace
+
+TEST(StdCtrls, DefaultAndCancelButtonsEndAModalForm) {
+  TForm form(nullptr);
+  auto* ok = new TButton(&form);
+  ok->SetParent(&form);
+  ok->SetDefault(true);
+  ok->SetModalResult(mrOk);
+  auto* cancel = new TButton(&form);
+  cancel->SetParent(&form);
+  cancel->SetCancel(true);
+  cancel->SetModalResult(mrCancel);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  form.OnShow = [&](TObject*) { QTimer::singleShot(0, [&] { Press(edit, Qt::Key_Escape); }); };
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  form.OnShow = [&](TObject*) { QTimer::singleShot(0, [&] { Press(edit, Qt::Key_Return); }); };
+  EXPECT_EQ(form.ShowModal(), mrOk);
+}
+
+TEST(StdCtrls, EditTypesTheKeysOfBareShortcuts) {
+  TForm form(nullptr);
+  auto* list = new TActionList(&form);
+  auto* play = new TAction(&form);
+  play->SetActionList(list);
+  play->SecondaryShortCuts() << "P";
+  int played = 0;
+  play->OnExecute = [&](TObject*) { ++played; };
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  QStringList changes;
+  edit->OnChange = [&](TObject*) { changes << edit->Text(); };
+  form.Show();
+  Press(edit, Qt::Key_P, Qt::NoModifier, "p");
+  EXPECT_EQ(played, 0);
+  EXPECT_EQ(edit->Text(), "p");
+  edit->SetText("abc");
+  EXPECT_EQ(changes, (QStringList{"p", "abc"}));
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  Press(panel, Qt::Key_P, Qt::NoModifier, "p");
+  EXPECT_EQ(played, 1);
+  form.Hide();
+}
+
+TEST(StdCtrls, LabelSizesToMeasuredText) {
+  TForm form(nullptr);
+  auto* label = new TLabel(&form);
+  label->SetParent(&form);
+  label->SetCaption("Hello world");
+  TCanvas probe;
+  probe.Font()->Assign(*label->Font());
+  EXPECT_EQ(label->Width(), probe.TextWidth("Hello world"));
+  EXPECT_EQ(label->Height(), probe.TextHeight("Hello world"));
+  // Wrapping keeps the width and grows the height by whole lines.
+  label->SetWordWrap(true);
+  label->SetWidth(probe.TextWidth("Hello") + 2);
+  label->SetCaption("Hello there");
+  EXPECT_EQ(label->Height(), 2 * probe.TextHeight("Hello"));
+}
+
+TEST(StdCtrls, RadioButtonsOfOneParentExcludeEachOther) {
+  TForm form(nullptr);
+  auto* a = new TRadioButton(&form);
+  auto* b = new TRadioButton(&form);
+  a->SetParent(&form);
+  b->SetParent(&form);
+  int clicks = 0;
+  b->OnClick = [&](TObject*) { ++clicks; };
+  a->SetChecked(true);
+  b->SetChecked(true);
+  EXPECT_FALSE(a->Checked());
+  EXPECT_TRUE(b->Checked());
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(StdCtrls, ImagePlacesItsPictureAndPaintToRendersChildren) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 200);
+  auto* image = new TImage(&form);
+  image->SetParent(&form);
+  image->SetBounds(0, 0, 400, 400);
+  TBitmap bmp(400, 300);
+  bmp.Canvas()->Brush()->SetColor(clRed);
+  bmp.Canvas()->FillRect(QRect(0, 0, 400, 300));
+  image->Picture()->SetGraphic(&bmp);
+  image->SetProportional(true);
+  image->SetCenter(true);
+  image->SetBounds(0, 0, 200, 200);
+  EXPECT_EQ(image->DestRect(), QRect(0, 25, 200, 150));
+
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  panel->SetBevelOuter(TPanelBevel::bvNone);
+  panel->SetColor(clBlue);
+  panel->SetBounds(0, 0, 20, 20);
+  form.SetColor(clLime);
+  QImage out(200, 200, QImage::Format_ARGB32);
+  out.fill(Qt::black);
+  form.PaintTo(out, 0, 0);
+  EXPECT_EQ(out.pixelColor(5, 5), QColor(Qt::blue));
+  EXPECT_EQ(out.pixelColor(100, 100), QColor(Qt::red));
+  EXPECT_EQ(out.pixelColor(100, 10), QColor(Qt::green));
+}
