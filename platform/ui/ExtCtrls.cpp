@@ -85,7 +85,7 @@ void TPanel::PaintCaption(const QRect& Rect) {
   if (fAlignment == TAlignment::taCenter) flags |= DT_CENTER;
   if (fAlignment == TAlignment::taRightJustify) flags |= DT_RIGHT;
   Canvas()->Brush()->SetStyle(bsClear);
-  Canvas()->Font()->Assign(*Font());
+  Canvas()->Font()->Assign(Font());
   QRect measured = Rect;
   Canvas()->DrawText(Caption(), measured, flags | DT_CALCRECT);
   QRect r = Rect;
@@ -111,7 +111,7 @@ void TPanel::Paint() {
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
   SetBounds(0, 0, 105, 105);
-  fPicture.OnChange = [this] { PictureChanged(); };
+  fPicture.OnChange = [this](TObject*) { PictureChanged(); };
 }
 
 void TImage::PictureChanged() {
@@ -181,8 +181,8 @@ void TImage::Paint() {
 
 TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner) {
   SetBounds(0, 0, 65, 65);
-  fPen.OnChange = [this] { Invalidate(); };
-  fBrush.OnChange = [this] { Invalidate(); };
+  fPen.OnChange = [this](TObject*) { Invalidate(); };
+  fBrush.OnChange = [this](TObject*) { Invalidate(); };
 }
 
 void TShape::SetShape(TShapeType Value) {
@@ -193,8 +193,8 @@ void TShape::SetShape(TShapeType Value) {
 
 void TShape::Paint() {
   TCanvas* c = Canvas();
-  c->Pen()->Assign(fPen);
-  c->Brush()->Assign(fBrush);
+  c->Pen()->Assign(&fPen);
+  c->Brush()->Assign(&fBrush);
   int x = fPen.Width() / 2, y = x;
   int w = Width() - fPen.Width() + 1, h = Height() - fPen.Width() + 1;
   const int s = std::min(w, h);

@@ -59,7 +59,7 @@ public:
 
   // Its OnChange repaints the image; a control may put its own handler in place (and call this one).
   TPicture* Picture() { return &fPicture; }
-  void SetPicture(const TPicture* Value) { fPicture.Assign(Value); }
+  void SetPicture(TPicture* Value) { fPicture.Assign(Value); }
   bool Stretch() const { return fStretch; }
   void SetStretch(bool Value);
   bool Proportional() const { return fProportional; }

@@ -75,7 +75,7 @@ void TLabel::DoDrawText(QRect& Rect, unsigned Flags) {
   // An empty text (or a lone "&" shown as a prefix) measures as one blank.
   if ((Flags & DT_CALCRECT) && (text.isEmpty() || (fShowAccelChar && text == QLatin1String("&")))) text = " ";
   TCanvas* c = Canvas();
-  c->Font()->Assign(*Font());
+  c->Font()->Assign(Font());
   if (!Enabled()) c->Font()->SetColor(clGrayText);
   c->DrawText(text, Rect, Flags);
 }

@@ -63,7 +63,7 @@ TEST(StdCtrls, LabelSizesToMeasuredText) {
   label->SetParent(&form);
   label->SetCaption("Hello world");
   TCanvas probe;
-  probe.Font()->Assign(*label->Font());
+  probe.Font()->Assign(label->Font());
   EXPECT_EQ(label->Width(), probe.TextWidth("Hello world"));
   EXPECT_EQ(label->Height(), probe.TextHeight("Hello world"));
   // Wrapping keeps the width and grows the height by whole lines.

@@ -236,7 +236,7 @@ public:
     if (!(option.state & QStyle::State_Enabled)) state |= odDisabled;
     RunGuarded(fList, [&] {
       PaintThroughCanvas(*fList->Canvas(), *painter, [&] {
-        fList->Canvas()->Font()->Assign(*fList->Font());
+        fList->Canvas()->Font()->Assign(fList->Font());
         fList->OnDrawItem(fList, index.row(), option.rect, state);
       });
     });
