@@ -1,0 +1,152 @@
+// The state behind one movie player: the demuxer and decoders of the open movie, the picture
+// and audio caches, the movie clock, and the positions, locks and trigger events through which
+// the decode, video and audio threads work together.
+#pragma once
+
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SyncObjs.h"
+#include "playback/CacheLists.h"
+#include "playback/FFMpegApi.h"
+#include "playback/FFMpegTypes.h"
+#include "playback/HRTimer.h"
+#include "playback/SDL2.h"
+
+#include <QMargins>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class TFFMpegDecodeThread;
+
+// Which cache a limit belongs to: both (read only), the audio packets or the pictures.
+enum TCacheKind { ckBoth = 0, ckAudio = 1, ckPicture = 2 };
+
+class TFFMpegMovie {
+public:
+  TFFMpegMovie();
+  ~TFFMpegMovie();
+  TFFMpegMovie(const TFFMpegMovie&) = delete;
+  TFFMpegMovie& operator=(const TFFMpegMovie&) = delete;
+
+  // Opens a movie from a stream, which the movie owns from then on (also when the open fails).
+  // Raises EFFMPeg with the system's texts; a failed open is released by the next open or close.
+  void OpenMovie(TStream* aStream, const QString& inFilename);
+  void OpenMovie(const QString& inFilename);
+  // Stops the decode thread and releases the open movie. The playing flag is kept.
+  void CloseMovie();
+
+  // The position the viewer is after: a pending request, else the position shown.
+  int64_t effectiveTS() const;
+  // The video stream's frame count, or -1 without video.
+  int64_t FrameCount() const;
+  // The video stream's duration in its time base; 0 without video.
+  int64_t Duration() const;
+  // The first and the end position of the video stream (its start time, and start + duration).
+  int64_t VideoStartTS() const;
+  int64_t VideoEndTS() const;
+  float FrameRate() const;
+
+  // Turns the positions the video and the audio thread wait for (either unset) into one decode
+  // position, wakes the decode thread and returns the decode position.
+  int64_t setDecodeSeek(int64_t vts, int64_t ats);
+  // Prunes both caches around the shown position; with force, lowers their limits until they
+  // lose a fifth. Returns true when the caches hold as many bytes as before.
+  bool PruneCache(bool force);
+  int64_t CacheBytes();
+  int64_t GetCacheLimit(TCacheKind kind);
+  void SetCacheLimit(TCacheKind kind, int64_t value);
+
+  int AudioBitsPerSample() const;
+  int AudioChannels() const;
+  QString AudioCodecName() const;
+  QString VideoCodecName() const;
+  QString PixelFormatName() const;
+
+  // The texture (and with andRenderer the renderer) is dropped and made again by the video
+  // thread, the one thread that calls the renderer.
+  void RefreshTexture(bool andRenderer);
+  bool isDecodeThread() const { return std::this_thread::get_id() == decodeThreadId.load(); }
+
+  // Cache limits, in percent of the physical memory; the player sets them.
+  int maxPictureCache = 65;
+  int maxAudioCache = 10;
+
+  QString Filename;
+  std::unique_ptr<TStream> fileStream;
+  const AVInputFormat* iFormat = nullptr;
+  AVFormatContext* aContext = nullptr;
+  AVIOContext* anIOContext = nullptr;
+
+  int videoStreamIndex = -1;
+  AVStream* videoStream = nullptr;
+  const AVCodec* videoCodec = nullptr;
+  AVCodecContext* videoCodecContext = nullptr;
+  int audioStreamIndex = -1;
+  AVStream* audioStream = nullptr;
+  AVCodecContext* audioCodecContext = nullptr;
+  const AVCodec* audioCodec = nullptr;
+  SwsContext* swsContext = nullptr;
+
+  std::atomic<bool> atEOF{false};
+  int64_t maxCacheAudio = std::numeric_limits<int64_t>::max();
+  int64_t maxCachePicture = std::numeric_limits<int64_t>::max();
+  // Exist exactly while the decode thread runs; it frees them when it ends.
+  TFrameList* PictureDict = nullptr;
+  TPacketList* AudioDict = nullptr;
+  int32_t ptsVideoFrameStep = 0;
+  int32_t ptsAudioFrameStep = 0;
+
+  std::atomic<TFFMpegStatus> status{ffsIdle};
+  std::atomic<int64_t> requestTS{TSUnset};
+  int64_t decodeSeekTS = 0;             // under DecodeSeekMutex
+  int64_t lastPostSeekTS = TSUnset;     // under DecodeSeekMutex
+  std::atomic<int64_t> notifyVideoTS{TSUnset};
+  std::atomic<int64_t> notifyAudioTS{TSUnset};
+  std::atomic<int64_t> notifyDecoderTS{TSUnset};
+  std::atomic<bool> isPlaying{false};
+  std::atomic<float> Speed{1.0f};
+
+  // The player's window; the renderer and the texture belong to the video thread.
+  SDL_Window* panel = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  // Under RenderTextureMutex: what the player asks of the video thread's drawing.
+  bool forceRedraw = false;
+  bool dropTexture = false;
+  bool dropRenderer = false;
+  bool ScaledTexture = false;
+  TFFMpegFlipMode FlipMode = 0;
+  QMargins reservedSpace;
+
+  THRTimer movieClock;
+  std::atomic<int64_t> currentTS{0};
+  std::atomic<int64_t> currentDTS{0};
+  std::atomic<int64_t> currentNow{0};
+  std::atomic<int64_t> lastPresentedPTS{TSUnset};
+
+  TEvent DTTrigger, ATTrigger, VTTrigger;
+  std::recursive_mutex RenderTextureMutex, FrameSeekMutex, DecodeSeekMutex, PictureMutex, AudioMutex;
+
+  int64_t packetSeek = TSUnset;
+  std::unique_ptr<TFFMpegDecodeThread> decodeThread;
+  std::atomic<std::thread::id> decodeThreadId{};
+
+  // Called on the worker thread with every status a worker reports.
+  TStatusCallbackMethod StatusCallback;
+  // The player's handler: a worker's status reaches it on the main thread.
+  TStatusCallbackMethod PlayerStatusCallback;
+
+private:
+  void OpenPre();
+  void OpenPost();
+  void openCodec(int index, AVStream*& stream, AVCodecContext*& ctx, const AVCodec*& codec, bool video);
+  void StartDecodeThread();
+  void StopDecodeThread();
+  void releaseDecoders();
+  static int32_t frameStep(const AVStream* st, int64_t duration);
+};
+
+// One text of FFmpeg's error code.
+QString AVErrorText(int code);

@@ -1,0 +1,25 @@
+// The movie clock: the monotonic clock in nanosecond ticks, with a movable zero.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+class THRTimer {
+public:
+  THRTimer();
+
+  int64_t Frequency() const { return fFrequency; }
+  int64_t now() const;
+  int64_t timeZero() const { return fTimeZero.load(); }
+  int64_t elapsedTime() const { return now() - fTimeZero.load(); }
+  // -1 takes now as the zero; any other value becomes the zero. Returns the new zero.
+  int64_t resetClock(int64_t newTime);
+  // Sleeps for the given number of ticks (none for 0 or less).
+  void WaitFor(int64_t ticks);
+
+private:
+  int64_t fFrequency;
+  int64_t fCreatedAt;
+  std::atomic<int64_t> fStartAt{0}, fStopAt{0};
+  std::atomic<int64_t> fTimeZero{0};
+};
