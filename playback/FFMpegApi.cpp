@@ -1,5 +1,6 @@
 #include "playback/FFMpegApi.h"
 
+#include "foundation/log/Log.h"
 #include "playback/LibraryOpener.h"
 
 #include <mutex>
@@ -73,6 +74,7 @@ void LoadFFMpeg(TLibraryOpener& opener) {
     report += QString::fromLatin1(Libraries[i].reportLabel) + p.version[i] + "\r\n";
   }
   for (int i = 0; i < AVLibraryCount; ++i) AVProc.version[i] = p.version[i];
+  LogLine("Register: " + report);
   auto release = [&] {
     for (void* h : p.handle)
       if (h != nullptr) opener.Close(h);

@@ -245,7 +245,7 @@ int64_t TFFMpegMovie::setDecodeSeek(int64_t vts, int64_t ats) {
       lastPostSeekTS = TSUnset;
     }
   }
-  if (isSet(v) && decodeThread && !isDecodeThread()) DTTrigger.SetEvent();
+  if (isSet(v) && decodeThreadRunning.load() && !isDecodeThread()) DTTrigger.SetEvent();
   return decodeSeekTS;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SyncObjs.h"
+#include "platform/rtl/Threads.h"
 #include "playback/CacheLists.h"
 #include "playback/FFMpegApi.h"
 #include "playback/FFMpegTypes.h"
@@ -68,6 +69,8 @@ public:
   // thread, the one thread that calls the renderer.
   void RefreshTexture(bool andRenderer);
   bool isDecodeThread() const { return std::this_thread::get_id() == decodeThreadId.load(); }
+  // Raised on the main thread when the decode thread ended by an exception.
+  void DecodeOnTerminate(TThread* Sender);
 
   // Cache limits, in percent of the physical memory; the player sets them.
   int maxPictureCache = 65;
@@ -132,6 +135,7 @@ public:
   int64_t packetSeek = TSUnset;
   std::unique_ptr<TFFMpegDecodeThread> decodeThread;
   std::atomic<std::thread::id> decodeThreadId{};
+  std::atomic<bool> decodeThreadRunning{false};
 
   // Called on the worker thread with every status a worker reports.
   TStatusCallbackMethod StatusCallback;

@@ -1,0 +1,315 @@
+#include "playback/DecodeThread.h"
+
+#include <new>
+
+namespace {
+using Lock = std::lock_guard<std::recursive_mutex>;
+}
+
+void TFFMpegMovie::StartDecodeThread() {
+  decodeThread.reset(TThread::Create<TFFMpegDecodeThread>(this));
+  decodeThread->OnTerminate = [this](TThread* Sender) { DecodeOnTerminate(Sender); };
+  decodeThreadRunning = true;
+  decodeThread->Start();
+}
+
+void TFFMpegMovie::StopDecodeThread() {
+  if (!decodeThread) return;
+  decodeThread->Terminate();
+  DTTrigger.SetEvent();
+  decodeThread->ShutdownThread();
+  decodeThread.reset();
+  decodeThreadRunning = false;
+  decodeThreadId = std::thread::id();
+  DTTrigger.ResetEvent();
+}
+
+void TFFMpegMovie::DecodeOnTerminate(TThread* Sender) {
+  QString text = FatalExceptionText(Sender);
+  if (text.isEmpty()) return;
+  throw Exception("TFFMpegDecodeThread Exception: v" + IntToStr(notifyVideoTS.load()) + " a:" +
+                  IntToStr(notifyAudioTS.load()) + "\r\n" + text);
+}
+
+void TFFMpegDecodeThread::Execute() {
+  NameThreadForDebugging("DecodeThread");
+  mm->decodeThreadId = std::this_thread::get_id();
+  try {
+    Run();
+  } catch (...) {
+    releaseAll();
+    throw;
+  }
+  releaseAll();
+}
+
+void TFFMpegDecodeThread::Run() {
+  frame = AVProc.av_frame_alloc();
+  if (frame == nullptr) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
+  FlushDecoder();
+  mm->DTTrigger.ResetEvent();
+  while (!Terminated()) {
+    SeekDecision();
+    ReceiveVideoFrames();
+    ReadPacket();
+    int64_t nv = mm->notifyVideoTS.load(), na = mm->notifyAudioTS.load();
+    // Both streams the movie has must have been read since the last seek.
+    bool readBoth = (mm->videoStream == nullptr || isSet(lastVideoDTS)) && (mm->audioStream == nullptr || isSet(lastAudioDTS));
+    if ((isSet(nv) || isSet(na)) && readBoth) {
+      if (mm->atEOF || nv < lastVideoDTS || na < lastAudioDTS) {
+        int64_t r = mm->setDecodeSeek(nv, na);
+        if (r < (mm->videoStream != nullptr ? mm->VideoEndTS() : std::numeric_limits<int64_t>::max())) continue;
+        Lock g(mm->DecodeSeekMutex);
+        mm->decodeSeekTS = TSUnset; // the position lies beyond the movie
+      }
+      if (pictureCacheFull()) {
+        mm->PruneCache(false);
+        continue;
+      }
+    }
+    if (!mm->atEOF && !pictureCacheFull()) continue;
+    if (!mm->atEOF) mm->notifyDecoderTS = std::max<int64_t>(0, lastDecodedPTS - 30 * packetDuration);
+    mm->DTTrigger.WaitFor();
+    mm->DTTrigger.ResetEvent();
+    mm->PruneCache(false);
+  }
+}
+
+bool TFFMpegDecodeThread::pictureCacheFull() {
+  Lock g(mm->PictureMutex);
+  return mm->PictureDict != nullptr && mm->PictureDict->isFull();
+}
+
+void TFFMpegDecodeThread::FlushDecoder() {
+  if (mm->videoCodecContext != nullptr) AVProc.avcodec_flush_buffers(mm->videoCodecContext);
+  if (mm->audioCodecContext != nullptr) AVProc.avcodec_flush_buffers(mm->audioCodecContext);
+  reorder.Clear();
+  expectedDTS = TSUnset;
+  seekFlag = true;
+}
+
+bool TFFMpegDecodeThread::SeekDecision() {
+  Lock g(mm->DecodeSeekMutex);
+  int64_t d = mm->decodeSeekTS;
+  if (!isSet(d)) return false;
+  int64_t nv = mm->notifyVideoTS.load(), na = mm->notifyAudioTS.load();
+  int64_t span = 16 * packetDuration;
+  bool seek = seekFlag || (!isSet(lastVideoDTS) && !isSet(lastAudioDTS)) ||
+              (isSet(nv) && d < lastDecodedPTS && d < lastVideoDTS) ||
+              (isSet(nv) && lastDecodedPTS + span < d && isSet(mm->lastPostSeekTS) && mm->lastPostSeekTS <= lastVideoDTS) ||
+              (isSet(na) && d < audioReference) || (isSet(na) && audioReference + span < d);
+  if (seek) {
+    lastSeekTarget = d;
+    // The decode position is in video ticks, or in audio ticks for a movie without video.
+    AVStream* st = mm->videoStream != nullptr ? mm->videoStream : mm->audioStream;
+    int64_t target = std::max(d, mm->VideoStartTS());
+    int r = AVProc.avformat_seek_file(mm->aContext, st->index, std::numeric_limits<int64_t>::min(), target, target, 0);
+    mm->lastPostSeekTS = TSUnset;
+    if (r < 0) doStatusCallback(ffsSeekError);
+    lastVideoDTS = lastDecodedPTS = audioReference = TSUnset;
+    FlushDecoder();
+    seekFlag = false;
+  }
+  mm->decodeSeekTS = TSUnset;
+  return seek;
+}
+
+void TFFMpegDecodeThread::ReadPacket() {
+  if (packet == nullptr) {
+    packet = AVProc.av_packet_alloc();
+    if (packet == nullptr) {
+      mm->PruneCache(true);
+      packet = AVProc.av_packet_alloc();
+      if (packet == nullptr) throw EFFMpegMemory(QStringLiteral("av_malloc failed: DecodeThread"));
+    }
+  }
+  int r = AVProc.av_read_frame(mm->aContext, packet);
+  if (r == AVERROR(EAGAIN)) return;
+  if (r < 0) {
+    // The end of the container, or a container that cannot be read any further.
+    SendVideoPacket(nullptr);
+    StoreAudioPacket(nullptr);
+    doStatusCallback(ffsReadComplete);
+    ReceiveVideoFrames();
+    mm->atEOF = true;
+    return;
+  }
+  {
+    Lock g(mm->DecodeSeekMutex);
+    if (!isSet(mm->lastPostSeekTS)) mm->lastPostSeekTS = packet->dts;
+  }
+  mm->atEOF = false;
+  if (packet->stream_index == mm->videoStreamIndex) {
+    lastVideoDTS = packet->dts;
+    packetDuration = packet->duration;
+    AVPacket* p = packet;
+    packet = nullptr;
+    SendVideoPacket(p);
+  } else if (packet->stream_index == mm->audioStreamIndex) {
+    lastAudioDTS = packet->dts;
+    AVPacket* p = packet;
+    packet = nullptr;
+    audioReference = StoreAudioPacket(p);
+  } else {
+    AVProc.av_packet_unref(packet);
+  }
+}
+
+int64_t TFFMpegDecodeThread::SendVideoPacket(AVPacket* p) {
+  AVCodecContext* ctx = mm->videoCodecContext;
+  int64_t sent = TSUnset;
+  bool failed = false;
+  if (p != nullptr && ctx == nullptr) {
+    AVProc.av_packet_free(&p);
+    return sent;
+  }
+  if (p != nullptr) {
+    if (!isSet(expectedDTS) || expectedDTS == p->dts) {
+      int r = AVProc.avcodec_send_packet(ctx, p);
+      if (r == 0) {
+        expectedDTS = p->dts + p->duration;
+        sent = p->dts;
+        AVProc.av_packet_free(&p);
+      } else {
+        if (r == AVERROR_INVALIDDATA) mm->setDecodeSeek(mm->VideoStartTS(), TSUnset);
+        AVProc.av_packet_free(&p);
+        FlushDecoder();
+        failed = true;
+      }
+    } else if (reorder.ContainsKey(expectedDTS)) {
+      AVProc.av_packet_free(&p);
+    } else {
+      reorder.Add(p->dts, p);
+    }
+  } else {
+    if (ctx == nullptr) return sent;
+    // End of file: mark the first gap after the expected dts so that the decoder is drained there.
+    int64_t key = expectedDTS;
+    for (AVPacket* e = reorder.GetItem(key); e != nullptr && e->duration > 0; e = reorder.GetItem(key)) key = e->dts + e->duration;
+    if (!reorder.ContainsKey(key)) {
+      AVPacket* marker = AVProc.av_packet_alloc();
+      if (marker == nullptr) throw EFFMpegMemory(QStringLiteral("av_malloc failed: DecodeThread"));
+      marker->dts = marker->pts = key;
+      marker->pos = -1;
+      reorder.Add(key, marker);
+    }
+  }
+  while (!failed && !Terminated()) {
+    AVPacket* e = reorder.GetItem(expectedDTS);
+    if (e == nullptr) break;
+    bool real = !TPacketList::isEndMarker(e);
+    int r = AVProc.avcodec_send_packet(ctx, real ? e : nullptr);
+    if (r == AVERROR(EAGAIN)) break;
+    int64_t dts = e->dts, duration = e->duration;
+    reorder.Remove(dts);
+    if (r < 0) {
+      FlushDecoder();
+      break;
+    }
+    sent = dts;
+    if (!real) break;
+    expectedDTS = dts + duration;
+  }
+  return sent;
+}
+
+void TFFMpegDecodeThread::ReceiveVideoFrames() {
+  AVCodecContext* ctx = mm->videoCodecContext;
+  if (ctx == nullptr) return;
+  while (!Terminated()) {
+    int r = AVProc.avcodec_receive_frame(ctx, frame);
+    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) break; // wants input, or fully drained
+    if (r < 0) {
+      FlushDecoder();
+      mm->setDecodeSeek(mm->currentTS.load(), TSUnset);
+      break;
+    }
+    if (frame->pts == AV_NOPTS_VALUE) frame->pts = frame->best_effort_timestamp;
+    int64_t pts = frame->pts;
+    int64_t nv = mm->notifyVideoTS.load();
+    bool passedOver = false;
+    if (isSet(nv) && pts > nv) {
+      Lock g(mm->PictureMutex);
+      passedOver = mm->PictureDict != nullptr && !mm->PictureDict->ContainsKey(nv);
+    }
+    if (passedOver) {
+      // The picture waited for lies before what the decoder gives: seek further back.
+      int64_t d = mm->setDecodeSeek(nv, TSUnset);
+      seekFlag = true;
+      if (!(isSet(lastSeekTarget) && lastSeekTarget > d)) {
+        int64_t back = (isSet(lastSeekTarget) ? lastSeekTarget : nv) - mm->ptsVideoFrameStep;
+        mm->setDecodeSeek(std::max(back, mm->VideoStartTS()), TSUnset);
+      }
+      AVProc.av_frame_unref(frame);
+      break;
+    }
+    {
+      Lock g(mm->PictureMutex);
+      if (mm->PictureDict != nullptr) mm->PictureDict->Add(frame);
+    }
+    lastDecodedPTS = pts;
+    AVProc.av_frame_unref(frame);
+  }
+  int64_t nv = mm->notifyVideoTS.load();
+  Lock g(mm->PictureMutex);
+  if (isSet(nv) && mm->PictureDict != nullptr && mm->PictureDict->ContainsKey(nv)) mm->VTTrigger.SetEvent();
+}
+
+int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
+  Lock g(mm->AudioMutex);
+  if (mm->AudioDict == nullptr || mm->audioStream == nullptr) {
+    if (p != nullptr) AVProc.av_packet_free(&p);
+    return TSUnset;
+  }
+  AVStream* st = mm->audioStream;
+  int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+  // The reference is compared with decode positions, which are in video ticks.
+  auto inVideoTicks = [this, st](int64_t ats) {
+    if (mm->videoStream == nullptr) return ats;
+    AVRational a = st->time_base, b = mm->videoStream->time_base;
+    return int64_t(__int128(ats) * a.num * b.den / (__int128(a.den) * b.num));
+  };
+  if (p != nullptr) {
+    if (p->pts >= mm->notifyAudioTS.load()) mm->ATTrigger.SetEvent();
+    if (mm->AudioDict->ContainsKey(p->pts)) {
+      AVProc.av_packet_free(&p);
+      return TSUnset;
+    }
+    int64_t dts = p->dts;
+    try {
+      mm->AudioDict->Add(dts, p);
+    } catch (const std::bad_alloc&) {
+      mm->PruneCache(true);
+      AVProc.av_packet_free(&p);
+      return TSUnset;
+    }
+    return inVideoTicks(dts);
+  }
+  if (st->duration == AV_NOPTS_VALUE) return TSUnset;
+  int64_t key = start + st->duration;
+  if (mm->AudioDict->ContainsKey(key)) return TSUnset;
+  AVPacket* marker = AVProc.av_packet_alloc();
+  if (marker == nullptr) throw EFFMpegMemory(QStringLiteral("av_malloc failed: DecodeThread"));
+  marker->dts = marker->pts = key;
+  marker->pos = -1;
+  mm->AudioDict->Add(key, marker);
+  return inVideoTicks(key);
+}
+
+void TFFMpegDecodeThread::releaseAll() {
+  if (mm->videoCodecContext != nullptr) AVProc.avcodec_free_context(&mm->videoCodecContext);
+  if (mm->audioCodecContext != nullptr) AVProc.avcodec_free_context(&mm->audioCodecContext);
+  {
+    Lock g(mm->PictureMutex);
+    delete mm->PictureDict;
+    mm->PictureDict = nullptr;
+  }
+  {
+    Lock g(mm->AudioMutex);
+    delete mm->AudioDict;
+    mm->AudioDict = nullptr;
+  }
+  reorder.Clear();
+  if (packet != nullptr) AVProc.av_packet_free(&packet);
+  if (frame != nullptr) AVProc.av_frame_free(&frame);
+}

@@ -1,0 +1,313 @@
+#include "playback/VideoThread.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+constexpr uint32_t MissingPictureWaitMs = 125;
+
+void logText(int level, const QString& text) { AVProc.av_log(nullptr, level, "%s\n", text.toUtf8().constData()); }
+
+QString sdlError() { return QString::fromUtf8(SDLProc.SDL_GetError()); }
+
+} // namespace
+
+TFFMpegVideoThread::TFFMpegVideoThread(TFFMpegMovie* movie) : TFFMpegThread(movie) {}
+
+TFFMpegVideoThread::~TFFMpegVideoThread() {
+  ShutdownThread();
+  if (picture != nullptr) AVProc.av_frame_free(&picture);
+}
+
+int64_t TFFMpegVideoThread::clockPosition() {
+  AVRational tb = mm->videoStream->time_base;
+  double seconds = double(mm->movieClock.elapsedTime()) * mm->Speed.load() / double(mm->movieClock.Frequency());
+  return int64_t(std::trunc(seconds * tb.den / tb.num));
+}
+
+int64_t TFFMpegVideoThread::PositionClockTime() {
+  double rate = double(mm->FrameRate()) * mm->Speed.load();
+  int64_t step = mm->ptsVideoFrameStep;
+  if (rate <= 0 || step <= 0) return 0;
+  return int64_t(std::trunc(double(mm->effectiveTS()) * double(mm->movieClock.Frequency()) / rate + 1)) / step;
+}
+
+void TFFMpegVideoThread::RebaseClock() {
+  int64_t now = mm->movieClock.now();
+  mm->currentNow = now;
+  mm->movieClock.resetClock(now - PositionClockTime());
+}
+
+void TFFMpegVideoThread::NextFrameTime() { mm->currentNow = mm->movieClock.timeZero() + PositionClockTime(); }
+
+void TFFMpegVideoThread::SetPlaying(bool value) {
+  mm->isPlaying = value;
+  doStatusCallback(ffsPlay);
+  if (value) {
+    RebaseClock();
+    {
+      Lock g(mm->RenderTextureMutex);
+      mm->forceRedraw = true;
+    }
+    mm->VTTrigger.SetEvent();
+  }
+  mm->ATTrigger.SetEvent();
+}
+
+TDoubleSize TFFMpegVideoThread::ComputeDimensions() {
+  TDoubleSize d;
+  AVCodecContext* ctx = mm->videoCodecContext;
+  if (ctx == nullptr || ctx->height <= 0 || ctx->width <= 0) return d;
+  double aspect = double(ctx->width) / ctx->height;
+  if (ctx->sample_aspect_ratio.num != 0 && ctx->sample_aspect_ratio.den != 0) {
+    double a = ctx->width * (double(ctx->sample_aspect_ratio.num) / ctx->sample_aspect_ratio.den) / ctx->height;
+    if (a > 0) aspect = a;
+  }
+  int w = 0, h = 0;
+  if (mm->panel != nullptr) SDLProc.SDL_GetWindowSize(mm->panel, &w, &h);
+  Lock g(mm->RenderTextureMutex);
+  const QMargins& r = mm->reservedSpace;
+  d.aWidth = std::max(0, w - r.left() - r.right());
+  d.aHeight = std::max(0, h - r.top() - r.bottom());
+  d.bHeight = d.aHeight;
+  d.bWidth = int(std::trunc(d.bHeight * aspect)) & ~1;
+  if (d.bWidth > d.aWidth) {
+    d.bWidth = d.aWidth;
+    d.bHeight = int(std::trunc(d.bWidth / aspect)) & ~1;
+  }
+  if (mm->ScaledTexture) {
+    d.aWidth &= ~3;
+    d.aHeight &= ~3;
+    d.bWidth &= ~3;
+    d.bHeight &= ~3;
+  }
+  return d;
+}
+
+bool TFFMpegVideoThread::ensureRenderer() {
+  if (mm->dropRenderer || mm->dropTexture) {
+    if (mm->texture != nullptr) SDLProc.SDL_DestroyTexture(mm->texture);
+    mm->texture = nullptr;
+    mm->dropTexture = false;
+  }
+  if (mm->dropRenderer) {
+    if (mm->renderer != nullptr) SDLProc.SDL_DestroyRenderer(mm->renderer);
+    mm->renderer = nullptr;
+    mm->dropRenderer = false;
+  }
+  if (mm->renderer != nullptr) return true;
+  if (mm->panel == nullptr) return false;
+  mm->renderer = SDLProc.SDL_CreateRenderer(mm->panel, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (mm->renderer == nullptr) {
+    logText(AV_LOG_WARNING, QStringLiteral("Failed to initialize harware accelerated renderer"));
+    mm->renderer = SDLProc.SDL_CreateRenderer(mm->panel, -1, 0);
+  }
+  SDL_RendererInfo info{};
+  if (mm->renderer != nullptr && SDLProc.SDL_GetRendererInfo(mm->renderer, &info) == 0)
+    logText(AV_LOG_ERROR, Format("Render is: %s; flags: %4x; formats: %d; max %d x %d",
+                                 {info.name, info.flags, info.num_texture_formats, info.max_texture_width,
+                                  info.max_texture_height}));
+  return mm->renderer != nullptr;
+}
+
+void TFFMpegVideoThread::destroyRenderer() {
+  Lock g(mm->RenderTextureMutex);
+  if (mm->texture != nullptr) SDLProc.SDL_DestroyTexture(mm->texture);
+  if (mm->renderer != nullptr) SDLProc.SDL_DestroyRenderer(mm->renderer);
+  mm->texture = nullptr;
+  mm->renderer = nullptr;
+}
+
+void TFFMpegVideoThread::Execute() {
+  NameThreadForDebugging("VideoThread");
+  try {
+    int64_t step = mm->ptsVideoFrameStep;
+    int64_t start = mm->VideoStartTS(), end = mm->VideoEndTS();
+    int64_t last = std::max(start, end - step);
+    mm->currentTS = start;
+    mm->requestTS = TSUnset;
+    mm->currentNow = mm->movieClock.resetClock(-1);
+    mm->lastPresentedPTS = TSUnset;
+    int64_t lastReported = -1;
+    {
+      Lock g(mm->RenderTextureMutex);
+      mm->forceRedraw = true;
+    }
+    while (!Terminated()) {
+      bool seeked = false;
+      {
+        Lock g(mm->FrameSeekMutex);
+        if (mm->isPlaying) {
+          int64_t clock = clockPosition();
+          // Late: jump to the clock's position instead of showing every picture.
+          if (mm->currentTS + step < clock) mm->currentTS = std::max(start, clock / step * step);
+          if (mm->currentTS > last) mm->currentTS = last;
+        }
+        int64_t r = mm->requestTS.load();
+        if (isSet(r)) {
+          mm->currentTS = std::clamp(r, start, last);
+          mm->requestTS = TSUnset;
+          seeked = true;
+        }
+      }
+      AVFrame* found = FindPicture();
+      if (found == nullptr) {
+        bool redraw;
+        {
+          Lock g(mm->RenderTextureMutex);
+          redraw = mm->forceRedraw;
+        }
+        if (redraw && isSet(mm->lastPresentedPTS.load())) {
+          Lock g(mm->FrameSeekMutex);
+          if (mm->requestTS.load() >= end) mm->requestTS = mm->lastPresentedPTS.load();
+        }
+        continue;
+      }
+      mm->notifyVideoTS = TSUnset;
+      bool show;
+      {
+        Lock g(mm->RenderTextureMutex);
+        show = picture->pts != mm->lastPresentedPTS.load() || mm->forceRedraw;
+      }
+      if (show) Draw(picture);
+      if (mm->isPlaying) {
+        if (mm->notifyDecoderTS.load() < mm->lastPresentedPTS.load()) mm->DTTrigger.SetEvent();
+        int64_t due = mm->currentNow.load();
+        int64_t wait = due - mm->movieClock.now();
+        if (wait > 0) {
+          mm->movieClock.WaitFor(wait);
+          while (mm->movieClock.now() < due) {
+          }
+        }
+      }
+      if (show) Present(picture);
+      mm->currentNow = mm->movieClock.now();
+      if (mm->currentTS.load() != lastReported) {
+        lastReported = mm->currentTS.load();
+        doStatusCallback(ffsFrame);
+      }
+      if (!mm->isPlaying) {
+        if (!Terminated()) {
+          amWaiting = true;
+          mm->VTTrigger.WaitFor();
+          amWaiting = false;
+          mm->VTTrigger.ResetEvent();
+        }
+        continue;
+      }
+      bool atEnd;
+      {
+        Lock g(mm->FrameSeekMutex);
+        mm->currentTS += step;
+        NextFrameTime();
+        atEnd = mm->currentTS.load() >= end;
+        // The last picture stays the position shown.
+        if (atEnd) mm->currentTS = last;
+      }
+      if (atEnd) {
+        SetPlaying(false);
+        doStatusCallback(ffsEOF);
+      }
+      if (seeked) RebaseClock();
+    }
+  } catch (...) {
+    destroyRenderer();
+    throw;
+  }
+  destroyRenderer();
+}
+
+AVFrame* TFFMpegVideoThread::FindPicture() {
+  for (;;) {
+    int64_t ts = mm->currentTS.load();
+    {
+      Lock g(mm->PictureMutex);
+      AVFrame* f = mm->PictureDict != nullptr ? mm->PictureDict->GetItem(ts) : nullptr;
+      if (f != nullptr) {
+        // Our own reference: the decode thread may prune the cache while we draw.
+        if (picture == nullptr) picture = AVProc.av_frame_alloc();
+        if (picture == nullptr) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
+        AVProc.av_frame_unref(picture);
+        if (AVProc.av_frame_ref(picture, f) == 0) return picture;
+        return nullptr;
+      }
+    }
+    mm->notifyVideoTS = ts;
+    mm->setDecodeSeek(ts, TSUnset);
+    if (Terminated()) return nullptr;
+    amWaiting = true;
+    TWaitResult w = mm->VTTrigger.WaitFor(MissingPictureWaitMs);
+    amWaiting = false;
+    if (w == wrTimeout && mm->isPlaying) return nullptr; // this position is skipped
+    mm->VTTrigger.ResetEvent();
+    if (Terminated()) return nullptr;
+    int64_t r = mm->requestTS.load();
+    if (isSet(r) && r != ts) return nullptr;
+  }
+}
+
+void TFFMpegVideoThread::Draw(const AVFrame* pic) {
+  mm->currentDTS = pic->pkt_dts;
+  Lock g(mm->RenderTextureMutex);
+  if (!ensureRenderer()) return;
+  TDoubleSize d = ComputeDimensions();
+  SDL_Rect target{mm->reservedSpace.left() + (d.aWidth - d.bWidth) / 2, mm->reservedSpace.top() + (d.aHeight - d.bHeight) / 2,
+                  d.bWidth, d.bHeight};
+  SDLProc.SDL_SetRenderDrawColor(mm->renderer, 0, 0, 0, 255);
+  SDLProc.SDL_RenderClear(mm->renderer);
+  int tw = mm->ScaledTexture ? d.bWidth : pic->width;
+  int th = mm->ScaledTexture ? d.bHeight : pic->height;
+  int qw = 0, qh = 0;
+  if (mm->texture != nullptr && SDLProc.SDL_QueryTexture(mm->texture, nullptr, nullptr, &qw, &qh) == 0 &&
+      (qw != tw || qh != th)) {
+    SDLProc.SDL_DestroyTexture(mm->texture);
+    mm->texture = nullptr;
+  }
+  if (tw <= 0 || th <= 0) return;
+  if (mm->texture == nullptr) {
+    mm->texture = SDLProc.SDL_CreateTexture(mm->renderer, SDL_PIXELFORMAT_YV12, SDL_TEXTUREACCESS_STREAMING, tw, th);
+    if (mm->texture == nullptr) {
+      logText(AV_LOG_INFO, sdlError());
+      return;
+    }
+    SDLProc.SDL_SetTextureBlendMode(mm->texture, SDL_BLENDMODE_NONE);
+  }
+  if (mm->ScaledTexture || pic->format != AV_PIX_FMT_YUV420P) {
+    mm->swsContext = AVProc.sws_getCachedContext(mm->swsContext, pic->width, pic->height, AVPixelFormat(pic->format), tw, th,
+                                                 AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (mm->swsContext != nullptr && SDLProc.SDL_LockTexture(mm->texture, nullptr, &pixels, &pitch) == 0) {
+      // YV12: the Y plane, then V, then U, each chroma plane at half the pitch and half the height.
+      auto* y = static_cast<uint8_t*>(pixels);
+      int chromaPitch = (pitch + 1) / 2;
+      uint8_t* v = y + pitch * th;
+      uint8_t* u = v + chromaPitch * ((th + 1) / 2);
+      uint8_t* planes[4] = {y, u, v, nullptr};
+      int pitches[4] = {pitch, chromaPitch, chromaPitch, 0};
+      AVProc.sws_scale(mm->swsContext, pic->data, pic->linesize, 0, pic->height, planes, pitches);
+      SDLProc.SDL_UnlockTexture(mm->texture);
+    }
+  } else {
+    SDLProc.SDL_UpdateYUVTexture(mm->texture, nullptr, pic->data[0], pic->linesize[0], pic->data[1], pic->linesize[1],
+                                 pic->data[2], pic->linesize[2]);
+  }
+  int r = mm->FlipMode != 0
+              ? SDLProc.SDL_RenderCopyEx(mm->renderer, mm->texture, nullptr, &target, 0, nullptr, SDL_RendererFlip(mm->FlipMode))
+              : SDLProc.SDL_RenderCopy(mm->renderer, mm->texture, nullptr, &target);
+  if (r != 0) {
+    logText(AV_LOG_INFO, sdlError());
+    // Make the renderer again for the next picture.
+    mm->dropRenderer = true;
+  }
+}
+
+void TFFMpegVideoThread::Present(const AVFrame* pic) {
+  Lock g(mm->RenderTextureMutex);
+  if (mm->renderer != nullptr) SDLProc.SDL_RenderPresent(mm->renderer);
+  mm->lastPresentedPTS = pic->pts;
+  mm->forceRedraw = false;
+}

@@ -1,0 +1,37 @@
+// "VideoThread": keeps the shown position in step with the movie clock, takes the picture of that
+// position from the picture cache (asking the decoder for it when missing), draws it, waits
+// until it is due and presents it. It is the one thread that calls the renderer: it makes the
+// renderer on the player's window and frees it when it ends. Without a window it runs the same
+// positions and statuses and draws nothing.
+#pragma once
+
+#include "playback/FFMpegThread.h"
+
+class TFFMpegVideoThread : public TFFMpegThread {
+public:
+  explicit TFFMpegVideoThread(TFFMpegMovie* movie);
+  ~TFFMpegVideoThread() override;
+
+  // Starts or stops play, rebasing the clock on the effective position; any thread.
+  void SetPlaying(bool value);
+  // The usable size of the window less the reserved margins, and the size the picture gets in it.
+  TDoubleSize ComputeDimensions();
+
+  std::atomic<bool> amWaiting{false};
+
+protected:
+  void Execute() override;
+
+private:
+  AVFrame* FindPicture();
+  void Draw(const AVFrame* picture);
+  void Present(const AVFrame* picture);
+  bool ensureRenderer();
+  void destroyRenderer();
+  int64_t PositionClockTime();
+  void RebaseClock();
+  void NextFrameTime();
+  int64_t clockPosition();
+
+  AVFrame* picture = nullptr; // our own reference to the picture shown
+};
