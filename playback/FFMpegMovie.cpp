@@ -239,7 +239,7 @@ int64_t TFFMpegMovie::setDecodeSeek(int64_t vts, int64_t ats) {
     if (f < v || notifyAudioTS.load() < ats) v = f;
   }
   if (!isSet(decodeSeekTS) || atEOF.load() || (isSet(vts) && v != nv)) {
-    if (isSet(v) && videoStream != nullptr && v >= VideoEndTS()) v -= ptsVideoFrameStep;
+    if (isSet(v) && videoStream != nullptr && v >= VideoEndTS()) v = VideoEndTS() - ptsVideoFrameStep; // the last picture
     if (v != decodeSeekTS) {
       decodeSeekTS = v;
       lastPostSeekTS = TSUnset;

@@ -1,0 +1,279 @@
+// The movie object on its decode thread, and with a video thread: opened from streams, played
+// to its end, seeked and stepped, and the error texts of bad input.
+#include "movie_helper.h"
+
+#include "platform/rtl/Streams.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int cachedPictures(TFFMpegMovie& m) {
+  std::lock_guard<std::recursive_mutex> g(m.PictureMutex);
+  return m.PictureDict != nullptr ? m.PictureDict->Count() : -1;
+}
+
+// The decoder gives its last pictures after it reported the end of the container.
+int cachedPicturesWhenComplete(TFFMpegMovie& m, int expected) {
+  for (int i = 0; i < 200 && cachedPictures(m) < expected; ++i) std::this_thread::sleep_for(10ms);
+  return cachedPictures(m);
+}
+
+int cachedPackets(TFFMpegMovie& m) {
+  std::lock_guard<std::recursive_mutex> g(m.AudioMutex);
+  return m.AudioDict != nullptr ? m.AudioDict->Count() : -1;
+}
+
+QString openError(TFFMpegMovie& m, const QByteArray& bytes) {
+  try {
+    m.OpenMovie(new TMemoryStream(bytes), "stream");
+  } catch (const EFFMPeg& e) {
+    return e.Message();
+  }
+  return QString();
+}
+
+} // namespace
+
+TEST(Movie, OpensEveryFixtureAndDecodesItIntoTheCaches) {
+  struct Case {
+    const char* file;
+    const char* videoCodec;
+    const char* audioCodec;
+    int width, height;
+    int64_t frames;
+    int32_t step;
+    float rate;
+    int64_t start;
+  };
+  const Case cases[] = {
+      {"h264_aac_25fps.mp4", "h264", "aac", 320, 240, 50, 512, 25, 0},
+      {"mpeg4_silent_30fps.mp4", "mpeg4", "no audio codec loaded", 320, 240, 60, 512, 30, 0},
+      {"mpeg4_odd_175x131.mp4", "mpeg4", "no audio codec loaded", 175, 131, 48, 512, 24, 0},
+      {"h264_late_start.mp4", "h264", "no audio codec loaded", 320, 240, 50, 512, 25, 5120},
+  };
+  TFFMpegMovie movie; // one movie object serves every clip, as in the player
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TStatusLog log(movie);
+    movie.OpenMovie(new TMemoryStream(FixtureBytes(c.file)), c.file);
+    EXPECT_EQ(movie.Filename, c.file);
+    EXPECT_EQ(movie.VideoCodecName(), c.videoCodec);
+    EXPECT_EQ(movie.AudioCodecName(), c.audioCodec);
+    EXPECT_EQ(movie.PixelFormatName(), "yuv420p");
+    EXPECT_EQ(movie.videoCodecContext->width, c.width);
+    EXPECT_EQ(movie.videoCodecContext->height, c.height);
+    EXPECT_EQ(movie.FrameCount(), c.frames);
+    EXPECT_EQ(movie.ptsVideoFrameStep, c.step);
+    EXPECT_FLOAT_EQ(movie.FrameRate(), c.rate);
+    EXPECT_EQ(movie.VideoStartTS(), c.start);
+    EXPECT_EQ(movie.Duration(), c.frames * c.step);
+    ASSERT_TRUE(log.WaitFor(ffsReadComplete));
+    // A short movie stays decoded whole: every picture, and every sound packet plus the end marker.
+    EXPECT_EQ(cachedPicturesWhenComplete(movie, int(c.frames)), c.frames);
+    if (movie.audioStream != nullptr) {
+      EXPECT_EQ(movie.AudioChannels(), 1);
+      EXPECT_EQ(movie.AudioBitsPerSample(), 32);
+      EXPECT_EQ(cachedPackets(movie), movie.audioStream->nb_frames + 1);
+    }
+    movie.CloseMovie();
+    EXPECT_EQ(movie.PictureDict, nullptr);
+    EXPECT_EQ(movie.videoCodecContext, nullptr);
+  }
+}
+
+TEST(Movie, SoundWithoutPicturesOpensWithoutVideo) {
+  TFFMpegMovie movie;
+  TStatusLog log(movie);
+  movie.OpenMovie(new TMemoryStream(FixtureBytes("aac_only.m4a")), "sound");
+  EXPECT_EQ(movie.FrameCount(), -1);
+  EXPECT_EQ(movie.Duration(), 0);
+  EXPECT_EQ(movie.FrameRate(), 0);
+  EXPECT_EQ(movie.VideoCodecName(), "no video codec loaded");
+  EXPECT_EQ(movie.PixelFormatName(), "no video stream loaded");
+  ASSERT_TRUE(log.WaitFor(ffsReadComplete));
+  EXPECT_GT(cachedPackets(movie), 10);
+  EXPECT_EQ(cachedPictures(movie), 0);
+  // A position asked for by the sound alone is in audio ticks.
+  movie.notifyAudioTS = 22050;
+  EXPECT_EQ(movie.setDecodeSeek(TSUnset, 22050), 22050);
+}
+
+TEST(Movie, BadInputGivesTheErrorTexts) {
+  QByteArray clip = FixtureBytes("h264_aac_25fps.mp4");
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"not a movie", QByteArray("This is a text file, not a movie.\r\n").repeated(50)},
+      {"empty", QByteArray()},
+      {"truncated", clip.left(clip.size() / 2)},
+      {"header only", clip.left(40)},
+  };
+  TFFMpegMovie movie;
+  for (const Case& c : cases) {
+    EXPECT_EQ(openError(movie, c.bytes), "avformat_open_input error") << c.what;
+    EXPECT_EQ(movie.decodeThread, nullptr);
+  }
+  // The movie object is still good for the next clip, and a missing file by name has its text too.
+  EXPECT_EQ(openError(movie, clip), "");
+  movie.CloseMovie();
+  try {
+    movie.OpenMovie(FixturePath("no such clip.mp4"));
+    FAIL() << "opened a missing file";
+  } catch (const EFFMPeg& e) {
+    EXPECT_EQ(e.Message(), "avformat_open_input error");
+  }
+  movie.OpenMovie(FixturePath("mpeg4_silent_30fps.mp4"));
+  EXPECT_EQ(movie.FrameCount(), 60);
+  // A stream that was never given opens nothing.
+  movie.OpenMovie(nullptr, "none");
+  EXPECT_EQ(movie.FrameCount(), 60);
+}
+
+TEST(Movie, SetDecodeSeekTable) {
+  TFFMpegMovie movie;
+  movie.OpenMovie(new TMemoryStream(FixtureBytes("h264_aac_25fps.mp4")), "clip");
+  TStatusLog log(movie);
+  const int64_t step = movie.ptsVideoFrameStep, end = movie.VideoEndTS();
+  {
+    // The decode thread may not take the position meanwhile: keep it away from the lock.
+    std::lock_guard<std::recursive_mutex> g(movie.DecodeSeekMutex);
+    movie.decodeSeekTS = TSUnset;
+    struct Case {
+      int64_t vts, ats, notifyVideo, notifyAudio, result;
+    };
+    const Case cases[] = {
+        {10 * step, TSUnset, 10 * step, TSUnset, 10 * step},
+        // At or past the end: the last picture.
+        {end, TSUnset, end, TSUnset, end - step},
+        {end + 5 * step, TSUnset, TSUnset, TSUnset, end - step},
+        // The sound's position (44,100 Hz) in video ticks (12,800 Hz), when it is the earlier one.
+        {30 * step, 44100, 30 * step, 44100, 12800},
+    };
+    for (const Case& c : cases) {
+      movie.decodeSeekTS = TSUnset;
+      movie.notifyVideoTS = c.notifyVideo;
+      movie.notifyAudioTS = c.notifyAudio;
+      EXPECT_EQ(movie.setDecodeSeek(c.vts, c.ats), c.result) << c.vts;
+    }
+    // With a position pending, two unset positions change nothing.
+    movie.notifyVideoTS = TSUnset;
+    movie.notifyAudioTS = TSUnset;
+    movie.atEOF = false;
+    movie.decodeSeekTS = 7 * step;
+    EXPECT_EQ(movie.setDecodeSeek(TSUnset, TSUnset), 7 * step);
+    movie.decodeSeekTS = TSUnset;
+  }
+}
+
+TEST(Movie, PlaysToTheEndOnWorkerThreads) {
+  for (const char* file : {"h264_aac_25fps.mp4", "h264_late_start.mp4"}) {
+    SCOPED_TRACE(file);
+    TFFMpegMovie movie;
+    TStatusLog log(movie);
+    movie.OpenMovie(new TMemoryStream(FixtureBytes(file)), file);
+    movie.Speed = 4.0f; // a quarter of the clip's two seconds
+    TVideoRunner video(movie);
+    ASSERT_TRUE(log.WaitFor(ffsFrame)); // the first picture while paused
+    EXPECT_EQ(movie.currentTS.load(), movie.VideoStartTS());
+    video.Thread().SetPlaying(true);
+    ASSERT_TRUE(log.WaitFor(ffsEOF));
+    std::vector<TFFMpegStatus> s = log.Statuses();
+    ASSERT_GE(s.size(), 3u);
+    // Play stops itself, then the end is reported; the last picture stays shown.
+    EXPECT_EQ(s[s.size() - 2], ffsPlay);
+    EXPECT_EQ(s.back(), ffsEOF);
+    EXPECT_FALSE(movie.isPlaying);
+    int64_t last = movie.VideoEndTS() - movie.ptsVideoFrameStep;
+    EXPECT_EQ(movie.currentTS.load(), last);
+    EXPECT_GT(std::count(s.begin(), s.end(), ffsFrame), 5);
+  }
+}
+
+TEST(Movie, SeeksToAFrameAndStepsWithACacheTooSmallForTheMovie) {
+  struct Case {
+    const char* file;
+    bool smallCache;
+    std::vector<int64_t> frames;
+  };
+  const Case cases[] = {
+      {"h264_aac_25fps.mp4", false, {10, 11, 12, 3, 49, 0}},
+      // Four pictures' room: going back means seeking in the container.
+      {"mpeg4_silent_30fps.mp4", true, {40, 41, 5, 6, 59, 2}},
+      {"h264_late_start.mp4", true, {30, 31, 1, 0, 49}},
+      {"mpeg4_odd_175x131.mp4", true, {47, 46, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TFFMpegMovie movie;
+    TStatusLog log(movie);
+    movie.OpenMovie(new TMemoryStream(FixtureBytes(c.file)), c.file);
+    if (c.smallCache) movie.SetCacheLimit(ckPicture, 4 * int64_t(movie.videoCodecContext->width) * movie.videoCodecContext->height * 3 / 2);
+    TVideoRunner video(movie);
+    ASSERT_TRUE(log.WaitFor(ffsFrame));
+    for (int64_t n : c.frames) {
+      int64_t target = movie.VideoStartTS() + n * movie.ptsVideoFrameStep;
+      video.RequestFrame(n);
+      ASSERT_TRUE(log.WaitFor([&](TFFMpegStatus s) { return s == ffsFrame && movie.lastPresentedPTS.load() == target; }))
+          << "frame " << n << " shown " << movie.lastPresentedPTS.load();
+      EXPECT_EQ(movie.currentTS.load(), target);
+      EXPECT_FALSE(movie.isPlaying);
+    }
+    if (c.smallCache) {
+      EXPECT_LE(cachedPictures(movie), 6);
+    }
+  }
+}
+
+TEST(Movie, PresentsOnTheVideoThreadsOwnRenderer) {
+  SDL2::LoadSDL();
+  struct Case {
+    bool scaled;
+    int flip;
+    int textureWidth, textureHeight;
+  };
+  // The window is 200×150, which the odd-sized clip fills; a scaled texture gets multiples of 4.
+  const Case cases[] = {{false, 0, 175, 131}, {true, flipHorizontally | flipVertically, 200, 148}};
+  for (const Case& c : cases) {
+    TFFMpegMovie movie;
+    movie.panel = SDLProc.SDL_CreateWindow("player", 0, 0, 200, 150, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(movie.panel, nullptr) << SDLProc.SDL_GetError();
+    movie.ScaledTexture = c.scaled;
+    movie.FlipMode = c.flip;
+    TStatusLog log(movie);
+    std::atomic<int> width{0}, height{0};
+    TDoubleSize dims;
+    log.OnStatus = [&](TFFMpegStatus s) {
+      // The video thread reports here, so it may look at its own texture.
+      if (s != ffsFrame || movie.texture == nullptr) return;
+      int w = 0, h = 0;
+      SDLProc.SDL_QueryTexture(movie.texture, nullptr, nullptr, &w, &h);
+      width = w;
+      height = h;
+    };
+    movie.OpenMovie(new TMemoryStream(FixtureBytes("mpeg4_odd_175x131.mp4")), "odd");
+    {
+      TVideoRunner video(movie);
+      ASSERT_TRUE(log.WaitFor(ffsFrame));
+      dims = video.Thread().ComputeDimensions();
+      video.RequestFrame(20);
+      ASSERT_TRUE(log.WaitFor(ffsFrame));
+    }
+    EXPECT_EQ(width.load(), c.textureWidth);
+    EXPECT_EQ(height.load(), c.textureHeight);
+    EXPECT_EQ(dims.aWidth, 200);
+    EXPECT_EQ(dims.bWidth, 200);
+    EXPECT_EQ(dims.bHeight, c.scaled ? 148 : 150);
+    // The thread that made the renderer has freed it.
+    EXPECT_EQ(movie.renderer, nullptr);
+    movie.CloseMovie();
+    SDLProc.SDL_DestroyWindow(movie.panel);
+  }
+  SDL2::UnloadSDL();
+}
