@@ -6,7 +6,7 @@ QString FixturePath(const QString& name) { return QStringLiteral(VELMORA_SOURCE_
 
 QByteArray FixtureBytes(const QString& name) { return ReadFileBytes(FixturePath(name)); }
 
-TStatusLog::TStatusLog(TFFMpegMovie& movie) {
+void TStatusLog::Attach(TFFMpegMovie& movie) {
   movie.StatusCallback = [this](TFFMpegStatus s) {
     {
       std::lock_guard<std::mutex> g(fLock);

@@ -16,9 +16,10 @@ QString FixturePath(const QString& name);
 QByteArray FixtureBytes(const QString& name);
 
 // Collects the statuses a movie's workers report, on whichever thread they report.
+// Declare it before the movie: the movie's decode thread reports until the movie is gone.
 class TStatusLog {
 public:
-  explicit TStatusLog(TFFMpegMovie& movie);
+  void Attach(TFFMpegMovie& movie);
   // Waits until a reported status passes the test; false when the time ran out.
   bool WaitFor(const std::function<bool(TFFMpegStatus)>& test, std::chrono::milliseconds limit = std::chrono::seconds(20));
   bool WaitFor(TFFMpegStatus status, std::chrono::milliseconds limit = std::chrono::seconds(20));

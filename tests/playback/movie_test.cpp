@@ -56,10 +56,12 @@ TEST(Movie, OpensEveryFixtureAndDecodesItIntoTheCaches) {
       {"mpeg4_odd_175x131.mp4", "mpeg4", "no audio codec loaded", 175, 131, 48, 512, 24, 0},
       {"h264_late_start.mp4", "h264", "no audio codec loaded", 320, 240, 50, 512, 25, 5120},
   };
+  TStatusLog log;
   TFFMpegMovie movie; // one movie object serves every clip, as in the player
+  log.Attach(movie);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    TStatusLog log(movie);
+    log.Clear();
     movie.OpenMovie(new TMemoryStream(FixtureBytes(c.file)), c.file);
     EXPECT_EQ(movie.Filename, c.file);
     EXPECT_EQ(movie.VideoCodecName(), c.videoCodec);
@@ -87,8 +89,9 @@ TEST(Movie, OpensEveryFixtureAndDecodesItIntoTheCaches) {
 }
 
 TEST(Movie, SoundWithoutPicturesOpensWithoutVideo) {
+  TStatusLog log;
   TFFMpegMovie movie;
-  TStatusLog log(movie);
+  log.Attach(movie);
   movie.OpenMovie(new TMemoryStream(FixtureBytes("aac_only.m4a")), "sound");
   EXPECT_EQ(movie.FrameCount(), -1);
   EXPECT_EQ(movie.Duration(), 0);
@@ -139,7 +142,6 @@ TEST(Movie, BadInputGivesTheErrorTexts) {
 TEST(Movie, SetDecodeSeekTable) {
   TFFMpegMovie movie;
   movie.OpenMovie(new TMemoryStream(FixtureBytes("h264_aac_25fps.mp4")), "clip");
-  TStatusLog log(movie);
   const int64_t step = movie.ptsVideoFrameStep, end = movie.VideoEndTS();
   {
     // The decode thread may not take the position meanwhile: keep it away from the lock.
@@ -175,8 +177,9 @@ TEST(Movie, SetDecodeSeekTable) {
 TEST(Movie, PlaysToTheEndOnWorkerThreads) {
   for (const char* file : {"h264_aac_25fps.mp4", "h264_late_start.mp4"}) {
     SCOPED_TRACE(file);
+    TStatusLog log;
     TFFMpegMovie movie;
-    TStatusLog log(movie);
+    log.Attach(movie);
     movie.OpenMovie(new TMemoryStream(FixtureBytes(file)), file);
     movie.Speed = 4.0f; // a quarter of the clip's two seconds
     TVideoRunner video(movie);
@@ -211,8 +214,9 @@ TEST(Movie, SeeksToAFrameAndStepsWithACacheTooSmallForTheMovie) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
+    TStatusLog log;
     TFFMpegMovie movie;
-    TStatusLog log(movie);
+    log.Attach(movie);
     movie.OpenMovie(new TMemoryStream(FixtureBytes(c.file)), c.file);
     if (c.smallCache) movie.SetCacheLimit(ckPicture, 4 * int64_t(movie.videoCodecContext->width) * movie.videoCodecContext->height * 3 / 2);
     TVideoRunner video(movie);
@@ -241,12 +245,13 @@ TEST(Movie, PresentsOnTheVideoThreadsOwnRenderer) {
   // The window is 200×150, which the odd-sized clip fills; a scaled texture gets multiples of 4.
   const Case cases[] = {{false, 0, 175, 131}, {true, flipHorizontally | flipVertically, 200, 148}};
   for (const Case& c : cases) {
+    TStatusLog log;
     TFFMpegMovie movie;
+    log.Attach(movie);
     movie.panel = SDLProc.SDL_CreateWindow("player", 0, 0, 200, 150, SDL_WINDOW_HIDDEN);
     ASSERT_NE(movie.panel, nullptr) << SDLProc.SDL_GetError();
     movie.ScaledTexture = c.scaled;
     movie.FlipMode = c.flip;
-    TStatusLog log(movie);
     std::atomic<int> width{0}, height{0};
     TDoubleSize dims;
     log.OnStatus = [&](TFFMpegStatus s) {
