@@ -80,9 +80,9 @@ bool TFFMpegDecodeThread::pictureCacheFull() {
   return mm->PictureDict != nullptr && mm->PictureDict->isFull();
 }
 
+// Only the video decoder: the sound is decoded by the audio thread, which owns its decoder's state.
 void TFFMpegDecodeThread::FlushDecoder() {
   if (mm->videoCodecContext != nullptr) AVProc.avcodec_flush_buffers(mm->videoCodecContext);
-  if (mm->audioCodecContext != nullptr) AVProc.avcodec_flush_buffers(mm->audioCodecContext);
   reorder.Clear();
   expectedDTS = TSUnset;
   seekFlag = true;
@@ -296,9 +296,8 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
   return inVideoTicks(key);
 }
 
+// The decoder contexts stay for CloseMovie, which frees them once no thread can use them.
 void TFFMpegDecodeThread::releaseAll() {
-  if (mm->videoCodecContext != nullptr) AVProc.avcodec_free_context(&mm->videoCodecContext);
-  if (mm->audioCodecContext != nullptr) AVProc.avcodec_free_context(&mm->audioCodecContext);
   {
     Lock g(mm->PictureMutex);
     delete mm->PictureDict;

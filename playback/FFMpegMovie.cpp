@@ -170,7 +170,6 @@ void TFFMpegMovie::releaseDecoders() {
 
 void TFFMpegMovie::CloseMovie() {
   StopDecodeThread();
-  // An open that failed halfway has no decode thread to free what it made.
   releaseDecoders();
   if (aContext != nullptr) AVProc.avformat_close_input(&aContext);
   fileStream.reset();

@@ -85,7 +85,7 @@ public:
   int videoStreamIndex = -1;
   AVStream* videoStream = nullptr;
   const AVCodec* videoCodec = nullptr;
-  AVCodecContext* videoCodecContext = nullptr;
+  AVCodecContext* videoCodecContext = nullptr; // owned; freed by CloseMovie after the threads ended
   int audioStreamIndex = -1;
   AVStream* audioStream = nullptr;
   AVCodecContext* audioCodecContext = nullptr;
@@ -95,7 +95,7 @@ public:
   std::atomic<bool> atEOF{false};
   int64_t maxCacheAudio = std::numeric_limits<int64_t>::max();
   int64_t maxCachePicture = std::numeric_limits<int64_t>::max();
-  // Exist exactly while the decode thread runs; it frees them when it ends.
+  // Made by the open; the decode thread frees them when it ends (CloseMovie after a failed open).
   TFrameList* PictureDict = nullptr;
   TPacketList* AudioDict = nullptr;
   int32_t ptsVideoFrameStep = 0;

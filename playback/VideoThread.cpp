@@ -123,6 +123,7 @@ void TFFMpegVideoThread::destroyRenderer() {
 
 void TFFMpegVideoThread::Execute() {
   NameThreadForDebugging("VideoThread");
+  if (mm->videoStream == nullptr || mm->ptsVideoFrameStep <= 0) return; // nothing to show
   try {
     int64_t step = mm->ptsVideoFrameStep;
     int64_t start = mm->VideoStartTS(), end = mm->VideoEndTS();
