@@ -2,8 +2,11 @@
 // to its end, seeked and stepped, and the error texts of bad input.
 #include "movie_helper.h"
 
+#include "foundation/files/QVFImageFile.h"
 #include "platform/rtl/Streams.h"
+#include "tools/qvnwriter/QVNWriter.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -137,6 +140,38 @@ TEST(Movie, BadInputGivesTheErrorTexts) {
   // A stream that was never given opens nothing.
   movie.OpenMovie(nullptr, "none");
   EXPECT_EQ(movie.FrameCount(), 60);
+}
+
+TEST(Movie, OpensFromAContainerEntryStream) {
+  QTemporaryDir dir;
+  for (const QByteArray& key : {QByteArray(), QByteArray("practice key")}) {
+    SCOPED_TRACE(key.isEmpty() ? "plain" : "scrambled");
+    QString path = dir.filePath(key.isEmpty() ? "plain.qvn" : "scrambled.qvn");
+    {
+      TQVNWriter w(path, 1, key);
+      w.AddEntry("readme.txt", "This is not a movie.", EncodeDate(2024, 1, 1));
+      w.AddFile("Movies\\bite.mp4", FixturePath("h264_aac_25fps.mp4"));
+      w.Finish();
+    }
+    TSarnFileSystem container(path, true); // outlives the movie reading from it
+    TStatusLog log;
+    TFFMpegMovie movie;
+    log.Attach(movie);
+    movie.OpenMovie(container.openStream("movies\\BITE.mp4", oaCreateNever).release(), "bite");
+    EXPECT_EQ(movie.FrameCount(), 50);
+    {
+      TVideoRunner video(movie);
+      ASSERT_TRUE(log.WaitFor(ffsFrame));
+      video.RequestFrame(37);
+      ASSERT_TRUE(log.WaitFor([&](TFFMpegStatus s) { return s == ffsFrame && movie.lastPresentedPTS.load() == 37 * 512; }));
+    }
+    try {
+      movie.OpenMovie(container.openStream("readme.txt", oaCreateNever).release(), "readme");
+      FAIL() << "opened a text";
+    } catch (const EFFMPeg& e) {
+      EXPECT_EQ(e.Message(), "avformat_open_input error");
+    }
+  }
 }
 
 TEST(Movie, SetDecodeSeekTable) {
