@@ -8,7 +8,7 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 void TFFMpegMovie::StartDecodeThread() {
   decodeThread.reset(TThread::Create<TFFMpegDecodeThread>(this));
-  decodeThread->OnTerminate = [this](TThread* Sender) { DecodeOnTerminate(Sender); };
+  decodeThread->OnTerminate = [this](TObject* Sender) { DecodeOnTerminate(Sender); };
   decodeThreadRunning = true;
   decodeThread->Start();
 }
@@ -24,8 +24,9 @@ void TFFMpegMovie::StopDecodeThread() {
   DTTrigger.ResetEvent();
 }
 
-void TFFMpegMovie::DecodeOnTerminate(TThread* Sender) {
-  QString text = FatalExceptionText(Sender);
+void TFFMpegMovie::DecodeOnTerminate(TObject* Sender) {
+  auto* thread = dynamic_cast<TThread*>(Sender);
+  QString text = thread != nullptr ? FatalExceptionText(thread) : QString();
   if (text.isEmpty()) return;
   throw Exception("TFFMpegDecodeThread Exception: v" + IntToStr(notifyVideoTS.load()) + " a:" +
                   IntToStr(notifyAudioTS.load()) + "\r\n" + text);

@@ -70,7 +70,7 @@ public:
   void RefreshTexture(bool andRenderer);
   bool isDecodeThread() const { return std::this_thread::get_id() == decodeThreadId.load(); }
   // Raised on the main thread when the decode thread ended by an exception.
-  void DecodeOnTerminate(TThread* Sender);
+  void DecodeOnTerminate(TObject* Sender);
 
   // Cache limits, in percent of the physical memory; the player sets them.
   int maxPictureCache = 65;
