@@ -15,11 +15,34 @@ void TXML::XMLFromStrings(const TStringList& sl) {
   XMLFromString(sl.Text());
 }
 
+namespace {
+
+// The text as read by lines and joined again: every line break (CR, LF or CR LF) becomes CR LF, and a
+// last line without one gets it.
+QString joinedLines(const QString& text) {
+  const qsizetype n = text.size();
+  const QChar* p = text.constData();
+  QString out;
+  out.reserve(n + n / 16 + 2);
+  qsizetype run = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    if (p[i] != u'\r' && p[i] != u'\n') continue;
+    out.append(p + run, i - run);
+    out += QLatin1String("\r\n");
+    if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+    run = i + 1;
+  }
+  if (run < n) {
+    out.append(p + run, n - run);
+    out += QLatin1String("\r\n");
+  }
+  return out;
+}
+
+} // namespace
+
 void TXML::parseLines(const QString& text, const TStringList* tagConvert) {
-  // As text lines, so every line break reads as CR LF.
-  TStringList lines;
-  lines.SetText(text);
-  XMLFromStrings(lines);
+  XMLFromString(joinedLines(text));
   if (tagConvert) ConvertTags(*tagConvert);
 }
 

@@ -9,7 +9,7 @@ TXMLElement::~TXMLElement() = default;
 
 void TXMLElement::Clear() {
   freeOwnedChildren();
-  if (fAttributes) fAttributes->Clear();
+  fAttributes.Clear();
 }
 
 void TXMLElement::ClearElements() {
@@ -17,37 +17,34 @@ void TXMLElement::ClearElements() {
 }
 
 TStringList& TXMLElement::Attributes() {
-  if (!fAttributes) fAttributes = std::make_unique<TStringList>();
-  return *fAttributes;
+  return fAttributes;
 }
 
 const TStringList& TXMLElement::Attributes() const {
-  static const TStringList kNone;
-  return fAttributes ? *fAttributes : kNone;
+  return fAttributes;
 }
 
 int TXMLElement::attributeIndex(QStringView name) const {
-  if (!fAttributes) return -1;
-  const int n = fAttributes->Count();
+  const int n = fAttributes.Count();
   for (int i = 0; i < n; ++i)
-    if (SameAttributeName(AttributeLineName((*fAttributes)[i]), name)) return i;
+    if (SameAttributeName(AttributeLineName(fAttributes[i]), name)) return i;
   return -1;
 }
 
 QString TXMLElement::GetAttribute(const QString& name) const {
   const int i = attributeIndex(name);
-  return i < 0 ? QString() : AttributeLineValue((*fAttributes)[i]).toString();
+  return i < 0 ? QString() : AttributeLineValue(fAttributes[i]).toString();
 }
 
 void TXMLElement::SetAttribute(const QString& name, const QString& value) {
   const int i = attributeIndex(name);
   if (value.isEmpty()) {
-    if (i >= 0) fAttributes->Delete(i);
+    if (i >= 0) fAttributes.Delete(i);
     return;
   }
   const QString line = name + u'=' + value;
   if (i >= 0)
-    fAttributes->SetStrings(i, line);
+    fAttributes.SetStrings(i, line);
   else
     Attributes().Add(line);
 }
@@ -58,16 +55,16 @@ bool TXMLElement::hasAttribute(const QString& name) const {
 
 void TXMLElement::clearAttribute(const QString& name) {
   const int i = attributeIndex(name);
-  if (i >= 0) fAttributes->Delete(i);
+  if (i >= 0) fAttributes.Delete(i);
 }
 
 void TXMLElement::prioritiseAttribtue(const QString& name) {
   const int i = attributeIndex(name);
-  if (i > 0) fAttributes->Move(i, 0);
+  if (i > 0) fAttributes.Move(i, 0);
 }
 
 QString TXMLElement::priorityAttributeName() const {
-  return fAttributes && fAttributes->Count() ? AttributeLineName((*fAttributes)[0]).toString() : QString();
+  return fAttributes.Count() ? AttributeLineName(fAttributes[0]).toString() : QString();
 }
 
 QString TXMLElement::GetAttributeEx(const QString& name) const {
@@ -108,7 +105,7 @@ void TXMLElement::SetAttributeEx(const QString& name, const QString& value) {
 TXMLElement* TXMLElement::Clone() const {
   auto* copy = new TXMLElement(nullptr, fName);
   copy->fValue = fValue;
-  if (fAttributes) copy->fAttributes = std::make_unique<TStringList>(*fAttributes);
+  copy->fAttributes = fAttributes;
   copy->fElements.reserve(fElements.size());
   for (const TXMLElement* child : fElements)
     copy->AddElement(child->Clone());
@@ -117,9 +114,8 @@ TXMLElement* TXMLElement::Clone() const {
 
 QString TXMLElement::AsBriefString() const {
   QString s = fName + QLatin1String(": ");
-  if (fAttributes)
-    for (int i = 0; i < fAttributes->Count(); ++i)
-      s += (*fAttributes)[i] + QLatin1String("; ");
+  for (int i = 0; i < fAttributes.Count(); ++i)
+    s += fAttributes[i] + QLatin1String("; ");
   s.chop(2);
   return s;
 }

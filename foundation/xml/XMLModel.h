@@ -115,7 +115,7 @@ public:
   void SetName(const QString& name) { fName = name; }
   const QString& Value() const { return fValue; }
   void SetValue(const QString& value) { fValue = value; }
-  // The name=value lines in document order (created on first use).
+  // The name=value lines in document order.
   TStringList& Attributes();
   const TStringList& Attributes() const;
 
@@ -144,7 +144,7 @@ private:
   int attributeIndex(QStringView name) const;
 
   QString fName;
-  std::unique_ptr<TStringList> fAttributes;
+  TStringList fAttributes;
   QString fValue;
 
   friend class TXMLParser;

@@ -45,15 +45,16 @@ qsizetype TXMLParser::scanTag(qsizetype i, bool collectItems) {
   auto closeItem = [&](qsizetype from, qsizetype to) {
     if (collectItems && (fItems.empty() || to > from)) fItems.push_back({from, to});
   };
-  bool quoted = false;
   qsizetype itemStart = i + 1;
   for (qsizetype j = i + 1; j < n; ++j) {
     const char16_t c = p[j].unicode();
-    if (c == '"')
-      quoted = !quoted;
-    else if (quoted)
-      continue;
-    else if (c == '>') {
+    if (c > '>') continue; // letters and most punctuation: nothing to do
+    if (c == '"') {
+      // Quoted text runs to the next double quote; an unclosed quote runs to the end of the text.
+      const qsizetype close = fText.indexOf(u'"', j + 1);
+      if (close < 0) break;
+      j = close;
+    } else if (c == '>') {
       closeItem(itemStart, j);
       return j;
     } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
@@ -154,7 +155,7 @@ qsizetype TXMLParser::ParseElement(TXMLElement* target, qsizetype pos, int depth
     throw Exception(Format("Malformed XML (elements nested deeper than %d levels at position %d) [%s]",
                            {kMaxDepth, pos + 1, excerpt(pos)}));
   target->fName.clear();
-  if (target->fAttributes) target->fAttributes->Clear();
+  target->fAttributes.Clear();
   target->freeOwnedChildren();
 
   qsizetype i = skipBlanksAndComments(pos);
@@ -180,6 +181,7 @@ qsizetype TXMLParser::ParseElement(TXMLElement* target, qsizetype pos, int depth
       j = skipBlanksAndComments(j);
       if (j >= n || isEndTagAt(j, name)) break;
       auto* child = new TXMLElement(target);
+      if (target->fElements.empty()) target->fElements.reserve(4);
       target->fElements.push_back(child);
       j = ParseElement(child, j, depth + 1);
       // One stray character right after a child is passed over.

@@ -1,0 +1,162 @@
+// Reading a content-like document of about 10 MB into our model, with pugixml and libxml2 on the same
+// text; writing it back; and a First/Next walk over many children. Prints MB/s and our ratios.
+#include "foundation/xml/XMLModel.h"
+#include "platform/rtl/Streams.h"
+
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+// Movies with attributes, groups and presentations referring to them, a few text values and comments.
+QString contentDocument(int movies) {
+  QString s = "<?xml version=\"1.0\"?>\r\n<VELMORA VERSION=\"3\" xmlns:velmora2=\"yes\">\r\n<!-- content -->\r\n";
+  s += "<MOVIES>\r\n";
+  for (int i = 0; i < movies; ++i)
+    s += QString("<MOVIE Name=\"movie %1\" MOVIE=\"movies\\m%1.mp4\" TITLE=\"Occlusion &amp; bite %1\" "
+                 "KEYWORDS=\"bite;jaw;tooth %1\" THUMB=\"thumbs\\m%1.jpg\" LENGTH=\"%2\" HIDDEN=\"NO\">"
+                 "<DESCRIPTION>How the teeth meet &#233; step %1 &lt;front&gt;</DESCRIPTION>"
+                 "<Text LOCALE=\"de\">Biss %1</Text></MOVIE>\r\n")
+             .arg(i)
+             .arg(1000 + i % 977);
+  s += "</MOVIES>\r\n<MOVIEGROUPS>\r\n";
+  for (int g = 0; g < movies / 20; ++g) {
+    s += QString("<MOVIEGROUP Name=\"group %1\" TITLE=\"Group %1\">\r\n").arg(g);
+    for (int k = 0; k < 20; ++k)
+      s += QString("<MOVIE Name=\"movie %1\"/>\r\n").arg(g * 20 + k);
+    s += "</MOVIEGROUP>\r\n";
+  }
+  s += "</MOVIEGROUPS>\r\n<PRESENTATIONS>\r\n";
+  for (int p = 0; p < movies / 50; ++p) {
+    s += QString("<PRESENTATION Name=\"presentation %1\" AUTOPLAY=\"Y\">\r\n").arg(p);
+    for (int k = 0; k < 10; ++k)
+      s += QString("<MOVIE Name=\"movie %1\" LOOP=\"YES\"/>\r\n").arg(p * 3 + k);
+    s += "<!-- pictures follow -->\r\n<Image Name=\"picture\" FILENAME=\"pictures\\p.jpg\"/>\r\n</PRESENTATION>\r\n";
+  }
+  s += "</PRESENTATIONS>\r\n</VELMORA>\r\n";
+  return s;
+}
+
+const QString& text() {
+  static const QString t = contentDocument(32000);
+  return t;
+}
+
+const QByteArray& bytes() {
+  static const QByteArray b = text().toUtf8();
+  return b;
+}
+
+void setBytes(benchmark::State& state) {
+  state.SetBytesProcessed(state.iterations() * bytes().size());
+}
+
+void OurParse(benchmark::State& state) {
+  for (auto _ : state) {
+    TXML doc;
+    doc.XMLFromString(text());
+    benchmark::DoNotOptimize(doc.ElementCount());
+  }
+  setBytes(state);
+}
+
+// The way content files are loaded: bytes decoded, lines joined, parsed.
+void OurLoadFromStream(benchmark::State& state) {
+  for (auto _ : state) {
+    TMemoryStream stream(bytes());
+    TXML doc;
+    doc.XMLFromStream(stream);
+    benchmark::DoNotOptimize(doc.ElementCount());
+  }
+  setBytes(state);
+}
+
+void Pugixml(benchmark::State& state) {
+  for (auto _ : state) {
+    pugi::xml_document doc;
+    auto r = doc.load_buffer(bytes().constData(), bytes().size());
+    if (!r) state.SkipWithError(r.description());
+    benchmark::DoNotOptimize(doc.first_child());
+  }
+  setBytes(state);
+}
+
+void Libxml2(benchmark::State& state) {
+  for (auto _ : state) {
+    xmlDocPtr doc = xmlReadMemory(bytes().constData(), static_cast<int>(bytes().size()), nullptr, nullptr, 0);
+    if (!doc) state.SkipWithError("libxml2 failed");
+    benchmark::DoNotOptimize(doc);
+    xmlFreeDoc(doc);
+  }
+  setBytes(state);
+}
+
+void OurWrite(benchmark::State& state) {
+  TXML doc;
+  doc.XMLFromString(text());
+  for (auto _ : state) {
+    QByteArray out = doc.AsString().toUtf8();
+    benchmark::DoNotOptimize(out.size());
+  }
+  setBytes(state);
+}
+
+void FirstNextWalk(benchmark::State& state) {
+  TXMLElement holder(nullptr, "LIST");
+  for (int64_t i = 0; i < state.range(0); ++i)
+    holder.NewElement(i % 2 ? "MOVIE" : "Image");
+  for (auto _ : state) {
+    int64_t seen = 0;
+    for (TXMLElement* e = holder.GetFirstElementByName("movie"); e; e = holder.GetNextElementByName(e))
+      ++seen;
+    benchmark::DoNotOptimize(seen);
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(OurParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(OurLoadFromStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(Pugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK(Libxml2)->Unit(benchmark::kMillisecond);
+BENCHMARK(OurWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstNextWalk)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
+
+// Keeps the processor time per iteration of each run (steadier than wall time on a busy machine) for the ratios.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+  std::map<std::string, double> seconds;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+        seconds[r.benchmark_name()] = r.cpu_accumulated_time / static_cast<double>(r.iterations);
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  xmlInitParser();
+  std::printf("Document: %.1f MB, %lld characters\n", bytes().size() / 1e6, static_cast<long long>(text().size()));
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto mbs = [&](const char* name) {
+    auto it = reporter.seconds.find(name);
+    return it == reporter.seconds.end() ? 0.0 : bytes().size() / 1e6 / it->second;
+  };
+  const double ours = mbs("OurParse"), load = mbs("OurLoadFromStream"), pugi = mbs("Pugixml"), lx = mbs("Libxml2");
+  std::printf("\nMB/s: ours %.0f (from a stream %.0f), pugixml %.0f, libxml2 %.0f, writing back %.0f\n", ours, load,
+              pugi, lx, mbs("OurWrite"));
+  if (pugi > 0 && lx > 0)
+    std::printf("ours / pugixml = %.2f, ours / libxml2 = %.2f (from a stream: %.2f, %.2f)\n", ours / pugi, ours / lx,
+                load / pugi, load / lx);
+  benchmark::Shutdown();
+  xmlCleanupParser();
+  return 0;
+}
