@@ -2,6 +2,8 @@
 
 #include "foundation/xml/XMLNames.h"
 
+#include <QSet>
+
 namespace {
 
 TXMLElement* asElement(TXMLElementHolder* h) {
@@ -64,13 +66,16 @@ bool describesChangeOf(const TXMLElement* d, const TXMLElement* b) {
   return !ref.isEmpty() || hasAttributeMarker(d);
 }
 
-bool holdsSameChild(const TXMLElementHolder* h, const TXMLElement* e) {
-  const QString name = nameOf(e);
-  for (int i = 0; i < h->ElementCount(); ++i) {
-    const TXMLElement* c = h->GetElement(i);
-    if (c->Name() == e->Name() && nameOf(c) == name) return true;
-  }
-  return false;
+// The identity of a child among its siblings: element name and Name, both exact.
+QString childKey(const TXMLElement* e) {
+  return e->Name() + QChar(0) + nameOf(e);
+}
+
+QSet<QString> childKeys(const TXMLElementHolder* h) {
+  QSet<QString> keys;
+  for (int i = 0; i < h->ElementCount(); ++i)
+    keys.insert(childKey(h->GetElement(i)));
+  return keys;
 }
 
 } // namespace
@@ -217,20 +222,29 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
           break;
         }
       }
-      for (int i = 0; i < B->ElementCount(); ++i)
-        if (!holdsSameChild(this, B->GetElement(i))) copyInto(this, B->GetElement(i));
+      QSet<QString> held = childKeys(this);
+      for (int i = 0; i < B->ElementCount(); ++i) {
+        const TXMLElement* b = B->GetElement(i);
+        if (!held.contains(childKey(b))) {
+          copyInto(this, b);
+          held.insert(childKey(b));
+        }
+      }
     }
     if (!restart) return;
     // The result so far becomes the base, and merging starts again after the back marker.
     B->Clear();
     std::vector<TXMLElement*> moved;
     moved.swap(fElements);
+    QSet<QString> held;
     for (TXMLElement* c : moved) {
       c->fOwner = nullptr;
-      if (holdsSameChild(B, c))
+      if (held.contains(childKey(c)))
         delete c;
-      else
+      else {
+        held.insert(childKey(c));
         B->AddElement(c);
+      }
     }
   }
 }
