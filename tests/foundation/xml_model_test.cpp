@@ -38,13 +38,13 @@ TEST(XMLHolder, InsertRemoveMoveAndOwnership) {
   EXPECT_EQ(doc.GetElement(3)->Owner(), &doc);
 
   TXMLElement stranger(nullptr, "X");
+  TXMLElement y(nullptr, "Y");
   try {
-    doc.InsertElementBefore(&stranger, new TXMLElement(nullptr, "Y"));
+    doc.InsertElementBefore(&stranger, &y);
     FAIL();
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Insert before element not found: <X/>\r\n");
   }
-  TXMLElement y(nullptr, "Y");
   EXPECT_THROW(doc.InsertElementAfter(&stranger, &y), Exception);
 
   doc.Move(0, 5);
