@@ -113,7 +113,7 @@ bool isMarker(const TXMLElement* e, TDiffMarker wanted) {
 }
 
 // A child whose attributes changed: the attribute difference as delete and insert markers, the
-// trailing insert markers without their prefix.
+// trailing insert markers without their prefix when the child keeps its Name.
 TXMLElement* changedChild(TXMLElementHolder* T, const TXMLElement* b, const TXMLElement* n) {
   TXMLElement* E = T->NewElement(b->Name());
   const QString name = b->GetAttribute("Name");
@@ -127,8 +127,11 @@ TXMLElement* changedChild(TXMLElementHolder* T, const TXMLElement* b, const TXML
     else if (s.kind == TDiffStep::dsAdded)
       ea.Add(kInsert + na[s.b]);
   }
-  for (int i = ea.Count() - 1; i >= 0 && ea[i].startsWith(kInsert); --i)
-    ea.SetStrings(i, ea[i].mid(kInsert.size()));
+  // Without a Name the markers are what tells the merge that this child changes its base child rather
+  // than being appended after it, so they stay.
+  if (E->hasAttribute("Name"))
+    for (int i = ea.Count() - 1; i >= 0 && ea[i].startsWith(kInsert); --i)
+      ea.SetStrings(i, ea[i].mid(kInsert.size()));
   // A childless element's text goes with the change.
   if (n->Value() != b->Value()) E->SetValue(n->Value());
   return E;

@@ -146,6 +146,7 @@ TEST(XMLMerge, LoadGivesBackWhatWasSaved) {
       {"<L><P Name=\"a\" A=\"1\" B=\"2\" C=\"3\"/></L>", "<L><P Name=\"a\" A=\"9\" B=\"2\"/></L>"},
       // nameless children with changed attributes
       {"<L><X c=\"1\"/><X c=\"2\"/></L>", "<L><X c=\"1\"/><X c=\"3\"/></L>"},
+      {"<L><X c=\"1\"/></L>", "<L><X c=\"1\" d=\"2\"/></L>"},
       // the items of the last of two presentations, and a deeper attribute
       {"<L><S Name=\"1\"><M Name=\"x\"/></S><S Name=\"2\"><M Name=\"x\"/></S></L>",
        "<L><S Name=\"1\"><M Name=\"x\"/></S><S Name=\"2\"><M Name=\"x\"/><M Name=\"y\"/></S></L>"},
@@ -170,7 +171,7 @@ TEST(XMLMerge, RemovedBaseChildrenComeBack) {
   EXPECT_EQ(mergeText(base, "<L/>"), childrenText(*element(base)));
   // A renamed base child is a changed one beside the old one, which comes back.
   EXPECT_EQ(roundTrip("<L><P Name=\"a\" C=\"1\"/></L>", "<L><P Name=\"z\" C=\"1\"/></L>"),
-            "<P C=\"1\" Name=\"z\"/><P Name=\"a\" C=\"1\"/>");
+            "<P Name=\"z\" C=\"1\"/><P Name=\"a\" C=\"1\"/>");
 }
 
 TEST(XMLMerge, MarkerForms) {
