@@ -1,0 +1,71 @@
+#include "library/ContentFiles.h"
+
+#include "foundation/files/SarnImageFiles.h"
+#include "foundation/files/ObfuscationStream.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/ContentVocabulary.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QFileInfo>
+#include <cstring>
+
+namespace {
+// Larger files are refused rather than read into memory whole.
+constexpr int64_t kMaxXMLFileSize = int64_t(256) << 20;
+const char kDeclaration[] = "<?xml version=\"1.0\"?>";
+constexpr int kKeyLength = 16;
+
+void CheckSize(int64_t size, const QString& fileName) {
+  if (size > kMaxXMLFileSize)
+    throw EReadError(Format("The file %s is too large (%d bytes).", {fileName, static_cast<long long>(size)}));
+}
+} // namespace
+
+std::unique_ptr<TXML> ReadContentFile(const QString& fileName) {
+  std::unique_ptr<TStream> stream = GlobalImageFiles ? GlobalImageFiles->OpenFile(fileName, true) : nullptr;
+  if (!stream) throw EFOpenError(Format("Cannot open file \"%s\".", {fileName}));
+  CheckSize(stream->Size(), fileName);
+  char head[kKeyLength];
+  const int64_t got = stream->Read(head, kKeyLength);
+  stream->SetPosition(0);
+  auto doc = std::make_unique<TXML>();
+  if (got == kKeyLength && memcmp(head, kDeclaration, kKeyLength) != 0) {
+    TObfuscationStream plain(stream.get(), TObfuscationStream::RecoverKey(head, kDeclaration, kKeyLength, 0));
+    doc->XMLFromStream(plain);
+  } else
+    doc->XMLFromStream(*stream);
+  return doc;
+}
+
+std::unique_ptr<TXML> ReadXMLFile(const QString& fileName) {
+  CheckSize(QFileInfo(NativePath(fileName)).size(), fileName);
+  auto doc = std::make_unique<TXML>();
+  doc->XMLFromFile(fileName);
+  return doc;
+}
+
+TXMLElement* VelmoraRoot(const TXMLElementHolder* holder) {
+  return holder ? holder->GetFirstElementByName(cv::VELMORA) : nullptr;
+}
+
+QByteArray DocumentBytes(const TXML& doc) {
+  return doc.AsString().toUtf8();
+}
+
+TStringList UserDocumentLogLines(const TXMLElementHolder& doc) {
+  TStringList lines;
+  for (int i = 0; i < doc.ElementCount(); ++i) {
+    std::unique_ptr<TXMLElement> copy(doc.GetElement(i)->Clone());
+    for (TXMLElement* rec = copy->GetFirstElementByName(cv::RECORDING); rec; rec = copy->GetNextElementByName(rec))
+      for (TXMLElement* m = rec->GetFirstElementByName(cv::SESSIONMARKER); m; m = rec->GetNextElementByName(m)) {
+        m->clearAttribute(cv::TITLE);
+        m->clearAttribute(cv::NOTES);
+        while (TXMLElement* notes = m->GetFirstElementByName(cv::NOTES))
+          m->DeleteElement(notes);
+      }
+    copy->AsStrings(lines);
+  }
+  return lines;
+}

@@ -1,0 +1,452 @@
+// Loading: the base content file and the further base files of its folder into the content document; the
+// user file (or the user defaults), the shared information file and the merge files into the user document;
+// then the merged views, the clean-up of the user data and the search keywords.
+#include "foundation/files/SarnImageFiles.h"
+#include "foundation/log/Log.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/ContentFiles.h"
+#include "library/ContentStore.h"
+#include "uikit/options/SarnOptionsDlg.h"
+#include "library/ContentVocabulary.h"
+#include "library/SessionLogTrim.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/FindFiles.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QHash>
+#include <algorithm>
+#include <array>
+#include <functional>
+
+namespace {
+const QString kContentSkipped = QStringLiteral("The content file %s was skipped:\r\n%s");
+const QString kMergeSkipped = QStringLiteral("The merge file %s was not merged and has been kept:\r\n%s");
+const QString kNoRoot = QStringLiteral("The file has no VELMORA root.");
+
+void LogIf(uint32_t bits, const QString& text) {
+  if (LoggingEnabled && (LoggingLevel & bits)) LogLine(text);
+}
+
+// The lines are made only when the log wants them.
+void LogDocument(uint32_t bits, const QString& title, const std::function<TStringList()>& lines, const QString& end) {
+  if (!LoggingEnabled || !(LoggingLevel & bits)) return;
+  LogLine(title);
+  LogStrings(lines());
+  LogLine(end);
+}
+
+TStringList DocumentLines(const TXMLElementHolder& holder) {
+  TStringList lines;
+  holder.AsStrings(lines);
+  return lines;
+}
+
+int CompareNames(const QString& a, const QString& b) {
+  return AnsiCompareText(a, b);
+}
+
+// The children of a list whose Name is the placeholder's move behind the others; the last of them is the
+// placeholder, or a new one is appended.
+TXMLElement* EnsurePlaceholder(TXMLElement* list, const QString& name) {
+  std::vector<TXMLElement*> same;
+  for (int i = 0; i + 1 < list->ElementCount(); ++i)
+    if (list->GetElement(i)->GetAttribute(cv::Name) == name) same.push_back(list->GetElement(i));
+  for (TXMLElement* e : same)
+    list->Move(list->IndexOfElement(e), list->ElementCount() - 1);
+  TXMLElement* last = list->GetElement(list->ElementCount() - 1);
+  if (last && last->GetAttribute(cv::Name) == name) return last;
+  TXMLElement* placeholder = list->NewElement(cv::MOVIE);
+  placeholder->SetAttribute(cv::Name, name);
+  return placeholder;
+}
+} // namespace
+
+// The content elements that references resolve to, by Name within the list of their kind: the answers of
+// IndirectXMLFromXML, found without walking a list for every reference. A list is indexed on first use.
+class TReferenceIndex {
+public:
+  explicit TReferenceIndex(const TContentStore& s)
+      : fKinds{{{s.MoviesXML, cv::MOVIE, {}, false},
+                {s.PredefinedImagesXML, cv::Image, {}, false},
+                {s.AllPresentationsXML, cv::PRESENTATION, {}, false}}} {}
+  TXMLElement* Find(const QString& element, const QString& name) {
+    for (TKind& k : fKinds)
+      if (SameText(element, k.element)) {
+        if (!k.indexed) Index(k);
+        return k.byName.value(name);
+      }
+    return nullptr;
+  }
+
+private:
+  struct TKind {
+    TXMLElement* list;
+    const QString& element;
+    QHash<QString, TXMLElement*> byName;
+    bool indexed;
+  };
+  static void Index(TKind& k) {
+    k.indexed = true;
+    if (!k.list) return;
+    k.byName.reserve(k.list->ElementCount());
+    // Walked from the end, so that the first element of a name is the one kept.
+    for (int i = k.list->ElementCount() - 1; i >= 0; --i)
+      if (TXMLElement* e = k.list->GetElement(i); SameText(e->Name(), k.element))
+        k.byName.insert(e->GetAttribute(cv::Name), e);
+  }
+  std::array<TKind, 3> fKinds;
+};
+
+// The state of one LoadXML call.
+class TContentLoad {
+public:
+  explicit TContentLoad(TContentStore& store) : s(store), host(store.Host()) {}
+  TTryAgain Run();
+
+private:
+  void LoadContent();
+  void MergeFurtherBaseFile(const QString& fileName);
+  QStringList FurtherBaseFiles() const;
+  bool SetViews();
+  void LoadUser();
+  void StartUserFromDefaults();
+  void KeepDamagedUserFile(const QString& reason);
+  void LoadShared();
+  void TakeSharedSection(TXMLElement* sharedRoot, const QString& sectionName);
+  void MergeMVOFiles();
+  bool MergeMVOFile(const QString& fileName);
+  void BuildMergedViews();
+  void NumberAlbums();
+  void DropUnresolvedReferences(TXMLElement* list, TReferenceIndex& index);
+  std::unique_ptr<TXML> ReadAddedFile(const QString& fileName, const QString& skippedText,
+                                      const std::function<TXMLElement*(const TXML&)>& root);
+
+  TContentStore& s;
+  TContentHost& host;
+  QStringList mergedFiles;
+};
+
+TTryAgain TContentStore::LoadXML() {
+  return TContentLoad(*this).Run();
+}
+
+TTryAgain TContentLoad::Run() {
+  if (!GlobalImageFiles || !GlobalImageFiles->FileExists(s.baseFilename)) return taFatal;
+  LoadContent();
+  if (!SetViews()) {
+    if (LoggingEnabled && (LoggingLevel & llStartup) && s.VelmoraXML) LogStrings(DocumentLines(*s.VelmoraXML));
+    s.FreeDocuments();
+    return taFatal;
+  }
+  s.nilMovieXML = EnsurePlaceholder(s.MoviesXML, cv::NilMovie);
+  s.nilSequenceXML = EnsurePlaceholder(s.PresentationsXML, cv::NilPresentation);
+  s.SearchSummaryXML = s.Standalone(s.fSearchSummary, cv::MARKER);
+  s.FavoritesFilterOutAllXML = s.Standalone(s.fFavoritesFilter, cv::MARKER);
+
+  if (!s.userXML) LoadUser();
+  s.UserVelmoraXML = VelmoraRoot(s.userXML.get());
+  if (!s.UserVelmoraXML) s.UserVelmoraXML = s.userXML->NewElement(cv::VELMORA);
+  LoadShared();
+  s.userNotesXML = GetOrCreateChild(s.UserVelmoraXML, cv::USERNOTES);
+  s.FavoritesXML = s.UserVelmoraXML->GetFirstElementByName(cv::FAVORITES);
+  if (!s.FavoritesXML) {
+    s.FavoritesXML = s.UserVelmoraXML->NewElement(cv::FAVORITES);
+    s.SetFavoritesFromDefault();
+  }
+  MergeMVOFiles();
+  BuildMergedViews();
+
+  if (s.resetUpdated)
+    for (int i = 0; i < s.userNotesXML->ElementCount(); ++i)
+      s.userNotesXML->GetElement(i)->clearAttribute(cv::ISUPDATE);
+  NumberAlbums();
+  TReferenceIndex references(s);
+  for (TXMLElement* q = s.SequencesXML->GetFirstElementByName(cv::SEQUENCE); q;
+       q = s.SequencesXML->GetNextElementByName(q))
+    DropUnresolvedReferences(q, references);
+  DropUnresolvedReferences(s.SessionRecordXML, references);
+
+  // The merge files are deleted only once the user file holding their changes is on disk.
+  if (!mergedFiles.isEmpty() && s.SaveXML(false))
+    for (const QString& f : mergedFiles)
+      DeleteFile(f);
+
+  LogDocument(
+      llContentTree, "XML as loaded:", [&] { return DocumentLines(*s.mainXML); }, "XML ends.");
+  LogDocument(
+      llContentTree, "UserXML as loaded:", [&] { return UserDocumentLogLines(*s.userXML); }, "UserXML ends.");
+  if (s.preflightDownloaded) host.SetUpdateSignals(true);
+  s.searchCompleteList.Clear();
+  s.searchCompleteList.SetCaseSensitive(false);
+  s.searchCompleteList.SetDuplicates(TStringList::dupIgnore);
+  s.searchCompleteList.SetSorted(true);
+  host.PrepareSearch(s.mainXML.get(), s.searchCompleteList);
+  host.PrepareSearch(s.AlbumsXML, s.searchCompleteList);
+  return taSuccess;
+}
+
+void TContentLoad::LoadContent() {
+  LogIf(llStartup, "Loading XML: " + s.baseFilename);
+  try {
+    s.mainXML = ReadContentFile(s.baseFilename);
+  } catch (const Exception& e) {
+    LogIf(llStartup | llClosing, "Cannot read " + s.baseFilename + ": " + e.Message());
+    s.mainXML = std::make_unique<TXML>();
+  }
+  if (s.baseXMLOnly) return;
+  for (const QString& f : FurtherBaseFiles())
+    MergeFurtherBaseFile(f);
+  s.mainXML->XMLStripSchema();
+}
+
+QStringList TContentLoad::FurtherBaseFiles() const {
+  const QString folder = ExtractFilePath(s.baseFilename);
+  QStringList files;
+  TSearchRec sr;
+  const int normalFiles = faReadOnly | faArchive | faNormal;
+  if (GlobalImageFiles->FindFirst(folder + '*' + ExtractFileExt(s.baseFilename), normalFiles, sr) == 0) {
+    do {
+      const bool seen = std::any_of(files.begin(), files.end(),
+                                    [&](const QString& f) { return SameText(ExtractFileName(f), sr.Name); });
+      if (!seen && !SameText(sr.Name, ExtractFileName(s.baseFilename))) files << folder + sr.Name;
+    } while (GlobalImageFiles->FindNext(sr) == 0);
+    GlobalImageFiles->FindClose(sr);
+  }
+  std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) { return CompareNames(a, b) < 0; });
+  return files;
+}
+
+// A further base file either adds the root attributes the content lacks (root marked xmlns:velmora2) or is a
+// difference applied to the content. One that cannot be read is skipped and the content read so far stays.
+void TContentLoad::MergeFurtherBaseFile(const QString& fileName) {
+  // The root must be the file's first element.
+  std::unique_ptr<TXML> doc = ReadAddedFile(fileName, kContentSkipped, [](const TXML& d) {
+    TXMLElement* first = d.GetElement(0);
+    return first && first->Name() == cv::VELMORA ? first : nullptr;
+  });
+  TXMLElement* root = doc ? doc->GetElement(0) : nullptr;
+  if (!root) return;
+  if (root->hasAttribute(cv::XMLNS_VELMORA2)) {
+    s.mainXML->mergeXML(doc.get(), true, 0);
+    return;
+  }
+  root->Attributes().Clear();
+  auto merged = std::make_unique<TXML>();
+  merged->XMLFromMerge(s.mainXML.get(), doc.get());
+  s.mainXML = std::move(merged);
+}
+
+// A further base file or a merge file: nothing when it cannot be read or has no root, which the user is told.
+std::unique_ptr<TXML> TContentLoad::ReadAddedFile(const QString& fileName, const QString& skippedText,
+                                                  const std::function<TXMLElement*(const TXML&)>& root) {
+  QString reason;
+  try {
+    std::unique_ptr<TXML> doc = ReadContentFile(fileName);
+    if (root(*doc)) return doc;
+    reason = host.Xlate(kNoRoot);
+  } catch (const Exception& e) {
+    reason = e.Message();
+  }
+  const QString body = Format(host.Xlate(skippedText), {fileName, reason});
+  LogIf(llStartup, body);
+  host.ShowMessageBox(body, host.Xlate(QStringLiteral("Content file skipped")), mbOK);
+  return nullptr;
+}
+
+bool TContentLoad::SetViews() {
+  s.VelmoraXML = VelmoraRoot(s.mainXML.get());
+  TXMLElement* v = s.VelmoraXML;
+  if (!v) return false;
+  host.SelectCurrentProduct();
+  host.AdjustDefaultKeyBase();
+  host.ProcessXMLOptions(v);
+  host.ProcessXMLStrings(s.CurrentProductXML);
+  s.MoviesXML = v->GetFirstElementByName(cv::MOVIES);
+  s.PredefinedImagesXML = v->GetFirstElementByName(cv::IMAGES);
+  s.MovieGroupsXML = v->GetFirstElementByName(cv::MOVIEGROUPS);
+  s.ImageGroupsXML = v->GetFirstElementByName(cv::IMAGEGROUPS);
+  s.PresentationsXML = GetOrCreateChild(v, cv::PRESENTATIONS);
+  s.AllPresentationsXML = s.PresentationsXML;
+  s.FeaturesXML = v->GetFirstElementByName(cv::FEATURES);
+  host.SetFeatureNames();
+  return s.MoviesXML && s.MoviesXML->ElementCount() > 0 && s.MovieGroupsXML;
+}
+
+void TContentLoad::LoadUser() {
+  s.userXML = std::make_unique<TXML>();
+  if (!FileExists(s.userFilename)) {
+    StartUserFromDefaults();
+    return;
+  }
+  LogIf(llStartup, "Loading User file: " + s.userFilename);
+  QString fault;
+  try {
+    s.userXML = ReadXMLFile(s.userFilename);
+    if (LoggingEnabled && (LoggingLevel & llContentTree)) LogStrings(UserDocumentLogLines(*s.userXML));
+    if (!VelmoraRoot(s.userXML.get()) && s.userXML->ElementCount() > 0) fault = host.Xlate(kNoRoot);
+  } catch (const Exception& e) {
+    fault = e.Message();
+  }
+  if (fault.isEmpty()) return;
+  s.userXML = std::make_unique<TXML>();
+  KeepDamagedUserFile(fault);
+  StartUserFromDefaults();
+}
+
+void TContentLoad::StartUserFromDefaults() {
+  if (TXMLElement* defaults = s.VelmoraXML->GetFirstElementByName(cv::USERDEFAULT)) {
+    TXMLElement* root = defaults->Clone();
+    root->SetName(cv::VELMORA);
+    s.userXML->AddElement(root);
+  }
+}
+
+// A user file that cannot be read is renamed with a time stamp, so that the next save cannot destroy it.
+void TContentLoad::KeepDamagedUserFile(const QString& reason) {
+  const QString kept =
+      s.userFilename + '.' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + ".damaged";
+  const bool moved = RenameFile(s.userFilename, kept);
+  const QString body =
+      moved ? Format(host.Xlate(QStringLiteral("The user file %s cannot be read:\r\n%s\r\n\r\nIt has been kept as %s "
+                                               "and Velmora starts with the default settings.")),
+                     {s.userFilename, reason, kept})
+            : Format(host.Xlate(QStringLiteral("The user file %s cannot be read:\r\n%s\r\n\r\nVelmora starts with the "
+                                               "default settings.")),
+                     {s.userFilename, reason});
+  LogIf(llStartup, body);
+  host.ShowMessageBox(body, host.Xlate(QStringLiteral("User file damaged")), mbOK);
+}
+
+// The shared sections come from the shared information file. A file that cannot be read is not an empty
+// one: nothing is taken from it and the revision stays.
+void TContentLoad::LoadShared() {
+  if (!host.Options().GetBooleanValue(QStringLiteral("SharedMVS"))) return;
+  const QString shared = s.getSharedMVSFilename();
+  if (shared.isEmpty() || !FileExists(shared)) return;
+  LogIf(llStartup | llContentTree, "Loading Shared file: " + shared);
+  std::unique_ptr<TXML> doc;
+  try {
+    doc = ReadXMLFile(shared);
+  } catch (const Exception& e) {
+    LogIf(llStartup, "Cannot read " + shared + ": " + e.Message());
+    return;
+  }
+  TXMLElement* root = VelmoraRoot(doc.get());
+  s.sharedMVSRevision = root ? StrToIntDef(root->GetAttribute(cv::REVISION), 0) : 0;
+  if (!root) return;
+  if (host.Options().GetBooleanValue(QStringLiteral("SharedPresentation"))) TakeSharedSection(root, cv::SEQUENCES);
+  if (host.Options().GetBooleanValue(QStringLiteral("SharedReportConfig"))) TakeSharedSection(root, cv::SESSIONCONFIG);
+  if (host.Options().GetBooleanValue(QStringLiteral("SharedNotes"))) TakeSharedSection(root, cv::USERNOTES);
+  if (host.Options().GetBooleanValue(QStringLiteral("SharedFavorites"))) TakeSharedSection(root, cv::FAVORITES);
+}
+
+void TContentLoad::TakeSharedSection(TXMLElement* sharedRoot, const QString& sectionName) {
+  TXMLElement* section = sharedRoot->GetFirstElementByName(sectionName);
+  if (!section) return;
+  while (TXMLElement* own = s.UserVelmoraXML->GetFirstElementByName(sectionName))
+    s.UserVelmoraXML->DeleteElement(own);
+  sharedRoot->RemoveElement(section);
+  s.UserVelmoraXML->AddElement(section);
+}
+
+// Merge files (*.mvo beside the user file) carry changes made elsewhere; they are applied in the order of
+// their names. One that cannot be read, or has no VELMORA root, is skipped and kept.
+void TContentLoad::MergeMVOFiles() {
+  const QString folder = ExtractFilePath(s.userFilename);
+  LogIf(llStartup, "Checking " + folder + "/*.MVO");
+  QDir dir(NativePath(folder));
+  QStringList names;
+  for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+    if (!fi.isHidden() && SameText(ExtractFileExt(fi.fileName()), QStringLiteral(".mvo"))) names << fi.fileName();
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return CompareNames(a, b) < 0; });
+  for (const QString& name : names) {
+    const QString path = folder + name;
+    LogIf(llStartup, "Merging MVO: " + path);
+    if (MergeMVOFile(path)) mergedFiles << path;
+  }
+  if (mergedFiles.isEmpty()) return;
+  s.UserVelmoraXML->XMLStripSchema();
+  s.userNotesXML = GetOrCreateChild(s.UserVelmoraXML, cv::USERNOTES);
+  s.FavoritesXML = GetOrCreateChild(s.UserVelmoraXML, cv::FAVORITES);
+}
+
+bool TContentLoad::MergeMVOFile(const QString& fileName) {
+  std::unique_ptr<TXML> doc = ReadAddedFile(fileName, kMergeSkipped, [](const TXML& d) { return VelmoraRoot(&d); });
+  TXMLElement* changes = VelmoraRoot(doc.get());
+  if (!changes) return false;
+  auto* root = new TXMLElement(nullptr, cv::VELMORA);
+  root->XMLFromMerge(s.UserVelmoraXML, changes);
+  s.userXML->InsertElementBefore(s.UserVelmoraXML, root);
+  s.userXML->DeleteElement(s.UserVelmoraXML);
+  s.UserVelmoraXML = root;
+  return true;
+}
+
+void TContentLoad::BuildMergedViews() {
+  s.SequencesXML = s.Standalone(s.fSequences, cv::SEQUENCES);
+  s.SequencesXML->SetAttribute(cv::Text, QStringLiteral("%seqpath%%\\LOCALE%\\%NAME%.html"));
+  s.SequencesXML->XMLFromMerge(GetOrCreateChild(s.VelmoraXML, cv::SEQUENCES),
+                               GetOrCreateChild(s.UserVelmoraXML, cv::SEQUENCES));
+  s.SequencesXML->XMLStripSchema();
+  s.AlbumsXML = s.Standalone(s.fAlbums, cv::ALBUMS);
+  s.AlbumsXML->XMLFromMerge(GetOrCreateChild(s.VelmoraXML, cv::ALBUMS), GetOrCreateChild(s.UserVelmoraXML, cv::ALBUMS));
+  s.AlbumsXML->XMLStripSchema();
+  if (!s.AlbumsXML->hasAttribute(cv::SEARCH))
+    s.AlbumsXML->SetAttribute(cv::SEARCH, QStringLiteral("%SHORTDISPLAYNAME%;"));
+
+  s.fRecording.reset();
+  s.SessionRecordXML = s.UserVelmoraXML->GetFirstElementByName(cv::RECORDING);
+  if (s.SessionRecordXML)
+    PruneSessionLog(s.SessionRecordXML, SessionLogCutOff(host.Options().GetIntgerValue(QStringLiteral("SessionAge"))));
+  else
+    s.SessionRecordXML = s.Standalone(s.fRecording, cv::RECORDING);
+  DropUnpairedMarkers(s.SessionRecordXML);
+  s.fSessionConfig.reset();
+  s.SessionConfigXML = s.UserVelmoraXML->GetFirstElementByName(cv::SESSIONCONFIG);
+  if (!s.SessionConfigXML) s.SessionConfigXML = s.Standalone(s.fSessionConfig, cv::SESSIONCONFIG);
+}
+
+// Albums of a folder without a number get the next free ones, above the highest in use.
+void TContentLoad::NumberAlbums() {
+  int highest = 0;
+  std::vector<TXMLElement*> unnumbered;
+  for (TXMLElement* a = s.AlbumsXML->GetFirstElementByName(cv::ALBUM); a; a = s.AlbumsXML->GetNextElementByName(a)) {
+    if (a->GetAttribute(cv::FOLDER).isEmpty()) continue;
+    int seq = 0;
+    if (TryStrToInt(a->GetAttribute(cv::SEQ), seq))
+      highest = std::max(highest, seq);
+    else
+      unnumbered.push_back(a);
+  }
+  int next = highest + 1;
+  for (TXMLElement* a : unnumbered)
+    a->SetAttribute(cv::SEQ, IntToStr(next++));
+}
+
+// References to content that no longer exists are removed; the user's own pictures (an Image with its own
+// FILENAME) are no references and stay.
+void TContentLoad::DropUnresolvedReferences(TXMLElement* list, TReferenceIndex& index) {
+  if (!list) return;
+  for (int i = list->ElementCount() - 1; i >= 0; --i) {
+    TXMLElement* child = list->GetElement(i);
+    const QString name = child->GetAttribute(cv::Name);
+    if (name.isEmpty()) continue;
+    if (SameText(child->Name(), cv::Image) && !child->GetAttribute(cv::FILENAME).isEmpty()) continue;
+    TXMLElement* target = index.Find(child->Name(), name);
+    if (!target || target == child) list->DeleteElement(child);
+  }
+}
+
+QString TContentStore::getSharedMVSFilename() const {
+  const QString folder = ExpandPath(Host().Options().GetStringValue(QStringLiteral("SharedMVSFile")));
+  if (folder.isEmpty() || !DirectoryExists(folder)) return QString();
+  return IncludeTrailingPathDelimiter(folder) + ExtractFileName(userFilename);
+}
+
+QString TContentStore::BaseFileErrorText() const {
+  return Format(Host().Xlate(QStringLiteral("The base file is not correct: %s.\r\nReinstalling may fix this problem.")),
+                {baseFilename});
+}

@@ -1,0 +1,131 @@
+// The content store: the content document and the user document, the views into them, the file names and the
+// shared file's revision, and the lookups every feature uses to find items, their texts and their files.
+// It needs no window: the main window's methods of the same names call into it.
+#pragma once
+
+#include "library/ContentHost.h"
+#include "platform/rtl/StringList.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TXML;
+class TXMLElement;
+class TXMLElementHolder;
+class TStream;
+
+enum TTryAgain { taFatal, taSuccess, taTryAgain };
+enum TExpandPathLocaleBehaviour { eplbIgnore, eplbReplace, eplbRemove };
+
+class TContentStore {
+public:
+  explicit TContentStore(TContentHost* host = nullptr);
+  ~TContentStore();
+  TContentStore(const TContentStore&) = delete;
+  TContentStore& operator=(const TContentStore&) = delete;
+
+  TContentHost& Host() const { return *fHost; }
+
+  // Paths, given by the main window.
+  QString exePath;            // the program's folder with a trailing separator
+  QString basePath;           // the data folder
+  QString presentationFolder; // the public presentations folder
+  QString baseFilename;       // the base content file
+  QString userFilename;       // the user file
+  bool baseXMLOnly = false;   // "-I": the base content file only
+  bool resetUpdated = false;  // clear the update marks of the user notes after loading
+  bool preflightDownloaded = false;
+
+  // The two documents and their views (elements owned by a document or by the store).
+  std::unique_ptr<TXML> mainXML, userXML;
+  TXMLElement* VelmoraXML = nullptr;
+  TXMLElement* UserVelmoraXML = nullptr;
+  TXMLElement* CurrentProductXML = nullptr;
+  TXMLElement* MoviesXML = nullptr;
+  TXMLElement* PredefinedImagesXML = nullptr;
+  TXMLElement* MovieGroupsXML = nullptr;
+  TXMLElement* ImageGroupsXML = nullptr;
+  TXMLElement* PresentationsXML = nullptr;
+  TXMLElement* AllPresentationsXML = nullptr;
+  TXMLElement* FeaturesXML = nullptr;
+  TXMLElement* SequencesXML = nullptr;
+  TXMLElement* AlbumsXML = nullptr;
+  TXMLElement* userNotesXML = nullptr;
+  TXMLElement* FavoritesXML = nullptr;
+  TXMLElement* SessionRecordXML = nullptr;
+  TXMLElement* SessionConfigXML = nullptr;
+  TXMLElement* nilMovieXML = nullptr;
+  TXMLElement* nilSequenceXML = nullptr;
+  TXMLElement* SearchSummaryXML = nullptr;
+  TXMLElement* FavoritesFilterOutAllXML = nullptr;
+  TXMLElement* currentSequenceXML = nullptr;
+  TXMLElement* currentMovieXML = nullptr;
+  int sharedMVSRevision = 0;
+  bool sequenceIsPresentation = false;
+  TStringList searchCompleteList;
+
+  // Loading (the content, further base, user, shared and merge files) and saving (the user and shared files).
+  TTryAgain LoadXML();
+  bool SaveXML(bool prompt);
+  QString getSharedMVSFilename() const;
+  // "The base file is not correct ..." for the caller that ends the start.
+  QString BaseFileErrorText() const;
+  // The writer of every file the store writes (atomic by default); tests replace it to simulate a failure.
+  std::function<void(const QString&, const QByteArray&)> WriteFile;
+
+  // Item identity and lookups.
+  QString Realize(const QString& tag, TXMLElement* source, const TContentTranslator* XL) const;
+  QString ExpandPath(const QString& path) const { return ExpandPath(path, eplbIgnore); }
+  QString ExpandPath(const QString& path, TExpandPathLocaleBehaviour behaviour) const;
+  QString CheckIndirect(const QString& s) const;
+  QString NotesFromXML(TXMLElement* xml, const QString& tag, bool allowUser = true) const;
+  TXMLElement* XMLFromParallel(TXMLElement* parallelXML, TXMLElement* likeMe, bool createIfNotPresent, int level) const;
+  TXMLElement* IndirectXMLFromXML(TXMLElement* xml) const;
+  QString IndirectAttributeFromXML(TXMLElement* xml, const QString& tag, bool localise, bool fallBackToSelf,
+                                   int level) const;
+  QString IndirectAttributeFromXMLdefault(TXMLElement* xml, const QString& tag) const {
+    return IndirectAttributeFromXML(xml, tag, true, false, 0);
+  }
+  QString DisplayNameFromXML(TXMLElement* xml) const;
+  TXMLElement* LookupXML(TXMLElement* lookfor, TXMLElement* source) const;
+  TXMLElement* LookupXML(TXMLElement* lookfor) const;
+  TXMLElement* LookupXMLGroup(TXMLElement* lookfor) const;
+  static QString getMovieName(TXMLElement* xml);
+  static QString getSequenceName(TXMLElement* xml);
+  void SetCurrentSequenceAndMovieFromName(const QString& seqName, const QString& movieName);
+  TXMLElement* effectiveSequencesXML() const { return sequenceIsPresentation ? PresentationsXML : SequencesXML; }
+  QString effectivetagSequence() const;
+  QString effectivetagSequences() const;
+
+  // Favourites and hidden pictures (the trees only).
+  bool isFavorite(TXMLElement* xml) const;
+  void setFavorite(TXMLElement* xml, bool on, bool onlyIfNotPresent);
+  void SetFavoritesFromDefault();
+  void SetImageHidden(bool hide, const QString& path);
+  bool AllAlbumsHidden() const;
+
+  // Presentations: the blank one at the end, automatic names, renaming and duplicating (the trees only).
+  void CheckBlankSequence(TXMLElement* list, const QString& tag);
+  // Removes and frees a presentation left empty that still has an automatic name; true when it did.
+  bool CheckXMLSourceAfterRemove(TXMLElement* presentation);
+  // Gives a presentation the caption typed for it; returns the caption made unique.
+  QString RenamePresentation(TXMLElement* presentation, const QString& text);
+  // Copies a presentation (or another list, which becomes a presentation) under a unique name; returns the copy.
+  TXMLElement* DuplicatePresentation(TXMLElement* source);
+
+private:
+  friend class TContentLoad;
+  friend class TContentSave;
+  void FreeDocuments();
+  TXMLElement* Standalone(std::unique_ptr<TXMLElement>& slot, const QString& name);
+
+  TContentHost fDefaultHost;
+  TContentHost* fHost;
+  // Standalone elements owned by the store.
+  std::unique_ptr<TXMLElement> fSequences, fAlbums, fRecording, fSessionConfig, fSearchSummary, fFavoritesFilter;
+};
+
+// The first child of that name, created when absent; nothing for no parent.
+TXMLElement* GetOrCreateChild(TXMLElementHolder* parent, const QString& name);

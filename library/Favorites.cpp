@@ -1,0 +1,98 @@
+// Favourites and hidden pictures in the trees.
+#include "foundation/xml/XMLModel.h"
+#include "library/ContentStore.h"
+#include "library/ContentVocabulary.h"
+#include "library/HiddenEntries.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+TXMLElement* FindFavorite(TXMLElement* favorites, TXMLElement* xml) {
+  if (!favorites || !xml) return nullptr;
+  const QString name = xml->GetAttribute(cv::Name);
+  for (TXMLElement* f = favorites->GetFirstElementByName(xml->Name()); f; f = favorites->GetNextElementByName(f))
+    if (AnsiSameText(f->GetAttribute(cv::Name), name)) return f;
+  return nullptr;
+}
+
+void MarkHidden(TXMLElement* xml, bool hide) {
+  xml->SetAttribute(cv::HC, cv::Y);
+  xml->prioritiseAttribtue(cv::HC);
+  if (hide)
+    xml->SetAttribute(cv::Hidden, cv::Y);
+  else
+    xml->clearAttribute(cv::Hidden);
+}
+} // namespace
+
+bool TContentStore::isFavorite(TXMLElement* xml) const {
+  return FindFavorite(FavoritesXML, xml) != nullptr;
+}
+
+void TContentStore::setFavorite(TXMLElement* xml, bool on,
+                                bool /*onlyIfNotPresent: an entry is only added when absent*/) {
+  if (!FavoritesXML || !xml) return;
+  TXMLElement* entry = FindFavorite(FavoritesXML, xml);
+  if (!on)
+    FavoritesXML->DeleteElement(entry);
+  else if (!entry)
+    FavoritesXML->NewElement(xml->Name())->SetAttribute(cv::Name, xml->GetAttribute(cv::Name));
+}
+
+void TContentStore::SetFavoritesFromDefault() {
+  if (!FavoritesXML) return;
+  FavoritesXML->DeleteElements();
+  if (TXMLElement* defaults = VelmoraXML ? VelmoraXML->GetFirstElementByName(cv::FAVORITES) : nullptr) {
+    for (int i = 0; i < defaults->ElementCount(); ++i)
+      FavoritesXML->AddElement(defaults->GetElement(i)->Clone());
+  } else {
+    for (TXMLElement* list : {MoviesXML, PredefinedImagesXML, AllPresentationsXML})
+      for (int i = 0; list && i < list->ElementCount(); ++i) {
+        TXMLElement* item = list->GetElement(i);
+        if (item->GetAttribute(cv::FAVORITE) == cv::YES)
+          FavoritesXML->NewElement(item->Name())->SetAttribute(cv::Name, item->GetAttribute(cv::Name));
+      }
+  }
+  Host().RestartSearch();
+}
+
+void TContentStore::SetImageHidden(bool hide, const QString& path) {
+  const bool all = path.isEmpty();
+  const QString folder = ExcludeTrailingPathDelimiter(path);
+  for (TXMLElement* a = AlbumsXML ? AlbumsXML->GetFirstElementByName(cv::ALBUM) : nullptr; a;
+       a = AlbumsXML->GetNextElementByName(a)) {
+    if (!all && !AnsiSameText(ExcludeTrailingPathDelimiter(a->GetAttribute(cv::FOLDER)), folder)) continue;
+    MarkHidden(a, hide);
+    for (TXMLElement* p = a->GetFirstElementByName(cv::Image); p; p = a->GetNextElementByName(p))
+      MarkHidden(p, hide);
+  }
+  for (TXMLElement* s = SequencesXML ? SequencesXML->GetFirstElementByName(cv::SEQUENCE) : nullptr; s;
+       s = SequencesXML->GetNextElementByName(s))
+    for (TXMLElement* p = s->GetFirstElementByName(cv::Image); p; p = s->GetNextElementByName(p)) {
+      const QString file = p->GetAttribute(cv::FILENAME);
+      if (!file.isEmpty() && (all || AnsiSameText(ExtractFileDir(file), folder))) MarkHidden(p, hide);
+    }
+  // The entries of the current session: after the last marker.
+  for (int i = SessionRecordXML ? SessionRecordXML->ElementCount() - 1 : -1; i >= 0; --i) {
+    TXMLElement* entry = SessionRecordXML->GetElement(i);
+    if (SameText(entry->Name(), cv::SESSIONMARKER)) break;
+    if (!SameText(entry->Name(), cv::Image)) continue;
+    const bool masked = IsMaskedSessionEntry(entry);
+    const QString file = masked ? UnmaskedAttribute(entry, cv::FILENAME) : entry->GetAttribute(cv::FILENAME);
+    if (!all && !file.startsWith(path, Qt::CaseInsensitive)) continue;
+    if (hide && !masked)
+      MaskHiddenSessionEntry(entry);
+    else if (!hide && masked)
+      UnmaskHiddenSessionEntry(entry);
+  }
+}
+
+bool TContentStore::AllAlbumsHidden() const {
+  if (!AlbumsXML) return false;
+  bool any = false;
+  for (TXMLElement* a = AlbumsXML->GetFirstElementByName(cv::ALBUM); a; a = AlbumsXML->GetNextElementByName(a)) {
+    if (a->GetAttribute(cv::Hidden).isEmpty()) return false;
+    any = true;
+  }
+  return any;
+}

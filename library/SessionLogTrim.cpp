@@ -1,0 +1,52 @@
+#include "library/SessionLogTrim.h"
+
+#include "foundation/xml/XMLModel.h"
+#include "library/ContentVocabulary.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <cmath>
+
+namespace {
+constexpr int64_t kMsPerDay = 86400000;
+// Day number of 30 December 1899, where TDateTime counts from.
+constexpr int64_t kDay1899 = 693594;
+} // namespace
+
+int64_t SessionTimeStamp(TDateTime moment) {
+  const double days = std::floor(moment);
+  const int64_t ms = std::llround((moment - days) * kMsPerDay);
+  return (int64_t(days) + kDay1899) * kMsPerDay + ms;
+}
+
+TDateTime SessionLogCutOff(int sessionAge) {
+  return std::floor(Now()) - sessionAge;
+}
+
+TXMLElement* PruneSessionLog(TXMLElement* recording, TDateTime cutOff) {
+  if (!recording) return recording;
+  const int64_t cut = SessionTimeStamp(cutOff);
+  for (int i = recording->ElementCount() - 1; i >= 0; --i) {
+    TXMLElement* child = recording->GetElement(i);
+    if (StrToInt64Def(child->GetAttribute(cv::TIMESTAMP), 0) < cut) recording->DeleteElement(child);
+  }
+  return recording;
+}
+
+void DropUnpairedMarkers(TXMLElement* recording) {
+  if (!recording) return;
+  bool open = false;
+  for (int i = 0; i < recording->ElementCount();) {
+    TXMLElement* child = recording->GetElement(i);
+    if (SameText(child->Name(), cv::SESSIONMARKER)) {
+      const QString type = child->GetAttribute(cv::MARKTYPE);
+      const bool start = AnsiSameText(type, cv::START), end = AnsiSameText(type, cv::END);
+      if ((start && open) || (end && !open)) {
+        recording->DeleteElement(child);
+        continue;
+      }
+      if (start) open = true;
+      if (end) open = false;
+    }
+    ++i;
+  }
+}

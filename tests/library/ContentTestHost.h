@@ -1,0 +1,37 @@
+// A content host for tests: the built-in options, a translator with a locale and its fall-back list, and a
+// message box that records what it was asked and gives the answers queued for it.
+#pragma once
+
+#include "library/ContentHost.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class TTestTranslator : public TContentTranslator {
+public:
+  QString locale;
+  QStringList fallback;
+  QString Locale() const override { return locale; }
+  QStringList LocaleFallback() const override { return fallback; }
+  QString Xlate(const QString& text) const override { return text; }
+};
+
+class TTestHost : public TContentHost {
+public:
+  TTestTranslator translator;
+  bool useTranslator = false;
+  QList<QPair<QString, QString>> boxes; // body, title
+  QList<int> answers;
+  int debugMode = 0;
+
+  void SetOption(const QString& name, const QString& value) { Options().SetStringValue(name, value); }
+  const TContentTranslator* Translator() const override { return useTranslator ? &translator : nullptr; }
+  int ShowMessageBox(const QString& body, const QString& title, int flags) override {
+    boxes << qMakePair(body, title);
+    return answers.isEmpty() ? TContentHost::ShowMessageBox(body, title, flags) : answers.takeFirst();
+  }
+  int DebugMode() const override { return debugMode; }
+};

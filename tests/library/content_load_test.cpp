@@ -1,0 +1,234 @@
+// Loading: further base files, the user file or its defaults, the shared file, merge files, the clean-up.
+#include "ContentFixture.h"
+#include "library/SessionLogTrim.h"
+#include "platform/rtl/FileUtils.h"
+
+namespace {
+QString Recent(int entryNumber) {
+  return QString::number(SessionTimeStamp(Now()) + entryNumber);
+}
+} // namespace
+
+TEST_F(ContentFiles, BaseFileMissingOrIncomplete) {
+  EXPECT_EQ(store->LoadXML(), taFatal);
+  for (const char* body : {"<VELMORA><MOVIES/><MOVIEGROUPS/></VELMORA>",
+                           "<VELMORA><MOVIES><MOVIE Name=\"A\"/></MOVIES></VELMORA>", "<OTHER/>", "<VELMORA"}) {
+    WriteBase(body);
+    NewStore();
+    EXPECT_EQ(store->LoadXML(), taFatal) << body;
+    EXPECT_EQ(store->mainXML, nullptr);
+  }
+  EXPECT_TRUE(store->BaseFileErrorText().contains("Velmora.mvi"));
+}
+
+TEST_F(ContentFiles, FurtherBaseFilesMergeInNameOrder) {
+  WriteBase("<VELMORA Title=\"base\"><MOVIES><MOVIE Name=\"A\"/><MOVIE Name=\"B\"/></MOVIES><MOVIEGROUPS/>"
+            "<PRESENTATIONS/></VELMORA>");
+  // The first is a difference that appends C; the second only fills in the root attributes.
+  WriteXML(dataDir + "a-update.mvi", "<VELMORA Ignored=\"x\"><MOVIES>"
+                                     "<velmora:SKIP_MOVIE/><velmora:SKIP_MOVIE/><velmora:PLUS_MOVIE Name=\"C\"/>"
+                                     "</MOVIES></VELMORA>");
+  WriteXML(dataDir + "b-extra.mvi", "<VELMORA xmlns:velmora2=\"y\" Title=\"other\" "
+                                    "Extra=\"e\"><MOVIES><MOVIE Name=\"D\"/></MOVIES></VELMORA>");
+  WriteXML(dataDir + "c-broken.mvi", "<VELMORA><MOVIES>");
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  EXPECT_EQ(Names(store->MoviesXML), QString("A,B,C,nil Movie"));
+  EXPECT_EQ(Attr(store->VelmoraXML, "Title"), QString("base"));
+  EXPECT_EQ(Attr(store->VelmoraXML, "Extra"), QString("e"));
+  EXPECT_FALSE(store->VelmoraXML->hasAttribute("Ignored"));
+  ASSERT_EQ(host.boxes.size(), 1); // the broken file is skipped with a message
+  EXPECT_TRUE(host.boxes[0].first.contains("c-broken.mvi"));
+
+  NewStore();
+  store->baseXMLOnly = true;
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  EXPECT_EQ(Names(store->MoviesXML), QString("A,B,nil Movie"));
+}
+
+TEST_F(ContentFiles, PlaceholdersAndViews) {
+  WriteBase("<VELMORA><MOVIES><MOVIE Name=\"nil Movie\"/><MOVIE Name=\"A\"/></MOVIES><MOVIEGROUPS/>"
+            "<IMAGES/><FEATURES/></VELMORA>");
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  EXPECT_EQ(Names(store->MoviesXML), QString("A,nil Movie"));
+  EXPECT_EQ(store->nilMovieXML, store->MoviesXML->GetElement(1));
+  ASSERT_NE(store->PresentationsXML, nullptr);
+  EXPECT_EQ(store->PresentationsXML, store->AllPresentationsXML);
+  EXPECT_EQ(Attr(store->nilSequenceXML, cv::Name), QString("nil Presentation"));
+  EXPECT_NE(store->FeaturesXML, nullptr);
+  EXPECT_EQ(Attr(store->SequencesXML, cv::Text), QString("%seqpath%%\\LOCALE%\\%NAME%.html"));
+  EXPECT_EQ(Attr(store->AlbumsXML, cv::SEARCH), QString("%SHORTDISPLAYNAME%;"));
+  EXPECT_NE(store->SessionRecordXML, nullptr);
+  EXPECT_NE(store->SessionConfigXML, nullptr);
+  EXPECT_NE(store->SearchSummaryXML, nullptr);
+}
+
+TEST_F(ContentFiles, NewUserFromDefaults) {
+  WriteBase("<VELMORA><MOVIES><MOVIE Name=\"A\" FAVORITE=\"YES\"/><MOVIE Name=\"B\"/></MOVIES><MOVIEGROUPS/>"
+            "<USERDEFAULT><SEQUENCES><SEQUENCE Name=\"Mine\"><MOVIE Name=\"A\"/></SEQUENCE></SEQUENCES>"
+            "</USERDEFAULT></VELMORA>");
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  EXPECT_EQ(Names(store->SequencesXML), QString("Mine"));
+  EXPECT_EQ(store->UserVelmoraXML->Name(), QString("VELMORA"));
+  EXPECT_EQ(Names(store->FavoritesXML), QString("A")); // from FAVORITE="YES"
+
+  WriteBase(kMinimalContent);
+  NewStore();
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  EXPECT_EQ(store->SequencesXML->ElementCount(), 0);
+  EXPECT_NE(store->userNotesXML, nullptr);
+}
+
+TEST_F(ContentFiles, DamagedUserFileIsKeptAside) {
+  WriteBase("<VELMORA><MOVIES><MOVIE Name=\"A\"/></MOVIES><MOVIEGROUPS/><USERDEFAULT><SEQUENCES>"
+            "<SEQUENCE Name=\"Default\"/></SEQUENCES></USERDEFAULT></VELMORA>");
+  WriteUser("<VELMORA><SEQUENCES><SEQUENCE Name=\"Mine\">text");
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  EXPECT_EQ(Names(store->SequencesXML), QString("Default"));
+  ASSERT_EQ(host.boxes.size(), 1);
+  const QStringList kept = QDir(userDir).entryList({"Velmora.mvs.*.damaged"}, QDir::Files);
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_TRUE(ReadTextFile(userDir + kept[0]).contains("Mine"));
+  EXPECT_FALSE(FileExists(store->userFilename));
+}
+
+TEST_F(ContentFiles, CleanUpOfTheUserData) {
+  WriteBase("<VELMORA><MOVIES><MOVIE Name=\"A\"/></MOVIES><MOVIEGROUPS/><IMAGES><Image Name=\"P\"/></IMAGES>"
+            "<PRESENTATIONS><PRESENTATION Name=\"Pres\"/></PRESENTATIONS></VELMORA>");
+  WriteUser("<VELMORA><SEQUENCES><SEQUENCE Name=\"S\"><MOVIE Name=\"A\"/><MOVIE Name=\"Gone\"/><MOVIE Name=\"a\"/>"
+            "<Image Name=\"P\"/><Image Name=\"Q\"/><Image Name=\"/pics/x.jpg\" FILENAME=\"/pics/x.jpg\"/>"
+            "<PRESENTATION Name=\"Pres\"/><OTHER Name=\"x\"/><Image FILENAME=\"/pics/y.jpg\"/></SEQUENCE></SEQUENCES>"
+            "<ALBUMS><ALBUM FOLDER=\"/a\" SEQ=\"1\"/><ALBUM FOLDER=\"/b\" SEQ=\"3\"/><ALBUM FOLDER=\"/c\"/>"
+            "<ALBUM FOLDER=\"/d\" SEQ=\"x\"/><ALBUM SEQ=\"9\"/></ALBUMS>"
+            "<RECORDING>"
+            "<SESSIONMARKER MARKTYPE=\"START\" TIMESTAMP=\"" +
+            Recent(1) +
+            "\"/>"
+            "<MOVIE Name=\"Gone\" TIMESTAMP=\"" +
+            Recent(2) +
+            "\"/>"
+            "<SESSIONMARKER MARKTYPE=\"start\" TIMESTAMP=\"" +
+            Recent(3) +
+            "\"/>"
+            "<SESSIONMARKER MARKTYPE=\"END\" TIMESTAMP=\"" +
+            Recent(4) +
+            "\"/>"
+            "<SESSIONMARKER MARKTYPE=\"END\" TIMESTAMP=\"" +
+            Recent(5) +
+            "\"/>"
+            "<SESSIONMARKER MARKTYPE=\"START\" TIMESTAMP=\"" +
+            Recent(6) +
+            "\"/>"
+            "<MOVIE Name=\"A\" TIMESTAMP=\"12\"/>"
+            "</RECORDING>"
+            "<USERNOTES><MOVIE Name=\"A\" ISUPDATE=\"YES\"><MOVIE Name=\"in\" ISUPDATE=\"YES\"/></MOVIE></USERNOTES>"
+            "</VELMORA>");
+  store->resetUpdated = true;
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  TXMLElement* s = store->SequencesXML->GetElement(0);
+  QStringList kept;
+  for (int i = 0; i < s->ElementCount(); ++i)
+    kept << s->GetElement(i)->Name() + ":" + s->GetElement(i)->GetAttribute(cv::Name);
+  EXPECT_EQ(kept.join(' '), QString("MOVIE:A Image:P Image:/pics/x.jpg PRESENTATION:Pres Image:"));
+
+  QStringList seq;
+  for (int i = 0; i < store->AlbumsXML->ElementCount(); ++i)
+    seq << store->AlbumsXML->GetElement(i)->GetAttribute(cv::SEQ);
+  EXPECT_EQ(seq.join(','), QString("1,3,4,5,9"));
+
+  QStringList log;
+  for (int i = 0; i < store->SessionRecordXML->ElementCount(); ++i) {
+    TXMLElement* e = store->SessionRecordXML->GetElement(i);
+    log << e->Name() + ":" + e->GetAttribute(cv::MARKTYPE);
+  }
+  EXPECT_EQ(log.join(' '), QString("SESSIONMARKER:START SESSIONMARKER:END SESSIONMARKER:START"));
+
+  TXMLElement* note = store->userNotesXML->GetElement(0);
+  EXPECT_FALSE(note->hasAttribute(cv::ISUPDATE));
+  EXPECT_EQ(Attr(note->GetElement(0), cv::ISUPDATE), QString("YES"));
+}
+
+TEST_F(ContentFiles, SharedFileSections) {
+  WriteBase(kMinimalContent);
+  WriteUser("<VELMORA><SEQUENCES><SEQUENCE Name=\"Own\"/></SEQUENCES><FAVORITES><MOVIE Name=\"A\"/></FAVORITES>"
+            "</VELMORA>");
+  ShareInto();
+  Write(SharedFile(), "<VELMORA REVISION=\"4\"><FAVORITES><MOVIE Name=\"B\"/></FAVORITES>"
+                      "<USERNOTES><MOVIE Name=\"A\" NOTES=\"shared\"/></USERNOTES></VELMORA>");
+  host.SetOption("SharedNotes", "False");
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  EXPECT_EQ(store->sharedMVSRevision, 4);
+  EXPECT_EQ(Names(store->SequencesXML), QString("Own")); // the shared file has no SEQUENCES
+  EXPECT_EQ(Names(store->FavoritesXML), QString("B"));
+  EXPECT_EQ(store->userNotesXML->ElementCount(), 0); // SharedNotes is off
+
+  // A shared file that cannot be read gives nothing and keeps the revision.
+  Write(SharedFile(), "<VELMORA REVISION=\"9\"><FAVORITES>");
+  NewStore();
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  EXPECT_EQ(Names(store->FavoritesXML), QString("A"));
+  EXPECT_EQ(store->sharedMVSRevision, 0);
+}
+
+TEST_F(ContentFiles, MergeFilesInNameOrderThenDeleted) {
+  WriteBase(kMinimalContent);
+  WriteUser("<VELMORA><FAVORITES><MOVIE Name=\"A\"/></FAVORITES></VELMORA>");
+  WriteXML(userDir + "b.mvo", "<VELMORA><FAVORITES><velmora:SKIP_MOVIE/>"
+                              "<velmora:SKIP_MOVIE/><velmora:PLUS_MOVIE Name=\"B2\"/></FAVORITES></VELMORA>");
+  WriteXML(userDir + "A.MVO", "<VELMORA><FAVORITES><velmora:SKIP_MOVIE/>"
+                              "<velmora:PLUS_MOVIE Name=\"B1\"/></FAVORITES></VELMORA>");
+  WriteXML(userDir + "c.mvo", "<OTHER/>");
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  EXPECT_EQ(Names(store->FavoritesXML), QString("A,B1,B2"));
+  EXPECT_EQ(store->FavoritesXML->Owner(), store->UserVelmoraXML);
+  EXPECT_FALSE(FileExists(userDir + "A.MVO"));
+  EXPECT_FALSE(FileExists(userDir + "b.mvo"));
+  EXPECT_TRUE(FileExists(userDir + "c.mvo")); // no VELMORA root: skipped and kept
+  EXPECT_EQ(Names(ReadDoc(store->userFilename)->GetElement(0)->GetFirstElementByName(cv::FAVORITES)),
+            QString("A,B1,B2"));
+
+  // When the user file cannot be written the merge files stay.
+  WriteXML(userDir + "d.mvo", "<VELMORA><FAVORITES/></VELMORA>");
+  NewStore();
+  store->WriteFile = [](const QString&, const QByteArray&) { throw EWriteError("disk full"); };
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  EXPECT_TRUE(FileExists(userDir + "d.mvo"));
+}
+
+TEST_F(ContentFiles, IndirectValuesOnlyFromTheDataFolder) {
+  QDir(dataDir).mkpath("notes");
+  Write(dataDir + "notes/intro.txt", "line 1\nline 2\n");
+  Write(userDir + "secret.txt", "private");
+  EXPECT_EQ(store->CheckIndirect("!notes\\intro.txt"), QString("line 1\r\nline 2\r\n"));
+  const QString outside = store->CheckIndirect("!../user/secret.txt");
+  EXPECT_TRUE(outside.startsWith('_')) << outside.toStdString();
+  EXPECT_TRUE(store->CheckIndirect("!" + userDir + "secret.txt").startsWith('_'));
+  EXPECT_EQ(store->CheckIndirect("!notes\\missing.txt"), "_" + dataDir + "notes\\missing.txt");
+  EXPECT_EQ(store->CheckIndirect("!x"), QString("!x"));
+  EXPECT_EQ(store->CheckIndirect("plain"), QString("plain"));
+}
+
+// The demo content of the build: loaded, saved as the user file and loaded again, it gives the same trees.
+TEST_F(ContentFiles, DemoContentSurvivesSaveAndLoad) {
+  const QString demo = QStringLiteral(VELMORA_BINARY_DIR) + "/demo/data/";
+  ASSERT_TRUE(FileExists(demo + "Velmora.mvi"));
+  tree.Open(demo + "*.qvn", true, true);
+  tree.SortFileList();
+  auto load = [&] {
+    store->basePath = demo;
+    store->baseFilename = demo + "Velmora.mvi";
+    EXPECT_EQ(store->LoadXML(), taSuccess);
+    QString trees;
+    for (TXMLElement* view : {store->SequencesXML, store->AlbumsXML, store->FavoritesXML, store->userNotesXML,
+                              store->SessionRecordXML, store->SessionConfigXML})
+      trees += view->AsString();
+    return trees + store->mainXML->AsString();
+  };
+  const QString first = load();
+  EXPECT_GT(store->SequencesXML->ElementCount(), 0);
+  EXPECT_GT(store->AlbumsXML->ElementCount(), 0);
+  ASSERT_TRUE(store->SaveXML(false));
+  ASSERT_TRUE(FileExists(store->userFilename));
+  NewStore();
+  EXPECT_EQ(load(), first);
+  EXPECT_TRUE(host.boxes.isEmpty());
+}

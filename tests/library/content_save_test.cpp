@@ -1,0 +1,151 @@
+// Saving: the user file as a difference from the content, the shared file and its revision, failed writes.
+#include "ContentFixture.h"
+#include "platform/rtl/FileUtils.h"
+
+namespace {
+const QString kContent = "<VELMORA><MOVIES><MOVIE Name=\"A\"/><MOVIE Name=\"B\"/></MOVIES><MOVIEGROUPS/>"
+                         "<SEQUENCES><SEQUENCE Name=\"Base\"><MOVIE Name=\"A\"/></SEQUENCE></SEQUENCES></VELMORA>";
+
+// The root of a saved file: its children's names, in order.
+QString Sections(const TXML& doc) {
+  QStringList names;
+  TXMLElement* root = doc.GetElement(0);
+  for (int i = 0; root && i < root->ElementCount(); ++i)
+    names << root->GetElement(i)->Name();
+  return names.join(',');
+}
+} // namespace
+
+TEST_F(ContentFiles, UserFileHoldsOnlyDifferencesAndOwnSections) {
+  WriteBase(kMinimalContent);
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  for (const char* key : {"MOVIE\\b", "Image\\a", "MOVIE\\A"}) {
+    const QString k = key;
+    store->userNotesXML->NewElement(k.section('\\', 0, 0))->SetAttribute(cv::Name, k.section('\\', 1));
+  }
+  ASSERT_TRUE(store->SaveXML(false));
+  auto saved = ReadDoc(store->userFilename);
+  EXPECT_EQ(Sections(*saved), QString("RECORDING,SESSIONCONFIG,FAVORITES,USERNOTES"));
+  TXMLElement* notes = saved->GetElement(0)->GetFirstElementByName(cv::USERNOTES);
+  QStringList keys;
+  for (int i = 0; i < notes->ElementCount(); ++i)
+    keys << notes->GetElement(i)->Name() + "\\" + notes->GetElement(i)->GetAttribute(cv::Name);
+  EXPECT_EQ(keys.join(' '), QString("Image\\a MOVIE\\A MOVIE\\b"));
+}
+
+TEST_F(ContentFiles, UserPresentationsRoundTrip) {
+  WriteBase(kContent);
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  TXMLElement* mine = store->SequencesXML->NewElement(cv::SEQUENCE);
+  mine->SetAttribute(cv::Name, "Mine");
+  mine->NewElement(cv::MOVIE)->SetAttribute(cv::Name, "B");
+  store->SequencesXML->GetElement(0)->NewElement(cv::MOVIE)->SetAttribute(cv::Name, "B");
+  TXMLElement* album = store->AlbumsXML->NewElement(cv::ALBUM);
+  album->SetAttribute(cv::FOLDER, "/pics");
+  album->SetAttribute(cv::SEQ, "1");
+  const QString before = store->SequencesXML->AsString() + store->AlbumsXML->AsString();
+  ASSERT_TRUE(store->SaveXML(true));
+  EXPECT_EQ(Sections(*ReadDoc(store->userFilename)), QString("SEQUENCES,ALBUMS,RECORDING,SESSIONCONFIG,FAVORITES,"
+                                                             "USERNOTES"));
+  NewStore();
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  EXPECT_EQ(store->SequencesXML->AsString() + store->AlbumsXML->AsString(), before);
+}
+
+TEST_F(ContentFiles, FailedWriteKeepsTheOldFile) {
+  WriteBase(kMinimalContent);
+  WriteUser("<VELMORA><FAVORITES><MOVIE Name=\"A\"/></FAVORITES></VELMORA>");
+  const QString old = ReadTextFile(store->userFilename);
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  int attempts = 0;
+  store->WriteFile = [&](const QString&, const QByteArray&) {
+    ++attempts;
+    throw EWriteError("disk full");
+  };
+  EXPECT_FALSE(store->SaveXML(false));
+  EXPECT_EQ(ReadTextFile(store->userFilename), old);
+  EXPECT_TRUE(host.boxes.isEmpty());
+
+  // With prompt: Yes writes again, No goes on without the file, Cancel stops the close.
+  struct {
+    QList<int> answers;
+    bool result;
+    int attempts;
+  } cases[] = {{{idCancel}, false, 1}, {{idNo}, true, 1}, {{idYes, idCancel}, false, 2}};
+  for (const auto& c : cases) {
+    attempts = 0;
+    host.answers = c.answers;
+    EXPECT_EQ(store->SaveXML(true), c.result);
+    EXPECT_EQ(attempts, c.attempts);
+  }
+  EXPECT_TRUE(host.boxes.last().first.startsWith("Cannot save to " + store->userFilename));
+}
+
+class SharedInformation : public ContentFiles {
+protected:
+  void SetUp() override {
+    ContentFiles::SetUp();
+    WriteBase(kMinimalContent);
+    ShareInto();
+  }
+  int Revision() { return ReadDoc(SharedFile())->GetElement(0)->GetAttribute(cv::REVISION).toInt(); }
+  void AddFavorite(const char* name) { store->FavoritesXML->NewElement(cv::MOVIE)->SetAttribute(cv::Name, name); }
+  // Another installation saved the shared file with a revision of its own.
+  void OtherSessionSaves(int revision) {
+    Write(SharedFile(),
+          QString("<VELMORA REVISION=\"%1\"><FAVORITES><MOVIE Name=\"Other\"/></FAVORITES></VELMORA>").arg(revision));
+  }
+};
+
+TEST_F(SharedInformation, WrittenWithRevisionAndLeftAloneWhenEqual) {
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  AddFavorite("A");
+  ASSERT_TRUE(store->SaveXML(true));
+  EXPECT_EQ(Revision(), 1);
+  EXPECT_EQ(Sections(*ReadDoc(SharedFile())), QString("SESSIONCONFIG,USERNOTES,FAVORITES"));
+  const QString written = ReadTextFile(SharedFile());
+  ASSERT_TRUE(store->SaveXML(true));
+  EXPECT_EQ(ReadTextFile(SharedFile()), written);
+  EXPECT_TRUE(host.boxes.isEmpty());
+}
+
+TEST_F(SharedInformation, ChangedByAnotherSession) {
+  OtherSessionSaves(4);
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  EXPECT_EQ(store->sharedMVSRevision, 4);
+  OtherSessionSaves(5);
+  AddFavorite("Mine");
+  host.answers = {idYes};
+  ASSERT_TRUE(store->SaveXML(true));
+  ASSERT_EQ(host.boxes.size(), 1);
+  EXPECT_TRUE(host.boxes[0].first.contains("you will lose your own changes"));
+  EXPECT_EQ(Revision(), 6);
+  EXPECT_EQ(store->sharedMVSRevision, 6);
+
+  // No keeps the other session's file; Cancel stops the close; without prompt it is overwritten unasked.
+  OtherSessionSaves(8);
+  host.answers = {idNo};
+  EXPECT_TRUE(store->SaveXML(true));
+  EXPECT_EQ(Revision(), 8);
+  host.answers = {idCancel};
+  EXPECT_FALSE(store->SaveXML(true));
+  EXPECT_EQ(Revision(), 8);
+  const int asked = host.boxes.size();
+  EXPECT_TRUE(store->SaveXML(false));
+  EXPECT_EQ(host.boxes.size(), asked);
+  EXPECT_EQ(Revision(), 9);
+}
+
+TEST_F(SharedInformation, UnreadableOrSamePathIsNotWritten) {
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  Write(SharedFile(), "<VELMORA REVISION=\"7\"><FAVORITES>");
+  const QString damaged = ReadTextFile(SharedFile());
+  AddFavorite("A");
+  EXPECT_TRUE(store->SaveXML(false));
+  EXPECT_EQ(ReadTextFile(SharedFile()), damaged);
+
+  DeleteFile(SharedFile());
+  store->userFilename = SharedFile();
+  EXPECT_TRUE(store->SaveXML(false));
+  EXPECT_FALSE(ReadDoc(SharedFile())->GetElement(0)->hasAttribute(cv::REVISION));
+}
