@@ -1,6 +1,8 @@
 // Loading: further base files, the user file or its defaults, the shared file, merge files, the clean-up.
 #include "ContentFixture.h"
+#include "foundation/files/ObfuscationStream.h"
 #include "library/SessionLogTrim.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileUtils.h"
 
 namespace {
@@ -231,4 +233,12 @@ TEST_F(ContentFiles, DemoContentSurvivesSaveAndLoad) {
   NewStore();
   EXPECT_EQ(load(), first);
   EXPECT_TRUE(host.boxes.isEmpty());
+}
+
+TEST_F(ContentFiles, ScrambledBaseFile) {
+  QByteArray bytes = ("<?xml version=\"1.0\"?>\r\n" + kMinimalContent).toUtf8();
+  TObfuscationStream::Transform("Velmora", bytes.data(), bytes.size(), 0);
+  WriteFileAtomic(store->baseFilename, bytes);
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  EXPECT_EQ(Names(store->MoviesXML), QString("A,B,nil Movie"));
 }

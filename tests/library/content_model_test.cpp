@@ -5,6 +5,7 @@
 #include "library/ContentStore.h"
 #include "library/ContentVocabulary.h"
 #include "library/Markers.h"
+#include "library/SessionLogTrim.h"
 #include "library/UniqueNames.h"
 
 #include <QDir>
@@ -243,4 +244,15 @@ TEST_F(ContentModel, StoredSelections) {
   store.SetCurrentSequenceAndMovieFromName("ALBUMS\\C:\\None", "MOVIE\\Open");
   EXPECT_EQ(store.currentSequenceXML, nullptr);
   EXPECT_EQ(store.currentMovieXML, store.nilMovieXML);
+}
+
+TEST(SessionLog, TimeStampsAndPruning) {
+  EXPECT_EQ(SessionTimeStamp(EncodeDate(2026, 12, 12) + EncodeTime(10, 30, 0, 0)), 63932754600000LL);
+  auto rec = Parse("<RECORDING><SESSIONMARKER MARKTYPE=\"START\" TIMESTAMP=\"100\"/><MOVIE TIMESTAMP=\"x\"/>"
+                   "<MOVIE/><MOVIE Name=\"today\"/></RECORDING>");
+  rec->GetElement(3)->SetAttribute(cv::TIMESTAMP, QString::number(SessionTimeStamp(Now())));
+  PruneSessionLog(rec.get(), SessionLogCutOff(0));
+  ASSERT_EQ(rec->ElementCount(), 1);
+  EXPECT_EQ(rec->GetElement(0)->GetAttribute(cv::Name), QString("today"));
+  EXPECT_TRUE(IsDisabledValue("yes") && IsDisabledValue("T") && !IsDisabledValue("No") && !IsDisabledValue(""));
 }
