@@ -210,12 +210,20 @@ TEST(Movie, SetDecodeSeekTable) {
 }
 
 TEST(Movie, PlaysToTheEndOnWorkerThreads) {
-  for (const char* file : {"h264_aac_25fps.mp4", "h264_late_start.mp4"}) {
+  struct Case {
+    const char* file;
+    int cachePictures; // 0: the whole movie fits
+  };
+  // With room for eight pictures the decoder sleeps while the cache is full and prunes behind play.
+  const Case cases[] = {{"h264_aac_25fps.mp4", 0}, {"h264_late_start.mp4", 0}, {"mpeg4_silent_30fps.mp4", 8}};
+  for (const Case& c : cases) {
+    const char* file = c.file;
     SCOPED_TRACE(file);
     TStatusLog log;
     TFFMpegMovie movie;
     log.Attach(movie);
     movie.OpenMovie(new TMemoryStream(FixtureBytes(file)), file);
+    if (c.cachePictures > 0) movie.SetCacheLimit(ckPicture, c.cachePictures * int64_t(320 * 240 * 3 / 2));
     movie.Speed = 4.0f; // a quarter of the clip's two seconds
     TVideoRunner video(movie);
     ASSERT_TRUE(log.WaitFor(ffsFrame)); // the first picture while paused
@@ -231,6 +239,9 @@ TEST(Movie, PlaysToTheEndOnWorkerThreads) {
     int64_t last = movie.VideoEndTS() - movie.ptsVideoFrameStep;
     EXPECT_EQ(movie.currentTS.load(), last);
     EXPECT_GT(std::count(s.begin(), s.end(), ffsFrame), 5);
+    if (c.cachePictures > 0) {
+      EXPECT_LE(cachedPictures(movie), c.cachePictures);
+    }
   }
 }
 
