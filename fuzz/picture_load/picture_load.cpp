@@ -1,0 +1,29 @@
+// Picture loading: the kind is sniffed from the bytes, the picture decoded, and what the system
+// reads of it (size, PNG rows, JPEG scales, drawing into a bitmap) exercised. A bad picture must
+// fail with an EInvalidGraphic (or another Exception), never crash or hang.
+#include "platform/ui/graphics/JpegImage.h"
+#include "platform/ui/graphics/Picture.h"
+#include "platform/ui/graphics/PngImage.h"
+
+#include <QImageReader>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1 << 20)) return 0;
+  QImageReader::setAllocationLimit(32); // MB; keeps each run quick
+  try {
+    std::unique_ptr<TGraphic> graphic = LoadGraphic(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    if (auto* png = dynamic_cast<TPngImage*>(graphic.get())) {
+      for (int y = 0; y < png->Height(); ++y) {
+        (void)png->Scanline(y)[0];
+        if (uint8_t* alpha = png->AlphaScanline(y)) (void)alpha[png->Width() - 1];
+      }
+    }
+    if (auto* jpeg = dynamic_cast<TJPEGImage*>(graphic.get())) jpeg->SetScale(jsEighth);
+    TBitmap target(16, 16);
+    target.Canvas()->StretchDraw(QRect(0, 0, 16, 16), graphic.get());
+    target.Canvas()->Draw(2, 2, graphic.get(), 128);
+  } catch (const Exception&) {
+  }
+  return 0;
+}
