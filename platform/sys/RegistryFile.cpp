@@ -60,8 +60,7 @@ QString fromUtf16Bytes(const QByteArray& b) {
   QString s(b.size() / 2, Qt::Uninitialized);
   for (int i = 0; i + 1 < b.size(); i += 2)
     s[i / 2] = QChar(ushort(uchar(b[i]) | (uchar(b[i + 1]) << 8)));
-  while (s.endsWith(QChar(0)))
-    s.chop(1);
+  if (s.endsWith(QChar(0))) s.chop(1); // the terminator; NULs before it belong to the value
   return s;
 }
 

@@ -39,6 +39,7 @@ TEST_F(RegStoreTest, KindsSurviveTheFile) {
     ASSERT_TRUE(r.OpenKey(kKey, true));
     r.WriteString("Text", "a \"quoted\" C:\\path, ünï");
     r.WriteString("Lines", "one\r\ntwo");
+    r.WriteString("Nuls", QString::fromUtf8("a\0b\0", 4));
     r.WriteExpandString("Folder", "%APPDATA%\\Velmora");
     r.WriteInteger("Count", -2);
     r.WriteBinaryData("Flag", QByteArray(1, 1));
@@ -57,6 +58,7 @@ TEST_F(RegStoreTest, KindsSurviveTheFile) {
   EXPECT_EQ(r.GetDataType("text"), rdString);
   EXPECT_EQ(r.ReadString("Text"), "a \"quoted\" C:\\path, ünï");
   EXPECT_EQ(r.ReadString("Lines"), "one\r\ntwo");
+  EXPECT_EQ(r.ReadString("Nuls"), QString::fromUtf8("a\0b\0", 4));
   EXPECT_EQ(r.GetDataType("Folder"), rdExpandString);
   EXPECT_EQ(r.ReadString("Folder"), "%APPDATA%\\Velmora");
   EXPECT_EQ(r.ReadInteger("Count"), -2);
@@ -64,7 +66,7 @@ TEST_F(RegStoreTest, KindsSurviveTheFile) {
   EXPECT_EQ(r.ReadString(""), "default value");
   EXPECT_THROW(r.ReadInteger("Text"), ERegistryException);
   EXPECT_THROW(r.ReadString("Missing"), ERegistryException);
-  EXPECT_EQ(r.GetValueNames(), (QStringList{"Text", "Lines", "Folder", "Count", "Flag", ""}));
+  EXPECT_EQ(r.GetValueNames(), (QStringList{"Text", "Lines", "Nuls", "Folder", "Count", "Flag", ""}));
   EXPECT_TRUE(r.KeyExists("\\Software\\Other"));
   EXPECT_THROW(r.WriteString("Text", "x"), ERegistryException); // opened read-only
 }
