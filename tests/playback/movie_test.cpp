@@ -174,6 +174,25 @@ TEST(Movie, OpensFromAContainerEntryStream) {
   }
 }
 
+TEST(Movie, ForcedPruningLowersTheLimitsToWhatIsHeld) {
+  TStatusLog log;
+  TFFMpegMovie movie;
+  log.Attach(movie);
+  movie.OpenMovie(new TMemoryStream(FixtureBytes("h264_aac_25fps.mp4")), "clip");
+  ASSERT_TRUE(log.WaitFor(ffsReadComplete));
+  ASSERT_EQ(cachedPicturesWhenComplete(movie, 50), 50);
+  const int64_t before = movie.CacheBytes();
+  EXPECT_TRUE(movie.PruneCache(false)); // under its limits nothing goes
+  EXPECT_FALSE(movie.PruneCache(true));
+  EXPECT_LT(movie.CacheBytes(), before * 4 / 5);
+  EXPECT_LE(movie.GetCacheLimit(ckBoth), before);
+  EXPECT_EQ(movie.GetCacheLimit(ckBoth), movie.GetCacheLimit(ckAudio) + movie.GetCacheLimit(ckPicture));
+  // The pictures kept are those nearest the position shown, the first one.
+  std::lock_guard<std::recursive_mutex> g(movie.PictureMutex);
+  ASSERT_GT(movie.PictureDict->Count(), 0);
+  EXPECT_EQ((*movie.PictureDict)[0]->pts, 0);
+}
+
 TEST(Movie, SetDecodeSeekTable) {
   TFFMpegMovie movie;
   movie.OpenMovie(new TMemoryStream(FixtureBytes("h264_aac_25fps.mp4")), "clip");
