@@ -132,3 +132,7 @@ void TComponent::Loaded() {
   for (TComponent* c : fComponents)
     if (c->IsLoading()) c->Loaded();
 }
+
+TComponent* TComponent::NewInstance(TComponent*) const { return nullptr; }
+
+void TComponent::CopyFrom(const TComponent* Source) { fTag = Source->fTag; }

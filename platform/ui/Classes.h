@@ -55,6 +55,12 @@ public:
   unsigned ComponentState() const { return fComponentState; }
   bool IsLoading() const { return (fComponentState & csLoading) != 0; }
   bool IsDestroying() const { return (fComponentState & csDestroying) != 0; }
+  // Cloning (templates, tiles): a class that may be cloned makes an empty instance of its own
+  // class (VELMORA_CLONEABLE) and copies the properties and event handlers the system uses from a
+  // component of its class, each class its own and then its base's.
+  virtual TComponent* NewInstance(TComponent* AOwner) const;
+  virtual void CopyFrom(const TComponent* Source);
+
   // Runs before the component is freed through Free or by its owner, while the whole object
   // still stands (a form fires OnDestroy here).
   virtual void BeforeDestruction() {}
@@ -78,6 +84,9 @@ private:
   QList<TComponent*> fComponents;
   QList<TComponent*> fFreeNotifies;
 };
+
+#define VELMORA_CLONEABLE(T)                                                                                           \
+  TComponent* NewInstance(TComponent* AOwner) const override { return new T(AOwner); }
 
 // Frees a component the way its owner would: BeforeDestruction, then delete. Nil is fine.
 void Free(TComponent* AComponent);

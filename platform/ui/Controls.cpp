@@ -109,6 +109,60 @@ TControl::~TControl() {
   DestroyWidget();
 }
 
+void TControl::CopyFrom(const TComponent* Source) {
+  TComponent::CopyFrom(Source);
+  auto* s = dynamic_cast<const TControl*>(Source);
+  if (!s) return;
+  fAnchors = s->fAnchors;
+  fMargins.SetBounds(s->fMargins.Left(), s->fMargins.Top(), s->fMargins.Right(), s->fMargins.Bottom());
+  fAlignWithMargins = s->fAlignWithMargins;
+  fConstraints.SetMinWidth(s->fConstraints.MinWidth());
+  fConstraints.SetMinHeight(s->fConstraints.MinHeight());
+  fConstraints.SetMaxWidth(s->fConstraints.MaxWidth());
+  fConstraints.SetMaxHeight(s->fConstraints.MaxHeight());
+  SetAlign(s->fAlign);
+  SetBounds(s->fLeft, s->fTop, s->fWidth, s->fHeight);
+  SetVisible(s->fVisible);
+  SetEnabled(s->fEnabled);
+  SetText(s->fText);
+  fHint = s->fHint;
+  fShowHint = s->fShowHint;
+  fParentShowHint = s->fParentShowHint;
+  SetColor(s->fColor);
+  fParentColor = s->fParentColor;
+  fFont.Assign(const_cast<TFont*>(&s->fFont));
+  fParentFont = s->fParentFont;
+  SetCursor(s->fCursor);
+  SetPopupMenu(s->fPopupMenu);
+  SetAction(s->Action());
+  fControlStyle = s->fControlStyle;
+  OnClick = s->OnClick;
+  OnDblClick = s->OnDblClick;
+  OnResize = s->OnResize;
+  OnMouseEnter = s->OnMouseEnter;
+  OnMouseLeave = s->OnMouseLeave;
+  OnMouseDown = s->OnMouseDown;
+  OnMouseUp = s->OnMouseUp;
+  OnMouseMove = s->OnMouseMove;
+  OnMouseWheel = s->OnMouseWheel;
+  OnMouseWheelDown = s->OnMouseWheelDown;
+  OnMouseWheelUp = s->OnMouseWheelUp;
+  OnEndDrag = s->OnEndDrag;
+}
+
+void TWinControl::CopyFrom(const TComponent* Source) {
+  TControl::CopyFrom(Source);
+  auto* s = dynamic_cast<const TWinControl*>(Source);
+  if (!s) return;
+  fPadding.SetBounds(s->fPadding.Left(), s->fPadding.Top(), s->fPadding.Right(), s->fPadding.Bottom());
+  fTabStop = s->fTabStop;
+  OnKeyDown = s->OnKeyDown;
+  OnKeyUp = s->OnKeyUp;
+  OnKeyPress = s->OnKeyPress;
+  OnEnter = s->OnEnter;
+  OnExit = s->OnExit;
+}
+
 void TControl::SetParent(TWinControl* AParent) {
   if (fParent == AParent) return;
   if (AParent == this) throw EComponentError("A control cannot have itself as its parent");

@@ -98,6 +98,8 @@ class TControl : public TComponent, public IMessageTarget {
 public:
   explicit TControl(TComponent* AOwner);
   ~TControl() override;
+  VELMORA_CLONEABLE(TControl)
+  void CopyFrom(const TComponent* Source) override;
 
   TWinControl* Parent() const { return fParent; }
   virtual void SetParent(TWinControl* AParent);
@@ -288,6 +290,8 @@ class TWinControl : public TControl {
 public:
   explicit TWinControl(TComponent* AOwner);
   ~TWinControl() override;
+  VELMORA_CLONEABLE(TWinControl)
+  void CopyFrom(const TComponent* Source) override;
 
   HWND Handle() const { return fHandle; }
   // The widget the children's widgets go into (a scroll box's scrolled area).
@@ -365,6 +369,7 @@ private:
 class TGraphicControl : public TControl {
 public:
   using TControl::TControl;
+  VELMORA_CLONEABLE(TGraphicControl)
   void PaintWindow(QPainter& Painter) override;
   // Open on the control while Paint runs.
   TCanvas* Canvas() { return &fCanvas; }
@@ -380,6 +385,7 @@ private:
 class TCustomControl : public TWinControl {
 public:
   using TWinControl::TWinControl;
+  VELMORA_CLONEABLE(TCustomControl)
   void PaintWindow(QPainter& Painter) override;
   // Open on the control while Paint runs.
   TCanvas* Canvas() { return &fCanvas; }

@@ -392,3 +392,57 @@ void TSplitter::Paint() {
   Canvas()->Brush()->SetColor(Color());
   Canvas()->FillRect(ClientRect());
 }
+
+// ---- cloning ----
+
+void TPanel::CopyFrom(const TComponent* Source) {
+  TCustomControl::CopyFrom(Source);
+  auto* s = dynamic_cast<const TPanel*>(Source);
+  if (!s) return;
+  fBevelOuter = s->fBevelOuter;
+  fBevelInner = s->fBevelInner;
+  fBevelWidth = s->fBevelWidth;
+  fBorderWidth = s->fBorderWidth;
+  fAlignment = s->fAlignment;
+  fVerticalAlignment = s->fVerticalAlignment;
+  fShowCaption = s->fShowCaption;
+  fParentBackground = s->fParentBackground;
+  OnPaint = s->OnPaint;
+  Realign();
+}
+
+void TFlowPanel::CopyFrom(const TComponent* Source) {
+  TPanel::CopyFrom(Source);
+  if (auto* s = dynamic_cast<const TFlowPanel*>(Source)) {
+    fFlowStyle = s->fFlowStyle;
+    fAutoWrap = s->fAutoWrap;
+  }
+}
+
+void TImage::CopyFrom(const TComponent* Source) {
+  TGraphicControl::CopyFrom(Source);
+  auto* s = dynamic_cast<const TImage*>(Source);
+  if (!s) return;
+  fStretch = s->fStretch;
+  fProportional = s->fProportional;
+  fCenter = s->fCenter;
+  fTransparent = s->fTransparent;
+  fPicture.SetGraphic(s->fPicture.Graphic());
+}
+
+void TShape::CopyFrom(const TComponent* Source) {
+  TGraphicControl::CopyFrom(Source);
+  auto* s = dynamic_cast<const TShape*>(Source);
+  if (!s) return;
+  fShape = s->fShape;
+  fPen.Assign(const_cast<TPen*>(&s->fPen));
+  fBrush.Assign(const_cast<TBrush*>(&s->fBrush));
+}
+
+void TBevel::CopyFrom(const TComponent* Source) {
+  TGraphicControl::CopyFrom(Source);
+  if (auto* s = dynamic_cast<const TBevel*>(Source)) {
+    fShape = s->fShape;
+    fStyle = s->fStyle;
+  }
+}

@@ -11,6 +11,8 @@ enum class TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
 class TPanel : public TCustomControl {
 public:
   explicit TPanel(TComponent* AOwner);
+  VELMORA_CLONEABLE(TPanel)
+  void CopyFrom(const TComponent* Source) override;
 
   TPanelBevel BevelOuter() const { return fBevelOuter; }
   void SetBevelOuter(TPanelBevel Value);
@@ -56,6 +58,8 @@ private:
 class TImage : public TGraphicControl {
 public:
   explicit TImage(TComponent* AOwner);
+  VELMORA_CLONEABLE(TImage)
+  void CopyFrom(const TComponent* Source) override;
 
   // Its OnChange repaints the image; a control may put its own handler in place (and call this one).
   TPicture* Picture() { return &fPicture; }
@@ -85,6 +89,8 @@ enum class TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEll
 class TShape : public TGraphicControl {
 public:
   explicit TShape(TComponent* AOwner);
+  VELMORA_CLONEABLE(TShape)
+  void CopyFrom(const TComponent* Source) override;
   TShapeType Shape() const { return fShape; }
   void SetShape(TShapeType Value);
   TPen* Pen() { return &fPen; }
@@ -105,6 +111,8 @@ enum class TBevelStyle { bsLowered, bsRaised };
 class TBevel : public TGraphicControl {
 public:
   explicit TBevel(TComponent* AOwner);
+  VELMORA_CLONEABLE(TBevel)
+  void CopyFrom(const TComponent* Source) override;
   TBevelShape Shape() const { return fShape; }
   void SetShape(TBevelShape Value);
   TBevelStyle Style() const { return fStyle; }
@@ -134,6 +142,8 @@ enum class TFlowStyle {
 class TFlowPanel : public TPanel {
 public:
   using TPanel::TPanel;
+  VELMORA_CLONEABLE(TFlowPanel)
+  void CopyFrom(const TComponent* Source) override;
   TFlowStyle FlowStyle() const { return fFlowStyle; }
   void SetFlowStyle(TFlowStyle Value);
   bool AutoWrap() const { return fAutoWrap; }

@@ -191,3 +191,45 @@ void TRadioButton::SetChecked(bool Value) {
       }
   TCheckBox::SetChecked(Value);
 }
+
+// ---- cloning ----
+
+void TLabel::CopyFrom(const TComponent* Source) {
+  TGraphicControl::CopyFrom(Source);
+  auto* s = dynamic_cast<const TLabel*>(Source);
+  if (!s) return;
+  fAutoSize = s->fAutoSize;
+  fWordWrap = s->fWordWrap;
+  fShowAccelChar = s->fShowAccelChar;
+  fTransparent = s->fTransparent;
+  fLayout = s->fLayout;
+  fAlignment = s->fAlignment;
+  fEllipsisPosition = s->fEllipsisPosition;
+}
+
+void TButton::CopyFrom(const TComponent* Source) {
+  TWinControl::CopyFrom(Source);
+  if (auto* s = dynamic_cast<const TButton*>(Source)) {
+    fDefault = s->fDefault;
+    fCancel = s->fCancel;
+    fModalResult = s->fModalResult;
+  }
+}
+
+void TEdit::CopyFrom(const TComponent* Source) {
+  TCustomEdit::CopyFrom(Source);
+  if (auto* s = dynamic_cast<const TEdit*>(Source)) {
+    SetReadOnly(s->ReadOnly());
+    SetTextHint(s->fTextHint);
+    SetMaxLength(s->fMaxLength);
+    OnChange = s->OnChange;
+  }
+}
+
+void TCheckBox::CopyFrom(const TComponent* Source) {
+  TWinControl::CopyFrom(Source);
+  if (auto* s = dynamic_cast<const TCheckBox*>(Source)) {
+    fChecked = s->fChecked;
+    WsSetChecked();
+  }
+}

@@ -14,6 +14,8 @@ enum class TEllipsisPosition { epNone, epPathEllipsis, epEndEllipsis, epWordElli
 class TLabel : public TGraphicControl {
 public:
   explicit TLabel(TComponent* AOwner);
+  VELMORA_CLONEABLE(TLabel)
+  void CopyFrom(const TComponent* Source) override;
 
   bool AutoSize() const { return fAutoSize; }
   void SetAutoSize(bool Value);
@@ -51,6 +53,8 @@ private:
 class TButton : public TWinControl {
 public:
   explicit TButton(TComponent* AOwner);
+  VELMORA_CLONEABLE(TButton)
+  void CopyFrom(const TComponent* Source) override;
   // Enter on the form clicks the default button, Escape the cancel button.
   bool Default() const { return fDefault; }
   void SetDefault(bool Value);
@@ -96,6 +100,8 @@ private:
 class TEdit : public TCustomEdit {
 public:
   explicit TEdit(TComponent* AOwner);
+  VELMORA_CLONEABLE(TEdit)
+  void CopyFrom(const TComponent* Source) override;
   // The grey cue shown while the edit is empty.
   const QString& TextHint() const { return fTextHint; }
   void SetTextHint(const QString& Value);
@@ -134,6 +140,8 @@ private:
 class TCheckBox : public TWinControl {
 public:
   explicit TCheckBox(TComponent* AOwner);
+  VELMORA_CLONEABLE(TCheckBox)
+  void CopyFrom(const TComponent* Source) override;
   bool Checked() const { return fChecked; }
   // Fires OnClick when the state changes, as a user's click does.
   virtual void SetChecked(bool Value);
@@ -149,6 +157,7 @@ protected:
 class TRadioButton : public TCheckBox {
 public:
   using TCheckBox::TCheckBox;
+  VELMORA_CLONEABLE(TRadioButton)
   void SetChecked(bool Value) override;
 
 protected:
