@@ -2,6 +2,10 @@
 
 #include "platform/ui/Actions.h"
 #include "platform/ui/Timers.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/ExtCtrls.h"
+
+#include <QMenu>
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -153,4 +157,84 @@ TEST(Timers, IntervalChangeWhileRunningRestartsThePeriod) {
   timer.SetInterval(10); // a long period in progress gives way at once
   ASSERT_TRUE(ProcessUntil([&] { return ticks == 3; }, 3000));
   EXPECT_FALSE(timer.Enabled());
+}
+
+namespace {
+class TRecordingPopupList : public TPopupList {
+public:
+  QList<unsigned> seen;
+  void WndProc(TMessage& m) override { seen << m.Msg; }
+};
+} // namespace
+
+TEST(Menus, PopupRunsTheChosenItemAfterTheMenuLoop) {
+  auto* recorder = new TRecordingPopupList;
+  std::unique_ptr<TPopupList> old(ReplacePopupList(recorder));
+  TPopupMenu menu(nullptr);
+  auto* open = new TMenuItem(&menu);
+  open->SetCaption("&Open");
+  auto* sub = new TMenuItem(&menu);
+  sub->SetCaption("More");
+  auto* deep = new TMenuItem(&menu);
+  deep->SetCaption("Deep");
+  sub->Add(deep);
+  menu.Items()->Add(open);
+  menu.Items()->Add(sub);
+  TAction action(nullptr);
+  action.SetCaption("Close");
+  action.SetAutoCheck(true);
+  int ran = 0;
+  action.OnExecute = [&](TObject*) { ++ran; };
+  auto* viaAction = new TMenuItem(&menu);
+  viaAction->SetAction(&action);
+  menu.Items()->Add(viaAction);
+  EXPECT_EQ(viaAction->Caption(), "Close");
+  QList<unsigned> seenWhenRun;
+  action.OnExecute = [&](TObject*) {
+    ++ran;
+    seenWhenRun = recorder->seen;
+  };
+  QTimer::singleShot(50, [] {
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      popup->actions().last()->trigger();
+      popup->close();
+    }
+  });
+  menu.Popup(10, 10);
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(action.Checked());
+  EXPECT_EQ(seenWhenRun, (QList<unsigned>{WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_MENUSELECT, WM_EXITMENULOOP}));
+  delete sub; // its items go with it
+  EXPECT_EQ(menu.Items()->Count(), 2);
+  delete ReplacePopupList(old.release());
+}
+
+TEST(Hints, ShowHintEventMovesOrCancelsTheHint) {
+  TForm form(nullptr);
+  auto* button = new TPanel(&form);
+  button->SetParent(&form);
+  button->SetHint("Play animation|Starts the animation");
+  button->SetShowHint(true);
+  form.Show();
+  THintInfo seen;
+  QString seenText;
+  Application()->OnShowHint = [&](QString& text, bool& canShow, THintInfo& info) {
+    seenText = text;
+    seen = info;
+    info.HintPos = info.HintControl->ClientToScreen(QPoint(0, info.HintControl->Height()));
+    canShow = text != "never";
+  };
+  EXPECT_TRUE(Application()->ActivateHint(button, button->ClientToScreen(QPoint(3, 4))));
+  EXPECT_EQ(seenText, "Play animation");
+  EXPECT_EQ(seen.HintControl, button);
+  EXPECT_EQ(seen.CursorPos, QPoint(3, 4));
+  button->SetHint("never");
+  EXPECT_FALSE(Application()->ActivateHint(button, QPoint()));
+  button->SetShowHint(false);
+  seenText.clear();
+  EXPECT_FALSE(Application()->ActivateHint(button, QPoint()));
+  EXPECT_TRUE(seenText.isEmpty());
+  Application()->OnShowHint = nullptr;
+  Application()->CancelHint();
+  form.Hide();
 }
