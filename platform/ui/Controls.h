@@ -176,7 +176,7 @@ public:
   bool MouseCapture() const;
   void SetMouseCapture(bool Value);
 
-  void Invalidate();
+  virtual void Invalidate();
   void InvalidateRect(const QRect& R);
   void Update();                   // paints what is invalid now
   void Repaint();                  // invalidates and paints now

@@ -8,6 +8,7 @@
 #include <QMenu>
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -236,5 +237,42 @@ TEST(Hints, ShowHintEventMovesOrCancelsTheHint) {
   EXPECT_TRUE(seenText.isEmpty());
   Application()->OnShowHint = nullptr;
   Application()->CancelHint();
+  form.Hide();
+}
+
+TEST(Application, IdleUntilDoneAndExceptionsOfHandlersReachOnException) {
+  int calls = 0;
+  QEventLoop loop;
+  Application()->OnIdle = [&](TObject*, bool& done) {
+    done = ++calls >= 3;
+    if (calls == 3) QTimer::singleShot(0, &loop, &QEventLoop::quit);
+  };
+  QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+  loop.exec();
+  Application()->OnIdle = nullptr;
+  EXPECT_GE(calls, 3);
+  EXPECT_LE(calls, 5);
+
+  TForm form(nullptr);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  panel->OnClick = [](TObject*) { throw EConvertError("bad click"); };
+  form.Show();
+  QString caught;
+  TObject* sender = nullptr;
+  auto saved = Application()->OnException;
+  Application()->OnException = [&](TObject* s, const std::exception& e) {
+    sender = s;
+    caught = QString::fromUtf8(e.what());
+  };
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(panel->Widget(), &press);
+  QApplication::sendEvent(panel->Widget(), &release);
+  Application()->OnException = saved;
+  EXPECT_EQ(caught, "bad click");
+  EXPECT_EQ(sender, panel);
   form.Hide();
 }

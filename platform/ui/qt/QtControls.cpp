@@ -131,7 +131,7 @@ QWidget* TControl::CreateWidget() { return new TWidgetHost<QWidget>(this); }
 void TControl::InitWidget() {
   if (fParent && fParent->fWidget) fWidget->setParent(fParent->ClientWidget());
   fWidget->setGeometry(fLeft, fTop, fWidth, fHeight);
-  fWidget->setEnabled(fEnabled);
+  WsSetEnabled();
   WsSetCursor();
   WsSetText();
   WsSetFont();
@@ -157,7 +157,10 @@ void TControl::WsSetVisible() {
 }
 
 void TControl::WsSetEnabled() {
-  if (fWidget) fWidget->setEnabled(fEnabled);
+  if (!fWidget) return;
+  fWidget->setEnabled(fEnabled);
+  // A disabled drawing control lets the mouse through to what lies under it.
+  if (!dynamic_cast<TWinControl*>(this)) fWidget->setAttribute(Qt::WA_TransparentForMouseEvents, !fEnabled);
 }
 
 void TControl::WsSetCursor() {
