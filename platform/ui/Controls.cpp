@@ -370,22 +370,6 @@ void PaintThroughCanvas(TCanvas& Canvas, QPainter& Painter, const std::function<
   Canvas.EndPaint();
 }
 
-void TGraphicControl::PaintWindow(QPainter& Painter) {
-  PaintThroughCanvas(fCanvas, Painter, [this] {
-    fCanvas.Font()->Assign(Font());
-    Paint();
-  });
-}
-
-void TCustomControl::PaintWindow(QPainter& Painter) {
-  PaintThroughCanvas(fCanvas, Painter, [this] {
-    fCanvas.Font()->Assign(Font());
-    fCanvas.Brush()->SetColor(Color());
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&fCanvas), 0);
-    Paint();
-  });
-}
-
 void TWinControl::PaintWindow(QPainter& Painter) {
   TCanvas canvas;
   PaintThroughCanvas(canvas, Painter, [&] { Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas), 0); });

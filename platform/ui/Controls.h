@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <type_traits>
 
 class QWidget;
 class QPainter;
@@ -365,40 +366,45 @@ private:
   bool fTabStop = false;
 };
 
-// A control without children of its own that paints itself (labels, shapes, pictures).
-class TGraphicControl : public TControl {
+// Opens Canvas on Painter for the length of Paint (also when it raises).
+void PaintThroughCanvas(TCanvas& Canvas, QPainter& Painter, const std::function<void()>& Paint);
+
+// A control that paints itself through a canvas open on its widget while Paint runs; a windowed
+// one has its background erased first (WM_ERASEBKGND).
+template <class Base> class TCanvasControl : public Base {
 public:
-  using TControl::TControl;
-  VELMORA_CLONEABLE(TGraphicControl)
-  void PaintWindow(QPainter& Painter) override;
-  // Open on the control while Paint runs.
+  using Base::Base;
   TCanvas* Canvas() { return &fCanvas; }
+  void PaintWindow(QPainter& Painter) override {
+    PaintThroughCanvas(fCanvas, Painter, [this] {
+      fCanvas.Font()->Assign(this->Font());
+      fCanvas.Brush()->SetColor(this->Color());
+      if constexpr (std::is_base_of_v<TWinControl, Base>)
+        this->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&fCanvas), 0);
+      Paint();
+    });
+  }
 
 protected:
   virtual void Paint() {}
 
 private:
   TCanvas fCanvas;
+};
+
+// A control without children of its own that paints itself (labels, shapes, pictures).
+class TGraphicControl : public TCanvasControl<TControl> {
+public:
+  using TCanvasControl<TControl>::TCanvasControl;
+  VELMORA_CLONEABLE(TGraphicControl)
 };
 
 // A windowed control that paints itself.
-class TCustomControl : public TWinControl {
+class TCustomControl : public TCanvasControl<TWinControl> {
 public:
-  using TWinControl::TWinControl;
+  using TCanvasControl<TWinControl>::TCanvasControl;
   VELMORA_CLONEABLE(TCustomControl)
-  void PaintWindow(QPainter& Painter) override;
-  // Open on the control while Paint runs.
-  TCanvas* Canvas() { return &fCanvas; }
-
-protected:
-  virtual void Paint() {}
-
-private:
-  TCanvas fCanvas;
 };
-
-// Opens Canvas on Painter for the length of Paint (also when it raises).
-void PaintThroughCanvas(TCanvas& Canvas, QPainter& Painter, const std::function<void()>& Paint);
 
 // The control whose widget holds Widget, or nil.
 TControl* FindControlOfWidget(const QWidget* Widget);
