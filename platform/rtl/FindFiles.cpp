@@ -115,7 +115,11 @@ QString ResolveFileCase(const QString& name) {
       const QStringList names = listFolder(resolved);
       auto it = std::find_if(names.begin(), names.end(),
                              [&](const QString& n) { return QString::compare(n, part, Qt::CaseInsensitive) == 0; });
-      if (it == names.end()) return native;
+      if (it == names.end()) {
+        // The rest does not exist in any case: keep it as given (a file about to be created).
+        QStringList rest = parts.mid(i);
+        return resolved + rest.join('/') + (native.endsWith('/') ? "/" : "");
+      }
       candidate = resolved + *it;
     }
     resolved = i + 1 < parts.size() ? candidate + '/' : candidate;

@@ -50,7 +50,7 @@ void FindClose(TSearchRec& sr);
 bool MatchesMask(const QString& name, const QString& mask);
 
 // The path on disk for a name: "\" becomes "/", and when the exact path is missing, each missing
-// part is looked up without regard to case. A name found nowhere comes back in its native form.
+// part is looked up without regard to case. Parts found in no case are kept as given.
 QString ResolveFileCase(const QString& name);
 
 // Date in the high 16 bits, time (two-second steps) in the low 16 bits; 0 for times before 1980.

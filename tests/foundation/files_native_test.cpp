@@ -65,6 +65,7 @@ TEST_F(NativeFiles, MasksAttributesAndOtherCase) {
   EXPECT_EQ(sr.Attr, faNormal);
   FindClose(sr);
   EXPECT_EQ(ResolveFileCase(root + "SUB\\INNER.TXT"), root + "Sub/inner.txt");
+  EXPECT_EQ(ResolveFileCase(root + "SUB\\New\\x.txt"), root + "Sub/New/x.txt");
 }
 
 TEST_F(NativeFiles, ExistsAgeAndTimes) {
@@ -93,6 +94,9 @@ TEST_F(NativeFiles, OpenActions) {
   EXPECT_TRUE(QFile::exists(root + "new.txt"));
   EXPECT_EQ(fs.openStream(root + "keep.txt", oaCreateAlways)->Size(), 0);
   EXPECT_THROW(fs.openStream(root + "absent.txt", oaCreateNever), EFOpenError);
+  touch(root + "Sub/x");
+  fs.openStream(root + "SUB\\made.txt", oaCreateAlways);
+  EXPECT_TRUE(QFile::exists(root + "Sub/made.txt"));
 }
 
 TEST_F(NativeFiles, MkDirAndRm) {
