@@ -106,9 +106,8 @@ void TSarnImageFiles::CloseAll() {
 }
 
 void TSarnImageFiles::SortFileList() {
-  std::stable_sort(imageFiles.begin(), imageFiles.end(), [](const auto& a, const auto& b) {
-    return QString::compare(a->Name(), b->Name(), Qt::CaseInsensitive) < 0;
-  });
+  std::stable_sort(imageFiles.begin(), imageFiles.end(),
+                   [](const auto& a, const auto& b) { return CompareText(a->Name(), b->Name()) < 0; });
 }
 
 void TSarnImageFiles::GetFileList(TStringList& sl) const {

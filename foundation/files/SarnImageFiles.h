@@ -5,6 +5,7 @@
 
 #include "foundation/files/QVFImageFile.h"
 #include "platform/rtl/StringList.h"
+#include "platform/ui/Classes.h"
 
 #include <functional>
 #include <memory>
@@ -13,10 +14,10 @@
 enum TLocalOverrideFlag : unsigned { loLocalOverride = 1, loLocalDefault = 2 };
 using TLocaLOverride = unsigned; // a set of TLocalOverrideFlag bits
 
-class TSarnImageFiles {
+class TSarnImageFiles : public TComponent {
 public:
-  TSarnImageFiles() = default;
-  ~TSarnImageFiles();
+  explicit TSarnImageFiles(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  ~TSarnImageFiles() override;
   TSarnImageFiles(const TSarnImageFiles&) = delete;
   TSarnImageFiles& operator=(const TSarnImageFiles&) = delete;
 
