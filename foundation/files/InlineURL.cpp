@@ -140,7 +140,7 @@ QString TSarnImageFiles::InlineURL(const QString& URL, const QString& page) {
 }
 
 bool TSarnImageFiles::LoadInlinedPage(const QString& URL, QString& page) {
-  if (!FileExists(URL)) return false;
+  if (!insideTree(URL) || !FileExists(URL)) return false;
   auto s = OpenFile(URL, true);
   if (!s) return false;
   page = InlineURL(URL, DecodeText(s->ReadAll()));

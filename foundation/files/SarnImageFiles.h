@@ -51,7 +51,8 @@ public:
   // stylesheets become inline styles, pictures and videos data URLs, "file:///%basedir%" the base
   // folder. Only names inside the data folder or the containers are inlined.
   QString InlineURL(const QString& URL, const QString& page);
-  // False when the tree has no such page; otherwise the page, read and rewritten.
+  // False when the tree has no such page (or the name lies outside the data folder); otherwise the
+  // page, read and rewritten.
   bool LoadInlinedPage(const QString& URL, QString& page);
 
   const QString& BaseDirectory() const { return fBaseDir; }

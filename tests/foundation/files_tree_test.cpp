@@ -208,6 +208,8 @@ TEST_F(FileTree, PagesGetTheirSheetsAndPicturesInline) {
   EXPECT_TRUE(tree.LoadInlinedPage("pages\\info.html", page));
   EXPECT_EQ(page, "<p>page</p>");
   EXPECT_FALSE(tree.LoadInlinedPage("pages\\none.html", page));
+  EXPECT_FALSE(tree.LoadInlinedPage(tmp.path() + "/outside.png", page));
+  EXPECT_TRUE(tree.LoadInlinedPage(data + "pages/info.html", page));
 }
 
 } // namespace
