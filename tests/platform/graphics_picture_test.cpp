@@ -62,6 +62,20 @@ TEST(Pictures, BitmapRoundTripThroughAFileWithAnotherName) {
   EXPECT_EQ(changes, 2);
 }
 
+TEST(Pictures, ThirtyTwoBitBitmapsKeepTheirDepth) {
+  EnsureGuiApplication();
+  TBitmap original;
+  original.SetImage(Pattern(5, 3, QImage::Format_RGB32));
+  ASSERT_EQ(original.PixelFormat(), pf32bit);
+  TMemoryStream stream;
+  original.SaveToStream(stream);
+  stream.SetPosition(0);
+  TBitmap loaded;
+  loaded.LoadFromStream(stream);
+  EXPECT_EQ(loaded.PixelFormat(), pf32bit);
+  EXPECT_EQ(loaded.Image().convertToFormat(QImage::Format_RGB32), original.Image());
+}
+
 TEST(Pictures, PngKeepsItsAlphaInASeparatePlane) {
   EnsureGuiApplication();
   QImage source(3, 2, QImage::Format_ARGB32);

@@ -4,6 +4,39 @@
 
 #include <cstring>
 
+namespace {
+
+// A 32-bit picture is stored with its four bytes a pixel as they are (the toolkit's own writer
+// writes 24 bits only): file header, information header, rows from the bottom up.
+QByteArray EncodeBmp32(const QImage& image) {
+  const uint32_t rowBytes = uint32_t(image.width()) * 4, pixelBytes = rowBytes * uint32_t(image.height());
+  QByteArray out;
+  out.reserve(int(54 + pixelBytes));
+  auto put = [&](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) out.append(char((value >> (8 * i)) & 0xFF));
+  };
+  out.append("BM");
+  put(54 + pixelBytes, 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(uint32_t(image.width()), 4);
+  put(uint32_t(image.height()), 4);
+  put(1, 2);
+  put(32, 2);
+  put(0, 4); // no compression
+  put(pixelBytes, 4);
+  put(3780, 4); // 96 pixels an inch
+  put(3780, 4);
+  put(0, 4);
+  put(0, 4);
+  for (int y = image.height() - 1; y >= 0; --y)
+    out.append(reinterpret_cast<const char*>(image.constScanLine(y)), qsizetype(rowBytes));
+  return out;
+}
+
+} // namespace
+
 TBitmap::TBitmap() { fCanvas.OnChange = [this](TObject*) { Changed(); }; }
 
 TBitmap::TBitmap(int width, int height) : TBitmap() { SetSize(width, height); }
@@ -116,7 +149,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
 
 void TBitmap::SaveToStream(TStream& stream) const {
   if (fImage.isNull()) throw EInvalidGraphicOperation("Cannot save an empty bitmap");
-  const QByteArray bytes = EncodePicture(fImage, "BMP");
+  const QByteArray bytes = fImage.depth() == 32 ? EncodeBmp32(fImage) : EncodePicture(fImage, "BMP");
   stream.WriteBuffer(bytes.constData(), bytes.size());
 }
 
