@@ -128,11 +128,10 @@ bool PostMessage(HWND Handle, unsigned Msg, WPARAM WParam, LPARAM LParam) {
 
 LRESULT SendMessage(HWND Handle, unsigned Msg, WPARAM WParam, LPARAM LParam) {
   if (IsMainThread()) return Deliver(Handle, Msg, WParam, LParam);
+  // Through the threads' synchronised calls, so that a main thread waiting for this worker still
+  // runs the handler instead of deadlocking.
   LRESULT result = 0;
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [&] { RunGuarded(nullptr, [&] { result = Deliver(Handle, Msg, WParam, LParam); }); },
-      Qt::BlockingQueuedConnection);
+  TThread::Synchronize(nullptr, [&] { RunGuarded(nullptr, [&] { result = Deliver(Handle, Msg, WParam, LParam); }); });
   return result;
 }
 

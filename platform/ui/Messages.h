@@ -72,7 +72,8 @@ bool IsWindow(HWND Handle);
 
 // Queues a message for the main thread; any thread may call it. False when the window is unknown.
 bool PostMessage(HWND Handle, unsigned Msg, WPARAM WParam, LPARAM LParam);
-// Runs the window's handler at once (a call from another thread waits for the main thread).
+// Runs the window's handler at once; a call from a worker waits until the main thread ran it (a
+// main thread waiting for that worker runs it meanwhile).
 LRESULT SendMessage(HWND Handle, unsigned Msg, WPARAM WParam, LPARAM LParam);
 // Removes queued copies of a message for a window; returns how many were removed.
 int RemoveQueuedMessages(HWND Handle, unsigned Msg);

@@ -90,3 +90,26 @@ TEST(Messages, HooksSeeMessagesFirstAndPumpingDispatchesOneWindow) {
   DispatchQueuedMessages(0);
   EXPECT_EQ(b.got.size(), 1u);
 }
+
+namespace {
+class TSender : public TThread {
+public:
+  TSender(HWND h) : TThread(false), fHandle(h) {}
+  LRESULT result = 0;
+
+protected:
+  void Execute() override { result = SendMessage(fHandle, WM_USER + 9, 0, 8); }
+
+private:
+  HWND fHandle;
+};
+} // namespace
+
+// The main thread waits for a worker that is inside SendMessage: the handler still runs.
+TEST(Messages, SendFromAWorkerTheMainThreadWaitsFor) {
+  TRecorder w(nullptr);
+  auto* t = TThread::Create<TSender>(w.Handle());
+  t->WaitFor();
+  EXPECT_EQ(t->result, 16);
+  delete t;
+}
