@@ -11,7 +11,7 @@ case "${1:-}" in
   --asan) build=build-asan; opts=(-DVELMORA_SANITIZE=asan -DVELMORA_BENCH=OFF); shift ;;
   --tsan) build=build-tsan; opts=(-DVELMORA_SANITIZE=tsan -DVELMORA_BENCH=OFF); shift ;;
 esac
-[ "${CI:-}" = "true" ] && opts+=(-DVELMORA_WERROR=ON)
+if [ "${CI:-}" = "true" ]; then opts+=(-DVELMORA_WERROR=ON); else opts+=(-DVELMORA_WERROR=OFF); fi
 scripts/install-deps.sh
 scripts/build.sh "$build" "${opts[@]}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
