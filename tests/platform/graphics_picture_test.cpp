@@ -122,6 +122,9 @@ TEST(Pictures, JpegDecodesAtTheChosenScale) {
   TMemoryStream saved;
   jpeg->SaveToStream(saved); // the file's own bytes
   EXPECT_EQ(saved.Data(), stream.Data());
+  picture.Bitmap(); // the picture as a bitmap keeps what it shows
+  ASSERT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
+  EXPECT_EQ(QSize(picture.Width(), picture.Height()), QSize(16, 12));
 }
 
 TEST(Pictures, GifAndIconLoad) {

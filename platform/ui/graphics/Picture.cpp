@@ -57,7 +57,9 @@ void TPicture::SetGraphic(const TGraphic* graphic) { Take(graphic ? graphic->Clo
 
 TBitmap* TPicture::Bitmap() {
   if (auto* bitmap = dynamic_cast<TBitmap*>(fGraphic.get())) return bitmap;
-  Take(std::make_unique<TBitmap>());
+  auto bitmap = std::make_unique<TBitmap>();
+  if (fGraphic) bitmap->Assign(fGraphic.get());
+  Take(std::move(bitmap));
   return static_cast<TBitmap*>(fGraphic.get());
 }
 

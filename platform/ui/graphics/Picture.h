@@ -15,8 +15,8 @@ public:
   TGraphic* Graphic() const { return fGraphic.get(); }
   // Takes a copy of graphic (null empties the picture).
   void SetGraphic(const TGraphic* graphic);
-  // The picture as a bitmap: a bitmap graphic itself, or a new empty bitmap that replaces any
-  // other graphic (as the system expects of this property).
+  // The picture as a bitmap: a bitmap graphic itself, or a bitmap made from any other graphic,
+  // which replaces it (an empty picture gets an empty bitmap).
   TBitmap* Bitmap();
   int Width() const { return fGraphic ? fGraphic->Width() : 0; }
   int Height() const { return fGraphic ? fGraphic->Height() : 0; }
