@@ -19,17 +19,25 @@ constexpr int kSmallEntries = 10000;
 constexpr int64_t kSmallSize = 10 << 10; // 10,000 x 10 KB (about 100 MB)
 constexpr int64_t kChunk = 64 << 10;
 
-QString fixtureDir() { return QCoreApplication::applicationDirPath() + "/fixture"; }
-QString containerPath() { return fixtureDir() + "/bench.qvn"; }
+QString fixtureDir() {
+  return QCoreApplication::applicationDirPath() + "/fixture";
+}
+QString containerPath() {
+  return fixtureDir() + "/bench.qvn";
+}
 
 QStringList entryNames() {
   QStringList names;
-  for (int i = 0; i < kLargeEntries; ++i) names << QString("movies\\large%1.mp4").arg(i);
-  for (int i = 0; i < kSmallEntries; ++i) names << QString("pictures\\set%1\\small%2.png").arg(i / 500).arg(i);
+  for (int i = 0; i < kLargeEntries; ++i)
+    names << QString("movies\\large%1.mp4").arg(i);
+  for (int i = 0; i < kSmallEntries; ++i)
+    names << QString("pictures\\set%1\\small%2.png").arg(i / 500).arg(i);
   return names;
 }
 
-int64_t sizeOf(int index) { return index < kLargeEntries ? kLargeSize : kSmallSize; }
+int64_t sizeOf(int index) {
+  return index < kLargeEntries ? kLargeSize : kSmallSize;
+}
 
 QByteArray bytesOf(int index, int64_t size) {
   QByteArray b(qsizetype(size), Qt::Uninitialized);
@@ -65,7 +73,8 @@ void makeFixture() {
 
 int64_t drain(TStream& s, QByteArray& buf) {
   int64_t total = 0;
-  for (int64_t r; (r = s.Read(buf.data(), buf.size())) > 0;) total += r;
+  for (int64_t r; (r = s.Read(buf.data(), buf.size())) > 0;)
+    total += r;
   return total;
 }
 
@@ -84,7 +93,8 @@ void BM_ContainerEntryStreams(benchmark::State& state) {
 
 void BM_PlainFiles(benchmark::State& state) {
   QStringList paths;
-  for (const QString& n : entryNames()) paths << fixtureDir() + "/plain/" + QString(n).replace('\\', '/');
+  for (const QString& n : entryNames())
+    paths << fixtureDir() + "/plain/" + QString(n).replace('\\', '/');
   QByteArray buf(kChunk, Qt::Uninitialized);
   int64_t bytes = 0;
   for (auto _ : state)
@@ -99,7 +109,8 @@ void BM_OpenAndLookUpEveryName(benchmark::State& state) {
   const QStringList names = entryNames();
   for (auto _ : state) {
     TSarnFileSystem fs(containerPath(), true);
-    for (const QString& n : names) benchmark::DoNotOptimize(fs.FindEntry(n.toUpper()));
+    for (const QString& n : names)
+      benchmark::DoNotOptimize(fs.FindEntry(n.toUpper()));
   }
   state.SetItemsProcessed(state.iterations() * names.size());
 }
@@ -132,8 +143,8 @@ int main(int argc, char** argv) {
   const double container = reporter.throughput["BM_ContainerEntryStreams/min_time:3.000"];
   const double plain = reporter.throughput["BM_PlainFiles/min_time:3.000"];
   if (container > 0 && plain > 0)
-    printf("\nentry streams: %.0f MB/s, plain files: %.0f MB/s, ratio %.2f (target: at least 0.90)\n",
-           container / 1e6, plain / 1e6, container / plain);
+    printf("\nentry streams: %.0f MB/s, plain files: %.0f MB/s, ratio %.2f (target: at least 0.90)\n", container / 1e6,
+           plain / 1e6, container / plain);
   benchmark::Shutdown();
   return 0;
 }

@@ -36,17 +36,33 @@ void splitPath(const QString& path, QString& folder, QString& name) {
   name = path.mid(i + 1);
 }
 
-[[noreturn]] void abstractError() { throw EAbstractError("Abstract Error"); }
+[[noreturn]] void abstractError() {
+  throw EAbstractError("Abstract Error");
+}
 
 } // namespace
 
-std::unique_ptr<TStream> TFileSystem::openStream(const QString&, TOpenAction) { abstractError(); }
-int TFileSystem::FindFirst(const QString&, int, TSearchRec&) { abstractError(); }
-int TFileSystem::FindNext(TSearchRec&) { abstractError(); }
-void TFileSystem::FindClose(TSearchRec&) { abstractError(); }
-bool TFileSystem::MkDir(const QString&) { abstractError(); }
-bool TFileSystem::Rm(const QString&) { abstractError(); }
-int64_t TFileSystem::FreeSpace() { abstractError(); }
+std::unique_ptr<TStream> TFileSystem::openStream(const QString&, TOpenAction) {
+  abstractError();
+}
+int TFileSystem::FindFirst(const QString&, int, TSearchRec&) {
+  abstractError();
+}
+int TFileSystem::FindNext(TSearchRec&) {
+  abstractError();
+}
+void TFileSystem::FindClose(TSearchRec&) {
+  abstractError();
+}
+bool TFileSystem::MkDir(const QString&) {
+  abstractError();
+}
+bool TFileSystem::Rm(const QString&) {
+  abstractError();
+}
+int64_t TFileSystem::FreeSpace() {
+  abstractError();
+}
 
 bool TFileSystem::FileExists(const QString& fileName) {
   TSearchRec sr;
@@ -62,7 +78,9 @@ int TFileSystem::FileAge(const QString& fileName) {
   return FileTimeToDosDateTime(sr.FindData.ftLastWriteTime);
 }
 
-bool TFileSystem::SetDateTime(const QString&, TDateTime) { return false; }
+bool TFileSystem::SetDateTime(const QString&, TDateTime) {
+  return false;
+}
 
 int TFileSystem::FindAllFirst(const QString& path, int attr, TSearchRec& sr) {
   auto data = std::make_unique<TGenericFindData>();
@@ -120,9 +138,15 @@ std::unique_ptr<TStream> TNativeFileSystem::openStream(const QString& fileName, 
   return std::make_unique<TFileStream>(path, fmOpenReadWrite | fmShareDenyWrite);
 }
 
-int TNativeFileSystem::FindFirst(const QString& path, int attr, TSearchRec& sr) { return ::FindFirst(path, attr, sr); }
-int TNativeFileSystem::FindNext(TSearchRec& sr) { return ::FindNext(sr); }
-void TNativeFileSystem::FindClose(TSearchRec& sr) { ::FindClose(sr); }
+int TNativeFileSystem::FindFirst(const QString& path, int attr, TSearchRec& sr) {
+  return ::FindFirst(path, attr, sr);
+}
+int TNativeFileSystem::FindNext(TSearchRec& sr) {
+  return ::FindNext(sr);
+}
+void TNativeFileSystem::FindClose(TSearchRec& sr) {
+  ::FindClose(sr);
+}
 
 bool TNativeFileSystem::MkDir(const QString& path) {
   if (path.isEmpty()) return true;
@@ -137,7 +161,9 @@ bool TNativeFileSystem::Rm(const QString& path) {
   return ::unlink(p.constData()) == 0;
 }
 
-int64_t TNativeFileSystem::FreeSpace() { return -1; }
+int64_t TNativeFileSystem::FreeSpace() {
+  return -1;
+}
 
 TNativeFileSystem& GlobalNativeFileSystem() {
   static TNativeFileSystem fs;

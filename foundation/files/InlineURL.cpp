@@ -35,7 +35,8 @@ AttributeValue findValue(const QString& tag, const QString& attribute, Qt::CaseS
     a.end = close + 1;
   } else {
     int stop = start;
-    while (stop < tag.size() && tag[stop] != ' ' && tag[stop] != '>' && !tag[stop].isSpace()) ++stop;
+    while (stop < tag.size() && tag[stop] != ' ' && tag[stop] != '>' && !tag[stop].isSpace())
+      ++stop;
     a.value = tag.mid(start, stop - start);
     a.end = stop;
   }

@@ -4,7 +4,9 @@
 #include <cstring>
 
 namespace {
-inline uint8_t positionMask(uint64_t p) { return uint8_t((p * 0x9E3779B97F4A7C15ULL) >> 56); }
+inline uint8_t positionMask(uint64_t p) {
+  return uint8_t((p * 0x9E3779B97F4A7C15ULL) >> 56);
+}
 } // namespace
 
 TObfuscationStream::TObfuscationStream(TStream* base, QByteArray key) : fBase(base), fKey(std::move(key)) {}
@@ -46,9 +48,13 @@ int64_t TObfuscationStream::Write(const void* buffer, int64_t count) {
   return done;
 }
 
-int64_t TObfuscationStream::Seek(int64_t offset, TSeekOrigin origin) { return fBase->Seek(offset, origin); }
+int64_t TObfuscationStream::Seek(int64_t offset, TSeekOrigin origin) {
+  return fBase->Seek(offset, origin);
+}
 
-QString TObfuscationStream::currentKey() const { return QString::fromLatin1(fKey.toHex().toUpper()); }
+QString TObfuscationStream::currentKey() const {
+  return QString::fromLatin1(fKey.toHex().toUpper());
+}
 
 QByteArray TObfuscationStream::RecoverKey(const char* obfuscated, const char* plain, int length, int64_t position) {
   if (length <= 0) return {};
@@ -59,10 +65,12 @@ QByteArray TObfuscationStream::RecoverKey(const char* obfuscated, const char* pl
   int period = 1;
   for (; period < length; ++period) {
     bool repeats = true;
-    for (int i = period; i < length && repeats; ++i) repeats = stream[i] == stream[i - period];
+    for (int i = period; i < length && repeats; ++i)
+      repeats = stream[i] == stream[i - period];
     if (repeats) break;
   }
   QByteArray key(period, 0);
-  for (int i = 0; i < period; ++i) key[int((position + i) % period)] = stream[i];
+  for (int i = 0; i < period; ++i)
+    key[int((position + i) % period)] = stream[i];
   return key;
 }

@@ -28,7 +28,9 @@ double doubleAt(const char* p) {
   return v;
 }
 
-int fixedFieldsLen(int version) { return version == 1 ? 40 : 32; }
+int fixedFieldsLen(int version) {
+  return version == 1 ? 40 : 32;
+}
 
 // The entry time taken as UTC, in 100-nanosecond units since 1 January 1601.
 TFileTime fileTimeOf(TDateTime dt) {
@@ -37,7 +39,9 @@ TFileTime fileTimeOf(TDateTime dt) {
   return TFileTime(units);
 }
 
-int compareNames(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive); }
+int compareNames(const QString& a, const QString& b) {
+  return QString::compare(a, b, Qt::CaseInsensitive);
+}
 
 // The state of one search, kept in the search record's find data.
 struct TQVFFindData {
@@ -54,11 +58,16 @@ struct TQVFFindData {
 QString maskToPattern(const QString& mask) {
   QString pattern;
   for (QChar c : mask) {
-    if (c == '*') pattern += ".+";
-    else if (c == '?') pattern += '.';
-    else if (c == '\\' || c == '/') pattern += "\\\\";
-    else if (c.isLetterOrNumber() && c.unicode() < 128) pattern += c;
-    else pattern += QString("\\x{%1}").arg(c.unicode(), 0, 16);
+    if (c == '*')
+      pattern += ".+";
+    else if (c == '?')
+      pattern += '.';
+    else if (c == '\\' || c == '/')
+      pattern += "\\\\";
+    else if (c.isLetterOrNumber() && c.unicode() < 128)
+      pattern += c;
+    else
+      pattern += QString("\\x{%1}").arg(c.unicode(), 0, 16);
   }
   return pattern;
 }
@@ -181,7 +190,8 @@ void TSarnFileSystem::initialize(bool tryingKey) {
 
 void TSarnFileSystem::tryDerivedKeys() {
   char stored[kSignatureLen];
-  if (readAt(0, stored, kSignatureLen) != kSignatureLen) throw EQVFFileSignatureError("QVF File decrypt - bad signature");
+  if (readAt(0, stored, kSignatureLen) != kSignatureLen)
+    throw EQVFFileSignatureError("QVF File decrypt - bad signature");
   struct Candidate {
     QByteArray key;
     int tried;
@@ -277,7 +287,9 @@ bool TSarnFileSystem::SetDateTime(const QString& fileName, TDateTime dateTime) {
 
 QString TSarnFileSystem::FileInformation() const {
   QString info;
-  if (scrambler) info = QString("Scrambled, key: %1\r\nKey length: %2\r\n").arg(scrambler->currentKey()).arg(scrambler->key().size());
+  if (scrambler)
+    info =
+        QString("Scrambled, key: %1\r\nKey length: %2\r\n").arg(scrambler->currentKey()).arg(scrambler->key().size());
   return info + Format("File: %s, format:%d", {fName, fFileVersion});
 }
 
@@ -301,8 +313,10 @@ int TSarnFileSystem::FindFirst(const QString& path, int attr, TSearchRec& sr) {
   data->path = path.left(sep + 1);
   if (data->path.endsWith(':')) data->path += '\\';
   QString mask = path;
-  if (mask.startsWith(".\\")) mask = mask.mid(2);
-  else if (mask.startsWith('\\') || mask.startsWith('/')) mask = mask.mid(1);
+  if (mask.startsWith(".\\"))
+    mask = mask.mid(2);
+  else if (mask.startsWith('\\') || mask.startsWith('/'))
+    mask = mask.mid(1);
   if (mask.isEmpty()) return -1;
 
   if (!mask.contains('*') && !mask.contains('?')) {

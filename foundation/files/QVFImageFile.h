@@ -103,8 +103,8 @@ private:
   bool isMyStream = true;
   bool isInitialized = false;
   bool myStreamIsWritable = false;
-  std::unique_ptr<TStream> ownedStream;         // the file stream when the container owns it
-  TStream* fileStream = nullptr;                // the file (or the stream handed in)
+  std::unique_ptr<TStream> ownedStream;          // the file stream when the container owns it
+  TStream* fileStream = nullptr;                 // the file (or the stream handed in)
   std::unique_ptr<TObfuscationStream> scrambler; // over fileStream for a scrambled container
   TStream* myStream = nullptr;                   // what the container reads
   TDateTime myStreamTime = 0;

@@ -21,7 +21,9 @@ bool isRooted(const QString& name) {
   return name.startsWith('/') || name.startsWith('\\') || (name.size() >= 2 && name[1] == ':' && name[0].isLetter());
 }
 
-QString unified(const QString& path) { return QString(path).replace('\\', '/'); }
+QString unified(const QString& path) {
+  return QString(path).replace('\\', '/');
+}
 
 } // namespace
 
@@ -41,7 +43,9 @@ std::map<const TSearchRec*, std::unique_ptr<TSarnImageFiles::SearchState>>& sear
 }
 } // namespace
 
-TSarnImageFiles::~TSarnImageFiles() { CloseAll(); }
+TSarnImageFiles::~TSarnImageFiles() {
+  CloseAll();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Mounting
@@ -51,7 +55,8 @@ bool TSarnImageFiles::Open(const QString& aFilename, bool readonly, bool silentF
   QStringList paths;
   TSearchRec sr;
   if (::FindFirst(aFilename, faNormal, sr) == 0) {
-    do paths << folder + sr.Name;
+    do
+      paths << folder + sr.Name;
     while (::FindNext(sr) == 0);
     ::FindClose(sr);
   }
@@ -101,7 +106,8 @@ void TSarnImageFiles::Close(const QString& aFilename) {
 }
 
 void TSarnImageFiles::CloseAll() {
-  for (auto& f : imageFiles) f.reset();
+  for (auto& f : imageFiles)
+    f.reset();
   imageFiles.clear();
 }
 
@@ -112,7 +118,8 @@ void TSarnImageFiles::SortFileList() {
 
 void TSarnImageFiles::GetFileList(TStringList& sl) const {
   sl.Clear();
-  for (const auto& f : imageFiles) sl.AddObject(f->Name(), f.get());
+  for (const auto& f : imageFiles)
+    sl.AddObject(f->Name(), f.get());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,7 +15,8 @@ TSarnImageFiles& tree() {
   static bool ready = false;
   if (!ready) {
     TQVNWriter w(dir.filePath("data.qvn"));
-    w.AddEntry("pages\\style.css", "p{}<link rel=stylesheet href=\"style.css\"><link rel=stylesheet href=other.css>", 0);
+    w.AddEntry("pages\\style.css", "p{}<link rel=stylesheet href=\"style.css\"><link rel=stylesheet href=other.css>",
+               0);
     w.AddEntry("pages\\other.css", "<link rel='stylesheet' href='style.css'>", 0);
     w.AddEntry("pages\\pics\\a.png", QByteArray(300, 'p'), 0);
     w.AddEntry("pages\\clip.mp4", "mp4", 0);

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 namespace {
-QString reason(int err) { return QString::fromLocal8Bit(strerror(err)); }
+QString reason(int err) {
+  return QString::fromLocal8Bit(strerror(err));
+}
 } // namespace
 
 TAtomicFileStream::TAtomicFileStream(const QString& fileName)
@@ -20,7 +22,8 @@ TAtomicFileStream::TAtomicFileStream(const QString& fileName)
   // Keep the permissions of the file being replaced; a new file gets the usual ones.
   struct stat st;
   mode_t mode = 0666;
-  if (stat(fTarget.constData(), &st) == 0) mode = st.st_mode & 07777;
+  if (stat(fTarget.constData(), &st) == 0)
+    mode = st.st_mode & 07777;
   else {
     mode_t mask = umask(0);
     umask(mask);

@@ -96,7 +96,8 @@ bool MatchesMask(const QString& name, const QString& mask) {
       return false;
     }
   }
-  while (m < mask.size() && mask[m] == '*') ++m;
+  while (m < mask.size() && mask[m] == '*')
+    ++m;
   // "name.*" also matches "name" on Windows.
   if (m + 2 == mask.size() && mask[m] == '.' && mask[m + 1] == '*') return true;
   return m == mask.size();
@@ -149,7 +150,8 @@ int FindFirst(const QString& path, int attr, TSearchRec& sr) {
     if (::stat(full.constData(), &st) != 0) continue;
     const int a = attributesOf(n, st, ::access(full.constData(), W_OK) == 0);
     if (a & sr.ExcludeAttr) continue;
-    const TFileTime t = TFileTime(kFileTimeUnixEpoch + int64_t(st.st_mtim.tv_sec) * 10000000 + st.st_mtim.tv_nsec / 100);
+    const TFileTime t =
+        TFileTime(kFileTimeUnixEpoch + int64_t(st.st_mtim.tv_sec) * 10000000 + st.st_mtim.tv_nsec / 100);
     search->hits.push_back({n, a, S_ISDIR(st.st_mode) ? 0 : int64_t(st.st_size), t});
   }
   if (search->hits.empty()) return 18; // ERROR_NO_MORE_FILES
@@ -193,5 +195,6 @@ int FileAge(const QString& fileName) {
 
 void CheckPathChars(const QString& name) {
   for (QChar c : name)
-    if (c.unicode() < 32 || c == '"' || c == '<' || c == '>' || c == '|') throw EInvalidPath("Illegal characters in path");
+    if (c.unicode() < 32 || c == '"' || c == '<' || c == '>' || c == '|')
+      throw EInvalidPath("Illegal characters in path");
 }

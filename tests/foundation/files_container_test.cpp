@@ -20,13 +20,16 @@ void writeBytes(const QString& path, const QByteArray& data) {
   f.write(data);
 }
 
-QByteArray int64Bytes(int64_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 8); }
+QByteArray int64Bytes(int64_t v) {
+  return QByteArray(reinterpret_cast<const char*>(&v), 8);
+}
 
 QStringList findAll(TFileSystem& fs, const QString& mask, int attr = faNormal) {
   QStringList names;
   TSearchRec sr;
   if (fs.FindFirst(mask, attr, sr) == 0) {
-    do names << sr.Name;
+    do
+      names << sr.Name;
     while (fs.FindNext(sr) == 0);
     fs.FindClose(sr);
   }
@@ -39,7 +42,9 @@ QByteArray readEntry(TSarnFileSystem& fs, const QString& name) {
 }
 
 // A function, not a constant: the date routines must not run during static initialisation.
-TDateTime entryTime() { return EncodeDate(2021, 3, 4) + EncodeTime(5, 6, 9, 0); }
+TDateTime entryTime() {
+  return EncodeDate(2021, 3, 4) + EncodeTime(5, 6, 9, 0);
+}
 
 class Containers : public ::testing::Test {
 protected:
@@ -48,7 +53,8 @@ protected:
   // A container holding the given names, each entry's bytes being its own name.
   QString make(const QString& name, const QStringList& entries, int format = 1, const QByteArray& key = {}) {
     TQVNWriter w(path(name), format, key);
-    for (const QString& e : entries) w.AddEntry(e, e.toUtf8(), entryTime());
+    for (const QString& e : entries)
+      w.AddEntry(e, e.toUtf8(), entryTime());
     w.Finish();
     return path(name);
   }
@@ -210,7 +216,8 @@ TEST_F(Containers, SearchMasks) {
       {"(*)", {}},
       {"", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(findAll(fs, c.mask), c.expected) << c.mask.toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(findAll(fs, c.mask), c.expected) << c.mask.toStdString();
   EXPECT_EQ(findAll(fs, "*", faDirectory | faNormal), QStringList());
   TSearchRec sr;
   ASSERT_EQ(fs.FindFirst("data.jpg", faNormal, sr), 0);
@@ -259,7 +266,8 @@ TEST_F(Containers, EntryStreamBounds) {
 
 TEST_F(Containers, ReadsFromTwoThreadsDoNotInterleave) {
   QByteArray a(300000, 'a'), b(300000, 'b');
-  for (int i = 0; i < a.size(); i += 7) a[i] = char(i);
+  for (int i = 0; i < a.size(); i += 7)
+    a[i] = char(i);
   TQVNWriter w(path("t.qvn"), 1, "threads");
   w.AddEntry("a", a, entryTime());
   w.AddEntry("b", b, entryTime());
@@ -271,7 +279,8 @@ TEST_F(Containers, ReadsFromTwoThreadsDoNotInterleave) {
       auto s = fs.openStream(name, oaCreateNever);
       QByteArray got;
       char buf[1000];
-      for (int64_t r; (r = s->Read(buf, sizeof buf)) > 0;) got.append(buf, r);
+      for (int64_t r; (r = s->Read(buf, sizeof buf)) > 0;)
+        got.append(buf, r);
       ok = got == expected;
     }
   };

@@ -19,7 +19,8 @@ QStringList findAll(const QString& mask, int attr) {
   QStringList names;
   TSearchRec sr;
   if (FindFirst(mask, attr, sr) == 0) {
-    do names << sr.Name;
+    do
+      names << sr.Name;
     while (FindNext(sr) == 0);
     FindClose(sr);
   }
@@ -58,7 +59,8 @@ TEST_F(NativeFiles, MasksAttributesAndOtherCase) {
       {"SUB/inner.txt", faNormal, {"inner.txt"}},
       {"missing\\*.*", faAnyFile, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(findAll(root + c.mask, c.attr), c.expected) << c.mask.toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(findAll(root + c.mask, c.attr), c.expected) << c.mask.toStdString();
   TSearchRec sr;
   ASSERT_EQ(FindFirst(root + "B.txt", faNormal, sr), 0);
   EXPECT_EQ(sr.Size, 1);
@@ -122,7 +124,8 @@ TEST_F(NativeFiles, RecursiveSearchIsBreadthFirst) {
   QStringList names;
   TSearchRec sr;
   if (fs.FindAllFirst(root + "*.dat", faNormal, sr) == 0) {
-    do names << sr.Name;
+    do
+      names << sr.Name;
     while (fs.FindAllNext(sr) == 0);
   }
   fs.FindAllClose(sr);

@@ -16,7 +16,9 @@ void writeFile(const QString& path, const QByteArray& data) {
   f.write(data);
 }
 
-QByteArray readAll(std::unique_ptr<TStream> s) { return s ? s->ReadAll() : QByteArray("<nil>"); }
+QByteArray readAll(std::unique_ptr<TStream> s) {
+  return s ? s->ReadAll() : QByteArray("<nil>");
+}
 
 class FileTree : public ::testing::Test {
 protected:
@@ -28,14 +30,16 @@ protected:
   // A container whose entries hold the given bytes, dated day.
   void pack(const QString& name, const QList<QPair<QString, QByteArray>>& entries, int day = 1) {
     TQVNWriter w(data + name);
-    for (const auto& e : entries) w.AddEntry(e.first, e.second, EncodeDate(2022, 1, day));
+    for (const auto& e : entries)
+      w.AddEntry(e.first, e.second, EncodeDate(2022, 1, day));
     w.Finish();
   }
   QStringList search(TSarnImageFiles& tree, const QString& mask) {
     QStringList names;
     TSearchRec sr;
     if (tree.FindFirst(mask, faNormal, sr) == 0) {
-      do names << sr.Name;
+      do
+        names << sr.Name;
       while (tree.FindNext(sr) == 0);
       tree.FindClose(sr);
     }

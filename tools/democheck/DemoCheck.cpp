@@ -11,7 +11,7 @@ namespace {
 const struct {
   const char* section;
   const char* item;
-} kDefinitions[] = {{"MOVIES", "MOVIE"},         {"IMAGES", "IMAGE"},           {"PRESENTATIONS", "PRESENTATION"},
+} kDefinitions[] = {{"MOVIES", "MOVIE"},           {"IMAGES", "IMAGE"},           {"PRESENTATIONS", "PRESENTATION"},
                     {"MOVIEGROUPS", "MOVIEGROUP"}, {"IMAGEGROUPS", "IMAGEGROUP"}, {"FEATURES", "FEATURE"},
                     {"PRODUCTS", "PRODUCT"}};
 // Sections whose children hold references to items.
@@ -21,11 +21,14 @@ const char* const kFileAttributes[] = {"THUMBNAIL", "FILENAME", "PREVIEW", "HIDD
 
 QList<TXMLElement*> children(const TXMLElementHolder& h) {
   QList<TXMLElement*> list;
-  for (int i = 0; i < h.ElementCount(); ++i) list << h.GetElement(i);
+  for (int i = 0; i < h.ElementCount(); ++i)
+    list << h.GetElement(i);
   return list;
 }
 
-bool named(const TXMLElement* e, const char* name) { return e && SameText(e->Name(), name); }
+bool named(const TXMLElement* e, const char* name) {
+  return e && SameText(e->Name(), name);
+}
 
 struct Checker {
   TSarnImageFiles& files;
@@ -54,7 +57,8 @@ struct Checker {
       const QString key = item->Name().toUpper() + '\\' + item->GetAttribute("Name").toLower();
       if (item->GetAttribute("Name").isEmpty()) continue;
       if (seen.contains(key))
-        problems << QString("Duplicate name: %1 \"%2\" in %3").arg(item->Name(), item->GetAttribute("Name"), section.Name());
+        problems
+            << QString("Duplicate name: %1 \"%2\" in %3").arg(item->Name(), item->GetAttribute("Name"), section.Name());
       seen.insert(key);
     }
   }
@@ -76,8 +80,8 @@ struct Checker {
       return;
     }
     if (named(&holder, "FEATURE") && kind == "PRESENTATION") return; // skipped by the program
-    problems << QString("%1 \"%2\" in %3 \"%4\" names nothing").arg(ref.Name(), name, holder.Name(),
-                                                                    holder.GetAttribute("Name"));
+    problems << QString("%1 \"%2\" in %3 \"%4\" names nothing")
+                    .arg(ref.Name(), name, holder.Name(), holder.GetAttribute("Name"));
   }
 
   void checkReferences(const TXMLElement& root) {
@@ -86,20 +90,24 @@ struct Checker {
         for (TXMLElement* userSection : children(*section)) {
           checkUniqueChildren(*userSection);
           if (named(userSection, "FAVORITES"))
-            for (TXMLElement* ref : children(*userSection)) checkReference(*ref, *userSection);
+            for (TXMLElement* ref : children(*userSection))
+              checkReference(*ref, *userSection);
           if (named(userSection, "SEQUENCES"))
             for (TXMLElement* seq : children(*userSection))
-              for (TXMLElement* ref : children(*seq)) checkReference(*ref, *seq);
+              for (TXMLElement* ref : children(*seq))
+                checkReference(*ref, *seq);
         }
         continue;
       }
       if (named(section, "FAVORITES"))
-        for (TXMLElement* ref : children(*section)) checkReference(*ref, *section);
+        for (TXMLElement* ref : children(*section))
+          checkReference(*ref, *section);
       for (const char* holderSection : kReferenceHolders)
         if (named(section, holderSection))
           for (TXMLElement* holder : children(*section))
             for (TXMLElement* ref : children(*holder))
-              if (!named(ref, "DEFAULT") && !named(ref, "STRING") && !named(ref, "CONFIG")) checkReference(*ref, *holder);
+              if (!named(ref, "DEFAULT") && !named(ref, "STRING") && !named(ref, "CONFIG"))
+                checkReference(*ref, *holder);
     }
   }
 
@@ -115,14 +123,16 @@ struct Checker {
     for (int i = 0; i < attrs.Count(); ++i) {
       const QString name = attrs.Names(i), value = attrs.ValueFromIndex(i);
       bool isFile = false;
-      for (const char* a : kFileAttributes) isFile = isFile || SameText(name, a);
+      for (const char* a : kFileAttributes)
+        isFile = isFile || SameText(name, a);
       if (SameText(name, "MOVIE") && named(&e, "MOVIE")) isFile = true;
       if (SameText(name, "Hidden") && named(&e, "IMAGES")) isFile = true;
       if (isFile) checkFile(e, name, value);
       if (SameText(name, "FOLDER") && !DirectoryExists(value))
         problems << QString("%1 \"%2\": FOLDER \"%3\" is not a folder").arg(e.Name(), e.GetAttribute("Name"), value);
     }
-    for (TXMLElement* c : children(e)) checkFiles(*c);
+    for (TXMLElement* c : children(e))
+      checkFiles(*c);
   }
 };
 

@@ -20,9 +20,12 @@ int main(int argc, char** argv) {
     TXML content;
     content.XMLFromFile(args[2]);
     TXMLElement* root = content.GetFirstElementByName("VELMORA");
-    if (!root) failures << "The content has no VELMORA root";
-    else failures << CheckContent(*root, files);
-    for (const QString& f : failures) fprintf(stderr, "%s: %s\n", qPrintable(args[2]), qPrintable(f));
+    if (!root)
+      failures << "The content has no VELMORA root";
+    else
+      failures << CheckContent(*root, files);
+    for (const QString& f : failures)
+      fprintf(stderr, "%s: %s\n", qPrintable(args[2]), qPrintable(f));
     return failures.isEmpty() ? 0 : 1;
   } catch (const Exception& e) {
     fprintf(stderr, "%s: %s\n", qPrintable(args[2]), qPrintable(e.Message()));

@@ -10,7 +10,9 @@
 #include <cstring>
 
 namespace {
-void put64(QByteArray& out, int64_t v) { out.append(reinterpret_cast<const char*>(&v), 8); }
+void put64(QByteArray& out, int64_t v) {
+  out.append(reinterpret_cast<const char*>(&v), 8);
+}
 } // namespace
 
 TQVNWriter::TQVNWriter(const QString& fileName, int format, const QByteArray& key)
@@ -27,7 +29,8 @@ TQVNWriter::TQVNWriter(const QString& fileName, int format, const QByteArray& ke
 
 int64_t TQVNWriter::beginEntry(const QString& name) {
   QByteArray utf8 = QString(name).replace('/', '\\').toUtf8();
-  if (utf8.size() > QVFMaxNameLen) throw EQVFError(Format("Entry name longer than %d bytes: %s", {QVFMaxNameLen, name}));
+  if (utf8.size() > QVFMaxNameLen)
+    throw EQVFError(Format("Entry name longer than %d bytes: %s", {QVFMaxNameLen, name}));
   fItems.push_back({utf8, fPos, 0, 0});
   return fPos;
 }
@@ -81,10 +84,12 @@ int PackFolder(const QString& folder, const QString& output, int format, const Q
   if (!root.exists()) throw EFOpenError(QString("Folder not found: \"%1\"").arg(folder));
   QStringList files;
   QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) files << root.relativeFilePath(it.next());
+  while (it.hasNext())
+    files << root.relativeFilePath(it.next());
   std::sort(files.begin(), files.end());
   TQVNWriter w(output, format, key);
-  for (const QString& f : files) w.AddFile(f, root.filePath(f));
+  for (const QString& f : files)
+    w.AddFile(f, root.filePath(f));
   w.Finish();
   return int(files.size());
 }
