@@ -376,8 +376,8 @@ void TWinControl::PaintWindow(QPainter& Painter) {
 }
 
 void TControl::Loaded() {
+  // The anchors keep the rules of the designed bounds, taken while the builder set them.
   TComponent::Loaded();
-  UpdateAnchorRules();
 }
 
 void TControl::HandleNeeded() {
@@ -518,6 +518,11 @@ void TWinControl::WndProc(TMessage& Message) {
     return;
   }
   TControl::WndProc(Message);
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  Realign();
 }
 
 void TWinControl::HandleNeeded() {

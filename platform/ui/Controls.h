@@ -342,6 +342,8 @@ public:
   void WndProc(TMessage& Message) override;
   void PaintWindow(QPainter& Painter) override;
   void HandleNeeded() override;
+  // Aligns the children once the whole tree is built.
+  void Loaded() override;
 
 protected:
   // Places the children: the alignment engine by default.

@@ -99,6 +99,11 @@ void TLabel::Paint() {
   DoDrawText(r, flags);
 }
 
+void TLabel::Loaded() {
+  TGraphicControl::Loaded();
+  AdjustBounds();
+}
+
 void TLabel::AdjustBounds() {
   if (!fAutoSize || IsLoading()) return;
   QRect r = ClientRect();

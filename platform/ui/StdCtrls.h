@@ -35,6 +35,7 @@ public:
   unsigned DrawTextFlags() const;
   // Sizes an auto-size label to its text (keeping its width when it wraps).
   void AdjustBounds();
+  void Loaded() override;
 
 protected:
   void Paint() override;

@@ -130,3 +130,33 @@ TEST(Align, DisableAlignDefersAndHiddenControlGivesBackItsSpace) {
   top->Show();
   EXPECT_EQ(resized, 1);
 }
+
+// A form builder creates everything with its designed bounds while loading; alignment waits for Loaded.
+TEST(Align, BuiltWhileLoadingAlignsOnLoaded) {
+  TWinControl form(nullptr);
+  form.BeginLoading();
+  form.SetBounds(0, 0, 300, 200);
+  auto* title = new TWinControl(&form);
+  title->SetParent(&form);
+  title->SetBounds(0, 0, 300, 30);
+  title->SetAlign(TAlign::alTop);
+  auto* area = new TWinControl(&form);
+  area->SetParent(&form);
+  area->SetBounds(0, 0, 300, 170); // designed bounds, before alignment placed it
+  area->SetAlign(TAlign::alClient);
+  auto* corner = new TControl(&form);
+  corner->SetParent(area);
+  corner->SetBounds(270, 140, 20, 20);
+  corner->SetAnchors(akRight | akBottom);
+  area->BeginLoading();
+  title->BeginLoading();
+  corner->BeginLoading();
+  EXPECT_EQ(area->BoundsRect(), QRect(0, 0, 300, 170));
+  form.Loaded();
+  EXPECT_FALSE(corner->IsLoading());
+  EXPECT_EQ(area->BoundsRect(), QRect(0, 30, 300, 170));
+  EXPECT_EQ(corner->BoundsRect(), QRect(270, 140, 20, 20));
+  form.SetBounds(0, 0, 400, 250);
+  EXPECT_EQ(area->BoundsRect(), QRect(0, 30, 400, 220));
+  EXPECT_EQ(corner->BoundsRect(), QRect(370, 190, 20, 20));
+}
