@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <exception>
+#include <ucontext.h>
 #include <unistd.h>
 
 namespace {
@@ -18,9 +19,8 @@ std::terminate_handler gPreviousTerminate = nullptr;
 // The handlers run on their own stack, so that a stack overflow can still be reported.
 alignas(16) char gAltStack[256 * 1024];
 
-// Leaves out the hook and the exception's constructor.
-void captureHook(TCapturedStack& stack) {
-  stack.count = CaptureStack(2, stack.frames, TCapturedStack::kMaxFrames);
+void captureHook(TCapturedStack& stack, uintptr_t firstFrame) {
+  stack.count = CaptureStack(firstFrame, stack.frames, TCapturedStack::kMaxFrames);
 }
 
 QString textHook(const TCapturedStack& stack) {
@@ -46,11 +46,23 @@ void report(const QString& headline, const QString& trace) {
   LogCrashLines(lines);
 }
 
-void fatalSignalHandler(int sig) {
+// The interrupted instruction, where the trace begins.
+uintptr_t interruptedAddress(void* context) {
+  const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+  return uintptr_t(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+  return uintptr_t(uc->uc_mcontext.pc);
+#else
+  (void)uc;
+  return 0;
+#endif
+}
+
+void fatalSignalHandler(int sig, siginfo_t*, void* context) {
   if (!gInFatalHandler.exchange(true)) {
     TCapturedStack stack;
-    // Leave out this handler and the kernel's return trampoline.
-    stack.count = CaptureStack(2, stack.frames, TCapturedStack::kMaxFrames);
+    stack.count = CaptureStack(interruptedAddress(context), stack.frames, TCapturedStack::kMaxFrames);
     report(QStringLiteral("Fatal error: signal %1 (%2)").arg(sig).arg(QString::fromLocal8Bit(strsignal(sig))),
            FormatStackTrace(stack));
   }
@@ -100,8 +112,8 @@ void InstallStackTraceHooks() {
   ss.ss_size = sizeof gAltStack;
   sigaltstack(&ss, nullptr);
   struct sigaction sa = {};
-  sa.sa_handler = fatalSignalHandler;
-  sa.sa_flags = SA_ONSTACK;
+  sa.sa_sigaction = fatalSignalHandler;
+  sa.sa_flags = SA_ONSTACK | SA_SIGINFO;
   sigemptyset(&sa.sa_mask);
   for (int sig : kFatalSignals)
     sigaction(sig, &sa, nullptr);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -116,12 +117,19 @@ bool frameLine(Dwfl_Module* mod, Dwarf_Addr address, QString& file, unsigned& li
 
 } // namespace
 
-__attribute__((noinline)) int CaptureStack(int framesToSkip, uintptr_t* out, int max) {
+__attribute__((noinline)) int CaptureStack(uintptr_t firstFrame, uintptr_t* out, int max) {
   constexpr int kLimit = 256;
   void* frames[kLimit];
   const int n = backtrace(frames, kLimit);
+  // How many frames of the walker itself lead the list differs between builds: find the first to keep.
+  int start = std::min(n, 2);
+  for (int i = 0; i < n; ++i)
+    if (reinterpret_cast<uintptr_t>(frames[i]) == firstFrame) {
+      start = i;
+      break;
+    }
   int stored = 0;
-  for (int i = 1 + framesToSkip; i < n && stored < max; ++i) {
+  for (int i = start; i < n && stored < max; ++i) {
     const auto a = reinterpret_cast<uintptr_t>(frames[i]);
     if (a != ~uintptr_t(0)) out[stored++] = a;
   }

@@ -5,10 +5,11 @@
 #include <QString>
 #include <cstdint>
 
-// Stores at most max return addresses of the calling thread, innermost first, leaving out this function
-// and the first framesToSkip frames above it; returns how many were stored. Safe to call from a signal
-// handler once PrepareStackWalk has run.
-int CaptureStack(int framesToSkip, uintptr_t* out, int max);
+// Stores at most max return addresses of the calling thread, innermost first, from the frame of
+// firstFrame on (a return address or, in a signal handler, the interrupted instruction), or, when no
+// frame has that address, from the caller's caller on; returns how many were stored. Safe to call
+// from a signal handler once PrepareStackWalk has run.
+int CaptureStack(uintptr_t firstFrame, uintptr_t* out, int max);
 // Loads the unwinder ahead, so that a later walk needs no memory allocation.
 void PrepareStackWalk();
 

@@ -13,7 +13,7 @@ std::atomic<Exception::TTextHook> gTextHook{nullptr};
 Exception::Exception(QString message) : fMessage(std::move(message)), fUtf8(fMessage.toStdString()) {
   if (TCaptureHook capture = gCaptureHook.load()) {
     auto stack = std::make_shared<TCapturedStack>();
-    capture(*stack);
+    capture(*stack, reinterpret_cast<uintptr_t>(__builtin_return_address(0)));
     fStack = std::move(stack);
   }
 }

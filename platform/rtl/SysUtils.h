@@ -32,9 +32,9 @@ public:
   QString StackTrace() const;
   const TCapturedStack* CapturedStack() const { return fStack.get(); }
 
-  // capture fills the stack of a new exception, leaving out its own frames and those of the
-  // constructor; text turns a stack into its text. Null hooks switch the traces off.
-  using TCaptureHook = void (*)(TCapturedStack& stack);
+  // capture fills the stack of a new exception from the frame of the given return address on (the
+  // code that made the exception); text turns a stack into its text. Null hooks switch traces off.
+  using TCaptureHook = void (*)(TCapturedStack& stack, uintptr_t firstFrame);
   using TTextHook = QString (*)(const TCapturedStack& stack);
   static void SetStackTraceHooks(TCaptureHook capture, TTextHook text);
 
