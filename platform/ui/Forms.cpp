@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/FormShowHooks.h"
 
 #include <QEventLoop>
 
@@ -117,6 +118,7 @@ void TForm::PlaceForShowing() {
 }
 
 void TForm::DoShow() {
+  RunFormShowHooks(this);
   if (OnShow) OnShow(this);
 }
 

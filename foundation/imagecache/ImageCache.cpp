@@ -1,0 +1,206 @@
+#include "foundation/imagecache/ImageCache.h"
+
+#include "foundation/log/Log.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/FindFiles.h"
+#include "platform/ui/graphics/Picture.h"
+
+#include <QDir>
+#include <mutex>
+
+namespace {
+void logStartup(const QString& text) {
+  if (LoggingEnabled && (LoggingLevel & llStartup)) LogLine(text);
+}
+} // namespace
+
+TImageCache::TImageCache(TComponent* AOwner)
+    : TComponent(AOwner), fLoadingImage(std::make_unique<TPicture>()), fNotFoundImage(std::make_unique<TPicture>()) {
+  ImageList.SetCaseSensitive(false);
+}
+
+TImageCache::~TImageCache() {
+  Cease();
+  fLoadingImage.reset();
+  fNotFoundImage.reset();
+  if (LoggingEnabled) LogLine("ImageCache.Destroy - ClearImageList");
+  for (int i = ImageList.Count() - 1; i >= 0; --i) delete static_cast<TImageItem*>(ImageList.Objects(i));
+  if (LoggingEnabled) LogLine("ImageCache.Destroy - ImageList.free");
+  ImageList.Clear();
+  if (LoggingEnabled) LogLine("ImageCache.Destroy - end");
+}
+
+void TImageCache::SetCacheDir(const QString& Value) {
+  fCacheDir = Value;
+  if (!ForceDirectories(Value)) throw EImageCache("Cannot create directory: " + Value);
+}
+
+void TImageCache::SetLoadingImage(const TPicture* Value) { fLoadingImage->Assign(Value); }
+
+void TImageCache::SetNotFoundImage(const TPicture* Value) { fNotFoundImage->Assign(Value); }
+
+TImageItem* TImageCache::GetImageItem(const QString& filename) {
+  std::lock_guard lock(ImageListLock);
+  int index = ImageList.IndexOf(filename);
+  if (index < 0) {
+    ImageList.InsertObject(0, filename, new TImageItem(this, filename));
+  } else if (index > 0) {
+    ImageList.Move(index, 0);
+  }
+  return static_cast<TImageItem*>(ImageList.Objects(0));
+}
+
+bool TImageCache::owns(const TImageItem* ii) {
+  std::lock_guard lock(ImageListLock);
+  return ImageList.IndexOfObject(ii) >= 0;
+}
+
+TPicture* TImageCache::GetImage(const QString& filename) { return GetImageItem(filename)->Image(); }
+
+TPicture* TImageCache::GetThumbnail(const QString& filename, QSize Size) {
+  return GetImageItem(filename)->Thumbnail(Size);
+}
+
+TImageWorker* TImageCache::worker(const char* why) {
+  if (!workThread) {
+    logStartup(QString("Creating ImageCacheThread (%1)").arg(why));
+    workThread.reset(TThread::Create<TImageWorker>(this));
+    workThread->Start();
+  }
+  return workThread.get();
+}
+
+void TImageCache::GetThumbnailNoWait(const QString& filename, QSize Size, TPicture* aPicture, bool Hold) {
+  TImageItem* ii = GetImageItem(filename);
+  if (TPicture* thumbnail = ii->ThumbnailIfLoaded(Size)) {
+    if (workThread) workThread->DelAction(aPicture);
+    aPicture->Assign(thumbnail);
+    return;
+  }
+  aPicture->Assign(fLoadingImage.get());
+  TImageWorker* w = worker("GTNW");
+  w->AddAction(ii, Size, aPicture);
+  if (!Hold) w->PulseThread();
+}
+
+QString TImageCache::GetThumbnailFile(const QString& filename, QSize Size) {
+  TImageItem* ii = GetImageItem(filename);
+  std::lock_guard lock(ii->tnLock);
+  const int index = ii->ThumbnailA(Size);
+  const QString name = ii->CacheFileName(index);
+  if (!FileExists(name)) ii->ThumbnailB(index, false);
+  return name;
+}
+
+bool TImageCache::ReleasePicture(TPicture* aPicture) { return workThread ? workThread->DelAction(aPicture) : true; }
+
+TImageItem* TImageCache::ImageForFolder(const QString& path) {
+  const QString folder = IncludeTrailingPathDelimiter(path);
+  {
+    std::lock_guard lock(ImageListLock);
+    for (int i = 0; i < ImageList.Count(); ++i) {
+      auto* ii = static_cast<TImageItem*>(ImageList.Objects(i));
+      if (ExtractFilePath(ii->realFilename()).compare(folder, Qt::CaseInsensitive) == 0) return ii;
+    }
+  }
+  for (const char* ext : {".jpg", ".jpeg", ".png", ".bmp"}) {
+    TSearchRec sr;
+    const bool found = FindFirst(folder + '*' + ext, faNormal | faReadOnly | faArchive, sr) == 0;
+    const QString name = found ? folder + sr.Name : QString();
+    FindClose(sr);
+    if (found) return GetImageItem(name);
+  }
+  return nullptr;
+}
+
+TPicture* TImageCache::GetFolderPreview(const QString& path, QSize Size) {
+  TImageItem* ii = ImageForFolder(path);
+  return ii ? ii->Thumbnail(Size) : nullptr;
+}
+
+void TImageCache::SyncThumbnail(TImageItem* ii, QSize size) {
+  if (!owns(ii)) return;
+  try {
+    ii->Thumbnail(size);
+  } catch (const std::exception&) {
+    // the target keeps its placeholder
+  }
+}
+
+void TImageCache::Pause(bool TorF) {
+  if (TorF) {
+    if (pauseCounter == 0) worker("pause")->PauseLock.Enter();
+    ++pauseCounter;
+    return;
+  }
+  if (pauseCounter <= 0) return;
+  if (--pauseCounter > 0) return;
+  if (!workThread)
+    throw EImageCache("ImageCache.Pause(false) called, but ImageWorkerThread not started.");
+  workThread->PauseLock.Exit();
+}
+
+void TImageCache::Cease() {
+  if (!workThread) return;
+  // The worker cannot end while this thread holds it paused.
+  if (pauseCounter > 0) workThread->PauseLock.Exit();
+  workThread->ClearActions();
+  workThread->Terminate();
+  workThread->ShutdownThread();
+  workThread.reset();
+}
+
+void TImageCache::ClearActions() {
+  if (workThread) workThread->ClearActions();
+}
+
+void TImageCache::StopWaiting() {
+  if (workThread && workThread->outstandingActions() > 0) workThread->PulseThread();
+}
+
+int TImageCache::PendingActions() { return workThread ? workThread->outstandingActions() : 0; }
+
+// Frees the item at index; the worker is held, so it is not working on it.
+void TImageCache::freeItem(int index) {
+  auto* ii = static_cast<TImageItem*>(ImageList.Objects(index));
+  if (workThread) workThread->DelAction(ii);
+  ImageList.Delete(index);
+  delete ii;
+}
+
+void TImageCache::ClearImageList() {
+  if (LoggingEnabled) LogLine("ImageCache.ClearImageList");
+  std::unique_lock<TMonitor> pause;
+  if (workThread) pause = std::unique_lock<TMonitor>(workThread->PauseLock);
+  std::lock_guard lock(ImageListLock);
+  for (int i = ImageList.Count() - 1; i >= 0; --i) freeItem(i);
+}
+
+void TImageCache::ClearCache() {
+  Pause(true);
+  try {
+    ClearActions();
+    ClearImageList();
+    QDir dir(fCacheDir);
+    for (const QString& name : dir.entryList(QDir::Files)) DeleteFile(dir.filePath(name));
+  } catch (...) {
+    Pause(false);
+    throw;
+  }
+  Pause(false);
+}
+
+void TImageCache::ClearCacheFolder(const QString& aFolder) {
+  std::unique_lock<TMonitor> pause;
+  if (workThread) pause = std::unique_lock<TMonitor>(workThread->PauseLock);
+  std::lock_guard lock(ImageListLock);
+  for (int i = ImageList.Count() - 1; i >= 0; --i) {
+    auto* ii = static_cast<TImageItem*>(ImageList.Objects(i));
+    if (!ii->realFilename().startsWith(aFolder, Qt::CaseInsensitive)) continue;
+    {
+      std::lock_guard itemLock(ii->tnLock);
+      for (int t = 0; t < ii->tnList.Count(); ++t) DeleteFile(ii->CacheFileName(t));
+    }
+    freeItem(i);
+  }
+}

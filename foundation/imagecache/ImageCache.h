@@ -1,0 +1,186 @@
+// The picture and thumbnail cache. A picture is named by its file name and read through the global
+// file tree, so it may be a loose file or a container entry. Full pictures stay in memory for the
+// most recently used items only; thumbnails stay per size in memory and as bitmap files in the cache
+// folder, so that they survive the run. Thumbnails for the lists are made by one worker,
+// "ImageCacheThread", which the main thread can pause while it repaints.
+#pragma once
+
+#include "foundation/threads/SarnThread.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
+#include "platform/ui/Classes.h"
+
+#include <QList>
+#include <QSize>
+#include <atomic>
+#include <map>
+#include <memory>
+
+class TPicture;
+class TGraphic;
+class TImageCache;
+
+VELMORA_EXCEPTION(EImageCache, Exception)
+
+enum TImageItemFlag : unsigned {
+  iifInAction = 1,   // the worker is making a thumbnail of this item now
+  iifToDelete = 2,   // a request for it was withdrawn while in action
+  iifIsPermanant = 4 // the full picture is never freed by the cache
+};
+using TImageItemFlags = unsigned;
+
+// One picture file: its full picture and its thumbnails by size.
+class TImageItem {
+public:
+  TImageItem(TImageCache* cache, const QString& filename);
+  ~TImageItem();
+  TImageItem(const TImageItem&) = delete;
+  TImageItem& operator=(const TImageItem&) = delete;
+
+  // The full picture, loaded when needed (the 51st most recently used and older are freed first).
+  TPicture* Image();
+  // The thumbnail for the box, made when needed; nil when the picture has no size.
+  TPicture* Thumbnail(QSize Size);
+  TPicture* ThumbnailIfLoaded(QSize Size);
+  // The index of the box's line in tnList (added when missing).
+  int ThumbnailA(QSize Size);
+  // Makes the thumbnail of a line: from its cache file when that is newer than the picture, else
+  // from the picture (writing the cache file). Without resultNeeded only the file is made.
+  void ThumbnailB(int index, bool resultNeeded);
+  // The cache file of a line.
+  QString CacheFileName(int index);
+  // Frees up to 10 pictures and thumbnails from the least recently used end; the count freed.
+  int FreeResources();
+
+  const QString& realFilename() const { return fRealFilename; }
+  std::atomic<TImageItemFlags> flags{0};
+  QSize iiSize;
+
+private:
+  friend class TImageCache;
+  friend class TImageWorker;
+  void freeImage();
+  void freeThumbnails();
+  // The thumbnail made straight from a JPEG decoded at a reduced scale; false when that does not apply.
+  bool scaledJpegThumbnail(int index, QSize box);
+  void storeThumbnail(int index, std::unique_ptr<TPicture> thumbnail, bool writeFile, bool resultNeeded);
+
+  TImageCache* fImageCache;
+  QString fRealFilename;
+  QString cacheBase;
+  std::unique_ptr<TPicture> fImage;
+  TStringList tnList; // one line per box; each line's object its thumbnail TPicture or nil
+  TMonitor tnLock;    // guards tnList, the thumbnails and fImage
+};
+
+// One queued thumbnail request.
+struct TImageWorkerAction {
+  TImageItem* ii = nullptr;
+  QSize size;
+  TPicture* target = nullptr;
+};
+
+// "ImageCacheThread": makes the queued thumbnails and hands each finished one to the main thread,
+// which copies it into the request's target picture.
+class TImageWorker : public TSarnThread {
+public:
+  explicit TImageWorker(TImageCache* cache);
+  ~TImageWorker() override;
+
+  void AddAction(TImageItem* ii, QSize size, TPicture* target);
+  // Withdraws the requests of a target; false when one is being worked on now.
+  bool DelAction(TPicture* target);
+  // Withdraws the requests of an item that is being freed.
+  void DelAction(TImageItem* ii);
+  void ClearActions();
+  int outstandingActions();
+  bool hasRequestFor(const TImageItem* ii);
+  void PulseThread();
+
+  // Held by the worker for each request and by the main thread while paused.
+  TMonitor PauseLock;
+
+protected:
+  void Execute() override;
+  void TerminatedSet() override { PulseThread(); }
+
+private:
+  bool handleOne();
+  void deliver(int id);
+
+  TImageCache* fCache;
+  TMonitor Actions; // guards fActions, fInAction and fDeliveries
+  QList<TImageWorkerAction*> fActions;
+  TImageWorkerAction* fInAction = nullptr;
+  struct Delivery {
+    TPicture* target;
+    std::shared_ptr<TGraphic> graphic;
+  };
+  std::map<int, Delivery> fDeliveries; // finished thumbnails on their way to the main thread
+  int fNextDelivery = 0;
+  TMonitor StartStop;
+  bool fPulsed = false;
+};
+
+class TImageCache : public TComponent {
+public:
+  explicit TImageCache(TComponent* AOwner);
+  ~TImageCache() override;
+
+  TPicture* GetImage(const QString& filename);
+  TImageItem* GetImageItem(const QString& filename);
+  TPicture* GetThumbnail(const QString& filename, QSize Size);
+  // Fills aPicture now when the thumbnail is in memory; otherwise gives it LoadingImage and queues a
+  // request that the worker fills later (woken now unless Hold).
+  void GetThumbnailNoWait(const QString& filename, QSize Size, TPicture* aPicture, bool Hold = false);
+  QString GetThumbnailFile(const QString& filename, QSize Size);
+  // Withdraws the requests of aPicture; call it before freeing or reusing a target.
+  bool ReleasePicture(TPicture* aPicture);
+  TImageItem* ImageForFolder(const QString& path);
+  TPicture* GetFolderPreview(const QString& path, QSize Size);
+  void GetFolderPreviewNoWait(const QString&, QSize, TPicture*) {}
+  // A counted hold of the worker: pauses nest.
+  void Pause(bool TorF);
+  void Cease();
+  void ClearActions();
+  void StopWaiting();
+  int PendingActions();
+  void ClearCache();
+  void ClearCacheFolder(const QString& aFolder);
+  void ClearImageList();
+
+  const QString& CacheDir() const { return fCacheDir; }
+  void SetCacheDir(const QString& Value);
+  TPicture* LoadingImage() const { return fLoadingImage.get(); }
+  void SetLoadingImage(const TPicture* Value);
+  TPicture* NotFoundImage() const { return fNotFoundImage.get(); }
+  void SetNotFoundImage(const TPicture* Value);
+  int MaxImageHeight() const { return fMaxImageHeight; }
+  void SetMaxImageHeight(int Value) { fMaxImageHeight = Value; }
+  int MaxImageWidth() const { return fMaxImageWidth; }
+  void SetMaxImageWidth(int Value) { fMaxImageWidth = Value; }
+
+private:
+  friend class TImageItem;
+  friend class TImageWorker;
+  TImageWorker* worker(const char* why); // the worker, started on first need
+  // The main thread's second attempt at a thumbnail the worker could not make.
+  void SyncThumbnail(TImageItem* ii, QSize size);
+  bool owns(const TImageItem* ii);
+  void freeItem(int index);
+
+  TStringList ImageList; // file names, each line's object its TImageItem; line 0 the most recently used
+  TMonitor ImageListLock;
+  QString fCacheDir;
+  std::unique_ptr<TPicture> fLoadingImage;
+  std::unique_ptr<TPicture> fNotFoundImage;
+  std::unique_ptr<TImageWorker> workThread;
+  int fMaxImageHeight = 0;
+  int fMaxImageWidth = 0;
+  int pauseCounter = 0;
+};
+
+// The base of a picture's cache file names: the path with its folder names shortened when the cache
+// folder and the path exceed 220 characters, "%" for each separator and "$" for the first ":".
+QString ThumbnailCacheBase(const QString& cacheDir, const QString& path);

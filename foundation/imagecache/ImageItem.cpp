@@ -1,0 +1,274 @@
+#include "foundation/files/SarnImageFiles.h"
+#include "foundation/imagecache/ImageCache.h"
+#include "foundation/log/Log.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/FindFiles.h"
+#include "platform/rtl/Streams.h"
+#include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Picture.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+constexpr int kFullPicturesKept = 50;
+constexpr int kFreedPerShortage = 10;
+constexpr int kCacheNameLimit = 220;
+constexpr int64_t kFileTimeUnixEpoch = 116444736000000000LL;
+
+bool isSeparator(QChar c) { return c == '\\' || c == '/'; }
+
+int lastSeparator(const QString& s) {
+  for (int i = s.length() - 1; i >= 0; --i)
+    if (isSeparator(s[i])) return i;
+  return -1;
+}
+
+// The thumbnail size for the box: it covers the box, one side exact and the other as long or longer.
+// aspect is width / height as a 32-bit float; products are taken in double, so that 1300 x 1000 in
+// 100 x 100 gives 129 x 100.
+QSize coveringSize(float aspect, QSize box) {
+  const double x = aspect;
+  if (box.width() < x * box.height()) return QSize(int(std::trunc(x * box.height())), box.height());
+  return QSize(box.width(), int(std::trunc(box.width() / x)));
+}
+
+float aspectOf(int width, int height) { return height == 0 ? 0.0f : float(width) / float(height); }
+
+// Last write time of the name in the file tree, in milliseconds since 1970 (UTC); 0 when missing.
+int64_t treeTimeUtc(const QString& name) {
+  if (!GlobalImageFiles) return 0;
+  TSearchRec sr;
+  int64_t result = 0;
+  if (GlobalImageFiles->FindFirst(name, faNormal | faReadOnly | faArchive, sr) == 0)
+    result = (int64_t(sr.FindData.ftLastWriteTime) - kFileTimeUnixEpoch) / 10000;
+  GlobalImageFiles->FindClose(sr);
+  return result;
+}
+
+std::unique_ptr<TPicture> pictureOf(const QImage& image) {
+  TBitmap bitmap;
+  bitmap.SetImage(image);
+  auto picture = std::make_unique<TPicture>();
+  picture->SetGraphic(&bitmap);
+  return picture;
+}
+
+} // namespace
+
+QString ThumbnailCacheBase(const QString& cacheDir, const QString& path) {
+  const int dirLength = cacheDir.length();
+  QString text = path;
+  if (dirLength + path.length() > kCacheNameLimit) {
+    QStringList parts;
+    QString rest = path;
+    while (rest.length() > 4) {
+      const int sep = lastSeparator(rest);
+      if (sep < 0) break;
+      parts.prepend(rest.mid(sep + 1));
+      rest = rest.left(sep);
+    }
+    parts.prepend(rest);
+    // A path of fewer than three parts has no folder names to shorten: only the cut below applies.
+    if (parts.size() > 2) {
+      const int cut = (dirLength + path.length() - kCacheNameLimit) / (parts.size() - 2) + 1;
+      for (int i = 0; i + 1 < parts.size(); ++i) parts[i].chop(std::min(cut, int(parts[i].length())));
+      parts.removeAll(QString());
+      text = parts.join('\\');
+    }
+  }
+  if (dirLength + text.length() > kCacheNameLimit) text = text.right(std::max(1, kCacheNameLimit + 1 - dirLength));
+  for (QChar& c : text)
+    if (isSeparator(c)) c = '%';
+  const int colon = text.indexOf(':');
+  if (colon >= 0) text[colon] = '$';
+  return text;
+}
+
+TImageItem::TImageItem(TImageCache* cache, const QString& filename) : fImageCache(cache), fRealFilename(filename) {
+  tnList.SetCaseSensitive(true);
+}
+
+TImageItem::~TImageItem() {
+  freeThumbnails();
+  freeImage();
+}
+
+void TImageItem::freeImage() { fImage.reset(); }
+
+void TImageItem::freeThumbnails() {
+  for (int i = 0; i < tnList.Count(); ++i) delete static_cast<TPicture*>(tnList.Objects(i));
+  tnList.Clear();
+}
+
+TPicture* TImageItem::Image() {
+  std::lock_guard lock(tnLock);
+  if (fImage) return fImage.get();
+  {
+    // Keep at most 50 full pictures: free those of the older items (not one another thread is using).
+    std::lock_guard listLock(fImageCache->ImageListLock);
+    TStringList& list = fImageCache->ImageList;
+    for (int i = kFullPicturesKept; i < list.Count(); ++i) {
+      auto* other = static_cast<TImageItem*>(list.Objects(i));
+      if (other == this || !other->fImage || (other->flags & (iifIsPermanant | iifInAction))) continue;
+      if (!other->tnLock.TryEnter()) continue;
+      other->freeImage();
+      other->tnLock.Exit();
+      if (LoggingEnabled) LogLine("Free picture " + QString::number(i));
+    }
+  }
+  for (;;) {
+    auto picture = std::make_unique<TPicture>();
+    try {
+      if (GlobalImageFiles && GlobalImageFiles->FileExists(fRealFilename)) {
+        if (std::unique_ptr<TStream> s = GlobalImageFiles->OpenFile(fRealFilename, true)) picture->LoadFromStream(*s);
+        const int maxH = fImageCache->fMaxImageHeight, maxW = fImageCache->fMaxImageWidth;
+        const int h = picture->Height(), w = picture->Width();
+        if (h > 0 && w > 0 && ((maxH > 0 && h > maxH) || (maxW > 0 && w > maxW))) {
+          const float fh = maxH > 0 ? float(maxH) / float(h) : 1.0f;
+          const float fw = maxW > 0 ? float(maxW) / float(w) : 1.0f;
+          const double factor = std::min(fh, fw);
+          const QSize size(int(std::trunc(w * factor)), int(std::trunc(h * factor)));
+          picture = pictureOf(picture->Graphic()->ToImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+      } else {
+        picture->Assign(fImageCache->fNotFoundImage.get());
+      }
+    } catch (const EOutOfResources&) {
+      if (FreeResources() > 0) continue;
+      throw;
+    } catch (const std::exception&) {
+      picture = std::make_unique<TPicture>(); // a picture that cannot be decoded stays empty
+    }
+    fImage = std::move(picture);
+    return fImage.get();
+  }
+}
+
+int TImageItem::ThumbnailA(QSize Size) {
+  std::lock_guard lock(tnLock);
+  if (cacheBase.isEmpty()) cacheBase = ThumbnailCacheBase(fImageCache->fCacheDir, fRealFilename);
+  const QString line = QString(QChar(Size.width())) + QChar(Size.height()) + cacheBase + '.' +
+                       QString::number(Size.width()) + 'x' + QString::number(Size.height()) + ".bmp";
+  int index = tnList.IndexOf(line);
+  if (index < 0) index = tnList.AddObject(line, nullptr);
+  return index;
+}
+
+QString TImageItem::CacheFileName(int index) {
+  std::lock_guard lock(tnLock);
+  const QString& line = tnList[index];
+  iiSize = QSize(line[0].unicode(), line[1].unicode());
+  // The whole path stays in the name, so two pictures never share one cache file.
+  return IncludeTrailingPathDelimiter(fImageCache->fCacheDir) + line.mid(2);
+}
+
+void TImageItem::storeThumbnail(int index, std::unique_ptr<TPicture> thumbnail, bool writeFile, bool resultNeeded) {
+  if (writeFile) thumbnail->SaveToFile(CacheFileName(index));
+  if (resultNeeded) tnList.SetObjects(index, thumbnail.release());
+}
+
+bool TImageItem::scaledJpegThumbnail(int index, QSize box) {
+  if (fImage || !GlobalImageFiles || !GlobalImageFiles->FileExists(fRealFilename)) return false;
+  std::unique_ptr<TStream> s = GlobalImageFiles->OpenFile(fRealFilename, true);
+  if (!s) return false;
+  QByteArray bytes = ReadPictureBytes(*s);
+  if (SniffPicture(bytes.left(16)) != pkJPEG) return false;
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "JPEG");
+  const QSize full = reader.size();
+  const float aspect = aspectOf(full.width(), full.height());
+  if (aspect == 0.0f) return false;
+  const QSize size = coveringSize(aspect, box);
+  if (size == full) return false; // the full picture itself is the thumbnail
+  // The decoder does most of the reduction itself (1/2, 1/4, 1/8 of the DCT), the rest is smoothed.
+  reader.setScaledSize(size);
+  const QImage image = reader.read();
+  if (image.isNull()) return false;
+  storeThumbnail(index, pictureOf(image), true, true);
+  return true;
+}
+
+void TImageItem::ThumbnailB(int index, bool resultNeeded) {
+  std::lock_guard lock(tnLock);
+  if (tnList.Objects(index)) return;
+  const QString cacheFile = CacheFileName(index);
+  const QSize box = iiSize;
+  const QFileInfo cacheInfo(cacheFile);
+  // Both times in UTC: the picture's in the tree and the cache file's on disk.
+  if (cacheInfo.exists() && treeTimeUtc(fRealFilename) < cacheInfo.lastModified().toMSecsSinceEpoch()) {
+    if (!resultNeeded) return;
+    auto thumbnail = std::make_unique<TPicture>();
+    try {
+      thumbnail->LoadFromFile(cacheFile);
+      tnList.SetObjects(index, thumbnail.release());
+      return;
+    } catch (const EInvalidGraphic&) {
+      // a damaged cache file is made again below
+    }
+  }
+  for (;;) {
+    try {
+      if (resultNeeded && scaledJpegThumbnail(index, box)) return;
+      TPicture* image = Image();
+      const TGraphic* graphic = image->Graphic();
+      const float aspect = graphic ? aspectOf(graphic->Width(), graphic->Height()) : 0.0f;
+      if (aspect == 0.0f) return;
+      const QSize size = coveringSize(aspect, box);
+      if (size == QSize(graphic->Width(), graphic->Height())) {
+        auto copy = std::make_unique<TPicture>();
+        copy->Assign(image);
+        // A file is still wanted when only the file was asked for.
+        storeThumbnail(index, std::move(copy), !resultNeeded, resultNeeded);
+        return;
+      }
+      const QImage scaled = graphic->ToImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      storeThumbnail(index, pictureOf(scaled), true, resultNeeded);
+      return;
+    } catch (const EOutOfResources&) {
+      if (FreeResources() > 0) continue;
+      throw;
+    }
+  }
+}
+
+TPicture* TImageItem::Thumbnail(QSize Size) {
+  std::lock_guard lock(tnLock);
+  const int index = ThumbnailA(Size);
+  if (!tnList.Objects(index)) ThumbnailB(index, true);
+  return static_cast<TPicture*>(tnList.Objects(index));
+}
+
+TPicture* TImageItem::ThumbnailIfLoaded(QSize Size) {
+  std::lock_guard lock(tnLock);
+  return static_cast<TPicture*>(tnList.Objects(ThumbnailA(Size)));
+}
+
+int TImageItem::FreeResources() {
+  if (LoggingEnabled) LogLine("ImageCache: LoadImage Out of resources exception: " + fRealFilename);
+  int freed = 0;
+  std::lock_guard listLock(fImageCache->ImageListLock);
+  TStringList& list = fImageCache->ImageList;
+  for (int i = list.Count() - 1; i >= 0 && freed < kFreedPerShortage; --i) {
+    auto* item = static_cast<TImageItem*>(list.Objects(i));
+    // This item's own lines stay: the caller is making one of them.
+    if (item == this || (fImageCache->workThread && fImageCache->workThread->hasRequestFor(item))) continue;
+    if (!item->tnLock.TryEnter()) continue;
+    if (item->fImage && !(item->flags & (iifIsPermanant | iifInAction))) {
+      item->freeImage();
+      ++freed;
+    }
+    while (freed < kFreedPerShortage && item->tnList.Count() > 0) {
+      delete static_cast<TPicture*>(item->tnList.Objects(0));
+      item->tnList.Delete(0);
+      ++freed;
+    }
+    item->tnLock.Exit();
+  }
+  if (LoggingEnabled) LogLine("ImageCache: Freed up " + QString::number(freed) + " images");
+  return freed;
+}

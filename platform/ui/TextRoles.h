@@ -1,0 +1,40 @@
+// What a translator needs to know of a control beyond its caption and hint. A control class takes
+// part by deriving from the role that fits it.
+#pragma once
+
+#include <QString>
+
+// The control's text is what the user typed or picked (edit boxes, combo boxes, date-time pickers):
+// it is never translated.
+class IEnteredText {
+public:
+  virtual ~IEnteredText() = default;
+};
+
+// The control shows designed item texts (a radio group): each is translated, and the components the
+// control owns (made from those items) are left alone.
+class IItemTexts {
+public:
+  virtual ~IItemTexts() = default;
+  virtual int ItemTextCount() const = 0;
+  virtual QString ItemText(int Index) const = 0;
+  virtual void SetItemText(int Index, const QString& Text) = 0;
+};
+
+// The control draws what it owns itself (a bitmap button): the translator does not descend into it.
+class IOpaqueOwner {
+public:
+  virtual ~IOpaqueOwner() = default;
+};
+
+// A file dialog's own texts.
+class IFileDialogTexts {
+public:
+  virtual ~IFileDialogTexts() = default;
+  virtual QString Title() const = 0;
+  virtual void SetTitle(const QString& Text) = 0;
+  virtual QString OkButtonLabel() const = 0;
+  virtual void SetOkButtonLabel(const QString& Text) = 0;
+  virtual QString FileNameLabel() const = 0;
+  virtual void SetFileNameLabel(const QString& Text) = 0;
+};
