@@ -40,6 +40,7 @@ public:
 
   // The full picture, loaded when needed (the 51st most recently used and older are freed first).
   TPicture* Image();
+  TPicture* ImageIfLoaded();
   // The thumbnail for the box, made when needed; nil when the picture has no size.
   TPicture* Thumbnail(QSize Size);
   TPicture* ThumbnailIfLoaded(QSize Size);

@@ -58,6 +58,13 @@ std::unique_ptr<TPicture> pictureOf(const QImage& image) {
   return picture;
 }
 
+// Cache files are bitmaps, whatever kind the thumbnail is.
+void saveBitmap(const TPicture& picture, const QString& fileName) {
+  TBitmap bitmap;
+  bitmap.SetImage(picture.Graphic()->ToImage());
+  bitmap.SaveToFile(fileName);
+}
+
 } // namespace
 
 QString ThumbnailCacheBase(const QString& cacheDir, const QString& path) {
@@ -149,6 +156,11 @@ TPicture* TImageItem::Image() {
   }
 }
 
+TPicture* TImageItem::ImageIfLoaded() {
+  std::lock_guard lock(tnLock);
+  return fImage.get();
+}
+
 int TImageItem::ThumbnailA(QSize Size) {
   std::lock_guard lock(tnLock);
   if (cacheBase.isEmpty()) cacheBase = ThumbnailCacheBase(fImageCache->fCacheDir, fRealFilename);
@@ -168,7 +180,7 @@ QString TImageItem::CacheFileName(int index) {
 }
 
 void TImageItem::storeThumbnail(int index, std::unique_ptr<TPicture> thumbnail, bool writeFile, bool resultNeeded) {
-  if (writeFile) thumbnail->SaveToFile(CacheFileName(index));
+  if (writeFile) saveBitmap(*thumbnail, CacheFileName(index));
   if (resultNeeded) tnList.SetObjects(index, thumbnail.release());
 }
 
@@ -195,7 +207,10 @@ bool TImageItem::scaledJpegThumbnail(int index, QSize box) {
 
 void TImageItem::ThumbnailB(int index, bool resultNeeded) {
   std::lock_guard lock(tnLock);
-  if (tnList.Objects(index)) return;
+  if (auto* made = static_cast<TPicture*>(tnList.Objects(index))) {
+    if (!resultNeeded && made->Graphic()) saveBitmap(*made, CacheFileName(index));
+    return;
+  }
   const QString cacheFile = CacheFileName(index);
   const QSize box = iiSize;
   const QFileInfo cacheInfo(cacheFile);

@@ -1,0 +1,191 @@
+#include "foundation/files/SarnImageFiles.h"
+#include "foundation/imagecache/ImageCache.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Streams.h"
+#include "platform/ui/graphics/Picture.h"
+#include "tests/platform/TempHome.h"
+#include "tools/qvnwriter/QVNWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ImageCacheTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    GlobalImageFiles = &tree;
+    cacheDir = dir.filePath("thumbCache");
+  }
+  void TearDown() override { GlobalImageFiles = nullptr; }
+  QString picture(const QString& name, int w, int h, const char* format = "PNG", QColor color = Qt::red) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    const QString path = dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    EXPECT_TRUE(image.save(path, format));
+    return path;
+  }
+  std::unique_ptr<TImageCache> cache() {
+    auto c = std::make_unique<TImageCache>(nullptr);
+    c->SetCacheDir(cacheDir);
+    return c;
+  }
+  QTemporaryDir dir;
+  TSarnImageFiles tree;
+  QString cacheDir;
+};
+
+TEST_F(ImageCacheTest, ThumbnailCoversTheBoxWithOneSideExact) {
+  struct Case {
+    int w, h, boxW, boxH, tw, th;
+    const char* format;
+  } cases[] = {
+      {400, 300, 96, 96, 128, 96, "PNG"},  {300, 400, 96, 96, 96, 128, "PNG"},    {1300, 1000, 100, 100, 129, 100, "PNG"},
+      {400, 300, 96, 96, 128, 96, "JPEG"}, {1300, 1000, 100, 100, 129, 100, "JPEG"}, {4000, 3000, 160, 120, 160, 120, "JPEG"},
+  };
+  auto c = cache();
+  int n = 0;
+  for (const Case& k : cases) {
+    const QString file = picture(QString("p%1.%2").arg(++n).arg(k.format), k.w, k.h, k.format);
+    TPicture* t = c->GetThumbnail(file, QSize(k.boxW, k.boxH));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(QSize(t->Width(), t->Height()), QSize(k.tw, k.th)) << file.toStdString();
+    EXPECT_TRUE(QFile::exists(c->GetImageItem(file)->CacheFileName(0)));
+    // The thumbnail keeps the picture's colour (reduced-scale decoding included).
+    const QColor pixel = t->Graphic()->ToImage().pixelColor(k.tw / 2, k.th / 2);
+    EXPECT_GT(pixel.red(), 200);
+    EXPECT_LT(pixel.green(), 60);
+  }
+}
+
+TEST_F(ImageCacheTest, PictureOfTheThumbnailsSizeIsCopiedWithoutAFile) {
+  auto c = cache();
+  const QString file = picture("exact.png", 128, 96);
+  TPicture* t = c->GetThumbnail(file, QSize(128, 96));
+  EXPECT_EQ(QSize(t->Width(), t->Height()), QSize(128, 96));
+  EXPECT_TRUE(QDir(cacheDir).entryList(QDir::Files).isEmpty());
+  // Asked for as a file (for a report), the file is written.
+  EXPECT_TRUE(QFile::exists(c->GetThumbnailFile(file, QSize(128, 96))));
+}
+
+TEST_F(ImageCacheTest, CacheFilesSurviveARestartAndAreRemadeWhenOlder) {
+  const QString file = picture("pics/a.png", 400, 300, "PNG", Qt::red);
+  QString cacheFile;
+  {
+    auto c = cache();
+    c->GetThumbnail(file, QSize(96, 96));
+    cacheFile = c->GetImageItem(file)->CacheFileName(0);
+  }
+  EXPECT_EQ(QFileInfo(cacheFile).fileName(), ThumbnailCacheBase(cacheDir, file) + ".96x96.bmp");
+  EXPECT_TRUE(QFileInfo(cacheFile).fileName().startsWith("%"));
+  // A newer cache file is loaded: the picture's new content does not show.
+  picture("pics/a.png", 400, 300, "PNG", Qt::blue);
+  QFile f(cacheFile);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime);
+  f.close();
+  {
+    auto c = cache();
+    EXPECT_GT(c->GetThumbnail(file, QSize(96, 96))->Graphic()->ToImage().pixelColor(5, 5).red(), 200);
+  }
+  // An older one is made again from the picture.
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime);
+  f.close();
+  {
+    auto c = cache();
+    EXPECT_GT(c->GetThumbnail(file, QSize(96, 96))->Graphic()->ToImage().pixelColor(5, 5).blue(), 200);
+  }
+}
+
+TEST_F(ImageCacheTest, CacheFileNames) {
+  EXPECT_EQ(ThumbnailCacheBase("/c", "C:\\pics\\a.jpg"), "C$%pics%a.jpg");
+  EXPECT_EQ(ThumbnailCacheBase("/c", "/home/u/a:b.jpg"), "%home%u%a$b.jpg");
+  const QString dir100(100, 'd');
+  const QString path = "/home/" + QString(60, 'x') + '/' + QString(60, 'y') + '/' + QString(30, 'z') + "/picture.jpg";
+  const QString base = ThumbnailCacheBase(dir100, path);
+  EXPECT_LE(dir100.length() + base.length(), 221);
+  EXPECT_TRUE(base.endsWith("%picture.jpg")) << base.toStdString();
+  // Two pictures of one name in different folders never share a cache file.
+  EXPECT_NE(ThumbnailCacheBase("/c", "/a/p.jpg"), ThumbnailCacheBase("/c", "/b/p.jpg"));
+  // A path too long even without its folders keeps its end.
+  const QString flat = "/" + QString(300, 'f') + ".jpg";
+  EXPECT_EQ(ThumbnailCacheBase(dir100, flat), QString(117, 'f') + ".jpg");
+}
+
+TEST_F(ImageCacheTest, FiftyFirstPictureFreesTheOldestFullPictureButNotItsThumbnails) {
+  auto c = cache();
+  const QString first = picture("first.png", 40, 30);
+  c->GetThumbnail(first, QSize(20, 20));
+  TImageItem* oldest = c->GetImageItem(first);
+  for (int i = 1; i < 50; ++i) c->GetImage(dir.filePath("other" + QString::number(i)));
+  EXPECT_NE(oldest->ImageIfLoaded(), nullptr);
+  c->GetImage(dir.filePath("other50"));
+  EXPECT_EQ(oldest->ImageIfLoaded(), nullptr);
+  EXPECT_NE(oldest->ThumbnailIfLoaded(QSize(20, 20)), nullptr);
+}
+
+TEST_F(ImageCacheTest, LimitsMissingFilesAndTheContainer) {
+  auto c = cache();
+  c->SetMaxImageWidth(200);
+  c->SetMaxImageHeight(100);
+  TPicture* big = c->GetImage(picture("big.png", 400, 400));
+  EXPECT_EQ(QSize(big->Width(), big->Height()), QSize(100, 100));
+
+  TPicture notFound;
+  TBitmap nf(8, 4);
+  notFound.SetGraphic(&nf);
+  c->SetNotFoundImage(&notFound);
+  TPicture* t = c->GetThumbnail(dir.filePath("nowhere.png"), QSize(16, 16));
+  EXPECT_EQ(QSize(t->Width(), t->Height()), QSize(32, 16));
+
+  QImage packed(60, 30, QImage::Format_RGB32);
+  packed.fill(Qt::green);
+  packed.save(dir.filePath("packed.png"));
+  TQVNWriter w(dir.filePath("content.qvn"));
+  w.AddEntry("pics\\packed.png", ReadFileBytes(dir.filePath("packed.png")), EncodeDate(2022, 1, 1));
+  w.Finish();
+  QFile::remove(dir.filePath("packed.png"));
+  tree.AddFile(dir.filePath("content.qvn"), true);
+  TPicture* fromContainer = c->GetThumbnail("pics\\packed.png", QSize(20, 20));
+  EXPECT_EQ(QSize(fromContainer->Width(), fromContainer->Height()), QSize(40, 20));
+  EXPECT_TRUE(QFile::exists(cacheDir + "/pics%packed.png.20x20.bmp"));
+
+  EXPECT_THROW(c->SetCacheDir(dir.filePath("big.png/sub")), EImageCache);
+}
+
+TEST_F(ImageCacheTest, FreeingResourcesWalksFromTheOldestItem) {
+  auto c = cache();
+  const QString a = picture("a.png", 40, 30), b = picture("b.png", 40, 30), d = picture("d.png", 40, 30);
+  for (const QString& f : {a, b})
+    for (int s = 10; s < 16; ++s) c->GetThumbnail(f, QSize(s, s));
+  c->GetImageItem(b); // a is the oldest now
+  TImageItem* newest = c->GetImageItem(d);
+  // a: its picture and 6 thumbnails (7), then b: its picture and 2 thumbnails.
+  EXPECT_EQ(newest->FreeResources(), 10);
+  EXPECT_EQ(c->GetImageItem(a)->ThumbnailIfLoaded(QSize(15, 15)), nullptr);
+  EXPECT_NE(c->GetImageItem(b)->ThumbnailIfLoaded(QSize(15, 15)), nullptr);
+}
+
+TEST_F(ImageCacheTest, ClearingTheCacheAndAFolder) {
+  auto c = cache();
+  const QString a = picture("one/a.png", 40, 30), b = picture("two/b.png", 40, 30);
+  c->GetThumbnail(a, QSize(20, 20));
+  c->GetThumbnail(b, QSize(20, 20));
+  EXPECT_EQ(QDir(cacheDir).entryList(QDir::Files).size(), 2);
+  c->ClearCacheFolder(dir.filePath("one"));
+  EXPECT_EQ(QDir(cacheDir).entryList(QDir::Files).size(), 1);
+  c->ClearCache();
+  EXPECT_TRUE(QDir(cacheDir).entryList(QDir::Files).isEmpty());
+  EXPECT_NE(c->GetThumbnail(b, QSize(20, 20)), nullptr);
+  EXPECT_EQ(c->ImageForFolder(dir.filePath("two")), c->GetImageItem(b));
+  EXPECT_NE(c->GetFolderPreview(dir.filePath("one"), QSize(20, 20)), nullptr); // found on disk
+  EXPECT_EQ(c->ImageForFolder(dir.filePath("none")), nullptr);
+}
+
+} // namespace
