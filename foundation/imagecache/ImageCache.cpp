@@ -35,9 +35,9 @@ void TImageCache::SetCacheDir(const QString& Value) {
   if (!ForceDirectories(Value)) throw EImageCache("Cannot create directory: " + Value);
 }
 
-void TImageCache::SetLoadingImage(const TPicture* Value) { fLoadingImage->Assign(Value); }
+void TImageCache::SetLoadingImage(const TPicture* Value) { fLoadingImage->SetGraphic(Value ? Value->Graphic() : nullptr); }
 
-void TImageCache::SetNotFoundImage(const TPicture* Value) { fNotFoundImage->Assign(Value); }
+void TImageCache::SetNotFoundImage(const TPicture* Value) { fNotFoundImage->SetGraphic(Value ? Value->Graphic() : nullptr); }
 
 TImageItem* TImageCache::GetImageItem(const QString& filename) {
   std::lock_guard lock(ImageListLock);

@@ -3,8 +3,10 @@
 
 #include "foundation/regconfig/RegConfig.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/TextRoles.h"
 
 namespace {
@@ -53,15 +55,12 @@ void TXlate::Xlate(TComponent* Component, TForm* Form) {
     for (TComponent* child : owned) Xlate(child, Form);
   }
 
-  if (auto* dialog = dynamic_cast<IFileDialogTexts*>(Component)) {
-    const QString name = Component->Name();
-    dialog->SetTitle(Xlate(name + ".Title", dialog->Title()));
-    dialog->SetOkButtonLabel(Xlate(name + ".OK", dialog->OkButtonLabel()));
-    dialog->SetFileNameLabel(Xlate(name + ".Filename", dialog->FileNameLabel()));
-  }
+  // The platform's file dialogs show the toolkit's own button and label texts: only the title is ours.
+  if (auto* dialog = dynamic_cast<TOpenDialog*>(Component)) dialog->SetTitle(Xlate(dialog->Name() + ".Title", dialog->Title()));
 
   if (auto* control = dynamic_cast<TControl*>(Component)) {
-    if (!dynamic_cast<IEnteredText*>(control) && !ExcludeList.contains(control))
+    // The text of an edit or combo box is the user's.
+    if (!dynamic_cast<TCustomEdit*>(control) && !dynamic_cast<TComboBox*>(control) && !ExcludeList.contains(control))
       control->SetCaption(Xlate(key, control->Caption()));
     control->SetHint(Xlate(key + ".Hint", control->Hint()));
   }

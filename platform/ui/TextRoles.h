@@ -1,15 +1,9 @@
-// What a translator needs to know of a control beyond its caption and hint. A control class takes
-// part by deriving from the role that fits it.
+// What a translator needs to know of a control beyond its caption and hint, for the kinds it cannot
+// tell by their class (radio groups, bitmap buttons). A control class takes part by deriving from the
+// role that fits it.
 #pragma once
 
 #include <QString>
-
-// The control's text is what the user typed or picked (edit boxes, combo boxes, date-time pickers):
-// it is never translated.
-class IEnteredText {
-public:
-  virtual ~IEnteredText() = default;
-};
 
 // The control shows designed item texts (a radio group): each is translated, and the components the
 // control owns (made from those items) are left alone.
@@ -25,16 +19,4 @@ public:
 class IOpaqueOwner {
 public:
   virtual ~IOpaqueOwner() = default;
-};
-
-// A file dialog's own texts.
-class IFileDialogTexts {
-public:
-  virtual ~IFileDialogTexts() = default;
-  virtual QString Title() const = 0;
-  virtual void SetTitle(const QString& Text) = 0;
-  virtual QString OkButtonLabel() const = 0;
-  virtual void SetOkButtonLabel(const QString& Text) = 0;
-  virtual QString FileNameLabel() const = 0;
-  virtual void SetFileNameLabel(const QString& Text) = 0;
 };

@@ -1,7 +1,9 @@
 #include "foundation/xlate/Xlate.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/TextRoles.h"
 #include "tests/platform/UiTestEnvironment.h"
 
@@ -17,11 +19,6 @@ public:
   int ItemTextCount() const override { return items.size(); }
   QString ItemText(int i) const override { return items[i]; }
   void SetItemText(int i, const QString& t) override { items[i] = t; }
-};
-
-class TEditBox : public TWinControl, public IEnteredText {
-public:
-  using TWinControl::TWinControl;
 };
 
 template <class T> T* make(TComponent* owner, TWinControl* parent, const QString& name, const QString& caption) {
@@ -49,6 +46,7 @@ protected:
 <ITEM COMPONENT="fMain.alMain" BASE="Play" de-DE="Abspielen" fr-FR="Jouer"/>
 <ITEM COMPONENT="fMain.alMain.Hint" BASE="Plays" de-DE="Spielt" fr-FR="Joue"/>
 <ITEM COMPONENT="fMain.miClose" BASE="Close" de-DE="Schliessen" fr-FR="Fermer"/>
+<ITEM COMPONENT="dlgOpen.Title" BASE="Open a picture" de-DE="Bild offnen" fr-FR="Ouvrir une image"/>
 <ITEM COMPONENT="fLater.lblLater" BASE="Later" de-DE="Spater" fr-FR="Plus tard"/>
 <ITEM COMPONENT="fOwnShow.lblOwn" BASE="Own" de-DE="Eigen" fr-FR="Propre"/>
 </XLATE>)");
@@ -60,7 +58,7 @@ protected:
     keep = make<TWinControl>(form, form, "pnlKeep", "Keep");
     keep->SetTag(99);
     inner = make<TWinControl>(keep, keep, "btnInner", "Inner");
-    edit = make<TEditBox>(form, form, "edtName", "Name");
+    edit = make<TEdit>(form, form, "edtName", "Name");
     kind = make<TItemsBox>(form, form, "rgKind", "");
     kind->items = {"Movie", "Picture"};
     actions = make<TActionList>(form, nullptr, "alMain", "");
@@ -73,6 +71,8 @@ protected:
     close = make<TMenuItem>(form, nullptr, "miClose", "");
     close->SetCaption("Close");
     menu->Items()->Add(close);
+    dialog = make<TOpenDialog>(form, nullptr, "dlgOpen", "");
+    dialog->SetTitle("Open a picture");
     xlate = new TXlate(form);
     xlate->SetName("xlMain");
     xlate->SetXlateFileStem(dir.filePath("Velmora"));
@@ -81,18 +81,19 @@ protected:
 
   QStringList texts() const {
     return {form->Caption(), open->Caption(), open->Hint(), keep->Caption(), inner->Caption(), edit->Caption(),
-            kind->items[0], play->Caption(), play->Hint(), close->Caption()};
+            kind->items[0], play->Caption(), play->Hint(), close->Caption(), dialog->Title()};
   }
 
   QTemporaryDir dir;
   TForm* form;
   TWinControl *open, *keep, *inner;
-  TEditBox* edit;
+  TEdit* edit;
   TItemsBox* kind;
   TActionList* actions;
   TAction* play;
   TPopupMenu* menu;
   TMenuItem* close;
+  TOpenDialog* dialog;
   TXlate* xlate;
 };
 
@@ -100,7 +101,7 @@ TEST_F(XlateFormsTest, TranslatesTheTreeInPlaceAndKeepsExclusions) {
   xlate->SetLocale("de-DE");
   xlate->Xlate(form);
   const QStringList expected{"Haupt", "Offnen", "Offnet eine Datei", "Keep", "Inner", "Name",
-                             "Film", "Abspielen", "Spielt", "Schliessen"};
+                             "Film", "Abspielen", "Spielt", "Schliessen", "Bild offnen"};
   EXPECT_EQ(texts(), expected);
 }
 
@@ -111,10 +112,10 @@ TEST_F(XlateFormsTest, SwitchingTheLocaleTwiceLeavesTheSecondLanguage) {
   xlate->SetLocale("de-DE");
   xlate->SetLocale("fr-FR");
   const QStringList expected{"Principal", "Ouvrir", "Ouvre un fichier", "Keep", "Inner", "Name",
-                             "Film-FR", "Jouer", "Joue", "Fermer"};
+                             "Film-FR", "Jouer", "Joue", "Fermer", "Ouvrir une image"};
   EXPECT_EQ(texts(), expected);
   xlate->SetLocale("en-GB"); // no translations: the base texts come back
-  const QStringList base{"Main", "Open", "Opens a file", "Keep", "Inner", "Name", "Movie", "Play", "Plays", "Close"};
+  const QStringList base{"Main", "Open", "Opens a file", "Keep", "Inner", "Name", "Movie", "Play", "Plays", "Close", "Open a picture"};
   EXPECT_EQ(texts(), base);
 }
 
