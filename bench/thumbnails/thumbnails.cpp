@@ -12,7 +12,9 @@
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -26,23 +28,27 @@ QString fixtureDir() { return QCoreApplication::applicationDirPath() + "/fixture
 QString cacheDir() { return QCoreApplication::applicationDirPath() + "/thumbCache"; }
 QString pictureName(int i) { return fixtureDir() + QString("/picture%1.jpg").arg(i, 3, 10, QChar('0')); }
 
-// A photograph-like picture: gradients with noise, so that the encoder has real work.
+// A photograph-like picture: soft gradients and waves with a little grain.
 QImage makePicture(int seed) {
   QImage image(kFullSize, QImage::Format_RGB32);
   QRandomGenerator random(seed);
-  for (int y = 0; y < image.height(); ++y) {
+  const int w = image.width(), h = image.height();
+  for (int y = 0; y < h; ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const int noise = int(random.bounded(32));
-      line[x] = qRgb((x * 255 / image.width() + noise + seed * 20) & 255, (y * 255 / image.height() + noise) & 255,
-                     ((x + y) / 30 + noise) & 255);
+    for (int x = 0; x < w; ++x) {
+      const int grain = int(random.bounded(6));
+      const int wave = int(40 * std::sin((x + seed * 300) / 170.0) * std::cos(y / 130.0));
+      line[x] = qRgb(std::clamp(x * 200 / w + wave + grain, 0, 255), std::clamp(y * 200 / h - wave + grain + 30, 0, 255),
+                     std::clamp((x + y) / 40 + wave + grain, 0, 255));
     }
   }
   return image;
 }
 
 void makeFixture() {
-  if (QFileInfo::exists(pictureName(kPictures - 1))) return;
+  const QString done = fixtureDir() + "/complete";
+  if (QFileInfo::exists(done)) return;
+  QDir(fixtureDir()).removeRecursively();
   fprintf(stderr, "Writing %d JPEGs of %dx%d...\n", kPictures, kFullSize.width(), kFullSize.height());
   QDir().mkpath(fixtureDir());
   for (int d = 0; d < kDistinct; ++d) {
@@ -50,6 +56,7 @@ void makeFixture() {
     image.save(pictureName(d), "JPEG", 90);
     for (int i = d + kDistinct; i < kPictures; i += kDistinct) QFile::copy(pictureName(d), pictureName(i));
   }
+  QFile(done).open(QIODevice::WriteOnly);
 }
 
 double gCacheSeconds = 0, gFullSeconds = 0, gCachedSeconds = 0;

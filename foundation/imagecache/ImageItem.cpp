@@ -121,11 +121,11 @@ TPicture* TImageItem::Image() {
     TStringList& list = fImageCache->ImageList;
     for (int i = kFullPicturesKept; i < list.Count(); ++i) {
       auto* other = static_cast<TImageItem*>(list.Objects(i));
-      if (other == this || !other->fImage || (other->flags & (iifIsPermanant | iifInAction))) continue;
-      if (!other->tnLock.TryEnter()) continue;
+      if (other == this || (other->flags & (iifIsPermanant | iifInAction)) || !other->tnLock.TryEnter()) continue;
+      const bool loaded = other->fImage != nullptr;
       other->freeImage();
       other->tnLock.Exit();
-      if (LoggingEnabled) LogLine("Free picture " + QString::number(i));
+      if (loaded && LoggingEnabled) LogLine("Free picture " + QString::number(i));
     }
   }
   for (;;) {

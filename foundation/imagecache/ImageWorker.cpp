@@ -127,15 +127,18 @@ bool TImageWorker::handleOne() {
       }
       PauseLock.Enter();
     }
-    std::lock_guard lock(Actions);
-    // The item may have been freed meanwhile: then the request no longer points at it.
-    if (action->ii == ii && action->target && !(ii->flags & iifToDelete) && fCache->owns(ii)) {
+    // The pause lock is held again, so items are not freed now; one freed during the hand-over is
+    // no longer the request's item.
+    std::shared_ptr<TGraphic> made;
+    if (fCache->owns(ii)) {
       std::lock_guard itemLock(ii->tnLock);
-      if (TPicture* made = ii->ThumbnailIfLoaded(size); made && made->Graphic()) {
-        const int id = ++fNextDelivery;
-        fDeliveries[id] = Delivery{action->target, std::shared_ptr<TGraphic>(made->Graphic()->Clone())};
-        Queue([this, id] { deliver(id); });
-      }
+      if (TPicture* thumb = ii->ThumbnailIfLoaded(size); thumb && thumb->Graphic()) made = thumb->Graphic()->Clone();
+    }
+    std::lock_guard lock(Actions);
+    if (made && action->ii == ii && action->target && !(ii->flags & iifToDelete)) {
+      const int id = ++fNextDelivery;
+      fDeliveries[id] = Delivery{action->target, std::move(made)};
+      Queue([this, id] { deliver(id); });
     }
   } catch (const std::exception&) {
     // the request counts as done; its target keeps what it had
