@@ -1,5 +1,6 @@
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
+#include "foundation/imagecache/ShrinkImage.h"
 #include "foundation/log/Log.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FindFiles.h"
@@ -35,6 +36,18 @@ QSize coveringSize(float aspect, QSize box) {
   const double x = aspect;
   if (box.width() < x * box.height()) return QSize(int(std::trunc(x * box.height())), box.height());
   return QSize(box.width(), int(std::trunc(box.width() / x)));
+}
+
+// The smallest size of the JPEG decoder's M/8 reductions that still covers target, asked for so that
+// the reader has nothing left to scale itself: it picks M as the ceiling of 8 / (the smaller ratio).
+QSize dctSize(QSize full, QSize target) {
+  for (int m = 1; m < 8; ++m) {
+    const QSize reduced((full.width() * m + 7) / 8, (full.height() * m + 7) / 8);
+    if (reduced.width() < target.width() || reduced.height() < target.height()) continue;
+    const double f = std::min(double(full.width()) / reduced.width(), double(full.height()) / reduced.height());
+    if (int(std::ceil(8 / f)) == m) return reduced;
+  }
+  return target;
 }
 
 float aspectOf(int width, int height) { return height == 0 ? 0.0f : float(width) / float(height); }
@@ -140,7 +153,7 @@ TPicture* TImageItem::Image() {
           const float fw = maxW > 0 ? float(maxW) / float(w) : 1.0f;
           const double factor = std::min(fh, fw);
           const QSize size(int(std::trunc(w * factor)), int(std::trunc(h * factor)));
-          picture = pictureOf(picture->Graphic()->ToImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+          picture = pictureOf(ShrinkImage(picture->Graphic()->ToImage(), size));
         }
       } else {
         picture->Assign(fImageCache->fNotFoundImage.get());
@@ -197,10 +210,11 @@ bool TImageItem::scaledJpegThumbnail(int index, QSize box) {
   if (aspect == 0.0f) return false;
   const QSize size = coveringSize(aspect, box);
   if (size == full) return false; // the full picture itself is the thumbnail
-  // The decoder does most of the reduction itself (1/2, 1/4, 1/8 of the DCT), the rest is smoothed.
-  reader.setScaledSize(size);
-  const QImage image = reader.read();
-  if (image.isNull()) return false;
+  // The decoder does most of the reduction itself (it decodes M/8 of each side); the rest is averaged here.
+  reader.setScaledSize(dctSize(full, size));
+  const QImage decoded = reader.read();
+  if (decoded.isNull()) return false;
+  const QImage image = ShrinkImage(decoded, size);
   storeThumbnail(index, pictureOf(image), true, true);
   return true;
 }
@@ -241,7 +255,7 @@ void TImageItem::ThumbnailB(int index, bool resultNeeded) {
         storeThumbnail(index, std::move(copy), !resultNeeded, resultNeeded);
         return;
       }
-      const QImage scaled = graphic->ToImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      const QImage scaled = ShrinkImage(graphic->ToImage(), size);
       storeThumbnail(index, pictureOf(scaled), true, resultNeeded);
       return;
     } catch (const EOutOfResources&) {

@@ -18,6 +18,11 @@ namespace {
 class ImageCacheTest : public ::testing::Test {
 protected:
   void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    // These run on one thread of ours; the toolkit converts and scales large pictures on its own
+    // thread pool, whose synchronisation the thread sanitizer cannot see. The worker's tests run.
+    GTEST_SKIP() << "single-threaded picture tests are not run under the thread sanitizer";
+#endif
     GlobalImageFiles = &tree;
     cacheDir = dir.filePath("thumbCache");
   }
