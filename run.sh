@@ -4,7 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh build
-if [ -x build/shell/Velmora ]; then
-  exec build/shell/Velmora "$@"
-fi
-echo "Built the libraries and tests; the main program is not part of the build yet."
+# The demo data folder is laid out by the build; the demo product switches the online services off.
+exec build/shell/Velmora -p "$PWD/build/demo/data" "$@"

@@ -1,0 +1,6 @@
+// The toolkit's application object of a program: made once in main, before the application object of
+// the layer is initialised, and alive until the program ends.
+#pragma once
+
+// Keeps argc and argv for the toolkit, which reads and may change them for the whole run.
+void CreateToolkitApplication(int& argc, char** argv);

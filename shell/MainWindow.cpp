@@ -1,0 +1,93 @@
+// The main window's construction, its host for the content store, and the seams to features that are
+// built elsewhere.
+#include "shell/MainWindow.h"
+
+#include "foundation/files/SarnImageFiles.h"
+#include "foundation/log/Log.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/winhelpers/WinHelpers.h"
+#include "foundation/winhelpers/WindowHelpers.h"
+#include "shell/ShellArt.h"
+#include "uikit/options/SarnOptionsDlg.h"
+#include "uikit/options/VelmoraOptions.h"
+
+#include <cstdio>
+
+TfVelmora* fVelmora = nullptr;
+
+std::function<int(const QString& body, const QString& title, int flags)> ShellMessageBox =
+    [](const QString& body, const QString& title, int flags) {
+      LogLine(title + QStringLiteral(": ") + body);
+      std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(body));
+      return (flags & 7) == mbOK ? idOK : idCancel;
+    };
+
+TSarnOptionsDlg& TVelmoraHost::Options() {
+  return *fWindow.odMain;
+}
+
+int TVelmoraHost::ShowMessageBox(const QString& body, const QString& title, int flags) {
+  return ShellMessageBox(body, title, flags);
+}
+
+int TVelmoraHost::DebugMode() const {
+  return fWindow.debugMode;
+}
+
+void TVelmoraHost::Debug(const QString& text) {
+  if (fWindow.debugMode >= 1) LogLine(text);
+}
+
+TfVelmora::TfVelmora(TComponent* AOwner)
+    : TForm(AOwner), fHost(std::make_unique<TVelmoraHost>(*this)),
+      fContent(std::make_unique<TContentStore>(fHost.get())) {
+  fDeferred.SetRedraw = [this](TWinControl* control, bool on) {
+    control->Perform(WM_SETREDRAW, on ? 1 : 0, 0);
+    if (on && IsControlShowing(control)) control->Invalidate();
+  };
+  fDeferred.LockWindow = [this](bool lock) {
+    Perform(WM_SETREDRAW, lock ? 0 : 1, 0);
+    if (!lock) RepaintMainArea();
+  };
+  BuildVelmoraForm(this);
+}
+
+TfVelmora::~TfVelmora() {
+  if (fImageFiles && GlobalImageFiles == fImageFiles) GlobalImageFiles = nullptr;
+  DestroyComponents();
+}
+
+TAction* TfVelmora::Action(const QString& name) const {
+  return dynamic_cast<TAction*>(FindComponent(name));
+}
+
+TControl* TfVelmora::Control(const QString& name) const {
+  return dynamic_cast<TControl*>(FindComponent(name));
+}
+
+void TfVelmora::PostUnique(unsigned Msg, WPARAM WParam, LPARAM LParam) {
+  PostMessageUnique(Handle(), Msg, WParam, LParam);
+}
+
+// Until the viewer is built, the current item shows as the placeholder picture of the main screen.
+void TfVelmora::SetMovie(TXMLElement* xml, bool, bool, bool) {
+  lastDisplayedMovieXML = xml;
+  if (!iMain) return;
+  const QImage art = RenderShellArt(QStringLiteral("iDefaultMovie"), 480, 270);
+  if (!art.isNull()) iMain->Picture()->Bitmap()->SetImage(art);
+  iMain->Show();
+}
+
+void TfVelmora::EnableAutoPlay(bool on) {
+  AutoPlay = on;
+}
+
+void TfVelmora::SetScreenMode(TScreenMode mode) {
+  currentScreenMode = mode;
+  if (mode == smMinimized)
+    SetWindowState(TWindowState::wsMinimized);
+  else if (mode == smMaximized || mode == smFullscreen)
+    SetWindowState(TWindowState::wsMaximized);
+  else
+    SetWindowState(TWindowState::wsNormal);
+}

@@ -1,0 +1,84 @@
+// Closing the main window: the close query saves the user's work, the close writes the settings and
+// frees the secondary objects, and the destruction frees the trees and, last, the file tree.
+#include "foundation/files/SarnImageFiles.h"
+#include "foundation/log/Log.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/xml/XMLModel.h"
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
+#include "uikit/options/SarnOptionsDlg.h"
+#include "uikit/options/VelmoraOptions.h"
+#include "platform/sys/IpcWindows.h"
+#include "shell/ShellMessages.h"
+
+namespace {
+
+void LogClosing(const QString& text) {
+  if (LoggingLevel & llClosing) LogLine(text);
+}
+
+} // namespace
+
+void TfVelmora::aCloseExecute(TObject*) {
+  Close();
+}
+
+void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
+  LogClosing(QStringLiteral("CloseQuery"));
+  if (!iMain) return;
+  TAction* record = Action(QStringLiteral("aSessionRecord"));
+  const bool wasRecording = record->Checked();
+  TXMLElement* log = Content().SessionRecordXML;
+  const int entriesBefore = log ? log->ElementCount() : 0;
+  if (wasRecording) {
+    record->SetChecked(false);
+    if (record->OnExecute) record->OnExecute(record);
+  }
+  LogClosing(QStringLiteral("XML:Save"));
+  CanClose = Content().SaveXML(true);
+  LogClosing(QStringLiteral("XML:Saved"));
+  LogClosing(QStringLiteral("Stats:Saved"));
+  if (wasRecording) {
+    record->SetChecked(true);
+    // A refused close takes back only the end marker that closing the recording added.
+    if (!CanClose && log && log->ElementCount() == entriesBefore + 1)
+      log->DeleteElement(log->GetElement(log->ElementCount() - 1));
+  }
+  LogClosing(QStringLiteral("UpdateManager:Updates"));
+}
+
+void TfVelmora::SaveAllSettings() {
+  odMain->Save();
+  rcMain->SetInteger(QStringLiteral("PreviousScreen"), int(previousScreenMode));
+  const bool fullScreen = Action(QStringLiteral("aFullScreen"))->Checked();
+  rcMain->SetTruth(QStringLiteral("FullScreen"), fullScreen);
+  if (!fullScreen) rcMain->SaveLocation(this);
+}
+
+void TfVelmora::FormClose(TObject*, TCloseAction&) {
+  LogClosing(QStringLiteral("FormClose - start"));
+  SaveAllSettings();
+  vlmOptions.reset();
+  if (fHandOverRegistered) {
+    UnregisterWindowClass(QString::fromLatin1(kMainWindowClass));
+    fHandOverRegistered = false;
+  }
+  tCheckUpdate->SetEnabled(false);
+  Hide();
+  LogClosing(QStringLiteral("FormClose - end"));
+  Application()->Terminate();
+}
+
+void TfVelmora::FormDestroy(TObject*) {
+  if (fHandOverRegistered) {
+    UnregisterWindowClass(QString::fromLatin1(kMainWindowClass));
+    fHandOverRegistered = false;
+  }
+  LogClosing(QStringLiteral("Free MainXML"));
+  fContent.reset();
+  LogClosing(QStringLiteral("Free ImageCache"));
+  if (GlobalImageFiles == fImageFiles) GlobalImageFiles = nullptr;
+  Free(fImageFiles);
+  fImageFiles = nullptr;
+  LogClosing(QStringLiteral("FormDestroy - end"));
+}

@@ -1,0 +1,602 @@
+// The form of the main window: every named component with its designed bounds, colours and fonts, the
+// timers, the dialogs and the actions. Controls of the program's own kit that are still being built stand
+// in as the nearest standard control of the same role (see StandIn below).
+#include "foundation/regconfig/RegConfig.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/MainWindow.h"
+#include "shell/ShellArt.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+namespace {
+
+// The calm palette of the program: dark panels, one accent colour, white icons and text.
+constexpr TColor kPanel = RGB(0x1F, 0x26, 0x30);
+constexpr TColor kArea = RGB(0x12, 0x16, 0x1C);
+constexpr TColor kEdge = RGB(0x2C, 0x35, 0x42);
+constexpr TColor kAccent = RGB(0x3F, 0xA9, 0xF5);
+constexpr TColor kText = clWhite;
+constexpr TColor kDimText = RGB(0x9A, 0xA5, 0xB1);
+
+enum : unsigned { fHidden = 1, fAccent = 2, fDim = 4, fBold = 8, fBlack = 16 };
+
+struct TFormEntry {
+  const char* Name;
+  const char* Class;
+  const char* Parent;
+  int Left, Top, Width, Height;
+  TAlign Align;
+  unsigned Flags;
+  TAnchors Anchors;
+};
+
+constexpr TAlign N = TAlign::alNone, T = TAlign::alTop, B = TAlign::alBottom, L = TAlign::alLeft, R = TAlign::alRight,
+                 C = TAlign::alClient;
+constexpr TAnchors kTL = akLeft | akTop, kTR = akRight | akTop;
+
+// Parents come before their children; the order within a parent is the designed z-order.
+const TFormEntry kForm[] = {
+    // The window's three children.
+    {"spTitle", "TSarnPanel", "", 0, 0, 990, 40, T, 0, kTL},
+    {"spControl", "TSarnPanel", "", 0, 668, 990, 76, B, 0, kTL},
+    {"spAreaContainer", "TSarnPanel", "", 0, 40, 990, 628, C, fBlack, kTL},
+    // Title bar.
+    {"sibSysMenu", "TSarnImageButton", "spTitle", 8, 6, 28, 28, N, 0, kTL},
+    {"lTitle", "TSarnLabel", "spTitle", 46, 11, 360, 18, N, fBold, kTL},
+    {"lProductName", "TSarnLabel", "spTitle", 410, 13, 120, 16, N, fDim | fHidden, kTL},
+    {"lConfirmSize", "TLabel", "spTitle", 540, 13, 60, 16, N, fHidden, kTL},
+    {"lScrollData", "TLabel", "spTitle", 600, 13, 60, 16, N, fHidden, kTL},
+    {"ssSearch", "TSarnSearch", "spTitle", 620, 7, 230, 26, N, 0, kTR},
+    {"bddbSearchSummary", "TSarnDropdownBox", "spTitle", 620, 34, 230, 20, N, fHidden, kTR},
+    {"sibMinimize", "TSarnImageButton", "spTitle", 872, 6, 28, 28, N, 0, kTR},
+    {"sibMaximize", "TSarnImageButton", "spTitle", 910, 6, 28, 28, N, 0, kTR},
+    {"sibClose", "TSarnImageButton", "spTitle", 948, 6, 28, 28, N, 0, kTR},
+    {"pSizeBorderT", "TPanel", "spTitle", 0, 0, 990, 2, T, fHidden, kTL},
+    // Main area.
+    {"pArea", "TSarnPanel", "spAreaContainer", 0, 0, 990, 628, C, fBlack, kTL},
+    {"pSizeBorderB", "TPanel", "spAreaContainer", 0, 626, 990, 2, B, fHidden, kTL},
+    {"pSizeBorderL", "TPanel", "spAreaContainer", 0, 0, 2, 628, L, fHidden, kTL},
+    {"pSizeBorderBL1", "TPanel", "spAreaContainer", 0, 620, 8, 8, N, fHidden, kTL},
+    {"pSizeBorderBL2", "TPanel", "spAreaContainer", 0, 620, 8, 8, N, fHidden, kTL},
+    {"iImageLoading", "TImage", "pArea", 0, 0, 64, 64, N, fHidden, kTL},
+    {"iDefaultAlbumLarge", "TImage", "pArea", 0, 0, 160, 120, N, fHidden, kTL},
+    {"iUserAlbumLarge", "TImage", "pArea", 0, 0, 160, 120, N, fHidden, kTL},
+    {"lCheckBox", "TSarnLabel", "pArea", 0, 0, 16, 16, N, fHidden, kTL},
+    {"iDefaultAlbumSmall", "TImage", "pArea", 0, 0, 80, 60, N, fHidden, kTL},
+    {"iUserAlbumSmall", "TImage", "pArea", 0, 0, 80, 60, N, fHidden, kTL},
+    {"iDefaultAlbumMedium", "TImage", "pArea", 0, 0, 120, 90, N, fHidden, kTL},
+    {"iUserAlbumMedium", "TImage", "pArea", 0, 0, 120, 90, N, fHidden, kTL},
+    {"iHSplitter", "TImage", "pArea", 0, 0, 60, 8, N, fHidden, kTL},
+    {"iDefaultMovie", "TImage", "pArea", 0, 0, 480, 270, N, fHidden, kTL},
+    {"iSplashImage", "TImage", "pArea", 0, 0, 420, 260, N, fHidden, kTL},
+    {"iDisableMask", "TImage", "pArea", 0, 0, 32, 32, N, fHidden, kTL},
+    {"iNewScreen", "TImage", "pArea", 0, 0, 32, 32, N, fHidden, kTL},
+    {"iWhiteScreen", "TImage", "pArea", 0, 0, 32, 32, N, fHidden, kTL},
+    {"iImageNotFound", "TImage", "pArea", 0, 0, 64, 64, N, fHidden, kTL},
+    {"sibFavoriteSmall", "TSarnImageButton", "pArea", 0, 0, 16, 16, N, fHidden, kTL},
+    {"sibFavoriteMedium", "TSarnImageButton", "pArea", 0, 0, 20, 20, N, fHidden, kTL},
+    {"sibFavoriteLarge", "TSarnImageButton", "pArea", 0, 0, 24, 24, N, fHidden, kTL},
+    {"spTracker", "TSarnPanel", "pArea", 0, 596, 990, 32, B, 0, kTL},
+    {"spInfo", "TSarnPanel", "pArea", 730, 0, 260, 596, R, fHidden, kTL},
+    {"splitInfo", "TSplitter", "pArea", 726, 0, 4, 596, R, fHidden, kTL},
+    {"spPresInfo", "TSarnPanel", "pArea", 470, 0, 256, 596, R, fHidden, kTL},
+    {"splitPresInfo", "TSplitter", "pArea", 466, 0, 4, 596, R, fHidden, kTL},
+    {"spDebug", "TSarnPanel", "pArea", 0, 0, 466, 596, C, fHidden, kTL},
+    {"spMovies", "TSarnPanel", "pArea", 0, 0, 466, 596, C, fBlack, kTL},
+    {"spGroupViewer", "TSarnPanel", "pArea", 0, 0, 466, 596, C, fHidden, kTL},
+    {"pDragPanelInfo", "TSarnPanel", "pArea", 10, 10, 180, 160, N, fHidden, kTL},
+    {"spSessionLog", "TSarnPanel", "pArea", 0, 0, 466, 596, C, fHidden, kTL},
+    {"spDragTemplate", "TSarnPanel", "pArea", 10, 180, 160, 130, N, fHidden, kTL},
+    {"spGroupViewerBar", "TSarnPanel", "pArea", 0, 0, 466, 36, T, fHidden, kTL},
+    {"mInPlace", "TMemo", "pArea", 10, 320, 160, 24, N, fHidden, kTL},
+    {"spAlbums", "TSarnPanel", "pArea", 0, 0, 466, 596, C, fHidden, kTL},
+    {"spSessionBar", "TSarnPanel", "pArea", 0, 0, 466, 36, T, fHidden, kTL},
+    {"spSessionPreview", "TSarnPanel", "pArea", 0, 0, 466, 596, C, fHidden, kTL},
+    {"spAlbum", "TSarnPanel", "pArea", 10, 350, 180, 150, N, fHidden, kTL},
+    {"pRecordSetting", "TPanel", "pArea", 200, 10, 200, 40, N, fHidden, kTL},
+    {"spFeatureSet", "TSarnPanel", "pArea", 0, 0, 466, 596, C, fHidden, kTL},
+    {"pFeatureSetName", "TSarnPanel", "pArea", 0, 0, 466, 32, T, fHidden, kTL},
+    {"pPanelUpdateCount", "TSarnPanel", "pArea", 0, 0, 28, 18, N, fHidden, kTL},
+    // Play tracker.
+    {"iFrameCountBackground", "TImage", "spTracker", 0, 0, 70, 32, N, fHidden, kTL},
+    {"iPlayTrackerBackgroundL", "TImage", "spTracker", 0, 0, 8, 32, N, fHidden, kTL},
+    {"lFrameNumber", "TSarnLabel", "spTracker", 14, 8, 60, 16, N, fDim, kTL},
+    {"iPlayTrackerBackgroundH", "TImage", "spTracker", 0, 0, 8, 32, N, fHidden, kTL},
+    {"iPlayTrackerBackgroundM", "TImage", "spTracker", 0, 0, 8, 32, N, fHidden, kTL},
+    {"iPlayTrackerProgress", "TImage", "spTracker", 0, 0, 8, 32, N, fHidden, kTL},
+    {"stPlayTracker", "TSarnTracker", "spTracker", 84, 14, 890, 4, N, 0, akLeft | akTop | akRight},
+    // Information panels and the debug page.
+    {"pInfo", "TPanel", "spInfo", 0, 0, 260, 596, C, 0, kTL},
+    {"lAnimationInfoTitle", "TLabel", "pInfo", 8, 8, 200, 18, N, fBold, kTL},
+    {"bClearInfo", "TButton", "pInfo", 8, 560, 70, 26, N, fHidden, kTL},
+    {"mDebug", "TMemo", "pInfo", 8, 32, 244, 200, N, fHidden, kTL},
+    {"bCloseInfo", "TButton", "pInfo", 228, 6, 24, 24, N, 0, kTR},
+    {"mFile", "TMemo", "pInfo", 8, 240, 244, 200, N, fHidden, kTL},
+    {"bConfirmWhatsNew", "TButton", "pInfo", 90, 560, 80, 26, N, fHidden, kTL},
+    {"bWhatsNewMore", "TButton", "pInfo", 172, 560, 80, 26, N, fHidden, kTL},
+    {"pPresInfo", "TPanel", "spPresInfo", 0, 0, 256, 596, C, 0, kTL},
+    {"lPresentationInfoTitle", "TLabel", "pPresInfo", 8, 8, 200, 18, N, fBold, kTL},
+    {"bClosePresInfo", "TButton", "pPresInfo", 224, 6, 24, 24, N, 0, kTR},
+    {"pDebugTop", "TPanel", "spDebug", 0, 0, 466, 34, T, 0, kTL},
+    {"mXML", "TMemo", "spDebug", 0, 34, 466, 562, C, 0, kTL},
+    {"bXMLSave", "TButton", "pDebugTop", 4, 4, 80, 26, N, 0, kTL},
+    // The viewer page.
+    {"spMoviesRHS", "TSarnPanel", "spMovies", 422, 0, 44, 596, R, fBlack, kTL},
+    {"sibCloseMovie", "TSarnImageButton", "spMoviesRHS", 8, 8, 28, 28, N, fHidden, kTL},
+    {"sibMovieFlip", "TSarnImageButton", "spMoviesRHS", 8, 44, 28, 28, N, 0, kTL},
+    {"sibMovieFavorite", "TSarnImageButton", "spMoviesRHS", 8, 80, 28, 28, N, 0, kTL},
+    {"soRHSSpacer", "TSarnPanel", "spMoviesRHS", 0, 116, 44, 8, N, fBlack, kTL},
+    {"SarnPanel1", "TSarnPanel", "spMoviesRHS", 0, 124, 44, 8, N, fBlack, kTL},
+    // The library lists.
+    {"splitGroupViewer", "TSplitter", "spGroupViewer", 0, 0, 4, 596, L, 0, kTL},
+    {"sibSwitchSeqPres", "TSarnImageButton", "spGroupViewer", 8, 8, 28, 28, N, fHidden, kTL},
+    {"sbSequences", "TScrollBox", "spGroupViewer", 4, 0, 160, 596, L, fHidden, kTL},
+    {"sbMovies", "TScrollBox", "spGroupViewer", 164, 0, 302, 596, C, 0, kTL},
+    {"sbPictures", "TScrollBox", "spGroupViewer", 164, 0, 302, 596, C, fHidden, kTL},
+    {"sbPresentations", "TSarnScrollBox", "spGroupViewer", 164, 0, 302, 596, C, fHidden, kTL},
+    // Tile templates.
+    {"sNameBack", "TShape", "pDragPanelInfo", 0, 130, 180, 30, N, 0, kTL},
+    {"iTopMarker", "TImage", "pDragPanelInfo", 0, 0, 16, 16, N, fHidden, kTL},
+    {"ssDropMarker", "TShape", "pDragPanelInfo", 0, 0, 4, 160, N, fHidden, kTL},
+    {"sDropMarkerSeqOrder", "TShape", "pDragPanelInfo", 176, 0, 4, 160, N, fHidden, kTL},
+    {"lOrderChangedLabel", "TSarnLabel", "pDragPanelInfo", 4, 4, 60, 14, N, fHidden, kTL},
+    {"sibCloseVisibleDeletable", "TSarnImageButton", "pDragPanelInfo", 154, 4, 22, 22, N, 0, kTL},
+    {"sibPlaySequenceVisibleSequence", "TSarnImageButton", "pDragPanelInfo", 4, 104, 22, 22, N, 0, kTL},
+    {"sibSetRecordingVisibleSequence", "TSarnImageButton", "pDragPanelInfo", 28, 104, 22, 22, N, 0, kTL},
+    {"sibDuplicateVisibleDupable", "TSarnImageButton", "pDragPanelInfo", 52, 104, 22, 22, N, 0, kTL},
+    {"sibExportVisibleSequence", "TSarnImageButton", "pDragPanelInfo", 76, 104, 22, 22, N, 0, kTL},
+    {"sibImportVisibleImport", "TSarnImageButton", "pDragPanelInfo", 100, 104, 22, 22, N, 0, kTL},
+    {"sibPresInfoVisibleInfo", "TSarnImageButton", "pDragPanelInfo", 124, 104, 22, 22, N, 0, kTL},
+    {"sibHideVisibleHideable", "TSarnImageButton", "pDragPanelInfo", 148, 104, 22, 22, N, 0, kTL},
+    {"ssTSearchMarker", "TSarnShape", "pDragPanelInfo", 166, 30, 10, 10, N, fHidden, kTL},
+    {"sibPresentationFavoriteVisibleDupable", "TSarnImageButton", "pDragPanelInfo", 130, 4, 22, 22, N, 0, kTL},
+    {"lCaption", "TSarnLabel", "pDragPanelInfo", 6, 136, 168, 18, N, 0, kTL},
+    {"dgSessionLog", "TDrawGrid", "spSessionLog", 0, 0, 466, 596, C, 0, kTL},
+    {"sDropBack", "TShape", "spDragTemplate", 0, 0, 160, 130, N, 0, kTL},
+    {"sDropMarker", "TShape", "spDragTemplate", 0, 0, 4, 130, N, fHidden, kTL},
+    {"lDropTitle", "TSarnLabel", "spDragTemplate", 4, 108, 152, 18, N, 0, kTL},
+    {"ssSearchMarker", "TSarnShape", "spDragTemplate", 146, 4, 10, 10, N, fHidden, kTL},
+    {"iDrop", "TImage", "spDragTemplate", 4, 4, 152, 100, N, 0, kTL},
+    {"sDecoration", "TSarnShape", "spDragTemplate", 4, 4, 12, 12, N, fHidden, kTL},
+    {"iDropTitleScreen", "TImage", "spDragTemplate", 4, 104, 152, 24, N, fHidden, kTL},
+    {"sibFavorite", "TSarnImageButton", "spDragTemplate", 134, 6, 20, 20, N, 0, kTL},
+    {"sibThumbnailSmall", "TSarnImageButton", "spGroupViewerBar", 8, 4, 28, 28, N, 0, kTL},
+    {"sibThumbnailMedium", "TSarnImageButton", "spGroupViewerBar", 40, 4, 28, 28, N, 0, kTL},
+    {"sibThumbnailLarge", "TSarnImageButton", "spGroupViewerBar", 72, 4, 28, 28, N, 0, kTL},
+    {"sibOpenAlbum", "TSarnImageButton", "spGroupViewerBar", 112, 4, 28, 28, N, 0, kTL},
+    {"sibHidePictures", "TSarnImageButton", "spGroupViewerBar", 144, 4, 28, 28, N, 0, kTL},
+    {"pSizeBorderL3", "TPanel", "spGroupViewerBar", 0, 0, 2, 36, L, fHidden, kTL},
+    {"sbAlbums", "TScrollBox", "spAlbums", 0, 0, 466, 596, C, 0, kTL},
+    {"fpAlbums", "TFlowPanel", "sbAlbums", 0, 0, 466, 400, T, 0, kTL},
+    {"spNewAlbum", "TSarnPanel", "fpAlbums", 0, 0, 160, 130, N, 0, kTL},
+    {"lNewAlbum", "TSarnLabel", "spNewAlbum", 8, 104, 144, 18, N, 0, kTL},
+    {"sibNewAlbum", "TSarnImageButton", "spNewAlbum", 56, 32, 48, 48, N, 0, kTL},
+    {"sibSessionEnd", "TSarnImageButton", "spSessionBar", 8, 4, 28, 28, N, 0, kTL},
+    {"sibSessionStart", "TSarnImageButton", "spSessionBar", 40, 4, 28, 28, N, 0, kTL},
+    {"sibSessionCreate", "TSarnImageButton", "spSessionBar", 72, 4, 28, 28, N, 0, kTL},
+    {"sibSessionDelete", "TSarnImageButton", "spSessionBar", 104, 4, 28, 28, N, 0, kTL},
+    {"psizeBorderL2", "TPanel", "spSessionBar", 0, 0, 2, 36, L, fHidden, kTL},
+    {"sbSessionPreview", "TScrollBox", "spSessionPreview", 0, 0, 466, 596, C, 0, kTL},
+    {"pSessionTitle", "TSarnPanel", "sbSessionPreview", 8, 8, 440, 60, N, 0, kTL},
+    {"pSessionNote", "TSarnPanel", "sbSessionPreview", 8, 76, 440, 120, N, 0, kTL},
+    {"lSessionTitle", "TSarnLabel", "pSessionTitle", 8, 8, 340, 20, N, fBold, kTL},
+    {"lSessionTime", "TSarnLabel", "pSessionTitle", 8, 32, 340, 16, N, fDim, kTL},
+    {"bEditSessionTitle", "TButton", "pSessionTitle", 360, 16, 72, 26, N, 0, kTL},
+    {"lSessionNoteName", "TSarnLabel", "pSessionNote", 8, 8, 300, 18, N, 0, kTL},
+    {"iSessionNote", "TImage", "pSessionNote", 8, 30, 80, 60, N, 0, kTL},
+    {"reDefaultNotes", "TRichEdit", "pSessionNote", 96, 30, 256, 80, N, 0, kTL},
+    {"bEditNote", "TButton", "pSessionNote", 360, 30, 72, 26, N, 0, kTL},
+    {"sAlbumBack", "TShape", "spAlbum", 0, 0, 180, 150, N, 0, kTL},
+    {"albumlTitle", "TSarnLabel", "spAlbum", 6, 126, 168, 18, N, 0, kTL},
+    {"iAlbum", "TImage", "spAlbum", 10, 10, 160, 110, N, 0, kTL},
+    {"iFolderPreview", "TImage", "spAlbum", 10, 10, 160, 110, N, fHidden, kTL},
+    {"sibDeleteFolder", "TSarnImageButton", "spAlbum", 152, 4, 22, 22, N, 0, kTL},
+    {"sibHideFolder", "TSarnImageButton", "spAlbum", 128, 4, 22, 22, N, 0, kTL},
+    {"iRecordSetting", "TImage", "pRecordSetting", 4, 4, 32, 32, N, 0, kTL},
+    {"iRecordLoop", "TImage", "pRecordSetting", 40, 4, 32, 32, N, 0, kTL},
+    {"iRecordClock", "TImage", "pRecordSetting", 76, 4, 32, 32, N, 0, kTL},
+    {"lRepeatCount", "TLabel", "pRecordSetting", 112, 12, 30, 16, N, 0, kTL},
+    {"sibRepeatDown", "TSarnImageButton", "pRecordSetting", 146, 8, 22, 22, N, 0, kTL},
+    {"sibRepeatUp", "TSarnImageButton", "pRecordSetting", 172, 8, 22, 22, N, 0, kTL},
+    {"pFeatureSetTemplate", "TPanel", "spFeatureSet", 8, 8, 200, 150, N, fHidden, kTL},
+    {"iFeatureSet", "TImage", "pFeatureSetTemplate", 0, 0, 200, 120, N, 0, kTL},
+    {"iFeaturesetNameBack", "TImage", "pFeatureSetTemplate", 0, 120, 200, 30, N, 0, kTL},
+    {"lFeaturesetName", "TSarnLabel", "pFeatureSetTemplate", 6, 126, 188, 18, N, 0, kTL},
+    {"iFeatureSetOverlay", "TImage", "pFeatureSetTemplate", 0, 0, 200, 120, N, fHidden, kTL},
+    {"ssSSearchMarker", "TSarnShape", "pFeatureSetTemplate", 184, 4, 10, 10, N, fHidden, kTL},
+    {"sFeaturesetUpdateCount", "TSarnShape", "pFeatureSetTemplate", 4, 4, 20, 16, N, fHidden, kTL},
+    {"lFeaturesetUpdateCount", "TSarnLabel", "pFeatureSetTemplate", 6, 5, 16, 14, N, fHidden, kTL},
+    {"sibFeatureSet", "TSarnImageButton", "pFeatureSetName", 4, 2, 28, 28, N, 0, kTL},
+    {"sddFeatureName", "TSarnDropdown", "pFeatureSetName", 36, 4, 240, 24, N, 0, kTL},
+    {"sPanelUpdateCount", "TSarnShape", "pPanelUpdateCount", 0, 0, 28, 18, N, 0, kTL},
+    {"lPanelUpdateCount", "TSarnLabel", "pPanelUpdateCount", 4, 2, 20, 14, N, 0, kTL},
+    // Control panel.
+    {"spMovieControl", "TSarnPanel", "spControl", 0, 0, 250, 76, L, 0, kTL},
+    {"spFrameControl", "TSarnPanel", "spControl", 250, 0, 92, 76, L, 0, kTL},
+    {"spSequenceControl", "TSarnPanel", "spControl", 342, 0, 300, 76, L, fHidden, kTL},
+    {"spCircleControl", "TSarnPanel", "spControl", 342, 0, 76, 76, L, fHidden, kTL},
+    {"pSizeCorner", "TPanel", "spControl", 974, 60, 16, 16, N, fHidden, akRight | akBottom},
+    {"pMovieDebug", "TPanel", "spControl", 342, 0, 200, 76, N, fHidden, kTL},
+    {"pSizeBorderR", "TSarnPanel", "spControl", 988, 0, 2, 76, R, fHidden, kTL},
+    {"pSizeBorderB2", "TPanel", "spControl", 0, 74, 990, 2, B, fHidden, kTL},
+    {"pLiveMemoryStatus", "TPanel", "spControl", 342, 0, 200, 76, N, fHidden, kTL},
+    {"spMenuInfoHelp", "TSarnPanel", "spControl", 858, 0, 132, 76, R, 0, kTL},
+    {"spSessionControl", "TSarnPanel", "spControl", 690, 0, 168, 76, R, 0, kTL},
+    {"spPageControl", "TSarnPanel", "spControl", 342, 0, 348, 76, C, 0, kTL},
+    {"sibAnimationBack", "TSarnImageButton", "spSequenceControl", 8, 22, 32, 32, N, 0, kTL},
+    {"sibAnimationForward", "TSarnImageButton", "spSequenceControl", 260, 22, 32, 32, N, 0, kTL},
+    {"iSequenceTrackerBackgroundL", "TImage", "spSequenceControl", 48, 40, 4, 6, N, fHidden, kTL},
+    {"lSequenceName", "TSarnLabel", "spSequenceControl", 48, 10, 200, 16, N, 0, kTL},
+    {"lSequenceItemName", "TSarnLabel", "spSequenceControl", 48, 26, 200, 14, N, fDim, kTL},
+    {"iSequenceTrackerBackgroundM", "TImage", "spSequenceControl", 52, 40, 190, 6, N, fHidden, kTL},
+    {"iSequenceTrackerBackgroundH", "TImage", "spSequenceControl", 242, 40, 4, 6, N, fHidden, kTL},
+    {"iSequenceTrackerProgress", "TImage", "spSequenceControl", 48, 40, 0, 6, N, fHidden, kTL},
+    {"stSequenceTracker", "TSarnTracker", "spSequenceControl", 48, 50, 200, 4, N, 0, kTL},
+    {"slSequenceProgress", "TSarnLabel", "spSequenceControl", 48, 56, 200, 14, N, fDim, kTL},
+    {"iCircleControl", "TImage", "spCircleControl", 6, 6, 64, 64, N, 0, kTL},
+    {"stCircleTracker", "TSarnTracker", "spCircleControl", 6, 6, 64, 64, N, 0, kTL},
+    {"iSizeCorner", "TImage", "pSizeCorner", 0, 0, 16, 16, N, 0, kTL},
+    {"iPlayControlBackground", "TImage", "spMovieControl", 0, 0, 250, 76, N, fHidden, kTL},
+    {"iTortoiseHareDim", "TImage", "spMovieControl", 122, 26, 24, 24, N, fHidden, kTL},
+    {"iSpeedBackground", "TImage", "spMovieControl", 152, 36, 84, 4, N, fHidden, kTL},
+    {"sibLoop", "TSarnImageButton", "spMovieControl", 78, 22, 32, 32, N, 0, kTL},
+    {"iTortoiseHare", "TImage", "spMovieControl", 122, 26, 24, 24, N, 0, kTL},
+    {"sibPlay", "TSarnImageButton", "spMovieControl", 18, 14, 48, 48, N, 0, kTL},
+    {"stSpeedTracker", "TSarnTracker", "spMovieControl", 154, 36, 80, 4, N, 0, kTL},
+    {"sibFavoriteControl", "TSarnImageButton", "spPageControl", 254, 20, 36, 36, N, 0, kTL},
+    {"sibMovie", "TSarnImageButton", "spPageControl", 58, 20, 36, 36, N, 0, kTL},
+    {"sibPicture", "TSarnImageButton", "spPageControl", 124, 20, 36, 36, N, 0, kTL},
+    {"sibPresentation", "TSarnImageButton", "spPageControl", 190, 20, 36, 36, N, 0, kTL},
+    {"sMovieChangeCount", "TImage", "spPageControl", 84, 14, 18, 14, N, 0, kTL},
+    {"sPictureChangeCount", "TImage", "spPageControl", 150, 14, 18, 14, N, 0, kTL},
+    {"sPresentationChangeCount", "TImage", "spPageControl", 216, 14, 18, 14, N, 0, kTL},
+    {"lMovieChangeCount", "TSarnLabel", "spPageControl", 86, 14, 14, 14, N, 0, kTL},
+    {"lPictureChangeCount", "TSarnLabel", "spPageControl", 152, 14, 14, 14, N, 0, kTL},
+    {"lPresentationChangeCount", "TSarnLabel", "spPageControl", 218, 14, 14, 14, N, 0, kTL},
+    {"sibPresentationLone", "TSarnImageButton", "spPageControl", 190, 20, 36, 36, N, 0, kTL},
+    {"sibHelp", "TSarnImageButton", "spMenuInfoHelp", 10, 22, 32, 32, N, 0, kTL},
+    {"sibInfo", "TSarnImageButton", "spMenuInfoHelp", 50, 22, 32, 32, N, 0, kTL},
+    {"sibMenu", "TSarnImageButton", "spMenuInfoHelp", 90, 22, 32, 32, N, 0, kTL},
+    {"sUpdateCount", "TImage", "spMenuInfoHelp", 110, 14, 18, 14, N, 0, kTL},
+    {"lUpdateCount", "TSarnLabel", "spMenuInfoHelp", 112, 14, 14, 14, N, 0, kTL},
+    {"sibSessionEdit", "TSarnImageButton", "spSessionControl", 88, 22, 32, 32, N, 0, kTL},
+    {"sibSessionPreview", "TSarnImageButton", "spSessionControl", 48, 22, 32, 32, N, 0, kTL},
+    {"sibSessionRecord", "TSarnImageButton", "spSessionControl", 8, 22, 32, 32, N, 0, kTL},
+    {"sibSessionReport", "TSarnImageButton", "spSessionControl", 128, 22, 32, 32, N, 0, kTL},
+    {"sibFrameBack", "TSarnImageButton", "spFrameControl", 8, 22, 32, 32, N, 0, kTL},
+    {"sibFrameForward", "TSarnImageButton", "spFrameControl", 50, 22, 32, 32, N, 0, kTL},
+    {"lDT", "TSarnLabel", "pMovieDebug", 4, 4, 60, 14, N, 0, kTL},
+    {"lAT", "TSarnLabel", "pMovieDebug", 4, 18, 60, 14, N, 0, kTL},
+    {"lVT", "TSarnLabel", "pMovieDebug", 4, 32, 60, 14, N, 0, kTL},
+    {"lMovieData", "TSarnLabel", "pMovieDebug", 70, 4, 120, 14, N, 0, kTL},
+    {"lDecodeData", "TSarnLabel", "pMovieDebug", 70, 18, 120, 14, N, 0, kTL},
+    {"lMovieDebugCounter", "TSarnLabel", "pMovieDebug", 70, 32, 120, 14, N, 0, kTL},
+    {"slMemoryStatus", "TSarnLabel", "pLiveMemoryStatus", 4, 4, 190, 14, N, 0, kTL},
+    {"iCacheMap", "TImage", "pLiveMemoryStatus", 4, 20, 190, 50, N, 0, kTL},
+};
+
+// The stand-in for a class: kit controls that are still being built take the standard control of the
+// same role, in the program's colours.
+TControl* StandIn(const QString& cls, TComponent* owner) {
+  if (cls == "TSarnLabel" || cls == "TLabel") {
+    auto* l = new TLabel(owner);
+    l->SetAutoSize(false);
+    l->SetTransparent(true);
+    l->SetEllipsisPosition(TEllipsisPosition::epEndEllipsis);
+    return l;
+  }
+  if (cls == "TSarnImageButton" || cls == "TImage") {
+    auto* i = new TImage(owner);
+    i->SetCenter(true);
+    i->SetProportional(true);
+    i->SetStretch(true);
+    i->SetTransparent(true);
+    if (cls == "TSarnImageButton") i->SetCursor(crHandPoint);
+    return i;
+  }
+  if (cls == "TSarnShape" || cls == "TShape") return new TShape(owner);
+  if (cls == "TScrollBox" || cls == "TSarnScrollBox") return new TScrollBox(owner);
+  if (cls == "TFlowPanel") return new TFlowPanel(owner);
+  if (cls == "TSplitter") return new TSplitter(owner);
+  if (cls == "TMemo" || cls == "TRichEdit") return new TMemo(owner);
+  if (cls == "TButton") return new TButton(owner);
+  // TSarnPanel, TPanel, TSarnTracker, TSarnSearch, TSarnDropdown, TSarnDropdownBox, TDrawGrid.
+  auto* p = new TPanel(owner);
+  p->SetBevelOuter(TPanelBevel::bvNone);
+  p->SetShowCaption(false);
+  p->SetParentBackground(false);
+  return p;
+}
+
+void Style(TControl* c, const QString& cls, unsigned flags) {
+  c->SetParentColor(false);
+  TColor color = cls.startsWith("TSarnPanel") || cls == "TPanel" ? kPanel : kArea;
+  if (cls == "TSarnTracker") color = (flags & fAccent) ? kAccent : kEdge;
+  if (cls == "TSarnSearch" || cls == "TSarnDropdown" || cls == "TSarnDropdownBox") color = kArea;
+  if (flags & fBlack) color = kArea;
+  c->SetColor(color);
+  c->SetParentFont(false);
+  c->Font()->SetName(QStringLiteral("Segoe UI"));
+  c->Font()->SetSize(flags & fBold ? 11 : 9);
+  c->Font()->SetColor(flags & fDim ? kDimText : kText);
+  if (flags & fBold) c->Font()->SetStyle(fsBold);
+  if (auto* i = dynamic_cast<TImage*>(c)) {
+    const QImage art = RenderShellArt(QString::fromLatin1(c->Name().toLatin1()), c->Width(), c->Height());
+    if (!art.isNull()) i->Picture()->Bitmap()->SetImage(art);
+  }
+}
+
+struct TActionEntry {
+  const char* Name;
+  const char* Category;
+  const char* Caption;
+  const char* Hint;
+  const char* Keys; // the shortcut, then secondary shortcut texts, separated by "|"
+  unsigned Flags;   // aAuto, aChecked
+  int GroupIndex, Tag, HelpContext;
+  const char* HelpKeyword;
+};
+enum : unsigned { aAuto = 1, aChecked = 2 };
+
+const TActionEntry kActions[] = {
+    {"aClose", "System", "&Close", "Close", "Alt+F4", 0, 0, 0, 0, ""},
+    {"aPlay", "MovieControl", "Play", "Play animation", "Ctrl+P|P", 0, 0, 0, 0, ""},
+    {"aLoop", "MovieControl", "Loop", "Loop", "Ctrl+L|L", 0, 0, 0, 0, ""},
+    {"aFrameForward", "MovieControl", "Frame Forward", "Forward one frame", "Ctrl+Right|Right", 0, 0, 0, 0, ""},
+    {"aFrameBack", "MovieControl", "Frame Back", "Backward one frame", "Ctrl+Left|Left", 0, 0, 0, 0, ""},
+    {"aItemForward", "MovieControl", "Next Item", "Next animation/picture", "F12", 0, 0, 0, 0, ""},
+    {"aItemBack", "MovieControl", "Previous Item", "Previous animation/picture", "F11|PageUp", 0, 0, 0, 0, ""},
+    {"aSessionRecord", "Session", "Record", "Start/stop session recording", "Alt+S", aAuto, 0, 0, 0, ""},
+    {"aSessionPreview", "Session", "&Preview Session Report", "Edit session recording on/off", "Ctrl+E", aAuto, 1, 0, 0,
+     ""},
+    {"aSessionLog", "Session", "&Edit Session Log", "Session event log on/off", "Alt+E", aAuto, 1, 0, 0, ""},
+    {"aViewAnimations", "View", "Animation", "Animation panel on/off", "Ctrl+A", aAuto, 1, 0, 0, ""},
+    {"aViewPictures", "View", "View Picture", "Picture panel on/off", "Ctrl+I", aAuto, 1, 0, 0, ""},
+    {"aViewAlbums", "View", "View Album", "Album panel on/off", "Alt+A", aAuto, 1, 0, 0, ""},
+    {"aViewInfo", "View", "Information Pane", "Information pane on/off", "Alt+I", aAuto, 0, 0, 0, ""},
+    {"aMaximize", "System", "&Maximize", "Maxmimize/Restore", "", aAuto, 0, 0, 0, ""},
+    {"aMinimize", "System", "&Minimize", "Minimize", "", 0, 0, 0, 0, ""},
+    {"aMenuOptions", "Menu", "&Options...", "", "Alt+O", 0, 0, 0, 0, ""},
+    {"aViewHelp", "View", "&Help", "Help on/off", "F1", aAuto, 0, 0, 0, ""},
+    {"aViewUserGuide", "View", "User &Guide", "", "Alt+F1", 0, 0, 0, 0, ""},
+    {"aMenuAbout", "Menu", "&About...", "", "", 0, 0, 0, 0, ""},
+    {"aFullScreen", "Menu", "&Full Screen", "", "Ctrl+F9", aAuto, 0, 1, 0, ""},
+    {"aDebugShowXML", "Debug", "Show &XML", "", "", 0, 0, 1, 0, ""},
+    {"aViewNone", "View", "Main Screen", "", "Ctrl+M", 0, 1, 1, 0, ""},
+    {"aThumbnailSmall", "Presentations", "Small Thumbnails", "Use small thumbnails", "", aAuto | aChecked, 2, 0, 0, ""},
+    {"aThumbnailMedium", "Presentations", "Medium Thumbnails", "Use medium thumbnails", "", aAuto, 2, 0, 0, ""},
+    {"aThumbnailLarge", "Presentations", "Large Thumbnails", "Use large thumbnails", "", aAuto, 2, 0, 0, ""},
+    {"aDebugShow", "Debug", "Debug", "", "", aAuto, 0, 1, 0, ""},
+    {"aNewAlbum", "Presentations", "New Album...", "Add picture album", "Alt+N", 0, 0, 0, 0, ""},
+    {"aSessionLogSaveAs", "Debug", "Save Session As...", "", "", 0, 0, 1, 0, ""},
+    {"aSessionlogSave", "Debug", "Save Session", "", "Shift+F12", 0, 0, 1, 0, ""},
+    {"aSessionLogOpen", "Debug", "Open Session...", "", "Ctrl+F12", 0, 0, 1, 0, ""},
+    {"aSessionLogClear", "Session", "Clear &Session Now", "", "", 0, 0, 1, 0, ""},
+    {"aKeyDown", "KeyBoardShortcut", "KeyDown", "", "Down", 0, 0, 0, 0, ""},
+    {"aKeyUp", "KeyBoardShortcut", "Keyup", "", "Up", 0, 0, 0, 0, ""},
+    {"aSessionStart", "Session", "Mark Start of Session", "", "#DB", 0, 0, 0, 0, ""},
+    {"aSessionEnd", "Session", "Mark End of Session", "", "#DD", 0, 0, 0, 0, ""},
+    {"aSessionSave", "Session", "Save This Session", "", "", 0, 0, 0, 0, ""},
+    {"aSessionUp", "Session", "Up", "", "", 0, 0, 0, 0, ""},
+    {"aSessionDown", "Session", "Down", "", "", 0, 0, 0, 0, ""},
+    {"aSessionNotes", "Session", "Edit Session Notes...", "", "Ctrl+N", 0, 0, 0, 0, ""},
+    {"aSessionReport", "Session", "Session &Report", "Produce session report - email/save/print/preview", "Alt+P", 0, 0,
+     0, 0, ""},
+    {"aUpdates", "Menu", "&Updates", "", "Ctrl+U", 0, 0, 0, 0, ""},
+    {"aSysMenu", "System", "System Menu", "System menu", "", 0, 0, 0, 0, ""},
+    {"aMenu", "Menu", "Menu", "", "Alt+M", aAuto, 0, 0, 0, ""},
+    {"aMenuHideUserImages", "Menu", "Hide user-added pictures", "", "Ctrl+H", aAuto, 0, 0, 0, ""},
+    {"aFaster", "MovieControl", "Faster", "", "Ctrl+#BB|Ctrl+Num Plus", 0, 0, 0, 0, ""},
+    {"aSlower", "MovieControl", "Slower", "", "Ctrl+#BD|Ctrl+Num Sub", 0, 0, 0, 0, ""},
+    {"aSessionInsert", "Session", "Insert Session", "", "", 0, 0, 0, 0, ""},
+    {"aSessionDelete", "Session", "Delete Session", "", "", 0, 0, 0, 0, ""},
+    {"aDeleteGroup", "Presentations", "Delete Presentation...", "Delete Presentation", "", 0, 0, 0, 0,
+     "SEQUENCE:Delete Presentation;ALBUM:Remove album"},
+    {"aExportSequence", "Presentations", "Export Presentation...", "Export Presentation", "", 0, 0, 0, 0, ""},
+    {"aImportSequences", "Presentations", "Import Presentations...", "Import Presentation", "", 0, 0, 0, 0, ""},
+    {"aExportSequences", "Presentations", "Export Presentations...", "", "", 0, 0, 0, 4, ""},
+    {"aDuplicateSequence", "Presentations", "Duplicate Presentation", "Duplicate Presentation", "", 0, 0, 0, 5, ""},
+    {"aPlaybackSettings", "Presentations", "Playback Settings", "Auto-play settings", "", 0, 0, 0, 6, ""},
+    {"aPlaySequence", "Presentations", "Play Presentation", "Start Presentation auto-play", "", 0, 0, 0, 7, ""},
+    {"aAppendSequence", "Presentations", "Import and Append Presentation...", "Import and append Presentation", "", 0,
+     0, 0, 3, ""},
+    {"aViewUsageData", "Misc", "View &usage data", "", "", 0, 0, 0, 0, ""},
+    {"aClearUsageData", "Misc", "Clear usage data", "", "", 0, 0, 0, 0, ""},
+    {"aSendUsageData", "Misc", "Send usage data", "", "", 0, 0, 0, 0, ""},
+    {"aViewFile", "Debug", "View file...", "", "", 0, 0, 1, 0, ""},
+    {"aViewPresInfo", "View", "Presentation Information", "Presentation Information on/off", "Alt+Q", 0, 0, 0, 2, ""},
+    {"aViewPresentations", "View", "Presentation", "Presentation Template panel on/off", "Ctrl+T", aAuto, 1, 0, 0, ""},
+    {"aContextTagItem", "Context", "Tag item", "", "", aAuto, 0, 0, 0, ""},
+    {"aContextSelectColor", "Context", "Color...", "", "", 0, 0, 0, 0, ""},
+    {"aShapeCircle", "Context", "Circle", "", "", aAuto, 9, 0, 0, ""},
+    {"aShapeSquare", "Context", "Square", "", "", aAuto, 9, 0, 0, ""},
+    {"aShapeNW", "Context", "NW Triangle", "", "", aAuto, 9, 0, 0, ""},
+    {"aShapeSW", "Context", "SW Triangle", "", "", aAuto, 9, 0, 0, ""},
+    {"aShapeSE", "Context", "SE Triangle", "", "", aAuto, 9, 0, 0, ""},
+    {"aShapeNE", "Context", "NE Triangle", "", "", aAuto, 9, 0, 0, ""},
+    {"aShapeTopLeft", "Context", "Top Left", "", "", aAuto, 8, 0, 0, ""},
+    {"aShapeTopRight", "Context", "Top Right", "", "", aAuto, 8, 0, 0, ""},
+    {"aShapeBottomRight", "Context", "Bottom Right", "", "", aAuto, 8, 0, 0, ""},
+    {"aShapeBottomLeft", "Context", "Bottom Left", "", "", aAuto, 8, 0, 0, ""},
+    {"aHideFolder", "Presentations", "Hide Folders", "Hide/unhide these pictures", "", 0, 0, 0, 1, ""},
+    {"aWhatsNew", "Menu", "What's New", "", "", 0, 0, 0, 0, ""},
+    {"aStop", "MovieControl", "Stop", "", "", 0, 0, 0, 0, ""},
+    {"aMovieInfo", "Debug", "Movie Info...", "", "", 0, 0, 1, 0, ""},
+    {"aSupportLibraryInfo", "Debug", "Support Library Info...", "", "", 0, 0, 1, 0, ""},
+    {"aMemoryUsage", "Debug", "Memory usage", "", "", 0, 0, 1, 0, ""},
+    {"aSearch", "Menu", "aFind", "", "Ctrl+F", aAuto, 0, 0, 0, ""},
+    {"aViewFeatureSet", "View", "aViewFeatureSet", "Presentation Templates panel", "Alt+F", 0, 0, 0, 0, ""},
+    {"aMovieDebugInfo", "Debug", "Movie Debug Info", "", "", aAuto, 0, 1, 0, ""},
+    {"aWindowInfo", "Debug", "Window Info...", "", "", 0, 0, 1, 0, ""},
+    {"aException", "Debug", "Raise exception...", "Generate an exception", "", 0, 0, 1, 0, ""},
+    {"aViewBack", "View", "Back", "Close movie", "Ctrl+F4", 0, 0, 0, 0, ""},
+};
+
+// "Ctrl+#BB" names a key by its virtual-key code in hexadecimal.
+TShortCut KeyText(const QString& text) {
+  const int hash = text.indexOf('#');
+  if (hash < 0) return TextToShortCut(text);
+  const TShortCut key = TShortCut(text.mid(hash + 1).toUInt(nullptr, 16));
+  return hash == 0 ? key : TShortCut(TextToShortCut(text.left(hash) + "A") & 0xFF00) | key;
+}
+
+void BuildActions(TfVelmora* Form) {
+  for (const TActionEntry& e : kActions) {
+    auto* a = new TAction(Form);
+    a->SetName(QString::fromLatin1(e.Name));
+    a->SetActionList(Form->alMain);
+    a->SetCategory(QString::fromLatin1(e.Category));
+    a->SetCaption(QString::fromUtf8(e.Caption));
+    a->SetHint(QString::fromUtf8(e.Hint));
+    const QStringList keys = QString::fromLatin1(e.Keys).split('|', Qt::SkipEmptyParts);
+    if (!keys.isEmpty()) a->SetShortCut(KeyText(keys.first()));
+    for (int i = 1; i < keys.size(); ++i)
+      a->SecondaryShortCuts() << keys[i];
+    a->SetAutoCheck(e.Flags & aAuto);
+    a->SetGroupIndex(e.GroupIndex);
+    a->SetChecked(e.Flags & aChecked);
+    a->SetTag(e.Tag);
+    a->SetHelpContext(e.HelpContext);
+    a->SetHelpKeyword(QString::fromLatin1(e.HelpKeyword));
+  }
+  Form->Action("aClose")->OnExecute = [Form](TObject* Sender) { Form->aCloseExecute(Sender); };
+}
+
+// The buttons that run an action of the form.
+const char* const kButtonActions[][2] = {
+    {"sibClose", "aClose"},
+    {"sibMaximize", "aMaximize"},
+    {"sibMinimize", "aMinimize"},
+    {"sibSysMenu", "aSysMenu"},
+    {"sibPlay", "aPlay"},
+    {"sibLoop", "aLoop"},
+    {"sibFrameBack", "aFrameBack"},
+    {"sibFrameForward", "aFrameForward"},
+    {"sibMenu", "aMenu"},
+    {"sibHelp", "aViewHelp"},
+    {"sibInfo", "aViewInfo"},
+    {"sibSessionRecord", "aSessionRecord"},
+    {"sibSessionPreview", "aSessionPreview"},
+    {"sibSessionEdit", "aSessionLog"},
+    {"sibSessionReport", "aSessionReport"},
+    {"sibMovie", "aViewAnimations"},
+    {"sibPicture", "aViewPictures"},
+    {"sibPresentation", "aViewPresentations"},
+    {"sibPresentationLone", "aViewPresentations"},
+    {"sibAnimationBack", "aItemBack"},
+    {"sibAnimationForward", "aItemForward"},
+    {"sibNewAlbum", "aNewAlbum"},
+    {"sibThumbnailSmall", "aThumbnailSmall"},
+    {"sibThumbnailMedium", "aThumbnailMedium"},
+    {"sibThumbnailLarge", "aThumbnailLarge"},
+};
+
+void BuildTimer(TfVelmora* Form, TTimer*& Field, const char* Name, unsigned Interval, bool Enabled) {
+  Field = new TTimer(Form);
+  Field->SetName(QString::fromLatin1(Name));
+  Field->SetEnabled(Enabled);
+  Field->SetInterval(Interval);
+}
+
+void BuildDialog(TOpenDialog* d, const char* Name, const char* Title, const char* Filter, const char* Ext,
+                 TOpenOptions Options) {
+  d->SetName(QString::fromLatin1(Name));
+  d->SetTitle(QString::fromLatin1(Title));
+  d->SetFilter(QString::fromLatin1(Filter));
+  d->SetDefaultExt(QString::fromLatin1(Ext));
+  d->SetOptions(Options);
+}
+
+} // namespace
+
+void BuildVelmoraForm(TfVelmora* Form) {
+  Form->BeginLoading();
+  Form->SetName(QStringLiteral("fVelmora"));
+  Form->SetBorderStyle(TFormBorderStyle::bsNone);
+  Form->SetCaption(QStringLiteral("Velmora"));
+  Form->SetClientWidth(990);
+  Form->SetClientHeight(744);
+  Form->SetPosition(TPosition::poDesigned);
+  Form->SetKeyPreview(true);
+  Form->SetColor(kArea);
+
+  // Non-visual components.
+  Form->rcMain = new TRegConfig(Form);
+  Form->rcMain->SetName(QStringLiteral("rcMain"));
+  Form->rcMain->SetKeyLocation(rkCurrentUserOrLocalMachine);
+  Form->rcMain->SetPreviousVersions(true);
+  Form->rcMain->OmitPreviousList().Add(QStringLiteral("CurrentPage"));
+  Form->odMain = new TSarnOptionsDlg(Form);
+  Form->odMain->SetName(QStringLiteral("odMain"));
+  Form->odMain->SetdefaultLoadFrom(oslRegistry);
+  Form->odMain->SetRegConfig(Form->rcMain);
+  Form->odMain->SetdefaultWidth(800);
+  Form->odMain->SetdefaultHeight(600);
+  Form->alMain = new TActionList(Form);
+  Form->alMain->SetName(QStringLiteral("alMain"));
+  BuildTimer(Form, Form->tDragDelay, "tDragDelay", 0, false);
+  BuildTimer(Form, Form->tFrame, "tFrame", 30, false);
+  BuildTimer(Form, Form->tCheckUpdate, "tCheckUpdate", 2000, false);
+  BuildTimer(Form, Form->tAutoPlay, "tAutoPlay", 100, false);
+  BuildTimer(Form, Form->tAlbumChange, "tAlbumChange", 1000, false);
+  BuildTimer(Form, Form->tSequenceTracker, "tSequenceTracker", 100, true);
+  BuildTimer(Form, Form->tPostDrag, "tPostDrag", 1500, false);
+  BuildTimer(Form, Form->tSearchDelay, "tSearchDelay", 1000, false);
+  BuildTimer(Form, Form->tFeatureSetName, "tFeatureSetName", 400, false);
+  BuildTimer(Form, Form->tAutoScroll, "tAutoScroll", 0, false);
+  const TOpenOptions kOpen = ofPathMustExist | ofFileMustExist, kSave = ofOverwritePrompt;
+  BuildDialog(new TOpenDialog(Form), "odSession", "Open session", "Session Recording|*.mvx", "mvx", kOpen);
+  BuildDialog(new TSaveDialog(Form), "sdSession", "Save session", "Session Recording|*.mvx", "mvx", kSave);
+  const char* kPresentationFilter = "Presentation File|*.qvf|Presentations File (old)|*.mvx";
+  BuildDialog(new TOpenDialog(Form), "odImportSequence", "Import Presentation", kPresentationFilter, "qvf", kOpen);
+  BuildDialog(new TSaveDialog(Form), "sdExportSequence", "Save Presentation", kPresentationFilter, "qvf", kSave);
+  BuildDialog(new TOpenDialog(Form), "odViewFile", "Import Presentation", "", "", kOpen);
+  auto* cd = new TColorDialog(Form);
+  cd->SetName(QStringLiteral("cdMain"));
+  BuildActions(Form);
+
+  // Visual components.
+  for (const TFormEntry& e : kForm) {
+    const QString cls = QString::fromLatin1(e.Class);
+    TControl* c = StandIn(cls, Form);
+    c->SetName(QString::fromLatin1(e.Name));
+    auto* parent = *e.Parent ? dynamic_cast<TWinControl*>(Form->FindComponent(QString::fromLatin1(e.Parent)))
+                             : static_cast<TWinControl*>(Form);
+    c->SetBounds(e.Left, e.Top, e.Width, e.Height);
+    c->SetAnchors(e.Anchors);
+    c->SetAlign(e.Align);
+    c->SetParent(parent);
+    c->SetVisible(!(e.Flags & fHidden));
+    Style(c, cls, e.Flags);
+  }
+  for (const auto& pair : kButtonActions) {
+    TControl* button = Form->Control(QString::fromLatin1(pair[0]));
+    TAction* action = Form->Action(QString::fromLatin1(pair[1]));
+    button->SetHint(action->Hint().isEmpty() ? action->Caption() : action->Hint());
+    button->SetShowHint(true);
+    button->OnClick = [action](TObject*) { action->Execute(); };
+  }
+
+  auto panel = [Form](const char* name) { return static_cast<TPanel*>(Form->Control(QString::fromLatin1(name))); };
+  Form->spAreaContainer = panel("spAreaContainer");
+  Form->pArea = panel("pArea");
+  Form->spTitle = panel("spTitle");
+  Form->spControl = panel("spControl");
+  Form->spMovies = panel("spMovies");
+  Form->spInfo = panel("spInfo");
+  Form->spPresInfo = panel("spPresInfo");
+  Form->spFeatureSet = panel("spFeatureSet");
+  Form->pFeatureSetName = panel("pFeatureSetName");
+  Form->pFeatureSetName->SetCaption(QStringLiteral("Presentation Templates"));
+  Form->lTitle = static_cast<TLabel*>(Form->Control(QStringLiteral("lTitle")));
+  Form->lTitle->SetCaption(QStringLiteral("Velmora"));
+  Form->sibMenu = Form->Control(QStringLiteral("sibMenu"));
+  static_cast<TPanel*>(Form->Control(QStringLiteral("stSpeedTracker")))->SetColor(kAccent);
+  static_cast<TLabel*>(Form->Control(QStringLiteral("lFrameNumber")))->SetCaption(QStringLiteral("0"));
+
+  Form->OnCreate = [Form](TObject* s) { Form->FormCreate(s); };
+  Form->OnShow = [Form](TObject* s) { Form->FormShow(s); };
+  Form->OnCloseQuery = [Form](TObject* s, bool& c) { Form->FormCloseQuery(s, c); };
+  Form->OnClose = [Form](TObject* s, TCloseAction& a) { Form->FormClose(s, a); };
+  Form->OnDestroy = [Form](TObject* s) { Form->FormDestroy(s); };
+  Form->Loaded();
+}

@@ -1,0 +1,421 @@
+// The main window's paths, first-run check, creation and showing.
+#include "foundation/files/SarnImageFiles.h"
+#include "foundation/log/Log.h"
+#include "foundation/params/Params.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/winhelpers/WinHelpers.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/sys/IpcWindows.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramMain.h"
+#include "shell/ShellMessages.h"
+#include "shell/ShellArt.h"
+#include "shell/ShellPaths.h"
+#include "shell/Startup.h"
+#include "uikit/options/SarnOptionsDlg.h"
+#include "uikit/options/VelmoraOptions.h"
+
+#include <QDir>
+#include <QIcon>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QStorageInfo>
+
+namespace {
+
+void LogIf(uint32_t bit, const QString& text) {
+  if (LoggingLevel & bit) LogLine(text);
+}
+
+// Loading the content again after a "try again" answer stops after this many attempts.
+constexpr int kMaxLoadAttempts = 3;
+
+// The initial files of the running version are present (the update client's check, until it is built:
+// the base content file in the data folder).
+bool CheckInitialIfComplete(const QString& dataFolder, const QString& rootName) {
+  return FileExists(IncludeTrailingPathDelimiter(dataFolder) + ChangeFileExt(rootName, QStringLiteral(".mvi")));
+}
+
+} // namespace
+
+// --- Paths, data folders and first-run check.
+
+void TfVelmora::SetDefaults() {
+  resetUpdated = false;
+  CurrentProduct = QStringLiteral("Velmora");
+  CurrentProductSource = psDefault;
+  EstablishContext();
+  QDir().mkpath(ExpandEnvironmentText(publicPath));
+  const QString userFolder = ExpandEnvironmentText(appDataPath);
+  const QString previous = ExpandEnvironmentText(PreviousVersionFolder(GetProgramVersion(QStringLiteral("1"), true)));
+  if (FolderNeedsFilling(userFolder) && DirectoryExists(previous) && CopyPreviousVersionFolder(previous, userFolder))
+    resetUpdated = true;
+  baseXMLOnly = false;
+}
+
+void TfVelmora::EstablishContext() {
+  if (!fImageFiles) {
+    fImageFiles = new TSarnImageFiles(this);
+    GlobalImageFiles = fImageFiles;
+  }
+  const TShellPaths p =
+      ComputeShellPaths(GetParam(0), ParamListStrings(), GetProgramVersion(QStringLiteral("1"), true));
+  rootName = p.rootName;
+  if (!p.product.isEmpty()) {
+    CurrentProduct = p.product;
+    CurrentProductSource = psEXE;
+  }
+  exePath = p.exePath;
+  publicPath = p.publicPath;
+  basePath = p.basePath;
+  appDataPath = p.appDataPath;
+  userPath = p.userPath;
+  picturePath = p.picturePath;
+  tempPath = p.tempPath;
+}
+
+void TfVelmora::CheckFilenames(bool silent) {
+  const QString dataFolder = IncludeTrailingPathDelimiter(ExpandEnvironmentText(basePath));
+  const QString pattern = dataFolder + QStringLiteral("*.qvn");
+  LogIf(llStartup, QStringLiteral("Loading QVN files: ") + pattern);
+  try {
+    fImageFiles->Open(pattern, true, silent);
+  } catch (const std::exception&) {
+  }
+  fImageFiles->SortFileList();
+  TStringList mounted;
+  fImageFiles->GetFileList(mounted);
+  if (LoggingLevel & llStartup) {
+    LogStrings(mounted);
+    LogLine(QStringLiteral("%1 QVN files loaded").arg(mounted.Count()));
+  }
+  baseFilename = dataFolder + ChangeFileExt(rootName, QStringLiteral(".mvi"));
+  const QString userFolder = ExpandEnvironmentText(appDataPath);
+  userFilename = IncludeTrailingPathDelimiter(userFolder) + ChangeFileExt(rootName, QStringLiteral(".mvs"));
+  statsFilename = ChangeFileExt(userFilename, QStringLiteral(".stats"));
+  QDir().mkpath(userFolder);
+  importedUserImagesFolder = ExpandEnvironmentText(QStringLiteral("%PUBLIC%/Pictures/Velmora"));
+  presentationFolder = ExpandEnvironmentText(QStringLiteral("%PUBLIC%/Documents/Velmora/Presentations"));
+  QDir().mkpath(importedUserImagesFolder);
+  QDir().mkpath(presentationFolder);
+
+  TContentStore& c = Content();
+  c.exePath = exePath;
+  c.basePath = dataFolder;
+  c.presentationFolder = presentationFolder;
+  c.baseFilename = baseFilename;
+  c.userFilename = userFilename;
+  c.baseXMLOnly = baseXMLOnly;
+  c.resetUpdated = resetUpdated;
+  c.preflightDownloaded = preflightDownloaded;
+}
+
+bool TfVelmora::CheckPreflight() {
+  if (preflightStatus != pfsUnset) return preflightStatus == pfsOK;
+  LogIf(llFirstRun, QStringLiteral("CheckPreflight"));
+  downloadFolder = ExpandEnvironmentText(MakeAbsolutePath(publicPath, QStringLiteral("updates")));
+  EstablishContext();
+  const TPreflightStatus given = preflightStatus;
+  if (given == pfsOK) return true;
+  bool result = false;
+  if (preflightStatus != pfsAlwaysRun) {
+    result = CheckInitialIfComplete(ExpandEnvironmentText(basePath), rootName);
+    preflightStatus = result ? pfsOK : pfsFailed;
+  }
+  LogLine(QStringLiteral("Completed Preflight check:") + (result ? QStringLiteral("True") : QStringLiteral("False")));
+  return result;
+}
+
+bool TfVelmora::doPreflight() {
+  preflightDownloaded = false;
+  LogIf(llFirstRun, QStringLiteral("doPreflight"));
+  fImageFiles->CloseAll();
+  // The initial download belongs to the update client; until it is built nothing is fetched.
+  preflightStatus = pfsUnset;
+  if (Application()->Terminated()) return false;
+  return CheckPreflight();
+}
+
+// --- Creation.
+
+QString TfVelmora::ConvertLocaleTimeFormat(const QString& text) {
+  QString s = text;
+  return s.replace(QStringLiteral("tt"), QStringLiteral("AM/PM")).replace(QStringLiteral("t"), QStringLiteral("a/p"));
+}
+
+QString TfVelmora::removeSummarySection(const QString& text, const QString& section) {
+  const QRegularExpression re(QStringLiteral("[:,] [^,]*") + QRegularExpression::escape(section) +
+                              QStringLiteral("[^,]*"));
+  QString s = text;
+  return s.remove(re);
+}
+
+void TfVelmora::deleteComponentByPartialName(TWinControl* panel, const QString& partialName) {
+  for (int i = panel->ControlCount() - 1; i >= 0; --i) {
+    TControl* c = panel->Controls(i);
+    if (c->Name().indexOf(partialName, 1) >= 1) Free(c);
+  }
+}
+
+void TfVelmora::InitOptions() {
+  LogIf(llStartup, QStringLiteral("FormCreate:InitOptions"));
+  odMain->xmlDefinition()->XMLFromString(TVelmoraOptions::Definitions());
+  LogIf(llStartup, QStringLiteral("FormCreate:After Options initialized"));
+  LogIf(llStartup, QStringLiteral("FormCreate:After initial translation"));
+  vlmOptions = std::make_unique<TVelmoraOptions>();
+  if (!specialOptions) odMain->HidePage(QStringLiteral("Hidden"), true);
+  if (odMain->LoadedFrom() == oslUnset) odMain->LoadFrom(oslRegistry);
+  for (const QString& line :
+       AdditionalOptions.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts))
+    odMain->SetOption(line);
+  TVelmoraOptions::convert(*odMain);
+}
+
+void TfVelmora::LoadContent() {
+  LogIf(llStartup, QStringLiteral("FormCreate:LoadXML"));
+  for (int attempt = 1; !Application()->Terminated() && !StartupAborted; ++attempt) {
+    TTryAgain result;
+    try {
+      result = Content().LoadXML();
+    } catch (const std::exception& e) {
+      StartupAborted = true;
+      LogIf(llClosing, QStringLiteral("LoadXML error: ") + QString::fromUtf8(e.what()));
+      break;
+    }
+    if (result == taSuccess) break;
+    if (result == taFatal || attempt >= kMaxLoadAttempts) {
+      ShellMessageBox(Content().BaseFileErrorText(), QStringLiteral("Base file missing."), mbOK);
+      StartupAborted = true;
+    }
+  }
+}
+
+void TfVelmora::FillPageTables() {
+  auto page = [this](TRefreshItem item, const char* panel, const char* action) {
+    sp[item] = *panel ? Control(QString::fromLatin1(panel)) : nullptr;
+    spa[item] = *action ? Action(QString::fromLatin1(action)) : nullptr;
+  };
+  page(riNone, "", "");
+  page(riMovies, "spMovies", "aViewNone");
+  page(riPresentations, "spGroupViewer", "aViewPresentations");
+  page(riAnimations, "spGroupViewer", "aViewAnimations");
+  page(riPictures, "spGroupViewer", "aViewPictures");
+  page(riAlbums, "spAlbums", "aViewAlbums");
+  page(riSessionPreview, "spSessionPreview", "aSessionPreview");
+  page(riSessionLog, "spSessionLog", "aSessionLog");
+  page(riFeatureSet, "spFeatureSet", "aViewFeatureSet");
+  page(riSequences, "", "");
+  page(riDebug, "spDebug", "aDebugShowXML");
+}
+
+void TfVelmora::SetSearchSummaries() {
+  const QString features = pFeatureSetName->Caption().toLower();
+  auto make = [&](QString text) {
+    const int at = text.indexOf(QStringLiteral("presentations"));
+    if (at >= 0) text.replace(at, 13, features);
+    if (!Content().MoviesXML || Content().MoviesXML->ElementCount() == 0)
+      text = removeSummarySection(text, QStringLiteral("animations"));
+    if (!Content().PredefinedImagesXML || Content().PredefinedImagesXML->ElementCount() == 0)
+      text = removeSummarySection(text, QStringLiteral("pictures"));
+    return text;
+  };
+  activeSearchSummaryTemplate =
+      make(QStringLiteral("Search found: %0:d animations, %1:d pictures, and %2:d presentations"));
+  activeSearchSummaryTemplatef = make(QStringLiteral(
+      "Search found (+ non-favorites): %0:d (%3:d) animations, %1:d (%4:d) pictures, and %2:d (%5:d) presentations"));
+}
+
+void TfVelmora::AddSecondaryShortCuts() {
+  Action(QStringLiteral("aPlay"))->SecondaryShortCuts() << QStringLiteral("Shift+F5");
+  Action(QStringLiteral("aStop"))->SecondaryShortCuts() << QStringLiteral("Esc");
+  Action(QStringLiteral("aItemForward"))->SecondaryShortCuts() << QStringLiteral("PageDown");
+  Action(QStringLiteral("aItemBack"))->SecondaryShortCuts() << QStringLiteral("PageUp");
+}
+
+void TfVelmora::RegisterForHandOver() {
+  fHandOverRegistered = RegisterWindowClass(QString::fromLatin1(kMainWindowClass), Handle());
+}
+
+void TfVelmora::CorrectDisplayItems() {
+  for (const char* name :
+       {"spDebug", "spSessionLog", "spGroupViewer", "spAlbums", "spMovies", "spSessionPreview", "spFeatureSet"}) {
+    auto* page = static_cast<TPanel*>(Control(QString::fromLatin1(name)));
+    page->Hide();
+    page->SetAlign(TAlign::alClient);
+    page->SetCaption(QString());
+    page->SetShowCaption(page->ControlCount() == 0);
+  }
+  iMain = new TImage(this);
+  iMain->SetName(QStringLiteral("iMain"));
+  iMain->SetParent(spMovies);
+  iMain->SetAlign(TAlign::alClient);
+  iMain->SetCenter(true);
+  iMain->SetCursor(crCross);
+  iMain->SetProportional(true);
+  iMain->SetStretch(false);
+  iMain->SetTransparent(false);
+  iMain->Hide();
+  // The movie player belongs to the media engine; until its control is built the program runs
+  // without movies, as when the libraries are missing.
+  Control(QStringLiteral("spMoviesRHS"))->BringToFront();
+  lTitle->SetCaption(QString());
+  spMovies->SetColor(clBlack);
+  iMain->SetColor(clBlack);
+  for (const char* name :
+       {"pDragPanelInfo", "spDragTemplate", "spAlbum", "mInPlace", "pSessionTitle", "pSessionNote", "lUpdateCount",
+        "sUpdateCount", "lMovieChangeCount", "sMovieChangeCount", "lPictureChangeCount", "sPictureChangeCount",
+        "lPresentationChangeCount", "sPresentationChangeCount"})
+    Control(QString::fromLatin1(name))->Hide();
+  spControl->Constraints()->SetMinHeight(0);
+}
+
+void TfVelmora::FormCreate(TObject*) {
+  SetDefaults();
+  TraceScope(true, QStringLiteral("FormCreate"));
+  Application()->SetIcon(QIcon(QPixmap::fromImage(RenderShellArt(QStringLiteral("VelmoraIcon"), 64, 64))));
+  showComplete = false;
+  defaultTitleFontSize = lTitle->Font()->Size();
+  if (LoggingLevel & llStartup) {
+    LogLine(
+        Format("Screen: %d x %d (%d monitor(s))", {Screen()->Width(), Screen()->Height(), Screen()->MonitorCount()}));
+    const QStorageInfo disk(QDir::homePath());
+    LogLine(Format("Disk: %d/%d Meg", {int(disk.bytesFree() / 1048576), int(disk.bytesTotal() / 1048576)}));
+  }
+  StartupInProgress = true;
+  if (!StartupAborted) {
+    forceRefreshSequences = true;
+    forceRefreshAlbums = true;
+    if (!CheckPreflight() && !StartupAborted) {
+      const bool downloaded = doPreflight();
+      if (!downloaded) {
+        StartupAborted = true;
+        ShellMessageBox(QStringLiteral("We're sorry, the download of the initial files required for Velmora failed."
+                                       "\r\nPlease try again later, or contact support.\r\nVelmora will now close."),
+                        QStringLiteral("Download problem"), mbOK);
+      }
+    }
+    if (StartupAborted) {
+      TraceScope(false, QStringLiteral("FormCreate"));
+      return;
+    }
+    CheckFilenames(false);
+    for (int i = 1; i <= GetParamCount(); ++i)
+      if (GetParam(i) == QStringLiteral("--Admin")) {
+        LogIf(llStartup, QStringLiteral("GR:Restart not as Admin"));
+        StartupAborted = true;
+        RestartProgram(QString(), false, QStringList());
+        TraceScope(false, QStringLiteral("FormCreate"));
+        return;
+      }
+    LogIf(llStartup, QStringLiteral("FormCreate:Defaults"));
+    InitOptions();
+    LoadContent();
+    if (!StartupAborted && debugMode == 0) odMain->HidePage(QStringLiteral("Language"), true);
+    LogIf(llStartup, QStringLiteral("FormCreate:Start"));
+    MinimalInitialize = false;
+    FillPageTables();
+    if (!StartupAborted) {
+      LogIf(llStartup, QStringLiteral("FormCreate:CorrectDisplayItems"));
+      try {
+        CorrectDisplayItems();
+      } catch (const std::exception& e) {
+        const QString reason = QString::fromUtf8(e.what());
+        LogIf(llStartup, QStringLiteral("Exception [8592]: ") + reason);
+        ShellMessageBox(reason, Format("Cannot start %s", {reason}), mbOK);
+        StartupAborted = true;
+      }
+    }
+    if (Application()->Terminated()) StartupAborted = true;
+    if (!StartupAborted) {
+      SetSearchSummaries();
+      TControl* lone = Control(QStringLiteral("sibPresentationLone"));
+      TControl* pres = Control(QStringLiteral("sibPresentation"));
+      if (Control(QStringLiteral("sibMovie"))->Visible() || Control(QStringLiteral("sibPicture"))->Visible() ||
+          !pres->Visible()) {
+        lone->Hide();
+      } else {
+        pres->Hide();
+        lone->Show();
+      }
+      TContentStore& c = Content();
+      if (c.mainXML) {
+        Control(QStringLiteral("sbPresentations"))->SetTag(intptr_t(c.PresentationsXML));
+        Control(QStringLiteral("sbPictures"))->SetTag(intptr_t(c.ImageGroupsXML));
+        Control(QStringLiteral("sbMovies"))->SetTag(intptr_t(c.MovieGroupsXML));
+      }
+      AddSecondaryShortCuts();
+      RegisterForHandOver();
+    }
+  }
+  // The search box moves one level up, keeping its place on the screen.
+  if (TControl* search = Control(QStringLiteral("ssSearch"));
+      search && search->Parent() && search->Parent()->Parent()) {
+    TWinControl* from = search->Parent();
+    search->SetParent(from->Parent());
+    search->SetBounds(search->Left() + from->Left(), search->Top() + from->Top(), search->Width(), search->Height());
+    if (!StartupAborted) search->Invalidate();
+  }
+  TraceScope(false, QStringLiteral("FormCreate"));
+}
+
+// --- Showing.
+
+void TfVelmora::FormShow(TObject*) {
+  TraceScope(true, QStringLiteral("FormShow"));
+  DeferUpdate(pArea);
+  // The stored page and screen mode are read with the registry values; the main screen opens by default.
+  if (currentPage == riNone) currentPage = riMovies;
+  if (StartAutoPlay) Action(QStringLiteral("aPlaySequence"))->Execute();
+  TraceScope(false, QStringLiteral("FormShow"));
+  if (LoggingLevel & llStartup) {
+    TStringList lines;
+    LogLine(QStringLiteral("Options in effect:"));
+    odMain->xmlValues()->AsStrings(lines);
+    LogStrings(lines);
+    lines.Clear();
+    LogLine(QStringLiteral("Options defaults:"));
+    odMain->xmlDefaults()->AsStrings(lines);
+    LogStrings(lines);
+    LogLine(QStringLiteral("Options end."));
+  }
+  showComplete = true;
+  StartupInProgress = false;
+  StartupLock.Release();
+  Application()->ProcessMessages();
+  for (const QStringList& lines : std::exchange(fPendingSideloads, {}))
+    ApplySideload(lines);
+
+  const TRefreshItem page = currentPage;
+  currentPage = riNone;
+  if (spa[page]) spa[page]->SetChecked(true);
+  for (TControl* panel : sp)
+    if (panel && panel != sp[page]) panel->Hide();
+  if (sp[page]) sp[page]->Show();
+  currentPage = page;
+  for (const char* name : {"aThumbnailSmall", "aThumbnailMedium", "aThumbnailLarge"})
+    if (Action(QString::fromLatin1(name))->Checked()) {
+      Action(QString::fromLatin1(name))->Execute();
+      break;
+    }
+  DeferUpdateEnd(pArea);
+  LogIf(llStartup, QStringLiteral("FormShow: Hide AboutBox"));
+  DeferUpdate(pArea);
+  rcMain->RestoreLocation(this, true);
+  Action(QStringLiteral("aMaximize"))->SetChecked(WindowState() == TWindowState::wsMaximized);
+  Action(QStringLiteral("aFullScreen"))->SetChecked(rcMain->GetTruth(QStringLiteral("FullScreen")));
+  currentScreenMode = Action(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen
+                      : Action(QStringLiteral("aMaximize"))->Checked() ? smMaximized
+                                                                       : smNormal;
+  if (currentScreenMode != smNormal) SetScreenMode(currentScreenMode);
+  previousScreenMode = TScreenMode(std::clamp(rcMain->GetInteger(QStringLiteral("PreviousScreen")), 0, int(smInFlux)));
+  PostUnique(WM_RefreshMovie, 1);
+  PostMessage(Handle(), WM_RefreshInfo, 0, 0);
+  PostUnique(WM_RefreshUpdateCount);
+  DeferUpdateEnd(pArea);
+  Application()->ProcessMessages();
+  SetMovie(Content().currentMovieXML, false, true, true);
+  Application()->OnIdle = [this](TObject* Sender, bool& Done) { VelmoraIdle(Sender, Done); };
+  if (odMain->GetBooleanValue(QStringLiteral("CheckUpdates"))) tCheckUpdate->SetEnabled(true);
+}

@@ -1,0 +1,89 @@
+#include "shell/ProgramMain.h"
+
+#include "foundation/log/Log.h"
+#include "foundation/params/Params.h"
+#include "foundation/winhelpers/WinHelpers.h"
+#include "platform/sys/Environment.h"
+#include "platform/sys/IpcWindows.h"
+#include "platform/ui/ToolkitApplication.h"
+#include "shell/MainWindow.h"
+#include "shell/ShellMessages.h"
+#include "shell/Sideload.h"
+#include "shell/StalledInstances.h"
+#include "shell/Startup.h"
+
+#include <QDateTime>
+#include <cstdio>
+#include <gnu/libc-version.h>
+#include <pthread.h>
+#include <unistd.h>
+
+QStringList ParamListStrings() {
+  QStringList list;
+  const TStringList& params = ParamList();
+  for (int i = 0; i < params.Count(); ++i)
+    list << params[i];
+  return list;
+}
+
+QString LogTimeStamp() {
+  return QDateTime::currentDateTime().toString(QStringLiteral(" yyyyMMdd HHmmss"));
+}
+
+namespace {
+
+// A second start that asked for an item hands its parameters to the running instance and ends.
+void HandOverIfRunning() {
+  const QStringList params = ParamListStrings();
+  if (!WantsSideload(params)) return;
+  const HWND window = FindWindow(QString::fromLatin1(kMainWindowClass));
+  if (!window) return;
+  LogLine(QStringLiteral("Velmora already running"));
+  const QString text = BuildSideloadText(params);
+  LogLine(QStringLiteral("Passing parameters: ") + text);
+  // The running instance brings itself to the front; the focus of another process's window is its own.
+  SendSideload(window, text);
+  std::_Exit(0);
+}
+
+} // namespace
+
+int ProgramMain(int argc, char** argv) {
+  InitEnvironment();
+  QStringList arguments{ProgramFilePath()};
+  for (int i = 1; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  SetProcessCommandLine(arguments);
+  try {
+    InitParams();
+    InitWinHelpers();
+    InitLogging();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Velmora: %s\n", e.what());
+    return 1;
+  }
+  CreateToolkitApplication(argc, argv);
+  StartupLock.Acquire();
+
+  pthread_setname_np(pthread_self(), "MainThread");
+  LogLine(QStringLiteral("Velmora Version: ") + GetProgramVersion(QStringLiteral("1111"), true) +
+          QStringLiteral(" at ") + LogTimeStamp());
+  LogLine(QStringLiteral("glibc malloc %1 True").arg(QString::fromLatin1(gnu_get_libc_version())));
+
+  HandOverIfRunning();
+  if (!HasParam(QStringLiteral("--Allow2")) && !FindWindow(QString::fromLatin1(kMainWindowClass)))
+    EndStalledInstances(ProgramFilePath(), getpid(), LiveProcessSource(),
+                        [](const QString& text, const QString& title) { ShellMessageBox(text, title, 0); });
+
+  Application()->Initialize();
+  Application()->SetTitle(QStringLiteral("Velmora"));
+  fVelmora = nullptr;
+  if (!StartupAborted) Application()->CreateForm(fVelmora);
+  if (!StartupAborted) Application()->Run();
+  StartupLock.Release();
+  Free(fVelmora);
+  fVelmora = nullptr;
+  LogLine(QStringLiteral("Last line at ") + LogTimeStamp());
+  FinishLogging();
+  return 0;
+}

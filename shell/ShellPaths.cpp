@@ -1,0 +1,119 @@
+#include "shell/ShellPaths.h"
+
+#include "foundation/winhelpers/WinHelpers.h"
+#include "platform/rtl/FileUtils.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+// Left in a per-user folder while its fill from the previous version is unfinished.
+const QString kCopyPending = QStringLiteral(".copy-pending");
+
+bool IsAbsoluteText(const QString& path, bool percentCounts) {
+  if (path.startsWith('/') || path.startsWith('\\')) return true;
+  if (percentCounts && path.startsWith('%')) return true;
+  return path.size() > 1 && path[1] == ':';
+}
+
+QString WithBase(const QString& base, const QString& path) {
+  return (base.isEmpty() ? QString() : IncludeTrailingPathDelimiter(base)) + path;
+}
+
+bool CopyOneFile(const QFileInfo& source, const QString& target) {
+  const QString temp = target + QStringLiteral(".part");
+  QFile::remove(temp);
+  QFile in(source.absoluteFilePath());
+  QFile out(temp);
+  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+  constexpr qint64 kBlock = 1 << 20;
+  while (!in.atEnd()) {
+    const QByteArray block = in.read(kBlock);
+    if (block.isEmpty() && in.error() != QFileDevice::NoError) break;
+    if (out.write(block) != block.size()) break;
+  }
+  bool ok = in.error() == QFileDevice::NoError && out.error() == QFileDevice::NoError && out.flush();
+  ok = ok && out.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+  out.close();
+  ok = ok && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
+  if (!ok) QFile::remove(temp);
+  return ok;
+}
+
+} // namespace
+
+QString MakeAbsolutePath(const QString& base, const QString& path) {
+  if (path.isEmpty()) return base.isEmpty() ? QString() : IncludeTrailingPathDelimiter(base);
+  return IsAbsoluteText(path, true) ? path : WithBase(base, path);
+}
+
+QString MakeAbsoluteFileName(const QString& base, const QString& name, const QString& extension) {
+  const QString file = ChangeFileExt(name, extension);
+  return IsAbsoluteText(file, false) ? file : WithBase(base, file);
+}
+
+QString ProgramRootName(const QString& programFile, QString* product) {
+  QString name = ExtractFileName(programFile);
+  const int blank = name.indexOf(' ');
+  if (blank >= 0) name = name.left(blank);
+  const int dash = name.indexOf('-');
+  if (product) *product = dash >= 0 ? ChangeFileExt(name.mid(dash + 1), QString()) : QString();
+  return dash >= 0 ? name.left(dash) : name;
+}
+
+TShellPaths ComputeShellPaths(const QString& programFile, const QStringList& params, const QString& major) {
+  TShellPaths p;
+  p.rootName = ProgramRootName(programFile, &p.product);
+  p.exePath = ExtractFilePath(programFile);
+  p.publicPath = GetSpecialFolderPath(CSIDL_COMMON_APPDATA) + QStringLiteral("/VelmoraV") + major;
+  p.basePath = p.publicPath + QStringLiteral("/Run");
+  for (int i = 0; i + 1 < params.size(); ++i)
+    if (params[i].compare(QStringLiteral("-p"), Qt::CaseInsensitive) == 0) {
+      p.basePath = params[i + 1];
+      break;
+    }
+  p.appDataPath = QStringLiteral("%APPDATA%/VelmoraV") + major;
+  p.userPath = GetSpecialFolderPath(CSIDL_PERSONAL);
+  if (p.userPath.isEmpty()) p.userPath = QStringLiteral("%USERPROFILE%");
+  p.picturePath = GetSpecialFolderPath(CSIDL_MYPICTURES);
+  p.tempPath = GetEnvironmentVariable(QStringLiteral("TEMP"));
+  return p;
+}
+
+QString PreviousVersionFolder(const QString& major) {
+  bool ok = false;
+  int number = major.toInt(&ok);
+  if (!ok) number = 2;
+  return QStringLiteral("%APPDATA%/VelmoraV%1/").arg(number - 1);
+}
+
+bool FolderNeedsFilling(const QString& folder) {
+  const QDir dir(folder);
+  if (!dir.exists()) return true;
+  if (dir.exists(kCopyPending)) return true;
+  return dir.entryList(QDir::Files).isEmpty();
+}
+
+bool CopyPreviousVersionFolder(const QString& from, const QString& to) {
+  const QDir source(from);
+  if (!source.exists() || !QDir().mkpath(to)) return false;
+  const QString marker = QDir(to).filePath(kCopyPending);
+  QFile(marker).open(QIODevice::WriteOnly);
+  bool copied = false, failed = false;
+  for (const QFileInfo& file : source.entryInfoList(QDir::Files | QDir::Hidden)) {
+    if (file.fileName() == kCopyPending) continue;
+    const QString target = QDir(to).filePath(file.fileName());
+    const QFileInfo existing(target);
+    if (existing.isFile() && existing.lastModified() >= file.lastModified()) continue;
+    if (CopyOneFile(file, target))
+      copied = true;
+    else
+      failed = true;
+  }
+  if (!failed) QFile::remove(marker);
+  return copied;
+}

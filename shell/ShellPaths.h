@@ -1,0 +1,33 @@
+// Where the main program's files live: the program, data, all-users and per-user folders of the running
+// major version, and the fill of a new version's per-user folder from the previous version's.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The path as it is when it begins with "%", "/" or "\" or has ":" as its second character; otherwise
+// the base with a trailing separator (nothing for an empty base) and the path.
+QString MakeAbsolutePath(const QString& base, const QString& path);
+// The name with its extension replaced, made absolute like MakeAbsolutePath except that a leading "%"
+// does not count as absolute.
+QString MakeAbsoluteFileName(const QString& base, const QString& name, const QString& extension);
+
+// The program file's name up to the first blank, and before the first "-" when it holds one; Product is
+// the part after that "-" without its extension (empty without one).
+QString ProgramRootName(const QString& programFile, QString* product = nullptr);
+
+struct TShellPaths {
+  QString rootName, product, exePath, publicPath, basePath, appDataPath, userPath, picturePath, tempPath;
+};
+// The folders for the program file, its parameters (the data folder follows the first "-p") and major version.
+TShellPaths ComputeShellPaths(const QString& programFile, const QStringList& params, const QString& major);
+
+// The previous major version's per-user folder (unexpanded, with a trailing separator); a major version
+// that is not a number counts as 2.
+QString PreviousVersionFolder(const QString& major);
+// The per-user folder must be filled: missing, holding no plain file, or left unfinished by a copy.
+bool FolderNeedsFilling(const QString& folder);
+// Copies every plain file of From that is missing in To or older there, each through a temporary name
+// that is renamed when complete, with the source's time stamp; a file that fails is skipped and the
+// folder stays marked unfinished so that the next start tries again. True when any file was copied.
+bool CopyPreviousVersionFolder(const QString& from, const QString& to);

@@ -1,0 +1,84 @@
+#include "shell/Sideload.h"
+
+#include "platform/sys/SharedMemory.h"
+#include "shell/ShellMessages.h"
+
+#include <QRegularExpression>
+#include <cstring>
+
+QString BuildSideloadText(const QStringList& params) {
+  QString text;
+  for (const QString& p : params)
+    text += p + QStringLiteral("\r\n");
+  return text;
+}
+
+QStringList SplitSideloadText(const QString& text) {
+  QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+bool WantsSideload(const QStringList& params) {
+  auto has = [&](const QString& s) { return params.contains(s, Qt::CaseInsensitive); };
+  if (has(QStringLiteral("--Restart"))) return false;
+  return has(QStringLiteral("-F")) || has(QStringLiteral("-S")) || has(QStringLiteral("-A")) ||
+         has(QStringLiteral("-R"));
+}
+
+TSideloadPlan PlanSideload(const QStringList& lines) {
+  static const QString kReportFolder = QStringLiteral("--REPORTFOLDER=");
+  TSideloadPlan plan;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString& line = lines[i];
+    plan.Walked << line;
+    if (!line.startsWith('-')) continue;
+    if (line.startsWith(QStringLiteral("--"))) {
+      if (line.startsWith(kReportFolder))
+        plan.Steps.append({TSideloadStep::skReportFolder, line.mid(kReportFolder.size()), QString()});
+      continue;
+    }
+    QString value;
+    const int eq = line.indexOf('=');
+    if (eq >= 0)
+      value = line.mid(eq + 1);
+    else if (i + 1 < lines.size())
+      value = lines[++i];
+    const QChar kind = line.size() > 1 ? line[1].toUpper() : QChar();
+    if (kind == 'A')
+      plan.Steps.append({TSideloadStep::skSelectMovie, value, QStringLiteral("MOVIEGROUP")});
+    else if (kind == 'R')
+      plan.Steps.append({TSideloadStep::skSelectPresentation, value, QStringLiteral("PRESENTATION"), true});
+    else if (kind == 'S')
+      plan.Steps.append({TSideloadStep::skSelectPresentation, value, QStringLiteral("SEQUENCE")});
+    else
+      continue;
+    plan.ItemChosen = true;
+  }
+  return plan;
+}
+
+bool SendSideload(quintptr window, const QString& text) {
+  std::unique_ptr<TSharedMemory> memory;
+  try {
+    memory = TSharedMemory::Create(QString::fromLatin1(kSideloadMemoryName), size_t(text.size()) * 2);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (!memory || (text.size() > 0 && !memory->Data())) return false;
+  if (!text.isEmpty()) std::memcpy(memory->Data(), text.utf16(), size_t(text.size()) * 2);
+  SendMessage(window, WM_Sideload, 0, LPARAM(text.size()));
+  return true;
+}
+
+QString ReadSideloadText(qint64 count) {
+  std::unique_ptr<TSharedMemory> memory;
+  try {
+    memory = TSharedMemory::Open(QString::fromLatin1(kSideloadMemoryName));
+  } catch (const std::exception&) {
+    return QString();
+  }
+  if (!memory || count <= 0) return QString();
+  const qint64 chars = std::min<qint64>(count, qint64(memory->Size() / 2));
+  return QString(reinterpret_cast<const QChar*>(memory->Data()), chars);
+}

@@ -1,0 +1,41 @@
+// The hand-over of a second start's command line to the running instance: the text the second start
+// writes into the shared memory, and what the running instance reads from it.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Every parameter followed by CR LF, in order.
+QString BuildSideloadText(const QStringList& params);
+// The lines of a hand-over text (CR LF, CR or LF end a line).
+QStringList SplitSideloadText(const QString& text);
+// A start with one of the item switches (and no "--Restart") hands its command line over.
+bool WantsSideload(const QStringList& params);
+
+// One step of applying a hand-over, in the order of the lines.
+struct TSideloadStep {
+  enum TKind { skReportFolder, skSelectMovie, skSelectPresentation };
+  TKind Kind;
+  QString Value;
+  // The list element a bare name belongs to: "MOVIEGROUP", "PRESENTATION" or "SEQUENCE".
+  QString ListName;
+  // "-R": auto-play is switched on before the presentation is selected.
+  bool AutoPlay = false;
+};
+
+struct TSideloadPlan {
+  QList<TSideloadStep> Steps;
+  // The lines the walk reached (a line consumed as the value of the line before it is not among them).
+  QStringList Walked;
+  // An item switch was among the lines.
+  bool ItemChosen = false;
+};
+
+TSideloadPlan PlanSideload(const QStringList& lines);
+
+// Writes the hand-over text into the shared memory and sends it to the window; true when the running
+// instance received it. Raises nothing: a failure to make the memory only skips the message.
+bool SendSideload(quintptr window, const QString& text);
+// Reads Count characters of the hand-over text from the shared memory; empty when it cannot be opened.
+QString ReadSideloadText(qint64 count);

@@ -1,0 +1,38 @@
+// The process-wide start-up state of the main program, and the start-up lock that keeps a starting
+// instance from being taken for a stalled one.
+#pragma once
+
+#include <QString>
+#include <atomic>
+
+// Set by any start-up step that must end the program; never cleared.
+extern std::atomic<bool> StartupAborted;
+// True from the start of the process until the main window has been shown.
+extern std::atomic<bool> StartupInProgress;
+
+// Held by a starting instance from the entry routine until its main window is shown. Another
+// instance that finds the lock held knows the process is still starting, not stalled.
+class TStartupLock {
+public:
+  TStartupLock() = default;
+  ~TStartupLock() { Release(); }
+  TStartupLock(const TStartupLock&) = delete;
+  TStartupLock& operator=(const TStartupLock&) = delete;
+
+  // Takes this process's lock; false when the lock file cannot be made.
+  bool Acquire();
+  void Release();
+  bool Held() const { return fFd >= 0; }
+
+  // The lock file of a process.
+  static QString LockFileName(qint64 pid);
+  // The process holds its start-up lock.
+  static bool IsStarting(qint64 pid);
+
+private:
+  int fFd = -1;
+  QString fFileName;
+};
+
+// This process's start-up lock: taken by the entry routine, let go when the main window has been shown.
+extern TStartupLock StartupLock;

@@ -1,0 +1,99 @@
+// The main window in this process on the demo content: creation and showing, the hand-over while
+// starting and after, coalesced messages, and closing with the user file and the settings saved.
+#include "../platform/TempHome.h"
+#include "../platform/UiTestEnvironment.h"
+#include "foundation/params/Params.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/winhelpers/WinHelpers.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/sys/Environment.h"
+#include "platform/sys/SharedMemory.h"
+#include "shell/MainWindow.h"
+#include "shell/ShellMessages.h"
+#include "shell/Sideload.h"
+#include "shell/Startup.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstring>
+
+namespace {
+
+const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data");
+
+// Puts a hand-over text where the running instance reads it, as a second start does.
+std::unique_ptr<TSharedMemory> OfferSideload(const QString& text) {
+  auto memory = TSharedMemory::Create(QString::fromLatin1(kSideloadMemoryName), size_t(text.size()) * 2);
+  std::memcpy(memory->Data(), text.utf16(), size_t(text.size()) * 2);
+  return memory;
+}
+
+} // namespace
+
+TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
+  ASSERT_TRUE(QFile::exists(kDemoData + "/Velmora.mvi")) << "the build lays out the demo data folder";
+  TempHome home;
+  QDir().mkpath(home.path("run"));
+  QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  home.set("XDG_RUNTIME_DIR", home.path("run"));
+  InitEnvironment();
+  SetProcessCommandLine({"/opt/velmora/Velmora", "-p", kDemoData});
+  InitParams(false);
+
+  QStringList boxes;
+  ShellMessageBox = [&](const QString& body, const QString& title, int) {
+    boxes << title + ": " + body;
+    return 1;
+  };
+  auto* w = new TfVelmora(Application());
+  w->DoCreate();
+  ASSERT_FALSE(StartupAborted) << boxes.join('\n').toStdString();
+  EXPECT_TRUE(StartupInProgress);
+  EXPECT_EQ(w->basePath, kDemoData);
+  EXPECT_EQ(w->userFilename, home.path("config") + "/VelmoraV1/Velmora.mvs");
+  ASSERT_NE(w->Content().MoviesXML, nullptr);
+  EXPECT_GT(w->Content().MoviesXML->ElementCount(), 0);
+  EXPECT_EQ(w->sp[riMovies], w->spMovies);
+  EXPECT_EQ(w->Action("aClose")->GetShortCut(), TextToShortCut("Alt+F4"));
+  EXPECT_EQ(w->Action("aSessionStart")->GetShortCut(), TShortCut(0xDB));
+  EXPECT_EQ(w->Action("aFaster")->GetShortCut(), TShortCut(scCtrl | 0xBB));
+  EXPECT_TRUE(w->Action("aPlay")->SecondaryShortCuts().contains("Shift+F5"));
+  EXPECT_TRUE(w->Action("aThumbnailSmall")->Checked());
+  EXPECT_FALSE(w->tFrame->Enabled());
+  EXPECT_TRUE(w->tSequenceTracker->Enabled());
+
+  // A hand-over that arrives while starting waits until the window has been shown.
+  {
+    const QString text = BuildSideloadText({"-S", "Quick check", "--REPORTFOLDER=/srv/reports"});
+    auto memory = OfferSideload(text);
+    EXPECT_EQ(SendMessage(w->Handle(), WM_Sideload, 0, text.size()), LRESULT(w->Handle()));
+  }
+  EXPECT_TRUE(w->OverrideSessionReportFolder.isEmpty());
+  w->Show();
+  ASSERT_TRUE(ProcessUntil([&] { return w->showComplete && !StartupInProgress; }));
+  EXPECT_EQ(w->OverrideSessionReportFolder, "/srv/reports");
+  ASSERT_NE(w->Content().currentSequenceXML, nullptr);
+  EXPECT_EQ(w->Content().currentSequenceXML->GetAttribute("Name"), "Quick check");
+  EXPECT_TRUE(w->spMovies->Visible());
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+
+  // A burst of refresh requests yields one refresh.
+  ProcessUntil([] { return false; }, 200);
+  const int before = w->refreshMovieCount;
+  w->PostUnique(WM_RefreshMovie);
+  w->PostUnique(WM_RefreshMovie);
+  ProcessUntil([&] { return w->refreshMovieCount > before; });
+  ProcessUntil([] { return false; }, 100);
+  EXPECT_EQ(w->refreshMovieCount, before + 1);
+
+  // Closing saves the user file and the settings.
+  const QString userFile = w->userFilename;
+  w->odMain->SetStringValue("Language", "de-DE");
+  w->Action("aClose")->Execute();
+  EXPECT_TRUE(Application()->Terminated());
+  EXPECT_TRUE(QFile::exists(userFile));
+  TRegConfig settings;
+  EXPECT_EQ(settings.GetString("Language"), "de-DE");
+  Free(w);
+}

@@ -1,0 +1,89 @@
+// The real program on the demo content under the test display: it shows its main window, a second start
+// with an item switch hands over to it and ends, a screenshot is saved, and it closes cleanly.
+#include "../platform/TempHome.h"
+#include "platform/sys/IpcWindows.h"
+#include "shell/ShellMessages.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kProgram = QStringLiteral(VELMORA_BINARY_DIR "/shell/Velmora");
+const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data");
+const QString kOutput = QStringLiteral(VELMORA_BINARY_DIR "/tests/shell/output");
+
+template <class F> bool WaitFor(F done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(50);
+  }
+  return done();
+}
+
+class Smoke : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs the X display of the test run";
+    QDir().mkpath(home.path("run"));
+    QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    home.set("XDG_RUNTIME_DIR", home.path("run"));
+    home.set("QT_QPA_PLATFORM", "xcb");
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "shell_smoke_test";
+      static char* argv[] = {name, nullptr};
+      new QGuiApplication(argc, argv);
+    }
+  }
+
+  QProcess* Start(const QStringList& extra) {
+    auto* p = new QProcess;
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start(kProgram, QStringList{"-p", kDemoData} + extra);
+    return p;
+  }
+
+  TempHome home;
+};
+
+} // namespace
+
+TEST_F(Smoke, ShowsTheMainWindowHandsOverAndClosesCleanly) {
+  ASSERT_TRUE(QFile::exists(kProgram));
+  std::unique_ptr<QProcess> first(Start({}));
+  ASSERT_TRUE(first->waitForStarted(10000));
+  HWND window = 0;
+  ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(QString::fromLatin1(kMainWindowClass))) != 0; }, 30000))
+      << "the main window did not show";
+  // Let it paint, then keep a picture of the whole screen.
+  WaitFor([] { return false; }, 1500);
+  QDir().mkpath(kOutput);
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+  EXPECT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(kOutput + "/velmora-main.png"));
+
+  // A second start that names a presentation hands it over and ends; the first keeps running.
+  std::unique_ptr<QProcess> second(Start({"-S", "Quick check"}));
+  ASSERT_TRUE(second->waitForFinished(20000));
+  EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_EQ(first->state(), QProcess::Running);
+  EXPECT_NE(FindWindow(QString::fromLatin1(kMainWindowClass)), HWND(0));
+
+  // Closing goes through the close action: the user file is saved and the process ends by itself.
+  SendMessage(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(first->waitForFinished(20000));
+  EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first->exitCode(), 0);
+  EXPECT_TRUE(QFile::exists(home.path("config") + "/VelmoraV1/Velmora.mvs"));
+}

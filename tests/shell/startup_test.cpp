@@ -1,0 +1,238 @@
+// The windowless pieces of start-up: the hand-over text and its walk, the stalled-instance rule, the
+// paths, the copy of a previous version's folder, and the deferred-repaint bookkeeping.
+#include "../platform/TempHome.h"
+#include "shell/DeferredUpdates.h"
+#include "shell/ShellPaths.h"
+#include "shell/Sideload.h"
+#include "shell/StalledInstances.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Describe(const TSideloadPlan& plan) {
+  QStringList parts;
+  for (const TSideloadStep& s : plan.Steps) {
+    const char* kind = s.Kind == TSideloadStep::skReportFolder  ? "folder"
+                       : s.Kind == TSideloadStep::skSelectMovie ? "movie"
+                                                                : "pres";
+    parts << QStringLiteral("%1:%2:%3%4").arg(kind, s.ListName, s.Value, s.AutoPlay ? ":auto" : "");
+  }
+  return parts.join(' ');
+}
+
+} // namespace
+
+TEST(Sideload, TextRoundTripsThroughLines) {
+  const QStringList params{"-S", "Intro", "--REPORTFOLDER=/tmp/r"};
+  EXPECT_EQ(BuildSideloadText(params), "-S\r\nIntro\r\n--REPORTFOLDER=/tmp/r\r\n");
+  EXPECT_EQ(SplitSideloadText(BuildSideloadText(params)), params);
+  EXPECT_EQ(SplitSideloadText("a\rb\nc\r\nd"), QStringList({"a", "b", "c", "d"}));
+}
+
+TEST(Sideload, OnlyItemSwitchesWithoutRestartHandOver) {
+  EXPECT_FALSE(WantsSideload({"--Logging"}));
+  EXPECT_TRUE(WantsSideload({"-r", "Intro"}));
+  EXPECT_TRUE(WantsSideload({"-F", "Set"}));
+  EXPECT_FALSE(WantsSideload({"--Restart", "-S", "Name"}));
+  EXPECT_FALSE(WantsSideload({"-Sx"}));
+}
+
+TEST(Sideload, WalkOfTheLines) {
+  struct Case {
+    QStringList lines;
+    const char* steps;
+    bool chosen;
+  } cases[] = {
+      {{"-R", "Intro"}, "pres:PRESENTATION:Intro:auto", true},
+      {{"-S", "Name", "-A", "Clip"}, "pres:SEQUENCE:Name movie:MOVIEGROUP:Clip", true},
+      {{"-a=Clip"}, "movie:MOVIEGROUP:Clip", true},
+      {{"-F", "Set"}, "", false},
+      // The line after -R is its value, also when it looks like a switch.
+      {{"-R", "--REPORTFOLDER=/x"}, "pres:PRESENTATION:--REPORTFOLDER=/x:auto", true},
+      {{"--REPORTFOLDER=/reports", "--reportfolder=/no", "stray"}, "folder::/reports", false},
+      {{"-S"}, "pres:SEQUENCE:", true},
+  };
+  for (const Case& c : cases) {
+    const TSideloadPlan plan = PlanSideload(c.lines);
+    EXPECT_EQ(Describe(plan), c.steps) << c.lines.join(' ').toStdString();
+    EXPECT_EQ(plan.ItemChosen, c.chosen) << c.lines.join(' ').toStdString();
+  }
+  EXPECT_EQ(PlanSideload({"-S", "Name", "x"}).Walked, QStringList({"-S", "x"}));
+}
+
+TEST(StalledInstances, SameProgramSameUserNotStartingIsStalled) {
+  TProcessSource source;
+  source.List = [] {
+    return QVector<TProcessEntry>{{0, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}};
+  };
+  source.Modules = [](qint64 pid) -> QStringList {
+    switch (pid) {
+    case 10:
+      return {"/opt/velmora/Velmora"}; // this process
+    case 11:
+      return {"/lib/libc.so.6", "/OPT/velmora/VELMORA"};
+    case 12:
+      return {"/opt/velmora/Velmora"}; // another user's
+    case 13:
+      return {"/opt/velmora/Velmora"}; // still starting
+    case 14:
+      return {"/opt/other/Velmora"};
+    default:
+      return {}; // unreadable
+    }
+  };
+  source.SameUser = [](qint64 pid) { return pid != 12; };
+  source.Starting = [](qint64 pid) { return pid == 13; };
+  EXPECT_EQ(FindStalledInstances("/opt/velmora/Velmora", 10, source), QList<qint64>({11}));
+
+  QList<qint64> killed;
+  QStringList reports;
+  source.Terminate = [&](qint64 pid) {
+    killed << pid;
+    return false;
+  };
+  EndStalledInstances("/opt/velmora/Velmora", 10, source,
+                      [&](const QString& text, const QString& title) { reports << title + "|" + text; });
+  EXPECT_EQ(killed, QList<qint64>({11}));
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_EQ(reports[0], "Velmora already running|Velmora is already running but not showing its window.\r\n"
+                        "Recommend killing process 11");
+}
+
+TEST(ShellPaths, AbsolutePathsAndFileNames) {
+  EXPECT_EQ(MakeAbsolutePath("/data", "x/y"), "/data/x/y");
+  EXPECT_EQ(MakeAbsolutePath("/data/", "/abs"), "/abs");
+  EXPECT_EQ(MakeAbsolutePath("/data", "%APPDATA%/x"), "%APPDATA%/x");
+  EXPECT_EQ(MakeAbsolutePath("/data", "D:\\x"), "D:\\x");
+  EXPECT_EQ(MakeAbsolutePath("", "x"), "x");
+  EXPECT_EQ(MakeAbsolutePath("/data", ""), "/data/");
+  EXPECT_EQ(MakeAbsoluteFileName("/data", "Velmora.exe", ".mvi"), "/data/Velmora.mvi");
+  EXPECT_EQ(MakeAbsoluteFileName("/data", "%X%/v", ".mvs"), "/data/%X%/v.mvs");
+}
+
+TEST(ShellPaths, RootNameAndProductFromTheProgramFile) {
+  QString product;
+  EXPECT_EQ(ProgramRootName("/opt/Velmora-Pro.exe", &product), "Velmora");
+  EXPECT_EQ(product, "Pro");
+  EXPECT_EQ(ProgramRootName("/opt/Velmora (2).exe", &product), "Velmora");
+  EXPECT_EQ(product, "");
+  EXPECT_EQ(ProgramRootName("/opt/Velmora", &product), "Velmora");
+}
+
+TEST(ShellPaths, FoldersForAFreshUser) {
+  TempHome home;
+  TShellPaths p = ComputeShellPaths("/opt/velmora/Velmora", {"--Logging"}, "5");
+  EXPECT_EQ(p.exePath, "/opt/velmora/");
+  EXPECT_EQ(p.publicPath, home.path("data") + "/VelmoraV5");
+  EXPECT_EQ(p.basePath, p.publicPath + "/Run");
+  EXPECT_EQ(p.appDataPath, "%APPDATA%/VelmoraV5");
+  // The data folder follows "-p", also as the last two parameters; "-p" at the very end is ignored.
+  EXPECT_EQ(ComputeShellPaths("/v/Velmora", {"-x", "-P", "/srv/data"}, "5").basePath, "/srv/data");
+  EXPECT_EQ(ComputeShellPaths("/v/Velmora", {"-p"}, "5").basePath, p.basePath);
+  EXPECT_EQ(PreviousVersionFolder("6"), "%APPDATA%/VelmoraV5/");
+  EXPECT_EQ(PreviousVersionFolder("x"), "%APPDATA%/VelmoraV1/");
+}
+
+TEST(ShellPaths, CopyOfThePreviousVersionKeepsDatesAndNewerTargets) {
+  QTemporaryDir tmp;
+  const QString from = tmp.path() + "/V5", to = tmp.path() + "/V6";
+  QDir().mkpath(from);
+  QDir().mkpath(to);
+  auto write = [](const QString& file, const QByteArray& bytes, const QDateTime& when) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.setFileTime(when, QFileDevice::FileModificationTime);
+  };
+  const QDateTime old = QDateTime::currentDateTime().addDays(-10), newer = QDateTime::currentDateTime().addDays(-1);
+  write(from + "/Velmora.mvs", QByteArray(3 << 20, 'u'), old); // larger than one copy block
+  write(from + "/Velmora.stats", "stats", newer);
+  write(to + "/Velmora.stats", "mine", QDateTime::currentDateTime());
+  EXPECT_TRUE(CopyPreviousVersionFolder(from, to));
+  EXPECT_EQ(QFileInfo(to + "/Velmora.mvs").size(), 3 << 20);
+  EXPECT_EQ(QFileInfo(to + "/Velmora.mvs").lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+  QFile mine(to + "/Velmora.stats");
+  ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+  EXPECT_EQ(mine.readAll(), "mine");
+  EXPECT_FALSE(FolderNeedsFilling(to));
+  EXPECT_TRUE(QDir(to).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(ShellPaths, AFailedCopyIsTriedAgainAtTheNextStart) {
+  QTemporaryDir tmp;
+  const QString from = tmp.path() + "/V5", to = tmp.path() + "/V6";
+  QDir().mkpath(from);
+  QFile good(from + "/a.mvs"), bad(from + "/b.mvs");
+  ASSERT_TRUE(good.open(QIODevice::WriteOnly) && bad.open(QIODevice::WriteOnly));
+  good.write("a");
+  bad.write("b");
+  good.close();
+  bad.close();
+  // A folder where the copy of b.mvs must go makes that copy fail.
+  QDir().mkpath(to + "/b.mvs");
+  CopyPreviousVersionFolder(from, to);
+  EXPECT_TRUE(QFile::exists(to + "/a.mvs"));
+  EXPECT_TRUE(FolderNeedsFilling(to));
+  QDir(to + "/b.mvs").removeRecursively();
+  EXPECT_TRUE(CopyPreviousVersionFolder(from, to));
+  EXPECT_TRUE(QFileInfo(to + "/b.mvs").isFile());
+  EXPECT_FALSE(FolderNeedsFilling(to));
+}
+
+class DeferredUpdatesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    d.SetRedraw = [this](TWinControl* c, bool on) {
+      events << QStringLiteral("%1%2").arg(on ? "on" : "off").arg(Id(c));
+    };
+    d.PauseCache = [this](bool pause) {
+      pauses += pause ? 1 : -1;
+      events << (pause ? "pause" : "resume");
+    };
+    d.LockWindow = [this](bool lock) { events << (lock ? "lock" : "unlock"); };
+  }
+  QString Id(TWinControl* c) const { return c == A ? "A" : "B"; }
+  TDeferredUpdates d;
+  TWinControl* const A = reinterpret_cast<TWinControl*>(0x10);
+  TWinControl* const B = reinterpret_cast<TWinControl*>(0x20);
+  QStringList events;
+  int pauses = 0;
+};
+
+TEST_F(DeferredUpdatesTest, OverlappingStretchesOnTwoControls) {
+  d.DeferUpdateEnd(A); // no open stretch: nothing happens
+  EXPECT_TRUE(events.isEmpty());
+  d.DeferUpdate(A);
+  d.DeferUpdate(B);
+  d.DeferUpdate(A);
+  d.DeferUpdateEnd(A);
+  EXPECT_TRUE(d.UpdatesDeferred(A));
+  d.DeferUpdateEnd(A);
+  EXPECT_FALSE(d.UpdatesDeferred(A));
+  EXPECT_TRUE(d.UpdatesDeferred(nullptr));
+  d.DeferUpdateEnd(B);
+  EXPECT_EQ(events, QStringList({"offA", "pause", "offB", "onA", "onB", "resume"}));
+  EXPECT_EQ(pauses, 0);
+}
+
+TEST_F(DeferredUpdatesTest, GuardsCloseTheirStretchWhenTheCodeRaises) {
+  try {
+    TLockUpdateGuard lock(d);
+    TLockUpdateGuard again(d);
+    TDeferUpdateGuard defer(d, A);
+    EXPECT_TRUE(d.UpdatesLocked());
+    throw std::runtime_error("boom");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(d.UpdatesLocked());
+  EXPECT_FALSE(d.UpdatesDeferred(nullptr));
+  EXPECT_EQ(pauses, 0);
+  EXPECT_EQ(events, QStringList({"pause", "lock", "offA", "pause", "onA", "resume", "unlock", "resume"}));
+  d.UnlockUpdate(); // an unmatched unlock changes nothing
+  EXPECT_EQ(pauses, 0);
+}
