@@ -70,18 +70,18 @@ unsigned TLabel::DrawTextFlags() const {
   return flags;
 }
 
-void TLabel::DoDrawText(QRect& Rect, unsigned Flags) {
+void TLabel::DrawLabelText(TCanvas* c, QRect& Rect, unsigned Flags) {
   QString text = Caption();
   // An empty text (or a lone "&" shown as a prefix) measures as one blank.
   if ((Flags & DT_CALCRECT) && (text.isEmpty() || (fShowAccelChar && text == QLatin1String("&")))) text = " ";
-  TCanvas* c = Canvas();
   c->Font()->Assign(Font());
   if (!Enabled()) c->Font()->SetColor(clGrayText);
   c->DrawText(text, Rect, Flags);
 }
 
-void TLabel::Paint() {
-  TCanvas* c = Canvas();
+void TLabel::Paint() { PaintLabel(Canvas()); }
+
+void TLabel::PaintLabel(TCanvas* c) {
   if (!fTransparent) {
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(Color());
@@ -92,11 +92,11 @@ void TLabel::Paint() {
   const unsigned flags = DrawTextFlags();
   if (fLayout != TLabelLayout::tlTop) {
     QRect measured = r;
-    DoDrawText(measured, flags | DT_CALCRECT);
+    DrawLabelText(c, measured, flags | DT_CALCRECT);
     const int free = r.height() - measured.height();
     r.translate(0, fLayout == TLabelLayout::tlBottom ? free : free / 2);
   }
-  DoDrawText(r, flags);
+  DrawLabelText(c, r, flags);
 }
 
 void TLabel::Loaded() {

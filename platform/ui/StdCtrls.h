@@ -41,8 +41,11 @@ protected:
   void Paint() override;
   void TextChanged() override;
   void FontChanged() override;
-  // Draws or measures (DT_CALCRECT in Flags) the caption in Rect.
-  virtual void DoDrawText(QRect& Rect, unsigned Flags);
+  // Paints the label onto C: its own canvas in Paint, another one for a label drawn elsewhere.
+  void PaintLabel(TCanvas* C);
+  // Draws or measures (DT_CALCRECT in Flags) the caption in Rect on C.
+  virtual void DrawLabelText(TCanvas* C, QRect& Rect, unsigned Flags);
+  void DoDrawText(QRect& Rect, unsigned Flags) { DrawLabelText(Canvas(), Rect, Flags); }
 
 private:
   bool fAutoSize = true, fWordWrap = false, fShowAccelChar = true, fTransparent = false;

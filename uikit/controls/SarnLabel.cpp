@@ -62,31 +62,7 @@ void TSarnLabel::SetVCompress(int Value) {
   Invalidate();
 }
 
-void TSarnLabel::Paint() { PaintOn(Canvas()); }
-
-void TSarnLabel::PaintTo(TCanvas* Canvas) { PaintOn(Canvas); }
-
-void TSarnLabel::DoDrawText(QRect& Rect, unsigned Flags) { DrawTextOn(Canvas(), Rect, Flags); }
-
-void TSarnLabel::PaintOn(TCanvas* c) {
-  if (!Transparent()) {
-    c->Brush()->SetStyle(bsSolid);
-    c->Brush()->SetColor(Color());
-    c->FillRect(ClientRect());
-  }
-  c->Brush()->SetStyle(bsClear);
-  QRect r = ClientRect();
-  const unsigned flags = DrawTextFlags();
-  if (Layout() != TLabelLayout::tlTop) {
-    QRect measured = r;
-    DrawTextOn(c, measured, flags | DT_CALCRECT);
-    const int free = r.height() - measured.height();
-    r.translate(0, Layout() == TLabelLayout::tlBottom ? free : free / 2);
-  }
-  DrawTextOn(c, r, flags);
-}
-
-void TSarnLabel::DrawTextOn(TCanvas* c, QRect& Rect, unsigned Flags) {
+void TSarnLabel::DrawLabelText(TCanvas* c, QRect& Rect, unsigned Flags) {
   QString text = Caption();
   // An empty text (or a lone "&" shown as a prefix) measures as one blank.
   if ((Flags & DT_CALCRECT) && (text.isEmpty() || (ShowAccelChar() && text == QLatin1String("&")))) text = " ";

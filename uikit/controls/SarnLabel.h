@@ -40,15 +40,12 @@ public:
 
   using TControl::PaintTo;
   // Paints the label onto Canvas as its own paint would, positions taken from the canvas's origin.
-  void PaintTo(TCanvas* Canvas);
+  void PaintTo(TCanvas* Canvas) { PaintLabel(Canvas); }
 
 protected:
-  void Paint() override;
-  void DoDrawText(QRect& Rect, unsigned Flags) override;
+  void DrawLabelText(TCanvas* Canvas, QRect& Rect, unsigned Flags) override;
 
 private:
-  void PaintOn(TCanvas* Canvas);
-  void DrawTextOn(TCanvas* Canvas, QRect& Rect, unsigned Flags);
   void DrawLines(TCanvas* Canvas, const QString& Text, QRect& Rect, unsigned Flags);
 
   int fVCompress = 0;
