@@ -55,8 +55,10 @@ TEST(SarnImage, CrossFadeOfZeroTimeCompletes) {
   EXPECT_EQ(f.image->FadeAlpha(), 255);
   EXPECT_EQ(f.image->Picture()->Width(), 30);
   QImage shown(400, 400, QImage::Format_RGB32);
+  shown.fill(Qt::black);
   f.image->PaintTo(shown, 0, 0);
-  EXPECT_EQ(shown.pixel(200, 200) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(shown.pixel(15, 20) & 0xFFFFFF, 0x00FF00u); // the new picture, drawn the ordinary way
+
 }
 
 TEST(SarnImage, FadeOutEndsAtFullStrength) {
