@@ -3,6 +3,7 @@
 #include "shell/MainWindow.h"
 
 #include "foundation/files/SarnImageFiles.h"
+#include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
@@ -44,6 +45,9 @@ TfVelmora::TfVelmora(TComponent* AOwner)
   fDeferred.SetRedraw = [this](TWinControl* control, bool on) {
     control->Perform(WM_SETREDRAW, on ? 1 : 0, 0);
     if (on && IsControlShowing(control)) control->Invalidate();
+  };
+  fDeferred.PauseCache = [this](bool pause) {
+    if (anImageCache) anImageCache->Pause(pause);
   };
   fDeferred.LockWindow = [this](bool lock) {
     Perform(WM_SETREDRAW, lock ? 0 : 1, 0);

@@ -19,6 +19,7 @@ class TRegConfig;
 class TSarnOptionsDlg;
 class TVelmoraOptions;
 class TSarnImageFiles;
+class TImageCache;
 class TXMLElement;
 
 enum TRefreshItem : uint8_t {
@@ -77,7 +78,8 @@ public:
   TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr, *spMovies = nullptr,
          *spInfo = nullptr, *spPresInfo = nullptr, *spFeatureSet = nullptr, *pFeatureSetName = nullptr;
   TLabel* lTitle = nullptr;
-  TImage* iMain = nullptr; // the picture viewer, made by CorrectDisplayItems
+  TImage* iMain = nullptr;             // the picture viewer, made by CorrectDisplayItems
+  TImageCache* anImageCache = nullptr; // the picture cache, made by CheckFilenames
   TControl* sibMenu = nullptr;
 
   // The component of that name (nil when the form has none).

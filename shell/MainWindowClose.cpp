@@ -1,6 +1,7 @@
 // Closing the main window: the close query saves the user's work, the close writes the settings and
 // frees the secondary objects, and the destruction frees the trees and, last, the file tree.
 #include "foundation/files/SarnImageFiles.h"
+#include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xml/XMLModel.h"
@@ -74,9 +75,23 @@ void TfVelmora::FormDestroy(TObject*) {
     UnregisterWindowClass(QString::fromLatin1(kMainWindowClass));
     fHandOverRegistered = false;
   }
+  if (anImageCache) {
+    try {
+      anImageCache->Cease();
+    } catch (const std::exception&) {
+    }
+  }
   LogClosing(QStringLiteral("Free MainXML"));
   fContent.reset();
   LogClosing(QStringLiteral("Free ImageCache"));
+  if (anImageCache) {
+    try {
+      anImageCache->ClearImageList();
+      Free(anImageCache);
+      anImageCache = nullptr;
+    } catch (const std::exception&) {
+    }
+  }
   if (GlobalImageFiles == fImageFiles) GlobalImageFiles = nullptr;
   Free(fImageFiles);
   fImageFiles = nullptr;

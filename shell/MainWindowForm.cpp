@@ -3,6 +3,7 @@
 // in as the nearest standard control of the same role (see StandIn below).
 #include "foundation/regconfig/RegConfig.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellArt.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -490,6 +491,96 @@ const char* const kButtonActions[][2] = {
     {"sibThumbnailLarge", "aThumbnailLarge"},
 };
 
+// The pop-up menus: each item runs the action of its role; "-" is a separator, and an entry whose action
+// begins with ">" opens a sub-menu holding the entries up to the next "<".
+struct TMenuEntry {
+  const char* Name;
+  const char* Action;
+  const char* Caption; // only where the item's own caption differs from its action's
+};
+
+const TMenuEntry kMainMenu[] = {
+    {"mMainOptions", "aMenuOptions", ""},
+    {"N1", "-", ""},
+    {"mMainMainScreen", "aViewNone", ""},
+    {"mMainFullScreen", "aFullScreen", ""},
+    {"mMainHidePictures", "aMenuHideUserImages", ""},
+    {"N2", "-", ""},
+    {"mExportSequence", "aExportSequences", ""},
+    {"mImportSequence", "aImportSequences", ""},
+    {"N3", "-", ""},
+    {"mMainEditNotes", "aSessionNotes", ""},
+    {"N4", "-", ""},
+    {"mMainHelp", "aViewHelp", ""},
+    {"mMainUG", "aViewUserGuide", ""},
+    {"mWhatsNew", "aWhatsNew", ""},
+    {"mMainAbout", "aMenuAbout", ""},
+    {"N5", "-", ""},
+    {"mMainUpdates", "aUpdates", ""},
+    {"N6", "-", ""},
+    {"mMainClose", "aClose", ""},
+    {"N7", "-", ""},
+    {"MovieInfo1", "aMovieInfo", ""},
+    {"mMemoryusage", "aMemoryUsage", "Memory usage..."},
+    {"VideoDebugInfo1", "aMovieDebugInfo", ""},
+    {"SupportLibraryInfo1", "aSupportLibraryInfo", ""},
+    {"mMainShowXML", "aDebugShowXML", ""},
+    {"mMainDebug", "aDebugShow", ""},
+    {"mViewFile", "aViewFile", ""},
+    {"mWindowInfo", "aWindowInfo", ""},
+    {"mRaiseException", "aException", ""},
+    {"N8", "-", ""},
+    {"mMainOpensession", "aSessionLogOpen", ""},
+    {"mMainSavesession", "aSessionlogSave", ""},
+    {"mMainSavesessionas", "aSessionLogSaveAs", ""},
+    {"mMainClearsession", "aSessionLogClear", ""},
+};
+const TMenuEntry kSysMenu[] = {{"mClose", "aClose", ""},
+                               {"mMinimize", "aMinimize", ""},
+                               {"mMaximize", "aMaximize", ""},
+                               {"mAbout", "aMenuAbout", ""}};
+const TMenuEntry kContextMenu[] = {
+    {"Addtag1", "aContextTagItem", ""},
+    {"N9", "-", ""},
+    {"Shape1", ">", "Shape"},
+    {"Circle1", "aShapeCircle", ""},
+    {"Square1", "aShapeSquare", ""},
+    {"NWTriangle1", "aShapeNW", ""},
+    {"NETriangle1", "aShapeNE", ""},
+    {"SETriangle1", "aShapeSE", ""},
+    {"SWTriangle1", "aShapeSW", ""},
+    {"", "<", ""},
+    {"Location1", ">", "Location"},
+    {"opLeft1", "aShapeTopLeft", ""},
+    {"opRight1", "aShapeTopRight", ""},
+    {"BottomRight1", "aShapeBottomRight", ""},
+    {"BottomLeft1", "aShapeBottomLeft", ""},
+    {"", "<", ""},
+    {"Selectcolor1", "aContextSelectColor", ""},
+};
+
+template <size_t N> void BuildMenu(TfVelmora* Form, const char* Name, const TMenuEntry (&Entries)[N]) {
+  auto* menu = new TPopupMenu(Form);
+  menu->SetName(QString::fromLatin1(Name));
+  TMenuItem* into = menu->Items();
+  for (const TMenuEntry& e : Entries) {
+    const QString action = QString::fromLatin1(e.Action);
+    if (action == "<") {
+      into = into->Parent();
+      continue;
+    }
+    auto* item = new TMenuItem(Form);
+    item->SetName(QString::fromLatin1(e.Name));
+    if (action == "-")
+      item->SetCaption(action);
+    else if (action != ">")
+      item->SetAction(Form->Action(action));
+    if (*e.Caption) item->SetCaption(QString::fromLatin1(e.Caption));
+    into->Add(item);
+    if (action == ">") into = item;
+  }
+}
+
 void BuildTimer(TfVelmora* Form, TTimer*& Field, const char* Name, unsigned Interval, bool Enabled) {
   Field = new TTimer(Form);
   Field->SetName(QString::fromLatin1(Name));
@@ -553,6 +644,13 @@ void BuildVelmoraForm(TfVelmora* Form) {
   auto* cd = new TColorDialog(Form);
   cd->SetName(QStringLiteral("cdMain"));
   BuildActions(Form);
+  BuildMenu(Form, "pmMain", kMainMenu);
+  BuildMenu(Form, "pmSys", kSysMenu);
+  BuildMenu(Form, "pmContext", kContextMenu);
+  auto* whatsNew = new TPopupMenu(Form); // filled when the news are shown
+  whatsNew->SetName(QStringLiteral("pmWhatsNew"));
+  static_cast<TMenuItem*>(Form->FindComponent(QStringLiteral("mMainMainScreen")))->SetVisible(false);
+  Form->FindComponent(QStringLiteral("mMainClearsession"))->SetTag(1);
 
   // Visual components.
   for (const TFormEntry& e : kForm) {

@@ -1,5 +1,6 @@
 // The main window's paths, first-run check, creation and showing.
 #include "foundation/files/SarnImageFiles.h"
+#include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
 #include "foundation/params/Params.h"
 #include "foundation/regconfig/RegConfig.h"
@@ -95,6 +96,16 @@ void TfVelmora::CheckFilenames(bool silent) {
   const QString userFolder = ExpandEnvironmentText(appDataPath);
   userFilename = IncludeTrailingPathDelimiter(userFolder) + ChangeFileExt(rootName, QStringLiteral(".mvs"));
   statsFilename = ChangeFileExt(userFilename, QStringLiteral(".stats"));
+  if (!anImageCache) {
+    anImageCache = new TImageCache(this);
+    anImageCache->SetName(QStringLiteral("anImageCache"));
+  }
+  try {
+    anImageCache->SetCacheDir(ExpandEnvironmentText(publicPath + QStringLiteral("/thumbCache")));
+  } catch (const EImageCache&) {
+    anImageCache->SetCacheDir(IncludeTrailingPathDelimiter(tempPath) + ChangeFileExt(rootName, QString()) +
+                              QStringLiteral("thumbCache"));
+  }
   QDir().mkpath(userFolder);
   importedUserImagesFolder = ExpandEnvironmentText(QStringLiteral("%PUBLIC%/Pictures/Velmora"));
   presentationFolder = ExpandEnvironmentText(QStringLiteral("%PUBLIC%/Documents/Velmora/Presentations"));
@@ -311,6 +322,12 @@ void TfVelmora::FormCreate(TObject*) {
       }
     LogIf(llStartup, QStringLiteral("FormCreate:Defaults"));
     InitOptions();
+    if (odMain->GetBooleanValue(QStringLiteral("HDImageLimit"))) {
+      anImageCache->SetMaxImageWidth(1920);
+      anImageCache->SetMaxImageHeight(1080);
+    }
+    anImageCache->SetLoadingImage(static_cast<TImage*>(Control(QStringLiteral("iImageLoading")))->Picture());
+    anImageCache->SetNotFoundImage(static_cast<TImage*>(Control(QStringLiteral("iImageNotFound")))->Picture());
     LoadContent();
     if (!StartupAborted && debugMode == 0) odMain->HidePage(QStringLiteral("Language"), true);
     LogIf(llStartup, QStringLiteral("FormCreate:Start"));
@@ -345,6 +362,7 @@ void TfVelmora::FormCreate(TObject*) {
         Control(QStringLiteral("sbPictures"))->SetTag(intptr_t(c.ImageGroupsXML));
         Control(QStringLiteral("sbMovies"))->SetTag(intptr_t(c.MovieGroupsXML));
       }
+      anImageCache->StopWaiting();
       AddSecondaryShortCuts();
       RegisterForHandOver();
     }

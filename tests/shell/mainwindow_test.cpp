@@ -7,6 +7,7 @@
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/sys/Environment.h"
+#include "platform/ui/Menus.h"
 #include "platform/sys/SharedMemory.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellMessages.h"
@@ -62,6 +63,14 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_TRUE(w->Action("aThumbnailSmall")->Checked());
   EXPECT_FALSE(w->tFrame->Enabled());
   EXPECT_TRUE(w->tSequenceTracker->Enabled());
+  auto* mainMenu = dynamic_cast<TPopupMenu*>(w->FindComponent("pmMain"));
+  ASSERT_NE(mainMenu, nullptr);
+  EXPECT_EQ(mainMenu->Items()->Count(), 34);
+  EXPECT_EQ(mainMenu->Items()->Items(0)->Action(), w->Action("aMenuOptions"));
+  auto* shape = dynamic_cast<TMenuItem*>(w->FindComponent("Shape1"));
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->Count(), 6);
+  EXPECT_NE(w->anImageCache, nullptr);
 
   // A hand-over that arrives while starting waits until the window has been shown.
   {

@@ -5,7 +5,9 @@
 #include "shell/ShellPaths.h"
 #include "shell/Sideload.h"
 #include "shell/StalledInstances.h"
+#include "shell/Startup.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -235,4 +237,24 @@ TEST_F(DeferredUpdatesTest, GuardsCloseTheirStretchWhenTheCodeRaises) {
   EXPECT_EQ(events, QStringList({"pause", "lock", "offA", "pause", "onA", "resume", "unlock", "resume"}));
   d.UnlockUpdate(); // an unmatched unlock changes nothing
   EXPECT_EQ(pauses, 0);
+}
+
+TEST(StartupLock, HeldFromTheEntryRoutineUntilShown) {
+  TempHome home;
+  QDir().mkpath(home.path("run"));
+  QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  home.set("XDG_RUNTIME_DIR", home.path("run"));
+  const qint64 self = QCoreApplication::applicationPid();
+  EXPECT_FALSE(TStartupLock::IsStarting(self));
+  {
+    TStartupLock lock;
+    ASSERT_TRUE(lock.Acquire());
+    EXPECT_TRUE(TStartupLock::IsStarting(self));
+    lock.Release();
+    EXPECT_FALSE(TStartupLock::IsStarting(self));
+    ASSERT_TRUE(lock.Acquire());
+  }
+  // Let go with the object (or the process).
+  EXPECT_FALSE(TStartupLock::IsStarting(self));
+  EXPECT_FALSE(QFile::exists(TStartupLock::LockFileName(self)));
 }
