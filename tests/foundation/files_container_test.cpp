@@ -41,10 +41,7 @@ QByteArray readEntry(TSarnFileSystem& fs, const QString& name) {
   return s ? s->ReadAll() : QByteArray("<nil>");
 }
 
-// A function, not a constant: the date routines must not run during static initialisation.
-TDateTime entryTime() {
-  return EncodeDate(2021, 3, 4) + EncodeTime(5, 6, 9, 0);
-}
+const TDateTime kEntryTime = EncodeDate(2021, 3, 4) + EncodeTime(5, 6, 9, 0);
 
 class Containers : public ::testing::Test {
 protected:
@@ -54,7 +51,7 @@ protected:
   QString make(const QString& name, const QStringList& entries, int format = 1, const QByteArray& key = {}) {
     TQVNWriter w(path(name), format, key);
     for (const QString& e : entries)
-      w.AddEntry(e, e.toUtf8(), entryTime());
+      w.AddEntry(e, e.toUtf8(), kEntryTime);
     w.Finish();
     return path(name);
   }
@@ -94,8 +91,8 @@ TEST_F(Containers, LookupsIgnoreCaseAndOneLeadingSeparator) {
 
 TEST_F(Containers, DuplicateNameKeepsTheFirst) {
   TQVNWriter w(path("dup.qvn"));
-  w.AddEntry("same.txt", "first", entryTime());
-  w.AddEntry("SAME.TXT", "second", entryTime());
+  w.AddEntry("same.txt", "first", kEntryTime);
+  w.AddEntry("SAME.TXT", "second", kEntryTime);
   w.Finish();
   TSarnFileSystem fs(path("dup.qvn"), true);
   EXPECT_EQ(fs.EntryCount(), 1);
@@ -223,7 +220,7 @@ TEST_F(Containers, SearchMasks) {
   ASSERT_EQ(fs.FindFirst("data.jpg", faNormal, sr), 0);
   EXPECT_EQ(sr.Size, 8);
   EXPECT_EQ(sr.Attr, faNormal);
-  EXPECT_EQ(sr.FindData.ftLastWriteTime, TFileTime((entryTime() + 109205.0) * 864000000000.0));
+  EXPECT_EQ(sr.FindData.ftLastWriteTime, TFileTime((kEntryTime + 109205.0) * 864000000000.0));
   EXPECT_NE(fs.FindNext(sr), 0);
   fs.FindClose(sr);
   EXPECT_NE(fs.FindNext(sr), 0);
@@ -231,8 +228,8 @@ TEST_F(Containers, SearchMasks) {
 
 TEST_F(Containers, EntryStreamBounds) {
   TQVNWriter w(path("r.qvn"));
-  w.AddEntry("one", "0123456789", entryTime());
-  w.AddEntry("two", "abc", entryTime());
+  w.AddEntry("one", "0123456789", kEntryTime);
+  w.AddEntry("two", "abc", kEntryTime);
   w.Finish();
   TSarnFileSystem fs(path("r.qvn"), true);
   auto one = fs.openStream("one", oaCreateNever);
@@ -269,8 +266,8 @@ TEST_F(Containers, ReadsFromTwoThreadsDoNotInterleave) {
   for (int i = 0; i < a.size(); i += 7)
     a[i] = char(i);
   TQVNWriter w(path("t.qvn"), 1, "threads");
-  w.AddEntry("a", a, entryTime());
-  w.AddEntry("b", b, entryTime());
+  w.AddEntry("a", a, kEntryTime);
+  w.AddEntry("b", b, kEntryTime);
   w.Finish();
   TSarnFileSystem fs(path("t.qvn"), true);
   auto reader = [&](const QString& name, const QByteArray& expected, bool& ok) {
