@@ -1,5 +1,7 @@
 #include "playback/DecodeThread.h"
 
+#include "foundation/trace/StackTrace.h"
+
 #include <new>
 
 namespace {
@@ -26,10 +28,9 @@ void TFFMpegMovie::StopDecodeThread() {
 
 void TFFMpegMovie::DecodeOnTerminate(TObject* Sender) {
   auto* thread = dynamic_cast<TThread*>(Sender);
-  QString text = thread != nullptr ? FatalExceptionText(thread) : QString();
-  if (text.isEmpty()) return;
+  if (thread == nullptr || !thread->FatalException()) return;
   throw Exception("TFFMpegDecodeThread Exception: v" + IntToStr(notifyVideoTS.load()) + " a:" +
-                  IntToStr(notifyAudioTS.load()) + "\r\n" + text);
+                  IntToStr(notifyAudioTS.load()) + "\r\n" + ExceptionStackTrace(thread->FatalException()));
 }
 
 void TFFMpegDecodeThread::Execute() {

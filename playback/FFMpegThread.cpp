@@ -11,17 +11,3 @@ void TFFMpegThread::doStatusCallback(TFFMpegStatus status) {
     });
   }
 }
-
-QString FatalExceptionText(const TThread* thread) {
-  std::exception_ptr e = thread->FatalException();
-  if (!e) return QString();
-  try {
-    std::rethrow_exception(e);
-  } catch (const Exception& x) {
-    return x.Message();
-  } catch (const std::exception& x) {
-    return QString::fromUtf8(x.what());
-  } catch (...) {
-    return QStringLiteral("unknown exception");
-  }
-}

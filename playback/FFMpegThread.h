@@ -17,5 +17,3 @@ protected:
   TFFMpegMovie* mm;
 };
 
-// The text of the exception that ended a thread ("" when it ended normally).
-QString FatalExceptionText(const TThread* thread);

@@ -104,6 +104,17 @@ QString FormatStackTrace(const TCapturedStack& trace) {
   return lines.join(QStringLiteral("\r\n"));
 }
 
+QString ExceptionStackTrace(const std::exception_ptr& error) {
+  if (!error) return QString();
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception& e) {
+    return e.StackTrace();
+  } catch (...) {
+    return QString();
+  }
+}
+
 void InstallStackTraceHooks() {
   PrepareStackWalk();
   Exception::SetStackTraceHooks(captureHook, textHook);

@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QString>
+#include <exception>
 
 // Start-up, among the first steps: the exception hooks, the fatal-signal handlers and the handler for
 // an exception that nothing catches.
@@ -18,3 +19,6 @@ void RemoveStackTraceHooks();
 QString FormatStackTrace(const TCapturedStack& trace);
 // The text of one frame, without the leading "  at ".
 QString FormatStackFrame(uintptr_t address);
+// The stack trace that an exception carries as text: empty for none, for an exception of another
+// kind than Exception, or while the hooks are off.
+QString ExceptionStackTrace(const std::exception_ptr& error);

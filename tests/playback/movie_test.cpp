@@ -3,6 +3,7 @@
 #include "movie_helper.h"
 
 #include "foundation/files/QVFImageFile.h"
+#include "foundation/trace/StackTrace.h"
 #include "platform/rtl/Streams.h"
 #include "tools/qvnwriter/QVNWriter.h"
 
@@ -262,6 +263,38 @@ TEST(Movie, PlaysToTheEndOnWorkerThreads) {
       EXPECT_LE(cachedPictures(movie), c.cachePictures);
     }
   }
+}
+
+TEST(Movie, ADecodeThreadEndedByAnExceptionRaisesItsStackTraceOnTheMainThread) {
+  FFMpegApi::av_register_all();
+  InstallStackTraceHooks();
+  QString raised;
+  SetSynchronizeExceptionHandler([&](std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const Exception& x) {
+      raised = x.Message();
+    }
+  });
+  // The decode thread's first allocation fails, as it would without memory.
+  auto frameAlloc = AVProc.av_frame_alloc;
+  AVProc.av_frame_alloc = []() -> AVFrame* { return nullptr; };
+  {
+    TFFMpegMovie movie;
+    movie.OpenMovie(new TMemoryStream(FixtureBytes("h264_aac_25fps.mp4")), "clip");
+    for (int i = 0; i < 2000 && raised.isEmpty(); ++i) {
+      CheckSynchronize();
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+  AVProc.av_frame_alloc = frameAlloc;
+  SetSynchronizeExceptionHandler(nullptr);
+  RemoveStackTraceHooks();
+  const QStringList lines = raised.split("\r\n");
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(lines[0].startsWith("TFFMpegDecodeThread Exception: v")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].startsWith("  at ")) << lines[1].toStdString();
+  EXPECT_TRUE(raised.contains("TFFMpegDecodeThread::")) << raised.toStdString();
 }
 
 TEST(Movie, SeeksToAFrameAndStepsWithACacheTooSmallForTheMovie) {
