@@ -1,0 +1,57 @@
+#include "library/ControlLookup.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/ExtCtrls.h"
+
+#include <functional>
+
+namespace {
+
+constexpr intptr_t kNoElementTag = 100;
+
+TControl* firstChild(const TWinControl* control, const std::function<bool(TControl*)>& test) {
+  if (control == nullptr) return nullptr;
+  for (int i = 0; i < control->ControlCount(); ++i)
+    if (test(control->Controls(i))) return control->Controls(i);
+  return nullptr;
+}
+
+} // namespace
+
+TImage* GetSubImage(const TWinControl* control) {
+  return static_cast<TImage*>(firstChild(control, [](TControl* c) { return dynamic_cast<TImage*>(c) != nullptr; }));
+}
+
+TControl* GetSubControlByName(const TWinControl* control, const QString& suffix) {
+  return firstChild(control, [&](TControl* c) {
+    const qsizetype at = c->Name().indexOf(suffix);
+    return at >= 0 && at == c->Name().size() - suffix.size();
+  });
+}
+
+TControl* GetSubControlByNameFragment(const TWinControl* control, const QString& fragment) {
+  return firstChild(control, [&](TControl* c) { return c->Name().contains(fragment); });
+}
+
+TControl* MyControlAtPos(TControl* control, const QPoint& point) {
+  if (control == nullptr || !control->ClientRect().contains(point)) return nullptr;
+  if (auto* parent = dynamic_cast<TWinControl*>(control)) {
+    const QPoint onScreen = control->ClientToScreen(point);
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      auto* child = dynamic_cast<TWinControl*>(parent->Controls(i));
+      if (child == nullptr || !child->Visible()) continue;
+      if (TControl* found = MyControlAtPos(child, child->ScreenToClient(onScreen))) return found;
+    }
+  }
+  return control;
+}
+
+TXMLElement* effectiveSenderXML(TObject* sender, const QString& templateName) {
+  auto* component = dynamic_cast<TComponent*>(sender);
+  if (component == nullptr || component->Name() == templateName) return nullptr;
+  if (component->Tag() > kNoElementTag) return reinterpret_cast<TXMLElement*>(component->Tag());
+  auto* control = dynamic_cast<TControl*>(component);
+  for (TControl* c = control != nullptr ? control->Parent() : nullptr; c != nullptr; c = c->Parent())
+    if (c->Tag() > kNoElementTag) return reinterpret_cast<TXMLElement*>(c->Tag());
+  return nullptr;
+}

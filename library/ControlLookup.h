@@ -1,0 +1,26 @@
+// Finding the parts of the lists' tiles and the content element a control stands for. A control of
+// the lists holds its content element in its Tag; a Tag of 100 or less holds none.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+class TObject;
+class TControl;
+class TWinControl;
+class TImage;
+class TXMLElement;
+
+// The first direct child that is an image control.
+TImage* GetSubImage(const TWinControl* control);
+// The first direct child whose name ends with the suffix where the suffix first occurs in it (with case).
+TControl* GetSubControlByName(const TWinControl* control, const QString& suffix);
+// The first direct child whose name contains the fragment (with case).
+TControl* GetSubControlByNameFragment(const TWinControl* control, const QString& fragment);
+// The deepest control under a point of the control's client area: the visible windowed children are
+// searched in their order, first to last; the control itself when none holds the point, and nothing
+// when the point lies outside the client area.
+TControl* MyControlAtPos(TControl* control, const QPoint& point);
+// The element in the sender's Tag, else in its nearest ancestor's; nothing when no control up to the
+// top holds one, and nothing for the template control itself (named templateName, with case).
+TXMLElement* effectiveSenderXML(TObject* sender, const QString& templateName);
