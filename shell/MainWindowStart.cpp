@@ -175,7 +175,8 @@ void TfVelmora::InitOptions() {
   odMain->xmlDefinition()->XMLFromString(TVelmoraOptions::Definitions());
   LogIf(llStartup, QStringLiteral("FormCreate:After Options initialized"));
   LogIf(llStartup, QStringLiteral("FormCreate:After initial translation"));
-  vlmOptions = std::make_unique<TVelmoraOptions>();
+  vlmOptions = std::make_unique<TVelmoraOptions>(nullptr);
+  odMain->SetImagePanel(vlmOptions->fpOptionImages);
   if (!specialOptions) odMain->HidePage(QStringLiteral("Hidden"), true);
   if (odMain->LoadedFrom() == oslUnset) odMain->LoadFrom(oslRegistry);
   for (const QString& line :

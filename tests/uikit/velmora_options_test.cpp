@@ -1,3 +1,5 @@
+#include "tests/platform/UiTestEnvironment.h"
+
 #include "uikit/options/OptionsTranslator.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"
@@ -275,7 +277,7 @@ TEST_F(BuiltInOptions, ConvertRewritesANumericInfoLocation) {
 }
 
 TEST(OptionPictures, EveryPictureTheDefinitionsNameIsThere) {
-  TVelmoraOptions options;
+  TVelmoraOptions options(nullptr);
   struct Expected {
     const char* name;
     int width, height;
@@ -283,15 +285,22 @@ TEST(OptionPictures, EveryPictureTheDefinitionsNameIsThere) {
                   {"iInfoRight", 275, 175},   {"iNextPrevious", 91, 19},       {"iMovieSpeed", 41, 58},
                   {"iCircularController", 40, 38}, {"iPreviewFontSize", 172, 58}, {"iImageBelow2", 118, 118},
                   {"iMovieBelow2", 118, 118}, {"iMovieOverlap2", 118, 118},   {"iImageOverlap2", 118, 118}};
-  ASSERT_EQ(options.OptionImages().size(), int(std::size(pictures)));
-  for (int i = 0; i < options.OptionImages().size(); ++i) {
-    const TOptionPicture& p = options.OptionImages()[i];
-    EXPECT_EQ(p.Name, pictures[i].name);
-    EXPECT_EQ(p.Picture.size(), QSize(pictures[i].width, pictures[i].height)) << pictures[i].name;
+  TFlowPanel* panel = options.fpOptionImages;
+  ASSERT_EQ(panel->ControlCount(), int(std::size(pictures)));
+  for (int i = 0; i < panel->ControlCount(); ++i) {
+    auto* image = dynamic_cast<TImage*>(panel->Controls(i));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Name(), pictures[i].name);
+    EXPECT_EQ(image->BoundsRect().size(), QSize(pictures[i].width, pictures[i].height)) << pictures[i].name;
   }
   // Drawn pictures are not empty; the preview is left for the main window to draw.
-  const QImage& info = *options.FindPicture("IINFOLEFT");
-  EXPECT_NE(info.pixel(137, 87), info.pixel(0, 0));
-  EXPECT_EQ(options.FindPicture("iNothing"), nullptr);
+  auto* info = dynamic_cast<TImage*>(panel->FindChildControl("IINFOLEFT"));
+  ASSERT_NE(info, nullptr);
+  const QImage& drawn = info->Picture()->Bitmap()->Image();
+  EXPECT_EQ(drawn.size(), QSize(275, 175));
+  EXPECT_NE(drawn.pixel(137, 87), drawn.pixel(0, 0));
+  EXPECT_EQ(dynamic_cast<TImage*>(panel->FindChildControl("iPreviewFontSize"))->Picture()->Graphic(), nullptr);
+  EXPECT_EQ(panel->FindChildControl("iNothing"), nullptr);
   EXPECT_EQ(options.Caption(), "Velmora Options");
+  EXPECT_FALSE(options.Visible());
 }

@@ -6,6 +6,8 @@
 
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Classes.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
 
 #include <QList>
 #include <QString>
@@ -14,8 +16,6 @@
 
 class TXMLElement;
 class TRegConfig;
-class TForm;
-class TCustomPanel;
 class TSarnOptionsDlg;
 class TOptionsTranslator;
 
@@ -100,8 +100,8 @@ public:
   void SetRegConfig(TRegConfig* r) { rc = r; }
   const TOptionCallback& CallBack() const { return onCallback; }
   void SetCallBack(TOptionCallback c) { onCallback = std::move(c); }
-  TCustomPanel* ImagePanel() const { return ip; }
-  void SetImagePanel(TCustomPanel* p) { ip = p; }
+  TPanel* ImagePanel() const { return ip; }
+  void SetImagePanel(TPanel* p) { ip = p; }
   int defaultWidth() const { return fDefaultWidth; }
   void SetdefaultWidth(int w) { fDefaultWidth = w; }
   int defaultHeight() const { return fDefaultHeight; }
@@ -127,7 +127,7 @@ private:
   std::unique_ptr<TXMLElement> xmlVal;
   std::unique_ptr<TXMLElement> fxmlDefaults;
   TOptionCallback onCallback;
-  TCustomPanel* ip = nullptr;
+  TPanel* ip = nullptr;
   int fDefaultWidth = 0;
   int fDefaultHeight = 0;
   TStringList fTranslatableStrings;

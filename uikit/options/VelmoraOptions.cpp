@@ -31,15 +31,27 @@ QImage renderArtwork(const QString& name) {
 
 } // namespace
 
-TVelmoraOptions::TVelmoraOptions() : fCaption(QStringLiteral("Velmora Options")) {
+TVelmoraOptions::TVelmoraOptions(TComponent* AOwner) : TForm(AOwner) {
+  SetName(QStringLiteral("VelmoraOptions"));
+  SetCaption(QStringLiteral("Velmora Options"));
+  fpOptionImages = new TFlowPanel(this);
+  fpOptionImages->SetName(QStringLiteral("fpOptionImages"));
+  fpOptionImages->SetParent(this);
+  fpOptionImages->SetAlign(TAlign::alClient);
   for (const char* art : kArtwork) {
+    auto* image = new TImage(this);
+    QSize size = kPreviewSize;
     if (art) {
-      fOptionImages.append({QString::fromLatin1(art), renderArtwork(QString::fromLatin1(art))});
+      image->SetName(QString::fromLatin1(art));
+      TBitmap bitmap;
+      bitmap.SetImage(renderArtwork(image->Name()));
+      image->Picture()->SetGraphic(&bitmap);
+      size = QSize(bitmap.Width(), bitmap.Height());
     } else {
-      QImage preview(kPreviewSize, QImage::Format_ARGB32_Premultiplied);
-      preview.fill(Qt::transparent);
-      fOptionImages.append({kPreviewName, preview});
+      image->SetName(kPreviewName);
     }
+    image->SetBounds(0, 0, size.width(), size.height());
+    image->SetParent(fpOptionImages);
   }
 }
 
@@ -58,10 +70,4 @@ void TVelmoraOptions::convert(TSarnOptionsDlg& od) {
   const QString value = od.GetStringValue(QStringLiteral("InfoLocation"));
   for (int i = 0; i < 4; ++i)
     if (value == IntToStr(i)) od.SetStringValue(QStringLiteral("InfoLocation"), names[i]);
-}
-
-QImage* TVelmoraOptions::FindPicture(const QString& name) {
-  for (TOptionPicture& p : fOptionImages)
-    if (SameText(p.Name, name)) return &p.Picture;
-  return nullptr;
 }

@@ -1,36 +1,24 @@
-// The main program's options: the built-in definitions text and the pictures that its pages show.
-// The options form itself is never shown; it only holds the picture panel that the options component
-// takes as its ImagePanel. This class keeps what the form holds without needing a window.
+// The main program's options: the built-in definitions text and the form that holds the pictures its
+// pages show. The form is never shown: its flow panel fpOptionImages becomes the options component's
+// ImagePanel, where the dialog finds a picture by its control's name.
 #pragma once
 
-#include <QImage>
-#include <QList>
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+
 #include <QString>
 
 class TSarnOptionsDlg;
 
-struct TOptionPicture {
-  QString Name;
-  QImage Picture;
-};
-
-class TVelmoraOptions {
+class TVelmoraOptions : public TForm {
 public:
-  // Renders the pictures of fpOptionImages.
-  TVelmoraOptions();
+  // Builds fpOptionImages with one picture control per option picture, each as large as its picture.
+  explicit TVelmoraOptions(TComponent* AOwner);
 
   // The built-in option definitions, parsed by the main window into its options component.
   static const QString& Definitions();
   // Rewrites legacy values: a numeric InfoLocation ("0" to "3") becomes its name, marked changed.
   static void convert(TSarnOptionsDlg& od);
 
-  const QString& Caption() const { return fCaption; }
-  // The pictures of fpOptionImages, in the form's order.
-  QList<TOptionPicture>& OptionImages() { return fOptionImages; }
-  // The picture of that name (case ignored); nil when there is none.
-  QImage* FindPicture(const QString& name);
-
-private:
-  QString fCaption;
-  QList<TOptionPicture> fOptionImages;
+  TFlowPanel* fpOptionImages = nullptr;
 };
