@@ -1,0 +1,8 @@
+// The desktop's clipboard, as text.
+#pragma once
+
+#include <QString>
+
+void ClipboardClear();
+void ClipboardSetText(const QString& text);
+QString ClipboardText();
