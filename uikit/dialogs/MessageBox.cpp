@@ -68,9 +68,7 @@ TMessageBox::TMessageBox(TComponent* AOwner) : TForm(AOwner) {
   pTitle->SetShowHint(true);
   pTitle->OnPaint = [this](TObject*) { PaintTitle(); };
   pTitle->OnDblClick = [this](TObject*) { CopyBody(); };
-  pTitle->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState s, int x, int y) { TitleMouseDown(b, s, x, y); };
-  pTitle->OnMouseMove = [this](TObject*, TShiftState s, int x, int y) { TitleMouseMove(s, x, y); };
-  pTitle->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { fDragging = false; };
+  fDragger.Attach(pTitle, this);
 
   pmMenu = new TPopupMenu(this);
   pmMenu->SetName("pmMenu");
@@ -340,20 +338,6 @@ void TMessageBox::CopyBody() {
 }
 
 void TMessageBox::CopyAll() { ClipboardSetText(pTitle->Caption() + "\r\n" + BodyText(labels, fStartsRow)); }
-
-void TMessageBox::TitleMouseDown(TMouseButton Button, TShiftState, int, int) {
-  if (Button != TMouseButton::mbLeft || WindowState() == TWindowState::wsMaximized) return;
-  fDragging = true;
-  currentDragPos = Screen()->CursorPos();
-}
-
-void TMessageBox::TitleMouseMove(TShiftState, int, int) {
-  if (!fDragging) return;
-  const QPoint now = Screen()->CursorPos();
-  const QPoint delta = now - currentDragPos;
-  currentDragPos = now;
-  SetBounds(Left() + delta.x(), Top() + delta.y(), Width(), Height());
-}
 
 TMessageBox* CreateMessageBox(int positionMode, int flags, TControl* control) {
   auto* box = new TMessageBox(Application());

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "uikit/dialogs/FormDragger.h"
 #include "uikit/dialogs/MessageBoxText.h"
 
 #include <QList>
@@ -56,8 +57,6 @@ private:
   friend TMessageBox* CreateMessageBox(int positionMode, int flags, TControl* control);
   void CopyBody();
   void CopyAll();
-  void TitleMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-  void TitleMouseMove(TShiftState Shift, int X, int Y);
   void PaintTitle();
   TLabel* NewBodyLabel(const QString& text);
   int LayoutPlainBody();
@@ -70,8 +69,7 @@ private:
   bool fHasAnchor = false;
   QPoint fAnchor;
   bool fSized = false;
-  QPoint currentDragPos;
-  bool fDragging = false;
+  TFormDragger fDragger;
 };
 
 // Creates a box placed by the position mode (0 the platform's default, 1 the screen's centre, 2 and 3
