@@ -1,0 +1,154 @@
+#include "foundation/params/Params.h"
+#include "platform/web/WebBrowser.h"
+#include "tests/platform/UiTestEnvironment.h"
+#include "uikit/dialogs/AboutBox.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AboutBox : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetProcessCommandLine({"velmora"});
+    InitParams(false);
+  }
+  void TearDown() override {
+    SetProcessCommandLine({"velmora"});
+    InitParams(false);
+  }
+};
+
+} // namespace
+
+TEST(AboutBoxLayout, TextColourFollowsTheBackground) {
+  EXPECT_EQ(AboutTextColor(0x503E00, 0x362700), clWhite);
+  EXPECT_EQ(AboutTextColor(0xF0F0F0, 0xD0E0FF), clBlack);
+  EXPECT_EQ(AboutTextColor(0xF0F0F0, 0x202020), clWhite); // both must be light
+  EXPECT_NEAR(Luminance(0x00FF00), 0.7175 * 255, 1e-9);
+  EXPECT_EQ(GradientColorAt(0x000000, 0x0000FF, TBackgroundGradient::gtVertical, QRect(0, 0, 10, 11), {5, 10}),
+            0x0000FFu);
+  EXPECT_EQ(GradientColorAt(0x000000, 0x0000FF, TBackgroundGradient::gtVertical, QRect(0, 0, 10, 11), {5, 0}), 0u);
+}
+
+TEST(AboutBoxLayout, RowsStackAndEmptyRowsTakeNoRoom) {
+  QList<TAboutRowItem> items = {
+      {1, true, true, false, 50, 15, 0},  {1, true, true, false, 30, 20, 0}, // row 1: two labels
+      {3, true, true, true, 400, 12, 0},                                      // centred: no width
+      {6, true, false, false, 80, 15, 0},                                     // no text: no height
+      {7, false, true, false, 90, 40, 0},                                     // hidden
+      {8, true, true, false, 60, 10, 0},
+  };
+  const QSize size = LayoutAboutRows(items);
+  EXPECT_EQ(items[0].top, 20);
+  EXPECT_EQ(items[1].top, 20);
+  EXPECT_EQ(items[2].top, 20 + 20 + 9);
+  EXPECT_EQ(items[3].top, 49 + 12 + 9);
+  EXPECT_EQ(items[4].top, 70); // the empty row before it adds nothing
+  EXPECT_EQ(items[5].top, 70);
+  EXPECT_EQ(size, QSize(50 + 10 + 30 + 10, 70 + 10));
+}
+
+TEST(AboutBoxLayout, StringsContent) {
+  QString url, html;
+  AboutStringsContent({"file:///%exedir%/credits.html"}, "/opt/velmora/", url, html);
+  EXPECT_EQ(url, "file:////opt/velmora/credits.html");
+  EXPECT_TRUE(html.isEmpty());
+  AboutStringsContent({"Line <one>", "two"}, "/opt", url, html);
+  EXPECT_TRUE(url.isEmpty());
+  EXPECT_TRUE(html.contains("Line &lt;one&gt;<BR>\r\ntwo"));
+}
+
+TEST_F(AboutBox, NoSplashWhenOffOrSuppressed) {
+  TAboutBoxDlg off(nullptr);
+  off.SplashTime = 0;
+  off.Loaded();
+  EXPECT_EQ(off.Form(), nullptr);
+
+  SetProcessCommandLine({"velmora", "--SuppressSplashScreen"});
+  InitParams(false);
+  TAboutBoxDlg suppressed(nullptr);
+  suppressed.AllowSuppress = true;
+  int before = 0;
+  suppressed.OnBeforeShow = [&](TObject*) { ++before; };
+  suppressed.Loaded();
+  EXPECT_EQ(suppressed.Form(), nullptr);
+  EXPECT_EQ(before, 0);
+}
+
+TEST_F(AboutBox, SplashShowsProgressAndEnds) {
+  TForm owner(nullptr);
+  TAboutBoxDlg dlg(&owner);
+  dlg.SplashTime = 30;
+  int before = 0, ownerClicks = 0;
+  dlg.OnBeforeShow = [&](TObject*) { ++before; };
+  owner.OnClick = [&](TObject*) { ++ownerClicks; };
+  dlg.Loaded(); // waits for the splash time
+  ASSERT_NE(dlg.Form(), nullptr);
+  EXPECT_EQ(before, 1);
+  EXPECT_TRUE(dlg.Showing());
+  EXPECT_EQ(dlg.Form()->ModalResult(), mrOk);
+  EXPECT_FALSE(dlg.Form()->bOK->Visible());
+  dlg.SetSplashMessage("Loading content...");
+  EXPECT_EQ(dlg.Form()->lMessage->Caption(), "Loading content...");
+  EXPECT_TRUE(dlg.Hide());
+  EXPECT_EQ(dlg.Form(), nullptr);
+  EXPECT_FALSE(dlg.Showing());
+  owner.Click();
+  EXPECT_EQ(ownerClicks, 1); // the owner's click handler is back
+  EXPECT_TRUE(dlg.Hide());   // nothing left to hide
+}
+
+TEST_F(AboutBox, ClickDismissesTheSplashEarly) {
+  TForm owner(nullptr);
+  TAboutBoxDlg dlg(&owner);
+  dlg.SplashTime = 60000;
+  QTimer::singleShot(20, [&] { dlg.Form()->pBorder->Click(); });
+  QElapsedTimer t;
+  t.start();
+  dlg.Loaded();
+  EXPECT_LT(t.elapsed(), 30000);
+  EXPECT_EQ(dlg.Form()->ModalResult(), mrOk);
+
+  // While Hide waits for the rest of the splash time, a click on the owning form ends the wait.
+  dlg.Form()->SetModalResult(mrNone);
+  QTimer::singleShot(20, [&] { owner.Click(); });
+  t.restart();
+  EXPECT_TRUE(dlg.Hide());
+  EXPECT_LT(t.elapsed(), 30000);
+  EXPECT_EQ(dlg.Form(), nullptr);
+}
+
+TEST_F(AboutBox, CreditsLinkTogglesTheView) {
+  TForm owner(nullptr);
+  TAboutBoxDlg dlg(&owner);
+  dlg.SplashTime = 0;
+  dlg.CreditsMode = TCreditsMode::TCMButtonUnderVersion;
+  dlg.Translator = [](const QString& s) { return s == "Close" ? QString("Schliessen") : s; };
+  dlg.Credits.SetText("Made by\nthe team");
+  dlg.GetTechInfo = [] { return QStringList{"CPU: 8", "Memory: <lots>"}; };
+  QStringList captions;
+  QString page;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(ProcessUntil([&] { return dlg.Showing(); }));
+    TAboutBoxForm* f = dlg.Form();
+    EXPECT_TRUE(f->bOK->Visible());
+    f->lCreditsLink->Click();
+    captions << f->lCreditsLink->Caption();
+    page = f->IEStrings->DocumentHTML();
+    EXPECT_TRUE(f->sbStrings->Visible());
+    EXPECT_FALSE(f->lCopyright->Visible());
+    f->lCreditsLink->Click();
+    captions << f->lCreditsLink->Caption();
+    EXPECT_FALSE(f->sbStrings->Visible());
+    f->lTechInfo->Click();
+    captions << f->lTechInfo->Caption();
+    f->bOK->Click(); // closes the view and the box
+  });
+  EXPECT_TRUE(dlg.Execute());
+  EXPECT_EQ(captions, QStringList({"Schliessen Credits", "Credits", "Schliessen Tech Info"}));
+  EXPECT_TRUE(page.contains("Made by<BR>\r\nthe team"));
+  EXPECT_EQ(dlg.Form(), nullptr);
+}

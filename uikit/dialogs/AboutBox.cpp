@@ -1,0 +1,623 @@
+#include "uikit/dialogs/AboutBox.h"
+
+#include "foundation/log/Log.h"
+#include "foundation/params/Params.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/winhelpers/WinHelpers.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/sys/ShellOpen.h"
+#include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/Regions.h"
+#include "platform/web/WebBrowser.h"
+#include "uikit/dialogs/MessageBox.h"
+
+#include <QBitmap>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+enum : int { rowProduct = 1, rowLinks = 2, rowStatus = 3, rowEULA = 5, rowComments = 6, rowCopyright = 7 };
+constexpr TColor kAzure = 0xFFFFF0;
+
+void Log(const QString& text) {
+  if (LoggingEnabled) LogLine(text);
+}
+
+QString EULAPath(const QString& name) {
+  if (name.isEmpty() || QFileInfo(name).isAbsolute()) return name;
+  return ExtractFilePath(ProgramFilePath()) + name;
+}
+
+} // namespace
+
+// ---- TAboutBoxForm ----
+
+TLabel* TAboutBoxForm::NewLabel(const QString& Name, int Row, const QString& Caption) {
+  auto* l = new TLabel(this);
+  l->SetName(Name);
+  l->SetParent(pTextLayout);
+  l->SetTransparent(true);
+  l->SetShowAccelChar(false);
+  l->SetCaption(Caption);
+  l->OnClick = [this](TObject*) {
+    if (!fOKButton) Press();
+  };
+  fRows << qMakePair(static_cast<TControl*>(l), Row);
+  return l;
+}
+
+TAboutBoxForm::TAboutBoxForm(TAboutBoxDlg* Dlg, bool AboutMode) : TForm(Dlg), fOKButton(AboutMode), fDlg(Dlg) {
+  BeginLoading();
+  SetName("AboutBoxForm");
+  SetBorderStyle(AboutMode && Dlg->ImageMode == TImageMode::imPlaceOnDialog ? TFormBorderStyle::bsDialog
+                                                                              : TFormBorderStyle::bsNone);
+  SetClientWidth(420);
+  SetClientHeight(380);
+  OnClose = [this](TObject*, TCloseAction&) {
+    if (ModalResult() == mrNone) SetResult(mrCancel);
+  };
+
+  pBorder = new TPanel(this);
+  pBorder->SetName("pBorder");
+  pBorder->SetParent(this);
+  pBorder->SetAlign(TAlign::alClient);
+  pBorder->SetShowCaption(false);
+  pBorder->SetBevelOuter(TPanelBevel::bvNone);
+  pBorder->OnPaint = [this](TObject*) {
+    PaintGradient(pBorder, fDlg->BackgroundColor(), fDlg->BackgroundEndColor());
+    if (fDlg->EdgeSize() <= 0) return;
+    // The rounded edge, inside the border by a third of the rounding.
+    TCanvas* c = pBorder->Canvas();
+    const int inset = fDlg->RoundingSize / 3;
+    c->Pen()->SetColor(fDlg->EdgeColor());
+    c->Pen()->SetWidth(fDlg->EdgeSize());
+    c->Brush()->SetStyle(bsClear);
+    const QRect r = pBorder->ClientRect().adjusted(inset, inset, -inset, -inset);
+    c->RoundRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1, 2 * fDlg->RoundingSize, 2 * fDlg->RoundingSize);
+  };
+
+  ProgramIcon = new TImage(this);
+  ProgramIcon->SetName("ProgramIcon");
+  ProgramIcon->SetParent(pBorder);
+  ProgramIcon->SetAlign(TAlign::alTop);
+  ProgramIcon->SetHeight(160);
+  ProgramIcon->SetCenter(true);
+
+  lProductVariant = new TLabel(this);
+  lProductVariant->SetName("lProductVariant");
+  lProductVariant->SetParent(pBorder);
+  lProductVariant->SetAlign(TAlign::alTop);
+  lProductVariant->SetAutoSize(false);
+  lProductVariant->SetHeight(32);
+  lProductVariant->SetTop(161);
+  lProductVariant->SetAlignment(TAlignment::taCenter);
+  lProductVariant->SetTransparent(true);
+  lProductVariant->SetParentFont(false);
+  lProductVariant->Font()->SetName("Segoe UI");
+  lProductVariant->Font()->SetHeight(-24);
+  lProductVariant->Font()->SetStyle(fsBold);
+  lProductVariant->Font()->SetColor(kAzure);
+  lProductVariant->SetCaption("PN");
+
+  pTextLayout = new TPanel(this);
+  pTextLayout->SetName("pTextLayout");
+  pTextLayout->SetParent(pBorder);
+  pTextLayout->SetAlign(TAlign::alClient);
+  pTextLayout->SetShowCaption(false);
+  pTextLayout->SetBevelOuter(TPanelBevel::bvNone);
+  pTextLayout->OnPaint = [this](TObject*) {
+    // The panel continues the border's gradient.
+    const QRect outer = pBorder->ClientRect();
+    const QPoint topLeft = pTextLayout->BoundsRect().topLeft();
+    const QPoint bottomRight = pTextLayout->BoundsRect().bottomRight();
+    PaintGradient(pTextLayout,
+                  GradientColorAt(fDlg->BackgroundColor(), fDlg->BackgroundEndColor(), fDlg->BackgroundGradient(),
+                                  outer, topLeft),
+                  GradientColorAt(fDlg->BackgroundColor(), fDlg->BackgroundEndColor(), fDlg->BackgroundGradient(),
+                                  outer, bottomRight));
+  };
+
+  lProductName = NewLabel("lProductName", rowProduct, "");
+  lVersion = NewLabel("lVersion", rowProduct, "");
+  lCreditsLink = NewLabel("lCreditsLink", rowLinks, "Credits");
+  lTechInfo = NewLabel("lTechInfo", rowLinks, "Technical Info");
+  lMessage = NewLabel("lMessage", rowStatus, "");
+  lMessage->SetAlignment(TAlignment::taCenter);
+  lMessage->SetWordWrap(true);
+  lEULA = NewLabel("lEULA", rowEULA, "Click here to view the End User License Agreement");
+  lComments = NewLabel("lComments", rowComments, "");
+  lCopyright = NewLabel("lCopyright", rowCopyright, "");
+  lCopyright->SetWordWrap(true);
+  for (TLabel* link : {lCreditsLink, lTechInfo, lEULA}) {
+    link->SetCursor(crHandPoint);
+    link->OnMouseEnter = [link](TObject*) { link->Font()->SetColor(link->Font()->Color() ^ 0x7F); };
+    link->OnMouseLeave = [link](TObject*) { link->Font()->SetColor(link->Font()->Color() ^ 0x7F); };
+  }
+  lCreditsLink->OnClick = [this](TObject*) {
+    if (!fOKButton) return Press();
+    ShowStrings(fDlg->Credits.ToQStringList(), lCreditsLink, "Credits");
+    lTechInfo->SetLeft(lCreditsLink->Left() + lCreditsLink->Width() + 20);
+  };
+  lTechInfo->OnClick = [this](TObject*) {
+    if (!fOKButton) return Press();
+    if (fDlg->GetTechInfo) ShowStrings(fDlg->GetTechInfo(), lTechInfo, "Tech Info");
+  };
+  lEULA->OnClick = [this](TObject*) {
+    if (!ShellOpen(EULAPath(fDlg->EULAFilename)))
+      ShowMessageBox(Xlate("The EULA file cannot be displayed."), Xlate("EULA Unavailable"), 0, 1);
+  };
+
+  bOK = new TButton(this);
+  bOK->SetName("bOK");
+  bOK->SetParent(pTextLayout);
+  bOK->SetBounds(320, 150, 75, 25);
+  bOK->SetCaption("OK");
+  bOK->SetDefault(true);
+  bOK->OnClick = [this](TObject*) { Press(); };
+
+  sbStrings = new TScrollBox(this);
+  sbStrings->SetName("sbStrings");
+  sbStrings->SetParent(pTextLayout);
+  sbStrings->SetVisible(false);
+  fRows << qMakePair(static_cast<TControl*>(sbStrings), static_cast<int>(rowStatus));
+  IEStrings = new TWebBrowser(this);
+  IEStrings->SetName("IEStrings");
+  IEStrings->SetParent(sbStrings);
+  IEStrings->SetAlign(TAlign::alClient);
+
+  tCredits = new TTimer(this);
+  tCredits->SetName("tCredits");
+  tCredits->SetEnabled(false);
+  tCredits->SetInterval(5000);
+
+  for (TControl* part : std::initializer_list<TControl*>{pBorder, ProgramIcon, pTextLayout}) {
+    auto* dragger = new TFormDragger;
+    dragger->Attach(part, this);
+    fDraggers << dragger;
+    part->OnClick = [this](TObject*) {
+      if (!fOKButton) Press();
+    };
+  }
+  Loaded();
+
+  // The settings of the component.
+  ApplyBackground();
+  ApplyImage();
+  if (!fDlg->FullProductName().isEmpty()) lProductVariant->SetCaption(fDlg->FullProductName());
+  bOK->SetVisible(AboutMode);
+  SetStatus(AboutMode ? fDlg->SplashMessage() : QStringLiteral(" "));
+}
+
+TAboutBoxForm::~TAboutBoxForm() {
+  DestroyComponents();
+  qDeleteAll(fDraggers);
+}
+
+QString TAboutBoxForm::Xlate(const QString& Text) const { return fDlg->Translator ? fDlg->Translator(Text) : Text; }
+
+void TAboutBoxForm::PaintGradient(TPanel* Panel, TColor Start, TColor End) {
+  TCanvas* c = Panel->Canvas();
+  const QRect r = Panel->ClientRect();
+  const bool vertical = fDlg->BackgroundGradient() != TBackgroundGradient::gtHorizontal;
+  const int n = vertical ? r.height() : r.width();
+  for (int i = 0; i < n; ++i) {
+    c->Brush()->SetColor(GradientColorAt(Start, End, fDlg->BackgroundGradient(), r,
+                                         vertical ? QPoint(0, i) : QPoint(i, 0)));
+    c->FillRect(vertical ? QRect(0, i, r.width(), 1) : QRect(i, 0, 1, r.height()));
+  }
+}
+
+void TAboutBoxForm::ApplyBackground() {
+  const TColor text = AboutTextColor(fDlg->BackgroundColor(), fDlg->BackgroundEndColor());
+  Font()->SetName(fDlg->TextFont.Name());
+  Font()->SetHeight(fDlg->TextFont.Height());
+  Font()->SetColor(text);
+  pBorder->SetColor(fDlg->BackgroundColor());
+  pTextLayout->SetColor(fDlg->BackgroundColor());
+  pBorder->Invalidate();
+  pTextLayout->Invalidate();
+}
+
+void TAboutBoxForm::ApplyImage() {
+  if (TImage* image = fDlg->Image()) {
+    ProgramIcon->Picture()->Assign(image->Picture());
+    ProgramIcon->SetTransparent(image->Transparent());
+  } else {
+    TBitmap icon;
+    icon.SetImage(Application()->Icon().pixmap(64, 64).toImage());
+    ProgramIcon->Picture()->SetGraphic(&icon);
+  }
+  SizeForPicture();
+}
+
+void TAboutBoxForm::SizeForPicture() {
+  if (fFirstWidth < 0)
+    fFirstWidth = Width();
+  else
+    SetWidth(fFirstWidth);
+  const int pw = ProgramIcon->Picture()->Width(), ph = ProgramIcon->Picture()->Height();
+  const QRect screen = Screen()->PrimaryMonitor().BoundsRect;
+  switch (fDlg->ImageMode) {
+  case TImageMode::imPlaceOnDialog: {
+    const int w = std::max(pw + 2 * ProgramIcon->Left(), Width()), dh = ph - ProgramIcon->Height();
+    const int dw = w - Width();
+    if (ph > 0) ProgramIcon->SetHeight(ph);
+    SetBounds(Left() - dw / 2, Top() - dh / 2, w, Height() + dh);
+    break;
+  }
+  case TImageMode::imTransparentBackground:
+  case TImageMode::imRoundedBackground:
+    ProgramIcon->SetAlign(TAlign::alNone);
+    ProgramIcon->SetBounds(fDlg->TextLeft, 0, pw, ph);
+    SetBounds(screen.left() + (screen.width() - pw) / 2, screen.top() + (screen.height() - ph) / 2, pw, ph);
+    break;
+  case TImageMode::imBuildIntoRoundedDialog:
+    if (ph > 0) ProgramIcon->SetHeight(ph);
+    break; // the size follows the text (LayoutText)
+  }
+}
+
+void TAboutBoxForm::SetStatus(const QString& Text) {
+  lMessage->SetCaption(Text);
+  if (Visible()) LayoutText();
+}
+
+void TAboutBoxForm::LayoutText() {
+  QList<TAboutRowItem> items;
+  for (const auto& [control, row] : fRows) {
+    auto* label = dynamic_cast<TLabel*>(control);
+    if (label && !label->WordWrap()) label->AdjustBounds();
+    TAboutRowItem it;
+    it.row = row;
+    it.visible = control->Visible();
+    it.counts = !label || !label->Caption().trimmed().isEmpty();
+    it.centred = label && label->Alignment() == TAlignment::taCenter;
+    it.width = control == sbStrings ? 0 : control->Width();
+    it.height = control == sbStrings ? 0 : control->Height();
+    items << it;
+  }
+  const QSize text = LayoutAboutRows(items);
+  for (int i = 0; i < fRows.size(); ++i) fRows[i].first->SetTop(items[i].top);
+  // Left to right in each row; the status line across the panel.
+  lProductName->SetLeft(10);
+  lVersion->SetLeft(lProductName->Caption().isEmpty() ? 10 : lProductName->Left() + lProductName->Width() + 6);
+  lCreditsLink->SetLeft(10);
+  lTechInfo->SetLeft(lCreditsLink->Visible() ? lCreditsLink->Left() + lCreditsLink->Width() + 20 : 10);
+  for (TLabel* l : {lEULA, lComments, lCopyright}) l->SetLeft(10);
+
+  const QMargins pad(pTextLayout->Padding()->Left(), pTextLayout->Padding()->Top(), pTextLayout->Padding()->Right(),
+                     pTextLayout->Padding()->Bottom());
+  const int textHeight = text.height() + pad.top() + pad.bottom() + (fOKButton ? bOK->Height() + 10 : 0);
+  if (fDlg->ImageMode == TImageMode::imBuildIntoRoundedDialog) {
+    const int w = std::max(text.width(), ProgramIcon->Picture()->Width() + 2 * fDlg->RoundingSize);
+    const int h = textHeight + ProgramIcon->Height() + lProductVariant->Height() + pBorder->Padding()->Top();
+    SetClientWidth(std::max(w, 300));
+    SetClientHeight(h);
+  }
+  lMessage->SetBounds(10, lMessage->Top(), pTextLayout->Width() - 20, lMessage->Height());
+  lMessage->AdjustBounds();
+  bOK->SetBounds(pTextLayout->Width() - bOK->Width() - 10, pTextLayout->Height() - bOK->Height() - 10, bOK->Width(),
+                 bOK->Height());
+  // The copyright takes the room left of OK, starts no higher than the status line, one line to spare.
+  const int right = fOKButton ? bOK->Left() - 10 : pTextLayout->Width() - 10;
+  lCopyright->SetTop(std::max(lCopyright->Top(), lMessage->Top()));
+  lCopyright->SetWidth(std::max(20, right - lCopyright->Left()));
+  lCopyright->AdjustBounds();
+  lCopyright->SetHeight(lCopyright->Height() + QFontMetrics(lCopyright->Font()->ToQFont()).height());
+}
+
+void TAboutBoxForm::ApplyShape(int Height) {
+  const int r = 2 * fDlg->RoundingSize;
+  switch (fDlg->ImageMode) {
+  case TImageMode::imPlaceOnDialog: SetRegion(QRegion()); break;
+  case TImageMode::imTransparentBackground: {
+    const QImage img = ProgramIcon->Picture()->Graphic() ? ProgramIcon->Picture()->Graphic()->ToImage() : QImage();
+    if (img.isNull()) break;
+    const QRgb background = img.pixel(0, std::clamp(this->Height() - 1, 0, img.height() - 1));
+    SetRegion(QRegion(QBitmap::fromImage(img.createMaskFromColor(background, Qt::MaskOutColor))));
+    break;
+  }
+  case TImageMode::imRoundedBackground:
+    SetRegion(CreateRoundRectRgn(0, 0, ProgramIcon->Picture()->Width(), ProgramIcon->Picture()->Height(), r, r));
+    break;
+  case TImageMode::imBuildIntoRoundedDialog: SetRegion(CreateRoundRectRgn(0, 0, Width(), Height, r, r)); break;
+  }
+}
+
+void TAboutBoxForm::PlaceOnMonitor() {
+  Log("AboutBox - Checking location (" + fDlg->PositionFormName + ")");
+  TDisplayMonitor monitor = Screen()->PrimaryMonitor();
+  if (fDlg->RegConfig && !fDlg->PositionFormName.isEmpty()) {
+    const QRect stored = fDlg->RegConfig->GetLocation(fDlg->PositionFormName, monitor.BoundsRect);
+    monitor = Screen()->MonitorFromPoint(stored.center());
+  }
+  Log("AboutBox - Setting location.");
+  const QRect area = monitor.BoundsRect;
+  SetBounds(area.left() + (area.width() - Width()) / 2, area.top() + (area.height() - Height()) / 2, Width(),
+            Height());
+}
+
+void TAboutBoxForm::DoShow() {
+  const TFont& tf = fDlg->TextFont;
+  Font()->SetName(tf.Name());
+  Font()->SetHeight(tf.Height());
+  if (fDlg->EmphasizeProductName)
+    for (TLabel* l : {lVersion, lProductName}) {
+      l->SetParentFont(false);
+      l->Font()->Assign(Font());
+      l->Font()->SetHeight(tf.Height() * 3 / 2);
+    }
+  bOK->SetParentFont(false);
+  bOK->Font()->SetColor(clBlack);
+
+  lVersion->SetCaption(AboutVersionText(fDlg->VersionFormat, fDlg->VersionSuffix));
+  QString product = GetVersionInfoString("OProductName");
+  if (product.isEmpty()) product = GetVersionInfoString("ProductName");
+  product = Xlate(product);
+  lProductName->SetCaption(product);
+  if (lProductVariant->Caption() == QLatin1String("PN")) lProductVariant->SetCaption(QString());
+  SetCaption(Xlate("About") + " " + product);
+  lCopyright->SetCaption(Xlate(GetVersionInfoString("LegalCopyright").replace(QLatin1String("\\n"), "\r\n")));
+  lComments->SetCaption(Xlate(GetVersionInfoString("Comments")));
+  lComments->SetVisible(!lComments->Caption().isEmpty());
+  lCreditsLink->SetCaption(Xlate("Credits"));
+  lTechInfo->SetCaption(Xlate("Tech Info"));
+  lEULA->SetCaption(Xlate(lEULA->Caption()));
+  const QString eula = EULAPath(fDlg->EULAFilename);
+  lEULA->SetVisible(fOKButton && !eula.isEmpty() && FileExists(eula) &&
+                    HasShellOpenHandler('.' + QFileInfo(eula).suffix()));
+  bOK->SetVisible(fOKButton);
+  bOK->SetCaption(Xlate("OK"));
+  for (TLabel* link : {lCreditsLink, lTechInfo})
+    link->Font()->SetStyle(fOKButton ? (link->Font()->Style() | fsUnderline) : (link->Font()->Style() & ~fsUnderline));
+
+  if (fDlg->CreditsMode == TCreditsMode::TCMTimedOverLogo) {
+    tCredits->SetEnabled(fOKButton);
+    lCreditsLink->SetVisible(false);
+  } else {
+    lCreditsLink->SetVisible(true);
+  }
+  sbStrings->SetVisible(false);
+  lTechInfo->SetVisible(static_cast<bool>(fDlg->GetTechInfo));
+  LayoutText();
+  ApplyShape(Height());
+
+  if (fSplashTime > 0) {
+    fSplashTimer = new TTimer(this);
+    fSplashTimer->SetInterval(static_cast<unsigned>(fSplashTime));
+    fSplashTimer->OnTimer = [this](TObject*) {
+      fSplashTimer->SetEnabled(false);
+      SetResult(mrOk);
+    };
+    fSplashTimer->SetEnabled(true);
+  }
+  PlaceOnMonitor();
+  TForm::DoShow();
+}
+
+void TAboutBoxForm::SetResult(TModalResult Value) {
+  SetModalResult(Value);
+  if (fWaitLoop) fWaitLoop->quit();
+}
+
+void TAboutBoxForm::WaitForResult() {
+  if (ModalResult() != mrNone || fWaitLoop) return;
+  if (!fSplashTimer || !fSplashTimer->Enabled()) return; // no time left to wait for
+  QEventLoop loop;
+  fWaitLoop = &loop;
+  Application()->EnterModal(&loop);
+  struct TLeave {
+    TAboutBoxForm* form;
+    QEventLoop* loop;
+    ~TLeave() {
+      Application()->LeaveModal(loop);
+      form->fWaitLoop = nullptr;
+    }
+  } leave{this, &loop};
+  if (!Application()->Terminated()) loop.exec();
+}
+
+void TAboutBoxForm::Press() {
+  if (StringsShowing()) HideStrings();
+  SetResult(mrOk);
+}
+
+bool TAboutBoxForm::StringsShowing() const { return sbStrings->Visible(); }
+
+void TAboutBoxForm::HideStrings() {
+  sbStrings->SetVisible(false);
+  if (fChangedLink) fChangedLink->SetCaption(fChangedCaption);
+  fChangedLink = nullptr;
+  lCopyright->SetVisible(true);
+  SetHeight(fHeightBeforeStrings);
+  ApplyShape(Height());
+}
+
+void TAboutBoxForm::ShowStrings(const QStringList& List, TLabel* Link, const QString& Name) {
+  if (StringsShowing() && List == fStringsOnView) {
+    HideStrings();
+    return;
+  }
+  if (StringsShowing()) {
+    if (fChangedLink) fChangedLink->SetCaption(fChangedCaption);
+  } else {
+    fHeightBeforeStrings = Height();
+  }
+  fStringsOnView = List;
+  QString url, html;
+  AboutStringsContent(List, ExtractFilePath(ProgramFilePath()), url, html);
+  try {
+    if (!url.isEmpty()) {
+      IEStrings->Navigate("about:blank");
+      IEStrings->Navigate(url);
+    } else {
+      IEStrings->LoadFromString(html);
+    }
+  } catch (const std::exception&) {
+    // the page is a courtesy: whatever it cannot show is left out
+  }
+  fChangedLink = Link;
+  fChangedCaption = Link->Caption();
+  Link->SetCaption(Xlate("Close") + " " + Xlate(Name));
+  lCopyright->SetVisible(false);
+  const QRect work = Monitor().WorkareaRect;
+  SetHeight(std::max(work.bottom() - 5 - Top(), pBorder->Height() - 5));
+  const int top = Link->Top() + Link->Height() + (fDlg->CreditsMode == TCreditsMode::TCMButtonUnderVersion ? 3 : 4);
+  const int bottom = fOKButton ? bOK->Top() - 5 : pTextLayout->Height() - 10;
+  sbStrings->SetBounds(10, top, pTextLayout->Width() - 20, std::max(40, bottom - top));
+  sbStrings->SetVisible(true);
+  ApplyShape(Height());
+}
+
+void TAboutBoxForm::FreeBrowser() {
+  Free(IEStrings);
+  IEStrings = nullptr;
+}
+
+// ---- TAboutBoxDlg ----
+
+TAboutBoxDlg::TAboutBoxDlg(TComponent* AOwner) : TComponent(AOwner) {}
+
+TAboutBoxDlg::~TAboutBoxDlg() {
+  Log("AboutBox - start");
+  DestroyComponents();
+}
+
+TAboutBoxForm* TAboutBoxDlg::CreateForm(bool AboutMode) {
+  if (fdlgAboutBox) Free(fdlgAboutBox);
+  fdlgAboutBox = nullptr;
+  if (OwnerFont)
+    if (auto* owner = dynamic_cast<TControl*>(Owner())) TextFont.Assign(owner->Font());
+  fdlgAboutBox = new TAboutBoxForm(this, AboutMode);
+  return fdlgAboutBox;
+}
+
+void TAboutBoxDlg::Loaded() {
+  TComponent::Loaded();
+  fLoaded = true;
+  Log("AboutBox -> Loaded");
+  bool suppressed = false;
+  if (AllowSuppress)
+    for (int i = 0; i < ParamList().Count(); ++i)
+      if (ParamList()[i] == QLatin1String("--SuppressSplashScreen")) suppressed = true;
+  if (SplashTime != 0 && !suppressed) {
+    if (OnBeforeShow) {
+      const TNotifyEvent before = std::move(OnBeforeShow);
+      OnBeforeShow = nullptr;
+      before(this);
+    }
+    TAboutBoxForm* form = CreateForm(false);
+    form->fSplashTime = static_cast<int>(SplashTime);
+    Log("AboutBox - showing modal");
+    form->ShowNoActivate();
+    form->BringWindowToFront();
+    form->WaitForResult();
+  }
+  Log("AboutBox <- Loaded");
+}
+
+bool TAboutBoxDlg::Execute() {
+  TAboutBoxForm* form = CreateForm(true);
+  if (form->Visible()) form->Hide();
+  TModalResult result = mrNone;
+  try {
+    result = form->ShowModal();
+  } catch (...) {
+    if (fdlgAboutBox == form) fdlgAboutBox = nullptr;
+    Free(form);
+    throw;
+  }
+  if (fdlgAboutBox == form) fdlgAboutBox = nullptr;
+  Free(form);
+  return result == mrOk;
+}
+
+void TAboutBoxDlg::Unhide() {
+  if (!fdlgAboutBox) CreateForm(false);
+  fdlgAboutBox->ShowNoActivate();
+}
+
+bool TAboutBoxDlg::Hide(bool force) {
+  TAboutBoxForm* form = fdlgAboutBox;
+  if (!form) return true;
+  // While the splash waits, a click on the owning form dismisses it.
+  struct TOwnerClick {
+    TForm* owner = nullptr;
+    TNotifyEvent saved;
+    ~TOwnerClick() {
+      if (owner) owner->OnClick = std::move(saved);
+    }
+  } ownerClick;
+  if (!form->fOKButton)
+    if (auto* owner = dynamic_cast<TForm*>(Owner())) {
+      ownerClick.owner = owner;
+      ownerClick.saved = owner->OnClick;
+      owner->OnClick = [form](TObject*) { form->Press(); };
+    }
+  if (!force) form->WaitForResult();
+  form->Hide();
+  Log("AboutBox hiding");
+  const bool result = form->ModalResult() != mrCancel;
+  if (ownerClick.owner) {
+    ownerClick.owner->OnClick = std::move(ownerClick.saved);
+    ownerClick.owner = nullptr;
+  }
+  Application()->ProcessMessages();
+  if (fdlgAboutBox == form) fdlgAboutBox = nullptr;
+  Free(form);
+  return result;
+}
+
+void TAboutBoxDlg::EarlyTerminated() {
+  if (fdlgAboutBox) fdlgAboutBox->FreeBrowser();
+}
+
+bool TAboutBoxDlg::Showing() const { return fdlgAboutBox && fdlgAboutBox->Visible(); }
+
+void TAboutBoxDlg::SetSplashMessage(const QString& Value) {
+  fSplashMessage = Value;
+  if (!fdlgAboutBox) return;
+  fdlgAboutBox->SetStatus(Value);
+  Application()->ProcessMessages();
+}
+
+void TAboutBoxDlg::SetFullProductName(const QString& Value) {
+  fFullProductName = Value;
+  if (fdlgAboutBox) fdlgAboutBox->lProductVariant->SetCaption(Value);
+}
+
+void TAboutBoxDlg::SetImage(TImage* Value) {
+  fImage = Value;
+  if (fdlgAboutBox) fdlgAboutBox->ApplyImage();
+}
+
+void TAboutBoxDlg::BackgroundChanged() {
+  if (fdlgAboutBox) fdlgAboutBox->ApplyBackground();
+}
+
+void TAboutBoxDlg::SetBackgroundColor(TColor Value) {
+  fBackgroundColor = Value;
+  BackgroundChanged();
+}
+
+void TAboutBoxDlg::SetBackgroundEndColor(TColor Value) {
+  fBackgroundEndColor = Value;
+  BackgroundChanged();
+}
+
+void TAboutBoxDlg::SetBackgroundGradient(TBackgroundGradient Value) {
+  fBackgroundGradient = Value;
+  BackgroundChanged();
+}
+
+void TAboutBoxDlg::SetEdgeColor(TColor Value) {
+  fEdgeColor = Value;
+  BackgroundChanged();
+}
+
+void TAboutBoxDlg::SetEdgeSize(int Value) {
+  fEdgeSize = Value;
+  BackgroundChanged();
+}

@@ -1,0 +1,74 @@
+#include "uikit/dialogs/AboutBoxLayout.h"
+
+#include "foundation/winhelpers/WinHelpers.h"
+
+#include <QMap>
+#include <algorithm>
+
+double Luminance(TColor color) {
+  const int r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
+  return 0.2126 * r + 0.7175 * g + 0.0721 * b;
+}
+
+TColor AboutTextColor(TColor start, TColor end) {
+  return Luminance(start) > 140 && Luminance(end) > 140 ? clBlack : clWhite;
+}
+
+TColor GradientColorAt(TColor start, TColor end, TBackgroundGradient gradient, const QRect& rect, QPoint point) {
+  if (gradient == TBackgroundGradient::gtNone) return start;
+  const bool vertical = gradient == TBackgroundGradient::gtVertical;
+  const int range = std::max(1, (vertical ? rect.height() : rect.width()) - 1);
+  const int pos = std::clamp(vertical ? point.y() - rect.top() : point.x() - rect.left(), 0, range);
+  TColor result = 0;
+  for (int shift : {0, 8, 16}) {
+    const int a = (start >> shift) & 0xFF, b = (end >> shift) & 0xFF;
+    result |= static_cast<TColor>(a + (b - a) * pos / range) << shift;
+  }
+  return result;
+}
+
+QSize LayoutAboutRows(QList<TAboutRowItem>& items) {
+  QMap<int, int> heights, widths;
+  for (const TAboutRowItem& it : items) {
+    heights[it.row]; // every row takes part, also an empty one
+    if (!it.visible || !it.counts) continue;
+    heights[it.row] = std::max(heights[it.row], it.height);
+    if (!it.centred) widths[it.row] += it.width + 10;
+  }
+  QMap<int, int> tops;
+  int top = 20, previousHeight = 0, lastTop = 20, lastHeight = 0;
+  bool first = true;
+  for (auto it = heights.cbegin(); it != heights.cend(); ++it) {
+    if (!first && previousHeight > 0) top += previousHeight + 9;
+    first = false;
+    tops[it.key()] = top;
+    previousHeight = it.value();
+    lastTop = top;
+    lastHeight = it.value();
+  }
+  for (TAboutRowItem& it : items) it.top = tops.value(it.row);
+  int width = 0;
+  for (int w : widths) width = std::max(width, w);
+  return QSize(width, lastTop + lastHeight);
+}
+
+QString AboutVersionText(const QString& format, const QString& suffix) {
+  const QString reported = GetProgramVersion(format);
+  const QString file = GetProgramVersion(format, true);
+  return (reported == file ? reported : file + " as " + reported) + suffix;
+}
+
+void AboutStringsContent(const QStringList& lines, const QString& exeDir, QString& url, QString& html) {
+  url.clear();
+  html.clear();
+  if (!lines.isEmpty() && lines.first().startsWith(QLatin1String("file:///"))) {
+    QString dir = exeDir;
+    dir.replace('\\', '/');
+    while (dir.endsWith('/')) dir.chop(1);
+    url = QString(lines.first()).replace(QLatin1String("%exedir%"), dir, Qt::CaseInsensitive);
+    return;
+  }
+  QStringList escaped;
+  for (const QString& line : lines) escaped << line.toHtmlEscaped();
+  html = "<html><body>" + escaped.join(QStringLiteral("<BR>\r\n")) + "</body></html>";
+}
