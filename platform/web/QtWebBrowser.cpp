@@ -2,6 +2,7 @@
 #include "platform/web/WebBrowser.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QTextBrowser>
 
 namespace {
@@ -12,8 +13,16 @@ public:
     setOpenLinks(false);
     setOpenExternalLinks(false);
     QObject::connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-      if (fControl) RunGuarded(fBrowser, [&] { fBrowser->Navigate(fBrowser->ResolveURL(url.toString())); });
+      // The link as the page writes it: the toolkit's address lowers the case of a command in the host part.
+      const QString link = !fPressedLink.isEmpty() && QUrl(fPressedLink) == url ? fPressedLink : url.toString();
+      if (fControl) RunGuarded(fBrowser, [&] { fBrowser->Navigate(fBrowser->ResolveURL(link)); });
     });
+  }
+
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    fPressedLink = anchorAt(e->position().toPoint());
+    TWidgetHost<QTextBrowser>::mouseReleaseEvent(e);
+    fPressedLink.clear();
   }
 
   QVariant loadResource(int type, const QUrl& name) override {
@@ -26,6 +35,7 @@ public:
 
 private:
   TWebBrowser* fBrowser;
+  QString fPressedLink;
 };
 
 } // namespace

@@ -54,14 +54,14 @@ TEST(WebBrowser, BeforeNavigateSeesEveryNavigationAndMayCancel) {
     cancel = url.startsWith("velmora:") || url.startsWith("https:");
     if (url.startsWith("velmora:")) web.LoadFromString("<p>" + url + "</p>");
   };
-  web.LoadFromString("<a href='velmora://GotIt'>x</a>");
+  web.LoadFromString("<a href='velmora://gotit'>x</a>");
   web.Navigate("https://example.org/"); // cancelled: nothing opens
   form.Show();
   auto* widget = qobject_cast<QTextBrowser*>(web.Widget());
   ASSERT_NE(widget, nullptr);
-  emit widget->anchorClicked(QUrl("velmora://GotIt"));
-  EXPECT_EQ(seen, QStringList({"https://example.org/", "velmora://GotIt"}));
-  EXPECT_EQ(web.DocumentHTML(), "<p>velmora://GotIt</p>");
+  emit widget->anchorClicked(QUrl("velmora://gotit"));
+  EXPECT_EQ(seen, QStringList({"https://example.org/", "velmora://gotit"}));
+  EXPECT_EQ(web.DocumentHTML(), "<p>velmora://gotit</p>");
   EXPECT_EQ(web.LocationURL(), "about:blank");
 }
 

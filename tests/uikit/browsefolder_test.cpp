@@ -34,7 +34,7 @@ TEST_F(BrowseFolder, RewritesLeadingFoldersAndExpandsBack) {
       {"/home/bob/.config/velmora", "%USERPROFILE%/.config/velmora"}, // the first variable wins
       {"/home/bobby/Pictures", "/home/bobby/Pictures"},              // not a whole leading part
       {"/HOME/BOB/Pictures", "/HOME/BOB/Pictures"},                  // another folder on this system
-      {"/srv/pub/shared", "%PUBLIC%/shared"},                        // the value's trailing separator
+      {"/srv/pub/shared", "%PUBLIC%shared"},                         // the value's trailing separator
       {"/srv/public", "/srv/public"},
       {"/data/local", "%LOCALAPPDATA%"},
       {"/tmp/x", "/tmp/x"}, // a variable holding the root folder matches nothing

@@ -198,15 +198,7 @@ TAboutBoxForm::~TAboutBoxForm() {
 QString TAboutBoxForm::Xlate(const QString& Text) const { return fDlg->Translator ? fDlg->Translator(Text) : Text; }
 
 void TAboutBoxForm::PaintGradient(TPanel* Panel, TColor Start, TColor End) {
-  TCanvas* c = Panel->Canvas();
-  const QRect r = Panel->ClientRect();
-  const bool vertical = fDlg->BackgroundGradient() != TBackgroundGradient::gtHorizontal;
-  const int n = vertical ? r.height() : r.width();
-  for (int i = 0; i < n; ++i) {
-    c->Brush()->SetColor(GradientColorAt(Start, End, fDlg->BackgroundGradient(), r,
-                                         vertical ? QPoint(0, i) : QPoint(i, 0)));
-    c->FillRect(vertical ? QRect(0, i, r.width(), 1) : QRect(i, 0, 1, r.height()));
-  }
+  FillGradient(Panel->Canvas(), Panel->ClientRect(), Start, End, fDlg->BackgroundGradient());
 }
 
 void TAboutBoxForm::ApplyBackground() {

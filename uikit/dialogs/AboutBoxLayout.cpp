@@ -14,19 +14,6 @@ TColor AboutTextColor(TColor start, TColor end) {
   return Luminance(start) > 140 && Luminance(end) > 140 ? clBlack : clWhite;
 }
 
-TColor GradientColorAt(TColor start, TColor end, TBackgroundGradient gradient, const QRect& rect, QPoint point) {
-  if (gradient == TBackgroundGradient::gtNone) return start;
-  const bool vertical = gradient == TBackgroundGradient::gtVertical;
-  const int range = std::max(1, (vertical ? rect.height() : rect.width()) - 1);
-  const int pos = std::clamp(vertical ? point.y() - rect.top() : point.x() - rect.left(), 0, range);
-  TColor result = 0;
-  for (int shift : {0, 8, 16}) {
-    const int a = (start >> shift) & 0xFF, b = (end >> shift) & 0xFF;
-    result |= static_cast<TColor>(a + (b - a) * pos / range) << shift;
-  }
-  return result;
-}
-
 QSize LayoutAboutRows(QList<TAboutRowItem>& items) {
   QMap<int, int> heights, widths;
   for (const TAboutRowItem& it : items) {

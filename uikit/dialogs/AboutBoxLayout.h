@@ -1,9 +1,10 @@
 // What the about box and splash work out without a window: the text colour for a background, the
-// colours of a gradient at a point, the rows of text labels, the version text and what the strings
+// rows of text labels, the version text and what the strings
 // view shows.
 #pragma once
 
 #include "platform/ui/graphics/Colors.h"
+#include "uikit/dialogs/GradientFill.h"
 
 #include <QList>
 #include <QRect>
@@ -11,14 +12,10 @@
 #include <QString>
 #include <QStringList>
 
-enum class TBackgroundGradient { gtNone, gtHorizontal, gtVertical };
-
 // 0.2126 red + 0.7175 green + 0.0721 blue, on 0 to 255.
 double Luminance(TColor color);
 // Black over two light colours (both above 140), else white.
 TColor AboutTextColor(TColor start, TColor end);
-// The gradient's colour at point of rect (start at the top or left, end at the bottom or right).
-TColor GradientColorAt(TColor start, TColor end, TBackgroundGradient gradient, const QRect& rect, QPoint point);
 
 // One control of the text rows.
 struct TAboutRowItem {

@@ -27,12 +27,15 @@ QString PathToEnvironmentForm(const QString& path) {
                                       "PROGRAMDATA", "APPDATA", "LOCALAPPDATA"};
   QString result = path;
   for (const char* name : names) {
-    QString folder = GetEnvironmentVariable(QLatin1String(name));
+    const QString value = GetEnvironmentVariable(QLatin1String(name));
+    QString folder = value;
     while (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
     if (folder.isEmpty() || folder == QLatin1String("/")) continue;
     // Folders differ by case on this system, so the comparison keeps it.
     if (!result.startsWith(folder) || (result.size() > folder.size() && result[folder.size()] != '/')) continue;
-    result = QString(QChar('%')) + QLatin1String(name) + QChar('%') + result.mid(folder.size());
+    // A value ending in a separator takes the path's separator with it, so that expanding gives the path back.
+    const qsizetype cut = result.startsWith(value) ? value.size() : folder.size();
+    result = QString(QChar('%')) + QLatin1String(name) + QChar('%') + result.mid(cut);
   }
   return result;
 }

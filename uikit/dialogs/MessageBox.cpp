@@ -7,6 +7,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/graphics/Regions.h"
 #include "platform/ui/graphics/TextLayout.h"
+#include "uikit/dialogs/GradientFill.h"
 
 #include <algorithm>
 
@@ -17,14 +18,6 @@ namespace {
 
 constexpr TColor kTitleEndColor = 0x64C2FE;
 constexpr TColor kLinkHotColor = clBlue;
-
-TColor Blend(TColor a, TColor b, int pos, int range) {
-  const auto part = [&](int shift) {
-    const int ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-    return (ca + (cb - ca) * pos / std::max(1, range)) << shift;
-  };
-  return part(0) | part(8) | part(16);
-}
 
 // The width of the last line of a label's text as the label lays it out.
 TTextLine LastLine(TLabel* label, int& lineHeight) {
@@ -133,11 +126,7 @@ TMessageBox::~TMessageBox() { DestroyComponents(); }
 
 void TMessageBox::PaintTitle() {
   TCanvas* c = pTitle->Canvas();
-  const int h = pTitle->Height();
-  for (int y = 0; y < h; ++y) {
-    c->Brush()->SetColor(Blend(spBody->Color(), kTitleEndColor, y, h - 1));
-    c->FillRect(QRect(0, y, pTitle->Width(), 1));
-  }
+  FillGradient(c, pTitle->ClientRect(), spBody->Color(), kTitleEndColor, TBackgroundGradient::gtVertical);
   c->Font()->Assign(pTitle->Font());
   c->Brush()->SetStyle(bsClear);
   QRect r = pTitle->ClientRect();
