@@ -5,6 +5,7 @@
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
+#include "foundation/xlate/Xlate.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
@@ -25,6 +26,38 @@ std::function<int(const QString& body, const QString& title, int flags)> ShellMe
 
 TSarnOptionsDlg& TVelmoraHost::Options() {
   return *fWindow.odMain;
+}
+
+namespace {
+
+// The main window's translator as the content lookups see it.
+class TWindowTranslator : public TContentTranslator {
+public:
+  explicit TWindowTranslator(TXlate* xlate) : fXlate(xlate) {}
+  QString Locale() const override { return fXlate->Locale(); }
+  QStringList LocaleFallback() const override {
+    QStringList list;
+    const TStringList& fallback = fXlate->LocaleFallback();
+    for (int i = 0; i < fallback.Count(); ++i)
+      list << fallback[i];
+    return list;
+  }
+  QString Xlate(const QString& text) const override { return fXlate->Xlate(text); }
+
+private:
+  TXlate* fXlate;
+};
+
+} // namespace
+
+const TContentTranslator* TVelmoraHost::Translator() const {
+  if (!fWindow.xlMain) return nullptr;
+  if (!fTranslator) const_cast<TVelmoraHost*>(this)->fTranslator = std::make_unique<TWindowTranslator>(fWindow.xlMain);
+  return fTranslator.get();
+}
+
+QString TfVelmora::Xlate(const QString& text) const {
+  return xlMain ? xlMain->Xlate(text) : text;
 }
 
 int TVelmoraHost::ShowMessageBox(const QString& body, const QString& title, int flags) {

@@ -20,6 +20,7 @@ class TSarnOptionsDlg;
 class TVelmoraOptions;
 class TSarnImageFiles;
 class TImageCache;
+class TXlate;
 class TXMLElement;
 
 enum TRefreshItem : uint8_t {
@@ -55,12 +56,14 @@ class TVelmoraHost : public TContentHost {
 public:
   explicit TVelmoraHost(TfVelmora& window) : fWindow(window) {}
   TSarnOptionsDlg& Options() override;
+  const TContentTranslator* Translator() const override;
   int ShowMessageBox(const QString& body, const QString& title, int flags) override;
   int DebugMode() const override;
   void Debug(const QString& text) override;
 
 private:
   TfVelmora& fWindow;
+  std::unique_ptr<TContentTranslator> fTranslator;
 };
 
 class TfVelmora : public TForm {
@@ -70,6 +73,7 @@ public:
 
   // --- Components (the form builder names and places every one; these are the ones the shell uses).
   TRegConfig* rcMain = nullptr;
+  TXlate* xlMain = nullptr;
   TSarnOptionsDlg* odMain = nullptr;
   TActionList* alMain = nullptr;
   TTimer *tFrame = nullptr, *tCheckUpdate = nullptr, *tAutoPlay = nullptr, *tSequenceTracker = nullptr,
@@ -124,6 +128,9 @@ public:
   // --- Paths, data folders and first-run check.
   void SetDefaults();
   void EstablishContext();
+  void xlMainGetContext(TObject* Sender);
+  // The text through the translator.
+  QString Xlate(const QString& text) const;
   void CheckFilenames(bool silent);
   bool CheckPreflight();
   bool doPreflight();
@@ -132,7 +139,6 @@ public:
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
   void CorrectDisplayItems();
-  static QString ConvertLocaleTimeFormat(const QString& text);
   static QString removeSummarySection(const QString& text, const QString& section);
   static void deleteComponentByPartialName(TWinControl* panel, const QString& partialName);
 
@@ -185,6 +191,8 @@ private:
   void LoadContent();
   void InitOptions();
   void SetSearchSummaries();
+  void SetLanguageChoices();
+  void HideFavoritesWhenOff();
   void AddSecondaryShortCuts();
   void RegisterForHandOver();
 

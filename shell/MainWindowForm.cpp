@@ -2,6 +2,7 @@
 // timers, the dialogs and the actions. Controls of the program's own kit that are still being built stand
 // in as the nearest standard control of the same role (see StandIn below).
 #include "foundation/regconfig/RegConfig.h"
+#include "foundation/xlate/Xlate.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "shell/MainWindow.h"
@@ -616,6 +617,10 @@ void BuildVelmoraForm(TfVelmora* Form) {
   Form->rcMain->SetKeyLocation(rkCurrentUserOrLocalMachine);
   Form->rcMain->SetPreviousVersions(true);
   Form->rcMain->OmitPreviousList().Add(QStringLiteral("CurrentPage"));
+  Form->xlMain = new TXlate(Form);
+  Form->xlMain->SetName(QStringLiteral("xlMain"));
+  Form->xlMain->SetRegConfig(Form->rcMain);
+  Form->xlMain->OnGetContext = [Form](TObject* Sender) { Form->xlMainGetContext(Sender); };
   Form->odMain = new TSarnOptionsDlg(Form);
   Form->odMain->SetName(QStringLiteral("odMain"));
   Form->odMain->SetdefaultLoadFrom(oslRegistry);

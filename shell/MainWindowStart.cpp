@@ -5,7 +5,9 @@
 #include "foundation/params/Params.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
+#include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
+#include "uikit/xlate/XlateOptionsTranslator.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/IpcWindows.h"
@@ -77,6 +79,18 @@ void TfVelmora::EstablishContext() {
   tempPath = p.tempPath;
 }
 
+void TfVelmora::xlMainGetContext(TObject*) {
+  const QString locale = xlMain->Locale();
+  const bool switched = locale != QStringLiteral("en-US");
+  if (switched) xlMain->SetLocale(QStringLiteral("en-US"));
+  EstablishContext();
+  if (xlMain->FileLoader() != fImageFiles) xlMain->SetFileLoader(fImageFiles);
+  const QString dataFolder = IncludeTrailingPathDelimiter(ExpandEnvironmentText(basePath));
+  fImageFiles->Open(dataFolder + QStringLiteral("VelmoraTranslate.qvn"), true, false);
+  xlMain->SetXlateFileStem(dataFolder + ChangeFileExt(rootName, QString()));
+  if (switched) xlMain->SetLocale(locale);
+}
+
 void TfVelmora::CheckFilenames(bool silent) {
   const QString dataFolder = IncludeTrailingPathDelimiter(ExpandEnvironmentText(basePath));
   const QString pattern = dataFolder + QStringLiteral("*.qvn");
@@ -92,6 +106,7 @@ void TfVelmora::CheckFilenames(bool silent) {
     LogStrings(mounted);
     LogLine(QStringLiteral("%1 QVN files loaded").arg(mounted.Count()));
   }
+  xlMainGetContext(this);
   baseFilename = dataFolder + ChangeFileExt(rootName, QStringLiteral(".mvi"));
   const QString userFolder = ExpandEnvironmentText(appDataPath);
   userFilename = IncludeTrailingPathDelimiter(userFolder) + ChangeFileExt(rootName, QStringLiteral(".mvs"));
@@ -151,11 +166,6 @@ bool TfVelmora::doPreflight() {
 
 // --- Creation.
 
-QString TfVelmora::ConvertLocaleTimeFormat(const QString& text) {
-  QString s = text;
-  return s.replace(QStringLiteral("tt"), QStringLiteral("AM/PM")).replace(QStringLiteral("t"), QStringLiteral("a/p"));
-}
-
 QString TfVelmora::removeSummarySection(const QString& text, const QString& section) {
   const QRegularExpression re(QStringLiteral("[:,] [^,]*") + QRegularExpression::escape(section) +
                               QStringLiteral("[^,]*"));
@@ -174,6 +184,8 @@ void TfVelmora::InitOptions() {
   LogIf(llStartup, QStringLiteral("FormCreate:InitOptions"));
   odMain->xmlDefinition()->XMLFromString(TVelmoraOptions::Definitions());
   LogIf(llStartup, QStringLiteral("FormCreate:After Options initialized"));
+  TXlateOptionsTranslator translator(xlMain);
+  odMain->Translate(&translator);
   LogIf(llStartup, QStringLiteral("FormCreate:After initial translation"));
   vlmOptions = std::make_unique<TVelmoraOptions>(nullptr);
   odMain->SetImagePanel(vlmOptions->fpOptionImages);
@@ -198,7 +210,7 @@ void TfVelmora::LoadContent() {
     }
     if (result == taSuccess) break;
     if (result == taFatal || attempt >= kMaxLoadAttempts) {
-      ShellMessageBox(Content().BaseFileErrorText(), QStringLiteral("Base file missing."), mbOK);
+      ShellMessageBox(Content().BaseFileErrorText(), Xlate(QStringLiteral("Base file missing.")), mbOK);
       StartupAborted = true;
     }
   }
@@ -227,6 +239,7 @@ void TfVelmora::SetSearchSummaries() {
   auto make = [&](QString text) {
     const int at = text.indexOf(QStringLiteral("presentations"));
     if (at >= 0) text.replace(at, 13, features);
+    text = Xlate(text);
     if (!Content().MoviesXML || Content().MoviesXML->ElementCount() == 0)
       text = removeSummarySection(text, QStringLiteral("animations"));
     if (!Content().PredefinedImagesXML || Content().PredefinedImagesXML->ElementCount() == 0)
@@ -237,6 +250,45 @@ void TfVelmora::SetSearchSummaries() {
       make(QStringLiteral("Search found: %0:d animations, %1:d pictures, and %2:d presentations"));
   activeSearchSummaryTemplatef = make(QStringLiteral(
       "Search found (+ non-favorites): %0:d (%3:d) animations, %1:d (%4:d) pictures, and %2:d (%5:d) presentations"));
+}
+
+void TfVelmora::HideFavoritesWhenOff() {
+  if (Control(QStringLiteral("sibFavoriteControl"))->Visible()) return;
+  for (const char* name :
+       {"sibMovieFavorite", "sibFavorite", "sibFavoriteSmall", "sibFavoriteMedium", "sibFavoriteLarge"})
+    Control(QString::fromLatin1(name))->Hide();
+  deleteComponentByPartialName(static_cast<TWinControl*>(Control(QStringLiteral("pDragPanelInfo"))),
+                               QStringLiteral("Favorite"));
+  deleteComponentByPartialName(static_cast<TWinControl*>(Control(QStringLiteral("spDragTemplate"))),
+                               QStringLiteral("Favorite"));
+  // The user's favourites stay in the user file; this run only stops showing them.
+  Content().FavoritesXML = nullptr;
+}
+
+void TfVelmora::SetLanguageChoices() {
+  TStringList languages = xlMain->LocalesAvailable();
+  QString logged;
+  for (int i = 0; i < languages.Count(); ++i)
+    logged += languages[i] + QStringLiteral(", ");
+  if (LoggingLevel & (llStartup | llTranslation)) LogLine(QStringLiteral("Languages available: ") + logged);
+  if (languages.Values(QStringLiteral("en-US")).isEmpty()) {
+    languages.Add(QStringLiteral("en-US=English (US)"));
+    for (int i = languages.Count() - 1; i >= 0; --i)
+      if (languages[i] == QStringLiteral("en-US")) languages.Delete(i);
+  }
+  if (TXMLElement* option = odMain->defaultFromName(QStringLiteral("Language"))) {
+    option->DeleteElements();
+    for (int i = 0; i < languages.Count(); ++i) {
+      const QString line = languages[i];
+      const int eq = line.indexOf('=');
+      TXMLElement* choice = option->NewElement(QStringLiteral("Choice"));
+      choice->SetValue(eq < 0 ? line : line.left(eq));
+      choice->SetAttribute(QStringLiteral("TITLE"), eq < 0 ? QString() : line.mid(eq + 1));
+    }
+  }
+  if (LoggingLevel & (llStartup | llTranslation))
+    LogLine(QStringLiteral("Checkpoint: language set to ") + xlMain->Locale());
+  if (languages.Count() < 2 && debugMode == 0) odMain->HidePage(QStringLiteral("Language"), true);
 }
 
 void TfVelmora::AddSecondaryShortCuts() {
@@ -303,9 +355,10 @@ void TfVelmora::FormCreate(TObject*) {
       const bool downloaded = doPreflight();
       if (!downloaded) {
         StartupAborted = true;
-        ShellMessageBox(QStringLiteral("We're sorry, the download of the initial files required for Velmora failed."
-                                       "\r\nPlease try again later, or contact support.\r\nVelmora will now close."),
-                        QStringLiteral("Download problem"), mbOK);
+        ShellMessageBox(Xlate(QStringLiteral("We're sorry, the download of the initial files required for Velmora "
+                                             "failed.\r\nPlease try again later, or contact support.\r\nVelmora will "
+                                             "now close.")),
+                        Xlate(QStringLiteral("Download problem")), mbOK);
       }
     }
     if (StartupAborted) {
@@ -330,7 +383,7 @@ void TfVelmora::FormCreate(TObject*) {
     anImageCache->SetLoadingImage(static_cast<TImage*>(Control(QStringLiteral("iImageLoading")))->Picture());
     anImageCache->SetNotFoundImage(static_cast<TImage*>(Control(QStringLiteral("iImageNotFound")))->Picture());
     LoadContent();
-    if (!StartupAborted && debugMode == 0) odMain->HidePage(QStringLiteral("Language"), true);
+    if (!StartupAborted) SetLanguageChoices();
     LogIf(llStartup, QStringLiteral("FormCreate:Start"));
     MinimalInitialize = false;
     FillPageTables();
@@ -341,12 +394,13 @@ void TfVelmora::FormCreate(TObject*) {
       } catch (const std::exception& e) {
         const QString reason = QString::fromUtf8(e.what());
         LogIf(llStartup, QStringLiteral("Exception [8592]: ") + reason);
-        ShellMessageBox(reason, Format("Cannot start %s", {reason}), mbOK);
+        ShellMessageBox(reason, Format(Xlate(QStringLiteral("Cannot start %s")), {reason}), mbOK);
         StartupAborted = true;
       }
     }
     if (Application()->Terminated()) StartupAborted = true;
     if (!StartupAborted) {
+      HideFavoritesWhenOff();
       SetSearchSummaries();
       TControl* lone = Control(QStringLiteral("sibPresentationLone"));
       TControl* pres = Control(QStringLiteral("sibPresentation"));

@@ -5,6 +5,7 @@
 #include "foundation/params/Params.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
+#include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/sys/Environment.h"
 #include "platform/ui/Menus.h"
@@ -71,6 +72,12 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   ASSERT_NE(shape, nullptr);
   EXPECT_EQ(shape->Count(), 6);
   EXPECT_NE(w->anImageCache, nullptr);
+  // The translator reads the data folder's language files; the options offer their languages.
+  ASSERT_NE(w->xlMain, nullptr);
+  EXPECT_EQ(w->xlMain->XlateFileStem(), kDemoData + "/Velmora");
+  TXMLElement* language = w->odMain->defaultFromName("Language");
+  ASSERT_NE(language, nullptr);
+  EXPECT_GE(language->ElementCount(), 2);
 
   // A hand-over that arrives while starting waits until the window has been shown.
   {
@@ -105,4 +112,22 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   TRegConfig settings;
   EXPECT_EQ(settings.GetString("Language"), "de-DE");
   Free(w);
+}
+
+TEST(MainWindow, SearchSummarySectionsAndPartialNames) {
+  const QString all = "Search found: %0:d animations, %1:d pictures, and %2:d presentations";
+  EXPECT_EQ(TfVelmora::removeSummarySection(all, "animations"), "Search found, %1:d pictures, and %2:d presentations");
+  EXPECT_EQ(TfVelmora::removeSummarySection(all, "pictures"), "Search found: %0:d animations, and %2:d presentations");
+
+  TPanel panel(nullptr);
+  for (const char* name : {"sibFavorite", "FavoriteFirst", "lCaption", "sibPresentationFavoriteVisibleDupable"}) {
+    auto* c = new TPanel(&panel);
+    c->SetName(name);
+    c->SetParent(&panel);
+  }
+  TfVelmora::deleteComponentByPartialName(&panel, "Favorite");
+  QStringList left;
+  for (int i = 0; i < panel.ControlCount(); ++i)
+    left << panel.Controls(i)->Name();
+  EXPECT_EQ(left, QStringList({"FavoriteFirst", "lCaption"}));
 }
