@@ -1,5 +1,6 @@
 #include "foundation/expr/ExpressionParser.h"
 #include "platform/sys/Clipboard.h"
+#include "platform/ui/Menus.h"
 #include "tests/platform/UiTestEnvironment.h"
 #include "uikit/dialogs/MessageBox.h"
 
@@ -78,6 +79,13 @@ TEST(MessageBoxText, BodyMarkup) {
   EXPECT_FALSE(p[1].startsRow);
   EXPECT_EQ(p[2].text, " first.");
   EXPECT_FALSE(p[2].startsRow);
+
+  p = parse("See !HLink:x:kniLH! now.\r\nNext line\r\nLast");
+  ASSERT_EQ(p.size(), 4);
+  EXPECT_EQ(p[2].text, " now.");
+  EXPECT_FALSE(p[2].startsRow);
+  EXPECT_EQ(p[3].text, "Next line\r\nLast");
+  EXPECT_TRUE(p[3].startsRow);
 
   p = parse("Go to !HLink:\r\nhttps://example.org:kniLH!");
   ASSERT_EQ(p.size(), 3);
@@ -246,4 +254,9 @@ TEST(MessageBox, CtrlCCopiesTitleAndBody) {
     b->b1->Click();
   });
   EXPECT_EQ(ClipboardText(), "Title\r\nFirst line\r\nsecond");
+  RunBox("Read the !HLink:manual!help.pdf:kniLH! first.\r\nNext", 0, [](TMessageBox* b) {
+    b->mCopy->Click();
+    b->b1->Click();
+  });
+  EXPECT_EQ(ClipboardText(), "Read the manual first.\r\nNext");
 }

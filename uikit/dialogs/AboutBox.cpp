@@ -67,15 +67,7 @@ TAboutBoxForm::TAboutBoxForm(TAboutBoxDlg* Dlg, bool AboutMode) : TForm(Dlg), fO
   pBorder->SetBevelOuter(TPanelBevel::bvNone);
   pBorder->OnPaint = [this](TObject*) {
     PaintGradient(pBorder, fDlg->BackgroundColor(), fDlg->BackgroundEndColor());
-    if (fDlg->EdgeSize() <= 0) return;
-    // The rounded edge, inside the border by a third of the rounding.
-    TCanvas* c = pBorder->Canvas();
-    const int inset = fDlg->RoundingSize / 3;
-    c->Pen()->SetColor(fDlg->EdgeColor());
-    c->Pen()->SetWidth(fDlg->EdgeSize());
-    c->Brush()->SetStyle(bsClear);
-    const QRect r = pBorder->ClientRect().adjusted(inset, inset, -inset, -inset);
-    c->RoundRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1, 2 * fDlg->RoundingSize, 2 * fDlg->RoundingSize);
+    PaintEdge(pBorder);
   };
 
   ProgramIcon = new TImage(this);
@@ -117,6 +109,7 @@ TAboutBoxForm::TAboutBoxForm(TAboutBoxDlg* Dlg, bool AboutMode) : TForm(Dlg), fO
                                   outer, topLeft),
                   GradientColorAt(fDlg->BackgroundColor(), fDlg->BackgroundEndColor(), fDlg->BackgroundGradient(),
                                   outer, bottomRight));
+    PaintEdge(pTextLayout);
   };
 
   lProductName = NewLabel("lProductName", rowProduct, "");
@@ -201,6 +194,18 @@ void TAboutBoxForm::PaintGradient(TPanel* Panel, TColor Start, TColor End) {
   FillGradient(Panel->Canvas(), Panel->ClientRect(), Start, End, fDlg->BackgroundGradient());
 }
 
+void TAboutBoxForm::PaintEdge(TPanel* Panel) {
+  if (fDlg->EdgeSize() <= 0) return;
+  // The rounded edge, inside the border by a third of the rounding, over whichever panel shows that part.
+  TCanvas* c = Panel->Canvas();
+  const int inset = fDlg->RoundingSize / 3;
+  c->Pen()->SetColor(fDlg->EdgeColor());
+  c->Pen()->SetWidth(fDlg->EdgeSize());
+  c->Brush()->SetStyle(bsClear);
+  const QRect r = pBorder->ClientRect().adjusted(inset, inset, -inset, -inset).translated(-Panel->Left(), -Panel->Top());
+  c->RoundRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1, 2 * fDlg->RoundingSize, 2 * fDlg->RoundingSize);
+}
+
 void TAboutBoxForm::ApplyBackground() {
   const TColor text = AboutTextColor(fDlg->BackgroundColor(), fDlg->BackgroundEndColor());
   Font()->SetName(fDlg->TextFont.Name());
@@ -281,7 +286,7 @@ void TAboutBoxForm::LayoutText() {
 
   const QMargins pad(pTextLayout->Padding()->Left(), pTextLayout->Padding()->Top(), pTextLayout->Padding()->Right(),
                      pTextLayout->Padding()->Bottom());
-  const int textHeight = text.height() + pad.top() + pad.bottom() + (fOKButton ? bOK->Height() + 10 : 0);
+  const int textHeight = text.height() + pad.top() + pad.bottom() + (fOKButton ? bOK->Height() + 10 + fDlg->RoundingSize / 2 : 0);
   if (fDlg->ImageMode == TImageMode::imBuildIntoRoundedDialog) {
     const int w = std::max(text.width(), ProgramIcon->Picture()->Width() + 2 * fDlg->RoundingSize);
     const int h = textHeight + ProgramIcon->Height() + lProductVariant->Height() + pBorder->Padding()->Top();
@@ -290,8 +295,10 @@ void TAboutBoxForm::LayoutText() {
   }
   lMessage->SetBounds(10, lMessage->Top(), pTextLayout->Width() - 20, lMessage->Height());
   lMessage->AdjustBounds();
-  bOK->SetBounds(pTextLayout->Width() - bOK->Width() - 10, pTextLayout->Height() - bOK->Height() - 10, bOK->Width(),
-                 bOK->Height());
+  // OK keeps clear of the rounded corner.
+  const int corner = 10 + fDlg->RoundingSize / 2;
+  bOK->SetBounds(pTextLayout->Width() - bOK->Width() - corner, pTextLayout->Height() - bOK->Height() - corner,
+                 bOK->Width(), bOK->Height());
   // The copyright takes the room left of OK, starts no higher than the status line, one line to spare.
   const int right = fOKButton ? bOK->Left() - 10 : pTextLayout->Width() - 10;
   lCopyright->SetTop(std::max(lCopyright->Top(), lMessage->Top()));

@@ -64,6 +64,7 @@ private:
   void SizeForPicture();
   void LayoutText();
   void PaintGradient(TPanel* Panel, TColor Start, TColor End);
+  void PaintEdge(TPanel* Panel);
   void ApplyShape(int Height);
   void PlaceOnMonitor();
   void HideStrings();

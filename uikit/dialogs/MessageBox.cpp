@@ -196,6 +196,9 @@ void TMessageBox::setText(const QString& title, const QString& body, const QList
 
 void TMessageBox::SetShowNoMore(bool Value) {
   cbShowNoMore->SetCaption(MessageBoxButtons()[kShowNoMoreEntry].caption);
+  // Room for the whole caption in the font at hand (the box widens to match).
+  const int needed = QFontMetrics(cbShowNoMore->Font()->ToQFont()).horizontalAdvance(cbShowNoMore->Caption()) + 24;
+  cbShowNoMore->SetWidth(std::max(175, needed));
   cbShowNoMore->SetVisible(true);
   cbShowNoMore->SetChecked(Value);
 }
@@ -315,7 +318,7 @@ void TMessageBox::DoShow() {
 static QString BodyText(const QList<TLabel*>& labels, const QList<bool>& startsRow) {
   QString text;
   for (int i = 0; i < labels.size(); ++i) {
-    if (i > 0) text += startsRow.value(i, true) ? QStringLiteral("\r\n") : QStringLiteral(" ");
+    if (i > 0 && startsRow.value(i, true)) text += QStringLiteral("\r\n");
     text += labels[i]->Caption();
   }
   return text;

@@ -77,10 +77,17 @@ QList<TBodyPiece> ParseMessageBody(const QString& body, const std::function<bool
         r.text = rest;
         added << r;
       }
+      // The text after the link continues its line up to the next line break; the rest starts a new row.
+      const qsizetype afterBreak = after.indexOf(QLatin1String("\r\n"));
       TBodyPiece a;
-      a.text = after;
+      a.text = afterBreak >= 0 ? after.left(afterBreak) : after;
       a.startsRow = false;
       added << a;
+      if (afterBreak >= 0) {
+        TBodyPiece next;
+        next.text = after.mid(afterBreak + 2);
+        added << next;
+      }
     } else {
       TBodyPiece pic;
       pic.kind = TBodyPiece::bpImage;
