@@ -6,6 +6,7 @@
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
 #include "foundation/xlate/Xlate.h"
+#include "uikit/dialogs/MessageBox.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
@@ -13,15 +14,13 @@
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"
 
-#include <cstdio>
-
 TfVelmora* fVelmora = nullptr;
 
 std::function<int(const QString& body, const QString& title, int flags)> ShellMessageBox =
     [](const QString& body, const QString& title, int flags) {
       LogLine(title + QStringLiteral(": ") + body);
-      std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(body));
-      return (flags & 7) == mbOK ? idOK : idCancel;
+      // The shell's texts carry file names and failure messages: shown as they stand.
+      return ShowMessageBox(body, title, flags | mbPlainBody);
     };
 
 TSarnOptionsDlg& TVelmoraHost::Options() {

@@ -17,6 +17,7 @@
 #include "shell/ShellArt.h"
 #include "shell/ShellPaths.h"
 #include "shell/Startup.h"
+#include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"
 
@@ -375,6 +376,8 @@ void TfVelmora::FormCreate(TObject*) {
         return;
       }
     LogIf(llStartup, QStringLiteral("FormCreate:Defaults"));
+    TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
+    MessageBoxColor = TColor(0x00A0FF);
     InitOptions();
     if (odMain->GetBooleanValue(QStringLiteral("HDImageLimit"))) {
       anImageCache->SetMaxImageWidth(1920);
