@@ -15,6 +15,6 @@ if [ "${CI:-}" = "true" ]; then opts+=(-DVELMORA_WERROR=ON); else opts+=(-DVELMO
 scripts/install-deps.sh
 scripts/build.sh "$build" "${opts[@]}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
-export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp}"
 cd "$build"
 xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "${VELMORA_TEST_JOBS:-$(nproc)}" "$@"
