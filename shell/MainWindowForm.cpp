@@ -7,6 +7,9 @@
 #include "platform/ui/Menus.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellArt.h"
+#include "uikit/controls/SarnLabel.h"
+#include "uikit/controls/SarnPanel.h"
+#include "uikit/controls/SarnShape.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 namespace {
@@ -276,11 +279,11 @@ const TFormEntry kForm[] = {
     {"iCacheMap", "TImage", "pLiveMemoryStatus", 4, 20, 190, 50, N, 0, kTL},
 };
 
-// The stand-in for a class: kit controls that are still being built take the standard control of the
-// same role, in the program's colours.
+// The control of a class. The kit's image buttons, trackers, search box and drop-downs are not placed
+// yet: each stands in as the standard control of the same role, in the program's colours.
 TControl* StandIn(const QString& cls, TComponent* owner) {
   if (cls == "TSarnLabel" || cls == "TLabel") {
-    auto* l = new TLabel(owner);
+    TLabel* l = cls == "TSarnLabel" ? new TSarnLabel(owner) : new TLabel(owner);
     l->SetAutoSize(false);
     l->SetTransparent(true);
     l->SetEllipsisPosition(TEllipsisPosition::epEndEllipsis);
@@ -295,14 +298,15 @@ TControl* StandIn(const QString& cls, TComponent* owner) {
     if (cls == "TSarnImageButton") i->SetCursor(crHandPoint);
     return i;
   }
-  if (cls == "TSarnShape" || cls == "TShape") return new TShape(owner);
+  if (cls == "TSarnShape") return new TSarnShape(owner);
+  if (cls == "TShape") return new TShape(owner);
   if (cls == "TScrollBox" || cls == "TSarnScrollBox") return new TScrollBox(owner);
   if (cls == "TFlowPanel") return new TFlowPanel(owner);
   if (cls == "TSplitter") return new TSplitter(owner);
   if (cls == "TMemo" || cls == "TRichEdit") return new TMemo(owner);
   if (cls == "TButton") return new TButton(owner);
-  // TSarnPanel, TPanel, TSarnTracker, TSarnSearch, TSarnDropdown, TSarnDropdownBox, TDrawGrid.
-  auto* p = new TPanel(owner);
+  // TSarnPanel, TPanel, and in place of TSarnTracker, TSarnSearch, TSarnDropdown, TSarnDropdownBox, TDrawGrid.
+  TPanel* p = cls == "TSarnPanel" ? new TSarnPanel(owner) : new TPanel(owner);
   p->SetBevelOuter(TPanelBevel::bvNone);
   p->SetShowCaption(false);
   p->SetParentBackground(false);
