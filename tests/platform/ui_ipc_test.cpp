@@ -14,6 +14,13 @@ constexpr unsigned WM_Sideload = WM_USER + 0x1FF;
 constexpr unsigned WM_Stop = WM_USER + 1;
 const char* const kClass = "TProbeMainWindow";
 
+// Shared memory is per user, not per runtime folder: each run names its own, so that test runs of
+// several build folders side by side do not meet.
+QString probeMemoryName() {
+  const QString pid = qEnvironmentVariable("VELMORA_IPC_PARENT", QString::number(QCoreApplication::applicationPid()));
+  return "Local\\Probe.sideload." + pid;
+}
+
 // The other process's window: reads the text named in the message from shared memory and answers
 // with its character count times 10 plus one when it says "hello".
 class TProbeWindow : public TWinControl {
@@ -21,7 +28,7 @@ public:
   using TWinControl::TWinControl;
   void WndProc(TMessage& m) override {
     if (m.Msg == WM_Sideload) {
-      auto shm = TSharedMemory::Open("Local\\Probe.sideload");
+      auto shm = TSharedMemory::Open(probeMemoryName());
       if (!shm) return;
       const QString text(static_cast<const QChar*>(shm->Data()), static_cast<int>(m.LParam));
       m.Result = text.size() * 10 + (text == "hello" ? 1 : 0);
@@ -60,6 +67,7 @@ TEST(Ipc, TwoProcessesFindAWindowByClassAndGetAReply) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("VELMORA_IPC_CHILD", "1");
   env.insert("XDG_RUNTIME_DIR", runtime.path());
+  env.insert("VELMORA_IPC_PARENT", QString::number(QCoreApplication::applicationPid()));
   child.setProcessEnvironment(env);
   child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Ipc.ChildWindow"});
   ASSERT_TRUE(child.waitForStarted(10000));
@@ -71,11 +79,11 @@ TEST(Ipc, TwoProcessesFindAWindowByClassAndGetAReply) {
   const HWND remote = FindWindow(kClass);
   ASSERT_NE(remote, 0u);
   const QString text = "hello";
-  auto shm = TSharedMemory::Create("Local\\Probe.sideload", size_t(text.size()) * 2);
+  auto shm = TSharedMemory::Create(probeMemoryName(), size_t(text.size()) * 2);
   std::memcpy(shm->Data(), text.utf16(), size_t(text.size()) * 2);
   EXPECT_EQ(SendMessage(remote, WM_Sideload, 0, text.size()), 51);
   shm.reset();
-  EXPECT_EQ(TSharedMemory::Open("Local\\Probe.sideload"), nullptr); // the creator removed it
+  EXPECT_EQ(TSharedMemory::Open(probeMemoryName()), nullptr); // the creator removed it
 
   PostMessage(remote, WM_Stop, 0, 0);
   DispatchQueuedMessages(remote);
