@@ -57,13 +57,18 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
 }
 
 QByteArray TStream::ReadAll() {
-  int64_t left = Size() - Position();
-  if (left <= 0) return {};
-  if (left > (int64_t(1) << 31) - 64) throw EReadError("Stream too large to read into memory");
-  QByteArray out(qsizetype(left), Qt::Uninitialized);
+  // The size is only a hint: files such as those under /proc report 0 and still have bytes.
+  constexpr int64_t kLimit = (int64_t(1) << 31) - 64;
+  const int64_t hint = Size() - Position();
+  if (hint > kLimit) throw EReadError("Stream too large to read into memory");
+  QByteArray out(qsizetype(std::max<int64_t>(hint, 0) + 1), Qt::Uninitialized);
   int64_t got = 0;
-  while (got < left) {
-    int64_t r = Read(out.data() + got, left - got);
+  for (;;) {
+    if (got == out.size()) {
+      if (got >= kLimit) throw EReadError("Stream too large to read into memory");
+      out.resize(qsizetype(std::min<int64_t>(std::max<int64_t>(got * 2, 64 * 1024), kLimit)));
+    }
+    const int64_t r = Read(out.data() + got, out.size() - got);
     if (r <= 0) break;
     got += r;
   }

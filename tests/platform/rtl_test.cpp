@@ -113,3 +113,10 @@ TEST(DateUtils, EpochAndRoundTrip) {
   EXPECT_EQ(q.time(), QTime(13, 5, 7, 250));
   EXPECT_DOUBLE_EQ(DateTimeFromQt(q), t);
 }
+
+TEST(Streams, ReadAllDoesNotTrustAReportedSizeOfZero) {
+  // Files under /proc report a size of 0 and still hold their text.
+  const QByteArray cmdline = ReadFileBytes("/proc/self/cmdline");
+  ASSERT_FALSE(cmdline.isEmpty());
+  EXPECT_TRUE(cmdline.contains("platform_rtl_test"));
+}
