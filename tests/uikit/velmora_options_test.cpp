@@ -277,6 +277,11 @@ TEST_F(BuiltInOptions, ConvertRewritesANumericInfoLocation) {
 }
 
 TEST(OptionPictures, EveryPictureTheDefinitionsNameIsThere) {
+#if defined(__SANITIZE_THREAD__)
+  // Drawing the pictures runs on one thread of ours; the toolkit fills and paints large pictures on
+  // its own thread pool, whose synchronisation the thread sanitizer cannot see.
+  GTEST_SKIP() << "single-threaded picture tests are not run under the thread sanitizer";
+#endif
   TVelmoraOptions options(nullptr);
   struct Expected {
     const char* name;
