@@ -122,7 +122,8 @@ QString Format(const QString& fmt, std::initializer_list<TVarRec> args) {
     switch (t.unicode()) {
     case 'd':
       if (a.kind() != TVarRec::vtInteger) throw EConvertError(formatError(fmt));
-      s = QString::number(std::llabs(a.asInt()));
+      // The magnitude in unsigned arithmetic: the smallest 64-bit value has no positive counterpart.
+      s = QString::number(a.asInt() < 0 ? 0 - uint64_t(a.asInt()) : uint64_t(a.asInt()));
       if (prec > s.size()) s = QString(prec - s.size(), '0') + s;
       if (a.asInt() < 0) s = '-' + s;
       break;
