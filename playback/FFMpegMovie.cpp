@@ -32,12 +32,6 @@ int64_t physicalMemory() { return int64_t(sysconf(_SC_PHYS_PAGES)) * int64_t(sys
 
 } // namespace
 
-QString AVErrorText(int code) {
-  char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  AVProc.av_strerror(code, buf, sizeof buf);
-  return QString::fromUtf8(buf);
-}
-
 TFFMpegMovie::TFFMpegMovie() {
   DTTrigger.ResetEvent();
   VTTrigger.ResetEvent();

@@ -151,6 +151,3 @@ private:
   void releaseDecoders();
   static int32_t frameStep(const AVStream* st, int64_t duration);
 };
-
-// One text of FFmpeg's error code.
-QString AVErrorText(int code);
