@@ -119,8 +119,10 @@ TRegHive ParseRegistryFile(const QByteArray& bytes, const QString& rootName) {
   for (int i = 0; i < lines.size(); ++i) {
     const int lineNo = i + 1;
     QString line = lines[i].trimmed();
-    while (line.endsWith('\\') && i + 1 < lines.size())
-      line = line.chopped(1) + lines[++i].trimmed();
+    while (line.endsWith('\\') && i + 1 < lines.size()) { // appended in place: a long value stays linear
+      line.chop(1);
+      line += lines[++i].trimmed();
+    }
     if (line.isEmpty() || line.startsWith(';')) continue;
     if (!headerSeen) {
       if (line != kHeader) damaged(lineNo, QStringLiteral("not a registry file"));
