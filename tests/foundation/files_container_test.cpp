@@ -1,4 +1,5 @@
 #include "foundation/files/QVFImageFile.h"
+#include "tests/foundation/FoundNames.h"
 #include "tools/qvnwriter/QVNWriter.h"
 
 #include <QFile>
@@ -22,18 +23,6 @@ void writeBytes(const QString& path, const QByteArray& data) {
 
 QByteArray int64Bytes(int64_t v) {
   return QByteArray(reinterpret_cast<const char*>(&v), 8);
-}
-
-QStringList findAll(TFileSystem& fs, const QString& mask, int attr = faNormal) {
-  QStringList names;
-  TSearchRec sr;
-  if (fs.FindFirst(mask, attr, sr) == 0) {
-    do
-      names << sr.Name;
-    while (fs.FindNext(sr) == 0);
-    fs.FindClose(sr);
-  }
-  return names;
 }
 
 QByteArray readEntry(TSarnFileSystem& fs, const QString& name) {
@@ -214,8 +203,8 @@ TEST_F(Containers, SearchMasks) {
       {"", {}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(findAll(fs, c.mask), c.expected) << c.mask.toStdString();
-  EXPECT_EQ(findAll(fs, "*", faDirectory | faNormal), QStringList());
+    EXPECT_EQ(FoundNames(fs, c.mask), c.expected) << c.mask.toStdString();
+  EXPECT_EQ(FoundNames(fs, "*", faDirectory | faNormal), QStringList());
   TSearchRec sr;
   ASSERT_EQ(fs.FindFirst("data.jpg", faNormal, sr), 0);
   EXPECT_EQ(sr.Size, 8);

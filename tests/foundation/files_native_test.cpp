@@ -1,4 +1,5 @@
 #include "foundation/files/GenericFileSystem.h"
+#include "tests/foundation/FoundNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,18 +14,6 @@ void touch(const QString& path, const QByteArray& data = "x") {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(data);
-}
-
-QStringList findAll(const QString& mask, int attr) {
-  QStringList names;
-  TSearchRec sr;
-  if (FindFirst(mask, attr, sr) == 0) {
-    do
-      names << sr.Name;
-    while (FindNext(sr) == 0);
-    FindClose(sr);
-  }
-  return names;
 }
 
 class NativeFiles : public ::testing::Test {
@@ -59,8 +48,9 @@ TEST_F(NativeFiles, MasksAttributesAndOtherCase) {
       {"SUB/inner.txt", faNormal, {"inner.txt"}},
       {"missing\\*.*", faAnyFile, {}},
   };
+  TNativeFileSystem native;
   for (const Case& c : cases)
-    EXPECT_EQ(findAll(root + c.mask, c.attr), c.expected) << c.mask.toStdString();
+    EXPECT_EQ(FoundNames(native, root + c.mask, c.attr), c.expected) << c.mask.toStdString();
   TSearchRec sr;
   ASSERT_EQ(FindFirst(root + "B.txt", faNormal, sr), 0);
   EXPECT_EQ(sr.Size, 1);

@@ -1,5 +1,6 @@
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/log/Log.h"
+#include "tests/foundation/FoundNames.h"
 #include "tools/qvnwriter/QVNWriter.h"
 
 #include <QDir>
@@ -33,17 +34,6 @@ protected:
     for (const auto& e : entries)
       w.AddEntry(e.first, e.second, EncodeDate(2022, 1, day));
     w.Finish();
-  }
-  QStringList search(TSarnImageFiles& tree, const QString& mask) {
-    QStringList names;
-    TSearchRec sr;
-    if (tree.FindFirst(mask, faNormal, sr) == 0) {
-      do
-        names << sr.Name;
-      while (tree.FindNext(sr) == 0);
-      tree.FindClose(sr);
-    }
-    return names;
   }
   QTemporaryDir tmp;
   QString data;
@@ -113,12 +103,12 @@ TEST_F(FileTree, SearchMergesLooseFilesAndContainers) {
   writeFile(data + "one.fr3", "loose");
   writeFile(data + "zero.fr3", "loose");
   TSarnImageFiles tree;
-  EXPECT_EQ(search(tree, data + "*.fr3"), QStringList({"one.fr3", "zero.fr3"}));
+  EXPECT_EQ(FoundNames(tree, data + "*.fr3"), QStringList({"one.fr3", "zero.fr3"}));
   tree.Open(data + "*.qvn", true);
-  EXPECT_EQ(search(tree, data + "*.fr3"),
+  EXPECT_EQ(FoundNames(tree, data + "*.fr3"),
             QStringList({"one.fr3", "zero.fr3", "both.fr3", "sub\\deep.fr3", "two.fr3", "both.fr3", "three.fr3"}));
-  EXPECT_EQ(search(tree, data + "*.none"), QStringList());
-  EXPECT_EQ(search(tree, "*.txt"), QStringList({"note.txt"}));
+  EXPECT_EQ(FoundNames(tree, data + "*.none"), QStringList());
+  EXPECT_EQ(FoundNames(tree, "*.txt"), QStringList({"note.txt"}));
 }
 
 TEST_F(FileTree, OpenMountsEachFileOnceAndReportsFailures) {
