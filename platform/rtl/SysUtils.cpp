@@ -91,29 +91,23 @@ QString Format(const QString& fmt, std::initializer_list<TVarRec> args) {
       left = true;
       ++i;
     }
-    int width = -1, prec = -1;
-    if (i < n && fmt[i] == '*') {
-      if (next >= argv.size()) throw EConvertError(formatError(fmt));
-      width = int(argv[next++]->asInt());
-      ++i;
-    } else {
-      int s = i;
-      while (i < n && fmt[i].isDigit())
-        ++i;
-      if (i > s) width = fmt.mid(s, i - s).toInt();
-    }
-    if (i < n && fmt[i] == '.') {
-      ++i;
+    // A width or precision: "*" takes the next argument, else the digits there (absent when there are none).
+    auto readCount = [&](int absent) {
       if (i < n && fmt[i] == '*') {
         if (next >= argv.size()) throw EConvertError(formatError(fmt));
-        prec = int(argv[next++]->asInt());
         ++i;
-      } else {
-        int s = i;
-        while (i < n && fmt[i].isDigit())
-          ++i;
-        prec = fmt.mid(s, i - s).toInt();
+        return int(argv[next++]->asInt());
       }
+      const int s = i;
+      while (i < n && fmt[i].isDigit())
+        ++i;
+      return i > s ? fmt.mid(s, i - s).toInt() : absent;
+    };
+    const int width = readCount(-1);
+    int prec = -1;
+    if (i < n && fmt[i] == '.') {
+      ++i;
+      prec = readCount(0);
     }
     if (i >= n || next >= argv.size()) throw EConvertError(formatError(fmt));
     const TVarRec& a = *argv[next++];
