@@ -446,3 +446,12 @@ void TBevel::CopyFrom(const TComponent* Source) {
     fStyle = s->fStyle;
   }
 }
+
+void TSplitter::CopyFrom(const TComponent* Source) {
+  TGraphicControl::CopyFrom(Source);
+  if (auto* s = dynamic_cast<const TSplitter*>(Source)) {
+    fMinSize = s->fMinSize;
+    OnMoved = s->OnMoved;
+    OnPaint = s->OnPaint;
+  }
+}

@@ -161,6 +161,8 @@ private:
 class TSplitter : public TGraphicControl {
 public:
   explicit TSplitter(TComponent* AOwner);
+  VELMORA_CLONEABLE(TSplitter)
+  void CopyFrom(const TComponent* Source) override;
   int MinSize() const { return fMinSize; }
   void SetMinSize(int Value) { fMinSize = Value; }
   TNotifyEvent OnMoved, OnPaint;

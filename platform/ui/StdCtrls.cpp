@@ -221,14 +221,56 @@ void TButton::CopyFrom(const TComponent* Source) {
   }
 }
 
+void TCustomEdit::CopyFrom(const TComponent* Source) {
+  TWinControl::CopyFrom(Source);
+  if (auto* s = dynamic_cast<const TCustomEdit*>(Source)) {
+    SetReadOnly(s->fReadOnly);
+    OnChange = s->OnChange;
+  }
+}
+
 void TEdit::CopyFrom(const TComponent* Source) {
   TCustomEdit::CopyFrom(Source);
   if (auto* s = dynamic_cast<const TEdit*>(Source)) {
-    SetReadOnly(s->ReadOnly());
     SetTextHint(s->fTextHint);
     SetMaxLength(s->fMaxLength);
+  }
+}
+
+void TMemo::CopyFrom(const TComponent* Source) {
+  TCustomEdit::CopyFrom(Source);
+  if (auto* s = dynamic_cast<const TMemo*>(Source)) SetWordWrap(s->fWordWrap);
+}
+
+void TComboBox::CopyFrom(const TComponent* Source) {
+  TWinControl::CopyFrom(Source); // the text first: an editable box keeps a text that is not one of its items
+  if (auto* s = dynamic_cast<const TComboBox*>(Source)) {
+    fStyle = s->fStyle;
+    fItems = s->fItems;
+    fItemIndex = s->fItemIndex;
+    WsSync();
+    OnChange = s->OnChange;
+    OnSelect = s->OnSelect;
+  }
+}
+
+void TListBox::CopyFrom(const TComponent* Source) {
+  TWinControl::CopyFrom(Source);
+  if (auto* s = dynamic_cast<const TListBox*>(Source)) {
+    fStyle = s->fStyle;
+    fItemHeight = s->fItemHeight;
+    fItems = s->fItems;
+    fItemIndex = s->fItemIndex;
+    WsSync();
+    OnDrawItem = s->OnDrawItem;
+    OnMeasureItem = s->OnMeasureItem;
     OnChange = s->OnChange;
   }
+}
+
+void TScrollBox::CopyFrom(const TComponent* Source) {
+  TWinControl::CopyFrom(Source);
+  if (auto* s = dynamic_cast<const TScrollBox*>(Source)) fIncrement = s->fIncrement;
 }
 
 void TCheckBox::CopyFrom(const TComponent* Source) {

@@ -87,6 +87,7 @@ public:
   bool ReadOnly() const { return fReadOnly; }
   void SetReadOnly(bool Value);
   bool WantsKey(TVirtualKey Key, TShiftState Shift) const override;
+  void CopyFrom(const TComponent* Source) override;
   TNotifyEvent OnChange;
 
 protected:
@@ -126,6 +127,8 @@ private:
 class TMemo : public TCustomEdit {
 public:
   explicit TMemo(TComponent* AOwner);
+  VELMORA_CLONEABLE(TMemo)
+  void CopyFrom(const TComponent* Source) override;
   QStringList Lines() const;
   void SetLines(const QStringList& Value);
   bool WordWrap() const { return fWordWrap; }
@@ -173,6 +176,8 @@ enum class TComboBoxStyle { csDropDown, csDropDownList };
 class TComboBox : public TWinControl {
 public:
   explicit TComboBox(TComponent* AOwner);
+  VELMORA_CLONEABLE(TComboBox)
+  void CopyFrom(const TComponent* Source) override;
   const QStringList& Items() const { return fItems; }
   void SetItems(const QStringList& Value);
   int ItemIndex() const { return fItemIndex; }
@@ -204,6 +209,8 @@ using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, in
 class TListBox : public TWinControl {
 public:
   explicit TListBox(TComponent* AOwner);
+  VELMORA_CLONEABLE(TListBox)
+  void CopyFrom(const TComponent* Source) override;
   const QStringList& Items() const { return fItems; }
   void SetItems(const QStringList& Value);
   void AddItem(const QString& Item);
@@ -245,6 +252,8 @@ private:
 class TScrollBox : public TWinControl {
 public:
   explicit TScrollBox(TComponent* AOwner);
+  VELMORA_CLONEABLE(TScrollBox)
+  void CopyFrom(const TComponent* Source) override;
   int VertScrollPosition() const;
   void SetVertScrollPosition(int Value);
   int HorzScrollPosition() const;

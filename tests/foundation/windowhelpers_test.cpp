@@ -4,6 +4,8 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <typeinfo>
+
 TEST(WindowHelpers, PostMessageUniqueCoalescesABurst) {
   int handled = 0;
   LPARAM last = 0;
@@ -77,6 +79,118 @@ TEST(WindowHelpers, CloneKeepsNamesPropertiesAndHandlers) {
   const int before = form.ComponentCount();
   EXPECT_EQ(CloneComponent(tile, "spDragTemplate_Clone_0", "", nullptr), nullptr);
   EXPECT_EQ(form.ComponentCount(), before);
+}
+
+// One row per standard control class the system clones: the source is set up away from the
+// defaults with a handler, and the clone must carry the class's own properties and call the same
+// handler with itself as Sender.
+TEST(WindowHelpers, CloneCopiesEachClassOwnPropertiesAndHandlers) {
+  struct TRow {
+    const char* Name;
+    std::function<TControl*(TForm&, TNotifyEvent)> Make;
+    std::function<void(TControl*)> Check; // the clone's properties, then fire its handler
+  };
+  const TRow rows[] = {
+      {"TMemo",
+       [](TForm& f, TNotifyEvent h) {
+         auto* m = new TMemo(&f);
+         m->SetLines({"one", "two %s"});
+         m->SetWordWrap(false);
+         m->SetReadOnly(true);
+         m->OnChange = h;
+         return m;
+       },
+       [](TControl* c) {
+         auto* m = dynamic_cast<TMemo*>(c);
+         ASSERT_NE(m, nullptr);
+         EXPECT_EQ(m->Lines(), QStringList({"one", "two x"}));
+         EXPECT_FALSE(m->WordWrap());
+         EXPECT_TRUE(m->ReadOnly());
+         m->SetText("changed");
+       }},
+      {"TComboBox",
+       [](TForm& f, TNotifyEvent h) {
+         auto* b = new TComboBox(&f);
+         b->SetStyle(TComboBoxStyle::csDropDownList);
+         b->SetItems({"Molars", "Incisors"});
+         b->SetItemIndex(1);
+         b->OnSelect = h;
+         return b;
+       },
+       [](TControl* c) {
+         auto* b = dynamic_cast<TComboBox*>(c);
+         ASSERT_NE(b, nullptr);
+         EXPECT_EQ(b->Style(), TComboBoxStyle::csDropDownList);
+         EXPECT_EQ(b->Items(), QStringList({"Molars", "Incisors"}));
+         EXPECT_EQ(b->ItemIndex(), 1);
+         EXPECT_EQ(b->Text(), "Incisors");
+         b->OnSelect(b);
+       }},
+      {"TListBox",
+       [](TForm& f, TNotifyEvent h) {
+         auto* l = new TListBox(&f);
+         l->SetStyle(TListBoxStyle::lbOwnerDrawVariable);
+         l->SetItemHeight(40);
+         l->SetItems({"a", "b", "c"});
+         l->SetItemIndex(2);
+         l->OnChange = h;
+         l->OnMeasureItem = [](TWinControl*, int Index, int& Height) { Height += Index; };
+         return l;
+       },
+       [](TControl* c) {
+         auto* l = dynamic_cast<TListBox*>(c);
+         ASSERT_NE(l, nullptr);
+         EXPECT_EQ(l->Style(), TListBoxStyle::lbOwnerDrawVariable);
+         EXPECT_EQ(l->ItemHeight(), 40);
+         EXPECT_EQ(l->Items(), QStringList({"a", "b", "c"}));
+         EXPECT_EQ(l->ItemIndex(), 2);
+         EXPECT_EQ(l->RowHeight(1), 41); // the measuring handler came along
+         l->OnChange(l);
+       }},
+      {"TScrollBox",
+       [](TForm& f, TNotifyEvent h) {
+         auto* b = new TScrollBox(&f);
+         b->SetIncrement(24);
+         b->OnResize = h;
+         return b;
+       },
+       [](TControl* c) {
+         auto* b = dynamic_cast<TScrollBox*>(c);
+         ASSERT_NE(b, nullptr);
+         EXPECT_EQ(b->Increment(), 24);
+         b->SetWidth(b->Width() + 10);
+       }},
+      {"TSplitter",
+       [](TForm& f, TNotifyEvent h) {
+         auto* s = new TSplitter(&f);
+         s->SetAlign(TAlign::alTop);
+         s->SetMinSize(12);
+         s->OnMoved = h;
+         return s;
+       },
+       [](TControl* c) {
+         auto* s = dynamic_cast<TSplitter*>(c);
+         ASSERT_NE(s, nullptr);
+         EXPECT_EQ(s->Align(), TAlign::alTop);
+         EXPECT_EQ(s->MinSize(), 12);
+         s->OnMoved(s);
+       }},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TForm form(nullptr);
+    TObject* sender = nullptr;
+    TControl* source = row.Make(form, [&](TObject* Sender) { sender = Sender; });
+    source->SetName("Template");
+    source->SetParent(&form);
+    auto* clone = dynamic_cast<TControl*>(CloneComponent(source, "Template_Clone_0", "x", &form));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(typeid(*clone), typeid(*source));
+    EXPECT_EQ(clone->Name(), "Template_Clone_0");
+    EXPECT_EQ(clone->BoundsRect().size(), source->BoundsRect().size());
+    row.Check(clone);
+    EXPECT_EQ(sender, clone);
+  }
 }
 
 TEST(WindowHelpers, KeepFormOnMonitorAndShowing) {
