@@ -19,6 +19,8 @@ class TRegConfig;
 class TSarnOptionsDlg;
 class TVelmoraOptions;
 class TSarnImageFiles;
+class TSarnImage;
+class TAboutBoxDlg;
 class TImageCache;
 class TXlate;
 class TXMLElement;
@@ -75,6 +77,7 @@ public:
   TRegConfig* rcMain = nullptr;
   TXlate* xlMain = nullptr;
   TSarnOptionsDlg* odMain = nullptr;
+  TAboutBoxDlg* abMain = nullptr; // the about box and the splash
   TActionList* alMain = nullptr;
   TTimer *tFrame = nullptr, *tCheckUpdate = nullptr, *tAutoPlay = nullptr, *tSequenceTracker = nullptr,
          *tPostDrag = nullptr, *tFeatureSetName = nullptr, *tSearchDelay = nullptr, *tAlbumChange = nullptr,
@@ -82,7 +85,8 @@ public:
   TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr, *spMovies = nullptr,
          *spInfo = nullptr, *spPresInfo = nullptr, *spFeatureSet = nullptr, *pFeatureSetName = nullptr;
   TLabel* lTitle = nullptr;
-  TImage* iMain = nullptr;             // the picture viewer, made by CorrectDisplayItems
+  TSarnImage* iMain = nullptr;         // the picture viewer, made by CorrectDisplayItems
+  TPanel* spDragTemplateImage = nullptr; // the picture-tile template, cloned from spDragTemplate
   TImageCache* anImageCache = nullptr; // the picture cache, made by CheckFilenames
   TControl* sibMenu = nullptr;
 
@@ -131,6 +135,10 @@ public:
   void xlMainGetContext(TObject* Sender);
   // The text through the translator.
   QString Xlate(const QString& text) const;
+  // A progress text on the splash, through the translator.
+  void Splash(const QString& text);
+  // The tile templates: the picture tile cloned from the animation tile, the picture cleared.
+  void PrepareTileTemplates();
   void CheckFilenames(bool silent);
   bool CheckPreflight();
   bool doPreflight();

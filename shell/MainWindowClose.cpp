@@ -11,6 +11,7 @@
 #include "uikit/options/VelmoraOptions.h"
 #include "platform/sys/IpcWindows.h"
 #include "shell/ShellMessages.h"
+#include "uikit/templates/TemplateClone.h"
 
 namespace {
 
@@ -95,5 +96,6 @@ void TfVelmora::FormDestroy(TObject*) {
   if (GlobalImageFiles == fImageFiles) GlobalImageFiles = nullptr;
   Free(fImageFiles);
   fImageFiles = nullptr;
+  ResetTemplateClones();
   LogClosing(QStringLiteral("FormDestroy - end"));
 }

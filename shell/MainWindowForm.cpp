@@ -1,6 +1,6 @@
 // The form of the main window: every named component with its designed bounds, colours and fonts, the
-// timers, the dialogs and the actions. Controls of the program's own kit that are still being built stand
-// in as the nearest standard control of the same role (see StandIn below).
+// timers, the dialogs and the actions. The kit's search box and drop-downs, and the grid and rich edit,
+// stand in as the nearest standard control of the same role (see StandIn below).
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
 #include "platform/ui/Dialogs.h"
@@ -10,6 +10,9 @@
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/controls/SarnPanel.h"
 #include "uikit/controls/SarnShape.h"
+#include "uikit/controls/SarnTracker.h"
+#include "uikit/dialogs/AboutBox.h"
+#include "uikit/dialogs/BrowseFolder.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 namespace {
@@ -22,7 +25,7 @@ constexpr TColor kAccent = RGB(0x3F, 0xA9, 0xF5);
 constexpr TColor kText = clWhite;
 constexpr TColor kDimText = RGB(0x9A, 0xA5, 0xB1);
 
-enum : unsigned { fHidden = 1, fAccent = 2, fDim = 4, fBold = 8, fBlack = 16 };
+enum : unsigned { fHidden = 1, fDim = 4, fBold = 8, fBlack = 16 };
 
 struct TFormEntry {
   const char* Name;
@@ -103,12 +106,12 @@ const TFormEntry kForm[] = {
     {"pPanelUpdateCount", "TSarnPanel", "pArea", 0, 0, 28, 18, N, fHidden, kTL},
     // Play tracker.
     {"iFrameCountBackground", "TImage", "spTracker", 0, 0, 70, 32, N, fHidden, kTL},
-    {"iPlayTrackerBackgroundL", "TImage", "spTracker", 0, 0, 8, 32, N, fHidden, kTL},
+    {"iPlayTrackerBackgroundL", "TImage", "spTracker", 84, 14, 2, 4, N, 0, kTL},
     {"lFrameNumber", "TSarnLabel", "spTracker", 14, 8, 60, 16, N, fDim, kTL},
-    {"iPlayTrackerBackgroundH", "TImage", "spTracker", 0, 0, 8, 32, N, fHidden, kTL},
-    {"iPlayTrackerBackgroundM", "TImage", "spTracker", 0, 0, 8, 32, N, fHidden, kTL},
-    {"iPlayTrackerProgress", "TImage", "spTracker", 0, 0, 8, 32, N, fHidden, kTL},
-    {"stPlayTracker", "TSarnTracker", "spTracker", 84, 14, 890, 4, N, 0, akLeft | akTop | akRight},
+    {"iPlayTrackerBackgroundH", "TImage", "spTracker", 972, 14, 2, 4, N, 0, kTR},
+    {"iPlayTrackerBackgroundM", "TImage", "spTracker", 86, 14, 886, 4, N, 0, akLeft | akTop | akRight},
+    {"iPlayTrackerProgress", "TImage", "spTracker", 85, 14, 0, 4, N, 0, kTL},
+    {"stPlayTracker", "TSarnTracker", "spTracker", 84, 9, 14, 14, N, 0, kTL},
     // Information panels and the debug page.
     {"pInfo", "TPanel", "spInfo", 0, 0, 260, 596, C, 0, kTL},
     {"lAnimationInfoTitle", "TLabel", "pInfo", 8, 8, 200, 18, N, fBold, kTL},
@@ -229,24 +232,24 @@ const TFormEntry kForm[] = {
     {"spPageControl", "TSarnPanel", "spControl", 342, 0, 348, 76, C, 0, kTL},
     {"sibAnimationBack", "TSarnImageButton", "spSequenceControl", 8, 22, 32, 32, N, 0, kTL},
     {"sibAnimationForward", "TSarnImageButton", "spSequenceControl", 260, 22, 32, 32, N, 0, kTL},
-    {"iSequenceTrackerBackgroundL", "TImage", "spSequenceControl", 48, 40, 4, 6, N, fHidden, kTL},
+    {"iSequenceTrackerBackgroundL", "TImage", "spSequenceControl", 48, 48, 2, 4, N, 0, kTL},
     {"lSequenceName", "TSarnLabel", "spSequenceControl", 48, 10, 200, 16, N, 0, kTL},
     {"lSequenceItemName", "TSarnLabel", "spSequenceControl", 48, 26, 200, 14, N, fDim, kTL},
-    {"iSequenceTrackerBackgroundM", "TImage", "spSequenceControl", 52, 40, 190, 6, N, fHidden, kTL},
-    {"iSequenceTrackerBackgroundH", "TImage", "spSequenceControl", 242, 40, 4, 6, N, fHidden, kTL},
-    {"iSequenceTrackerProgress", "TImage", "spSequenceControl", 48, 40, 0, 6, N, fHidden, kTL},
-    {"stSequenceTracker", "TSarnTracker", "spSequenceControl", 48, 50, 200, 4, N, 0, kTL},
+    {"iSequenceTrackerBackgroundM", "TImage", "spSequenceControl", 50, 48, 196, 4, N, 0, kTL},
+    {"iSequenceTrackerBackgroundH", "TImage", "spSequenceControl", 246, 48, 2, 4, N, 0, kTL},
+    {"iSequenceTrackerProgress", "TImage", "spSequenceControl", 49, 48, 0, 4, N, 0, kTL},
+    {"stSequenceTracker", "TSarnTracker", "spSequenceControl", 48, 44, 12, 12, N, 0, kTL},
     {"slSequenceProgress", "TSarnLabel", "spSequenceControl", 48, 56, 200, 14, N, fDim, kTL},
     {"iCircleControl", "TImage", "spCircleControl", 6, 6, 64, 64, N, 0, kTL},
-    {"stCircleTracker", "TSarnTracker", "spCircleControl", 6, 6, 64, 64, N, 0, kTL},
+    {"stCircleTracker", "TSarnTracker", "spCircleControl", 6, 6, 12, 12, N, 0, kTL},
     {"iSizeCorner", "TImage", "pSizeCorner", 0, 0, 16, 16, N, 0, kTL},
     {"iPlayControlBackground", "TImage", "spMovieControl", 0, 0, 250, 76, N, fHidden, kTL},
     {"iTortoiseHareDim", "TImage", "spMovieControl", 122, 26, 24, 24, N, fHidden, kTL},
-    {"iSpeedBackground", "TImage", "spMovieControl", 152, 36, 84, 4, N, fHidden, kTL},
+    {"iSpeedBackground", "TImage", "spMovieControl", 152, 36, 84, 4, N, 0, kTL},
     {"sibLoop", "TSarnImageButton", "spMovieControl", 78, 22, 32, 32, N, 0, kTL},
     {"iTortoiseHare", "TImage", "spMovieControl", 122, 26, 24, 24, N, 0, kTL},
     {"sibPlay", "TSarnImageButton", "spMovieControl", 18, 14, 48, 48, N, 0, kTL},
-    {"stSpeedTracker", "TSarnTracker", "spMovieControl", 154, 36, 80, 4, N, 0, kTL},
+    {"stSpeedTracker", "TSarnTracker", "spMovieControl", 152, 31, 14, 14, N, 0, kTL},
     {"sibFavoriteControl", "TSarnImageButton", "spPageControl", 254, 20, 36, 36, N, 0, kTL},
     {"sibMovie", "TSarnImageButton", "spPageControl", 58, 20, 36, 36, N, 0, kTL},
     {"sibPicture", "TSarnImageButton", "spPageControl", 124, 20, 36, 36, N, 0, kTL},
@@ -279,8 +282,8 @@ const TFormEntry kForm[] = {
     {"iCacheMap", "TImage", "pLiveMemoryStatus", 4, 20, 190, 50, N, 0, kTL},
 };
 
-// The control of a class. The kit's image buttons, trackers, search box and drop-downs are not placed
-// yet: each stands in as the standard control of the same role, in the program's colours.
+// The control of a class. The kit's search box and drop-downs are not placed yet: each stands in as the
+// standard control of the same role, in the program's colours.
 TControl* StandIn(const QString& cls, TComponent* owner) {
   if (cls == "TSarnLabel" || cls == "TLabel") {
     TLabel* l = cls == "TSarnLabel" ? new TSarnLabel(owner) : new TLabel(owner);
@@ -289,13 +292,19 @@ TControl* StandIn(const QString& cls, TComponent* owner) {
     l->SetEllipsisPosition(TEllipsisPosition::epEndEllipsis);
     return l;
   }
-  if (cls == "TSarnImageButton" || cls == "TImage") {
+  if (cls == "TSarnImageButton" || cls == "TSarnTracker") {
+    TSarnImageButton* b = cls == "TSarnTracker" ? new TSarnTracker(owner) : new TSarnImageButton(owner);
+    b->SetButtonOver(TSarnImageButtonOver::siboAuto);
+    b->SetTransparent(true);
+    b->SetCursor(crHandPoint);
+    return b;
+  }
+  if (cls == "TImage") {
     auto* i = new TImage(owner);
     i->SetCenter(true);
     i->SetProportional(true);
     i->SetStretch(true);
     i->SetTransparent(true);
-    if (cls == "TSarnImageButton") i->SetCursor(crHandPoint);
     return i;
   }
   if (cls == "TSarnShape") return new TSarnShape(owner);
@@ -316,7 +325,6 @@ TControl* StandIn(const QString& cls, TComponent* owner) {
 void Style(TControl* c, const QString& cls, unsigned flags) {
   c->SetParentColor(false);
   TColor color = cls.startsWith("TSarnPanel") || cls == "TPanel" ? kPanel : kArea;
-  if (cls == "TSarnTracker") color = (flags & fAccent) ? kAccent : kEdge;
   if (cls == "TSarnSearch" || cls == "TSarnDropdown" || cls == "TSarnDropdownBox") color = kArea;
   if (flags & fBlack) color = kArea;
   c->SetColor(color);
@@ -325,7 +333,13 @@ void Style(TControl* c, const QString& cls, unsigned flags) {
   c->Font()->SetSize(flags & fBold ? 11 : 9);
   c->Font()->SetColor(flags & fDim ? kDimText : kText);
   if (flags & fBold) c->Font()->SetStyle(fsBold);
-  if (auto* i = dynamic_cast<TImage*>(c)) {
+  if (auto* b = dynamic_cast<TSarnImageButton*>(c)) {
+    const QImage strip = RenderShellButtonStrip(c->Name(), c->Width(), c->Height());
+    if (!strip.isNull()) {
+      b->Pictures()->Bitmap()->SetImage(strip);
+      b->SetImageCount(ShellButtonStripFrames);
+    }
+  } else if (auto* i = dynamic_cast<TImage*>(c)) {
     const QImage art = RenderShellArt(QString::fromLatin1(c->Name().toLatin1()), c->Width(), c->Height());
     if (!art.isNull()) i->Picture()->Bitmap()->SetImage(art);
   }
@@ -496,6 +510,36 @@ const char* const kButtonActions[][2] = {
     {"sibThumbnailLarge", "aThumbnailLarge"},
 };
 
+// The trackers and the pictures of their tracks: start, middle, end and progress bar ("" where a track
+// has none).
+struct TTrackerEntry {
+  const char* Name;
+  TTrackType Type;
+  const char *L, *M, *H, *Progress;
+};
+const TTrackerEntry kTrackers[] = {
+    {"stPlayTracker", TTrackType::ttHorizontal, "iPlayTrackerBackgroundL", "iPlayTrackerBackgroundM",
+     "iPlayTrackerBackgroundH", "iPlayTrackerProgress"},
+    {"stSequenceTracker", TTrackType::ttHorizontal, "iSequenceTrackerBackgroundL", "iSequenceTrackerBackgroundM",
+     "iSequenceTrackerBackgroundH", "iSequenceTrackerProgress"},
+    {"stSpeedTracker", TTrackType::ttHorizontal, "iSpeedBackground", "", "", ""},
+    {"stCircleTracker", TTrackType::ttCircle, "iCircleControl", "", "", ""},
+};
+
+void LinkTrackers(TfVelmora* Form) {
+  auto control = [Form](const char* name) {
+    return *name ? Form->Control(QString::fromLatin1(name)) : nullptr;
+  };
+  for (const TTrackerEntry& e : kTrackers) {
+    auto* tracker = static_cast<TSarnTracker*>(control(e.Name));
+    tracker->SetTrackType(e.Type);
+    tracker->SetBaseControlM(control(e.M));
+    tracker->SetBaseControlH(control(e.H));
+    tracker->SetProgressControl(control(e.Progress));
+    tracker->SetBaseControlL(control(e.L));
+  }
+}
+
 // The pop-up menus: each item runs the action of its role; "-" is a separator, and an entry whose action
 // begins with ">" opens a sub-menu holding the entries up to the next "<".
 struct TMenuEntry {
@@ -602,6 +646,36 @@ void BuildDialog(TOpenDialog* d, const char* Name, const char* Title, const char
   d->SetOptions(Options);
 }
 
+void BuildFolderPicker(TfVelmora* Form, const char* Name, const char* Caption) {
+  auto* b = new TBrowseFolderDlg(Form);
+  b->SetName(QString::fromLatin1(Name));
+  b->SetCaption(QString::fromLatin1(Caption));
+}
+
+// The about box, shown as the splash while the window is created.
+void BuildAboutBox(TfVelmora* Form) {
+  Form->abMain = new TAboutBoxDlg(Form);
+  TAboutBoxDlg* ab = Form->abMain;
+  ab->SetName(QStringLiteral("abMain"));
+  ab->BeginLoading(); // read with the form: the splash shows once the form is loaded
+  ab->SplashTime = 1500;
+  ab->AllowSuppress = true;
+  ab->SetImage(static_cast<TImage*>(Form->Control(QStringLiteral("iSplashImage"))));
+  ab->ImageMode = TImageMode::imBuildIntoRoundedDialog;
+  ab->RoundingSize = 20;
+  ab->SetEdgeSize(2);
+  ab->SetEdgeColor(kEdge);
+  ab->SetBackgroundColor(kPanel);
+  ab->SetBackgroundEndColor(kArea);
+  ab->SetBackgroundGradient(TBackgroundGradient::gtVertical);
+  ab->TextLeft = 15;
+  ab->Translator = [Form](const QString& text) { return Form->Xlate(text); };
+  ab->RegConfig = Form->rcMain;
+  ab->PositionFormName = QStringLiteral("fVelmora");
+  ab->VersionFormat = QStringLiteral("111");
+  ab->CreditsMode = TCreditsMode::TCMButtonUnderVersion;
+}
+
 } // namespace
 
 void BuildVelmoraForm(TfVelmora* Form) {
@@ -650,6 +724,17 @@ void BuildVelmoraForm(TfVelmora* Form) {
   BuildDialog(new TOpenDialog(Form), "odImportSequence", "Import Presentation", kPresentationFilter, "qvf", kOpen);
   BuildDialog(new TSaveDialog(Form), "sdExportSequence", "Save Presentation", kPresentationFilter, "qvf", kSave);
   BuildDialog(new TOpenDialog(Form), "odViewFile", "Import Presentation", "", "", kOpen);
+  // The platform has one file dialog of each kind: the newer-style twins are the same dialogs.
+  BuildDialog(new TOpenDialog(Form), "fodSession", "Open session", "Session Recording|*.mvx", "mvx", kOpen);
+  BuildDialog(new TSaveDialog(Form), "fsdSession", "Save session", "Session Recording|*.mvx", "mvx", kSave);
+  BuildDialog(new TOpenDialog(Form), "fodImportSequence", "Import Presentation file", kPresentationFilter, "qvf",
+              kOpen);
+  BuildDialog(new TSaveDialog(Form), "fsdExportSequence", "Save Presentation", kPresentationFilter, "qvf", kSave);
+  BuildDialog(new TOpenDialog(Form), "fodViewFile", "Open file", "", "", kOpen);
+  BuildDialog(new TOpenDialog(Form), "fodAlbum", "Choose Pictures Folder", "", "", kOpen);
+  BuildDialog(new TOpenDialog(Form), "fodSharedMVS", "Velmora Shared Information Folder", "", "", kOpen);
+  BuildFolderPicker(Form, "bfAlbum", "Open folder (of images)");
+  BuildFolderPicker(Form, "bfdSharedMVS", "Velmora Shared Information Folder");
   auto* cd = new TColorDialog(Form);
   cd->SetName(QStringLiteral("cdMain"));
   BuildActions(Form);
@@ -683,6 +768,9 @@ void BuildVelmoraForm(TfVelmora* Form) {
     button->OnClick = [action](TObject*) { action->Execute(); };
   }
 
+  LinkTrackers(Form);
+  BuildAboutBox(Form);
+
   auto panel = [Form](const char* name) { return static_cast<TPanel*>(Form->Control(QString::fromLatin1(name))); };
   Form->spAreaContainer = panel("spAreaContainer");
   Form->pArea = panel("pArea");
@@ -697,7 +785,6 @@ void BuildVelmoraForm(TfVelmora* Form) {
   Form->lTitle = static_cast<TLabel*>(Form->Control(QStringLiteral("lTitle")));
   Form->lTitle->SetCaption(QStringLiteral("Velmora"));
   Form->sibMenu = Form->Control(QStringLiteral("sibMenu"));
-  static_cast<TPanel*>(Form->Control(QStringLiteral("stSpeedTracker")))->SetColor(kAccent);
   static_cast<TLabel*>(Form->Control(QStringLiteral("lFrameNumber")))->SetCaption(QStringLiteral("0"));
 
   Form->OnCreate = [Form](TObject* s) { Form->FormCreate(s); };

@@ -7,6 +7,8 @@
 #include "shell/ShellMessages.h"
 #include "shell/Sideload.h"
 #include "shell/Startup.h"
+#include "uikit/controls/SarnImage.h"
+#include "uikit/dialogs/AboutBox.h"
 
 #include <QCursor>
 
@@ -81,7 +83,9 @@ void TfVelmora::WMRefreshAll(TMessage& Message) {
   ++refreshAllCount;
 }
 
-void TfVelmora::WMHideSplash(TMessage&) {}
+void TfVelmora::WMHideSplash(TMessage&) {
+  abMain->Hide();
+}
 
 void TfVelmora::WMMenuClosed(TMessage&) {
   if (!sibMenu) return;

@@ -5,21 +5,25 @@
 #include "foundation/params/Params.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
+#include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
-#include "uikit/xlate/XlateOptionsTranslator.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/IpcWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramMain.h"
-#include "shell/ShellMessages.h"
 #include "shell/ShellArt.h"
+#include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
 #include "shell/Startup.h"
+#include "uikit/controls/SarnImage.h"
+#include "uikit/dialogs/AboutBox.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"
+#include "uikit/templates/TemplateClone.h"
+#include "uikit/xlate/XlateOptionsTranslator.h"
 
 #include <QDir>
 #include <QIcon>
@@ -200,6 +204,7 @@ void TfVelmora::InitOptions() {
 
 void TfVelmora::LoadContent() {
   LogIf(llStartup, QStringLiteral("FormCreate:LoadXML"));
+  Splash(QStringLiteral("Loading configuration"));
   for (int attempt = 1; !Application()->Terminated() && !StartupAborted; ++attempt) {
     TTryAgain result;
     try {
@@ -215,6 +220,19 @@ void TfVelmora::LoadContent() {
       StartupAborted = true;
     }
   }
+}
+
+void TfVelmora::Splash(const QString& text) {
+  abMain->SetSplashMessage(Xlate(text));
+}
+
+void TfVelmora::PrepareTileTemplates() {
+  LogIf(llStartup, QStringLiteral("FormCreate:Templates"));
+  auto* dragTemplate = static_cast<TPanel*>(Control(QStringLiteral("spDragTemplate")));
+  static_cast<TImage*>(Control(QStringLiteral("iDrop")))->Picture()->SetGraphic(nullptr);
+  if (!spDragTemplateImage)
+    spDragTemplateImage = dynamic_cast<TPanel*>(
+        CloneComponent(dragTemplate, QStringLiteral("spDragTemplateImage"), QString(), dragTemplate->Parent()));
 }
 
 void TfVelmora::FillPageTables() {
@@ -312,7 +330,7 @@ void TfVelmora::CorrectDisplayItems() {
     page->SetCaption(QString());
     page->SetShowCaption(page->ControlCount() == 0);
   }
-  iMain = new TImage(this);
+  iMain = new TSarnImage(this);
   iMain->SetName(QStringLiteral("iMain"));
   iMain->SetParent(spMovies);
   iMain->SetAlign(TAlign::alClient);
@@ -333,6 +351,12 @@ void TfVelmora::CorrectDisplayItems() {
         "sUpdateCount", "lMovieChangeCount", "sMovieChangeCount", "lPictureChangeCount", "sPictureChangeCount",
         "lPresentationChangeCount", "sPresentationChangeCount"})
     Control(QString::fromLatin1(name))->Hide();
+  if (spDragTemplateImage) {
+    TControl* dragTemplate = Control(QStringLiteral("spDragTemplate"));
+    spDragTemplateImage->Hide();
+    spDragTemplateImage->SetBounds(dragTemplate->Left() + dragTemplate->Width() + 5, dragTemplate->Top(),
+                                   spDragTemplateImage->Width(), spDragTemplateImage->Height());
+  }
   spControl->Constraints()->SetMinHeight(0);
 }
 
@@ -363,6 +387,7 @@ void TfVelmora::FormCreate(TObject*) {
       }
     }
     if (StartupAborted) {
+      abMain->EarlyTerminated();
       TraceScope(false, QStringLiteral("FormCreate"));
       return;
     }
@@ -376,6 +401,7 @@ void TfVelmora::FormCreate(TObject*) {
         return;
       }
     LogIf(llStartup, QStringLiteral("FormCreate:Defaults"));
+    Splash(QStringLiteral("Loading defaults"));
     TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
     MessageBoxColor = TColor(0x00A0FF);
     InitOptions();
@@ -383,6 +409,7 @@ void TfVelmora::FormCreate(TObject*) {
       anImageCache->SetMaxImageWidth(1920);
       anImageCache->SetMaxImageHeight(1080);
     }
+    PrepareTileTemplates();
     anImageCache->SetLoadingImage(static_cast<TImage*>(Control(QStringLiteral("iImageLoading")))->Picture());
     anImageCache->SetNotFoundImage(static_cast<TImage*>(Control(QStringLiteral("iImageNotFound")))->Picture());
     LoadContent();
@@ -414,6 +441,10 @@ void TfVelmora::FormCreate(TObject*) {
         pres->Hide();
         lone->Show();
       }
+      RegisterTemplate(Control(QStringLiteral("spDragTemplate")), 10);
+      if (spDragTemplateImage) RegisterTemplate(spDragTemplateImage, 100);
+      RegisterTemplate(Control(QStringLiteral("pDragPanelInfo")), 100);
+      Splash(QStringLiteral("Loading images"));
       TContentStore& c = Content();
       if (c.mainXML) {
         Control(QStringLiteral("sbPresentations"))->SetTag(intptr_t(c.PresentationsXML));
@@ -421,6 +452,7 @@ void TfVelmora::FormCreate(TObject*) {
         Control(QStringLiteral("sbMovies"))->SetTag(intptr_t(c.MovieGroupsXML));
       }
       anImageCache->StopWaiting();
+      Splash(QStringLiteral(" "));
       AddSecondaryShortCuts();
       RegisterForHandOver();
     }
@@ -477,6 +509,7 @@ void TfVelmora::FormShow(TObject*) {
     }
   DeferUpdateEnd(pArea);
   LogIf(llStartup, QStringLiteral("FormShow: Hide AboutBox"));
+  abMain->Hide();
   DeferUpdate(pArea);
   rcMain->RestoreLocation(this, true);
   Action(QStringLiteral("aMaximize"))->SetChecked(WindowState() == TWindowState::wsMaximized);

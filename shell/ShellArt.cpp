@@ -7,10 +7,14 @@
 QImage RenderShellArt(const QString& name, int width, int height) {
   const QString file = QStringLiteral(":/art/shell/%1.svg").arg(name);
   if (width <= 0 || height <= 0 || !QFile::exists(file)) return QImage();
-  QSvgRenderer renderer(file);
+  QFile source(file);
+  if (!source.open(QIODevice::ReadOnly)) return QImage();
+  const QByteArray svg = source.readAll();
+  QSvgRenderer renderer(svg);
   if (!renderer.isValid()) return QImage();
+  // Track pieces say preserveAspectRatio="none": they stretch to fill the control.
   QSizeF size = renderer.defaultSize();
-  size.scale(width, height, Qt::KeepAspectRatio);
+  size.scale(width, height, svg.contains("preserveAspectRatio=\"none\"") ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio);
   QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
   picture.fill(Qt::transparent);
   QPainter painter(&picture);
@@ -18,4 +22,27 @@ QImage RenderShellArt(const QString& name, int width, int height) {
   renderer.render(&painter,
                   QRectF((width - size.width()) / 2, (height - size.height()) / 2, size.width(), size.height()));
   return picture;
+}
+
+QImage RenderShellButtonStrip(const QString& name, int width, int height) {
+  const QImage normal = RenderShellArt(name, width, height);
+  if (normal.isNull()) return QImage();
+  QImage down(width, height, QImage::Format_ARGB32_Premultiplied);
+  down.fill(Qt::transparent);
+  {
+    QPainter painter(&down);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x3F, 0xA9, 0xF5, 0x60));
+    painter.drawRoundedRect(QRectF(0, 0, width, height), width / 5.0, height / 5.0);
+    painter.drawImage(0, 0, normal);
+  }
+  QImage strip(width * ShellButtonStripFrames, height, QImage::Format_ARGB32_Premultiplied);
+  strip.fill(Qt::transparent);
+  QPainter painter(&strip);
+  painter.drawImage(0, 0, normal);
+  painter.drawImage(width, 0, down);
+  painter.setOpacity(0.35);
+  painter.drawImage(2 * width, 0, normal);
+  return strip;
 }

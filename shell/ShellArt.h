@@ -5,6 +5,12 @@
 #include <QImage>
 #include <QString>
 
-// The picture named after the control, rendered to Width x Height (keeping its proportions, centred);
+// The picture named after the control, rendered to Width x Height (keeping its proportions, centred, unless
+// the artwork asks to stretch);
 // a null image when there is no artwork of that name or the size is empty.
 QImage RenderShellArt(const QString& name, int width, int height);
+
+// A button's picture strip of three frames side by side, each Width x Height: the normal look, the down
+// (checked) look on a soft accent backdrop, and the disabled look dimmed; a null image without artwork.
+QImage RenderShellButtonStrip(const QString& name, int width, int height);
+constexpr int ShellButtonStripFrames = 3;
