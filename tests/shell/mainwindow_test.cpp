@@ -11,10 +11,16 @@
 #include "platform/ui/Menus.h"
 #include "platform/sys/SharedMemory.h"
 #include "shell/MainWindow.h"
+#include "shell/ShellArt.h"
 #include "shell/ShellMessages.h"
 #include "shell/Sideload.h"
 #include "shell/Startup.h"
+#include "uikit/controls/SarnImage.h"
+#include "uikit/controls/SarnTracker.h"
+#include "uikit/dialogs/AboutBox.h"
+#include "uikit/dialogs/BrowseFolder.h"
 #include "uikit/options/SarnOptionsDlg.h"
+#include "uikit/templates/TemplateClone.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +99,23 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_EQ(w->Content().currentSequenceXML->GetAttribute("Name"), "Quick check");
   EXPECT_TRUE(w->spMovies->Visible());
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+  // The splash is gone; the kit's controls carry their artwork and tracks; the tile templates are pooled.
+  EXPECT_FALSE(w->abMain->Showing());
+  auto* play = dynamic_cast<TSarnImageButton*>(w->Control("sibPlay"));
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->ImageCount(), ShellButtonStripFrames);
+  EXPECT_EQ(play->ImageSize(), QSize(48, 48));
+  auto* tracker = dynamic_cast<TSarnTracker*>(w->Control("stPlayTracker"));
+  ASSERT_NE(tracker, nullptr);
+  EXPECT_EQ(tracker->baseControlL(), w->Control("iPlayTrackerBackgroundL"));
+  EXPECT_EQ(tracker->baseControlH(), w->Control("iPlayTrackerBackgroundH"));
+  EXPECT_NE(dynamic_cast<TSarnImage*>(w->iMain), nullptr);
+  ASSERT_NE(w->spDragTemplateImage, nullptr);
+  QStringList pools;
+  TemplateCloneReport(pools);
+  EXPECT_EQ(pools.size(), 3) << pools.join('\n').toStdString();
+  EXPECT_NE(w->FindComponent("fodAlbum"), nullptr);
+  EXPECT_NE(dynamic_cast<TBrowseFolderDlg*>(w->FindComponent("bfdSharedMVS")), nullptr);
 
   // A burst of refresh requests yields one refresh.
   ProcessUntil([] { return false; }, 200);
@@ -112,6 +135,9 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   TRegConfig settings;
   EXPECT_EQ(settings.GetString("Language"), "de-DE");
   Free(w);
+  pools.clear();
+  TemplateCloneReport(pools);
+  EXPECT_TRUE(pools.isEmpty()) << "the freed window's templates are forgotten";
 }
 
 TEST(MainWindow, SearchSummarySectionsAndPartialNames) {
