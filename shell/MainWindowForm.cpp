@@ -481,7 +481,7 @@ void BuildActions(TfVelmora* Form) {
   Form->Action("aClose")->OnExecute = [Form](TObject* Sender) { Form->aCloseExecute(Sender); };
 }
 
-// The buttons that run an action of the form.
+// The buttons linked to an action of the form.
 const char* const kButtonActions[][2] = {
     {"sibClose", "aClose"},
     {"sibMaximize", "aMaximize"},
@@ -763,9 +763,9 @@ void BuildVelmoraForm(TfVelmora* Form) {
   for (const auto& pair : kButtonActions) {
     TControl* button = Form->Control(QString::fromLatin1(pair[0]));
     TAction* action = Form->Action(QString::fromLatin1(pair[1]));
-    button->SetHint(action->Hint().isEmpty() ? action->Caption() : action->Hint());
+    button->SetAction(action); // a click runs the action; a checked action shows the button down
+    if (action->Hint().isEmpty()) button->SetHint(action->Caption());
     button->SetShowHint(true);
-    button->OnClick = [action](TObject*) { action->Execute(); };
   }
 
   LinkTrackers(Form);

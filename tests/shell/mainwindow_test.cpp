@@ -105,6 +105,12 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   ASSERT_NE(play, nullptr);
   EXPECT_EQ(play->ImageCount(), ShellButtonStripFrames);
   EXPECT_EQ(play->ImageSize(), QSize(48, 48));
+  auto* small = dynamic_cast<TSarnImageButton*>(w->Control("sibThumbnailSmall"));
+  ASSERT_NE(small, nullptr);
+  EXPECT_TRUE(small->Down()) << "the button shows its action checked";
+  w->Action("aThumbnailLarge")->SetChecked(true);
+  EXPECT_FALSE(small->Down());
+  EXPECT_TRUE(dynamic_cast<TSarnImageButton*>(w->Control("sibThumbnailLarge"))->Down());
   auto* tracker = dynamic_cast<TSarnTracker*>(w->Control("stPlayTracker"));
   ASSERT_NE(tracker, nullptr);
   EXPECT_EQ(tracker->baseControlL(), w->Control("iPlayTrackerBackgroundL"));
