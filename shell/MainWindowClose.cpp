@@ -7,6 +7,8 @@
 #include "foundation/xml/XMLModel.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
+#include "uikit/controls/SarnImage.h"
+#include "uikit/dialogs/AboutBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"
 #include "platform/sys/IpcWindows.h"
@@ -28,6 +30,7 @@ void TfVelmora::aCloseExecute(TObject*) {
 void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
   LogClosing(QStringLiteral("CloseQuery"));
   if (!iMain) return;
+  iMain->FadeComplete();
   TAction* record = Action(QStringLiteral("aSessionRecord"));
   const bool wasRecording = record->Checked();
   TXMLElement* log = Content().SessionRecordXML;
@@ -66,7 +69,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
     fHandOverRegistered = false;
   }
   tCheckUpdate->SetEnabled(false);
-  Hide();
+  if (!abMain->Showing()) Hide();
   LogClosing(QStringLiteral("FormClose - end"));
   Application()->Terminate();
 }
