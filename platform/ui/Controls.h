@@ -48,6 +48,8 @@ using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState S
 using TKeyEvent = std::function<void(TObject* Sender, TVirtualKey& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, QChar& Key)>;
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
 
 // Four distances around a control (Margins, default 3) or inside a container (Padding, default 0).
 class TMargins : public TPersistent {
@@ -176,6 +178,15 @@ public:
   TActionLink* ActionLink() const { return fActionLink; }
   bool MouseCapture() const;
   void SetMouseCapture(bool Value);
+  // Dragging: the control holds the mouse; each move asks the control under the cursor whether
+  // it takes the drop (one with OnDragOver does unless the handler says otherwise), and the
+  // release drops on it when it does (OnDragDrop with this control as Source). OnEndDrag then tells this control the target,
+  // nil when none accepted or the drag was cancelled, and the point in the target's coordinates
+  // (screen coordinates without a target).
+  void BeginDrag();
+  bool Dragging() const { return fDragging; }
+  // Ends the drag: with Drop at the cursor's position, otherwise cancelled.
+  void EndDrag(bool Drop);
 
   virtual void Invalidate();
   void InvalidateRect(const QRect& R);
@@ -202,6 +213,8 @@ public:
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, QPoint MousePos);
   virtual void Resize();
   virtual void DoEndDrag(TObject* Target, int X, int Y);
+  virtual bool DragOver(TObject* Source, int X, int Y);
+  virtual void DragDrop(TObject* Source, int X, int Y);
   // Paints the control; Painter is open on the control's widget (or on PaintTo's image).
   virtual void PaintWindow(QPainter& Painter);
   virtual void Loaded() override;
@@ -212,6 +225,8 @@ public:
   TMouseWheelEvent OnMouseWheel;
   TMouseWheelUpDownEvent OnMouseWheelDown, OnMouseWheelUp;
   TEndDragEvent OnEndDrag;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
 
   // Every event of the control's widget comes here first; true when the control consumed it.
   virtual bool WidgetEvent(QEvent* Event);
@@ -257,6 +272,9 @@ private:
   void ParentFontChanged();
   void WidgetGeometryChanged();
 
+  void DragMoved(const QPoint& ScreenPos);
+  void DragDone(bool Drop, const QPoint& ScreenPos);
+  bool fDragging = false;
   bool fLeftPressed = false;       // a left press began on the control: its release may click
   bool fSyncingFromWidget = false; // the window manager moved or sized the window
   TWinControl* fParent = nullptr;

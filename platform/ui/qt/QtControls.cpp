@@ -293,6 +293,11 @@ bool TControl::WidgetEvent(QEvent* Event) {
   case QEvent::MouseButtonRelease: {
     auto* e = static_cast<QMouseEvent*>(Event);
     const QPoint p = e->position().toPoint();
+    if (fDragging) { // the drag took the press over: no click and no MouseUp
+      fLeftPressed = false;
+      DragDone(true, e->globalPosition().toPoint());
+      return !alive();
+    }
     if (e->button() == Qt::LeftButton && fLeftPressed) {
       fLeftPressed = false;
       if (ClientRect().contains(p)) {
@@ -306,6 +311,10 @@ bool TControl::WidgetEvent(QEvent* Event) {
   case QEvent::MouseMove: {
     auto* e = static_cast<QMouseEvent*>(Event);
     const QPoint p = e->position().toPoint();
+    if (fDragging) {
+      DragMoved(e->globalPosition().toPoint());
+      return !alive();
+    }
     MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
     return !alive();
   }
