@@ -1,13 +1,15 @@
 #include "shell/ShellPaths.h"
 
 #include "foundation/winhelpers/WinHelpers.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 
 namespace {
 
@@ -24,24 +26,20 @@ QString WithBase(const QString& base, const QString& path) {
   return (base.isEmpty() ? QString() : IncludeTrailingPathDelimiter(base)) + path;
 }
 
+// Copies through a temporary file that is flushed and renamed over the target, so a crash never
+// leaves a short file behind; the copy keeps the original's modification time.
 bool CopyOneFile(const QFileInfo& source, const QString& target) {
-  const QString temp = target + QStringLiteral(".part");
-  QFile::remove(temp);
-  QFile in(source.absoluteFilePath());
-  QFile out(temp);
-  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
-  constexpr qint64 kBlock = 1 << 20;
-  while (!in.atEnd()) {
-    const QByteArray block = in.read(kBlock);
-    if (block.isEmpty() && in.error() != QFileDevice::NoError) break;
-    if (out.write(block) != block.size()) break;
+  try {
+    TFileStream in(source.absoluteFilePath(), fmOpenRead);
+    TAtomicFileStream out(target);
+    out.CopyFrom(in, 0);
+    out.Commit();
+  } catch (const Exception&) {
+    return false;
   }
-  bool ok = in.error() == QFileDevice::NoError && out.error() == QFileDevice::NoError && out.flush();
-  ok = ok && out.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
-  out.close();
-  ok = ok && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
-  if (!ok) QFile::remove(temp);
-  return ok;
+  QFile copy(target);
+  return copy.open(QIODevice::ReadWrite) &&
+         copy.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
 }
 
 } // namespace

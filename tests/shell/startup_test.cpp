@@ -162,7 +162,7 @@ TEST(ShellPaths, CopyOfThePreviousVersionKeepsDatesAndNewerTargets) {
   ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
   EXPECT_EQ(mine.readAll(), "mine");
   EXPECT_FALSE(FolderNeedsFilling(to));
-  EXPECT_TRUE(QDir(to).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
+  EXPECT_TRUE(QDir(to).entryList({"*.tmp-*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(ShellPaths, AFailedCopyIsTriedAgainAtTheNextStart) {
