@@ -4,6 +4,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
 
 QString LanguagePart(const QString& locale) {
   const int dash = locale.indexOf('-');
@@ -32,12 +33,14 @@ QString LanguageValue(const TXMLElement& item, const QString& locale, const QStr
 } // namespace
 
 void ReadLanguageFile(TXML& xml, const QString& fileName, TSarnImageFiles* loader) {
-  if (!loader) {
-    xml.XMLFromFile(fileName);
-    return;
-  }
-  std::unique_ptr<TStream> s = loader->OpenFile(fileName, true);
+  // Language files come with the content; one far beyond any real translation is refused unread.
+  constexpr int64_t kMaxLanguageFile = 64 * 1024 * 1024;
+  std::unique_ptr<TStream> s;
+  if (loader) s = loader->OpenFile(fileName, true);
+  else s = std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyNone);
   if (!s) throw EFOpenError(QString("Cannot open file \"%1\".").arg(fileName));
+  if (s->Size() > kMaxLanguageFile)
+    throw EReadError(Format("The file %s is too large (%d bytes).", {fileName, static_cast<long long>(s->Size())}));
   xml.XMLFromStream(*s);
 }
 
