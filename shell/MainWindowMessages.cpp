@@ -9,6 +9,7 @@
 #include "shell/Startup.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/dialogs/AboutBox.h"
+#include "uikit/templates/TemplateClone.h"
 
 #include <QCursor>
 
@@ -60,6 +61,7 @@ void TfVelmora::RepaintMainArea() {
 
 void TfVelmora::VelmoraIdle(TObject*, bool& Done) {
   Done = true;
+  PrepareTemplateClones(1); // the tile pools fill ahead, one clone per template at a time
 }
 
 void TfVelmora::WMRefreshMovie(TMessage& Message) {

@@ -131,6 +131,12 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   ProcessUntil([&] { return w->refreshMovieCount > before; });
   ProcessUntil([] { return false; }, 100);
   EXPECT_EQ(w->refreshMovieCount, before + 1);
+  // Idle time fills the tile pools ahead.
+  bool done = false;
+  w->VelmoraIdle(nullptr, done);
+  pools.clear();
+  TemplateCloneReport(pools);
+  EXPECT_TRUE(pools.contains("Template Clone: spDragTemplate has 1/1")) << pools.join('\n').toStdString();
 
   // Closing saves the user file and the settings.
   const QString userFile = w->userFilename;
