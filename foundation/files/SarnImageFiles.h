@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class TWebBrowser;
+
 enum TLocalOverrideFlag : unsigned { loLocalOverride = 1, loLocalDefault = 2 };
 using TLocaLOverride = unsigned; // a set of TLocalOverrideFlag bits
 
@@ -54,6 +56,10 @@ public:
   // False when the tree has no such page (or the name lies outside the data folder); otherwise the
   // page, read and rewritten.
   bool LoadInlinedPage(const QString& URL, QString& page);
+  // Before-navigate handler of a web view: a page of the tree (a name or a file address inside the
+  // data folder) is shown rewritten and the view's own navigation is cancelled; any other address is
+  // left to the view.
+  void InlineURL(TWebBrowser* wb, const QString& URL, bool& Cancel);
 
   const QString& BaseDirectory() const { return fBaseDir; }
   TLocaLOverride localOverride() const { return fLocalOverride; }
