@@ -5,6 +5,7 @@
 #include "platform/ui/FormShowHooks.h"
 
 #include <QEventLoop>
+#include <algorithm>
 
 QString GetShortHint(const QString& Hint) {
   const int bar = Hint.indexOf('|');
@@ -18,7 +19,8 @@ QString GetLongHint(const QString& Hint) {
 
 TForm* GetParentForm(TControl* Control) {
   if (!Control) return nullptr;
-  while (Control->Parent()) Control = Control->Parent();
+  while (Control->Parent())
+    Control = Control->Parent();
   return dynamic_cast<TForm*>(Control);
 }
 
@@ -99,7 +101,9 @@ void TForm::VisibleChanged() {
 void TForm::PlaceForShowing() {
   TForm* over = nullptr;
   switch (fPosition) {
-  case TPosition::poOwnerFormCenter: over = dynamic_cast<TForm*>(Owner()); [[fallthrough]];
+  case TPosition::poOwnerFormCenter:
+    over = dynamic_cast<TForm*>(Owner());
+    [[fallthrough]];
   case TPosition::poMainFormCenter:
     if (!over) over = Application()->MainForm();
     if (over == this || (over && !over->Visible())) over = nullptr;
@@ -108,12 +112,13 @@ void TForm::PlaceForShowing() {
   case TPosition::poDesktopCenter: {
     const QRect area = over ? over->BoundsRect()
                             : (fPosition == TPosition::poDesktopCenter ? Screen()->DesktopRect()
-                                                                        : Screen()->PrimaryMonitor().BoundsRect);
+                                                                       : Screen()->PrimaryMonitor().BoundsRect);
     SetBounds(area.left() + (area.width() - Width()) / 2, area.top() + (area.height() - Height()) / 2, Width(),
               Height());
     break;
   }
-  default: break;
+  default:
+    break;
   }
 }
 
@@ -159,17 +164,24 @@ void TForm::Close() {
     return;
   }
   switch (action) {
-  case TCloseAction::caHide: Hide(); break;
-  case TCloseAction::caMinimize: SetWindowState(TWindowState::wsMinimized); break;
+  case TCloseAction::caHide:
+    Hide();
+    break;
+  case TCloseAction::caMinimize:
+    SetWindowState(TWindowState::wsMinimized);
+    break;
   case TCloseAction::caFree:
     Hide();
     Release();
     break;
-  default: break;
+  default:
+    break;
   }
 }
 
-void TForm::Release() { PostMessage(Handle(), CM_RELEASE, 0, 0); }
+void TForm::Release() {
+  PostMessage(Handle(), CM_RELEASE, 0, 0);
+}
 
 void TForm::SetModalResult(TModalResult Value) {
   fModalResult = Value;
@@ -214,20 +226,57 @@ TModalResult TForm::ShowModal() {
   return fModalResult;
 }
 
+TMinMaxInfo TForm::GetMinMaxInfo() {
+  TMinMaxInfo info;
+  Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  return info;
+}
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  const TMinMaxInfo info = GetMinMaxInfo();
+  AWidth = std::max(std::min(AWidth, info.ptMaxTrackSize.x()), info.ptMinTrackSize.x());
+  AHeight = std::max(std::min(AHeight, info.ptMaxTrackSize.y()), info.ptMinTrackSize.y());
+  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  WsSetSizeLimits(info);
+}
+
 void TForm::WndProc(TMessage& Message) {
   switch (Message.Msg) {
-  case CM_RELEASE: Free(this); return;
-  case WM_CLOSE: Close(); return;
+  case WM_GETMINMAXINFO: {
+    auto* info = reinterpret_cast<TMinMaxInfo*>(Message.LParam);
+    const TSizeConstraints* c = Constraints();
+    if (c->MinWidth() > 0) info->ptMinTrackSize.setX(c->MinWidth());
+    if (c->MinHeight() > 0) info->ptMinTrackSize.setY(c->MinHeight());
+    if (c->MaxWidth() > 0) info->ptMaxTrackSize.setX(c->MaxWidth());
+    if (c->MaxHeight() > 0) info->ptMaxTrackSize.setY(c->MaxHeight());
+    return;
+  }
+  case CM_RELEASE:
+    Free(this);
+    return;
+  case WM_CLOSE:
+    Close();
+    return;
   case WM_SYSCOMMAND:
     switch (Message.WParam & 0xFFF0) {
-    case SC_MINIMIZE: SetWindowState(TWindowState::wsMinimized); return;
-    case SC_MAXIMIZE: SetWindowState(TWindowState::wsMaximized); return;
-    case SC_RESTORE: SetWindowState(TWindowState::wsNormal); return;
-    case SC_CLOSE: Close(); return;
-    default: break;
+    case SC_MINIMIZE:
+      SetWindowState(TWindowState::wsMinimized);
+      return;
+    case SC_MAXIMIZE:
+      SetWindowState(TWindowState::wsMaximized);
+      return;
+    case SC_RESTORE:
+      SetWindowState(TWindowState::wsNormal);
+      return;
+    case SC_CLOSE:
+      Close();
+      return;
+    default:
+      break;
     }
     break;
-  default: break;
+  default:
+    break;
   }
   TCustomControl::WndProc(Message);
 }
@@ -345,6 +394,7 @@ TDisplayMonitor TScreen::MonitorFromPoint(const QPoint& P) const {
 
 QRect TScreen::DesktopRect() const {
   QRect r;
-  for (int i = 0; i < MonitorCount(); ++i) r = r.united(Monitors(i).BoundsRect);
+  for (int i = 0; i < MonitorCount(); ++i)
+    r = r.united(Monitors(i).BoundsRect);
   return r;
 }

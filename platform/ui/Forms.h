@@ -12,8 +12,8 @@ class QEventLoop;
 class TForm;
 
 using TModalResult = int;
-constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
-                       mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
+                       mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11;
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using TBorderIcons = unsigned;
@@ -43,12 +43,22 @@ struct TDisplayMonitor {
   int PixelsPerInch = 96;
 };
 
+// WM_GETMINMAXINFO's record (its LParam points to one): the smallest and largest size a form may
+// take, by the user's resizing or by SetBounds. Starts at no limit; a form narrows it to its
+// Constraints unless its handler keeps the message.
+struct TMinMaxInfo {
+  QPoint ptMinTrackSize{0, 0};
+  QPoint ptMaxTrackSize{16777215, 16777215}; // the toolkit's largest window
+};
+
 VELMORA_EXCEPTION(EInvalidOperation, Exception)
 
 class TForm : public TCustomControl {
 public:
   explicit TForm(TComponent* AOwner);
   ~TForm() override;
+  // Keeps the size within the limits WM_GETMINMAXINFO gives, which also bound the user's resizing.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
   TFormBorderStyle BorderStyle() const { return fBorderStyle; }
   void SetBorderStyle(TFormBorderStyle Value);
@@ -111,6 +121,8 @@ protected:
 
 private:
   void WsApplyWindowFlags();
+  TMinMaxInfo GetMinMaxInfo();
+  void WsSetSizeLimits(const TMinMaxInfo& Info);
   void WsApplyStayOnTop();
   void WsShowWindow();
   void WsHideWindow();
@@ -133,7 +145,7 @@ private:
 // What the application's hint event may change before a hint shows.
 struct THintInfo {
   TControl* HintControl = nullptr;
-  QPoint HintPos;      // screen point of the hint's top-left corner
+  QPoint HintPos; // screen point of the hint's top-left corner
   int HintMaxWidth = 0;
   QRect CursorRect;    // in the control's client coordinates
   QPoint CursorPos;    // in the control's client coordinates

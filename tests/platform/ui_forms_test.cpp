@@ -138,12 +138,20 @@ TEST(Forms, ShortcutsReachActionsAndRadioGroupsStayExclusive) {
 
 TEST(Forms, ShortcutTexts) {
   const std::pair<const char*, TShortCut> cases[] = {
-      {"Ctrl+F9", scCtrl | (VK_F1 + 8)}, {"Alt+M", scAlt | 'M'},          {"P", 'P'},
-      {"PageUp", VK_PRIOR},              {"Page Down", VK_NEXT},          {"Ctrl+Num Plus", scCtrl | VK_ADD},
-      {"Ctrl+Num Sub", scCtrl | VK_SUBTRACT}, {"Shift+F12", scShift | (VK_F1 + 11)}, {"Right", VK_RIGHT},
-      {"Alt+F4", scAlt | (VK_F1 + 3)},   {"Nonsense", scNone},
+      {"Ctrl+F9", scCtrl | (VK_F1 + 8)},
+      {"Alt+M", scAlt | 'M'},
+      {"P", 'P'},
+      {"PageUp", VK_PRIOR},
+      {"Page Down", VK_NEXT},
+      {"Ctrl+Num Plus", scCtrl | VK_ADD},
+      {"Ctrl+Num Sub", scCtrl | VK_SUBTRACT},
+      {"Shift+F12", scShift | (VK_F1 + 11)},
+      {"Right", VK_RIGHT},
+      {"Alt+F4", scAlt | (VK_F1 + 3)},
+      {"Nonsense", scNone},
   };
-  for (auto [text, want] : cases) EXPECT_EQ(TextToShortCut(text), want) << text;
+  for (auto [text, want] : cases)
+    EXPECT_EQ(TextToShortCut(text), want) << text;
   EXPECT_EQ(ShortCutToText(scCtrl | VK_ADD), "Ctrl+Num Plus");
   EXPECT_EQ(TextToShortCut(ShortCutToText(scShift | scCtrl | 'Q')), scShift | scCtrl | 'Q');
 }
@@ -275,4 +283,51 @@ TEST(Application, IdleUntilDoneAndExceptionsOfHandlersReachOnException) {
   EXPECT_EQ(caught, "bad click");
   EXPECT_EQ(sender, panel);
   form.Hide();
+}
+
+// WM_GETMINMAXINFO bounds a form's size, set in code or by the user through the window's limits:
+// by default its Constraints; a handler may narrow the limits or keep the message so none apply.
+TEST(Forms, MinMaxInfoLimitsTheFormSize) {
+  class TLimitedForm : public TForm {
+  public:
+    using TForm::TForm;
+    std::function<void(TMinMaxInfo&)> OnMinMax; // nil: the form's own handling
+    void WndProc(TMessage& Message) override {
+      if (Message.Msg == WM_GETMINMAXINFO && OnMinMax) {
+        OnMinMax(*reinterpret_cast<TMinMaxInfo*>(Message.LParam));
+        return;
+      }
+      TForm::WndProc(Message);
+    }
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(TMinMaxInfo&)> Handler;
+    QSize Asked, Given, WindowMin, WindowMax;
+  };
+  const QSize none(16777215, 16777215);
+  const TCase cases[] = {
+      {"constraints", nullptr, QSize(500, 400), QSize(300, 200), QSize(120, 90), QSize(300, 200)},
+      {"constraints, too small", nullptr, QSize(50, 20), QSize(120, 90), QSize(120, 90), QSize(300, 200)},
+      {"handler narrows", [](TMinMaxInfo& i) { i.ptMaxTrackSize = QPoint(250, 150); }, QSize(500, 400), QSize(250, 150),
+       QSize(0, 0), QSize(250, 150)},
+      {"handler keeps the message", [](TMinMaxInfo&) {}, QSize(200, 150), QSize(200, 150), QSize(0, 0), none},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLimitedForm form(nullptr);
+    form.OnMinMax = c.Handler;
+    if (!c.Handler) {
+      form.Constraints()->SetMinWidth(120);
+      form.Constraints()->SetMinHeight(90);
+      form.Constraints()->SetMaxWidth(300);
+      form.Constraints()->SetMaxHeight(200);
+    }
+    form.Show();
+    form.SetBounds(10, 10, c.Asked.width(), c.Asked.height());
+    EXPECT_EQ(form.BoundsRect().size(), c.Given);
+    EXPECT_EQ(form.Widget()->minimumSize(), c.WindowMin);
+    EXPECT_EQ(form.Widget()->maximumSize(), c.WindowMax);
+    form.Hide();
+  }
 }
