@@ -19,8 +19,7 @@ QString GetLongHint(const QString& Hint) {
 
 TForm* GetParentForm(TControl* Control) {
   if (!Control) return nullptr;
-  while (Control->Parent())
-    Control = Control->Parent();
+  while (Control->Parent()) Control = Control->Parent();
   return dynamic_cast<TForm*>(Control);
 }
 
@@ -101,9 +100,7 @@ void TForm::VisibleChanged() {
 void TForm::PlaceForShowing() {
   TForm* over = nullptr;
   switch (fPosition) {
-  case TPosition::poOwnerFormCenter:
-    over = dynamic_cast<TForm*>(Owner());
-    [[fallthrough]];
+  case TPosition::poOwnerFormCenter: over = dynamic_cast<TForm*>(Owner()); [[fallthrough]];
   case TPosition::poMainFormCenter:
     if (!over) over = Application()->MainForm();
     if (over == this || (over && !over->Visible())) over = nullptr;
@@ -112,13 +109,12 @@ void TForm::PlaceForShowing() {
   case TPosition::poDesktopCenter: {
     const QRect area = over ? over->BoundsRect()
                             : (fPosition == TPosition::poDesktopCenter ? Screen()->DesktopRect()
-                                                                       : Screen()->PrimaryMonitor().BoundsRect);
+                                                                        : Screen()->PrimaryMonitor().BoundsRect);
     SetBounds(area.left() + (area.width() - Width()) / 2, area.top() + (area.height() - Height()) / 2, Width(),
               Height());
     break;
   }
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -164,24 +160,17 @@ void TForm::Close() {
     return;
   }
   switch (action) {
-  case TCloseAction::caHide:
-    Hide();
-    break;
-  case TCloseAction::caMinimize:
-    SetWindowState(TWindowState::wsMinimized);
-    break;
+  case TCloseAction::caHide: Hide(); break;
+  case TCloseAction::caMinimize: SetWindowState(TWindowState::wsMinimized); break;
   case TCloseAction::caFree:
     Hide();
     Release();
     break;
-  default:
-    break;
+  default: break;
   }
 }
 
-void TForm::Release() {
-  PostMessage(Handle(), CM_RELEASE, 0, 0);
-}
+void TForm::Release() { PostMessage(Handle(), CM_RELEASE, 0, 0); }
 
 void TForm::SetModalResult(TModalResult Value) {
   fModalResult = Value;
@@ -251,32 +240,18 @@ void TForm::WndProc(TMessage& Message) {
     if (c->MaxHeight() > 0) info->ptMaxTrackSize.setY(c->MaxHeight());
     return;
   }
-  case CM_RELEASE:
-    Free(this);
-    return;
-  case WM_CLOSE:
-    Close();
-    return;
+  case CM_RELEASE: Free(this); return;
+  case WM_CLOSE: Close(); return;
   case WM_SYSCOMMAND:
     switch (Message.WParam & 0xFFF0) {
-    case SC_MINIMIZE:
-      SetWindowState(TWindowState::wsMinimized);
-      return;
-    case SC_MAXIMIZE:
-      SetWindowState(TWindowState::wsMaximized);
-      return;
-    case SC_RESTORE:
-      SetWindowState(TWindowState::wsNormal);
-      return;
-    case SC_CLOSE:
-      Close();
-      return;
-    default:
-      break;
+    case SC_MINIMIZE: SetWindowState(TWindowState::wsMinimized); return;
+    case SC_MAXIMIZE: SetWindowState(TWindowState::wsMaximized); return;
+    case SC_RESTORE: SetWindowState(TWindowState::wsNormal); return;
+    case SC_CLOSE: Close(); return;
+    default: break;
     }
     break;
-  default:
-    break;
+  default: break;
   }
   TCustomControl::WndProc(Message);
 }
@@ -394,7 +369,6 @@ TDisplayMonitor TScreen::MonitorFromPoint(const QPoint& P) const {
 
 QRect TScreen::DesktopRect() const {
   QRect r;
-  for (int i = 0; i < MonitorCount(); ++i)
-    r = r.united(Monitors(i).BoundsRect);
+  for (int i = 0; i < MonitorCount(); ++i) r = r.united(Monitors(i).BoundsRect);
   return r;
 }

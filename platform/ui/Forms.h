@@ -12,8 +12,8 @@ class QEventLoop;
 class TForm;
 
 using TModalResult = int;
-constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
-                       mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+                       mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11;
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using TBorderIcons = unsigned;
@@ -145,7 +145,7 @@ private:
 // What the application's hint event may change before a hint shows.
 struct THintInfo {
   TControl* HintControl = nullptr;
-  QPoint HintPos; // screen point of the hint's top-left corner
+  QPoint HintPos;      // screen point of the hint's top-left corner
   int HintMaxWidth = 0;
   QRect CursorRect;    // in the control's client coordinates
   QPoint CursorPos;    // in the control's client coordinates

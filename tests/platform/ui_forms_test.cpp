@@ -138,20 +138,12 @@ TEST(Forms, ShortcutsReachActionsAndRadioGroupsStayExclusive) {
 
 TEST(Forms, ShortcutTexts) {
   const std::pair<const char*, TShortCut> cases[] = {
-      {"Ctrl+F9", scCtrl | (VK_F1 + 8)},
-      {"Alt+M", scAlt | 'M'},
-      {"P", 'P'},
-      {"PageUp", VK_PRIOR},
-      {"Page Down", VK_NEXT},
-      {"Ctrl+Num Plus", scCtrl | VK_ADD},
-      {"Ctrl+Num Sub", scCtrl | VK_SUBTRACT},
-      {"Shift+F12", scShift | (VK_F1 + 11)},
-      {"Right", VK_RIGHT},
-      {"Alt+F4", scAlt | (VK_F1 + 3)},
-      {"Nonsense", scNone},
+      {"Ctrl+F9", scCtrl | (VK_F1 + 8)}, {"Alt+M", scAlt | 'M'},          {"P", 'P'},
+      {"PageUp", VK_PRIOR},              {"Page Down", VK_NEXT},          {"Ctrl+Num Plus", scCtrl | VK_ADD},
+      {"Ctrl+Num Sub", scCtrl | VK_SUBTRACT}, {"Shift+F12", scShift | (VK_F1 + 11)}, {"Right", VK_RIGHT},
+      {"Alt+F4", scAlt | (VK_F1 + 3)},   {"Nonsense", scNone},
   };
-  for (auto [text, want] : cases)
-    EXPECT_EQ(TextToShortCut(text), want) << text;
+  for (auto [text, want] : cases) EXPECT_EQ(TextToShortCut(text), want) << text;
   EXPECT_EQ(ShortCutToText(scCtrl | VK_ADD), "Ctrl+Num Plus");
   EXPECT_EQ(TextToShortCut(ShortCutToText(scShift | scCtrl | 'Q')), scShift | scCtrl | 'Q');
 }

@@ -21,16 +21,10 @@ namespace {
 Qt::WindowFlags FlagsOf(TFormBorderStyle style, TBorderIcons icons, bool stayOnTop) {
   Qt::WindowFlags f = Qt::Window;
   switch (style) {
-  case TFormBorderStyle::bsNone:
-    f |= Qt::FramelessWindowHint;
-    break;
-  case TFormBorderStyle::bsDialog:
-    f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    break;
+  case TFormBorderStyle::bsNone: f |= Qt::FramelessWindowHint; break;
+  case TFormBorderStyle::bsDialog: f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
   case TFormBorderStyle::bsToolWindow:
-  case TFormBorderStyle::bsSizeToolWin:
-    f = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    break;
+  case TFormBorderStyle::bsSizeToolWin: f = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
   default:
     f |= Qt::WindowTitleHint | Qt::CustomizeWindowHint;
     if (icons & biSystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -74,11 +68,8 @@ protected:
       break;
     case QEvent::MouseButtonPress:
     case QEvent::KeyPress:
-    case QEvent::Wheel:
-      Cancel();
-      break;
-    default:
-      break;
+    case QEvent::Wheel: Cancel(); break;
+    default: break;
     }
     return false;
   }
@@ -147,15 +138,9 @@ void TForm::WsShowWindow() {
   w->setAttribute(Qt::WA_ShowWithoutActivating, fShowNoActivate);
   if (IsModal()) w->setWindowModality(Qt::ApplicationModal);
   switch (fWindowState) {
-  case TWindowState::wsMaximized:
-    w->showMaximized();
-    break;
-  case TWindowState::wsMinimized:
-    w->showMinimized();
-    break;
-  default:
-    w->showNormal();
-    break;
+  case TWindowState::wsMaximized: w->showMaximized(); break;
+  case TWindowState::wsMinimized: w->showMinimized(); break;
+  default: w->showNormal(); break;
   }
   if (!fShowNoActivate) {
     w->raise();
@@ -198,13 +183,9 @@ void TForm::SetActiveControl(TWinControl* Value) {
   if (Value && Widget() && Value->CanFocus()) Value->SetFocus();
 }
 
-bool TForm::Active() const {
-  return Widget() && Widget()->isActiveWindow();
-}
+bool TForm::Active() const { return Widget() && Widget()->isActiveWindow(); }
 
-TDisplayMonitor TForm::Monitor() const {
-  return Screen()->MonitorFromRect(BoundsRect());
-}
+TDisplayMonitor TForm::Monitor() const { return Screen()->MonitorFromRect(BoundsRect()); }
 
 bool TForm::WidgetEvent(QEvent* Event) {
   switch (Event->type()) {
@@ -228,8 +209,7 @@ bool TForm::WidgetEvent(QEvent* Event) {
                                                : TWindowState::wsNormal;
     return false;
   }
-  default:
-    return TCustomControl::WidgetEvent(Event);
+  default: return TCustomControl::WidgetEvent(Event);
   }
 }
 
@@ -245,8 +225,7 @@ void TApplication::WsInitialize() {
   });
   QObject::connect(app, &QGuiApplication::applicationStateChanged, app, [this](Qt::ApplicationState state) {
     const bool active = state == Qt::ApplicationActive;
-    for (int i = 0; i < Screen()->FormCount(); ++i)
-      Screen()->Forms(i)->Perform(WM_ACTIVATEAPP, active ? 1 : 0, 0);
+    for (int i = 0; i < Screen()->FormCount(); ++i) Screen()->Forms(i)->Perform(WM_ACTIVATEAPP, active ? 1 : 0, 0);
     const TNotifyEvent& handler = active ? OnActivate : OnDeactivate;
     if (handler) RunGuarded(this, [&] { handler(this); });
   });
@@ -260,14 +239,11 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
   fTerminated = true;
-  for (QEventLoop* loop : fModalLoops)
-    loop->quit();
+  for (QEventLoop* loop : fModalLoops) loop->quit();
   QCoreApplication::quit();
 }
 
-void TApplication::ProcessMessages() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void TApplication::ShowException(const std::exception& E) {
   QMessageBox box(QMessageBox::Critical, fTitle, QString::fromUtf8(E.what()), QMessageBox::Ok);
@@ -288,9 +264,7 @@ void TApplication::Restore() {
   if (OnRestore) OnRestore(this);
 }
 
-bool TApplication::Active() const {
-  return QGuiApplication::applicationState() == Qt::ApplicationActive;
-}
+bool TApplication::Active() const { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
 
 void TApplication::SetTitle(const QString& Value) {
   fTitle = Value;
@@ -302,9 +276,7 @@ void TApplication::SetIcon(const QIcon& Value) {
   QApplication::setWindowIcon(Value);
 }
 
-QString TApplication::ExeName() const {
-  return QCoreApplication::applicationFilePath();
-}
+QString TApplication::ExeName() const { return QCoreApplication::applicationFilePath(); }
 
 bool TApplication::ActivateHint(TControl* Control, QPoint CursorPos) {
   if (!fShowHint || !Control || !Control->ShowHint() || Control->Hint().isEmpty()) return false;
@@ -322,19 +294,13 @@ bool TApplication::ActivateHint(TControl* Control, QPoint CursorPos) {
   return true;
 }
 
-void TApplication::CancelHint() {
-  QToolTip::hideText();
-}
+void TApplication::CancelHint() { QToolTip::hideText(); }
 
 // ---- TScreen ----
 
-int TScreen::MonitorCount() const {
-  return static_cast<int>(QGuiApplication::screens().size());
-}
+int TScreen::MonitorCount() const { return static_cast<int>(QGuiApplication::screens().size()); }
 
-TDisplayMonitor TScreen::Monitors(int Index) const {
-  return MonitorOf(QGuiApplication::screens().at(Index), Index);
-}
+TDisplayMonitor TScreen::Monitors(int Index) const { return MonitorOf(QGuiApplication::screens().at(Index), Index); }
 
 TDisplayMonitor TScreen::PrimaryMonitor() const {
   const QList<QScreen*> screens = QGuiApplication::screens();
@@ -342,9 +308,7 @@ TDisplayMonitor TScreen::PrimaryMonitor() const {
   return primary ? MonitorOf(primary, static_cast<int>(screens.indexOf(primary))) : TDisplayMonitor{};
 }
 
-QPoint TScreen::CursorPos() const {
-  return QCursor::pos();
-}
+QPoint TScreen::CursorPos() const { return QCursor::pos(); }
 
 TForm* TScreen::ActiveForm() const {
   QWidget* w = QApplication::activeWindow();
