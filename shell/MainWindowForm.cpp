@@ -667,7 +667,7 @@ void BuildAboutBox(TfVelmora* Form) {
   ab->SetEdgeColor(kEdge);
   ab->SetBackgroundColor(kPanel);
   ab->SetBackgroundEndColor(kArea);
-  ab->SetBackgroundGradient(TBackgroundGradient::gtVertical);
+  ab->SetBackgroundGradient(TGradientType::gtVertical);
   ab->TextLeft = 15;
   ab->Translator = [Form](const QString& text) { return Form->Xlate(text); };
   ab->RegConfig = Form->rcMain;

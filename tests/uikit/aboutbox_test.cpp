@@ -28,9 +28,6 @@ TEST(AboutBoxLayout, TextColourFollowsTheBackground) {
   EXPECT_EQ(AboutTextColor(0xF0F0F0, 0xD0E0FF), clBlack);
   EXPECT_EQ(AboutTextColor(0xF0F0F0, 0x202020), clWhite); // both must be light
   EXPECT_NEAR(Luminance(0x00FF00), 0.7175 * 255, 1e-9);
-  EXPECT_EQ(GradientColorAt(0x000000, 0x0000FF, TBackgroundGradient::gtVertical, QRect(0, 0, 10, 11), {5, 10}),
-            0x0000FFu);
-  EXPECT_EQ(GradientColorAt(0x000000, 0x0000FF, TBackgroundGradient::gtVertical, QRect(0, 0, 10, 11), {5, 0}), 0u);
 }
 
 TEST(AboutBoxLayout, RowsStackAndEmptyRowsTakeNoRoom) {

@@ -104,11 +104,14 @@ TAboutBoxForm::TAboutBoxForm(TAboutBoxDlg* Dlg, bool AboutMode) : TForm(Dlg), fO
     const QRect outer = pBorder->ClientRect();
     const QPoint topLeft = pTextLayout->BoundsRect().topLeft();
     const QPoint bottomRight = pTextLayout->BoundsRect().bottomRight();
-    PaintGradient(pTextLayout,
-                  GradientColorAt(fDlg->BackgroundColor(), fDlg->BackgroundEndColor(), fDlg->BackgroundGradient(),
-                                  outer, topLeft),
-                  GradientColorAt(fDlg->BackgroundColor(), fDlg->BackgroundEndColor(), fDlg->BackgroundGradient(),
-                                  outer, bottomRight));
+    const auto colourAt = [&](QPoint at) {
+      const TGradientType type = fDlg->BackgroundGradient();
+      if (type == TGradientType::gtNone) return fDlg->BackgroundColor();
+      const bool horizontal = type == TGradientType::gtHorizontal;
+      return BlendColor(fDlg->BackgroundColor(), fDlg->BackgroundEndColor(), horizontal ? at.x() : at.y(),
+                        horizontal ? outer.width() : outer.height());
+    };
+    PaintGradient(pTextLayout, colourAt(topLeft), colourAt(bottomRight));
     PaintEdge(pTextLayout);
   };
 
@@ -191,7 +194,14 @@ TAboutBoxForm::~TAboutBoxForm() {
 QString TAboutBoxForm::Xlate(const QString& Text) const { return fDlg->Translator ? fDlg->Translator(Text) : Text; }
 
 void TAboutBoxForm::PaintGradient(TPanel* Panel, TColor Start, TColor End) {
-  FillGradient(Panel->Canvas(), Panel->ClientRect(), Start, End, fDlg->BackgroundGradient());
+  TCanvas* canvas = Panel->Canvas();
+  canvas->Brush()->SetStyle(bsSolid);
+  if (fDlg->BackgroundGradient() == TGradientType::gtNone) {
+    canvas->Brush()->SetColor(Start);
+    canvas->FillRect(Panel->ClientRect());
+    return;
+  }
+  DrawGradient(canvas, Panel->ClientRect(), fDlg->BackgroundGradient(), End, Start);
 }
 
 void TAboutBoxForm::PaintEdge(TPanel* Panel) {
@@ -606,7 +616,7 @@ void TAboutBoxDlg::SetBackgroundEndColor(TColor Value) {
   BackgroundChanged();
 }
 
-void TAboutBoxDlg::SetBackgroundGradient(TBackgroundGradient Value) {
+void TAboutBoxDlg::SetBackgroundGradient(TGradientType Value) {
   fBackgroundGradient = Value;
   BackgroundChanged();
 }

@@ -130,8 +130,8 @@ public:
   void SetBackgroundColor(TColor Value);
   TColor BackgroundEndColor() const { return fBackgroundEndColor; }
   void SetBackgroundEndColor(TColor Value);
-  TBackgroundGradient BackgroundGradient() const { return fBackgroundGradient; }
-  void SetBackgroundGradient(TBackgroundGradient Value);
+  TGradientType BackgroundGradient() const { return fBackgroundGradient; }
+  void SetBackgroundGradient(TGradientType Value);
   TColor EdgeColor() const { return fEdgeColor; }
   void SetEdgeColor(TColor Value);
   int EdgeSize() const { return fEdgeSize; }
@@ -146,7 +146,7 @@ private:
   QString fSplashMessage, fFullProductName;
   TImage* fImage = nullptr;
   TColor fBackgroundColor = clBtnFace, fBackgroundEndColor = clBtnFace;
-  TBackgroundGradient fBackgroundGradient = TBackgroundGradient::gtVertical;
+  TGradientType fBackgroundGradient = TGradientType::gtVertical;
   TColor fEdgeColor = clBlack;
   int fEdgeSize = 0;
   bool fLoaded = false;

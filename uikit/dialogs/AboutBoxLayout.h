@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ui/graphics/Colors.h"
-#include "uikit/dialogs/GradientFill.h"
+#include "uikit/controls/SarnGradient.h"
 
 #include <QList>
 #include <QRect>

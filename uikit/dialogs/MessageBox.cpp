@@ -7,7 +7,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/graphics/Regions.h"
 #include "platform/ui/graphics/TextLayout.h"
-#include "uikit/dialogs/GradientFill.h"
+#include "uikit/controls/SarnGradient.h"
 
 #include <algorithm>
 
@@ -126,7 +126,8 @@ TMessageBox::~TMessageBox() { DestroyComponents(); }
 
 void TMessageBox::PaintTitle() {
   TCanvas* c = pTitle->Canvas();
-  FillGradient(c, pTitle->ClientRect(), spBody->Color(), kTitleEndColor, TBackgroundGradient::gtVertical);
+  c->Brush()->SetStyle(bsSolid);
+  DrawGradient(c, pTitle->ClientRect(), TGradientType::gtVertical, kTitleEndColor, spBody->Color());
   c->Font()->Assign(pTitle->Font());
   c->Brush()->SetStyle(bsClear);
   QRect r = pTitle->ClientRect();
