@@ -22,6 +22,7 @@ class TSarnImageFiles;
 class TSarnImage;
 class TAboutBoxDlg;
 class TImageCache;
+class TWebBrowser;
 class TXlate;
 class TXMLElement;
 
@@ -85,6 +86,7 @@ public:
   TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr, *spMovies = nullptr,
          *spInfo = nullptr, *spPresInfo = nullptr, *spFeatureSet = nullptr, *pFeatureSetName = nullptr;
   TLabel* lTitle = nullptr;
+  TWebBrowser *wbInfo = nullptr, *wbPresInfo = nullptr; // the information and presentation-information views
   TSarnImage* iMain = nullptr;         // the picture viewer, made by CorrectDisplayItems
   TPanel* spDragTemplateImage = nullptr; // the picture-tile template, cloned from spDragTemplate
   TImageCache* anImageCache = nullptr; // the picture cache, made by CheckFilenames

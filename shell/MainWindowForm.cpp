@@ -1,10 +1,12 @@
 // The form of the main window: every named component with its designed bounds, colours and fonts, the
 // timers, the dialogs and the actions. The kit's search box and drop-downs, and the grid and rich edit,
 // stand in as the nearest standard control of the same role (see StandIn below).
+#include "foundation/files/SarnImageFiles.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "platform/web/WebBrowser.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellArt.h"
 #include "uikit/controls/SarnLabel.h"
@@ -39,7 +41,7 @@ struct TFormEntry {
 
 constexpr TAlign N = TAlign::alNone, T = TAlign::alTop, B = TAlign::alBottom, L = TAlign::alLeft, R = TAlign::alRight,
                  C = TAlign::alClient;
-constexpr TAnchors kTL = akLeft | akTop, kTR = akRight | akTop;
+constexpr TAnchors kTL = akLeft | akTop, kTR = akRight | akTop, kAll = akLeft | akTop | akRight | akBottom;
 
 // Parents come before their children; the order within a parent is the designed z-order.
 const TFormEntry kForm[] = {
@@ -115,6 +117,7 @@ const TFormEntry kForm[] = {
     // Information panels and the debug page.
     {"pInfo", "TPanel", "spInfo", 0, 0, 260, 596, C, 0, kTL},
     {"lAnimationInfoTitle", "TLabel", "pInfo", 8, 8, 200, 18, N, fBold, kTL},
+    {"wbInfo", "TWebBrowser", "pInfo", 8, 32, 244, 520, N, 0, kAll},
     {"bClearInfo", "TButton", "pInfo", 8, 560, 70, 26, N, fHidden, kTL},
     {"mDebug", "TMemo", "pInfo", 8, 32, 244, 200, N, fHidden, kTL},
     {"bCloseInfo", "TButton", "pInfo", 228, 6, 24, 24, N, 0, kTR},
@@ -123,6 +126,7 @@ const TFormEntry kForm[] = {
     {"bWhatsNewMore", "TButton", "pInfo", 172, 560, 80, 26, N, fHidden, kTL},
     {"pPresInfo", "TPanel", "spPresInfo", 0, 0, 256, 596, C, 0, kTL},
     {"lPresentationInfoTitle", "TLabel", "pPresInfo", 8, 8, 200, 18, N, fBold, kTL},
+    {"wbPresInfo", "TWebBrowser", "pPresInfo", 8, 32, 240, 556, N, 0, kAll},
     {"bClosePresInfo", "TButton", "pPresInfo", 224, 6, 24, 24, N, 0, kTR},
     {"pDebugTop", "TPanel", "spDebug", 0, 0, 466, 34, T, 0, kTL},
     {"mXML", "TMemo", "spDebug", 0, 34, 466, 562, C, 0, kTL},
@@ -314,6 +318,7 @@ TControl* StandIn(const QString& cls, TComponent* owner) {
   if (cls == "TSplitter") return new TSplitter(owner);
   if (cls == "TMemo" || cls == "TRichEdit") return new TMemo(owner);
   if (cls == "TButton") return new TButton(owner);
+  if (cls == "TWebBrowser") return new TWebBrowser(owner);
   // TSarnPanel, TPanel, and in place of TSarnTracker, TSarnSearch, TSarnDropdown, TSarnDropdownBox, TDrawGrid.
   TPanel* p = cls == "TSarnPanel" ? new TSarnPanel(owner) : new TPanel(owner);
   p->SetBevelOuter(TPanelBevel::bvNone);
@@ -782,6 +787,14 @@ void BuildVelmoraForm(TfVelmora* Form) {
   Form->spFeatureSet = panel("spFeatureSet");
   Form->pFeatureSetName = panel("pFeatureSetName");
   Form->pFeatureSetName->SetCaption(QStringLiteral("Presentation Templates"));
+  // Pages of the content tree reach the information views rewritten from memory.
+  const auto inlinePages = [](TObject* Sender, const QString& URL, bool& Cancel) {
+    if (GlobalImageFiles) GlobalImageFiles->InlineURL(static_cast<TWebBrowser*>(Sender), URL, Cancel);
+  };
+  Form->wbInfo = static_cast<TWebBrowser*>(Form->Control(QStringLiteral("wbInfo")));
+  Form->wbPresInfo = static_cast<TWebBrowser*>(Form->Control(QStringLiteral("wbPresInfo")));
+  Form->wbInfo->OnBeforeNavigate2 = inlinePages;
+  Form->wbPresInfo->OnBeforeNavigate2 = inlinePages;
   Form->lTitle = static_cast<TLabel*>(Form->Control(QStringLiteral("lTitle")));
   Form->lTitle->SetCaption(QStringLiteral("Velmora"));
   Form->sibMenu = Form->Control(QStringLiteral("sibMenu"));

@@ -10,6 +10,7 @@
 #include "platform/sys/Environment.h"
 #include "platform/ui/Menus.h"
 #include "platform/sys/SharedMemory.h"
+#include "platform/web/WebBrowser.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellMessages.h"
@@ -24,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <cstring>
 
 namespace {
@@ -122,6 +124,14 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_EQ(pools.size(), 3) << pools.join('\n').toStdString();
   EXPECT_NE(w->FindComponent("fodAlbum"), nullptr);
   EXPECT_NE(dynamic_cast<TBrowseFolderDlg*>(w->FindComponent("bfdSharedMVS")), nullptr);
+  // The information views show pages of the content tree rewritten: styles inline, pictures as data.
+  for (const auto& [view, panel] : {std::pair{w->wbInfo, "pInfo"}, std::pair{w->wbPresInfo, "pPresInfo"}}) {
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Parent(), w->Control(panel));
+    view->Navigate(QUrl::fromLocalFile(kDemoData + "/pages/bite.html").toString());
+    EXPECT_TRUE(view->DocumentHTML().contains("The bite under load")) << view->DocumentHTML().toStdString();
+    EXPECT_TRUE(view->DocumentHTML().contains("data:image/")) << view->DocumentHTML().toStdString();
+  }
 
   // A burst of refresh requests yields one refresh.
   ProcessUntil([] { return false; }, 200);
