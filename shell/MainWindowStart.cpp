@@ -404,6 +404,7 @@ void TfVelmora::FormCreate(TObject*) {
     Splash(QStringLiteral("Loading defaults"));
     TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
     MessageBoxColor = TColor(0x00A0FF);
+    Control(QStringLiteral("sibSwitchSeqPres"))->SetVisible(editDefaultPresentations);
     InitOptions();
     if (odMain->GetBooleanValue(QStringLiteral("HDImageLimit"))) {
       anImageCache->SetMaxImageWidth(1920);

@@ -57,8 +57,10 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
     return 1;
   };
   auto* w = new TfVelmora(Application());
+  w->editDefaultPresentations = true; // editing the predefined presentations offers the switch to them
   w->DoCreate();
   ASSERT_FALSE(StartupAborted) << boxes.join('\n').toStdString();
+  EXPECT_TRUE(w->Control("sibSwitchSeqPres")->Visible());
   EXPECT_TRUE(StartupInProgress);
   EXPECT_EQ(w->basePath, kDemoData);
   EXPECT_EQ(w->userFilename, home.path("config") + "/VelmoraV1/Velmora.mvs");
