@@ -1,6 +1,6 @@
-# velmora_library(NAME DIR DEPS...)
-# One static library per source folder: every .cpp below DIR is part of it, so adding
-# a file needs no edit here. Headers are included by their path from the tree's root
+# velmora_library(NAME [DIRS dir...] [EXCLUDE regex...] DEPS lib...)
+# One static library per layer: every .cpp below the folders (default: the current one) is part of it,
+# so adding a file needs no edit here; without sources it is an interface library. Headers are included by their path from the tree's root
 # ("platform/rtl/SysUtils.h").
 function(velmora_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;DIRS" ${ARGN})
@@ -27,7 +27,7 @@ function(velmora_library name)
   endif()
 endfunction()
 
-# velmora_test(FOLDER DEPS...)
+# velmora_tests(DEPS lib...)
 # Every *_test.cpp in the current folder becomes one GoogleTest program, registered with CTest.
 function(velmora_tests)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
