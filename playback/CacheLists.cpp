@@ -52,6 +52,14 @@ void TPacketList::Add(int64_t, AVPacket* p) {
   insertAt(i, p);
 }
 
+void TPacketList::AddEndMarker(int64_t ts) {
+  AVPacket* marker = AVProc.av_packet_alloc();
+  if (marker == nullptr) throw EFFMpegMemory(QStringLiteral("av_malloc failed: DecodeThread"));
+  marker->dts = marker->pts = ts;
+  marker->pos = -1;
+  Add(ts, marker);
+}
+
 bool TPacketList::TryGetValue(int64_t dts, AVPacket*& p) const {
   int i = FindIndex(dts);
   p = i < Count() ? (*this)[i] : nullptr;

@@ -132,6 +132,7 @@ public:
   // The dts of the latest packet that starts in [low, high), or -1.
   int64_t HighestBefore(int64_t low, int64_t high) const;
   bool Prune(int64_t preserve, bool force);
-  // An end marker: no data, position -1.
+  // Adds an end marker at ts: a packet with no data and position -1.
+  void AddEndMarker(int64_t ts);
   static bool isEndMarker(const AVPacket* p) { return p->pos == -1 && p->size == 0; }
 };

@@ -188,13 +188,7 @@ int64_t TFFMpegDecodeThread::SendVideoPacket(AVPacket* p) {
     // End of file: mark the first gap after the expected dts so that the decoder is drained there.
     int64_t key = expectedDTS;
     for (AVPacket* e = reorder.GetItem(key); e != nullptr && e->duration > 0; e = reorder.GetItem(key)) key = e->dts + e->duration;
-    if (!reorder.ContainsKey(key)) {
-      AVPacket* marker = AVProc.av_packet_alloc();
-      if (marker == nullptr) throw EFFMpegMemory(QStringLiteral("av_malloc failed: DecodeThread"));
-      marker->dts = marker->pts = key;
-      marker->pos = -1;
-      reorder.Add(key, marker);
-    }
+    if (!reorder.ContainsKey(key)) reorder.AddEndMarker(key);
   }
   while (!failed && !Terminated()) {
     AVPacket* e = reorder.GetItem(expectedDTS);
@@ -290,11 +284,7 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
   if (st->duration == AV_NOPTS_VALUE) return TSUnset;
   int64_t key = start + st->duration;
   if (mm->AudioDict->ContainsKey(key)) return TSUnset;
-  AVPacket* marker = AVProc.av_packet_alloc();
-  if (marker == nullptr) throw EFFMpegMemory(QStringLiteral("av_malloc failed: DecodeThread"));
-  marker->dts = marker->pts = key;
-  marker->pos = -1;
-  mm->AudioDict->Add(key, marker);
+  mm->AudioDict->AddEndMarker(key);
   return inVideoTicks(key);
 }
 
