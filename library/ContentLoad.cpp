@@ -44,8 +44,9 @@ TStringList DocumentLines(const TXMLElementHolder& holder) {
   return lines;
 }
 
-int CompareNames(const QString& a, const QString& b) {
-  return AnsiCompareText(a, b);
+// File names in the order they are applied: by name, without regard to case.
+void SortFileNames(QStringList& names) {
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return AnsiCompareText(a, b) < 0; });
 }
 
 // The children of a list whose Name is the placeholder's move behind the others; the last of them is the
@@ -215,7 +216,7 @@ QStringList TContentLoad::FurtherBaseFiles() const {
     } while (GlobalImageFiles->FindNext(sr) == 0);
     GlobalImageFiles->FindClose(sr);
   }
-  std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) { return CompareNames(a, b) < 0; });
+  SortFileNames(files);
   return files;
 }
 
@@ -361,7 +362,7 @@ void TContentLoad::MergeMVOFiles() {
   QStringList names;
   for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
     if (!fi.isHidden() && SameText(ExtractFileExt(fi.fileName()), QStringLiteral(".mvo"))) names << fi.fileName();
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return CompareNames(a, b) < 0; });
+  SortFileNames(names);
   for (const QString& name : names) {
     const QString path = folder + name;
     LogIf(llStartup, "Merging MVO: " + path);
