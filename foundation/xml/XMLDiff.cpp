@@ -25,6 +25,10 @@ const QString kSkip = QStringLiteral("velmora:SKIP_");
 const QString kDelete = QStringLiteral("velmora:DELE_");
 const QString kInsert = QStringLiteral("velmora:PLUS_");
 
+// Beyond this many cells the table would take too much memory: the changed lines are then given as
+// removed and added whole, which is still a true difference, only a longer one.
+constexpr size_t kMaxTableCells = size_t(1) << 25;
+
 // The LCS table over the lines before the common tail, in the smallest cell type that holds its values.
 template <class Cell>
 void walkTable(const TStringList& A, const TStringList& B, int n, int m, std::vector<TDiffStep>& steps) {
@@ -71,7 +75,12 @@ std::vector<TDiffStep> DiffSteps(const TStringList& A, const TStringList& B) {
     tail.push_back({TDiffStep::dsSame, n, m});
   }
   std::vector<TDiffStep> steps = std::move(tail);
-  if (std::min(n, m) < 0xFFFF)
+  if ((static_cast<size_t>(n) + 1) * (static_cast<size_t>(m) + 1) > kMaxTableCells) {
+    for (int j = m - 1; j >= 0; --j)
+      steps.push_back({TDiffStep::dsAdded, -1, j});
+    for (int i = n - 1; i >= 0; --i)
+      steps.push_back({TDiffStep::dsRemoved, i, -1});
+  } else if (std::min(n, m) < 0xFFFF)
     walkTable<uint16_t>(A, B, n, m, steps);
   else
     walkTable<uint32_t>(A, B, n, m, steps);

@@ -82,6 +82,24 @@ TEST(XMLDiff, DiffStringLists) {
     EXPECT_EQ(lines(DiffStringLists(list(c.a), list(c.b))), c.want) << c.a << " / " << c.b;
 }
 
+// Lists too long for the full table still give a true difference: the changed lines removed, then added.
+TEST(XMLDiff, DiffStringListsOfLongLists) {
+  const int n = 6000;
+  TStringList a, b, want;
+  for (int i = 0; i < n; ++i) {
+    a.Add("a" + QString::number(i));
+    b.Add("b" + QString::number(i));
+  }
+  a.Add("end");
+  b.Add("end");
+  for (int i = 0; i < n; ++i)
+    want.Add("-a" + QString::number(i));
+  for (int i = 0; i < n; ++i)
+    want.Add("+b" + QString::number(i));
+  want.Add("end");
+  EXPECT_EQ(lines(DiffStringLists(a, b)), lines(want));
+}
+
 TEST(XMLDiff, ClassifyDiffMarker) {
   const struct {
     const char* name;
