@@ -3,6 +3,7 @@
 #include "foundation/expr/ExpressionParser.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -12,6 +13,21 @@ const QString kImageStart = QStringLiteral("!Image:");
 const QString kImageEnd = QStringLiteral(":egamI!");
 // Bodies are the program's own texts; a runaway one still ends.
 constexpr int kMaxPieces = 1000;
+
+// Cuts text at its first line break and gives back what followed the break; nothing when there is none.
+std::optional<QString> cutAtBreak(QString& text) {
+  const qsizetype br = text.indexOf(QLatin1String("\r\n"));
+  if (br < 0) return std::nullopt;
+  QString rest = text.mid(br + 2);
+  text.truncate(br);
+  return rest;
+}
+
+TBodyPiece rowPiece(const QString& text) {
+  TBodyPiece piece;
+  piece.text = text;
+  return piece;
+}
 
 } // namespace
 
@@ -64,30 +80,17 @@ QList<TBodyPiece> ParseMessageBody(const QString& body, const std::function<bool
       const qsizetype bang = content.indexOf('!');
       p.text = bang >= 0 ? content.left(bang) : content;
       if (p.text.startsWith(QLatin1String("\r\n"))) p.text.remove(0, 2);
-      QString rest;
-      const qsizetype br = p.text.indexOf(QLatin1String("\r\n"));
-      if (br >= 0) {
-        rest = p.text.mid(br + 2);
-        p.text.truncate(br);
-      }
+      const std::optional<QString> rest = cutAtBreak(p.text);
       p.target = bang >= 0 ? content.mid(bang + 1) : p.text;
       added << p;
-      if (br >= 0) {
-        TBodyPiece r;
-        r.text = rest;
-        added << r;
-      }
+      if (rest) added << rowPiece(*rest);
       // The text after the link continues its line up to the next line break; the rest starts a new row.
-      const qsizetype afterBreak = after.indexOf(QLatin1String("\r\n"));
       TBodyPiece a;
-      a.text = afterBreak >= 0 ? after.left(afterBreak) : after;
+      a.text = after;
       a.startsRow = false;
+      const std::optional<QString> next = cutAtBreak(a.text);
       added << a;
-      if (afterBreak >= 0) {
-        TBodyPiece next;
-        next.text = after.mid(afterBreak + 2);
-        added << next;
-      }
+      if (next) added << rowPiece(*next);
     } else {
       TBodyPiece pic;
       pic.kind = TBodyPiece::bpImage;
