@@ -2,8 +2,6 @@
 
 #include "platform/rtl/Streams.h"
 
-#include <cstring>
-
 namespace {
 
 // A 32-bit picture is stored with its four bytes a pixel as they are (the toolkit's own writer
@@ -64,15 +62,9 @@ void TBitmap::SetSize(int width, int height) {
   if (width == 0 || height == 0) {
     fImage = QImage();
   } else {
-    QImage sized(width, height, FormatOf(fPixelFormat, fAlphaFormat));
-    if (sized.isNull()) throw EOutOfResources("Out of system resources");
+    QImage sized = ResizedImage(fImage, width, height, FormatOf(fPixelFormat, fAlphaFormat));
     if (sized.format() == QImage::Format_Indexed8 || sized.format() == QImage::Format_Mono)
       sized.setColorTable(fImage.isNull() ? QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)} : fImage.colorTable());
-    sized.fill(0);
-    if (!fImage.isNull()) {
-      const size_t rowBytes = (size_t(std::min(width, Width())) * sized.depth() + 7) / 8;
-      for (int y = 0; y < std::min(height, Height()); ++y) memcpy(sized.scanLine(y), fImage.constScanLine(y), rowBytes);
-    }
     fImage = sized;
   }
   Changed();

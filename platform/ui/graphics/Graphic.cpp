@@ -7,6 +7,9 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 constexpr int64_t kMaxPictureBytes = 256LL * 1024 * 1024;
 }
@@ -61,4 +64,16 @@ QByteArray EncodePicture(const QImage& image, const char* format, int quality) {
   writer.setQuality(quality);
   if (!writer.write(image)) throw EInvalidGraphicOperation("Cannot write the picture: " + writer.errorString());
   return bytes;
+}
+
+QImage ResizedImage(const QImage& image, int width, int height, QImage::Format format) {
+  QImage sized(width, height, format);
+  if (sized.isNull()) throw EOutOfResources("Out of system resources");
+  sized.fill(0);
+  if (!image.isNull()) {
+    const size_t rowBytes = (size_t(std::min(width, image.width())) * size_t(sized.depth()) + 7) / 8;
+    for (int y = 0; y < std::min(height, image.height()); ++y)
+      memcpy(sized.scanLine(y), image.constScanLine(y), rowBytes);
+  }
+  return sized;
 }

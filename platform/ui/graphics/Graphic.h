@@ -61,3 +61,6 @@ QByteArray ReadPictureBytes(TStream& stream);
 // Decodes bytes with the named reader ("BMP", "PNG", "JPEG", "GIF", "ICO"); raises EInvalidGraphic.
 QImage DecodePicture(const QByteArray& bytes, const char* format, const QString& errorText);
 QByteArray EncodePicture(const QImage& image, const char* format, int quality = -1);
+// A zero-filled picture of the given size and format with image's top-left corner copied in
+// (image may be null); raises EOutOfResources when it cannot be allocated.
+QImage ResizedImage(const QImage& image, int width, int height, QImage::Format format);

@@ -2,33 +2,13 @@
 
 #include "platform/rtl/Streams.h"
 
-#include <cstring>
-
-namespace {
-
-QImage Plane(int width, int height, QImage::Format format) {
-  QImage plane(width, height, format);
-  if (plane.isNull()) throw EOutOfResources("Out of system resources");
-  plane.fill(0);
-  return plane;
-}
-
-QImage Resized(const QImage& plane, int width, int height) {
-  QImage sized = Plane(width, height, plane.format());
-  const size_t rowBytes = size_t(std::min(width, plane.width())) * (plane.depth() / 8);
-  for (int y = 0; y < std::min(height, plane.height()); ++y)
-    memcpy(sized.scanLine(y), plane.constScanLine(y), rowBytes);
-  return sized;
-}
-
-} // namespace
-
 void TPngImage::CreateBlank(uint8_t colorType, uint8_t bitDepth, int width, int height) {
   if ((colorType != COLOR_RGB && colorType != COLOR_RGBALPHA) || bitDepth != 8)
     throw EInvalidGraphicOperation("Only 8-bit colour PNG pictures can be created");
   if (width <= 0 || height <= 0) throw EInvalidGraphicOperation("Invalid PNG picture size");
-  fColor = Plane(width, height, QImage::Format_BGR888);
-  fAlpha = colorType == COLOR_RGBALPHA ? Plane(width, height, QImage::Format_Grayscale8) : QImage();
+  fColor = ResizedImage(QImage(), width, height, QImage::Format_BGR888);
+  fAlpha = colorType == COLOR_RGBALPHA ? ResizedImage(QImage(), width, height, QImage::Format_Grayscale8)
+                                        : QImage();
   fHeader = {width, height, 8, colorType};
   Changed();
 }
@@ -40,8 +20,8 @@ void TPngImage::Resize(int width, int height) {
     CreateBlank(COLOR_RGB, 8, width, height);
     return;
   }
-  fColor = Resized(fColor, width, height);
-  if (!fAlpha.isNull()) fAlpha = Resized(fAlpha, width, height);
+  fColor = ResizedImage(fColor, width, height, fColor.format());
+  if (!fAlpha.isNull()) fAlpha = ResizedImage(fAlpha, width, height, fAlpha.format());
   fHeader.Width = width;
   fHeader.Height = height;
   Changed();
@@ -70,8 +50,9 @@ void TPngImage::SetFromImage(const QImage& image) {
   }
   const bool alpha = image.hasAlphaChannel();
   const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
-  QImage color = Plane(straight.width(), straight.height(), QImage::Format_BGR888);
-  QImage alphaPlane = alpha ? Plane(straight.width(), straight.height(), QImage::Format_Grayscale8) : QImage();
+  QImage color = ResizedImage(QImage(), straight.width(), straight.height(), QImage::Format_BGR888);
+  QImage alphaPlane = alpha ? ResizedImage(QImage(), straight.width(), straight.height(), QImage::Format_Grayscale8)
+                            : QImage();
   for (int y = 0; y < straight.height(); ++y) {
     const auto* src = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
     uint8_t* dst = color.scanLine(y);
