@@ -1,20 +1,13 @@
 #include "shell/StalledInstances.h"
 
 #include "foundation/log/Log.h"
+#include "platform/rtl/SysUtils.h"
 #include "shell/Startup.h"
 
 #include <QFileInfo>
 #include <unistd.h>
 
 namespace {
-
-bool SameTextAZ(const QString& a, const QString& b) {
-  if (a.size() != b.size()) return false;
-  auto fold = [](QChar c) { return c >= 'a' && c <= 'z' ? QChar(c.unicode() - 32) : c; };
-  for (int i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
-}
 
 bool OwnedByMe(qint64 pid) {
   const QFileInfo info(QStringLiteral("/proc/%1").arg(pid));
@@ -37,7 +30,7 @@ QList<qint64> FindStalledInstances(const QString& programFile, qint64 selfPid, c
     if (source.SameUser && !source.SameUser(p.pid)) continue;
     bool match = false;
     for (const QString& module : source.Modules(p.pid))
-      if (SameTextAZ(module, programFile)) {
+      if (SameText(module, programFile)) {
         match = true;
         break;
       }
