@@ -3,6 +3,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
+#include "platform/rtl/TextFiles.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellMessages.h"
 #include "shell/Sideload.h"
@@ -127,7 +128,7 @@ void TfVelmora::WMSysCommand(TMessage& Message) {
 // --- Hand-over.
 
 void TfVelmora::WMSideload(TMessage& Message) {
-  const QStringList lines = SplitSideloadText(ReadSideloadText(qint64(Message.LParam)));
+  const QStringList lines = SplitLines(ReadSideloadText(qint64(Message.LParam)));
   Message.Result = LRESULT(Handle());
   // A hand-over during start-up waits until the window has been shown.
   if (StartupInProgress)

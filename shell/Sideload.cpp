@@ -3,7 +3,6 @@
 #include "platform/sys/SharedMemory.h"
 #include "shell/ShellMessages.h"
 
-#include <QRegularExpression>
 #include <cstring>
 
 QString BuildSideloadText(const QStringList& params) {
@@ -11,12 +10,6 @@ QString BuildSideloadText(const QStringList& params) {
   for (const QString& p : params)
     text += p + QStringLiteral("\r\n");
   return text;
-}
-
-QStringList SplitSideloadText(const QString& text) {
-  QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
 }
 
 bool WantsSideload(const QStringList& params) {

@@ -8,8 +8,6 @@
 
 // Every parameter followed by CR LF, in order.
 QString BuildSideloadText(const QStringList& params);
-// The lines of a hand-over text (CR LF, CR or LF end a line).
-QStringList SplitSideloadText(const QString& text);
 // A start with one of the item switches (and no "--Restart") hands its command line over.
 bool WantsSideload(const QStringList& params);
 

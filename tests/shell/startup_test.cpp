@@ -1,6 +1,7 @@
 // The windowless pieces of start-up: the hand-over text and its walk, the stalled-instance rule, the
 // paths, the copy of a previous version's folder, and the deferred-repaint bookkeeping.
 #include "../platform/TempHome.h"
+#include "platform/rtl/TextFiles.h"
 #include "shell/DeferredUpdates.h"
 #include "shell/ShellPaths.h"
 #include "shell/Sideload.h"
@@ -32,8 +33,8 @@ QString Describe(const TSideloadPlan& plan) {
 TEST(Sideload, TextRoundTripsThroughLines) {
   const QStringList params{"-S", "Intro", "--REPORTFOLDER=/tmp/r"};
   EXPECT_EQ(BuildSideloadText(params), "-S\r\nIntro\r\n--REPORTFOLDER=/tmp/r\r\n");
-  EXPECT_EQ(SplitSideloadText(BuildSideloadText(params)), params);
-  EXPECT_EQ(SplitSideloadText("a\rb\nc\r\nd"), QStringList({"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitLines(BuildSideloadText(params)), params);
+  EXPECT_EQ(SplitLines("a\rb\nc\r\nd"), QStringList({"a", "b", "c", "d"}));
 }
 
 TEST(Sideload, OnlyItemSwitchesWithoutRestartHandOver) {
