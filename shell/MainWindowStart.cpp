@@ -12,7 +12,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/IpcWindows.h"
 #include "shell/MainWindow.h"
-#include "shell/ProgramMain.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
@@ -69,7 +68,7 @@ void TfVelmora::EstablishContext() {
     GlobalImageFiles = fImageFiles;
   }
   const TShellPaths p =
-      ComputeShellPaths(GetParam(0), ParamListStrings(), GetProgramVersion(QStringLiteral("1"), true));
+      ComputeShellPaths(GetParam(0), ParamList().ToQStringList(), GetProgramVersion(QStringLiteral("1"), true));
   rootName = p.rootName;
   if (!p.product.isEmpty()) {
     CurrentProduct = p.product;

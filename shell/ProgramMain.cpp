@@ -18,14 +18,6 @@
 #include <pthread.h>
 #include <unistd.h>
 
-QStringList ParamListStrings() {
-  QStringList list;
-  const TStringList& params = ParamList();
-  for (int i = 0; i < params.Count(); ++i)
-    list << params[i];
-  return list;
-}
-
 QString LogTimeStamp() {
   return QDateTime::currentDateTime().toString(QStringLiteral(" yyyyMMdd HHmmss"));
 }
@@ -34,7 +26,7 @@ namespace {
 
 // A second start that asked for an item hands its parameters to the running instance and ends.
 void HandOverIfRunning() {
-  const QStringList params = ParamListStrings();
+  const QStringList params = ParamList().ToQStringList();
   if (!WantsSideload(params)) return;
   const HWND window = FindWindow(QString::fromLatin1(kMainWindowClass));
   if (!window) return;
