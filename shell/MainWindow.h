@@ -205,6 +205,7 @@ private:
   void HideFavoritesWhenOff();
   void AddSecondaryShortCuts();
   void RegisterForHandOver();
+  void UnregisterForHandOver();
 
   std::unique_ptr<TVelmoraHost> fHost;
   std::unique_ptr<TContentStore> fContent;

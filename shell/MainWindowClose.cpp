@@ -60,14 +60,18 @@ void TfVelmora::SaveAllSettings() {
   if (!fullScreen) rcMain->SaveLocation(this);
 }
 
+// A second start no longer finds this window once it closes.
+void TfVelmora::UnregisterForHandOver() {
+  if (!fHandOverRegistered) return;
+  UnregisterWindowClass(QString::fromLatin1(kMainWindowClass));
+  fHandOverRegistered = false;
+}
+
 void TfVelmora::FormClose(TObject*, TCloseAction&) {
   LogClosing(QStringLiteral("FormClose - start"));
   SaveAllSettings();
   vlmOptions.reset();
-  if (fHandOverRegistered) {
-    UnregisterWindowClass(QString::fromLatin1(kMainWindowClass));
-    fHandOverRegistered = false;
-  }
+  UnregisterForHandOver();
   tCheckUpdate->SetEnabled(false);
   if (!abMain->Showing()) Hide();
   LogClosing(QStringLiteral("FormClose - end"));
@@ -75,10 +79,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
 }
 
 void TfVelmora::FormDestroy(TObject*) {
-  if (fHandOverRegistered) {
-    UnregisterWindowClass(QString::fromLatin1(kMainWindowClass));
-    fHandOverRegistered = false;
-  }
+  UnregisterForHandOver();
   if (anImageCache) {
     try {
       anImageCache->Cease();
