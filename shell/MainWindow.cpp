@@ -35,13 +35,7 @@ class TWindowTranslator : public TContentTranslator {
 public:
   explicit TWindowTranslator(TXlate* xlate) : fXlate(xlate) {}
   QString Locale() const override { return fXlate->Locale(); }
-  QStringList LocaleFallback() const override {
-    QStringList list;
-    const TStringList& fallback = fXlate->LocaleFallback();
-    for (int i = 0; i < fallback.Count(); ++i)
-      list << fallback[i];
-    return list;
-  }
+  QStringList LocaleFallback() const override { return fXlate->LocaleFallback().ToQStringList(); }
   QString Xlate(const QString& text) const override { return fXlate->Xlate(text); }
 
 private:
