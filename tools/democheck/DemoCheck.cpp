@@ -39,15 +39,9 @@ struct Checker {
     for (TXMLElement* section : children(root))
       for (const auto& d : kDefinitions)
         if (named(section, d.section)) {
-          QSet<QString> seen;
-          for (TXMLElement* item : children(*section)) {
-            if (!named(item, d.item)) continue;
-            const QString name = item->GetAttribute("Name");
-            definitions[d.item] << name;
-            if (seen.contains(name.toLower()))
-              problems << QString("Duplicate name: %1 \"%2\" in %3").arg(item->Name(), name, section->Name());
-            seen.insert(name.toLower());
-          }
+          checkUniqueChildren(*section);
+          for (TXMLElement* item : children(*section))
+            if (named(item, d.item)) definitions[d.item] << item->GetAttribute("Name");
         }
   }
 
