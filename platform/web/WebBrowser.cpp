@@ -4,6 +4,18 @@
 
 #include <QFile>
 #include <QUrl>
+#include <optional>
+
+namespace {
+
+// The bytes of a local file of at most the page limit; none when it cannot be read or is larger.
+std::optional<QByteArray> readLocalFile(const QUrl& url) {
+  QFile f(url.toLocalFile());
+  if (!f.open(QIODevice::ReadOnly) || f.size() > TWebBrowser::kMaxPageBytes) return std::nullopt;
+  return f.read(TWebBrowser::kMaxPageBytes);
+}
+
+} // namespace
 
 TWebBrowser::TWebBrowser(TComponent* AOwner) : TWinControl(AOwner) { SetTabStop(true); }
 
@@ -30,9 +42,7 @@ void TWebBrowser::Navigate(const QString& URL) {
     return;
   }
   if (!url.isLocalFile()) return; // no page of ours: the before-navigate handler had its say
-  QFile f(url.toLocalFile());
-  if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxPageBytes) return;
-  LoadFromString(QString::fromUtf8(f.read(kMaxPageBytes)), url.toString());
+  if (const auto page = readLocalFile(url)) LoadFromString(QString::fromUtf8(*page), url.toString());
 }
 
 void TWebBrowser::LoadFromString(const QString& html, const QString& location) {
@@ -53,8 +63,5 @@ QByteArray TWebBrowser::LoadResource(const QString& URL) const {
                                                                           : QByteArray::fromPercentEncoding(body);
   }
   const QUrl url(ResolveURL(URL));
-  if (!url.isLocalFile()) return {};
-  QFile f(url.toLocalFile());
-  if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxPageBytes) return {};
-  return f.readAll();
+  return url.isLocalFile() ? readLocalFile(url).value_or(QByteArray()) : QByteArray();
 }
