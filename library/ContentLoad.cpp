@@ -26,10 +26,6 @@ const QString kContentSkipped = QStringLiteral("The content file %s was skipped:
 const QString kMergeSkipped = QStringLiteral("The merge file %s was not merged and has been kept:\r\n%s");
 const QString kNoRoot = QStringLiteral("The file has no VELMORA root.");
 
-void LogIf(uint32_t bits, const QString& text) {
-  if (LoggingEnabled && (LoggingLevel & bits)) LogLine(text);
-}
-
 // The lines are made only when the log wants them.
 void LogDocument(uint32_t bits, const QString& title, const std::function<TStringList()>& lines, const QString& end) {
   if (!LoggingEnabled || !(LoggingLevel & bits)) return;

@@ -15,20 +15,12 @@
 #include "shell/ShellMessages.h"
 #include "uikit/templates/TemplateClone.h"
 
-namespace {
-
-void LogClosing(const QString& text) {
-  if (LoggingLevel & llClosing) LogLine(text);
-}
-
-} // namespace
-
 void TfVelmora::aCloseExecute(TObject*) {
   Close();
 }
 
 void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
-  LogClosing(QStringLiteral("CloseQuery"));
+  LogIf(llClosing, QStringLiteral("CloseQuery"));
   if (!iMain) return;
   iMain->FadeComplete();
   TAction* record = Action(QStringLiteral("aSessionRecord"));
@@ -39,17 +31,17 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
     record->SetChecked(false);
     if (record->OnExecute) record->OnExecute(record);
   }
-  LogClosing(QStringLiteral("XML:Save"));
+  LogIf(llClosing, QStringLiteral("XML:Save"));
   CanClose = Content().SaveXML(true);
-  LogClosing(QStringLiteral("XML:Saved"));
-  LogClosing(QStringLiteral("Stats:Saved"));
+  LogIf(llClosing, QStringLiteral("XML:Saved"));
+  LogIf(llClosing, QStringLiteral("Stats:Saved"));
   if (wasRecording) {
     record->SetChecked(true);
     // A refused close takes back only the end marker that closing the recording added.
     if (!CanClose && log && log->ElementCount() == entriesBefore + 1)
       log->DeleteElement(log->GetElement(log->ElementCount() - 1));
   }
-  LogClosing(QStringLiteral("UpdateManager:Updates"));
+  LogIf(llClosing, QStringLiteral("UpdateManager:Updates"));
 }
 
 void TfVelmora::SaveAllSettings() {
@@ -68,13 +60,13 @@ void TfVelmora::UnregisterForHandOver() {
 }
 
 void TfVelmora::FormClose(TObject*, TCloseAction&) {
-  LogClosing(QStringLiteral("FormClose - start"));
+  LogIf(llClosing, QStringLiteral("FormClose - start"));
   SaveAllSettings();
   vlmOptions.reset();
   UnregisterForHandOver();
   tCheckUpdate->SetEnabled(false);
   if (!abMain->Showing()) Hide();
-  LogClosing(QStringLiteral("FormClose - end"));
+  LogIf(llClosing, QStringLiteral("FormClose - end"));
   Application()->Terminate();
 }
 
@@ -86,9 +78,9 @@ void TfVelmora::FormDestroy(TObject*) {
     } catch (const std::exception&) {
     }
   }
-  LogClosing(QStringLiteral("Free MainXML"));
+  LogIf(llClosing, QStringLiteral("Free MainXML"));
   fContent.reset();
-  LogClosing(QStringLiteral("Free ImageCache"));
+  LogIf(llClosing, QStringLiteral("Free ImageCache"));
   if (anImageCache) {
     try {
       anImageCache->ClearImageList();
@@ -101,5 +93,5 @@ void TfVelmora::FormDestroy(TObject*) {
   Free(fImageFiles);
   fImageFiles = nullptr;
   ResetTemplateClones();
-  LogClosing(QStringLiteral("FormDestroy - end"));
+  LogIf(llClosing, QStringLiteral("FormDestroy - end"));
 }

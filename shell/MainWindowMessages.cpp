@@ -66,7 +66,7 @@ void TfVelmora::VelmoraIdle(TObject*, bool& Done) {
 }
 
 void TfVelmora::WMRefreshMovie(TMessage& Message) {
-  if (LoggingLevel & llRefreshMovie) LogLine(QStringLiteral("WM_RefreshMovie received"));
+  LogIf(llRefreshMovie, QStringLiteral("WM_RefreshMovie received"));
   TraceScope(true, QStringLiteral("WMRefreshMovie"));
   ++refreshMovieCount;
   SetMovie(lastDisplayedMovieXML, false, false, true);

@@ -32,10 +32,6 @@
 
 namespace {
 
-void LogIf(uint32_t bit, const QString& text) {
-  if (LoggingLevel & bit) LogLine(text);
-}
-
 // Loading the content again after a "try again" answer stops after this many attempts.
 constexpr int kMaxLoadAttempts = 3;
 
@@ -288,7 +284,7 @@ void TfVelmora::SetLanguageChoices() {
   QString logged;
   for (int i = 0; i < languages.Count(); ++i)
     logged += languages[i] + QStringLiteral(", ");
-  if (LoggingLevel & (llStartup | llTranslation)) LogLine(QStringLiteral("Languages available: ") + logged);
+  LogIf(llStartup | llTranslation, QStringLiteral("Languages available: ") + logged);
   if (languages.Values(QStringLiteral("en-US")).isEmpty()) {
     languages.Add(QStringLiteral("en-US=English (US)"));
     for (int i = languages.Count() - 1; i >= 0; --i)
@@ -304,8 +300,7 @@ void TfVelmora::SetLanguageChoices() {
       choice->SetAttribute(QStringLiteral("TITLE"), eq < 0 ? QString() : line.mid(eq + 1));
     }
   }
-  if (LoggingLevel & (llStartup | llTranslation))
-    LogLine(QStringLiteral("Checkpoint: language set to ") + xlMain->Locale());
+  LogIf(llStartup | llTranslation, QStringLiteral("Checkpoint: language set to ") + xlMain->Locale());
   if (languages.Count() < 2 && debugMode == 0) odMain->HidePage(QStringLiteral("Language"), true);
 }
 

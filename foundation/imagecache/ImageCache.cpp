@@ -8,12 +8,6 @@
 #include <QDir>
 #include <mutex>
 
-namespace {
-void logStartup(const QString& text) {
-  if (LoggingEnabled && (LoggingLevel & llStartup)) LogLine(text);
-}
-} // namespace
-
 TImageCache::TImageCache(TComponent* AOwner)
     : TComponent(AOwner), fLoadingImage(std::make_unique<TPicture>()), fNotFoundImage(std::make_unique<TPicture>()) {
   ImageList.SetCaseSensitive(false);
@@ -63,7 +57,7 @@ TPicture* TImageCache::GetThumbnail(const QString& filename, QSize Size) {
 
 TImageWorker* TImageCache::worker(const char* why) {
   if (!workThread) {
-    logStartup(QString("Creating ImageCacheThread (%1)").arg(why));
+    LogIf(llStartup, QString("Creating ImageCacheThread (%1)").arg(why));
     workThread.reset(TThread::Create<TImageWorker>(this));
     workThread->Start();
   }

@@ -153,7 +153,7 @@ bool TImageWorker::handleOne() {
 
 void TImageWorker::Execute() {
   NameThreadForDebugging("ImageCacheThread");
-  if (LoggingEnabled && (LoggingLevel & llStartup)) LogLine("Executing ImageCacheThread");
+  LogIf(llStartup, "Executing ImageCacheThread");
   {
     std::lock_guard lock(StartStop);
     while (!fPulsed && !Terminated()) StartStop.Wait(1000);

@@ -115,6 +115,10 @@ void LogLine(const QString& text) {
   writeLocked({text});
 }
 
+void LogIf(uint32_t bits, const QString& text) {
+  if (LoggingEnabled && (LoggingLevel & bits)) LogLine(text);
+}
+
 void LogStrings(const TStringList& lines) {
   if (!LoggingEnabled) return;
   std::lock_guard lock(logLock());

@@ -38,6 +38,8 @@ enum : uint32_t {
 // Appends the text as one line (to the cache with --LogCache); does nothing while logging is off and
 // never raises: a line that cannot be written is lost.
 void LogLine(const QString& text);
+// LogLine when logging is on and one of the bits is set in LoggingLevel.
+void LogIf(uint32_t bits, const QString& text);
 void LogStrings(const TStringList& lines);
 // Copies every line of a text file into the log; a file that cannot be read raises EFOpenError.
 void LogTextFile(const QString& fileName);

@@ -15,10 +15,6 @@
 
 namespace {
 
-void logTranslation(const QString& text) {
-  if (LoggingEnabled && (LoggingLevel & llTranslation)) LogLine(text);
-}
-
 // The locale part of a line of the available locales (the text before "=").
 QString localeOfLine(const QString& line) {
   const int eq = line.indexOf('=');
@@ -190,7 +186,7 @@ bool TXlate::CheckXStrings() {
     try {
       XStrings->LoadFromFile(XlateFile, fLocale);
     } catch (const std::exception& e) {
-      logTranslation("Xlate: cannot read " + XlateFile + ": " + QString::fromUtf8(e.what()));
+      LogIf(llTranslation, "Xlate: cannot read " + XlateFile + ": " + QString::fromUtf8(e.what()));
       XStrings = std::make_unique<TXlateStrings>();
       XStrings->fileLoader = fFileLoader;
     }
@@ -224,7 +220,7 @@ void TXlate::scanLanguageFile(const QString& fileName, bool addItemLocales) {
   try {
     ReadLanguageFile(xml, fileName, fFileLoader);
   } catch (const std::exception& e) {
-    logTranslation("Xlate: cannot read " + fileName + ": " + QString::fromUtf8(e.what()));
+    LogIf(llTranslation, "Xlate: cannot read " + fileName + ": " + QString::fromUtf8(e.what()));
     return;
   }
   const TXMLElement* root = xml.GetFirstElementByName("XLATE");
@@ -239,7 +235,7 @@ void TXlate::scanLanguageFile(const QString& fileName, bool addItemLocales) {
       const QString name = attributes.Names(i);
       if (notLocales.contains(name, Qt::CaseInsensitive) || fLocalesAvailable.IndexOf(name) >= 0) continue;
       fLocalesAvailable.Add(name);
-      logTranslation("Xlate: found Locale: " + name);
+      LogIf(llTranslation, "Xlate: found Locale: " + name);
     }
   }
 }
@@ -248,7 +244,7 @@ void TXlate::getLanguages(TStringList* list) {
   if (!fLocalesKnown) {
     fLocalesKnown = true;
     fLocalesAvailable.Clear();
-    logTranslation("Xlate: Loading Langauges from: " + fXlateFileStem + ".*");
+    LogIf(llTranslation, "Xlate: Loading Langauges from: " + fXlateFileStem + ".*");
     loader();
     const QString folder = ExtractFilePath(fXlateFileStem);
     const QString prefix = ExtractFileName(fXlateFileStem) + '.';
@@ -259,17 +255,17 @@ void TXlate::getLanguages(TStringList* list) {
     fFileLoader->FindClose(sr);
     for (const QString& name : files) {
       if (!name.startsWith(prefix, Qt::CaseInsensitive) || !name.endsWith(".X", Qt::CaseInsensitive)) continue;
-      logTranslation("Xlate: Language file: " + folder + name);
+      LogIf(llTranslation, "Xlate: Language file: " + folder + name);
       const QString middle = name.mid(prefix.length(), name.length() - prefix.length() - 2);
       if (middle.isEmpty() || middle.compare("ALL", Qt::CaseInsensitive) == 0) continue;
       const QString locale = normalisedLocale(middle);
       fLocalesAvailable.Add(locale);
-      logTranslation("Xlate: found Locale: " + locale);
+      LogIf(llTranslation, "Xlate: found Locale: " + locale);
       scanLanguageFile(folder + name, false);
     }
     const QString all = fXlateFileStem + ".ALL.X";
     if (exists(all)) {
-      logTranslation("Language file: " + all);
+      LogIf(llTranslation, "Language file: " + all);
       scanLanguageFile(all, true);
     }
     fLocalesAvailable.SetCaseSensitive(false);
@@ -281,8 +277,8 @@ void TXlate::getLanguages(TStringList* list) {
         ++i;
     }
     rebuildFallback();
-    logTranslation("Xlate: Langauges: " + fLocalesAvailable.ToQStringList().join(", "));
-    logTranslation("Xlate: Fallbacks: " + fLocaleFallback.ToQStringList().join(", "));
+    LogIf(llTranslation, "Xlate: Langauges: " + fLocalesAvailable.ToQStringList().join(", "));
+    LogIf(llTranslation, "Xlate: Fallbacks: " + fLocaleFallback.ToQStringList().join(", "));
   }
   if (list) list->Assign(fLocalesAvailable);
 }

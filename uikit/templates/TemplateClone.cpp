@@ -27,10 +27,6 @@ TTemplateClone* Find(TControl* Template) {
   return nullptr;
 }
 
-void Trace(const QString& Text) {
-  if (LoggingEnabled && (LoggingLevel & llTemplateCloner)) LogLine(Text);
-}
-
 QString ClonePrefix(const TControl* Template) { return Template->Name() + "_Clone_"; }
 
 TControl* MakeClone(TTemplateClone& t, const QString& FormatArg, TWinControl* Parent) {
@@ -55,11 +51,11 @@ TControl* GetTemplateClone(TControl* Template, const QString& FormatArg, TWinCon
     TControl* clone = t.TemplateClones.takeLast();
     clone->SetTag(0);
     if (Parent) clone->SetParent(Parent);
-    Trace(Format("Returning TemplateClone (%s:%d): %s", {Template->Name(), int(t.TemplateClones.size()), clone->Name()}));
+    LogIf(llTemplateCloner, Format("Returning TemplateClone (%s:%d): %s", {Template->Name(), int(t.TemplateClones.size()), clone->Name()}));
     return clone;
   }
   TControl* clone = MakeClone(t, FormatArg, Parent);
-  Trace(Format("Creating TemplateClone (%s:%d): %s",
+  LogIf(llTemplateCloner, Format("Creating TemplateClone (%s:%d): %s",
                {Template->Name(), int(t.TemplateClones.size()), clone ? clone->Name() : QString()}));
   ++t.TemplateCloneCounter;
   return clone;
@@ -68,7 +64,7 @@ TControl* GetTemplateClone(TControl* Template, const QString& FormatArg, TWinCon
 void ReturnTemplateClone(TControl* Template, TControl* Control) {
   TTemplateClone* t = Find(Template);
   if (!t) {
-    Trace(Format("Not Recycling bad TemplateClone B (%s): %s", {Template->Name(), Control->Name()}));
+    LogIf(llTemplateCloner, Format("Not Recycling bad TemplateClone B (%s): %s", {Template->Name(), Control->Name()}));
     Free(Control);
     return;
   }
@@ -78,7 +74,7 @@ void ReturnTemplateClone(TControl* Template, TControl* Control) {
     t->TemplateClones.append(Control);
     return;
   }
-  Trace(Format("Not Recycling bad TemplateClone A (%s): %s", {Template->Name(), Control->Name()}));
+  LogIf(llTemplateCloner, Format("Not Recycling bad TemplateClone A (%s): %s", {Template->Name(), Control->Name()}));
   Free(Control);
 }
 
@@ -94,7 +90,7 @@ void PrepareTemplateClones(int Count) {
       if (!clone) break;
       t.TemplateClones.append(clone);
       ++t.TemplateCloneCounter;
-      Trace(Format("Added TemplateClone (%s:%d): %s",
+      LogIf(llTemplateCloner, Format("Added TemplateClone (%s:%d): %s",
                    {t.Template->Name(), int(t.TemplateClones.size() - 1), clone->Name()}));
     }
   }
@@ -103,7 +99,7 @@ void PrepareTemplateClones(int Count) {
 void ClearTemplateClones(TControl* Template) {
   TTemplateClone* t = Find(Template);
   if (!t) return;
-  Trace(Format("Clear TemplateClones (%s): %s", {Template->Name(), Template->Name()}));
+  LogIf(llTemplateCloner, Format("Clear TemplateClones (%s): %s", {Template->Name(), Template->Name()}));
   while (!t->TemplateClones.isEmpty()) Free(t->TemplateClones.takeLast());
 }
 
