@@ -1,5 +1,6 @@
 #include "library/ContentStore.h"
 
+#include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/AtomicFile.h"
 
@@ -24,4 +25,31 @@ void TContentStore::FreeDocuments() {
     *view = nullptr;
   for (auto* slot : {&fSequences, &fAlbums, &fRecording, &fSessionConfig, &fSearchSummary, &fFavoritesFilter})
     slot->reset();
+}
+
+void TContentStore::FreeSearchState() {
+  SearchSummaryXML = nullptr;
+  FavoritesFilterOutAllXML = nullptr;
+  fSearchSummary.reset();
+  fFavoritesFilter.reset();
+  searchCompleteList.Clear();
+}
+
+void TContentStore::FreeUserSide() {
+  // The current presentation may be one of the merged ones.
+  currentSequenceXML = nullptr;
+  SequencesXML = nullptr;
+  fSequences.reset();
+  SessionRecordXML = nullptr;
+  SessionConfigXML = nullptr;
+  fRecording.reset();
+  fSessionConfig.reset();
+  LogIf(llClosing, QStringLiteral("Free AlbumsXML"));
+  AlbumsXML = nullptr;
+  fAlbums.reset();
+  LogIf(llClosing, QStringLiteral("Free UserXML"));
+  UserVelmoraXML = nullptr;
+  userNotesXML = nullptr;
+  FavoritesXML = nullptr;
+  userXML.reset();
 }

@@ -115,6 +115,12 @@ public:
   // Copies a presentation (or another list, which becomes a presentation) under a unique name; returns the copy.
   TXMLElement* DuplicatePresentation(TXMLElement* source);
 
+  // Closing: the search's markers and its completion list go; the store keeps nothing of them.
+  void FreeSearchState();
+  // Closing: the user's side goes before the content (the merged presentations and albums, the session
+  // log and configuration when the user file does not hold them, then the user file's tree).
+  void FreeUserSide();
+
 private:
   friend class TContentLoad;
   friend class TContentSave;

@@ -178,6 +178,10 @@ public:
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormDestroy(TObject* Sender);
   void SaveAllSettings();
+  // Empties a list's scroll box, or one holder of it, giving the tiles back to Template's pool when
+  // recycling (the closing and the rebuilding of the lists).
+  void TidySubPanels(TControl* Template, TWinControl* ScrollBox, bool Recycle);
+  void TidysubPanel(TControl* Template, TWinControl* Holder, bool Recycle);
 
   // --- Calls into features that the viewer, the sessions and the registry values own.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);

@@ -4,7 +4,10 @@
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
+#include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/TileTidy.h"
+#include "platform/web/WebBrowser.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "uikit/controls/SarnImage.h"
@@ -35,6 +38,11 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
   CanClose = Content().SaveXML(true);
   LogIf(llClosing, QStringLiteral("XML:Saved"));
   LogIf(llClosing, QStringLiteral("Stats:Saved"));
+  if (xlMain && xlMain->genMode) {
+    const QString body =
+        Format(Xlate(QStringLiteral("Do you want to save the generated translations (to %s)?")), {xlMain->XlateFile});
+    if (ShellMessageBox(body, Xlate(QStringLiteral("Save Translations?")), mbYesNo) == idYes) xlMain->SaveStrings();
+  }
   if (wasRecording) {
     record->SetChecked(true);
     // A refused close takes back only the end marker that closing the recording added.
@@ -62,10 +70,20 @@ void TfVelmora::UnregisterForHandOver() {
 void TfVelmora::FormClose(TObject*, TCloseAction&) {
   LogIf(llClosing, QStringLiteral("FormClose - start"));
   SaveAllSettings();
+  odMain->SetImagePanel(nullptr); // the panel belongs to the options form freed next
   vlmOptions.reset();
   UnregisterForHandOver();
   tCheckUpdate->SetEnabled(false);
+  // An open about box keeps its owner on the screen until the program ends.
   if (!abMain->Showing()) Hide();
+  for (int i = spFeatureSet->ControlCount() - 1; i >= 1; --i)
+    Free(spFeatureSet->Controls(i));
+  Content().FreeSearchState();
+  // The information views go now; nothing shows a page after this.
+  Free(wbInfo);
+  wbInfo = nullptr;
+  Free(wbPresInfo);
+  wbPresInfo = nullptr;
   LogIf(llClosing, QStringLiteral("FormClose - end"));
   Application()->Terminate();
 }
@@ -77,6 +95,16 @@ void TfVelmora::FormDestroy(TObject*) {
       anImageCache->Cease();
     } catch (const std::exception&) {
     }
+  }
+  if (!StartupAborted) {
+    LogIf(llClosing, QStringLiteral("Free sb"));
+    TControl* tile = Control(QStringLiteral("spDragTemplate"));
+    for (const auto& [box, tileTemplate] :
+         {std::pair{"sbPresentations", tile}, std::pair{"sbMovies", tile},
+          std::pair{"sbPictures", static_cast<TControl*>(spDragTemplateImage)}, std::pair{"sbSequences", tile}})
+      TidySubPanels(tileTemplate, static_cast<TWinControl*>(Control(QString::fromLatin1(box))), false);
+    Content().FreeUserSide();
+    LogIf(llClosing, QStringLiteral("Free SessionData"));
   }
   LogIf(llClosing, QStringLiteral("Free MainXML"));
   fContent.reset();
@@ -94,4 +122,22 @@ void TfVelmora::FormDestroy(TObject*) {
   fImageFiles = nullptr;
   ResetTemplateClones();
   LogIf(llClosing, QStringLiteral("FormDestroy - end"));
+}
+
+namespace {
+
+// What emptying the lists takes from the window: the information-area template, the caption label's
+// name and the picture cache.
+TTileTidy WindowTileTidy(const TfVelmora& w) {
+  return {w.Control(QStringLiteral("pDragPanelInfo")), QStringLiteral("lCaption"), w.anImageCache};
+}
+
+} // namespace
+
+void TfVelmora::TidySubPanels(TControl* Template, TWinControl* ScrollBox, bool Recycle) {
+  ::TidySubPanels(WindowTileTidy(*this), Template, ScrollBox, Recycle);
+}
+
+void TfVelmora::TidysubPanel(TControl* Template, TWinControl* Holder, bool Recycle) {
+  TidySubPanel(WindowTileTidy(*this), Template, Holder, Recycle);
 }

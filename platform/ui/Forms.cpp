@@ -154,8 +154,8 @@ void TForm::Close() {
   TCloseAction action = TCloseAction::caHide;
   DoClose(action);
   if (action == TCloseAction::caNone) return;
+  // Closing the main form ends the program; its own close handler decides whether it hides first.
   if (Application()->MainForm() == this) {
-    Hide();
     Application()->Terminate();
     return;
   }

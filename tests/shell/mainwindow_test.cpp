@@ -1,21 +1,16 @@
 // The main window in this process on the demo content: creation and showing, the hand-over while
 // starting and after, coalesced messages, and closing with the user file and the settings saved.
-#include "../platform/TempHome.h"
-#include "../platform/UiTestEnvironment.h"
-#include "foundation/params/Params.h"
+#include "MainWindowRun.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
-#include "platform/sys/Environment.h"
 #include "platform/ui/Menus.h"
 #include "platform/sys/SharedMemory.h"
 #include "platform/web/WebBrowser.h"
-#include "shell/MainWindow.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellMessages.h"
 #include "shell/Sideload.h"
-#include "shell/Startup.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnTracker.h"
 #include "uikit/dialogs/AboutBox.h"
@@ -23,14 +18,10 @@
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/templates/TemplateClone.h"
 
-#include <QDir>
-#include <QFile>
 #include <QUrl>
 #include <cstring>
 
 namespace {
-
-const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data");
 
 // Puts a hand-over text where the running instance reads it, as a second start does.
 std::unique_ptr<TSharedMemory> OfferSideload(const QString& text) {
@@ -42,28 +33,15 @@ std::unique_ptr<TSharedMemory> OfferSideload(const QString& text) {
 } // namespace
 
 TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
-  ASSERT_TRUE(QFile::exists(kDemoData + "/Velmora.mvi")) << "the build lays out the demo data folder";
-  TempHome home;
-  QDir().mkpath(home.path("run"));
-  QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  home.set("XDG_RUNTIME_DIR", home.path("run"));
-  InitEnvironment();
-  SetProcessCommandLine({"/opt/velmora/Velmora", "-p", kDemoData});
-  InitParams(false);
-
-  QStringList boxes;
-  ShellMessageBox = [&](const QString& body, const QString& title, int) {
-    boxes << title + ": " + body;
-    return 1;
-  };
-  auto* w = new TfVelmora(Application());
+  MainWindowRun run;
+  TfVelmora* w = run.w;
+  const QStringList& boxes = run.boxes;
   w->editDefaultPresentations = true; // editing the predefined presentations offers the switch to them
-  w->DoCreate();
-  ASSERT_FALSE(StartupAborted) << boxes.join('\n').toStdString();
+  ASSERT_TRUE(run.Create()) << boxes.join('\n').toStdString();
   EXPECT_TRUE(w->Control("sibSwitchSeqPres")->Visible());
   EXPECT_TRUE(StartupInProgress);
   EXPECT_EQ(w->basePath, kDemoData);
-  EXPECT_EQ(w->userFilename, home.path("config") + "/VelmoraV1/Velmora.mvs");
+  EXPECT_EQ(w->userFilename, run.home.path("config") + "/VelmoraV1/Velmora.mvs");
   ASSERT_NE(w->Content().MoviesXML, nullptr);
   EXPECT_GT(w->Content().MoviesXML->ElementCount(), 0);
   EXPECT_EQ(w->sp[riMovies], w->spMovies);
@@ -96,8 +74,7 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
     EXPECT_EQ(SendMessage(w->Handle(), WM_Sideload, 0, text.size()), LRESULT(w->Handle()));
   }
   EXPECT_TRUE(w->OverrideSessionReportFolder.isEmpty());
-  w->Show();
-  ASSERT_TRUE(ProcessUntil([&] { return w->showComplete && !StartupInProgress; }));
+  ASSERT_TRUE(run.Show());
   EXPECT_EQ(w->OverrideSessionReportFolder, "/srv/reports");
   ASSERT_NE(w->Content().currentSequenceXML, nullptr);
   EXPECT_EQ(w->Content().currentSequenceXML->GetAttribute("Name"), "Quick check");
@@ -158,7 +135,7 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_TRUE(QFile::exists(userFile));
   TRegConfig settings;
   EXPECT_EQ(settings.GetString("Language"), "de-DE");
-  Free(w);
+  run.Destroy();
   pools.clear();
   TemplateCloneReport(pools);
   EXPECT_TRUE(pools.isEmpty()) << "the freed window's templates are forgotten";

@@ -1,0 +1,62 @@
+// The main window of this process started on the demo content in a fresh home folder, as the program
+// starts it; the shell's message boxes are recorded and answered by the test.
+#pragma once
+
+#include "../platform/TempHome.h"
+#include "../platform/UiTestEnvironment.h"
+#include "foundation/params/Params.h"
+#include "platform/sys/Environment.h"
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <utility>
+
+inline const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data");
+
+class MainWindowRun {
+public:
+  MainWindowRun() : fSavedBox(ShellMessageBox) {
+    EXPECT_TRUE(QFile::exists(kDemoData + "/Velmora.mvi")) << "the build lays out the demo data folder";
+    QDir().mkpath(home.path("run"));
+    QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    home.set("XDG_RUNTIME_DIR", home.path("run"));
+    InitEnvironment();
+    SetProcessCommandLine({"/opt/velmora/Velmora", "-p", kDemoData});
+    InitParams(false);
+    ShellMessageBox = [this](const QString& body, const QString& title, int flags) {
+      boxes << title + ": " + body;
+      return Answer ? Answer(title, flags) : 1;
+    };
+    w = new TfVelmora(Application());
+  }
+  ~MainWindowRun() {
+    Free(w);
+    ShellMessageBox = fSavedBox;
+  }
+  MainWindowRun(const MainWindowRun&) = delete;
+  MainWindowRun& operator=(const MainWindowRun&) = delete;
+
+  // Creation; false when the start was aborted.
+  bool Create() {
+    w->DoCreate();
+    return !StartupAborted;
+  }
+  // Showing, until the start-up is complete.
+  bool Show() {
+    w->Show();
+    return ProcessUntil([&] { return w->showComplete && !StartupInProgress; });
+  }
+  // Frees the window now (its destruction runs).
+  void Destroy() { Free(std::exchange(w, nullptr)); }
+
+  TempHome home;
+  QStringList boxes;                                          // "title: body" of every box shown
+  std::function<int(const QString& title, int flags)> Answer; // the button pressed (default OK)
+  TfVelmora* w = nullptr;
+
+private:
+  std::function<int(const QString&, const QString&, int)> fSavedBox;
+};

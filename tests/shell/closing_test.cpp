@@ -1,0 +1,98 @@
+// Closing the main window on the demo content: a refused close leaves the window, the recording and the
+// settings as they were; a close in full screen with the about box open stores no window location,
+// saves the generated translations when asked, frees what the close frees, and the destruction then
+// empties the lists and frees the trees in order.
+#include "MainWindowRun.h"
+#include "foundation/log/Log.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/xlate/Xlate.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/TextFiles.h"
+#include "uikit/dialogs/AboutBox.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
+  MainWindowRun run;
+  TfVelmora* w = run.w;
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  ASSERT_TRUE(run.Show());
+  Application()->SetMainForm(w); // closing it ends the program, as for the program's own window
+  SetLogFileName(run.home.path("Velmora"));
+  LoggingLevel |= llClosing | llWindowState;
+  SetLogging(true);
+
+  // The session feature closes a recording with an end marker when its action is unchecked.
+  TContentStore& c = w->Content();
+  TXMLElement* log = c.SessionRecordXML;
+  ASSERT_NE(log, nullptr);
+  log->NewElement("ENTRY");
+  TAction* record = w->Action("aSessionRecord");
+  record->SetChecked(true);
+  bool addsMarker = true;
+  record->OnExecute = [&](TObject*) {
+    if (!record->Checked() && addsMarker) log->NewElement("END");
+  };
+  w->xlMain->genMode = true;
+  w->odMain->SetStringValue("Language", "de-DE");
+  w->Action("aFullScreen")->SetChecked(true);
+
+  // The user file cannot be written and the user cancels: the close is refused. Only an end marker that
+  // the closing added is taken back.
+  c.WriteFile = [](const QString&, const QByteArray&) { throw EInOutError("disk full"); };
+  run.Answer = [](const QString& title, int) { return title == "Cannot save file" ? idCancel : idNo; };
+  for (bool marker : {true, false}) {
+    addsMarker = marker;
+    const int entries = log->ElementCount();
+    w->Action("aClose")->Execute();
+    EXPECT_FALSE(Application()->Terminated());
+    EXPECT_TRUE(w->Visible());
+    EXPECT_TRUE(record->Checked()) << "the recording goes on";
+    ASSERT_EQ(log->ElementCount(), entries) << marker;
+    EXPECT_EQ(log->GetElement(entries - 1)->Name(), "ENTRY") << marker;
+  }
+  EXPECT_TRUE(TRegConfig().GetString("Language").isEmpty()) << "the settings are not written";
+  EXPECT_EQ(run.boxes.filter("Save Translations?: Do you want to save the generated translations (to ").size(), 2)
+      << run.boxes.join('\n').toStdString();
+
+  // Now the save succeeds, in full screen, with the about box open, and the translations are saved.
+  c.WriteFile = WriteFileAtomic;
+  const QString translations = run.home.path("Velmora.X");
+  w->xlMain->XlateFile = translations;
+  run.boxes.clear();
+  run.Answer = [](const QString& title, int) { return title == "Save Translations?" ? idYes : idOK; };
+  w->abMain->Unhide();
+  (new TPanel(w))->SetParent(w->spFeatureSet); // a feature set's page
+  w->Action("aClose")->Execute();
+  EXPECT_TRUE(Application()->Terminated());
+  EXPECT_TRUE(w->Visible()) << "an open about box keeps its owner on the screen";
+  EXPECT_EQ(run.boxes, QStringList({"Save Translations?: Do you want to save the generated translations (to " +
+                                    translations + ")?"}));
+  ASSERT_TRUE(QFile::exists(translations));
+  EXPECT_TRUE(ReadTextFile(translations).contains("Save Translations?"));
+  TRegConfig settings;
+  EXPECT_TRUE(settings.GetTruth("FullScreen"));
+  EXPECT_EQ(settings.GetString("Language"), "de-DE");
+  const TStringList names = settings.ValueNames();
+  for (const char* value : {"fVelmora.X", "fVelmora.Y", "fVelmora.CX", "fVelmora.CY"})
+    EXPECT_LT(names.IndexOf(value), 0) << value;
+  // What the close frees is gone.
+  EXPECT_EQ(w->odMain->ImagePanel(), nullptr);
+  EXPECT_EQ(w->spFeatureSet->ControlCount(), 1);
+  EXPECT_EQ(c.SearchSummaryXML, nullptr);
+  EXPECT_EQ(c.FavoritesFilterOutAllXML, nullptr);
+  EXPECT_EQ(c.searchCompleteList.Count(), 0);
+  EXPECT_EQ(w->wbInfo, nullptr);
+  EXPECT_EQ(w->FindComponent("wbPresInfo"), nullptr);
+
+  run.Destroy();
+  SetLogging(false);
+  QStringList steps;
+  for (const QString& line : SplitLines(ReadTextFile(LogFileName())))
+    for (const char* step : {"Free ", "TidySubPanels ", "FormDestroy"})
+      if (const int at = line.indexOf(step); at >= 0) steps << line.mid(at);
+  EXPECT_EQ(steps,
+            QStringList({"Free sb", "TidySubPanels sbPresentations", "TidySubPanels sbMovies",
+                         "TidySubPanels sbPictures", "TidySubPanels sbSequences", "Free AlbumsXML", "Free UserXML",
+                         "Free SessionData", "Free MainXML", "Free ImageCache", "FormDestroy - end"}));
+}
