@@ -10,6 +10,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
+#include "playback/LibraryOpener.h"
 #include "shell/ShellArt.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -63,12 +64,17 @@ int TVelmoraHost::DebugMode() const {
 }
 
 void TVelmoraHost::Debug(const QString& text) {
-  if (fWindow.debugMode >= 1) LogLine(text);
+  fWindow.Debug(text);
+}
+
+void TfVelmora::Debug(const QString& text) {
+  if (debugMode >= 1) LogLine(text);
 }
 
 TfVelmora::TfVelmora(TComponent* AOwner)
     : TForm(AOwner), fHost(std::make_unique<TVelmoraHost>(*this)),
       fContent(std::make_unique<TContentStore>(fHost.get())) {
+  movieLibraryOpener = &SystemLibraryOpener();
   fDeferred.SetRedraw = [this](TWinControl* control, bool on) {
     control->Perform(WM_SETREDRAW, on ? 1 : 0, 0);
     if (on && IsControlShowing(control)) control->Invalidate();

@@ -4,6 +4,7 @@
 
 #include "library/ContentHost.h"
 #include "library/ContentStore.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -21,6 +22,8 @@ class TVelmoraOptions;
 class TSarnImageFiles;
 class TSarnImage;
 class TAboutBoxDlg;
+class TFFMpegMoviePlayer;
+class TLibraryOpener;
 class TImageCache;
 class TWebBrowser;
 class TXlate;
@@ -88,6 +91,7 @@ public:
   TLabel* lTitle = nullptr;
   TWebBrowser *wbInfo = nullptr, *wbPresInfo = nullptr; // the information and presentation-information views
   TSarnImage* iMain = nullptr;         // the picture viewer, made by CorrectDisplayItems
+  TFFMpegMoviePlayer* ffmpegMain = nullptr; // the movie player; nil when running without movies
   TPanel* spDragTemplateImage = nullptr; // the picture-tile template, cloned from spDragTemplate
   TImageCache* anImageCache = nullptr; // the picture cache, made by CheckFilenames
   TControl* sibMenu = nullptr;
@@ -126,6 +130,9 @@ public:
   TPreflightStatus preflightStatus = pfsUnset;
   bool preflightDownloaded = false, resetUpdated = false, showComplete = false, showLiveMemoryStatus = false;
   QString activeSearchSummaryTemplate, activeSearchSummaryTemplatef;
+  TDateTime longestFormattedDate = 0;
+  // Where the movie player's libraries are loaded from; a test stands in a failing one.
+  TLibraryOpener* movieLibraryOpener;
 
   // The content, user and session trees and the views into them.
   TContentStore& Content() { return *fContent; }
@@ -150,6 +157,8 @@ public:
   void FormShow(TObject* Sender);
   void CorrectDisplayItems();
   static QString removeSummarySection(const QString& text, const QString& section);
+  // "tt" of a locale time format becomes "AM/PM", then any other "t" becomes "a/p".
+  static QString ConvertLocaleTimeFormat(const QString& text);
   static void deleteComponentByPartialName(TWinControl* panel, const QString& partialName);
 
   // --- Messages, timers and deferred repaint.
@@ -163,6 +172,8 @@ public:
   TDeferredUpdates& DeferredUpdates() { return fDeferred; }
   void RepaintMainArea();
   void VelmoraIdle(TObject* Sender, bool& Done);
+  // A debug text, written to the log when debugMode is 1 or more.
+  void Debug(const QString& text);
   // Posts the message after removing any queued copy of it.
   void PostUnique(unsigned Msg, WPARAM WParam = 0, LPARAM LParam = 0);
 
@@ -203,6 +214,9 @@ private:
   void WMSysCommand(TMessage& Message);
   void FillPageTables();
   void LoadContent();
+  void LogSystemLines();
+  void SetTimeFormats();
+  void LoadMovieLibraries();
   void InitOptions();
   void SetSearchSummaries();
   void SetLanguageChoices();

@@ -9,14 +9,20 @@
 #include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/IpcWindows.h"
+#include "platform/sys/SystemInfo.h"
+#include "playback/FFMpegApi.h"
+#include "playback/SDL2.h"
+#include "sessions/SessionDateFormat.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
 #include "shell/Startup.h"
 #include "uikit/controls/SarnImage.h"
+#include "uikit/controls/SarnImageButton.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -173,6 +179,11 @@ QString TfVelmora::removeSummarySection(const QString& text, const QString& sect
   return s.remove(re);
 }
 
+QString TfVelmora::ConvertLocaleTimeFormat(const QString& text) {
+  QString s = text;
+  return s.replace(QStringLiteral("tt"), QStringLiteral("AM/PM")).replace(QStringLiteral("t"), QStringLiteral("a/p"));
+}
+
 void TfVelmora::deleteComponentByPartialName(TWinControl* panel, const QString& partialName) {
   for (int i = panel->ControlCount() - 1; i >= 0; --i) {
     TControl* c = panel->Controls(i);
@@ -230,6 +241,56 @@ void TfVelmora::PrepareTileTemplates() {
         CloneComponent(dragTemplate, QStringLiteral("spDragTemplateImage"), QString(), dragTemplate->Parent()));
 }
 
+void TfVelmora::LogSystemLines() {
+  if (!(LoggingLevel & llStartup)) return;
+  LogLine(Format("Screen: %d x %d (%d monitor(s))", {Screen()->Width(), Screen()->Height(), Screen()->MonitorCount()}));
+  const QStorageInfo disk(QDir::homePath());
+  LogLine(Format("Disk: %d/%d Meg", {disk.bytesFree() / 1048576, disk.bytesTotal() / 1048576}));
+  const QString processor = ProcessorNameText();
+  if (processor.isEmpty()) return;
+  LogLine(Format("CPU: %s", {processor}));
+  int64_t available = 0, total = 0;
+  if (PhysicalMemoryMiB(available, total)) LogLine(Format("RAM: %d/%d Meg available RAM", {available, total}));
+}
+
+void TfVelmora::SetTimeFormats() {
+  const TLocaleFormats locale = LocaleFormats();
+  TFormatSettings& formats = FormatSettings();
+  formats.ShortTimeFormat = ConvertLocaleTimeFormat(locale.ShortTime.isEmpty() ? QStringLiteral("0") : locale.ShortTime);
+  formats.LongTimeFormat = ConvertLocaleTimeFormat(locale.Time);
+  longestFormattedDate = 0;
+  if (!(LoggingLevel & llStartup)) return;
+  LogLine(Format("Time/Date formats: [%s], [%s], [%s], [%s]", {formats.LongTimeFormat, formats.ShortTimeFormat,
+                                                               formats.LongDateFormat, formats.ShortDateFormat}));
+  LogLine(Format("Time/Date values: date=%s, time=%s, datetime4=%s",
+                 {getDateTimeFormat(*odMain, dtfsDate), getDateTimeFormat(*odMain, dtfsTime),
+                  getDateTimeFormat(*odMain, dtfsBoth)}));
+  LogLine(Format("Locale: %s (%d=%4.4x)", {locale.Name, locale.Identifier, locale.Identifier}));
+}
+
+// The player's first act is loading SDL2 and FFmpeg; without them the program runs without movies.
+void TfVelmora::LoadMovieLibraries() {
+  QString failure;
+  try {
+    SDL2::LoadSDL(*movieLibraryOpener);
+    // The player holds SDL2 while it lives; until there is one, nothing keeps it.
+    SDL2::UnloadSDL();
+    FFMpegApi::LoadFFMpeg(*movieLibraryOpener);
+    return;
+  } catch (const ESDLAPI& e) {
+    failure = e.Message();
+  } catch (const EFFMpegAPI& e) {
+    failure = e.Message();
+  }
+  Debug(QStringLiteral("CorrectDisplayItems:Initialize Movieplayer Exception"));
+  ShellMessageBox(Format(Xlate(QStringLiteral("The FFMpeg libraries failed to load.\r\n%s\r\nPlease check your "
+                                              "installation.\r\nYou can continue using Velmora, but you will not be "
+                                              "able to view movies")),
+                         {failure}),
+                  QStringLiteral("FFMpeg library missing."), mbOK);
+  ffmpegMain = nullptr;
+}
+
 void TfVelmora::FillPageTables() {
   auto page = [this](TRefreshItem item, const char* panel, const char* action) {
     sp[item] = *panel ? Control(QString::fromLatin1(panel)) : nullptr;
@@ -267,7 +328,9 @@ void TfVelmora::SetSearchSummaries() {
 }
 
 void TfVelmora::HideFavoritesWhenOff() {
-  if (Control(QStringLiteral("sibFavoriteControl"))->Visible()) return;
+  auto* control = static_cast<TSarnImageButton*>(Control(QStringLiteral("sibFavoriteControl")));
+  if (control->Visible()) return;
+  control->SetButtonState(TSarnImageButtonState::sibsNormal);
   for (const char* name :
        {"sibMovieFavorite", "sibFavorite", "sibFavoriteSmall", "sibFavoriteMedium", "sibFavoriteLarge"})
     Control(QString::fromLatin1(name))->Hide();
@@ -331,12 +394,16 @@ void TfVelmora::CorrectDisplayItems() {
   iMain->SetCenter(true);
   iMain->SetCursor(crCross);
   iMain->SetProportional(true);
-  iMain->SetStretch(false);
+  iMain->SetStretch(true);
   iMain->SetTransparent(false);
   iMain->Hide();
-  // The movie player belongs to the media engine; until its control is built the program runs
-  // without movies, as when the libraries are missing.
+  if (!runWithoutFFMpeg) {
+    Debug(QStringLiteral("CorrectDisplayItems:Initialize Movieplayer"));
+    LoadMovieLibraries();
+    Debug(QStringLiteral("CorrectDisplayItems:Movieplayer initialized"));
+  }
   Control(QStringLiteral("spMoviesRHS"))->BringToFront();
+  Debug(QStringLiteral("CorrectDisplayItems:Final phase"));
   lTitle->SetCaption(QString());
   spMovies->SetColor(clBlack);
   iMain->SetColor(clBlack);
@@ -360,20 +427,17 @@ void TfVelmora::FormCreate(TObject*) {
   Application()->SetIcon(QIcon(QPixmap::fromImage(RenderShellArt(QStringLiteral("VelmoraIcon"), 64, 64))));
   showComplete = false;
   defaultTitleFontSize = lTitle->Font()->Size();
-  if (LoggingLevel & llStartup) {
-    LogLine(
-        Format("Screen: %d x %d (%d monitor(s))", {Screen()->Width(), Screen()->Height(), Screen()->MonitorCount()}));
-    const QStorageInfo disk(QDir::homePath());
-    LogLine(Format("Disk: %d/%d Meg", {int(disk.bytesFree() / 1048576), int(disk.bytesTotal() / 1048576)}));
-  }
+  LogSystemLines();
   StartupInProgress = true;
   if (!StartupAborted) {
     forceRefreshSequences = true;
     forceRefreshAlbums = true;
-    if (!CheckPreflight() && !StartupAborted) {
-      const bool downloaded = doPreflight();
-      if (!downloaded) {
-        StartupAborted = true;
+    Debug(QStringLiteral("FormCreate:checkPreflight"));
+    if (!CheckPreflight()) {
+      const bool downloadFailed = !StartupAborted && !doPreflight();
+      if (downloadFailed) StartupAborted = true;
+      xlMainGetContext(this);
+      if (downloadFailed) {
         ShellMessageBox(Xlate(QStringLiteral("We're sorry, the download of the initial files required for Velmora "
                                              "failed.\r\nPlease try again later, or contact support.\r\nVelmora will "
                                              "now close.")),
@@ -394,11 +458,15 @@ void TfVelmora::FormCreate(TObject*) {
         TraceScope(false, QStringLiteral("FormCreate"));
         return;
       }
-    LogIf(llStartup, QStringLiteral("FormCreate:Defaults"));
+    Debug(QStringLiteral("FormCreate:Defaults"));
     Splash(QStringLiteral("Loading defaults"));
     TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
     MessageBoxColor = TColor(0x00A0FF);
     Control(QStringLiteral("sibSwitchSeqPres"))->SetVisible(editDefaultPresentations);
+    if (debugMode < 2) {
+      Control(QStringLiteral("lConfirmSize"))->SendToBack();
+      Control(QStringLiteral("lScrollData"))->SendToBack();
+    }
     InitOptions();
     if (odMain->GetBooleanValue(QStringLiteral("HDImageLimit"))) {
       anImageCache->SetMaxImageWidth(1920);
@@ -408,6 +476,7 @@ void TfVelmora::FormCreate(TObject*) {
     anImageCache->SetLoadingImage(static_cast<TImage*>(Control(QStringLiteral("iImageLoading")))->Picture());
     anImageCache->SetNotFoundImage(static_cast<TImage*>(Control(QStringLiteral("iImageNotFound")))->Picture());
     LoadContent();
+    SetTimeFormats();
     if (!StartupAborted) SetLanguageChoices();
     LogIf(llStartup, QStringLiteral("FormCreate:Start"));
     MinimalInitialize = false;
@@ -436,6 +505,7 @@ void TfVelmora::FormCreate(TObject*) {
         pres->Hide();
         lone->Show();
       }
+      Debug(QStringLiteral("FormCreate:Initialize Presentations"));
       RegisterTemplate(Control(QStringLiteral("spDragTemplate")), 10);
       if (spDragTemplateImage) RegisterTemplate(spDragTemplateImage, 100);
       RegisterTemplate(Control(QStringLiteral("pDragPanelInfo")), 100);
@@ -449,6 +519,7 @@ void TfVelmora::FormCreate(TObject*) {
       anImageCache->StopWaiting();
       Splash(QStringLiteral(" "));
       AddSecondaryShortCuts();
+      Control(QStringLiteral("pSizeBorderR"))->SetMouseCapture(false);
       RegisterForHandOver();
     }
   }
@@ -468,8 +539,11 @@ void TfVelmora::FormCreate(TObject*) {
 void TfVelmora::FormShow(TObject*) {
   TraceScope(true, QStringLiteral("FormShow"));
   DeferUpdate(pArea);
+  Debug(QStringLiteral("FormShow:ReadRegistry"));
   // The stored page and screen mode are read with the registry values; the main screen opens by default.
   if (currentPage == riNone) currentPage = riMovies;
+  for (const char* text : {"FormShow:UnlockUpdate", "FormShow:End", "FormShow:RestoreLocation"})
+    Debug(QString::fromLatin1(text));
   if (StartAutoPlay) Action(QStringLiteral("aPlaySequence"))->Execute();
   TraceScope(false, QStringLiteral("FormShow"));
   if (LoggingLevel & llStartup) {
@@ -484,6 +558,7 @@ void TfVelmora::FormShow(TObject*) {
     LogLine(QStringLiteral("Options end."));
   }
   showComplete = true;
+  if (currentFeatureSet.isEmpty() && Content().FeaturesXML) OverrideCurrentPage = riFeatureSet;
   StartupInProgress = false;
   StartupLock.Release();
   Application()->ProcessMessages();
@@ -493,6 +568,7 @@ void TfVelmora::FormShow(TObject*) {
   const TRefreshItem page = currentPage;
   currentPage = riNone;
   if (spa[page]) spa[page]->SetChecked(true);
+  if (page == riFeatureSet) Action(QStringLiteral("aViewPresentations"))->SetChecked(true);
   for (TControl* panel : sp)
     if (panel && panel != sp[page]) panel->Hide();
   if (sp[page]) sp[page]->Show();
@@ -512,14 +588,22 @@ void TfVelmora::FormShow(TObject*) {
   currentScreenMode = Action(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen
                       : Action(QStringLiteral("aMaximize"))->Checked() ? smMaximized
                                                                        : smNormal;
-  if (currentScreenMode != smNormal) SetScreenMode(currentScreenMode);
+  SetScreenMode(currentScreenMode);
   previousScreenMode = TScreenMode(std::clamp(rcMain->GetInteger(QStringLiteral("PreviousScreen")), 0, int(smInFlux)));
+  ShowNoActivate();
   PostUnique(WM_RefreshMovie, 1);
   PostMessage(Handle(), WM_RefreshInfo, 0, 0);
   PostUnique(WM_RefreshUpdateCount);
   DeferUpdateEnd(pArea);
   Application()->ProcessMessages();
-  SetMovie(Content().currentMovieXML, false, true, true);
+  if (spMovies->Visible()) {
+    SetMovie(Content().currentMovieXML, false, true, true);
+  } else {
+    spMovies->SendToBack();
+    spMovies->Show();
+    SetMovie(Content().currentMovieXML, false, false, false);
+    spMovies->Hide();
+  }
   Application()->OnIdle = [this](TObject* Sender, bool& Done) { VelmoraIdle(Sender, Done); };
   if (odMain->GetBooleanValue(QStringLiteral("CheckUpdates"))) tCheckUpdate->SetEnabled(true);
 }

@@ -6,6 +6,7 @@
 
 #include <QEventLoop>
 #include <algorithm>
+#include <utility>
 
 QString GetShortHint(const QString& Hint) {
   const int bar = Hint.indexOf('|');
@@ -74,14 +75,17 @@ void TForm::SetWindowState(TWindowState Value) {
 }
 
 void TForm::ShowNoActivate() {
-  fShowNoActivate = true;
+  const bool was = std::exchange(fShowNoActivate, true);
   try {
-    Show();
+    if (Visible())
+      WsShowWindow();
+    else
+      Show();
   } catch (...) {
-    fShowNoActivate = false;
+    fShowNoActivate = was;
     throw;
   }
-  fShowNoActivate = false;
+  fShowNoActivate = was;
 }
 
 void TForm::VisibleChanged() {

@@ -83,7 +83,8 @@ public:
   void Close();
   // Frees the form once the current event is handled.
   void Release();
-  // Shows the form without taking the focus from the active window.
+  // Shows the form at the top of the z-order without taking the focus from the active window. Called
+  // from the form's OnShow, it puts the window on the screen at once.
   void ShowNoActivate();
   void BringWindowToFront();
   // Shows the form and runs a nested loop until ModalResult is set; returns ModalResult.

@@ -1,5 +1,6 @@
 #include "platform/sys/Environment.h"
 #include "platform/sys/Processes.h"
+#include "platform/sys/SystemInfo.h"
 #include "platform/sys/VersionInfo.h"
 #include "tests/platform/TempHome.h"
 
@@ -58,4 +59,19 @@ TEST(VersionInfo, FromTheBuild) {
   EXPECT_EQ(t.Values("ProductName"), "Velmora");
   EXPECT_EQ(t.Values("FileVersion"), "1.0.0.0");
   EXPECT_EQ(t.Values("OriginalFilename"), "VelmoraUpdate");
+}
+
+TEST(SystemInfo, ProcessorNameAndMemoryInMiB) {
+  const QString cpu = ProcessorNameText();
+  QFile info("/proc/cpuinfo");
+  if (info.open(QIODevice::ReadOnly) && info.readAll().contains("model name")) {
+    EXPECT_FALSE(cpu.isEmpty());
+    EXPECT_FALSE(cpu.startsWith(' ') || cpu.startsWith(':') || cpu.endsWith('\n')) << cpu.toStdString();
+  }
+  int64_t available = -1, total = -1;
+  ASSERT_TRUE(PhysicalMemoryMiB(available, total));
+  const int64_t pagesMiB = int64_t(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+  EXPECT_NEAR(double(total), double(pagesMiB), 2.0);
+  EXPECT_GT(available, 0);
+  EXPECT_LE(available, total);
 }

@@ -1,5 +1,6 @@
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
@@ -121,4 +122,31 @@ TEST(Streams, ReadAllDoesNotTrustAReportedSizeOfZero) {
   const QByteArray cmdline = ReadFileBytes("/proc/self/cmdline");
   ASSERT_FALSE(cmdline.isEmpty());
   EXPECT_TRUE(cmdline.contains("platform_rtl_test"));
+}
+
+// The locale's formats in the Windows notation: the hour's clock follows the AM/PM marker, the time zone
+// goes with its blank and brackets, quoted text stays as it stands.
+TEST(LocaleFormats, QtFormatsInTheWindowsNotation) {
+  struct Case {
+    const char* locale;
+    TLocaleFormats want;
+  };
+  const Case cases[] = {
+      {"C", {"C", 0x0C00, "d MMM yyyy", "dddd, d MMMM yyyy", "HH:mm:ss", "HH:mm:ss"}},
+      {"en_US", {"en-US", 0x0C00, "M/d/yy", "dddd, MMMM d, yyyy", "h:mm tt", "h:mm:ss tt"}},
+      {"de_DE", {"de-DE", 0x0C00, "dd.MM.yy", "dddd, d. MMMM yyyy", "HH:mm", "HH:mm:ss"}},
+      {"es_ES", {"es-ES", 0x0C00, "d/M/yy", "dddd, d 'de' MMMM 'de' yyyy", "H:mm", "H:mm:ss"}},
+      {"ko_KR",
+       {"ko-KR", 0x0C00, "yy. M. d.", QString::fromUtf8("yyyy년 M월 d일 dddd"), "tt h:mm",
+        QString::fromUtf8("tt h시 m분 s초")}},
+      {"zh_CN", {"zh-CN", 0x0C00, "yyyy/M/d", QString::fromUtf8("yyyy年M月d日dddd"), "HH:mm", "HH:mm:ss"}},
+  };
+  for (const Case& c : cases) {
+    const TLocaleFormats f = LocaleFormats(QLocale(QString::fromLatin1(c.locale)));
+    EXPECT_EQ(f.Name, c.want.Name);
+    EXPECT_EQ(f.Identifier, 3072);
+    EXPECT_EQ(QStringList({f.ShortDate, f.LongDate, f.ShortTime, f.Time}),
+              QStringList({c.want.ShortDate, c.want.LongDate, c.want.ShortTime, c.want.Time}))
+        << c.locale;
+  }
 }

@@ -46,6 +46,19 @@ TEST(Forms, ModalInsideModal) {
   outer.Hide();
 }
 
+TEST(Forms, ShowNoActivateFromOnShowPutsTheWindowOnTheScreenAtOnce) {
+  TForm form(nullptr);
+  bool onScreen = false;
+  form.OnShow = [&](TObject*) {
+    EXPECT_FALSE(form.Widget()->isVisible());
+    form.ShowNoActivate();
+    onScreen = form.Widget()->isVisible();
+  };
+  form.Show();
+  EXPECT_TRUE(onScreen);
+  form.Hide();
+}
+
 TEST(Forms, CloseActionsAndRelease) {
   auto* form = new TForm(nullptr);
   bool destroyed = false;

@@ -6,6 +6,7 @@
 #include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Menus.h"
+#include "playback/LibraryOpener.h"
 #include "platform/sys/SharedMemory.h"
 #include "platform/web/WebBrowser.h"
 #include "shell/ShellArt.h"
@@ -30,7 +31,36 @@ std::unique_ptr<TSharedMemory> OfferSideload(const QString& text) {
   return memory;
 }
 
+// The system's libraries, without libavdevice.
+class TWithoutAVDevice : public TLibraryOpener {
+public:
+  void* Open(const char* soname, QString& error) override {
+    if (QByteArray(soname).startsWith("libavdevice")) {
+      error = QStringLiteral("No such file or directory");
+      return nullptr;
+    }
+    return SystemLibraryOpener().Open(soname, error);
+  }
+  void* Symbol(void* handle, const char* name) override { return SystemLibraryOpener().Symbol(handle, name); }
+  void Close(void* handle) override { SystemLibraryOpener().Close(handle); }
+};
+
 } // namespace
+
+TEST(MainWindow, StartsWithoutMoviesWhenALibraryIsMissing) {
+  MainWindowRun run;
+  TWithoutAVDevice opener;
+  run.w->movieLibraryOpener = &opener;
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  ASSERT_EQ(run.boxes.size(), 1);
+  const QString& box = run.boxes[0];
+  EXPECT_TRUE(box.startsWith("FFMpeg library missing.: The FFMpeg libraries failed to load.\r\n")) << box.toStdString();
+  EXPECT_TRUE(box.contains("Error: AVDevice-nn.dll:")) << box.toStdString();
+  EXPECT_TRUE(box.endsWith("\r\nPlease check your installation.\r\nYou can continue using Velmora, but you will not "
+                           "be able to view movies"));
+  EXPECT_EQ(run.w->ffmpegMain, nullptr);
+  EXPECT_NE(run.w->iMain, nullptr);
+}
 
 TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   MainWindowRun run;
@@ -98,6 +128,7 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_EQ(tracker->baseControlH(), w->Control("iPlayTrackerBackgroundH"));
   EXPECT_NE(dynamic_cast<TSarnImage*>(w->iMain), nullptr);
   ASSERT_NE(w->spDragTemplateImage, nullptr);
+  EXPECT_EQ(w->Control("lDropTitle")->Parent(), w->Control("spDragTemplate")) << "tile parts are found by name";
   QStringList pools;
   TemplateCloneReport(pools);
   EXPECT_EQ(pools.size(), 3) << pools.join('\n').toStdString();
@@ -157,4 +188,13 @@ TEST(MainWindow, SearchSummarySectionsAndPartialNames) {
   for (int i = 0; i < panel.ControlCount(); ++i)
     left << panel.Controls(i)->Name();
   EXPECT_EQ(left, QStringList({"FavoriteFirst", "lCaption"}));
+}
+
+TEST(MainWindow, LocaleTimeFormatMarkers) {
+  const std::pair<QString, QString> cases[] = {
+      {"h:mm tt", "h:mm AM/PM"}, {"tt h:mm:ss", "AM/PM h:mm:ss"}, {"h:mm t", "h:mm a/p"},
+      {"HH:mm", "HH:mm"},        {"TT h T", "TT h T"},            {"ttt", "AM/PMa/p"},
+  };
+  for (const auto& [format, want] : cases)
+    EXPECT_EQ(TfVelmora::ConvertLocaleTimeFormat(format), want) << format.toStdString();
 }

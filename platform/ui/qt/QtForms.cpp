@@ -142,10 +142,8 @@ void TForm::WsShowWindow() {
   case TWindowState::wsMinimized: w->showMinimized(); break;
   default: w->showNormal(); break;
   }
-  if (!fShowNoActivate) {
-    w->raise();
-    w->activateWindow();
-  }
+  w->raise();
+  if (!fShowNoActivate) w->activateWindow();
 }
 
 void TForm::WsHideWindow() {

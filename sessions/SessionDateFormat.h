@@ -1,0 +1,16 @@
+// The format of the session log's date and time texts.
+#pragma once
+
+#include "platform/rtl/FormatSettings.h"
+
+#include <QString>
+
+class TSarnOptionsDlg;
+
+enum TDateTimeFormatStyle { dtfsBoth, dtfsDate, dtfsTime };
+
+// The date format, the time format, or both parted by one blank, for the date-time formatting: each the
+// system's long or short format or the user's own, as the options DateFormatMode and TimeFormatMode
+// choose ("SystemLong", "SystemShort", anything else: the option DateFormat or TimeFormat).
+QString getDateTimeFormat(TSarnOptionsDlg& options, TDateTimeFormatStyle dtfs,
+                          const TFormatSettings& settings = FormatSettings());
