@@ -270,18 +270,20 @@ void TfVelmora::SetTimeFormats() {
 
 // The player's first act is loading SDL2 and FFmpeg; without them the program runs without movies.
 void TfVelmora::LoadMovieLibraries() {
+  bool loaded = false;
   QString failure;
   try {
     SDL2::LoadSDL(*movieLibraryOpener);
-    // The player holds SDL2 while it lives; until there is one, nothing keeps it.
-    SDL2::UnloadSDL();
     FFMpegApi::LoadFFMpeg(*movieLibraryOpener);
-    return;
+    loaded = true;
   } catch (const ESDLAPI& e) {
     failure = e.Message();
   } catch (const EFFMpegAPI& e) {
     failure = e.Message();
   }
+  // The player holds SDL2 while it lives; until there is one, nothing keeps it.
+  SDL2::UnloadSDL();
+  if (loaded) return;
   Debug(QStringLiteral("CorrectDisplayItems:Initialize Movieplayer Exception"));
   ShellMessageBox(Format(Xlate(QStringLiteral("The FFMpeg libraries failed to load.\r\n%s\r\nPlease check your "
                                               "installation.\r\nYou can continue using Velmora, but you will not be "
