@@ -292,9 +292,8 @@ void TXlate::rebuildFallback() {
   fFallbackKnown = true;
   fLocaleFallback.Clear();
   fLocaleFallback.Add(fLocale);
-  const int dash = fLocale.indexOf('-');
-  if (dash <= 0) return;
-  const QString language = fLocale.left(dash);
+  const QString language = LanguagePart(fLocale);
+  if (language.isEmpty() || language == fLocale) return; // no language and region
   fLocaleFallback.Add(language);
   for (int i = 0; i < fLocalesAvailable.Count(); ++i) {
     const QString locale = localeOfLine(fLocalesAvailable[i]);

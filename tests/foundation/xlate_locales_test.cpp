@@ -46,6 +46,11 @@ TEST_F(XlateLocalesTest, AvailableLocalesFromFileNamesAndTheCommonFile) {
   EXPECT_EQ(copy.Count(), 5);
 }
 
+TEST_F(XlateLocalesTest, FallbackOfALocaleWithoutLanguageAndRegionIsTheLocaleAlone) {
+  for (const char* locale : {"de", "-AT"})
+    EXPECT_EQ(translator(locale)->LocaleFallback().ToQStringList(), QStringList({locale}));
+}
+
 TEST_F(XlateLocalesTest, BestLocale) {
   auto x = translator("de-AT");
   struct Case {
