@@ -65,7 +65,6 @@ void TSarnImageButton::SetButtonState(TSarnImageButtonState Value) {
 void TSarnImageButton::SetButtonOver(TSarnImageButtonOver Value) {
   if (fButtonOver == Value) return;
   fButtonOver = Value;
-  fBaseImageCount = ButtonBaseImageCount(fImageCount, fButtonOver, fButtonPressed);
   fCurrentImage = -1;
   Redraw();
 }
@@ -73,7 +72,6 @@ void TSarnImageButton::SetButtonOver(TSarnImageButtonOver Value) {
 void TSarnImageButton::SetButtonPressed(TSarnImageButtonPressed Value) {
   if (fButtonPressed == Value) return;
   fButtonPressed = Value;
-  fBaseImageCount = ButtonBaseImageCount(fImageCount, fButtonOver, fButtonPressed);
   fCurrentImage = -1;
   Redraw();
 }
@@ -88,7 +86,6 @@ void TSarnImageButton::SetImageCount(int Value) {
 void TSarnImageButton::ApplyImageCount() {
   fImageSize = QSize(fPictures.Width() / fImageCount, fPictures.Height());
   if (!fImageSize.isEmpty()) SetBounds(Left(), Top(), fImageSize.width(), fImageSize.height());
-  fBaseImageCount = ButtonBaseImageCount(fImageCount, fButtonOver, fButtonPressed);
   fCurrentImage = -1;
   Redraw();
 }
@@ -143,7 +140,7 @@ void TSarnImageButton::ActionChange(TBasicAction* Sender, bool CheckDefaults) {
 void TSarnImageButton::Redraw() {
   if (IsLoading()) return;
   const bool over = !(ComponentState() & csDesigning) && fMouseIsOver;
-  const TButtonFrame frame = SelectButtonFrame(static_cast<int>(fButtonState), fBaseImageCount, fImageCount, Enabled(),
+  const TButtonFrame frame = SelectButtonFrame(static_cast<int>(fButtonState), BaseImageCount(), fImageCount, Enabled(),
                                                over, fMouseIsDown, fButtonOver, fButtonPressed);
   if (frame.Frame == fCurrentImage && fMouseIsOver == fCurrentMouseIsOver && fMouseIsDown == fCurrentMouseIsDown)
     return;
@@ -279,7 +276,7 @@ void TSarnImageButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
   if (Enabled() && fMouseIsDown && inside) {
     if (fAutoState) {
       int next = static_cast<int>(fButtonState) + 1;
-      if (next >= fBaseImageCount || next > static_cast<int>(TSarnImageButtonState::sibsVoid)) next = 0;
+      if (next >= BaseImageCount() || next > static_cast<int>(TSarnImageButtonState::sibsVoid)) next = 0;
       SetButtonState(static_cast<TSarnImageButtonState>(next));
     }
     if (RepeatCount == 0) TImage::Click();

@@ -52,7 +52,7 @@ public:
   bool Checked() const { return Down(); }
   void SetChecked(bool Value) { SetDown(Value); }
 
-  int BaseImageCount() const { return fBaseImageCount; }
+  int BaseImageCount() const { return ButtonBaseImageCount(fImageCount, fButtonOver, fButtonPressed); }
   QSize ImageSize() const { return fImageSize; }
   // The frame shown (-1: none yet).
   int CurrentImage() const { return fCurrentImage; }
@@ -96,7 +96,6 @@ private:
   TSarnImageButtonOver fButtonOver = TSarnImageButtonOver::siboNone;
   TSarnImageButtonPressed fButtonPressed = TSarnImageButtonPressed::sibcNone;
   int fImageCount = 1;
-  int fBaseImageCount = 0;
   bool fAutoState = false;
   TPicture fPictures;
   QImage fStripImage; // the strip as premultiplied pixels, for strips that are not PNG
