@@ -130,8 +130,7 @@ void TBitmap::SetImage(const QImage& image) {
   Changed();
 }
 
-void TBitmap::LoadFromStream(TStream& stream) {
-  const QByteArray bytes = ReadPictureBytes(stream);
+void TBitmap::LoadFromBytes(const QByteArray& bytes) {
   QImage image = DecodePicture(bytes, "BMP", "Bitmap image is not valid");
   // The reader widens 24-bit rows to 32 bits; the file's own depth decides the pixel format.
   const int bitsPerPixel = bytes.size() >= 30 ? uint8_t(bytes[28]) | (uint8_t(bytes[29]) << 8) : 0;

@@ -44,7 +44,7 @@ public:
   const QImage& Image() const { return fImage; }
   void SetImage(const QImage& image);
 
-  void LoadFromStream(TStream& stream) override;
+  void LoadFromBytes(const QByteArray& bytes) override;
   void SaveToStream(TStream& stream) const override;
   QImage ToImage() const override;
   std::unique_ptr<TGraphic> Clone() const override { return CloneOf(*this); }

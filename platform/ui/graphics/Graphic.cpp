@@ -28,6 +28,10 @@ void TGraphic::Assign(TPersistent* Source) {
   TPersistent::Assign(Source);
 }
 
+void TGraphic::LoadFromStream(TStream& stream) {
+  LoadFromBytes(ReadPictureBytes(stream));
+}
+
 void TGraphic::LoadFromFile(const QString& fileName) {
   TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
   LoadFromStream(stream);

@@ -27,7 +27,9 @@ public:
   void SetTransparent(bool value);
 
   // Reads the picture from the stream's position to its end; a bad picture raises EInvalidGraphic.
-  virtual void LoadFromStream(TStream& stream) = 0;
+  void LoadFromStream(TStream& stream);
+  // Reads the picture from the bytes of a picture file; a bad picture raises EInvalidGraphic.
+  virtual void LoadFromBytes(const QByteArray& bytes) = 0;
   virtual void SaveToStream(TStream& stream) const = 0;
   void LoadFromFile(const QString& fileName);
   void SaveToFile(const QString& fileName) const; // written atomically

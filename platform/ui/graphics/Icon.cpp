@@ -14,8 +14,7 @@ QIcon TIcon::ToQIcon() const {
   return icon;
 }
 
-void TIcon::LoadFromStream(TStream& stream) {
-  const QByteArray bytes = ReadPictureBytes(stream);
+void TIcon::LoadFromBytes(const QByteArray& bytes) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);

@@ -16,7 +16,7 @@ public:
   // Every size the file holds, for the window manager (main thread only).
   QIcon ToQIcon() const;
 
-  void LoadFromStream(TStream& stream) override;
+  void LoadFromBytes(const QByteArray& bytes) override;
   void SaveToStream(TStream& stream) const override;
   QImage ToImage() const override { return fImage; }
   std::unique_ptr<TGraphic> Clone() const override { return CloneOf(*this); }

@@ -40,11 +40,10 @@ TBitmap* TJPEGImage::Bitmap() const {
   return fBitmap.get();
 }
 
-void TJPEGImage::LoadFromStream(TStream& stream) {
-  QByteArray data = ReadPictureBytes(stream);
+void TJPEGImage::LoadFromBytes(const QByteArray& bytes) {
   std::lock_guard lock(fDecodeLock);
   const QByteArray old = fData;
-  fData = data;
+  fData = bytes;
   fBitmap.reset();
   try {
     Bitmap(); // a bad file fails here, as it fails to load

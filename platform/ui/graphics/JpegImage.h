@@ -25,7 +25,7 @@ public:
   // The decoded picture (decoded now when needed); it belongs to this object.
   TBitmap* Bitmap() const;
 
-  void LoadFromStream(TStream& stream) override;
+  void LoadFromBytes(const QByteArray& bytes) override;
   void SaveToStream(TStream& stream) const override;
   QImage ToImage() const override;
   std::unique_ptr<TGraphic> Clone() const override { return CloneOf(*this); }

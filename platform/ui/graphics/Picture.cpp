@@ -29,8 +29,7 @@ std::unique_ptr<TGraphic> LoadGraphic(const QByteArray& bytes) {
   }
   case pkUnknown: throw EInvalidGraphic("Unknown picture format");
   }
-  TMemoryStream stream(bytes);
-  graphic->LoadFromStream(stream);
+  graphic->LoadFromBytes(bytes);
   return graphic;
 }
 

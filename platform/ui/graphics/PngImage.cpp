@@ -83,8 +83,8 @@ QImage TPngImage::ToImage() const {
   return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-void TPngImage::LoadFromStream(TStream& stream) {
-  SetFromImage(DecodePicture(ReadPictureBytes(stream), "PNG", "The PNG picture is not valid"));
+void TPngImage::LoadFromBytes(const QByteArray& bytes) {
+  SetFromImage(DecodePicture(bytes, "PNG", "The PNG picture is not valid"));
 }
 
 void TPngImage::SaveToStream(TStream& stream) const {

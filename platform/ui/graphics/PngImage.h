@@ -34,7 +34,7 @@ public:
   // Null when the picture has no alpha channel.
   uint8_t* AlphaScanline(int row);
 
-  void LoadFromStream(TStream& stream) override;
+  void LoadFromBytes(const QByteArray& bytes) override;
   void SaveToStream(TStream& stream) const override;
   QImage ToImage() const override;
   std::unique_ptr<TGraphic> Clone() const override { return CloneOf(*this); }
