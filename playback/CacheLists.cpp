@@ -52,6 +52,12 @@ void TPacketList::Add(int64_t, AVPacket* p) {
   insertAt(i, p);
 }
 
+bool TPacketList::AddIfMissing(AVPacket* p) {
+  if (ContainsKey(p->dts)) return false;
+  Add(p->dts, p);
+  return true;
+}
+
 void TPacketList::AddEndMarker(int64_t ts) {
   AVPacket* marker = AVProc.av_packet_alloc();
   if (marker == nullptr) throw EFFMpegMemory(QStringLiteral("av_malloc failed: DecodeThread"));

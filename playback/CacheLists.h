@@ -125,6 +125,8 @@ public:
 
   // Takes the packet, keyed by its own dts, replacing one with the same dts.
   void Add(int64_t dts, AVPacket* p);
+  // Takes the packet unless one is held at its dts already; false then, and the caller keeps it.
+  bool AddIfMissing(AVPacket* p);
   bool ContainsKey(int64_t dts) const { return covers(FindIndex(dts), dts); }
   AVPacket* GetItem(int64_t dts) const { return ContainsKey(dts) ? (*this)[FindIndex(dts)] : nullptr; }
   // The packet with this dts or the first one after it.

@@ -267,13 +267,12 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
   };
   if (p != nullptr) {
     if (p->pts >= mm->notifyAudioTS.load()) mm->ATTrigger.SetEvent();
-    if (mm->AudioDict->ContainsKey(p->pts)) {
-      AVProc.av_packet_free(&p);
-      return TSUnset;
-    }
-    int64_t dts = p->dts;
+    const int64_t dts = p->dts;
     try {
-      mm->AudioDict->Add(dts, p);
+      if (!mm->AudioDict->AddIfMissing(p)) {
+        AVProc.av_packet_free(&p);
+        return TSUnset;
+      }
     } catch (const std::bad_alloc&) {
       mm->PruneCache(true);
       AVProc.av_packet_free(&p);

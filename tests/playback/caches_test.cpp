@@ -80,6 +80,23 @@ TEST_F(FFmpeg, PacketListLookups) {
   EXPECT_EQ(list.size, 200);
 }
 
+TEST_F(FFmpeg, AudioPacketsAreStoredOnceByTheirDts) {
+  // pts one packet ahead of dts: a packet's pts falls on the next packet's dts.
+  auto audio = [](int64_t dts) {
+    AVPacket* p = packet(dts, 100);
+    p->pts = dts + 10;
+    return p;
+  };
+  TPacketList list;
+  ASSERT_TRUE(list.AddIfMissing(audio(10)));
+  EXPECT_TRUE(list.AddIfMissing(audio(0))); // its pts is held as a dts, the packet itself is not
+  AVPacket* again = audio(10);
+  EXPECT_FALSE(list.AddIfMissing(again));
+  AVProc.av_packet_free(&again);
+  EXPECT_EQ(keys(list), (std::vector<int64_t>{0, 10}));
+  EXPECT_EQ(list.size, 200);
+}
+
 TEST_F(FFmpeg, FrameListFindsThePictureWhoseSpanHoldsThePosition) {
   TFrameList list;
   for (int64_t pts : {1000, 1010, 1020}) {
