@@ -126,9 +126,8 @@ QString cleanKey(const QString& key) {
 const TRegValue* findValue(const TRegHive& h, const QString& path, const QString& name) {
   auto k = h.constFind(path.toUpper());
   if (k == h.constEnd()) return nullptr;
-  for (const TRegValue& v : k->values)
-    if (v.name.compare(name, Qt::CaseInsensitive) == 0) return &v;
-  return nullptr;
+  const int i = k->IndexOfValue(name);
+  return i < 0 ? nullptr : &k->values[i];
 }
 
 // Makes the key and every parent that is missing.
@@ -313,13 +312,7 @@ QByteArray TRegistry::ReadBinaryData(const QString& name) const {
 void TRegistry::write(TRegValue value) {
   if (!fOpen || fReadOnly) throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(value.name));
   const bool ok = hive(fRoot).modify([&](TRegHive& h) {
-    TRegKey& k = ensureKey(h, fPath);
-    for (TRegValue& v : k.values)
-      if (v.name.compare(value.name, Qt::CaseInsensitive) == 0) {
-        v = value;
-        return true;
-      }
-    k.values << value;
+    ensureKey(h, fPath).PutValue(value);
     return true;
   });
   if (!ok) throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(value.name));
@@ -348,13 +341,11 @@ bool TRegistry::DeleteValue(const QString& name) {
     hive(fRoot).modify([&](TRegHive& h) {
       auto k = h.find(fPath.toUpper());
       if (k == h.end()) return false;
-      for (int i = 0; i < k->values.size(); ++i)
-        if (k->values[i].name.compare(name, Qt::CaseInsensitive) == 0) {
-          k->values.remove(i);
-          found = true;
-          return true;
-        }
-      return false;
+      const int i = k->IndexOfValue(name);
+      if (i < 0) return false;
+      k->values.remove(i);
+      found = true;
+      return true;
     });
   } catch (const Exception&) {
     return false;

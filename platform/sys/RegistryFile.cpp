@@ -110,6 +110,20 @@ void parseValue(const QString& line, int lineNo, TRegValue& v) {
 
 } // namespace
 
+int TRegKey::IndexOfValue(const QString& name) const {
+  for (int i = 0; i < values.size(); ++i)
+    if (values[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+void TRegKey::PutValue(const TRegValue& value) {
+  const int i = IndexOfValue(value.name);
+  if (i >= 0)
+    values[i] = value;
+  else
+    values << value;
+}
+
 TRegHive ParseRegistryFile(const QByteArray& bytes, const QString& rootName) {
   if (bytes.size() > kMaxRegistryFileSize) damaged(0, QStringLiteral("file too large"));
   TRegHive hive;
@@ -146,12 +160,7 @@ TRegHive ParseRegistryFile(const QByteArray& bytes, const QString& rootName) {
       if (!key) damaged(lineNo, QStringLiteral("value outside a key"));
       TRegValue v;
       parseValue(line, lineNo, v);
-      auto same = std::find_if(key->values.begin(), key->values.end(),
-                               [&](const TRegValue& o) { return o.name.compare(v.name, Qt::CaseInsensitive) == 0; });
-      if (same != key->values.end())
-        *same = v;
-      else
-        key->values << v;
+      key->PutValue(v);
     }
   }
   if (!headerSeen && !lines.join(QString()).trimmed().isEmpty()) damaged(1, QStringLiteral("not a registry file"));

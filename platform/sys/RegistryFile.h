@@ -25,6 +25,11 @@ struct TRegValue {
 struct TRegKey {
   QString path; // below the root, folders joined by "\", without a leading one; empty for the root
   QVector<TRegValue> values;
+
+  // The place of the value of that name (compared without regard to case), or -1.
+  int IndexOfValue(const QString& name) const;
+  // Replaces the value of the same name, or appends it.
+  void PutValue(const TRegValue& value);
 };
 
 // Keys by their path in upper case, so that lookups ignore case while the stored names keep theirs.
