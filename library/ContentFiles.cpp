@@ -4,29 +4,20 @@
 #include "foundation/files/ObfuscationStream.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/ContentVocabulary.h"
-#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <QFileInfo>
 #include <cstring>
 
 namespace {
-// Larger files are refused rather than read into memory whole.
-constexpr int64_t kMaxXMLFileSize = int64_t(256) << 20;
 const char kDeclaration[] = "<?xml version=\"1.0\"?>";
 constexpr int kKeyLength = 16;
-
-void CheckSize(int64_t size, const QString& fileName) {
-  if (size > kMaxXMLFileSize)
-    throw EReadError(Format("The file %s is too large (%d bytes).", {fileName, static_cast<long long>(size)}));
-}
 } // namespace
 
 std::unique_ptr<TXML> ReadContentFile(const QString& fileName) {
   std::unique_ptr<TStream> stream = GlobalImageFiles ? GlobalImageFiles->OpenFile(fileName, true) : nullptr;
   if (!stream) throw EFOpenError(Format("Cannot open file \"%s\".", {fileName}));
-  CheckSize(stream->Size(), fileName);
+  CheckFileSize(fileName, stream->Size(), kMaxXMLFileSize);
   char head[kKeyLength];
   const int64_t got = stream->Read(head, kKeyLength);
   stream->SetPosition(0);
@@ -40,7 +31,6 @@ std::unique_ptr<TXML> ReadContentFile(const QString& fileName) {
 }
 
 std::unique_ptr<TXML> ReadXMLFile(const QString& fileName) {
-  CheckSize(QFileInfo(NativePath(fileName)).size(), fileName);
   auto doc = std::make_unique<TXML>();
   doc->XMLFromFile(fileName);
   return doc;

@@ -24,6 +24,9 @@ std::atomic<uint32_t> LoggingLevel{0};
 
 namespace {
 
+// A text file copied into the log (a report of a tool or a script); a larger one is refused.
+constexpr int64_t kMaxCopiedFileSize = 16 * 1024 * 1024;
+
 struct TLogState {
   QString base;     // empty: the default base
   QString fileName; // the file of this run
@@ -128,7 +131,7 @@ void LogStrings(const TStringList& lines) {
 void LogTextFile(const QString& fileName) {
   if (!LoggingEnabled) return;
   std::lock_guard lock(logLock());
-  writeLocked(SplitLines(ReadTextFile(NativePath(fileName))));
+  writeLocked(SplitLines(ReadTextFile(NativePath(fileName), kMaxCopiedFileSize)));
 }
 
 void LogSystemInfo() {

@@ -12,6 +12,10 @@
 
 namespace {
 
+// A parameter file holds a few switches; the kernel's own limit on a command line is far below the second.
+constexpr int64_t kMaxParamFileSize = 64 * 1024;
+constexpr int64_t kMaxCommandLineSize = 16 * 1024 * 1024;
+
 struct TParamState {
   QStringList elements; // element 0 is the program path
   int commandLineCount = 0;
@@ -33,7 +37,7 @@ QStringList readProcessCommandLine() {
   TParamState& s = state();
   if (s.processCommandLine) return *s.processCommandLine;
   QStringList argv;
-  QByteArray raw = ReadFileBytes(QStringLiteral("/proc/self/cmdline"));
+  QByteArray raw = ReadFileBytes(QStringLiteral("/proc/self/cmdline"), kMaxCommandLineSize);
   for (const QByteArray& a : raw.split('\0'))
     argv << QString::fromLocal8Bit(a);
   if (!raw.isEmpty() && raw.endsWith('\0')) argv.removeLast();
@@ -67,7 +71,7 @@ void appendWords(const QString& text) {
 void loadParamFile(const QString& firstName) {
   const QString fileName = paramFileCandidate(firstName);
   if (!FileExists(fileName)) return;
-  appendWords(SplitLines(ReadTextFile(fileName)).join(' '));
+  appendWords(SplitLines(ReadTextFile(fileName, kMaxParamFileSize)).join(' '));
 }
 
 } // namespace

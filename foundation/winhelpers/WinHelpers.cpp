@@ -16,6 +16,9 @@
 
 namespace {
 
+// The version file (its first line) and "external.res" (a few name=value lines) are small.
+constexpr int64_t kMaxVersionFileSize = 64 * 1024;
+
 struct TVersionState {
   bool hasOverride = false;
   TFileVersion override;
@@ -64,7 +67,7 @@ void InitWinHelpers() {
   }
   // Only the program's own folder: a file dropped elsewhere must not change the product's identity.
   const QString res = ExtractFilePath(GetParam(0)) + "external.res";
-  if (FileExists(res)) s.overrideFile.LoadFromFile(res);
+  if (FileExists(res)) s.overrideFile.LoadFromFile(res, kMaxVersionFileSize);
 }
 
 QString GetSpecialFolderPath(int csidl) {
@@ -75,7 +78,7 @@ void SetProgramVersionOverride(const QString& text) {
   QString t = text.startsWith('=') ? text.mid(1) : text;
   if (!(t.size() > 0 && t[0].isDigit()) && FileExists(t)) {
     try {
-      t = SplitLines(ReadTextFile(t)).value(0);
+      t = SplitLines(ReadTextFile(t, kMaxVersionFileSize)).value(0);
     } catch (const Exception&) {
       t = QStringLiteral("0.0");
     }

@@ -39,8 +39,7 @@ void ReadLanguageFile(TXML& xml, const QString& fileName, TSarnImageFiles* loade
   if (loader) s = loader->OpenFile(fileName, true);
   else s = std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyNone);
   if (!s) throw EFOpenError(QString("Cannot open file \"%1\".").arg(fileName));
-  if (s->Size() > kMaxLanguageFile)
-    throw EReadError(Format("The file %s is too large (%d bytes).", {fileName, static_cast<long long>(s->Size())}));
+  CheckFileSize(fileName, s->Size(), kMaxLanguageFile);
   xml.XMLFromStream(*s);
 }
 

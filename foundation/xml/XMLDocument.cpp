@@ -47,7 +47,7 @@ void TXML::parseLines(const QString& text, const TStringList* tagConvert) {
 }
 
 void TXML::XMLFromFile(const QString& fileName, const TStringList* tagConvert) {
-  parseLines(ReadTextFile(fileName), tagConvert);
+  parseLines(ReadTextFile(fileName, kMaxXMLFileSize), tagConvert);
 }
 
 void TXML::XMLFromStream(TStream& aStream, const TStringList* tagConvert) {

@@ -12,6 +12,9 @@
 class TStream;
 class TXMLElement;
 
+// The largest XML file read: the whole text is read before parsing, so a larger file is refused.
+constexpr int64_t kMaxXMLFileSize = int64_t(256) << 20;
+
 class TXMLElementHolder {
 public:
   explicit TXMLElementHolder(TXMLElementHolder* aOwner = nullptr);
@@ -159,7 +162,7 @@ public:
   void XMLFromStrings(const TStringList& sl) override;
   void XMLFromString(const QString& s) override;
   // Reads the file as text lines (byte-order mark honoured, else the default code page), parses it and
-  // renames the tags of tagConvert when given.
+  // renames the tags of tagConvert when given. A file larger than kMaxXMLFileSize raises EReadError.
   virtual void XMLFromFile(const QString& fileName, const TStringList* tagConvert = nullptr);
   void XMLFromStream(TStream& aStream, const TStringList* tagConvert = nullptr);
   // Writes AsStrings in the default code page without a mark, CR LF after every line, atomically.

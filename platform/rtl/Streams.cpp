@@ -11,6 +11,38 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Nothing larger is read into one piece of memory.
+constexpr int64_t kInMemoryLimit = (int64_t(1) << 31) - 64;
+
+// The rest of the stream, up to limit bytes, into out; false when there are more. The size is only a
+// hint: files such as those under /proc report 0 and still have bytes.
+bool readRest(TStream& stream, int64_t limit, QByteArray& out) {
+  const int64_t hint = std::max<int64_t>(stream.Size() - stream.Position(), 0);
+  if (hint > limit) return false;
+  out = QByteArray(qsizetype(hint + 1), Qt::Uninitialized);
+  int64_t got = 0;
+  for (;;) {
+    if (got == out.size()) {
+      if (got > limit) return false;
+      out.resize(qsizetype(std::min<int64_t>(std::max<int64_t>(got * 2, 64 * 1024), limit + 1)));
+    }
+    const int64_t r = stream.Read(out.data() + got, out.size() - got);
+    if (r <= 0) break;
+    got += r;
+  }
+  if (got > limit) return false;
+  out.truncate(qsizetype(got));
+  return true;
+}
+
+[[noreturn]] void fileTooLarge(const QString& fileName, int64_t maxSize) {
+  throw EReadError(QString("The file \"%1\" is larger than the limit of %2 bytes.").arg(fileName).arg(maxSize));
+}
+
+} // namespace
+
 int64_t TStream::Size() {
   int64_t pos = Seek(0, soCurrent);
   int64_t end = Seek(0, soEnd);
@@ -57,22 +89,8 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
 }
 
 QByteArray TStream::ReadAll() {
-  // The size is only a hint: files such as those under /proc report 0 and still have bytes.
-  constexpr int64_t kLimit = (int64_t(1) << 31) - 64;
-  const int64_t hint = Size() - Position();
-  if (hint > kLimit) throw EReadError("Stream too large to read into memory");
-  QByteArray out(qsizetype(std::max<int64_t>(hint, 0) + 1), Qt::Uninitialized);
-  int64_t got = 0;
-  for (;;) {
-    if (got == out.size()) {
-      if (got >= kLimit) throw EReadError("Stream too large to read into memory");
-      out.resize(qsizetype(std::min<int64_t>(std::max<int64_t>(got * 2, 64 * 1024), kLimit)));
-    }
-    const int64_t r = Read(out.data() + got, out.size() - got);
-    if (r <= 0) break;
-    got += r;
-  }
-  out.truncate(qsizetype(got));
+  QByteArray out;
+  if (!readRest(*this, kInMemoryLimit, out)) throw EReadError("Stream too large to read into memory");
   return out;
 }
 
@@ -178,14 +196,16 @@ void TMemoryStream::LoadFromStream(TStream& source) {
   fPos = 0;
 }
 
-void TMemoryStream::LoadFromFile(const QString& fileName) {
-  fData = ReadFileBytes(fileName);
-  fPos = 0;
-}
-
 void TMemoryStream::SaveToFile(const QString& fileName) const { WriteFileAtomic(fileName, fData); }
 
-QByteArray ReadFileBytes(const QString& fileName) {
+QByteArray ReadFileBytes(const QString& fileName, int64_t maxSize) {
+  const int64_t limit = std::min(maxSize, kInMemoryLimit);
   TFileStream f(fileName, fmOpenRead | fmShareDenyNone);
-  return f.ReadAll();
+  QByteArray bytes;
+  if (!readRest(f, limit, bytes)) fileTooLarge(fileName, limit);
+  return bytes;
+}
+
+void CheckFileSize(const QString& fileName, int64_t size, int64_t maxSize) {
+  if (size > maxSize) fileTooLarge(fileName, maxSize);
 }

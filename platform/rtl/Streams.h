@@ -73,7 +73,6 @@ public:
   const QByteArray& Data() const { return fData; }
   void Clear();
   void LoadFromStream(TStream& source);
-  void LoadFromFile(const QString& fileName);
   // Written atomically.
   void SaveToFile(const QString& fileName) const;
 
@@ -82,5 +81,9 @@ private:
   int64_t fPos = 0;
 };
 
-// The whole file; raises EFOpenError when it cannot be read.
-QByteArray ReadFileBytes(const QString& fileName);
+// The whole file, which may hold at most maxSize bytes: raises EFOpenError when it cannot be opened,
+// and EReadError naming the file and the limit when it holds more (also when it grows while read).
+QByteArray ReadFileBytes(const QString& fileName, int64_t maxSize);
+// Raises the same EReadError when a file of size bytes is larger than maxSize, for readers that
+// parse a file from a stream.
+void CheckFileSize(const QString& fileName, int64_t size, int64_t maxSize);

@@ -255,7 +255,9 @@ void TStringList::SetCaseSensitive(bool cs) {
   if (fSorted) Sort();
 }
 
-void TStringList::LoadFromFile(const QString& fileName) { SetText(ReadTextFile(fileName)); }
+void TStringList::LoadFromFile(const QString& fileName, int64_t maxSize) {
+  SetText(ReadTextFile(fileName, maxSize));
+}
 
 void TStringList::SaveToFile(const QString& fileName) const { WriteTextFile(fileName, Text()); }
 

@@ -68,8 +68,9 @@ public:
   QChar NameValueSeparator() const { return fSeparator; }
   void SetNameValueSeparator(QChar c) { fSeparator = c; }
 
-  // Text files: read with byte-order-mark detection (see TextFiles.h), written as UTF-8 with CR LF, atomically.
-  void LoadFromFile(const QString& fileName);
+  // Text files: read with byte-order-mark detection (see TextFiles.h; at most maxSize bytes), written as
+  // UTF-8 with CR LF, atomically.
+  void LoadFromFile(const QString& fileName, int64_t maxSize);
   void SaveToFile(const QString& fileName) const;
 
   QStringList ToQStringList() const;

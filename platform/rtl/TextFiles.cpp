@@ -84,6 +84,8 @@ QStringList SplitLines(const QString& text) {
   return lines;
 }
 
-QString ReadTextFile(const QString& fileName) { return DecodeText(ReadFileBytes(fileName)); }
+QString ReadTextFile(const QString& fileName, int64_t maxSize) {
+  return DecodeText(ReadFileBytes(fileName, maxSize));
+}
 
 void WriteTextFile(const QString& fileName, const QString& text) { WriteFileAtomic(fileName, text.toUtf8()); }

@@ -1,6 +1,7 @@
 #include "platform/sys/Registry.h"
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/Streams.h"
 #include "platform/sys/Environment.h"
 
 #include <QDir>
@@ -84,17 +85,12 @@ private:
     fHive.clear();
     fDamage.clear();
     if (!now.exists) return;
-    QFile f(fFileName);
-    if (!f.open(QIODevice::ReadOnly))
-      fDamage = QStringLiteral("Cannot open registry file \"%1\"").arg(fFileName);
-    else if (f.size() > kMaxRegistryFileSize)
-      fDamage = QStringLiteral("Registry file \"%1\" is too large").arg(fFileName);
-    else {
-      try {
-        fHive = ParseRegistryFile(f.readAll(), rootName(fRoot));
-      } catch (const ERegistryException& e) {
-        fDamage = e.Message() + " [" + fFileName + "]";
-      }
+    try {
+      fHive = ParseRegistryFile(ReadFileBytes(fFileName, kMaxRegistryFileSize), rootName(fRoot));
+    } catch (const EStreamError& e) {
+      fDamage = e.Message();
+    } catch (const ERegistryException& e) {
+      fDamage = e.Message() + " [" + fFileName + "]";
     }
     if (!fDamage.isEmpty()) throw ERegistryException(fDamage);
   }

@@ -125,7 +125,6 @@ void TRegKey::PutValue(const TRegValue& value) {
 }
 
 TRegHive ParseRegistryFile(const QByteArray& bytes, const QString& rootName) {
-  if (bytes.size() > kMaxRegistryFileSize) damaged(0, QStringLiteral("file too large"));
   TRegHive hive;
   const QStringList lines = SplitLines(DecodeText(bytes));
   bool headerSeen = false;

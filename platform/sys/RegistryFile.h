@@ -35,7 +35,7 @@ struct TRegKey {
 // Keys by their path in upper case, so that lookups ignore case while the stored names keep theirs.
 using TRegHive = QMap<QString, TRegKey>;
 
-// Largest hive file read; a bigger one is refused as damaged.
+// Largest hive file read (with ReadFileBytes); a bigger one is refused as damaged.
 constexpr qint64 kMaxRegistryFileSize = 32 * 1024 * 1024;
 
 // Parses a hive file of the root (for example "HKEY_CURRENT_USER"); raises ERegistryException naming the

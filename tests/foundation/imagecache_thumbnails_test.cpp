@@ -153,7 +153,7 @@ TEST_F(ImageCacheTest, LimitsMissingFilesAndTheContainer) {
   packed.fill(Qt::green);
   packed.save(dir.filePath("packed.png"));
   TQVNWriter w(dir.filePath("content.qvn"));
-  w.AddEntry("pics\\packed.png", ReadFileBytes(dir.filePath("packed.png")), EncodeDate(2022, 1, 1));
+  w.AddEntry("pics\\packed.png", ReadFileBytes(dir.filePath("packed.png"), 1 << 20), EncodeDate(2022, 1, 1));
   w.Finish();
   QFile::remove(dir.filePath("packed.png"));
   tree.AddFile(dir.filePath("content.qvn"), true);

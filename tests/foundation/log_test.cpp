@@ -36,7 +36,7 @@ protected:
     f.flush();
     f.setFileTime(QDateTime::currentDateTime().addSecs(-daysOld * 24 * 3600 - 60), QFileDevice::FileModificationTime);
   }
-  QStringList logLines() { return SplitLines(ReadTextFile(LogFileName())); }
+  QStringList logLines() { return SplitLines(ReadTextFile(LogFileName(), 1 << 20)); }
 };
 
 } // namespace
@@ -71,7 +71,7 @@ TEST_F(LogTest, FileNameInPublicAndLinesAsGiven) {
   EXPECT_TRUE(lines[2].startsWith("Graphics: "));
   EXPECT_EQ(lines[3], "Logging level: 0x0000FFFF");
   EXPECT_EQ(lines.mid(4), (QStringList{"plain line, no stamp", "first", "second"}));
-  EXPECT_TRUE(ReadFileBytes(LogFileName()).endsWith("second\r\n"));
+  EXPECT_TRUE(ReadFileBytes(LogFileName(), 1 << 20).endsWith("second\r\n"));
 }
 
 TEST_F(LogTest, LevelFromTheSwitches) {

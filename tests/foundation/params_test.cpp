@@ -120,3 +120,15 @@ TEST_F(ParamsTest, UnreadableParameterFileStopsTheStart) {
   SetProcessCommandLine({prog("Velmora")});
   EXPECT_THROW(InitParams(true), EFOpenError);
 }
+
+TEST_F(ParamsTest, OversizedParameterFileStopsTheStartNamingTheFileAndTheLimit) {
+  const QString file = home.path("bin/Velmora.rtp");
+  writeFile(file, QByteArray(64 * 1024 + 1, ' '));
+  SetProcessCommandLine({prog("Velmora")});
+  try {
+    InitParams(true);
+    FAIL() << "an oversized parameter file was read";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), "The file \"" + file + "\" is larger than the limit of 65536 bytes.");
+  }
+}

@@ -123,7 +123,7 @@ TEST_F(TraceTest, FatalSignalLeavesATrace) {
   const QString logFile = LogFileName();
   EXPECT_EXIT(crashFrame(), ::testing::KilledBySignal(SIGSEGV),
               "Fatal error: signal 11 .*\n  at foundation_trace_test: .*crashFrame\\(\\)");
-  const QString log = ReadTextFile(logFile);
+  const QString log = ReadTextFile(logFile, 1 << 20);
   EXPECT_TRUE(log.contains("Fatal error: signal 11")) << log.toStdString();
   EXPECT_TRUE(log.contains("crashFrame()"));
   FinishLogging();

@@ -143,7 +143,7 @@ TEST_F(WinHelpersTest, RestartWithTheOwnParameters) {
   while (!QFile::exists(out) && t.elapsed() < 10000)
     QThread::msleep(20);
   ASSERT_TRUE(QFile::exists(out));
-  EXPECT_EQ(SplitLines(ReadTextFile(out)), (QStringList{"-S", "x y", "--extra", "--Restart"}));
+  EXPECT_EQ(SplitLines(ReadTextFile(out, 1 << 20)), (QStringList{"-S", "x y", "--extra", "--Restart"}));
 
   start({"-S"}, "rec");
   EXPECT_FALSE(RestartProgram("", false, {})); // not raised: nothing to drop

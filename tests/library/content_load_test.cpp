@@ -89,7 +89,7 @@ TEST_F(ContentFiles, DamagedUserFileIsKeptAside) {
   ASSERT_EQ(host.boxes.size(), 1);
   const QStringList kept = QDir(userDir).entryList({"Velmora.mvs.*.damaged"}, QDir::Files);
   ASSERT_EQ(kept.size(), 1);
-  EXPECT_TRUE(ReadTextFile(userDir + kept[0]).contains("Mine"));
+  EXPECT_TRUE(ReadTextFile(userDir + kept[0], 1 << 20).contains("Mine"));
   EXPECT_FALSE(FileExists(store->userFilename));
 }
 

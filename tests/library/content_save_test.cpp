@@ -55,7 +55,7 @@ TEST_F(ContentFiles, UserPresentationsRoundTrip) {
 TEST_F(ContentFiles, FailedWriteKeepsTheOldFile) {
   WriteBase(kMinimalContent);
   WriteUser("<VELMORA><FAVORITES><MOVIE Name=\"A\"/></FAVORITES></VELMORA>");
-  const QString old = ReadTextFile(store->userFilename);
+  const QString old = ReadTextFile(store->userFilename, 1 << 20);
   ASSERT_EQ(store->LoadXML(), taSuccess);
   int attempts = 0;
   store->WriteFile = [&](const QString&, const QByteArray&) {
@@ -63,7 +63,7 @@ TEST_F(ContentFiles, FailedWriteKeepsTheOldFile) {
     throw EWriteError("disk full");
   };
   EXPECT_FALSE(store->SaveXML(false));
-  EXPECT_EQ(ReadTextFile(store->userFilename), old);
+  EXPECT_EQ(ReadTextFile(store->userFilename, 1 << 20), old);
   EXPECT_TRUE(host.boxes.isEmpty());
 
   // With prompt: Yes writes again, No goes on without the file, Cancel stops the close.
@@ -103,9 +103,9 @@ TEST_F(SharedInformation, WrittenWithRevisionAndLeftAloneWhenEqual) {
   ASSERT_TRUE(store->SaveXML(true));
   EXPECT_EQ(Revision(), 1);
   EXPECT_EQ(Sections(*ReadDoc(SharedFile())), QString("SESSIONCONFIG,USERNOTES,FAVORITES"));
-  const QString written = ReadTextFile(SharedFile());
+  const QString written = ReadTextFile(SharedFile(), 1 << 20);
   ASSERT_TRUE(store->SaveXML(true));
-  EXPECT_EQ(ReadTextFile(SharedFile()), written);
+  EXPECT_EQ(ReadTextFile(SharedFile(), 1 << 20), written);
   EXPECT_TRUE(host.boxes.isEmpty());
 }
 
@@ -139,10 +139,10 @@ TEST_F(SharedInformation, ChangedByAnotherSession) {
 TEST_F(SharedInformation, UnreadableOrSamePathIsNotWritten) {
   ASSERT_EQ(store->LoadXML(), taSuccess);
   Write(SharedFile(), "<VELMORA REVISION=\"7\"><FAVORITES>");
-  const QString damaged = ReadTextFile(SharedFile());
+  const QString damaged = ReadTextFile(SharedFile(), 1 << 20);
   AddFavorite("A");
   EXPECT_TRUE(store->SaveXML(false));
-  EXPECT_EQ(ReadTextFile(SharedFile()), damaged);
+  EXPECT_EQ(ReadTextFile(SharedFile(), 1 << 20), damaged);
 
   DeleteFile(SharedFile());
   store->userFilename = SharedFile();

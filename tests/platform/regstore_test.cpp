@@ -45,7 +45,7 @@ TEST_F(RegStoreTest, KindsSurviveTheFile) {
     r.WriteBinaryData("Flag", QByteArray(1, 1));
     r.WriteString("", "default value");
   }
-  const QByteArray file = ReadFileBytes(userFile());
+  const QByteArray file = ReadFileBytes(userFile(), 1 << 20);
   EXPECT_TRUE(file.startsWith("Windows Registry Editor Version 5.00\r\n"));
   EXPECT_TRUE(file.contains("[HKEY_CURRENT_USER\\Software\\Norvane\\Velmora\\V1]\r\n"));
   EXPECT_TRUE(file.contains("\"Count\"=dword:fffffffe\r\n"));
@@ -97,7 +97,7 @@ TEST_F(RegStoreTest, MachineHiveIsOnlyRead) {
                "[HKEY_LOCAL_MACHINE\\Software\\Norvane\\Velmora]\r\n"
                "\"InstalledVersion\"=\"1.0\"\r\n\"Blob\"=hex:01,02,\\\r\n  03\r\n"
                "\"Path\"=hex(2):25,00,41,00,25,00,00,00\r\n\"Multi\"=hex(7):61,00,00,00,00,00\r\n");
-  const QByteArray before = ReadFileBytes(machineFile());
+  const QByteArray before = ReadFileBytes(machineFile(), 1 << 20);
   TRegistry m(HKEY_LOCAL_MACHINE);
   EXPECT_FALSE(m.OpenKey("\\Software\\Norvane\\Velmora", true));
   EXPECT_FALSE(m.OpenKey("\\Software\\Norvane\\New", true));
@@ -106,7 +106,7 @@ TEST_F(RegStoreTest, MachineHiveIsOnlyRead) {
   EXPECT_EQ(m.ReadBinaryData("Blob"), QByteArray("\x01\x02\x03"));
   EXPECT_EQ(m.ReadString("Path"), "%A%");
   EXPECT_EQ(m.GetDataType("Multi"), rdUnknown);
-  EXPECT_EQ(ReadFileBytes(machineFile()), before);
+  EXPECT_EQ(ReadFileBytes(machineFile(), 1 << 20), before);
 }
 
 TEST_F(RegStoreTest, DamagedFileIsNeverOverwritten) {
@@ -118,7 +118,7 @@ TEST_F(RegStoreTest, DamagedFileIsNeverOverwritten) {
   EXPECT_FALSE(r.OpenKey("\\Software", true));
   EXPECT_FALSE(r.OpenKeyReadOnly("\\Software"));
   EXPECT_FALSE(r.KeyExists("\\Software"));
-  EXPECT_EQ(ReadFileBytes(userFile()), damaged);
+  EXPECT_EQ(ReadFileBytes(userFile(), 1 << 20), damaged);
   EXPECT_THROW(ParseRegistryFile(damaged, "HKEY_CURRENT_USER"), ERegistryException);
   EXPECT_THROW(ParseRegistryFile("[HKEY_CURRENT_USER\\A]\r\n", "HKEY_CURRENT_USER"), ERegistryException);
   EXPECT_THROW(
@@ -130,7 +130,7 @@ TEST_F(RegStoreTest, InterruptedWriteLeavesTheOldFile) {
   TRegistry r;
   ASSERT_TRUE(r.OpenKey(kKey, true));
   r.WriteString("Kept", "old");
-  const QByteArray before = ReadFileBytes(userFile());
+  const QByteArray before = ReadFileBytes(userFile(), 1 << 20);
 
   // A write that cannot finish (the file-size limit stands in for a full disk or a crash).
   struct rlimit old;
@@ -142,7 +142,7 @@ TEST_F(RegStoreTest, InterruptedWriteLeavesTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, oldHandler);
 
-  EXPECT_EQ(ReadFileBytes(userFile()), before);
+  EXPECT_EQ(ReadFileBytes(userFile(), 1 << 20), before);
   EXPECT_EQ(QDir(QFileInfo(userFile()).absolutePath()).entryList({"HKCU.reg.tmp*"}, QDir::Files), QStringList());
   EXPECT_EQ(r.ReadString("Kept"), "old");
   EXPECT_FALSE(r.ValueExists("Big"));

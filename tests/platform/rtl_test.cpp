@@ -85,7 +85,7 @@ TEST(AtomicFile, ReplacesWholeAndLeavesNoTemporaryFiles) {
   QString f = dir.filePath("a.txt");
   WriteTextFile(f, "first");
   WriteTextFile(f, "second");
-  EXPECT_EQ(ReadTextFile(f), "second");
+  EXPECT_EQ(ReadTextFile(f, 1 << 20), "second");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.txt"}));
   EXPECT_THROW(WriteFileAtomic(dir.filePath("missing/a.txt"), "x"), EFCreateError);
 }
@@ -107,6 +107,24 @@ TEST(Streams, MemoryAndFile) {
   EXPECT_THROW(TFileStream(dir.filePath("none"), fmOpenRead), EFOpenError);
 }
 
+TEST(Streams, WholeFilesAreReadUpToTheCallersLimit) {
+  QTemporaryDir dir;
+  const QString f = dir.filePath("ten.txt");
+  WriteFileAtomic(f, QByteArray(10, 'x'));
+  EXPECT_EQ(ReadFileBytes(f, 10), QByteArray(10, 'x'));
+  EXPECT_EQ(ReadTextFile(f, 10), QString(10, 'x'));
+  try {
+    ReadTextFile(f, 9);
+    FAIL() << "a file above the limit was read";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), "The file \"" + f + "\" is larger than the limit of 9 bytes.");
+  }
+  // A file that reports no size (as under /proc) is held to the limit while it is read.
+  EXPECT_THROW(ReadFileBytes("/proc/self/cmdline", 4), EReadError);
+  EXPECT_THROW(CheckFileSize(f, 10, 9), EReadError);
+  EXPECT_NO_THROW(CheckFileSize(f, 10, 10));
+}
+
 TEST(DateUtils, EpochAndRoundTrip) {
   EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
   EXPECT_EQ(EncodeDate(1900, 1, 1), 2.0);
@@ -119,7 +137,7 @@ TEST(DateUtils, EpochAndRoundTrip) {
 
 TEST(Streams, ReadAllDoesNotTrustAReportedSizeOfZero) {
   // Files under /proc report a size of 0 and still hold their text.
-  const QByteArray cmdline = ReadFileBytes("/proc/self/cmdline");
+  const QByteArray cmdline = ReadFileBytes("/proc/self/cmdline", 1 << 20);
   ASSERT_FALSE(cmdline.isEmpty());
   EXPECT_TRUE(cmdline.contains("platform_rtl_test"));
 }

@@ -4,7 +4,9 @@
 
 QString FixturePath(const QString& name) { return QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/media/") + name; }
 
-QByteArray FixtureBytes(const QString& name) { return ReadFileBytes(FixturePath(name)); }
+QByteArray FixtureBytes(const QString& name) {
+  return ReadFileBytes(FixturePath(name), 1 << 20);
+}
 
 void TStatusLog::Attach(TFFMpegMovie& movie) {
   movie.StatusCallback = [this](TFFMpegStatus s) {

@@ -69,7 +69,7 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
   EXPECT_EQ(run.boxes, QStringList({"Save Translations?: Do you want to save the generated translations (to " +
                                     translations + ")?"}));
   ASSERT_TRUE(QFile::exists(translations));
-  EXPECT_TRUE(ReadTextFile(translations).contains("Save Translations?"));
+  EXPECT_TRUE(ReadTextFile(translations, 1 << 20).contains("Save Translations?"));
   TRegConfig settings;
   EXPECT_TRUE(settings.GetTruth("FullScreen"));
   EXPECT_EQ(settings.GetString("Language"), "de-DE");
@@ -88,7 +88,7 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
   run.Destroy();
   SetLogging(false);
   QStringList steps;
-  for (const QString& line : SplitLines(ReadTextFile(LogFileName())))
+  for (const QString& line : SplitLines(ReadTextFile(LogFileName(), 1 << 20)))
     for (const char* step : {"Free ", "TidySubPanels ", "FormDestroy"})
       if (const int at = line.indexOf(step); at >= 0) steps << line.mid(at);
   EXPECT_EQ(steps,

@@ -101,11 +101,10 @@ void TSarnOptionsDlg::saveToRegistry(TXMLElement* values) {
 
 // A missing, oversized or malformed file leaves the values as they were or as far as the parser got.
 void TSarnOptionsDlg::loadFromFile(TXMLElement* values) {
-  const QFileInfo info(fFilename);
-  if (fFilename.isEmpty() || !info.isFile() || info.size() > kMaxOptionsFileSize) return;
+  if (fFilename.isEmpty() || !QFileInfo(fFilename).isFile()) return;
   try {
     TStringList lines;
-    lines.SetText(ReadTextFile(fFilename));
+    lines.SetText(ReadTextFile(fFilename, kMaxOptionsFileSize));
     values->XMLFromStrings(lines);
   } catch (const Exception&) {
   }
