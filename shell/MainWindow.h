@@ -216,7 +216,7 @@ private:
   void LoadContent();
   void LogSystemLines();
   void SetTimeFormats();
-  void LoadMovieLibraries();
+  bool LoadMovieLibraries();
   void InitOptions();
   void SetSearchSummaries();
   void SetLanguageChoices();

@@ -268,8 +268,9 @@ void TfVelmora::SetTimeFormats() {
   LogLine(Format("Locale: %s (%d=%4.4x)", {locale.Name, locale.Identifier, locale.Identifier}));
 }
 
-// The player's first act is loading SDL2 and FFmpeg; without them the program runs without movies.
-void TfVelmora::LoadMovieLibraries() {
+// The player's first act is loading SDL2 and FFmpeg; without them the program runs without movies
+// (false, after telling the user why).
+bool TfVelmora::LoadMovieLibraries() {
   bool loaded = false;
   QString failure;
   try {
@@ -283,7 +284,7 @@ void TfVelmora::LoadMovieLibraries() {
   }
   // The player holds SDL2 while it lives; until there is one, nothing keeps it.
   SDL2::UnloadSDL();
-  if (loaded) return;
+  if (loaded) return true;
   Debug(QStringLiteral("CorrectDisplayItems:Initialize Movieplayer Exception"));
   ShellMessageBox(Format(Xlate(QStringLiteral("The FFMpeg libraries failed to load.\r\n%s\r\nPlease check your "
                                               "installation.\r\nYou can continue using Velmora, but you will not be "
@@ -291,6 +292,7 @@ void TfVelmora::LoadMovieLibraries() {
                          {failure}),
                   QStringLiteral("FFMpeg library missing."), mbOK);
   ffmpegMain = nullptr;
+  return false;
 }
 
 void TfVelmora::FillPageTables() {
@@ -401,7 +403,11 @@ void TfVelmora::CorrectDisplayItems() {
   iMain->Hide();
   if (!runWithoutFFMpeg) {
     Debug(QStringLiteral("CorrectDisplayItems:Initialize Movieplayer"));
-    LoadMovieLibraries();
+    if (LoadMovieLibraries())
+      static_cast<TSarnImageButton*>(Control(QStringLiteral("sibMovieFlip")))
+          ->SetButtonState(odMain->GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"))
+                               ? TSarnImageButtonState::sibsDown
+                               : TSarnImageButtonState::sibsNormal);
     Debug(QStringLiteral("CorrectDisplayItems:Movieplayer initialized"));
   }
   Control(QStringLiteral("spMoviesRHS"))->BringToFront();

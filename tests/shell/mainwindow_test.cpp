@@ -51,6 +51,7 @@ TEST(MainWindow, StartsWithoutMoviesWhenALibraryIsMissing) {
   MainWindowRun run;
   TWithoutAVDevice opener;
   run.w->movieLibraryOpener = &opener;
+  run.w->AdditionalOptions = "FlipMoviesHorizontally=True";
   ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
   ASSERT_EQ(run.boxes.size(), 1);
   const QString& box = run.boxes[0];
@@ -60,6 +61,7 @@ TEST(MainWindow, StartsWithoutMoviesWhenALibraryIsMissing) {
                            "be able to view movies"));
   EXPECT_EQ(run.w->ffmpegMain, nullptr);
   EXPECT_NE(run.w->iMain, nullptr);
+  EXPECT_FALSE(dynamic_cast<TSarnImageButton*>(run.w->Control("sibMovieFlip"))->Down()) << "no player to flip";
 }
 
 TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
@@ -67,8 +69,10 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   TfVelmora* w = run.w;
   const QStringList& boxes = run.boxes;
   w->editDefaultPresentations = true; // editing the predefined presentations offers the switch to them
+  w->AdditionalOptions = "FlipMoviesHorizontally=True";
   ASSERT_TRUE(run.Create()) << boxes.join('\n').toStdString();
   EXPECT_TRUE(w->Control("sibSwitchSeqPres")->Visible());
+  EXPECT_TRUE(dynamic_cast<TSarnImageButton*>(w->Control("sibMovieFlip"))->Down());
   EXPECT_TRUE(StartupInProgress);
   EXPECT_EQ(w->basePath, kDemoData);
   EXPECT_EQ(w->userFilename, run.home.path("config") + "/VelmoraV1/Velmora.mvs");
