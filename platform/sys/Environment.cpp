@@ -38,6 +38,15 @@ void setDefault(const char* name, const QString& value) {
   if (!IsEnvironmentVariableSet(QLatin1String(name))) qputenv(name, value.toLocal8Bit());
 }
 
+// The folders behind these variables always exist on Windows; a fresh account here may not have them yet.
+// Made private to the user, as the XDG base folders are.
+void setDefaultFolder(const char* name, const QString& folder) {
+  if (IsEnvironmentVariableSet(QLatin1String(name))) return;
+  qputenv(name, folder.toLocal8Bit());
+  if (QDir(folder).exists() || !QDir().mkpath(folder)) return;
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 } // namespace
 
 QString SpecialFolderPath(int csidl) {
@@ -62,10 +71,10 @@ QString SpecialFolderPath(int csidl) {
 
 void InitEnvironment() {
   setDefault("USERPROFILE", SpecialFolderPath(CSIDL_PROFILE));
-  setDefault("APPDATA", SpecialFolderPath(CSIDL_APPDATA));
-  setDefault("LOCALAPPDATA", SpecialFolderPath(CSIDL_LOCAL_APPDATA));
-  setDefault("ProgramData", SpecialFolderPath(CSIDL_COMMON_APPDATA));
-  setDefault("PUBLIC", SpecialFolderPath(CSIDL_COMMON_APPDATA));
+  setDefaultFolder("APPDATA", SpecialFolderPath(CSIDL_APPDATA));
+  setDefaultFolder("LOCALAPPDATA", SpecialFolderPath(CSIDL_LOCAL_APPDATA));
+  setDefaultFolder("ProgramData", SpecialFolderPath(CSIDL_COMMON_APPDATA));
+  setDefaultFolder("PUBLIC", SpecialFolderPath(CSIDL_COMMON_APPDATA));
   setDefault("TEMP", tempFolder());
   setDefault("TMP", tempFolder());
   setDefault("comspec", QStringLiteral("/bin/sh"));

@@ -16,7 +16,8 @@ enum : int {
 };
 
 // Fills in USERPROFILE, APPDATA, LOCALAPPDATA, ProgramData, PUBLIC, TEMP, TMP and comspec when they are
-// missing. Called once at start, before anything reads them.
+// missing, and makes the folders of the first five (for this user only) when they do not exist yet.
+// Called once at start, before anything reads them.
 void InitEnvironment();
 
 // The variable's value; names are matched exactly first, then without regard to case (as on Windows).

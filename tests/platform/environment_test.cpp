@@ -4,6 +4,7 @@
 #include "platform/sys/VersionInfo.h"
 #include "tests/platform/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +12,13 @@
 TEST(Environment, FoldersFollowTheXdgPlaces) {
   TempHome home;
   home.set("TEMP", "/kept/as/set");
+  // A fresh account: the data folder (behind PUBLIC, where the log goes) does not exist yet.
+  ASSERT_TRUE(QDir(home.path("data")).removeRecursively());
   InitEnvironment();
+  EXPECT_TRUE(QDir(home.path("data")).exists());
+  const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::WriteOther | QFile::ExeOther;
+  EXPECT_FALSE(QFile::permissions(home.path("data")) & others) << "private to the user";
   struct Case {
     const char* variable;
     QString want;
