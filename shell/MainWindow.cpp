@@ -106,11 +106,12 @@ void TfVelmora::PostUnique(unsigned Msg, WPARAM WParam, LPARAM LParam) {
   PostMessageUnique(Handle(), Msg, WParam, LParam);
 }
 
-// Until the viewer is built, the current item shows as the placeholder picture of the main screen.
+// Until the viewer is built, the current item shows as the placeholder picture of the main screen,
+// drawn large enough that the stretched viewer only ever scales it down.
 void TfVelmora::SetMovie(TXMLElement* xml, bool, bool, bool) {
   lastDisplayedMovieXML = xml;
   if (!iMain) return;
-  const QImage art = RenderShellArt(QStringLiteral("iDefaultMovie"), 480, 270);
+  const QImage art = RenderShellArt(QStringLiteral("iDefaultMovie"), 1280, 720);
   if (!art.isNull()) iMain->Picture()->Bitmap()->SetImage(art);
   iMain->Show();
 }
