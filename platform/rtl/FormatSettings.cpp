@@ -47,14 +47,15 @@ QString WindowsNotation(const QString& qt) {
       out += QStringLiteral("tt");
       if (j < n && (qt[j] == 'p' || qt[j] == 'P')) ++j;
       break;
-    case 't': // the time zone, with brackets around it and the blank that parts it from the time
-      if (out.endsWith('(') && j < n && qt[j] == ')') {
+    case 't': // the time zone, with brackets around it and the blank or comma that parts it from the time
+      if (j < n && ((out.endsWith('(') && qt[j] == ')') || (out.endsWith('[') && qt[j] == ']'))) {
         out.chop(1);
         ++j;
       }
-      if (!out.isEmpty() && out.back().isSpace())
+      if (!out.isEmpty() && out.back().isSpace()) {
         out.chop(1);
-      else if (j < n && qt[j].isSpace())
+        if (out.endsWith(',')) out.chop(1);
+      } else if (j < n && qt[j].isSpace())
         ++j;
       break;
     case 'z': break; // milliseconds

@@ -143,7 +143,7 @@ TEST(Streams, ReadAllDoesNotTrustAReportedSizeOfZero) {
 }
 
 // The locale's formats in the Windows notation: the hour's clock follows the AM/PM marker, the time zone
-// goes with its blank and brackets, quoted text stays as it stands.
+// goes with its blank or comma and brackets, quoted text stays as it stands.
 TEST(LocaleFormats, QtFormatsInTheWindowsNotation) {
   struct Case {
     const char* locale;
@@ -158,6 +158,8 @@ TEST(LocaleFormats, QtFormatsInTheWindowsNotation) {
        {"ko-KR", 0x0C00, "yy. M. d.", QString::fromUtf8("yyyy년 M월 d일 dddd"), "tt h:mm",
         QString::fromUtf8("tt h시 m분 s초")}},
       {"zh_CN", {"zh-CN", 0x0C00, "yyyy/M/d", QString::fromUtf8("yyyy年M月d日dddd"), "HH:mm", "HH:mm:ss"}},
+      {"zh_HK", {"zh-HK", 0x0C00, "d/M/yyyy", QString::fromUtf8("yyyy年M月d日dddd"), "tth:mm", "tth:mm:ss"}},
+      {"sq_AL", {"sq-AL", 0x0C00, "d.M.yy", "dddd, d MMMM yyyy", "h:mm tt", "h:mm:ss tt"}},
   };
   for (const Case& c : cases) {
     const TLocaleFormats f = LocaleFormats(QLocale(QString::fromLatin1(c.locale)));
