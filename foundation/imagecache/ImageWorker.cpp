@@ -115,7 +115,7 @@ bool TImageWorker::handleOne() {
   try {
     TPicture* thumbnail = ii->Thumbnail(size);
     if (!thumbnail) {
-      if (LoggingEnabled && (LoggingLevel & llListRefresh)) LogLine("Failed to load thumbnail: " + ii->realFilename());
+      LogIf(llListRefresh, "Failed to load thumbnail: " + ii->realFilename());
       // A second attempt on the main thread, without the pause lock, so that a main thread waiting
       // for that lock can run it.
       PauseLock.Exit();
