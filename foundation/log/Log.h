@@ -41,7 +41,8 @@ void LogLine(const QString& text);
 // LogLine when logging is on and one of the bits is set in LoggingLevel.
 void LogIf(uint32_t bits, const QString& text);
 void LogStrings(const TStringList& lines);
-// Copies every line of a text file into the log; a file that cannot be read raises EFOpenError.
+// Copies every line of a text file into the log; a file that cannot be opened raises EFOpenError, one
+// larger than 16 MiB EReadError.
 void LogTextFile(const QString& fileName);
 // "Initialization: ", "Windows: ", "Graphics: " and "Logging level: 0x" lines.
 void LogSystemInfo();
