@@ -74,6 +74,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   vlmOptions.reset();
   UnregisterForHandOver();
   tCheckUpdate->SetEnabled(false);
+  LogIf(llClosing, QStringLiteral("Free wb"));
   // An open about box keeps its owner on the screen until the program ends.
   if (!abMain->Showing()) Hide();
   for (int i = spFeatureSet->ControlCount() - 1; i >= 1; --i)

@@ -92,7 +92,7 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
     for (const char* step : {"Free ", "TidySubPanels ", "FormDestroy"})
       if (const int at = line.indexOf(step); at >= 0) steps << line.mid(at);
   EXPECT_EQ(steps,
-            QStringList({"Free sb", "TidySubPanels sbPresentations", "TidySubPanels sbMovies",
+            QStringList({"Free wb", "Free sb", "TidySubPanels sbPresentations", "TidySubPanels sbMovies",
                          "TidySubPanels sbPictures", "TidySubPanels sbSequences", "Free AlbumsXML", "Free UserXML",
                          "Free SessionData", "Free MainXML", "Free ImageCache", "FormDestroy - end"}));
 }
