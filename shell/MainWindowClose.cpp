@@ -99,11 +99,9 @@ void TfVelmora::FormDestroy(TObject*) {
   }
   if (!StartupAborted) {
     LogIf(llClosing, QStringLiteral("Free sb"));
-    TControl* tile = Control(QStringLiteral("spDragTemplate"));
-    for (const auto& [box, tileTemplate] :
-         {std::pair{"sbPresentations", tile}, std::pair{"sbMovies", tile},
-          std::pair{"sbPictures", static_cast<TControl*>(spDragTemplateImage)}, std::pair{"sbSequences", tile}})
-      TidySubPanels(tileTemplate, static_cast<TWinControl*>(Control(QString::fromLatin1(box))), false);
+    // Without recycling no tile goes back to a template's pool.
+    for (const char* box : {"sbPresentations", "sbMovies", "sbPictures", "sbSequences"})
+      TidySubPanels(nullptr, static_cast<TWinControl*>(Control(QString::fromLatin1(box))), false);
     Content().FreeUserSide();
     LogIf(llClosing, QStringLiteral("Free SessionData"));
   }
