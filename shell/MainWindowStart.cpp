@@ -476,11 +476,11 @@ void TfVelmora::FormCreate(TObject*) {
       Control(QStringLiteral("lScrollData"))->SendToBack();
     }
     InitOptions();
+    PrepareTileTemplates();
     if (odMain->GetBooleanValue(QStringLiteral("HDImageLimit"))) {
       anImageCache->SetMaxImageWidth(1920);
       anImageCache->SetMaxImageHeight(1080);
     }
-    PrepareTileTemplates();
     anImageCache->SetLoadingImage(static_cast<TImage*>(Control(QStringLiteral("iImageLoading")))->Picture());
     anImageCache->SetNotFoundImage(static_cast<TImage*>(Control(QStringLiteral("iImageNotFound")))->Picture());
     LoadContent();
