@@ -485,7 +485,7 @@ void TfVelmora::FormCreate(TObject*) {
     anImageCache->SetNotFoundImage(static_cast<TImage*>(Control(QStringLiteral("iImageNotFound")))->Picture());
     LoadContent();
     SetTimeFormats();
-    if (!StartupAborted) SetLanguageChoices();
+    SetLanguageChoices();
     LogIf(llStartup, QStringLiteral("FormCreate:Start"));
     MinimalInitialize = false;
     FillPageTables();
