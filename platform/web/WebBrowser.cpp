@@ -1,8 +1,9 @@
 #include "platform/web/WebBrowser.h"
 
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/sys/ShellOpen.h"
 
-#include <QFile>
 #include <QUrl>
 #include <optional>
 
@@ -10,9 +11,11 @@ namespace {
 
 // The bytes of a local file of at most the page limit; none when it cannot be read or is larger.
 std::optional<QByteArray> readLocalFile(const QUrl& url) {
-  QFile f(url.toLocalFile());
-  if (!f.open(QIODevice::ReadOnly) || f.size() > TWebBrowser::kMaxPageBytes) return std::nullopt;
-  return f.read(TWebBrowser::kMaxPageBytes);
+  try {
+    return ReadFileBytes(url.toLocalFile(), TWebBrowser::kMaxPageBytes);
+  } catch (const EStreamError&) {
+    return std::nullopt;
+  }
 }
 
 } // namespace
