@@ -16,10 +16,20 @@ namespace {
 // Nothing larger is read into one piece of memory.
 constexpr int64_t kInMemoryLimit = (int64_t(1) << 31) - 64;
 
+// The bytes left in the stream as its size tells; 0 when it cannot tell (files under /proc that
+// cannot seek to their end).
+int64_t sizeHint(TStream& stream) {
+  try {
+    return std::max<int64_t>(stream.Size() - stream.Position(), 0);
+  } catch (const EStreamError&) {
+    return 0;
+  }
+}
+
 // The rest of the stream, up to limit bytes, into out; false when there are more. The size is only a
 // hint: files such as those under /proc report 0 and still have bytes.
 bool readRest(TStream& stream, int64_t limit, QByteArray& out) {
-  const int64_t hint = std::max<int64_t>(stream.Size() - stream.Position(), 0);
+  const int64_t hint = sizeHint(stream);
   if (hint > limit) return false;
   out = QByteArray(qsizetype(hint + 1), Qt::Uninitialized);
   int64_t got = 0;

@@ -140,6 +140,8 @@ TEST(Streams, ReadAllDoesNotTrustAReportedSizeOfZero) {
   const QByteArray cmdline = ReadFileBytes("/proc/self/cmdline", 1 << 20);
   ASSERT_FALSE(cmdline.isEmpty());
   EXPECT_TRUE(cmdline.contains("platform_rtl_test"));
+  // Some cannot even seek to their end.
+  EXPECT_TRUE(ReadFileBytes("/proc/self/maps", 64 << 20).contains("platform_rtl_test"));
 }
 
 // The locale's formats in the Windows notation: the hour's clock follows the AM/PM marker, the time zone
