@@ -1,5 +1,8 @@
 #include "platform/sys/Processes.h"
 
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -31,14 +34,11 @@ QVector<TProcessEntry> ListProcesses() {
 }
 
 QStringList ProcessModules(qint64 pid) {
-  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-  if (!maps.open(QIODevice::ReadOnly)) return {};
-  // Files under /proc report no size: read until the end.
   QByteArray data;
-  while (data.size() < kMaxMapsSize) {
-    const QByteArray chunk = maps.read(65536);
-    if (chunk.isEmpty()) break;
-    data += chunk;
+  try {
+    data = ReadFileBytes(QStringLiteral("/proc/%1/maps").arg(pid), kMaxMapsSize);
+  } catch (const EStreamError&) {
+    return {};
   }
   QStringList modules;
   for (const QByteArray& line : data.split('\n')) {
