@@ -46,14 +46,8 @@ void TAtomicFileStream::fail(int err) {
   throw EWriteError(QString("Cannot write file \"%1\". %2").arg(fFileName, reason(err)));
 }
 
-int64_t TAtomicFileStream::Read(void* buffer, int64_t count) {
-  if (fFd < 0 || count <= 0) return 0;
-  for (;;) {
-    ssize_t r = ::read(fFd, buffer, size_t(count));
-    if (r < 0 && errno == EINTR) continue;
-    return r < 0 ? 0 : r;
-  }
-}
+// After a failure or Commit the descriptor is -1: reads then return 0 and seeks raise.
+int64_t TAtomicFileStream::Read(void* buffer, int64_t count) { return ReadDescriptor(fFd, buffer, count); }
 
 int64_t TAtomicFileStream::Write(const void* buffer, int64_t count) {
   if (fFd < 0) throw EWriteError(QString("Cannot write file \"%1\".").arg(fFileName));
@@ -70,10 +64,7 @@ int64_t TAtomicFileStream::Write(const void* buffer, int64_t count) {
 }
 
 int64_t TAtomicFileStream::Seek(int64_t offset, TSeekOrigin origin) {
-  int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
-  off_t r = fFd < 0 ? -1 : ::lseek(fFd, off_t(offset), whence);
-  if (r < 0) throw EStreamError(QString("Seek error in \"%1\"").arg(fFileName));
-  return r;
+  return SeekDescriptor(fFd, offset, origin, fFileName);
 }
 
 void TAtomicFileStream::Commit() {

@@ -136,14 +136,23 @@ TFileStream::~TFileStream() {
   if (fFd >= 0) ::close(fFd);
 }
 
-int64_t TFileStream::Read(void* buffer, int64_t count) {
+int64_t ReadDescriptor(int fd, void* buffer, int64_t count) {
   if (count <= 0) return 0;
   for (;;) {
-    ssize_t r = ::read(fFd, buffer, size_t(count));
+    ssize_t r = ::read(fd, buffer, size_t(count));
     if (r < 0 && errno == EINTR) continue;
     return r < 0 ? 0 : r;
   }
 }
+
+int64_t SeekDescriptor(int fd, int64_t offset, TSeekOrigin origin, const QString& fileName) {
+  int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
+  off_t r = ::lseek(fd, off_t(offset), whence);
+  if (r < 0) throw EStreamError(QString("Seek error in \"%1\"").arg(fileName));
+  return r;
+}
+
+int64_t TFileStream::Read(void* buffer, int64_t count) { return ReadDescriptor(fFd, buffer, count); }
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
@@ -155,10 +164,7 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
-  int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
-  off_t r = ::lseek(fFd, off_t(offset), whence);
-  if (r < 0) throw EStreamError(QString("Seek error in \"%1\"").arg(fFileName));
-  return r;
+  return SeekDescriptor(fFd, offset, origin, fFileName);
 }
 
 void TFileStream::SetSize(int64_t newSize) {

@@ -58,6 +58,11 @@ private:
   int fFd = -1;
 };
 
+// Reading and moving on an open file descriptor, for the streams over one: a read retries when
+// interrupted and returns 0 at the end or on an error; a failed seek raises EStreamError naming the file.
+int64_t ReadDescriptor(int fd, void* buffer, int64_t count);
+int64_t SeekDescriptor(int fd, int64_t offset, TSeekOrigin origin, const QString& fileName);
+
 class TMemoryStream : public TStream {
 public:
   TMemoryStream() = default;
