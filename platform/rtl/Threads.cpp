@@ -172,7 +172,7 @@ void TMonitor::Exit() {
   }
 }
 
-bool TMonitor::Wait(unsigned timeoutMs) {
+bool TMonitor::Wait(uint32_t timeoutMs) {
   std::unique_lock lock(fMutex);
   const auto me = std::this_thread::get_id();
   if (fCount == 0 || fOwner != me) throw EThread("Monitor waited on without holding it");

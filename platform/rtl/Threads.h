@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/rtl/Objects.h"
+#include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QString>
@@ -44,13 +45,12 @@ void HandleSynchronizeException(std::exception_ptr error);
 // all again before it returns. Meets BasicLockable, so std::lock_guard and std::unique_lock serve.
 class TMonitor {
 public:
-  static constexpr unsigned INFINITE = ~0u;
-
   void Enter();
   bool TryEnter();
   void Exit();
-  // The caller must hold the monitor. False when the time ran out without a pulse.
-  bool Wait(unsigned timeoutMs = INFINITE);
+  // The caller must hold the monitor. False when the time (milliseconds; INFINITE for no limit) ran out
+  // without a pulse.
+  bool Wait(uint32_t timeoutMs = INFINITE);
   void Pulse();    // wakes one waiter
   void PulseAll(); // wakes every waiter
 
