@@ -11,21 +11,16 @@ extern char** environ;
 
 namespace {
 
-QString homeFolder() {
-  QString home = QString::fromLocal8Bit(qgetenv("HOME"));
-  return home.isEmpty() ? QDir::homePath() : home;
-}
-
 // An XDG base folder: the variable when it holds an absolute path, else the default below $HOME.
 QString xdgFolder(const char* variable, const char* defaultBelowHome) {
   QString v = QString::fromLocal8Bit(qgetenv(variable));
   if (v.startsWith('/')) return QDir::cleanPath(v);
-  return QDir::cleanPath(homeFolder() + '/' + QLatin1String(defaultBelowHome));
+  return QDir::cleanPath(QDir::homePath() + '/' + QLatin1String(defaultBelowHome));
 }
 
 QString userFolder(QStandardPaths::StandardLocation location, const char* fallbackBelowHome) {
   QString p = QStandardPaths::writableLocation(location);
-  if (p.isEmpty()) p = homeFolder() + '/' + QLatin1String(fallbackBelowHome);
+  if (p.isEmpty()) p = QDir::homePath() + '/' + QLatin1String(fallbackBelowHome);
   return QDir::cleanPath(p);
 }
 
@@ -63,7 +58,7 @@ QString SpecialFolderPath(int csidl) {
   case CSIDL_MYPICTURES:
     return userFolder(QStandardPaths::PicturesLocation, "Pictures");
   case CSIDL_PROFILE:
-    return QDir::cleanPath(homeFolder());
+    return QDir::cleanPath(QDir::homePath());
   default:
     return QString();
   }
