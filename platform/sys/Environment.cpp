@@ -99,6 +99,14 @@ bool IsEnvironmentVariableSet(const QString& name) {
   return findVariable(name) != nullptr;
 }
 
+QStringList SystemConfigFolders() {
+  QStringList folders;
+  for (const QString& d : QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")).split(':', Qt::SkipEmptyParts))
+    if (d.startsWith('/')) folders << QDir::cleanPath(d);
+  if (folders.isEmpty()) folders << QStringLiteral("/etc/xdg");
+  return folders;
+}
+
 QString ProgramFilePath() {
   return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
 }

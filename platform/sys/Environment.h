@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Special folders by the shell's folder numbers.
 enum : int {
@@ -27,6 +28,10 @@ bool IsEnvironmentVariableSet(const QString& name);
 
 // The folder's path without a trailing separator; empty when the number is not one of the above.
 QString SpecialFolderPath(int csidl);
+
+// The folders of the system-wide settings: the absolute paths of $XDG_CONFIG_DIRS, most important
+// first; /etc/xdg when it names none.
+QStringList SystemConfigFolders();
 
 // The running program's file, from /proc/self/exe.
 QString ProgramFilePath();

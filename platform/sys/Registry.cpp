@@ -147,9 +147,7 @@ TRegKey& ensureKey(TRegHive& h, const QString& path) {
 
 QString RegistryHiveFileName(TRootKey root) {
   if (root == HKEY_CURRENT_USER) return SpecialFolderPath(CSIDL_APPDATA) + QStringLiteral("/Norvane/registry/HKCU.reg");
-  QString dirs = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")).section(':', 0, 0);
-  if (!dirs.startsWith('/')) dirs = QStringLiteral("/etc/xdg");
-  return QDir::cleanPath(dirs) + QStringLiteral("/Norvane/registry/HKLM.reg");
+  return SystemConfigFolders().constFirst() + QStringLiteral("/Norvane/registry/HKLM.reg");
 }
 
 void TRegistry::SetRootKey(TRootKey root) {

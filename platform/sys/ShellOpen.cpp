@@ -14,7 +14,7 @@ namespace {
 QStringList associationFiles() {
   QStringList files;
   files << SpecialFolderPath(CSIDL_APPDATA) + "/mimeapps.list";
-  for (const QString& d : QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")).split(':', Qt::SkipEmptyParts))
+  for (const QString& d : SystemConfigFolders())
     files << d + "/mimeapps.list";
   QStringList dataDirs{SpecialFolderPath(CSIDL_LOCAL_APPDATA)};
   QString sys = QString::fromLocal8Bit(qgetenv("XDG_DATA_DIRS"));

@@ -45,6 +45,22 @@ TEST(Environment, FoldersFollowTheXdgPlaces) {
   EXPECT_EQ(SpecialFolderPath(CSIDL_DESKTOPDIRECTORY), home.path("home/Schreibtisch"));
 }
 
+TEST(Environment, SystemConfigFoldersKeepTheAbsoluteOnes) {
+  TempHome home;
+  const struct {
+    const char* value;
+    QStringList want;
+  } cases[] = {
+      {"", {"/etc/xdg"}},
+      {"relative:only", {"/etc/xdg"}},
+      {"relative:/a/b/::/c", {"/a/b", "/c"}},
+  };
+  for (const auto& c : cases) {
+    home.set("XDG_CONFIG_DIRS", c.value);
+    EXPECT_EQ(SystemConfigFolders(), c.want) << c.value;
+  }
+}
+
 TEST(Processes, ListsThisProgramWithItsModules) {
   const QString self = ProgramFilePath();
   ASSERT_TRUE(self.endsWith("platform_environment_test"));
