@@ -6,6 +6,7 @@
 #include "library/ContentVocabulary.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "uikit/options/SarnOptionsDlg.h"
 
 #include <cstring>
 
@@ -58,4 +59,20 @@ TStringList UserDocumentLogLines(const TXMLElementHolder& doc) {
     copy->AsStrings(lines);
   }
   return lines;
+}
+
+QStringList SharedSections(TSarnOptionsDlg& options) {
+  static const struct {
+    const char* option;
+    const QString& section;
+  } kSharedSections[] = {
+      {"SharedPresentation", cv::SEQUENCES},
+      {"SharedReportConfig", cv::SESSIONCONFIG},
+      {"SharedNotes", cv::USERNOTES},
+      {"SharedFavorites", cv::FAVORITES},
+  };
+  QStringList sections;
+  for (const auto& ss : kSharedSections)
+    if (options.GetBooleanValue(QString::fromLatin1(ss.option))) sections << ss.section;
+  return sections;
 }

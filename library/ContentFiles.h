@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
+class TSarnOptionsDlg;
 class TXML;
 class TXMLElement;
 class TXMLElementHolder;
@@ -22,3 +24,6 @@ TXMLElement* VelmoraRoot(const TXMLElementHolder* holder);
 QByteArray DocumentBytes(const TXML& doc);
 // The lines of a user document for the log: the session log's titles and notes are left out.
 TStringList UserDocumentLogLines(const TXMLElementHolder& doc);
+// The sections the shared information file carries for this installation, as the options choose them
+// (SharedPresentation, SharedReportConfig, SharedNotes, SharedFavorites), in that order.
+QStringList SharedSections(TSarnOptionsDlg& options);

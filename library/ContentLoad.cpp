@@ -334,10 +334,8 @@ void TContentLoad::LoadShared() {
   TXMLElement* root = VelmoraRoot(doc.get());
   s.sharedMVSRevision = root ? StrToIntDef(root->GetAttribute(cv::REVISION), 0) : 0;
   if (!root) return;
-  if (host.Options().GetBooleanValue(QStringLiteral("SharedPresentation"))) TakeSharedSection(root, cv::SEQUENCES);
-  if (host.Options().GetBooleanValue(QStringLiteral("SharedReportConfig"))) TakeSharedSection(root, cv::SESSIONCONFIG);
-  if (host.Options().GetBooleanValue(QStringLiteral("SharedNotes"))) TakeSharedSection(root, cv::USERNOTES);
-  if (host.Options().GetBooleanValue(QStringLiteral("SharedFavorites"))) TakeSharedSection(root, cv::FAVORITES);
+  for (const QString& section : SharedSections(host.Options()))
+    TakeSharedSection(root, section);
 }
 
 void TContentLoad::TakeSharedSection(TXMLElement* sharedRoot, const QString& sectionName) {

@@ -12,17 +12,6 @@
 #include <algorithm>
 
 namespace {
-struct TSharedSection {
-  const char* option;
-  const QString& section;
-};
-const TSharedSection kSharedSections[] = {
-    {"SharedPresentation", cv::SEQUENCES},
-    {"SharedReportConfig", cv::SESSIONCONFIG},
-    {"SharedNotes", cv::USERNOTES},
-    {"SharedFavorites", cv::FAVORITES},
-};
-
 const char* const kSharedChanged =
     "The shared information file has been changed by either Velmora running on\r\nanother computer or another user "
     "on this computer.\r\n\r\nIf you save now, you will overwrite all changes made by the other Velmora "
@@ -117,9 +106,9 @@ std::unique_ptr<TXML> TContentSave::BuildUserDocument() {
 std::unique_ptr<TXML> TContentSave::BuildSharedSections(TXMLElement* root) const {
   auto doc = std::make_unique<TXML>();
   TXMLElement* shared = doc->NewElement(cv::VELMORA);
-  for (const TSharedSection& ss : kSharedSections)
-    if (host.Options().GetBooleanValue(QString::fromLatin1(ss.option)) && root)
-      AddClone(shared, root->GetFirstElementByName(ss.section));
+  if (root)
+    for (const QString& section : SharedSections(host.Options()))
+      AddClone(shared, root->GetFirstElementByName(section));
   return doc;
 }
 
