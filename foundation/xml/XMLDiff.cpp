@@ -146,15 +146,6 @@ TXMLElement* changedChild(TXMLElementHolder* T, const TXMLElement* b, const TXML
   return E;
 }
 
-bool sameAttributeLines(const TXMLElement* b, const TXMLElement* n) {
-  const TStringList& x = b->Attributes();
-  const TStringList& y = n->Attributes();
-  if (x.Count() != y.Count()) return false;
-  for (int i = 0; i < x.Count(); ++i)
-    if (x[i] != y[i]) return false;
-  return true;
-}
-
 void cleanUp(TXMLElementHolder* T) {
   auto isSkip = [](const TXMLElement* e) { return isMarker(e, dmSkip); };
   auto isInsert = [](const TXMLElement* e) { return isMarker(e, dmInsert); };
@@ -203,13 +194,14 @@ void TXMLElementHolder::XMLFromDiff(const TXMLElementHolder* baseXML, const TXML
     case TDiffStep::dsSame:
       if (IdenticalElements(b, n, true))
         NewElement(kSkip + n->Name());
-      else if (b->ElementCount() == 0 && n->ElementCount() == 0 && sameAttributeLines(b, n)) {
+      else if (b->ElementCount() == 0 && n->ElementCount() == 0 &&
+               SameAttributeLines(b->Attributes(), n->Attributes())) {
         // Only the text differs: the new child replaces the base child.
         NewElement(kDelete + b->Name());
         AddElement(renamedCopy(n, kInsert + n->Name()));
       } else {
         TXMLElement* E = NewElement(n->Name());
-        if (!sameAttributeLines(b, n)) E->Attributes().Assign(n->Attributes());
+        if (!SameAttributeLines(b->Attributes(), n->Attributes())) E->Attributes().Assign(n->Attributes());
         E->XMLFromDiff(b, n);
       }
       ++bi, ++ni;

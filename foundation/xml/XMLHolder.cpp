@@ -200,12 +200,9 @@ bool TXMLElementHolder::IdenticalElements(const TXMLElementHolder* e, const TXML
   const auto* ee = dynamic_cast<const TXMLElement*>(e);
   const auto* fe = dynamic_cast<const TXMLElement*>(f);
   if (ee && fe) {
-    if (ee->Name() != fe->Name() || ee->Value() != fe->Value()) return false;
-    const TStringList& a = ee->Attributes();
-    const TStringList& b = fe->Attributes();
-    if (a.Count() != b.Count()) return false;
-    for (int i = 0; i < a.Count(); ++i)
-      if (a[i] != b[i]) return false;
+    if (ee->Name() != fe->Name() || ee->Value() != fe->Value() ||
+        !SameAttributeLines(ee->Attributes(), fe->Attributes()))
+      return false;
     if (!subElements) return true;
   }
   if (e->ElementCount() != f->ElementCount()) return false;

@@ -1,6 +1,8 @@
 // How the XML model compares names.
 #pragma once
 
+#include "platform/rtl/StringList.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -30,4 +32,11 @@ inline QStringView AttributeLineName(const QString& line) {
 inline QStringView AttributeLineValue(const QString& line) {
   const qsizetype eq = line.indexOf(u'=');
   return eq < 0 ? QStringView() : QStringView(line).mid(eq + 1);
+}
+// The same attribute lines in the same order, compared exactly.
+inline bool SameAttributeLines(const TStringList& a, const TStringList& b) {
+  if (a.Count() != b.Count()) return false;
+  for (int i = 0; i < a.Count(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
