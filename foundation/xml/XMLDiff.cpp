@@ -28,12 +28,13 @@ const QString kInsert = QStringLiteral("velmora:PLUS_");
 // Beyond this many cells the table would take too much memory: the changed lines are then given as
 // removed and added whole, which is still a true difference, only a longer one.
 constexpr size_t kMaxTableCells = size_t(1) << 25;
+// A cell holds at most the shorter side's length, which within the limit is below 5793.
+static_assert(kMaxTableCells < size_t(0xFFFF) * 0xFFFF, "LCS cells are 16 bits wide");
 
-// The LCS table over the lines before the common tail, in the smallest cell type that holds its values.
-template <class Cell>
+// The LCS table over the lines before the common tail.
 void walkTable(const TStringList& A, const TStringList& B, int n, int m, std::vector<TDiffStep>& steps) {
   const size_t w = static_cast<size_t>(m) + 1;
-  std::vector<Cell> L((static_cast<size_t>(n) + 1) * w, 0);
+  std::vector<uint16_t> L((static_cast<size_t>(n) + 1) * w, 0);
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= m; ++j)
       L[i * w + j] = A[i - 1] == B[j - 1] ? L[(i - 1) * w + j - 1] + 1 : std::max(L[i * w + j - 1], L[(i - 1) * w + j]);
@@ -80,10 +81,8 @@ std::vector<TDiffStep> DiffSteps(const TStringList& A, const TStringList& B) {
       steps.push_back({TDiffStep::dsAdded, -1, j});
     for (int i = n - 1; i >= 0; --i)
       steps.push_back({TDiffStep::dsRemoved, i, -1});
-  } else if (std::min(n, m) < 0xFFFF)
-    walkTable<uint16_t>(A, B, n, m, steps);
-  else
-    walkTable<uint32_t>(A, B, n, m, steps);
+  } else
+    walkTable(A, B, n, m, steps);
   std::reverse(steps.begin(), steps.end());
   return steps;
 }
