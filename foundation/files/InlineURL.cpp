@@ -45,8 +45,8 @@ AttributeValue findValue(const QString& tag, const QString& attribute, Qt::CaseS
 }
 
 bool isRelative(const QString& v) {
-  return !v.startsWith("file://") && !v.startsWith("https://") && !v.startsWith("http://") && !v.startsWith('/') &&
-         !v.startsWith('\\') && !(v.size() > 1 && v[1] == ':');
+  return !v.startsWith("file://") && !v.startsWith("https://") && !v.startsWith("http://") &&
+         !TSarnImageFiles::IsRooted(v);
 }
 
 QString resolveValue(const QString& URL, const QString& value) {
@@ -71,7 +71,7 @@ QString base64Lines(const QByteArray& data) {
 bool TSarnImageFiles::insideTree(const QString& name) const {
   if (name.contains("://")) return false;
   const QString path = QDir::cleanPath(QString(name).replace('\\', '/'));
-  if (path.startsWith('/') || (path.size() > 1 && path[1] == ':'))
+  if (IsRooted(path))
     return !fBaseDir.isEmpty() && path.size() > fBaseDir.size() &&
            QString::compare(path.left(fBaseDir.size()), fBaseDir, Qt::CaseInsensitive) == 0;
   return path != ".." && !path.startsWith("../");

@@ -16,16 +16,15 @@ std::function<void(const QString& text)> ImageFilesWarning;
 
 namespace {
 
-// Drive ("C:") or a leading separator; "*" is an ordinary character here.
-bool isRooted(const QString& name) {
-  return name.startsWith('/') || name.startsWith('\\') || (name.size() >= 2 && name[1] == ':' && name[0].isLetter());
-}
-
 QString unified(const QString& path) {
   return QString(path).replace('\\', '/');
 }
 
 } // namespace
+
+bool TSarnImageFiles::IsRooted(const QString& name) {
+  return name.startsWith('/') || name.startsWith('\\') || (name.size() >= 2 && name[1] == ':' && name[0].isLetter());
+}
 
 struct TSarnImageFiles::SearchState {
   int imageFile = -1; // the container being searched; -1 while loose files are searched
@@ -126,7 +125,7 @@ void TSarnImageFiles::GetFileList(TStringList& sl) const {
 // Names
 
 QString TSarnImageFiles::LocalFilename(const QString& filename) const {
-  if (fBaseDir.isEmpty() || isRooted(filename)) return filename;
+  if (fBaseDir.isEmpty() || IsRooted(filename)) return filename;
   return fBaseDir + unified(AdjustedFilename(filename));
 }
 
@@ -134,7 +133,7 @@ QString TSarnImageFiles::AdjustedFilename(const QString& filename) const {
   if (fBaseDir.isEmpty()) return filename;
   QString folder = unified(ExtractFilePath(filename));
   if (folder.isEmpty()) folder = ".";
-  if (!isRooted(folder)) folder = QDir::currentPath() + '/' + folder;
+  if (!IsRooted(folder)) folder = QDir::currentPath() + '/' + folder;
   folder = QDir::cleanPath(folder) + '/';
   if (folder.size() < fBaseDir.size() || QString::compare(folder.left(fBaseDir.size()), fBaseDir, Qt::CaseInsensitive))
     return filename;
@@ -160,7 +159,7 @@ std::unique_ptr<TStream> TSarnImageFiles::OpenFile(const QString& aFilename, boo
     if (LoggingEnabled) LogLine("QVX.Opened File: " + aFilename + " (localOverride file)");
     return s;
   }
-  if (!isRooted(adjusted))
+  if (!IsRooted(adjusted))
     for (auto it = imageFiles.rbegin(); it != imageFiles.rend(); ++it)
       if (auto s = (*it)->openStream(adjusted, oaCreateNever)) {
         if (LoggingEnabled) LogLine("QVX.Opened File: " + aFilename + " (" + (*it)->Name() + ")");
@@ -179,7 +178,7 @@ bool TSarnImageFiles::FileExists(const QString& aFilename) {
   const QString adjusted = AdjustedFilename(aFilename);
   CheckPathChars(adjusted);
   if ((fLocalOverride & loLocalOverride) && looseExists(aFilename)) return true;
-  if (!isRooted(adjusted))
+  if (!IsRooted(adjusted))
     for (auto& f : imageFiles)
       if (f->FileExists(adjusted)) return true;
   return (fLocalOverride & loLocalDefault) && looseExists(aFilename);
@@ -189,7 +188,7 @@ int TSarnImageFiles::FileAge(const QString& aFilename) {
   const QString adjusted = AdjustedFilename(aFilename);
   CheckPathChars(adjusted);
   if ((fLocalOverride & loLocalOverride) && looseExists(aFilename)) return ::FileAge(LocalFilename(aFilename));
-  if (!isRooted(adjusted))
+  if (!IsRooted(adjusted))
     for (auto& f : imageFiles)
       if (f->FileExists(adjusted)) return f->FileAge(adjusted);
   if ((fLocalOverride & loLocalDefault) && looseExists(aFilename)) return ::FileAge(LocalFilename(aFilename));

@@ -34,6 +34,8 @@ public:
   // Each container's name, with the container as the line's object.
   void GetFileList(TStringList& sl) const;
 
+  // A name that starts with a drive ("C:") or a separator; "*" is an ordinary character here.
+  static bool IsRooted(const QString& name);
   QString LocalFilename(const QString& filename) const;
   QString AdjustedFilename(const QString& filename) const;
 
