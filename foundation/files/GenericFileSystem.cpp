@@ -4,6 +4,8 @@
 #include "platform/rtl/StringList.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
@@ -34,6 +36,11 @@ void splitPath(const QString& path, QString& folder, QString& name) {
   int i = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
   folder = path.left(i + 1);
   name = path.mid(i + 1);
+}
+
+// The folder's real path on disk, links resolved; empty when it is no folder there.
+QString realFolder(const QString& folder) {
+  return QFileInfo(ResolveFileCase(folder)).canonicalFilePath();
 }
 
 [[noreturn]] void abstractError() {
@@ -89,12 +96,21 @@ int TFileSystem::FindAllFirst(const QString& path, int attr, TSearchRec& sr) {
   data->list.Add(mask);
   data->list.Add(folder);
   data->attr = attr;
+  // A folder reached again through a link is listed once, so that a link loop cannot grow the list
+  // without end.
+  QSet<QString> seen{realFolder(folder)};
   for (int i = 1; i < data->list.Count(); ++i) {
     const QString dir = data->list[i];
     TSearchRec sub;
     if (FindFirst(dir + "*.*", faDirectory, sub) != 0) continue;
     do {
-      if ((sub.Attr & faDirectory) && sub.Name != "." && sub.Name != "..") data->list.Add(dir + sub.Name + '\\');
+      if (!(sub.Attr & faDirectory) || sub.Name == "." || sub.Name == "..") continue;
+      const QString found = dir + sub.Name + '\\';
+      const QString real = realFolder(found);
+      if (real.isEmpty() || !seen.contains(real)) {
+        seen.insert(real);
+        data->list.Add(found);
+      }
     } while (FindNext(sub) == 0);
     FindClose(sub);
   }

@@ -16,6 +16,19 @@ void touch(const QString& path, const QByteArray& data = "x") {
   f.write(data);
 }
 
+// The names a recursive search finds, in the order found.
+QStringList foundEverywhere(TFileSystem& fs, const QString& mask) {
+  QStringList names;
+  TSearchRec sr;
+  if (fs.FindAllFirst(mask, faNormal, sr) == 0) {
+    do
+      names << sr.Name;
+    while (fs.FindAllNext(sr) == 0);
+  }
+  fs.FindAllClose(sr);
+  return names;
+}
+
 class NativeFiles : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -111,17 +124,21 @@ TEST_F(NativeFiles, RecursiveSearchIsBreadthFirst) {
   touch(root + "a/deep/third.dat");
   touch(root + "b/second.dat");
   touch(root + "b/other.txt");
-  QStringList names;
+  EXPECT_EQ(foundEverywhere(fs, root + "*.dat"), QStringList({"top.dat", "first.dat", "second.dat", "third.dat"}));
   TSearchRec sr;
-  if (fs.FindAllFirst(root + "*.dat", faNormal, sr) == 0) {
-    do
-      names << sr.Name;
-    while (fs.FindAllNext(sr) == 0);
-  }
-  fs.FindAllClose(sr);
-  EXPECT_EQ(names, QStringList({"top.dat", "first.dat", "second.dat", "third.dat"}));
   EXPECT_NE(fs.FindAllFirst(root + "*.none", faNormal, sr), 0);
   fs.FindAllClose(sr);
+}
+
+TEST_F(NativeFiles, RecursiveSearchListsALinkedFolderOnce) {
+  // Two links back up make a loop that would double the folders to search at every level.
+  TNativeFileSystem& fs = GlobalNativeFileSystem();
+  touch(root + "top.dat");
+  touch(root + "a/first.dat");
+  ASSERT_TRUE(QFile::link(root, root + "a/up"));
+  ASSERT_TRUE(QFile::link(root, root + "a/again"));
+  ASSERT_TRUE(QFile::link(root + "a", root + "b"));
+  EXPECT_EQ(foundEverywhere(fs, root + "*.dat"), QStringList({"top.dat", "first.dat"}));
 }
 
 } // namespace
