@@ -121,7 +121,6 @@ TSarnFileSystem::TSarnFileSystem(const QString& AFilename, bool readOnly) : TFil
 TSarnFileSystem::TSarnFileSystem(const QString& myName, TStream* AStream, bool takeOwnership, int fileVersion)
     : TFileSystem(myName) {
   if (takeOwnership) ownedStream.reset(AStream);
-  isMyStream = takeOwnership;
   fileStream = myStream = AStream;
   myStreamIsWritable = true;
   myStreamTime = Now();

@@ -100,7 +100,6 @@ private:
   // Seeks the container stream and reads, as one step that no other reader of this container interleaves.
   int64_t readAt(int64_t offset, void* buffer, int64_t count);
 
-  bool isMyStream = true;
   bool isInitialized = false;
   bool myStreamIsWritable = false;
   std::unique_ptr<TStream> ownedStream;          // the file stream when the container owns it
