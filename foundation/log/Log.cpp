@@ -110,12 +110,17 @@ void writeCacheLocked() {
   }
 }
 
+// The lines as one step, so that no other thread's lines come between them. Callers build them
+// first: nothing is read or computed while the lock is held.
+void writeLines(const QStringList& lines) {
+  std::lock_guard lock(logLock());
+  writeLocked(lines);
+}
+
 } // namespace
 
 void LogLine(const QString& text) {
-  if (!LoggingEnabled) return;
-  std::lock_guard lock(logLock());
-  writeLocked({text});
+  if (LoggingEnabled) writeLines({text});
 }
 
 void LogIf(uint32_t bits, const QString& text) {
@@ -123,22 +128,17 @@ void LogIf(uint32_t bits, const QString& text) {
 }
 
 void LogStrings(const TStringList& lines) {
-  if (!LoggingEnabled) return;
-  std::lock_guard lock(logLock());
-  writeLocked(lines.ToQStringList());
+  if (LoggingEnabled) writeLines(lines.ToQStringList());
 }
 
 void LogTextFile(const QString& fileName) {
-  if (!LoggingEnabled) return;
-  std::lock_guard lock(logLock());
-  writeLocked(SplitLines(ReadTextFile(NativePath(fileName), kMaxCopiedFileSize)));
+  if (LoggingEnabled) writeLines(SplitLines(ReadTextFile(NativePath(fileName), kMaxCopiedFileSize)));
 }
 
 void LogSystemInfo() {
   if (!LoggingEnabled) return;
-  std::lock_guard lock(logLock());
-  writeLocked({"Initialization: " + GetCommandLineText(), "Windows: " + OperatingSystemText(),
-               "Graphics: " + DisplayDeviceText(), "Logging level: 0x" + IntToHex(LoggingLevel, 8)});
+  writeLines({"Initialization: " + GetCommandLineText(), "Windows: " + OperatingSystemText(),
+              "Graphics: " + DisplayDeviceText(), "Logging level: 0x" + IntToHex(LoggingLevel, 8)});
 }
 
 void SetLogFileName(const QString& base) {
