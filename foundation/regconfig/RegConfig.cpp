@@ -18,8 +18,21 @@ std::function<QVector<TMonitorInfo>()>& monitorSource() {
   return source;
 }
 
+// The source's monitors, else the screen's, the primary one first.
 QVector<TMonitorInfo> monitors() {
-  return monitorSource() ? monitorSource()() : QVector<TMonitorInfo>();
+  if (monitorSource()) return monitorSource()();
+  QVector<TMonitorInfo> list;
+  const TScreen* screen = Screen();
+  const int count = screen->MonitorCount();
+  if (count == 0) return list;
+  const TDisplayMonitor primary = screen->PrimaryMonitor();
+  list.append({primary.BoundsRect, primary.WorkareaRect});
+  for (int i = 0; i < count; ++i)
+    if (i != primary.MonitorNum) {
+      const TDisplayMonitor m = screen->Monitors(i);
+      list.append({m.BoundsRect, m.WorkareaRect});
+    }
+  return list;
 }
 
 // The monitor that holds the point, else the one whose bounds lie nearest to it.

@@ -214,3 +214,18 @@ TEST_F(RegConfigTest, WindowLocations) {
     EXPECT_EQ(rc->GetSetting(QString("dlgNotes") + s), QVariant(QString()));
   EXPECT_TRUE(rc->GetTruth("dlgNotes.Maximized"));
 }
+
+TEST_F(RegConfigTest, WithoutAMonitorSourceThePlaceIsKeptOnTheScreen) {
+  ASSERT_GT(Screen()->MonitorCount(), 0);
+  const QRect work = Screen()->PrimaryMonitor().WorkareaRect;
+  TRegConfig rc(nullptr);
+  rc.SetKeyBase(kKey);
+  rc.SetKeyLocation(rkCurrentUser);
+  TForm lost(nullptr);
+  lost.SetName("dlgLost");
+  lost.SetBounds(work.right() + 5000, 100, 200, 100);
+  rc.SaveLocation(&lost);
+  rc.RestoreLocation(&lost, false);
+  EXPECT_EQ(lost.BoundsRect(),
+            QRect(work.left() + (work.width() - 200) / 2, work.top() + (work.height() - 100) / 2, 200, 100));
+}
