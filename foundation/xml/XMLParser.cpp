@@ -32,11 +32,11 @@ qsizetype TXMLParser::skipComment(qsizetype i, qsizetype tagEnd) const {
   return close < 0 ? n : close + 3;
 }
 
-qsizetype TXMLParser::skipBlanksAndComments(qsizetype i) const {
+qsizetype TXMLParser::skipBlanksAndComments(qsizetype i) {
   for (;;) {
     i = skipBlanks(i);
     if (!isCommentAt(i)) return i;
-    i = skipComment(i, const_cast<TXMLParser*>(this)->scanTag(i, false));
+    i = skipComment(i, scanTag(i, false));
   }
 }
 

@@ -31,7 +31,7 @@ private:
   bool isCommentAt(qsizetype i) const;
   // The position after the comment whose tag starts at i and whose first ">" outside quotes is at tagEnd.
   qsizetype skipComment(qsizetype i, qsizetype tagEnd) const;
-  qsizetype skipBlanksAndComments(qsizetype i) const;
+  qsizetype skipBlanksAndComments(qsizetype i);
   // The first ">" outside double quotes after the "<" at i, or -1; fills fItems when asked.
   qsizetype scanTag(qsizetype i, bool collectItems);
   bool isEndTagAt(qsizetype i, const QString& name) const;
