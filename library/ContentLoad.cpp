@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QHash>
 #include <algorithm>
-#include <array>
 #include <functional>
 
 namespace {
@@ -65,36 +64,27 @@ TXMLElement* EnsurePlaceholder(TXMLElement* list, const QString& name) {
 // IndirectXMLFromXML, found without walking a list for every reference. A list is indexed on first use.
 class TReferenceIndex {
 public:
-  explicit TReferenceIndex(const TContentStore& s)
-      : fKinds{{{s.MoviesXML, cv::MOVIE, {}, false},
-                {s.PredefinedImagesXML, cv::Image, {}, false},
-                {s.AllPresentationsXML, cv::PRESENTATION, {}, false}}} {}
+  explicit TReferenceIndex(const TContentStore& s) : fStore(s) {}
   TXMLElement* Find(const QString& element, const QString& name) {
-    for (TKind& k : fKinds)
-      if (SameText(element, k.element)) {
-        if (!k.indexed) Index(k);
-        return k.byName.value(name);
-      }
-    return nullptr;
+    TXMLElement* list = fStore.ReferenceList(element);
+    if (!list) return nullptr;
+    auto indexed = fByList.find(list);
+    if (indexed == fByList.end()) indexed = fByList.insert(list, Index(list, element));
+    return indexed->value(name);
   }
 
 private:
-  struct TKind {
-    TXMLElement* list;
-    const QString& element;
+  static QHash<QString, TXMLElement*> Index(TXMLElement* list, const QString& element) {
     QHash<QString, TXMLElement*> byName;
-    bool indexed;
-  };
-  static void Index(TKind& k) {
-    k.indexed = true;
-    if (!k.list) return;
-    k.byName.reserve(k.list->ElementCount());
+    byName.reserve(list->ElementCount());
     // Walked from the end, so that the first element of a name is the one kept.
-    for (int i = k.list->ElementCount() - 1; i >= 0; --i)
-      if (TXMLElement* e = k.list->GetElement(i); SameText(e->Name(), k.element))
-        k.byName.insert(e->GetAttribute(cv::Name), e);
+    for (int i = list->ElementCount() - 1; i >= 0; --i)
+      if (TXMLElement* e = list->GetElement(i); SameText(e->Name(), element))
+        byName.insert(e->GetAttribute(cv::Name), e);
+    return byName;
   }
-  std::array<TKind, 3> fKinds;
+  const TContentStore& fStore;
+  QHash<TXMLElement*, QHash<QString, TXMLElement*>> fByList;
 };
 
 // The state of one LoadXML call.

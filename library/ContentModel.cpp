@@ -98,15 +98,15 @@ TXMLElement* TContentStore::XMLFromParallel(TXMLElement* parallelXML, TXMLElemen
   return entry;
 }
 
+TXMLElement* TContentStore::ReferenceList(const QString& element) const {
+  if (SameText(element, cv::Image)) return PredefinedImagesXML;
+  if (SameText(element, cv::MOVIE)) return MoviesXML;
+  if (SameText(element, cv::PRESENTATION)) return AllPresentationsXML;
+  return nullptr;
+}
+
 TXMLElement* TContentStore::IndirectXMLFromXML(TXMLElement* xml) const {
-  if (!xml) return nullptr;
-  TXMLElement* list = nullptr;
-  if (IsElement(xml, cv::Image))
-    list = PredefinedImagesXML;
-  else if (IsElement(xml, cv::MOVIE))
-    list = MoviesXML;
-  else if (IsElement(xml, cv::PRESENTATION))
-    list = AllPresentationsXML;
+  TXMLElement* list = xml ? ReferenceList(xml->Name()) : nullptr;
   if (!list) return nullptr;
   const QString name = xml->GetAttribute(cv::Name);
   for (TXMLElement* c = list->GetFirstElementByName(xml->Name()); c; c = list->GetNextElementByName(c))

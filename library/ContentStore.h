@@ -83,6 +83,9 @@ public:
   QString NotesFromXML(TXMLElement* xml, const QString& tag, bool allowUser = true) const;
   TXMLElement* XMLFromParallel(TXMLElement* parallelXML, TXMLElement* likeMe, bool createIfNotPresent, int level) const;
   TXMLElement* IndirectXMLFromXML(TXMLElement* xml) const;
+  // The content list that references of an element name (Image, MOVIE, PRESENTATION) resolve into; nothing for
+  // other names.
+  TXMLElement* ReferenceList(const QString& element) const;
   QString IndirectAttributeFromXML(TXMLElement* xml, const QString& tag, bool localise, bool fallBackToSelf,
                                    int level) const;
   QString IndirectAttributeFromXMLdefault(TXMLElement* xml, const QString& tag) const {
