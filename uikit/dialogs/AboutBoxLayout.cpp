@@ -23,20 +23,17 @@ QSize LayoutAboutRows(QList<TAboutRowItem>& items) {
     if (!it.centred) widths[it.row] += it.width + 10;
   }
   QMap<int, int> tops;
-  int top = 20, previousHeight = 0, lastTop = 20, lastHeight = 0;
-  bool first = true;
+  // top and height end as the last row's.
+  int top = 20, height = 0;
   for (auto it = heights.cbegin(); it != heights.cend(); ++it) {
-    if (!first && previousHeight > 0) top += previousHeight + 9;
-    first = false;
+    if (height > 0) top += height + 9;
     tops[it.key()] = top;
-    previousHeight = it.value();
-    lastTop = top;
-    lastHeight = it.value();
+    height = it.value();
   }
   for (TAboutRowItem& it : items) it.top = tops.value(it.row);
   int width = 0;
   for (int w : widths) width = std::max(width, w);
-  return QSize(width, lastTop + lastHeight);
+  return QSize(width, top + height);
 }
 
 QString AboutVersionText(const QString& format, const QString& suffix) {
