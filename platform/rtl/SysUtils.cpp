@@ -42,6 +42,16 @@ QString pad(const QString& s, int width, bool left) {
   return left ? s + QString(width - s.size(), ' ') : QString(width - s.size(), ' ') + s;
 }
 
+// An integer argument as "%u" and "%x" show it: a negative 32-bit value as its 32-bit pattern.
+uint64_t unsignedValue(int64_t v) {
+  return v < 0 && v >= INT32_MIN ? uint64_t(v) & 0xFFFFFFFFull : uint64_t(v);
+}
+
+// Zeros in front up to digits characters.
+QString zeroPadded(const QString& s, int digits) {
+  return s.size() < digits ? QString(digits - s.size(), '0') + s : s;
+}
+
 QString formatError(const QString& fmt) {
   return QString("Format '%1' invalid or incompatible with argument").arg(fmt);
 }
@@ -117,23 +127,17 @@ QString Format(const QString& fmt, std::initializer_list<TVarRec> args) {
     case 'd':
       if (a.kind() != TVarRec::vtInteger) throw EConvertError(formatError(fmt));
       // The magnitude in unsigned arithmetic: the smallest 64-bit value has no positive counterpart.
-      s = QString::number(a.asInt() < 0 ? 0 - uint64_t(a.asInt()) : uint64_t(a.asInt()));
-      if (prec > s.size()) s = QString(prec - s.size(), '0') + s;
+      s = zeroPadded(QString::number(a.asInt() < 0 ? 0 - uint64_t(a.asInt()) : uint64_t(a.asInt())), prec);
       if (a.asInt() < 0) s = '-' + s;
       break;
     case 'u':
       if (a.kind() != TVarRec::vtInteger) throw EConvertError(formatError(fmt));
-      s = QString::number(uint64_t(a.asInt()) & (a.asInt() < 0 && a.asInt() >= INT32_MIN ? 0xFFFFFFFFull : ~0ull));
-      if (prec > s.size()) s = QString(prec - s.size(), '0') + s;
+      s = zeroPadded(QString::number(unsignedValue(a.asInt())), prec);
       break;
-    case 'x': {
+    case 'x':
       if (a.kind() != TVarRec::vtInteger) throw EConvertError(formatError(fmt));
-      uint64_t v = uint64_t(a.asInt());
-      if (a.asInt() < 0 && a.asInt() >= INT32_MIN) v &= 0xFFFFFFFFull;
-      s = QString::number(v, 16).toUpper();
-      if (prec > s.size()) s = QString(prec - s.size(), '0') + s;
+      s = IntToHex(unsignedValue(a.asInt()), prec);
       break;
-    }
     case 'p':
       if (a.kind() != TVarRec::vtInteger) throw EConvertError(formatError(fmt));
       s = IntToHex(uint64_t(a.asInt()), 16);
@@ -180,11 +184,7 @@ QString IntToStr(int64_t value) {
   return QString::number(value);
 }
 
-QString IntToHex(uint64_t value, int digits) {
-  QString s = QString::number(value, 16).toUpper();
-  if (s.size() < digits) s = QString(digits - s.size(), '0') + s;
-  return s;
-}
+QString IntToHex(uint64_t value, int digits) { return zeroPadded(QString::number(value, 16).toUpper(), digits); }
 
 bool TryStrToInt64(const QString& s, int64_t& value) {
   if (s.isEmpty()) return false;
