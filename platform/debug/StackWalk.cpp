@@ -1,6 +1,7 @@
 #include "platform/debug/StackWalk.h"
 
-#include <cxxabi.h>
+#include "platform/rtl/Objects.h"
+
 #include <dwarf.h>
 #include <elfutils/libdw.h>
 #include <elfutils/libdwfl.h>
@@ -71,10 +72,7 @@ Dwfl* readySymbols() {
 
 // The demangled name without the compiler's " [clone .cold]" and similar marks of split copies.
 QString demangled(const char* name) {
-  int status = 0;
-  char* d = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-  QString r = QString::fromLocal8Bit(status == 0 && d ? d : name);
-  std::free(d);
+  const QString r = DemangledName(name);
   const int clone = r.indexOf(QLatin1String(" [clone "));
   return clone > 0 ? r.left(clone) : r;
 }

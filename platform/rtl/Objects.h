@@ -16,3 +16,6 @@ public:
 };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// A compiler's symbol or type name as the code spells it; the name as it stands when it is no mangled one.
+QString DemangledName(const char* mangled);
