@@ -1,5 +1,7 @@
 #include "playback/CacheLists.h"
 
+#include <algorithm>
+
 int64_t ScaleLimit(int64_t v, int num, int den) { return int64_t(__int128(v) * num / den); }
 
 int64_t TFrameTraits::bytes(const AVFrame* f) {
@@ -15,17 +17,20 @@ void TPacketTraits::release(AVPacket* p) { AVProc.av_packet_free(&p); }
 
 int64_t TPacketTraits::compare(const AVPacket* p, int64_t dts) { return PacketCompare(p, dts); }
 
-int64_t FrameCompare(const AVFrame* frame, int64_t pts) {
-  int64_t span = frame->pkt_duration > 0 ? frame->pkt_duration : 1;
-  if (frame->pts <= pts && pts - frame->pts < span) return 0;
-  return pts - frame->pts;
+namespace {
+
+// 0 when key lies in [start, start + duration) (an entry without a duration spans its start only),
+// otherwise key - start.
+int64_t SpanCompare(int64_t start, int64_t duration, int64_t key) {
+  if (start <= key && key - start < std::max<int64_t>(duration, 1)) return 0;
+  return key - start;
 }
 
-int64_t PacketCompare(const AVPacket* packet, int64_t dts) {
-  int64_t span = packet->duration > 0 ? packet->duration : 1;
-  if (packet->dts <= dts && dts - packet->dts < span) return 0;
-  return dts - packet->dts;
-}
+} // namespace
+
+int64_t FrameCompare(const AVFrame* frame, int64_t pts) { return SpanCompare(frame->pts, frame->pkt_duration, pts); }
+
+int64_t PacketCompare(const AVPacket* packet, int64_t dts) { return SpanCompare(packet->dts, packet->duration, dts); }
 
 void TFrameList::Add(const AVFrame* frame) {
   AVFrame* copy = AVProc.av_frame_alloc();

@@ -259,12 +259,6 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
   }
   AVStream* st = mm->audioStream;
   int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-  // The reference is compared with decode positions, which are in video ticks.
-  auto inVideoTicks = [this, st](int64_t ats) {
-    if (mm->videoStream == nullptr) return ats;
-    AVRational a = st->time_base, b = mm->videoStream->time_base;
-    return int64_t(__int128(ats) * a.num * b.den / (__int128(a.den) * b.num));
-  };
   if (p != nullptr) {
     if (p->pts >= mm->notifyAudioTS.load()) mm->ATTrigger.SetEvent();
     const int64_t dts = p->dts;
@@ -278,13 +272,14 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
       AVProc.av_packet_free(&p);
       return TSUnset;
     }
-    return inVideoTicks(dts);
+    // The reference is compared with decode positions, which are in video ticks.
+    return mm->AudioToVideoTicks(dts);
   }
   if (st->duration == AV_NOPTS_VALUE) return TSUnset;
   int64_t key = start + st->duration;
   if (mm->AudioDict->ContainsKey(key)) return TSUnset;
   mm->AudioDict->AddEndMarker(key);
-  return inVideoTicks(key);
+  return mm->AudioToVideoTicks(key);
 }
 
 // The decoder contexts stay for CloseMovie, which frees them once no thread can use them.

@@ -225,10 +225,7 @@ int64_t TFFMpegMovie::setDecodeSeek(int64_t vts, int64_t ats) {
   int64_t nv = notifyVideoTS.load();
   if (isSet(vts) && nv < v) v = nv;
   if (isSet(ats) && audioStream != nullptr) {
-    // The audio position in video ticks (in audio ticks when there is no video).
-    AVRational a = audioStream->time_base;
-    AVRational b = videoStream != nullptr ? videoStream->time_base : a;
-    int64_t f = int64_t(__int128(ats) * a.num * b.den / (__int128(a.den) * b.num));
+    int64_t f = AudioToVideoTicks(ats);
     if (f < v || notifyAudioTS.load() < ats) v = f;
   }
   if (!isSet(decodeSeekTS) || atEOF.load() || (isSet(vts) && v != nv)) {
@@ -240,6 +237,12 @@ int64_t TFFMpegMovie::setDecodeSeek(int64_t vts, int64_t ats) {
   }
   if (isSet(v) && decodeThreadRunning.load() && !isDecodeThread()) DTTrigger.SetEvent();
   return decodeSeekTS;
+}
+
+int64_t TFFMpegMovie::AudioToVideoTicks(int64_t ats) const {
+  if (videoStream == nullptr || audioStream == nullptr) return ats;
+  AVRational a = audioStream->time_base, b = videoStream->time_base;
+  return int64_t(__int128(ats) * a.num * b.den / (__int128(a.den) * b.num));
 }
 
 int64_t TFFMpegMovie::CacheBytes() {

@@ -52,6 +52,8 @@ public:
   // Turns the positions the video and the audio thread wait for (either unset) into one decode
   // position, wakes the decode thread and returns the decode position.
   int64_t setDecodeSeek(int64_t vts, int64_t ats);
+  // An audio position in video ticks, the unit of decode positions (unchanged without video).
+  int64_t AudioToVideoTicks(int64_t ats) const;
   // Prunes both caches around the shown position; with force, lowers their limits until they
   // lose a fifth. Returns true when the caches hold as many bytes as before.
   bool PruneCache(bool force);
