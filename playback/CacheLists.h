@@ -77,13 +77,20 @@ protected:
   }
 
 private:
+  // Chooses the entries to drop from both ends first and then erases them in two ranges, so that
+  // pruning a long list under its lock takes one pass.
   bool pruneTo(int64_t preserve, int64_t target) {
-    int64_t before = size;
-    while (size >= target && !fItems.empty()) {
-      __int128 first = __int128(preserve) - Traits::key(fItems.front());
-      __int128 last = __int128(Traits::key(fItems.back())) - preserve;
-      removeAt(last < first ? 0 : Count() - 1);
+    const int64_t before = size;
+    size_t lo = 0, hi = fItems.size();
+    while (size >= target && lo < hi) {
+      __int128 first = __int128(preserve) - Traits::key(fItems[lo]);
+      __int128 last = __int128(Traits::key(fItems[hi - 1])) - preserve;
+      size -= Traits::bytes(last < first ? fItems[lo++] : fItems[--hi]);
     }
+    for (size_t i = hi; i < fItems.size(); ++i) Traits::release(fItems[i]);
+    for (size_t i = 0; i < lo; ++i) Traits::release(fItems[i]);
+    fItems.erase(fItems.begin() + std::ptrdiff_t(hi), fItems.end());
+    fItems.erase(fItems.begin(), fItems.begin() + std::ptrdiff_t(lo));
     return size != before;
   }
 
