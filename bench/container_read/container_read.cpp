@@ -1,6 +1,7 @@
 // Reading a 500 MB container (four large entries and 10,000 small ones) through entry streams against
 // reading the same bytes from plain files, and the time to open the container and look up every name.
 // The fixture is written once into the build folder (bench/container_read/fixture) and reused.
+#include "bench/RunsReporter.h"
 #include "foundation/files/QVFImageFile.h"
 #include "tools/qvnwriter/QVNWriter.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -119,29 +119,16 @@ BENCHMARK(BM_ContainerEntryStreams)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_PlainFiles)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_OpenAndLookUpEveryName)->Unit(benchmark::kMillisecond);
 
-// Prints the console report and remembers each benchmark's throughput for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      auto it = r.counters.find("bytes_per_second");
-      if (it != r.counters.end()) throughput[r.benchmark_name()] = it->second.value;
-    }
-  }
-  std::map<std::string, double> throughput;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   makeFixture();
-  RatioReporter reporter;
+  TRunsReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double container = reporter.throughput["BM_ContainerEntryStreams/min_time:3.000"];
-  const double plain = reporter.throughput["BM_PlainFiles/min_time:3.000"];
+  const double container = reporter.Counter("BM_ContainerEntryStreams", "bytes_per_second");
+  const double plain = reporter.Counter("BM_PlainFiles", "bytes_per_second");
   if (container > 0 && plain > 0)
     printf("\nentry streams: %.0f MB/s, plain files: %.0f MB/s, ratio %.2f (target: at least 0.90)\n", container / 1e6,
            plain / 1e6, container / plain);

@@ -1,6 +1,7 @@
 // Loading and merging the content and user files, and saving the user file, against the bare parse of
 // the same files into our model and pugixml's parse of them, and against our writer alone.
 // Target: load and merge within 1.5 times our bare parse; save within 2 times our writer.
+#include "bench/RunsReporter.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/ContentStore.h"
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <pugixml.hpp>
 
 namespace {
@@ -143,27 +143,16 @@ BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Writer)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's time per iteration for the ratios printed at the end.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions the median stands for the benchmark.
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-        times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 } // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  TRatioReporter reporter;
+  TRunsReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = reporter.times;
-  auto ratio = [&](const char* a, const char* b) { return t.count(a) && t[b] > 0 ? t[a] / t[b] : 0.0; };
+  auto ratio = [&](const char* a, const char* b) {
+    const double below = reporter.RealTime(b);
+    return below > 0 ? reporter.RealTime(a) / below : 0.0;
+  };
   std::printf("load and merge / our bare parse: %.2f (target 1.5 or less)\n", ratio("BM_LoadAndMerge", "BM_BareParse"));
   std::printf("our bare parse / pugixml parse:  %.2f\n", ratio("BM_BareParse", "BM_PugixmlParse"));
   std::printf("save / our writer:               %.2f (target 2 or less)\n", ratio("BM_Save", "BM_Writer"));

@@ -1,5 +1,6 @@
 // Reading a content-like document of about 10 MB into our model, with pugixml and libxml2 on the same
 // text; writing it back; and a First/Next walk over many children. Prints MB/s and our ratios.
+#include "bench/RunsReporter.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/Streams.h"
 
@@ -8,8 +9,6 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -126,29 +125,17 @@ BENCHMARK(Libxml2)->Unit(benchmark::kMillisecond);
 BENCHMARK(OurWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstNextWalk)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
 
-// Keeps the processor time per iteration of each run (steadier than wall time on a busy machine) for the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        seconds[r.benchmark_name()] = r.cpu_accumulated_time / static_cast<double>(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   xmlInitParser();
   std::printf("Document: %.1f MB, %lld characters\n", bytes().size() / 1e6, static_cast<long long>(text().size()));
-  TRatioReporter reporter;
+  TRunsReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto mbs = [&](const char* name) {
-    auto it = reporter.seconds.find(name);
-    return it == reporter.seconds.end() ? 0.0 : bytes().size() / 1e6 / it->second;
+    const double seconds = reporter.CpuSeconds(name);
+    return seconds > 0 ? bytes().size() / 1e6 / seconds : 0.0;
   };
   const double ours = mbs("OurParse"), load = mbs("OurLoadFromStream"), pugi = mbs("Pugixml"), lx = mbs("Libxml2");
   std::printf("\nMB/s: ours %.0f (from a stream %.0f), pugixml %.0f, libxml2 %.0f, writing back %.0f\n", ours, load,

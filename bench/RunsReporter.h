@@ -1,0 +1,45 @@
+// The console report of a benchmark program, keeping each benchmark's run by its function name for
+// the ratios the program prints at the end: its single run or, with repetitions, the median.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class TRunsReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if ((r.run_type == Run::RT_Iteration && r.iterations > 0) || r.aggregate_name == "median")
+        fRuns[r.run_name.function_name] = r;
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // Each is 0 for a benchmark that did not run.
+  // Wall time per iteration, in the benchmark's unit.
+  double RealTime(const std::string& name) const {
+    const Run* r = find(name);
+    return r != nullptr ? r->GetAdjustedRealTime() : 0.0;
+  }
+  // Processor seconds per iteration (steadier than wall time on a busy machine).
+  double CpuSeconds(const std::string& name) const {
+    const Run* r = find(name);
+    return r != nullptr ? r->cpu_accumulated_time / static_cast<double>(r->iterations) : 0.0;
+  }
+  double Counter(const std::string& name, const std::string& counter) const {
+    const Run* r = find(name);
+    if (r == nullptr) return 0.0;
+    auto it = r->counters.find(counter);
+    return it != r->counters.end() ? it->second.value : 0.0;
+  }
+
+private:
+  const Run* find(const std::string& name) const {
+    auto it = fRuns.find(name);
+    return it != fRuns.end() ? &it->second : nullptr;
+  }
+
+  std::map<std::string, Run> fRuns;
+};
