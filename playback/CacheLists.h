@@ -134,8 +134,11 @@ public:
   void Add(int64_t dts, AVPacket* p);
   // Takes the packet unless one is held at its dts already; false then, and the caller keeps it.
   bool AddIfMissing(AVPacket* p);
-  bool ContainsKey(int64_t dts) const { return covers(FindIndex(dts), dts); }
-  AVPacket* GetItem(int64_t dts) const { return ContainsKey(dts) ? (*this)[FindIndex(dts)] : nullptr; }
+  AVPacket* GetItem(int64_t dts) const {
+    int i = FindIndex(dts);
+    return covers(i, dts) ? (*this)[i] : nullptr;
+  }
+  bool ContainsKey(int64_t dts) const { return GetItem(dts) != nullptr; }
   // The packet with this dts or the first one after it.
   bool TryGetValue(int64_t dts, AVPacket*& p) const;
   // The dts of the latest packet that starts in [low, high), or -1.
