@@ -35,6 +35,10 @@ void HandOverIfRunning() {
   LogLine(QStringLiteral("Passing parameters: ") + text);
   // The running instance brings itself to the front; the focus of another process's window is its own.
   SendSideload(window, text);
+  // Ends at once, with no last line: but the lines kept in memory (--LogCache) still reach the file, and
+  // the start-up lock file goes.
+  StartupLock.Release();
+  FinishLogging();
   std::_Exit(0);
 }
 

@@ -72,13 +72,26 @@ TEST_F(Smoke, ShowsTheMainWindowHandsOverAndClosesCleanly) {
   EXPECT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save(kOutput + "/velmora-main.png"));
 
-  // A second start that names a presentation hands it over and ends; the first keeps running.
-  std::unique_ptr<QProcess> second(Start({"-S", "Quick check"}));
+  // A second start that names a presentation hands it over and ends; the first keeps running. The lines
+  // it logged into memory still reach its log file, and it leaves no start-up lock behind.
+  std::unique_ptr<QProcess> second(
+      Start({"-S", "Quick check", "--Logging", "--LogCache", "--Logfile", home.path("handover")}));
+  ASSERT_TRUE(second->waitForStarted(10000));
+  const qint64 secondPid = second->processId();
   ASSERT_TRUE(second->waitForFinished(20000));
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_EQ(first->state(), QProcess::Running);
   EXPECT_NE(FindWindow(QString::fromLatin1(kMainWindowClass)), HWND(0));
+  const QStringList logs = QDir(home.path("")).entryList({"handover *.log"}, QDir::Files);
+  ASSERT_EQ(logs.size(), 1);
+  QFile log(home.path(logs[0]));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray logged = log.readAll();
+  EXPECT_TRUE(logged.contains("Passing parameters: -p\r\n")) << logged.toStdString();
+  EXPECT_FALSE(logged.contains("Last line at"));
+  ASSERT_TRUE(QDir(home.path("run/velmora-windows")).exists());
+  EXPECT_FALSE(QFile::exists(home.path(QString("run/velmora-windows/Velmora.starting.%1").arg(secondPid))));
 
   // Closing goes through the close action: the user file is saved and the process ends by itself.
   SendMessage(window, WM_CLOSE, 0, 0);
