@@ -107,12 +107,15 @@ void TfVelmora::PostUnique(unsigned Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 // Until the viewer is built, the current item shows as the placeholder picture of the main screen,
-// drawn large enough that the stretched viewer only ever scales it down.
+// drawn large enough that the stretched viewer only ever scales it down. It is the same for every item:
+// drawn once, not on every refresh.
 void TfVelmora::SetMovie(TXMLElement* xml, bool, bool, bool) {
   lastDisplayedMovieXML = xml;
   if (!iMain) return;
-  const QImage art = RenderShellArt(QStringLiteral("iDefaultMovie"), 1280, 720);
-  if (!art.isNull()) iMain->Picture()->Bitmap()->SetImage(art);
+  if (iMain->Picture()->Width() == 0) {
+    const QImage art = RenderShellArt(QStringLiteral("iDefaultMovie"), 1280, 720);
+    if (!art.isNull()) iMain->Picture()->Bitmap()->SetImage(art);
+  }
   iMain->Show();
 }
 
