@@ -28,7 +28,6 @@ public:
   void LockUpdate();
   void UnlockUpdate();
   bool UpdatesLocked() const { return fLockUpdateCounter > 0; }
-  const QList<TDeferUpdateRecord>& Records() const { return deferredUpdates; }
 
 private:
   int IndexOf(TWinControl* aControl) const;

@@ -96,8 +96,7 @@ public:
   TImageCache* anImageCache = nullptr; // the picture cache, made by CheckFilenames
   TControl* sibMenu = nullptr;
 
-  // The component of that name (nil when the form has none).
-  TComponent* Component(const QString& name) const { return FindComponent(name); }
+  // The action or control of that name (nil when the form has none of that kind).
   TAction* Action(const QString& name) const;
   TControl* Control(const QString& name) const;
 
@@ -169,7 +168,6 @@ public:
   void LockUpdate() { fDeferred.LockUpdate(); }
   void UnlockUpdate() { fDeferred.UnlockUpdate(); }
   bool UpdatesLocked() const { return fDeferred.UpdatesLocked(); }
-  TDeferredUpdates& DeferredUpdates() { return fDeferred; }
   void RepaintMainArea();
   void VelmoraIdle(TObject* Sender, bool& Done);
   // A debug text, written to the log when debugMode is 1 or more.
@@ -199,8 +197,8 @@ public:
   void EnableAutoPlay(bool on);
   void SetScreenMode(TScreenMode mode);
 
-  // Counts of the refreshes handled, for the diagnostics of the message handlers.
-  int refreshMovieCount = 0, refreshAllCount = 0;
+  // The number of refreshes of the current item handled, for the diagnostics of the message handlers.
+  int refreshMovieCount = 0;
 
 private:
   friend void BuildVelmoraForm(TfVelmora* Form);

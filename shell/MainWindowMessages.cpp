@@ -82,8 +82,7 @@ void TfVelmora::WMRefreshMovie(TMessage& Message) {
 void TfVelmora::WMRefreshInfo(TMessage&) {}
 
 void TfVelmora::WMRefreshAll(TMessage& Message) {
-  fHost->Debug(QStringLiteral("WMRefreshAll: %1").arg(Message.WParam));
-  ++refreshAllCount;
+  Debug(QStringLiteral("WMRefreshAll: %1").arg(Message.WParam));
 }
 
 void TfVelmora::WMHideSplash(TMessage&) {

@@ -22,7 +22,6 @@ public:
   // Takes this process's lock; false when the lock file cannot be made.
   bool Acquire();
   void Release();
-  bool Held() const { return fFd >= 0; }
 
   // The lock file of a process.
   static QString LockFileName(qint64 pid);
