@@ -286,6 +286,13 @@ const TFormEntry kForm[] = {
     {"iCacheMap", "TImage", "pLiveMemoryStatus", 4, 20, 190, 50, N, 0, kTL},
 };
 
+// A component owned by the form, under its name.
+template <class T> T* NewNamed(TComponent* Owner, const char* Name) {
+  auto* c = new T(Owner);
+  c->SetName(QString::fromLatin1(Name));
+  return c;
+}
+
 // The control of a class. The kit's search box and drop-downs are not placed yet: each stands in as the
 // standard control of the same role, in the program's colours.
 TControl* StandIn(const QString& cls, TComponent* owner) {
@@ -329,10 +336,8 @@ TControl* StandIn(const QString& cls, TComponent* owner) {
 
 void Style(TControl* c, const QString& cls, unsigned flags) {
   c->SetParentColor(false);
-  TColor color = cls.startsWith("TSarnPanel") || cls == "TPanel" ? kPanel : kArea;
-  if (cls == "TSarnSearch" || cls == "TSarnDropdown" || cls == "TSarnDropdownBox") color = kArea;
-  if (flags & fBlack) color = kArea;
-  c->SetColor(color);
+  // Panels in the panel colour unless marked black; every other control (and stand-in) on the area colour.
+  c->SetColor((cls == "TSarnPanel" || cls == "TPanel") && !(flags & fBlack) ? kPanel : kArea);
   c->SetParentFont(false);
   c->Font()->SetName(QStringLiteral("Segoe UI"));
   c->Font()->SetSize(flags & fBold ? 11 : 9);
@@ -345,7 +350,7 @@ void Style(TControl* c, const QString& cls, unsigned flags) {
       b->SetImageCount(ShellButtonStripFrames);
     }
   } else if (auto* i = dynamic_cast<TImage*>(c)) {
-    const QImage art = RenderShellArt(QString::fromLatin1(c->Name().toLatin1()), c->Width(), c->Height());
+    const QImage art = RenderShellArt(c->Name(), c->Width(), c->Height());
     if (!art.isNull()) i->Picture()->Bitmap()->SetImage(art);
   }
 }
@@ -466,8 +471,7 @@ TShortCut KeyText(const QString& text) {
 
 void BuildActions(TfVelmora* Form) {
   for (const TActionEntry& e : kActions) {
-    auto* a = new TAction(Form);
-    a->SetName(QString::fromLatin1(e.Name));
+    auto* a = NewNamed<TAction>(Form, e.Name);
     a->SetActionList(Form->alMain);
     a->SetCategory(QString::fromLatin1(e.Category));
     a->SetCaption(QString::fromUtf8(e.Caption));
@@ -614,17 +618,14 @@ const TMenuEntry kContextMenu[] = {
 };
 
 template <size_t N> void BuildMenu(TfVelmora* Form, const char* Name, const TMenuEntry (&Entries)[N]) {
-  auto* menu = new TPopupMenu(Form);
-  menu->SetName(QString::fromLatin1(Name));
-  TMenuItem* into = menu->Items();
+  TMenuItem* into = NewNamed<TPopupMenu>(Form, Name)->Items();
   for (const TMenuEntry& e : Entries) {
     const QString action = QString::fromLatin1(e.Action);
     if (action == "<") {
       into = into->Parent();
       continue;
     }
-    auto* item = new TMenuItem(Form);
-    item->SetName(QString::fromLatin1(e.Name));
+    auto* item = NewNamed<TMenuItem>(Form, e.Name);
     if (action == "-")
       item->SetCaption(action);
     else if (action != ">")
@@ -636,15 +637,15 @@ template <size_t N> void BuildMenu(TfVelmora* Form, const char* Name, const TMen
 }
 
 void BuildTimer(TfVelmora* Form, TTimer*& Field, const char* Name, unsigned Interval, bool Enabled) {
-  Field = new TTimer(Form);
-  Field->SetName(QString::fromLatin1(Name));
+  Field = NewNamed<TTimer>(Form, Name);
   Field->SetEnabled(Enabled);
   Field->SetInterval(Interval);
 }
 
-void BuildDialog(TOpenDialog* d, const char* Name, const char* Title, const char* Filter, const char* Ext,
+template <class TDialog>
+void BuildDialog(TfVelmora* Form, const char* Name, const char* Title, const char* Filter, const char* Ext,
                  TOpenOptions Options) {
-  d->SetName(QString::fromLatin1(Name));
+  TOpenDialog* d = NewNamed<TDialog>(Form, Name);
   d->SetTitle(QString::fromLatin1(Title));
   d->SetFilter(QString::fromLatin1(Filter));
   d->SetDefaultExt(QString::fromLatin1(Ext));
@@ -652,16 +653,12 @@ void BuildDialog(TOpenDialog* d, const char* Name, const char* Title, const char
 }
 
 void BuildFolderPicker(TfVelmora* Form, const char* Name, const char* Caption) {
-  auto* b = new TBrowseFolderDlg(Form);
-  b->SetName(QString::fromLatin1(Name));
-  b->SetCaption(QString::fromLatin1(Caption));
+  NewNamed<TBrowseFolderDlg>(Form, Name)->SetCaption(QString::fromLatin1(Caption));
 }
 
 // The about box, shown as the splash while the window is created.
 void BuildAboutBox(TfVelmora* Form) {
-  Form->abMain = new TAboutBoxDlg(Form);
-  TAboutBoxDlg* ab = Form->abMain;
-  ab->SetName(QStringLiteral("abMain"));
+  TAboutBoxDlg* ab = Form->abMain = NewNamed<TAboutBoxDlg>(Form, "abMain");
   ab->BeginLoading(); // read with the form: the splash shows once the form is loaded
   ab->SplashTime = 1500;
   ab->AllowSuppress = true;
@@ -695,23 +692,19 @@ void BuildVelmoraForm(TfVelmora* Form) {
   Form->SetColor(kArea);
 
   // Non-visual components.
-  Form->rcMain = new TRegConfig(Form);
-  Form->rcMain->SetName(QStringLiteral("rcMain"));
+  Form->rcMain = NewNamed<TRegConfig>(Form, "rcMain");
   Form->rcMain->SetKeyLocation(rkCurrentUserOrLocalMachine);
   Form->rcMain->SetPreviousVersions(true);
   Form->rcMain->OmitPreviousList().Add(QStringLiteral("CurrentPage"));
-  Form->xlMain = new TXlate(Form);
-  Form->xlMain->SetName(QStringLiteral("xlMain"));
+  Form->xlMain = NewNamed<TXlate>(Form, "xlMain");
   Form->xlMain->SetRegConfig(Form->rcMain);
   Form->xlMain->OnGetContext = [Form](TObject* Sender) { Form->xlMainGetContext(Sender); };
-  Form->odMain = new TSarnOptionsDlg(Form);
-  Form->odMain->SetName(QStringLiteral("odMain"));
+  Form->odMain = NewNamed<TSarnOptionsDlg>(Form, "odMain");
   Form->odMain->SetdefaultLoadFrom(oslRegistry);
   Form->odMain->SetRegConfig(Form->rcMain);
   Form->odMain->SetdefaultWidth(800);
   Form->odMain->SetdefaultHeight(600);
-  Form->alMain = new TActionList(Form);
-  Form->alMain->SetName(QStringLiteral("alMain"));
+  Form->alMain = NewNamed<TActionList>(Form, "alMain");
   BuildTimer(Form, Form->tDragDelay, "tDragDelay", 0, false);
   BuildTimer(Form, Form->tFrame, "tFrame", 30, false);
   BuildTimer(Form, Form->tCheckUpdate, "tCheckUpdate", 2000, false);
@@ -723,31 +716,29 @@ void BuildVelmoraForm(TfVelmora* Form) {
   BuildTimer(Form, Form->tFeatureSetName, "tFeatureSetName", 400, false);
   BuildTimer(Form, Form->tAutoScroll, "tAutoScroll", 0, false);
   const TOpenOptions kOpen = ofPathMustExist | ofFileMustExist, kSave = ofOverwritePrompt;
-  BuildDialog(new TOpenDialog(Form), "odSession", "Open session", "Session Recording|*.mvx", "mvx", kOpen);
-  BuildDialog(new TSaveDialog(Form), "sdSession", "Save session", "Session Recording|*.mvx", "mvx", kSave);
+  BuildDialog<TOpenDialog>(Form, "odSession", "Open session", "Session Recording|*.mvx", "mvx", kOpen);
+  BuildDialog<TSaveDialog>(Form, "sdSession", "Save session", "Session Recording|*.mvx", "mvx", kSave);
   const char* kPresentationFilter = "Presentation File|*.qvf|Presentations File (old)|*.mvx";
-  BuildDialog(new TOpenDialog(Form), "odImportSequence", "Import Presentation", kPresentationFilter, "qvf", kOpen);
-  BuildDialog(new TSaveDialog(Form), "sdExportSequence", "Save Presentation", kPresentationFilter, "qvf", kSave);
-  BuildDialog(new TOpenDialog(Form), "odViewFile", "Import Presentation", "", "", kOpen);
+  BuildDialog<TOpenDialog>(Form, "odImportSequence", "Import Presentation", kPresentationFilter, "qvf", kOpen);
+  BuildDialog<TSaveDialog>(Form, "sdExportSequence", "Save Presentation", kPresentationFilter, "qvf", kSave);
+  BuildDialog<TOpenDialog>(Form, "odViewFile", "Import Presentation", "", "", kOpen);
   // The platform has one file dialog of each kind: the newer-style twins are the same dialogs.
-  BuildDialog(new TOpenDialog(Form), "fodSession", "Open session", "Session Recording|*.mvx", "mvx", kOpen);
-  BuildDialog(new TSaveDialog(Form), "fsdSession", "Save session", "Session Recording|*.mvx", "mvx", kSave);
-  BuildDialog(new TOpenDialog(Form), "fodImportSequence", "Import Presentation file", kPresentationFilter, "qvf",
+  BuildDialog<TOpenDialog>(Form, "fodSession", "Open session", "Session Recording|*.mvx", "mvx", kOpen);
+  BuildDialog<TSaveDialog>(Form, "fsdSession", "Save session", "Session Recording|*.mvx", "mvx", kSave);
+  BuildDialog<TOpenDialog>(Form, "fodImportSequence", "Import Presentation file", kPresentationFilter, "qvf",
               kOpen);
-  BuildDialog(new TSaveDialog(Form), "fsdExportSequence", "Save Presentation", kPresentationFilter, "qvf", kSave);
-  BuildDialog(new TOpenDialog(Form), "fodViewFile", "Open file", "", "", kOpen);
-  BuildDialog(new TOpenDialog(Form), "fodAlbum", "Choose Pictures Folder", "", "", kOpen);
-  BuildDialog(new TOpenDialog(Form), "fodSharedMVS", "Velmora Shared Information Folder", "", "", kOpen);
+  BuildDialog<TSaveDialog>(Form, "fsdExportSequence", "Save Presentation", kPresentationFilter, "qvf", kSave);
+  BuildDialog<TOpenDialog>(Form, "fodViewFile", "Open file", "", "", kOpen);
+  BuildDialog<TOpenDialog>(Form, "fodAlbum", "Choose Pictures Folder", "", "", kOpen);
+  BuildDialog<TOpenDialog>(Form, "fodSharedMVS", "Velmora Shared Information Folder", "", "", kOpen);
   BuildFolderPicker(Form, "bfAlbum", "Open folder (of images)");
   BuildFolderPicker(Form, "bfdSharedMVS", "Velmora Shared Information Folder");
-  auto* cd = new TColorDialog(Form);
-  cd->SetName(QStringLiteral("cdMain"));
+  NewNamed<TColorDialog>(Form, "cdMain");
   BuildActions(Form);
   BuildMenu(Form, "pmMain", kMainMenu);
   BuildMenu(Form, "pmSys", kSysMenu);
   BuildMenu(Form, "pmContext", kContextMenu);
-  auto* whatsNew = new TPopupMenu(Form); // filled when the news are shown
-  whatsNew->SetName(QStringLiteral("pmWhatsNew"));
+  NewNamed<TPopupMenu>(Form, "pmWhatsNew"); // filled when the news are shown
   static_cast<TMenuItem*>(Form->FindComponent(QStringLiteral("mMainMainScreen")))->SetVisible(false);
   Form->FindComponent(QStringLiteral("mMainClearsession"))->SetTag(1);
 
