@@ -232,6 +232,8 @@ private:
   QString fSideloadPresentation, fSideloadMovie;
   TXMLElement* fSideloadChosen = nullptr;
   bool fHandOverRegistered = false;
+  // The stored screen mode and window location have been read back: from then on closing stores them.
+  bool fSettingsRestored = false;
 };
 
 // The main window, from its creation by the entry routine to the end of the run.

@@ -69,7 +69,9 @@ void TfVelmora::UnregisterForHandOver() {
 
 void TfVelmora::FormClose(TObject*, TCloseAction&) {
   LogIf(llClosing, QStringLiteral("FormClose - start"));
-  SaveAllSettings();
+  // A close that comes while the window is still being shown (the pending messages are processed on the
+  // way) would store the designed defaults over the user's full screen, screen mode and window location.
+  if (fSettingsRestored) SaveAllSettings();
   odMain->SetImagePanel(nullptr); // the panel belongs to the options form freed next
   vlmOptions.reset();
   UnregisterForHandOver();

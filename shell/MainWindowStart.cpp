@@ -598,6 +598,7 @@ void TfVelmora::FormShow(TObject*) {
                                                                        : smNormal;
   SetScreenMode(currentScreenMode);
   previousScreenMode = TScreenMode(std::clamp(rcMain->GetInteger(QStringLiteral("PreviousScreen")), 0, int(smInFlux)));
+  fSettingsRestored = true;
   ShowNoActivate();
   PostUnique(WM_RefreshMovie, 1);
   PostMessage(Handle(), WM_RefreshInfo, 0, 0);
