@@ -98,9 +98,9 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
   return total;
 }
 
-QByteArray TStream::ReadAll() {
+QByteArray TStream::ReadAll(int64_t maxSize) {
   QByteArray out;
-  if (!readRest(*this, kInMemoryLimit, out)) throw EReadError("Stream too large to read into memory");
+  if (!readRest(*this, std::min(maxSize, kInMemoryLimit), out)) throw EReadError("Stream too large to read into memory");
   return out;
 }
 

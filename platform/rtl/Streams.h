@@ -25,8 +25,9 @@ public:
   void WriteBuffer(const void* buffer, int64_t count);
   // Copies count bytes from source's position (0: the whole source from its start); returns the bytes copied.
   int64_t CopyFrom(TStream& source, int64_t count);
-  // The rest of the stream from its position.
-  QByteArray ReadAll();
+  // The rest of the stream from its position; raises EReadError when it holds more than maxSize
+  // bytes (never more than fit into one piece of memory), whatever size the stream reports.
+  QByteArray ReadAll(int64_t maxSize = INT64_MAX);
 };
 
 enum : uint32_t {

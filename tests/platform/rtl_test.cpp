@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 TEST(Format, Table) {
@@ -143,6 +144,21 @@ TEST(Streams, ReadAllDoesNotTrustAReportedSizeOfZero) {
   EXPECT_TRUE(cmdline.contains("platform_rtl_test"));
   // Some cannot even seek to their end.
   EXPECT_TRUE(ReadFileBytes("/proc/self/maps", 64 << 20).contains("platform_rtl_test"));
+}
+
+TEST(Streams, ReadAllStopsAtItsLimitWhateverTheSizeSays) {
+  // A stream that reports no size and never ends.
+  struct TEndless : TStream {
+    int64_t Read(void* buffer, int64_t count) override {
+      std::memset(buffer, 'x', size_t(count));
+      return count;
+    }
+    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t, TSeekOrigin) override { return 0; }
+  } endless;
+  EXPECT_THROW(endless.ReadAll(100000), EReadError);
+  TMemoryStream memory(QByteArray(10, 'm'));
+  EXPECT_EQ(memory.ReadAll(10).size(), 10);
 }
 
 // The locale's formats in the Windows notation: the hour's clock follows the AM/PM marker, the time zone

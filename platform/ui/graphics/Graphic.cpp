@@ -46,7 +46,7 @@ void TGraphic::SaveToFile(const QString& fileName) const {
 QByteArray ReadPictureBytes(TStream& stream) {
   const int64_t left = stream.Size() - stream.Position();
   if (left > kMaxPictureBytes) throw EInvalidGraphic("Picture is too large");
-  return stream.ReadAll();
+  return stream.ReadAll(kMaxPictureBytes); // also when the stream's size was wrong
 }
 
 QImage DecodePicture(const QByteArray& bytes, const char* format, const QString& errorText) {
