@@ -104,7 +104,7 @@ const uint8_t* TBitmap::ScanLine(int row) const {
 }
 
 TColor TBitmap::TransparentColor() const {
-  if (fTransparentColor != clDefault || fImage.isNull()) return fTransparentColor;
+  if (fImage.isNull()) return clDefault;
   return FromQColor(fImage.pixelColor(0, Height() - 1));
 }
 
@@ -159,7 +159,6 @@ void TBitmap::AssignGraphic(const TGraphic& source) {
     fImage = bitmap->fImage;
     fPixelFormat = bitmap->fPixelFormat;
     fAlphaFormat = bitmap->fAlphaFormat;
-    fTransparentColor = bitmap->fTransparentColor;
     SetTransparent(source.Transparent());
     Changed();
     return;

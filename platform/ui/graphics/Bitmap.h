@@ -35,9 +35,8 @@ public:
   const uint8_t* ScanLine(int row) const;
 
   TCanvas* Canvas() { return &fCanvas; }
-  // With Transparent set, pixels of this colour are not drawn; by default the bottom-left pixel's.
+  // With Transparent set, pixels of this colour are not drawn: the bottom-left pixel's.
   TColor TransparentColor() const;
-  void SetTransparentColor(TColor value) { fTransparentColor = value; }
 
   // The picture itself, for the layer's drawing code; SetImage takes any image and picks the
   // matching pixel format.
@@ -69,6 +68,5 @@ private:
   QImage fImage;
   TPixelFormat fPixelFormat = pfDevice;
   TAlphaFormat fAlphaFormat = afIgnored;
-  TColor fTransparentColor = clDefault;
   TBitmapCanvas fCanvas{this};
 };

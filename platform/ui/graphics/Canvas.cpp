@@ -94,16 +94,6 @@ void TCanvas::LineTo(int x, int y) {
   p->drawLine(start, end);
 }
 
-void TCanvas::Polyline(const QList<QPoint>& points) {
-  if (points.isEmpty()) return;
-  TPainterScope p(*this);
-  if (p) {
-    p->setPen(fPen.ToQPen());
-    p->drawPolyline(QPolygon(points));
-  }
-  fPenPos = points.last();
-}
-
 void TCanvas::Polygon(const QList<QPoint>& points) {
   TPainterScope p(*this);
   if (!p || points.size() < 2) return;
@@ -147,16 +137,6 @@ void TCanvas::FrameRect(const QRect& r) {
   TPainterScope p(*this);
   if (!p) return;
   p->setPen(QPen(ToQColor(fBrush.Color()), 1));
-  p->setBrush(Qt::NoBrush);
-  p->drawRect(r.adjusted(0, 0, -1, -1));
-}
-
-void TCanvas::DrawFocusRect(const QRect& r) {
-  if (r.width() <= 0 || r.height() <= 0) return;
-  TPainterScope p(*this);
-  if (!p) return;
-  p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  p->setPen(QPen(Qt::white, 1, Qt::DotLine));
   p->setBrush(Qt::NoBrush);
   p->drawRect(r.adjusted(0, 0, -1, -1));
 }
@@ -284,16 +264,6 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
     }
   }
   fPenPos = QPoint(x + width, y);
-}
-
-void TCanvas::TextRect(const QRect& r, int x, int y, const QString& text) {
-  TPainterScope p(*this);
-  if (!p) return;
-  p->setClipRect(r, Qt::IntersectClip);
-  if (fBrush.Style() != bsClear) p->fillRect(r, ToQColor(fBrush.Color()));
-  p->setFont(fFont.ToQFont());
-  p->setPen(ToQColor(fFont.Color()));
-  p->drawText(x, y + FontMetrics().ascent(), text);
 }
 
 int TCanvas::DrawText(const QString& text, QRect& rect, unsigned format) {

@@ -60,7 +60,6 @@ public:
   QPoint PenPos() const { return fPenPos; }
   void MoveTo(int x, int y) { fPenPos = QPoint(x, y); }
   void LineTo(int x, int y);
-  void Polyline(const QList<QPoint>& points);
   void Polygon(const QList<QPoint>& points);
   void Rectangle(int x1, int y1, int x2, int y2);
   void Rectangle(const QRect& r) { Rectangle(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
@@ -71,8 +70,6 @@ public:
   void FillRect(const QRect& r);
   // A one-pixel frame in the brush's colour.
   void FrameRect(const QRect& r);
-  // Inverts a dotted frame (drawing it twice removes it).
-  void DrawFocusRect(const QRect& r);
 
   // Pixels: reading answers clNone where the surface cannot be read (a control's screen).
   TColor Pixel(int x, int y) const;
@@ -93,8 +90,6 @@ public:
   // Text in the font's colour, its top-left corner at (x, y); the background is filled with the
   // brush unless the brush is clear.
   void TextOut(int x, int y, const QString& text);
-  // As TextOut, clipped to r (and the background of r filled with a solid brush).
-  void TextRect(const QRect& r, int x, int y, const QString& text);
   int TextWidth(const QString& text) const { return TextExtent(text).width(); }
   int TextHeight(const QString& text) const { return TextExtent(text).height(); }
   QSize TextExtent(const QString& text) const;
@@ -108,7 +103,6 @@ public:
   // Serialises drawing between threads (a worker drawing into a bitmap the main thread also reads).
   void Lock() { fLock.lock(); }
   void Unlock() { fLock.unlock(); }
-  bool TryLock() { return fLock.try_lock(); }
 
   // Called after each drawing call (a bitmap tells its own change listeners).
   TNotifyEvent OnChange;

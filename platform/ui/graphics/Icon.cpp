@@ -4,32 +4,22 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QPixmap>
 
 void TIcon::SetSize(int, int) { throw EInvalidGraphicOperation("Cannot change the size of an icon"); }
-
-QIcon TIcon::ToQIcon() const {
-  QIcon icon;
-  for (const QImage& image : fImages) icon.addPixmap(QPixmap::fromImage(image));
-  return icon;
-}
 
 void TIcon::LoadFromBytes(const QByteArray& bytes) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "ICO");
-  QList<QImage> images;
   QImage largest;
   for (int i = 0; i < reader.imageCount() && i < 64; ++i) {
     if (!reader.jumpToImage(i)) break;
     QImage image = reader.read();
     if (image.isNull()) continue;
-    images.append(image);
     if (image.width() * image.height() > largest.width() * largest.height()) largest = image;
   }
   if (largest.isNull()) throw EInvalidGraphic("Icon image is not valid");
-  fImages = images;
   fImage = largest.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   Changed();
 }
@@ -41,13 +31,7 @@ void TIcon::SaveToStream(TStream& stream) const {
 }
 
 void TIcon::AssignGraphic(const TGraphic& source) {
-  if (const auto* icon = dynamic_cast<const TIcon*>(&source)) {
-    fImages = icon->fImages;
-    fImage = icon->fImage;
-  } else {
-    fImage = source.ToImage();
-    fImages = fImage.isNull() ? QList<QImage>() : QList<QImage>{fImage};
-  }
+  fImage = source.ToImage(); // of an icon, its picture itself
   Changed();
 }
 

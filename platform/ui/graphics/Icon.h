@@ -3,9 +3,6 @@
 
 #include "platform/ui/graphics/Graphic.h"
 
-#include <QIcon>
-#include <QList>
-
 class TIcon : public TGraphic {
 public:
   TIcon() = default;
@@ -13,8 +10,6 @@ public:
   int Width() const override { return fImage.width(); }
   int Height() const override { return fImage.height(); }
   void SetSize(int width, int height) override;
-  // Every size the file holds, for the window manager (main thread only).
-  QIcon ToQIcon() const;
 
   void LoadFromBytes(const QByteArray& bytes) override;
   void SaveToStream(TStream& stream) const override;
@@ -25,6 +20,5 @@ protected:
   void AssignGraphic(const TGraphic& source) override;
 
 private:
-  QList<QImage> fImages; // every size the file holds
-  QImage fImage;         // the largest
+  QImage fImage; // the largest the file holds
 };

@@ -5,6 +5,10 @@
 #include <QBuffer>
 #include <QImageReader>
 
+namespace {
+constexpr int kJpegQuality = 90; // of a picture compressed from another kind
+}
+
 int TJPEGImage::Width() const { return fData.isEmpty() ? 0 : Bitmap()->Width(); }
 
 int TJPEGImage::Height() const { return fData.isEmpty() ? 0 : Bitmap()->Height(); }
@@ -69,12 +73,11 @@ void TJPEGImage::AssignGraphic(const TGraphic& source) {
     std::lock_guard other(jpeg->fDecodeLock);
     fData = jpeg->fData;
     fScale = jpeg->fScale;
-    fQuality = jpeg->fQuality;
     fBitmap.reset();
   } else {
     // Compressed from the other picture (what saving a picture as JPEG does).
     const QImage image = source.ToImage();
-    fData = image.isNull() ? QByteArray() : EncodePicture(image.convertToFormat(QImage::Format_RGB32), "JPEG", fQuality);
+    fData = image.isNull() ? QByteArray() : EncodePicture(image.convertToFormat(QImage::Format_RGB32), "JPEG", kJpegQuality);
     fBitmap.reset();
   }
   Changed();

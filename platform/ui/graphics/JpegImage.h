@@ -20,8 +20,6 @@ public:
   void SetSize(int width, int height) override;
   TJPEGScale Scale() const { return fScale; }
   void SetScale(TJPEGScale value);
-  int CompressionQuality() const { return fQuality; }
-  void SetCompressionQuality(int value) { fQuality = value; }
   // The decoded picture (decoded now when needed); it belongs to this object.
   TBitmap* Bitmap() const;
 
@@ -36,7 +34,6 @@ protected:
 private:
   QByteArray fData;
   TJPEGScale fScale = jsFullSize;
-  int fQuality = 90;
   mutable std::unique_ptr<TBitmap> fBitmap;
   mutable std::recursive_mutex fDecodeLock; // a worker and the main thread may both draw it
 };
