@@ -160,3 +160,21 @@ TEST(Pictures, BadPicturesRaiseAndLeaveThePictureAsItWas) {
   }
   EXPECT_THROW(picture.LoadFromFile("/nonexistent/picture.png"), EFOpenError);
 }
+
+TEST(Pictures, CopiesOfEveryKindKeepTheTransparentFlag) {
+  EnsureGuiApplication();
+  TBitmap bitmap;
+  bitmap.SetImage(Pattern(4, 4, QImage::Format_RGB32));
+  bitmap.SetTransparent(true);
+  TPngImage png;
+  png.Assign(&bitmap);
+  TIcon icon;
+  icon.Assign(&png);
+  TJPEGImage jpeg;
+  jpeg.Assign(&icon);
+  TPicture picture;
+  picture.SetGraphic(&jpeg); // a clone
+  for (const TGraphic* graphic : {static_cast<const TGraphic*>(&png), static_cast<const TGraphic*>(&icon),
+                                  static_cast<const TGraphic*>(&jpeg), static_cast<const TGraphic*>(picture.Graphic())})
+    EXPECT_TRUE(graphic->Transparent());
+}

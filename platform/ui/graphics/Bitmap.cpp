@@ -159,11 +159,9 @@ void TBitmap::AssignGraphic(const TGraphic& source) {
     fImage = bitmap->fImage;
     fPixelFormat = bitmap->fPixelFormat;
     fAlphaFormat = bitmap->fAlphaFormat;
-    SetTransparent(source.Transparent());
     Changed();
-    return;
+  } else {
+    SetImage(source.ToImage());
   }
-  SetImage(source.ToImage());
-  SetTransparent(source.Transparent());
 }
 

@@ -22,7 +22,7 @@ void TGraphic::SetTransparent(bool value) {
 
 void TGraphic::Assign(TPersistent* Source) {
   if (const auto* graphic = dynamic_cast<const TGraphic*>(Source)) {
-    if (graphic != this) AssignGraphic(*graphic);
+    if (graphic != this) CopyGraphic(*graphic);
     return;
   }
   TPersistent::Assign(Source);

@@ -43,17 +43,23 @@ public:
   TNotifyEvent OnChange;
 
 protected:
+  // Takes over source's picture (Assign and Clone add its Transparent flag).
   virtual void AssignGraphic(const TGraphic& source) = 0;
   void Changed() {
     if (OnChange) OnChange(this);
   }
   template <class T> static std::unique_ptr<TGraphic> CloneOf(const T& graphic) {
     auto copy = std::make_unique<T>();
-    static_cast<TGraphic*>(copy.get())->AssignGraphic(graphic);
+    static_cast<TGraphic*>(copy.get())->CopyGraphic(graphic);
     return copy;
   }
 
 private:
+  void CopyGraphic(const TGraphic& source) {
+    AssignGraphic(source);
+    SetTransparent(source.Transparent());
+  }
+
   bool fTransparent = false;
 };
 

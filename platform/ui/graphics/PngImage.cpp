@@ -100,11 +100,9 @@ void TPngImage::AssignGraphic(const TGraphic& source) {
     fColor = png->fColor;
     fAlpha = png->fAlpha;
     fHeader = png->fHeader;
-    SetTransparent(source.Transparent());
     Changed();
-    return;
+  } else {
+    SetFromImage(source.ToImage());
   }
-  SetFromImage(source.ToImage());
-  SetTransparent(source.Transparent());
 }
 
