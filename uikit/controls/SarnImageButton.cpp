@@ -117,7 +117,7 @@ void TSarnImageButton::ConvertStrip() {
     fPictures.SetGraphic(&bitmap);
     Picture()->SetGraphic(&bitmap);
     fConverting = false;
-    StripChanged();
+    fStripImage = QImage(); // the rest follows with the image count
   }
   ApplyImageCount();
 }
@@ -212,7 +212,7 @@ void TSarnImageButton::DrawPngFrame(const QRect& Dest, const QPoint& Source, boo
       for (int x = Dest.left(); x < Dest.left() + copyWidth; ++x)
         LightenPixel(line[x * bpp], line[x * bpp + 1], line[x * bpp + 2], 255);
   }
-  Picture()->OnChange(Picture());
+  PictureChanged(); // the rows were written in place
 }
 
 void TSarnImageButton::DrawBitmapFrame(const QRect& Dest, const QPoint& Source, bool Lighten) {
