@@ -213,6 +213,13 @@ TEST(MessageBox, LayoutOfLinksAndSizedBodies) {
   EXPECT_EQ(box->labels[2]->Top(), box->lBody0->Top());
   EXPECT_GT(box->labels[2]->Left(), link->Left() + link->Width() - 1);
 
+  // The box grows to hold every row: rows after a link end above the buttons.
+  box->setText("Title", "Read the !HLink:manual!help.pdf:kniLH! first.\r\nA second row\r\nand a third");
+  box->LayoutBox();
+  ASSERT_EQ(box->labels.size(), 4);
+  for (TLabel* l : box->labels) EXPECT_LE(l->Top() + l->Height(), box->pButtons->Top()) << l->Caption().toStdString();
+  EXPECT_GT(box->labels[3]->Top(), box->lBody0->Top());
+
   box->setText("A rather long title text", "<SIZE w='TitleWidth*3.5'>Some words that wrap");
   box->LayoutBox();
   const int tw = box->TitleWidth();

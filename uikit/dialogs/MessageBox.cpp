@@ -208,7 +208,7 @@ int TMessageBox::TitleWidth() {
   return QFontMetrics(pTitle->Font()->ToQFont()).horizontalAdvance(pTitle->Caption());
 }
 
-int TMessageBox::LayoutPlainBody() {
+QSize TMessageBox::LayoutPlainBody() {
   const int margin = lBody0->Left();
   int running = lBody0->Top();
   int width = TitleWidth() + 2 * margin;
@@ -240,7 +240,7 @@ int TMessageBox::LayoutPlainBody() {
     }
     previous = l;
   }
-  return width;
+  return QSize(width, running);
 }
 
 void TMessageBox::LayoutButtons() {
@@ -290,10 +290,9 @@ void TMessageBox::LayoutBox() {
     fSized = false;
   }
   if (!sizedDone) {
-    width = LayoutPlainBody();
-    running = lBody0->Top();
-    for (TControl* c : labels) running = std::max(running, c->Top() + c->Height());
-    for (TControl* c : images) running = std::max(running, c->Top() + c->Height());
+    const QSize body = LayoutPlainBody();
+    width = body.width();
+    running = body.height();
   }
   SetClientHeight(running + lBody0->Top() + pButtons->Height() - pTitle->Height());
   SetClientWidth(width);

@@ -59,7 +59,8 @@ private:
   void CopyAll();
   void PaintTitle();
   TLabel* NewBodyLabel(const QString& text);
-  int LayoutPlainBody();
+  // Places the body's labels and pictures; returns the box's width and the body's bottom.
+  QSize LayoutPlainBody();
   void LayoutButtons();
 
   QList<bool> fStartsRow;         // per label
