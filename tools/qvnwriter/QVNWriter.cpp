@@ -27,24 +27,21 @@ TQVNWriter::TQVNWriter(const QString& fileName, int format, const QByteArray& ke
   fPos = header.size();
 }
 
-int64_t TQVNWriter::beginEntry(const QString& name) {
+void TQVNWriter::beginEntry(const QString& name, int64_t length, TDateTime time) {
   QByteArray utf8 = QString(name).replace('/', '\\').toUtf8();
   if (utf8.size() > QVFMaxNameLen)
     throw EQVFError(Format("Entry name longer than %d bytes: %s", {QVFMaxNameLen, name}));
-  fItems.push_back({utf8, fPos, 0, 0});
-  return fPos;
+  fItems.push_back({utf8, fPos, length, time});
+  fPos += length;
 }
 
 void TQVNWriter::AddEntry(const QString& name, const QByteArray& data, TDateTime time) {
-  beginEntry(name);
+  beginEntry(name, data.size(), time);
   fOut->WriteBuffer(data.constData(), data.size());
-  fPos += data.size();
-  fItems.back().length = data.size();
-  fItems.back().time = time;
 }
 
 void TQVNWriter::AddEntry(const QString& name, TStream& source, int64_t count, TDateTime time) {
-  beginEntry(name);
+  beginEntry(name, count, time);
   QByteArray buf(1 << 20, Qt::Uninitialized);
   int64_t left = count;
   while (left > 0) {
@@ -53,9 +50,6 @@ void TQVNWriter::AddEntry(const QString& name, TStream& source, int64_t count, T
     fOut->WriteBuffer(buf.constData(), n);
     left -= n;
   }
-  fPos += count;
-  fItems.back().length = count;
-  fItems.back().time = time;
 }
 
 void TQVNWriter::AddFile(const QString& name, const QString& path) {

@@ -28,7 +28,8 @@ public:
   void Finish();
 
 private:
-  int64_t beginEntry(const QString& name);
+  // Enters an entry of length bytes at the current end; its data is written next.
+  void beginEntry(const QString& name, int64_t length, TDateTime time);
   struct Item {
     QByteArray name;
     int64_t start;
