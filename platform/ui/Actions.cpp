@@ -139,53 +139,41 @@ void TAction::SetActionList(TActionList* Value) {
   if (fActionList) fActionList->fActions.append(this);
 }
 
-void TAction::SetCaption(const QString& Value) {
-  if (fCaption == Value) return;
-  fCaption = Value;
+template <class T> void TAction::SetProperty(T& Field, const T& Value) {
+  if (Field == Value) return;
+  Field = Value;
   Change();
 }
 
-void TAction::SetHint(const QString& Value) {
-  if (fHint == Value) return;
-  fHint = Value;
-  Change();
-}
+void TAction::SetCaption(const QString& Value) { SetProperty(fCaption, Value); }
+
+void TAction::SetHint(const QString& Value) { SetProperty(fHint, Value); }
 
 void TAction::SetChecked(bool Value) {
   if (fChecked == Value) return;
   fChecked = Value;
-  // Checking one member of a radio group unchecks the others of its list.
-  if (Value && fGroupIndex > 0 && fActionList)
-    for (TAction* a : fActionList->fActions)
-      if (a != this && a->fGroupIndex == fGroupIndex) a->SetChecked(false);
+  if (Value) UncheckGroup();
   Change();
 }
 
-void TAction::SetEnabled(bool Value) {
-  if (fEnabled == Value) return;
-  fEnabled = Value;
-  Change();
-}
+void TAction::SetEnabled(bool Value) { SetProperty(fEnabled, Value); }
 
-void TAction::SetVisible(bool Value) {
-  if (fVisible == Value) return;
-  fVisible = Value;
-  Change();
-}
+void TAction::SetVisible(bool Value) { SetProperty(fVisible, Value); }
 
 void TAction::SetGroupIndex(int Value) {
   if (fGroupIndex == Value) return;
   fGroupIndex = Value;
-  if (fChecked && fGroupIndex > 0 && fActionList)
-    for (TAction* a : fActionList->fActions)
-      if (a != this && a->fGroupIndex == fGroupIndex) a->SetChecked(false);
+  if (fChecked) UncheckGroup();
 }
 
-void TAction::SetShortCut(TShortCut Value) {
-  if (fShortCut == Value) return;
-  fShortCut = Value;
-  Change();
+// A checked member of a radio group leaves the others of its list unchecked.
+void TAction::UncheckGroup() {
+  if (fGroupIndex <= 0 || !fActionList) return;
+  for (TAction* a : fActionList->fActions)
+    if (a != this && a->fGroupIndex == fGroupIndex) a->SetChecked(false);
 }
+
+void TAction::SetShortCut(TShortCut Value) { SetProperty(fShortCut, Value); }
 
 bool TAction::HasShortCut(TShortCut Key) const {
   if (Key == scNone) return false;

@@ -83,6 +83,10 @@ public:
   bool Execute() override;
 
 private:
+  // Sets a property the linked clients show, telling them when it changed.
+  template <class T> void SetProperty(T& Field, const T& Value);
+  void UncheckGroup();
+
   TActionList* fActionList = nullptr;
   QString fCaption, fHint, fCategory, fHelpKeyword;
   bool fChecked = false, fEnabled = true, fVisible = true, fAutoCheck = false;
