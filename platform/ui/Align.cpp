@@ -3,6 +3,7 @@
 // unaligned children follow their anchors when the parent's client area changes size.
 #include "platform/ui/Controls.h"
 
+#include <QScopedValueRollback>
 #include <vector>
 
 struct TAlignEngine {
@@ -32,14 +33,8 @@ struct TAlignEngine {
   }
 
   static void Place(TControl* C, int L, int T, int W, int H) {
-    C->fAligning = true;
-    try {
-      C->SetBounds(L, T, W, H);
-    } catch (...) {
-      C->fAligning = false;
-      throw;
-    }
-    C->fAligning = false;
+    const QScopedValueRollback aligning(C->fAligning, true);
+    C->SetBounds(L, T, W, H);
   }
 
   static void Position(TControl* C, TAlign Align, QRect& Rect) {

@@ -3,6 +3,8 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/Menus.h"
 
+#include <QScopedValueRollback>
+
 // ---- TMargins, TSizeConstraints ----
 
 void TMargins::Set(int& field, int v) {
@@ -89,9 +91,8 @@ void TControl::SetParentFont(bool Value) {
 // Takes the parent's font when the control follows it.
 void TControl::ParentFontChanged() {
   if (!fParentFont || !fParent || fFont == *fParent->Font()) return;
-  fCopyingFont = true;
+  const QScopedValueRollback copying(fCopyingFont, true);
   fFont.Assign(fParent->Font());
-  fCopyingFont = false;
 }
 
 void TControl::FontChanged() {

@@ -5,8 +5,8 @@
 #include "platform/ui/FormShowHooks.h"
 
 #include <QEventLoop>
+#include <QScopedValueRollback>
 #include <algorithm>
-#include <utility>
 
 QString GetShortHint(const QString& Hint) {
   const int bar = Hint.indexOf('|');
@@ -75,17 +75,11 @@ void TForm::SetWindowState(TWindowState Value) {
 }
 
 void TForm::ShowNoActivate() {
-  const bool was = std::exchange(fShowNoActivate, true);
-  try {
-    if (Visible())
-      WsShowWindow();
-    else
-      Show();
-  } catch (...) {
-    fShowNoActivate = was;
-    throw;
-  }
-  fShowNoActivate = was;
+  const QScopedValueRollback noActivate(fShowNoActivate, true);
+  if (Visible())
+    WsShowWindow();
+  else
+    Show();
 }
 
 void TForm::VisibleChanged() {
@@ -187,6 +181,11 @@ TModalResult TForm::ShowModal() {
   QEventLoop loop;
   fModalLoop = &loop;
   Application()->EnterModal(&loop);
+  const auto leaveModal = [&] {
+    Application()->LeaveModal(&loop);
+    fModalLoop = nullptr;
+    Hide();
+  };
   TCloseAction action = TCloseAction::caHide;
   try {
     Show();
@@ -207,14 +206,10 @@ TModalResult TForm::ShowModal() {
       fModalResult = mrNone;
     }
   } catch (...) {
-    Application()->LeaveModal(&loop);
-    fModalLoop = nullptr;
-    Hide();
+    leaveModal();
     throw;
   }
-  Application()->LeaveModal(&loop);
-  fModalLoop = nullptr;
-  Hide();
+  leaveModal();
   if (action == TCloseAction::caFree) Release();
   return fModalResult;
 }

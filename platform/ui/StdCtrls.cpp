@@ -2,6 +2,8 @@
 
 #include "platform/ui/Forms.h"
 
+#include <QScopedValueRollback>
+
 // ---- TLabel ----
 
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
@@ -144,9 +146,8 @@ void TCustomEdit::SetReadOnly(bool Value) {
 }
 
 void TCustomEdit::EditChanged(const QString& NewText) {
-  fFromWidget = true;
+  const QScopedValueRollback fromWidget(fFromWidget, true);
   SetText(NewText);
-  fFromWidget = false;
 }
 
 void TCustomEdit::TextChanged() {

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QWheelEvent>
 
 Qt::CursorShape CursorShapeOf(TCursor c) {
@@ -202,14 +203,8 @@ void TWinControl::WsSetUpdatesEnabled(bool Value) {
 
 void TControl::WidgetGeometryChanged() {
   const QRect g = fWidget->geometry();
-  fSyncingFromWidget = true;
-  try {
-    SetBounds(g.left(), g.top(), g.width(), g.height());
-  } catch (...) {
-    fSyncingFromWidget = false;
-    throw;
-  }
-  fSyncingFromWidget = false;
+  const QScopedValueRollback syncing(fSyncingFromWidget, true);
+  SetBounds(g.left(), g.top(), g.width(), g.height());
 }
 
 QPoint TControl::ClientOrigin() const {
