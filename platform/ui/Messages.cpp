@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QtGlobal>
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -71,24 +72,36 @@ bool TakeNext(HWND handle, TMsg& out) {
   return false;
 }
 
-void DrainQueue() {
+// Dispatches the messages for Handle (0: every one) that were queued when it began: messages
+// posted meanwhile wait for the next turn, so that a handler posting to itself can neither starve
+// painting and input nor keep a pump from returning. The thread's WM_QUIT ends the toolkit's loop
+// when EndLoopOnQuit; otherwise every WM_QUIT is dropped.
+void DispatchPending(HWND Handle, bool EndLoopOnQuit) {
   MessageState& s = State();
   size_t count;
   {
     std::lock_guard guard(s.lock);
-    s.wakePending = false;
-    count = s.queue.size();
+    count = Handle == 0 ? s.queue.size()
+                        : static_cast<size_t>(std::count_if(s.queue.begin(), s.queue.end(),
+                                                            [Handle](const TMsg& m) { return m.hwnd == Handle; }));
   }
-  // Only what was queued when the drain began: messages posted meanwhile wait for the next turn,
-  // so that a handler posting to itself cannot starve painting and input.
   TMsg msg;
-  for (size_t i = 0; i < count && TakeNext(0, msg); ++i) {
-    if (msg.message == WM_QUIT && msg.hwnd == 0) {
-      QCoreApplication::exit(static_cast<int>(msg.wParam));
+  for (size_t i = 0; i < count && TakeNext(Handle, msg); ++i) {
+    if (msg.message == WM_QUIT && (!EndLoopOnQuit || msg.hwnd == 0)) {
+      if (EndLoopOnQuit) QCoreApplication::exit(static_cast<int>(msg.wParam));
       continue;
     }
     DispatchOne(msg);
   }
+}
+
+void DrainQueue() {
+  {
+    MessageState& s = State();
+    std::lock_guard guard(s.lock);
+    s.wakePending = false;
+  }
+  DispatchPending(0, true);
 }
 
 } // namespace
@@ -150,13 +163,7 @@ bool IsMessageQueued(HWND Handle, unsigned Msg) {
   return false;
 }
 
-void DispatchQueuedMessages(HWND Handle) {
-  TMsg msg;
-  while (TakeNext(Handle, msg)) {
-    if (msg.message == WM_QUIT) continue;
-    DispatchOne(msg);
-  }
-}
+void DispatchQueuedMessages(HWND Handle) { DispatchPending(Handle, false); }
 
 int AddMessageHook(TMessageHook Hook) {
   MessageState& s = State();

@@ -78,8 +78,9 @@ LRESULT SendMessage(HWND Handle, unsigned Msg, WPARAM WParam, LPARAM LParam);
 // Removes queued copies of a message for a window; returns how many were removed.
 int RemoveQueuedMessages(HWND Handle, unsigned Msg);
 bool IsMessageQueued(HWND Handle, unsigned Msg);
-// Dispatches now every queued message for the window (0: every queued message); a queued
-// WM_QUIT is removed and dropped. Main thread only.
+// Dispatches now the messages queued for the window (0: every queued message); what their
+// handlers post meanwhile waits for the next turn. A queued WM_QUIT is removed and dropped. Main
+// thread only.
 void DispatchQueuedMessages(HWND Handle);
 
 // Hooks see each posted message before its window does, newest hook first; one that sets

@@ -91,6 +91,21 @@ TEST(Messages, HooksSeeMessagesFirstAndPumpingDispatchesOneWindow) {
   EXPECT_EQ(b.got.size(), 1u);
 }
 
+// A handler that posts to its own window again: one pump hands over only what was queued before it.
+TEST(Messages, PumpingReturnsWhenAHandlerPostsToItself) {
+  struct TEcho : TRecorder {
+    using TRecorder::TRecorder;
+    void WndProc(TMessage& m) override {
+      TRecorder::WndProc(m);
+      if (m.Msg == WM_USER) PostMessage(Handle(), WM_USER, 0, 0);
+    }
+  } w(nullptr);
+  PostMessage(w.Handle(), WM_USER, 0, 0);
+  DispatchQueuedMessages(w.Handle());
+  EXPECT_EQ(w.got.size(), 1u);
+  EXPECT_EQ(RemoveQueuedMessages(w.Handle(), WM_USER), 1);
+}
+
 namespace {
 class TSender : public TThread {
 public:
