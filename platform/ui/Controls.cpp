@@ -296,9 +296,7 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 LRESULT TControl::Perform(unsigned Msg, WPARAM WParam, LPARAM LParam) {
-  TMessage m{Msg, WParam, LParam, 0};
-  WndProc(m);
-  return m.Result;
+  return DeliverMessage(*this, Msg, WParam, LParam);
 }
 
 void TControl::WndProc(TMessage& Message) {

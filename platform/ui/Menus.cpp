@@ -79,6 +79,8 @@ std::unique_ptr<TPopupList>& CurrentPopupList() {
 
 TPopupList* PopupList() { return CurrentPopupList().get(); }
 
-TPopupList* ReplacePopupList(TPopupList* NewList) { TPopupList* old = CurrentPopupList().release();
+TPopupList* ReplacePopupList(TPopupList* NewList) {
+  TPopupList* old = CurrentPopupList().release();
   CurrentPopupList().reset(NewList);
-  return old; }
+  return old;
+}

@@ -95,10 +95,9 @@ private:
 // Every pop-up menu registers here. Its window procedure hears of each menu loop:
 // WM_ENTERMENULOOP, WM_INITMENUPOPUP for each (sub-)menu opened, WM_MENUSELECT with
 // wParam 0xFFFF0000 and lParam 0 when the menu closed, then WM_EXITMENULOOP.
-class TPopupList {
+class TPopupList : public IMessageTarget {
 public:
-  virtual ~TPopupList() = default;
-  virtual void WndProc(TMessage& Message);
+  void WndProc(TMessage& Message) override;
   int Count() const { return static_cast<int>(fMenus.size()); }
   TPopupMenu* Items(int Index) const { return fMenus.at(Index); }
   void Add(TPopupMenu* Menu) { fMenus.append(Menu); }

@@ -45,10 +45,7 @@ void WakeMainThreadLocked(MessageState& s) {
 
 LRESULT Deliver(HWND handle, unsigned msg, WPARAM w, LPARAM l) {
   IMessageTarget* target = FindMessageTarget(handle);
-  if (!target) return 0;
-  TMessage m{msg, w, l, 0};
-  target->WndProc(m);
-  return m.Result;
+  return target ? DeliverMessage(*target, msg, w, l) : 0;
 }
 
 void DispatchOne(TMsg msg) {
@@ -105,6 +102,12 @@ void DrainQueue() {
 }
 
 } // namespace
+
+LRESULT DeliverMessage(IMessageTarget& Target, unsigned Msg, WPARAM WParam, LPARAM LParam) {
+  TMessage m{Msg, WParam, LParam, 0};
+  Target.WndProc(m);
+  return m.Result;
+}
 
 HWND AllocateHWnd(IMessageTarget* Target) {
   MessageState& s = State();

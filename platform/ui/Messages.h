@@ -64,6 +64,9 @@ public:
   virtual void WndProc(TMessage& Message) = 0;
 };
 
+// Runs Target's handler on a message at once and returns the handler's result.
+LRESULT DeliverMessage(IMessageTarget& Target, unsigned Msg, WPARAM WParam, LPARAM LParam);
+
 // The handle table. A handle is never reused, so a message to a freed window finds nothing.
 HWND AllocateHWnd(IMessageTarget* Target);
 void DeallocateHWnd(HWND Handle);

@@ -6,11 +6,7 @@
 
 namespace {
 
-LRESULT Notify(unsigned Msg, WPARAM W, LPARAM L) {
-  TMessage m{Msg, W, L, 0};
-  PopupList()->WndProc(m);
-  return m.Result;
-}
+void Notify(unsigned Msg, WPARAM W, LPARAM L) { DeliverMessage(*PopupList(), Msg, W, L); }
 
 QString MenuText(const TMenuItem* item) {
   QString text = item->Caption();
