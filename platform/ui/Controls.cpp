@@ -374,11 +374,6 @@ void TWinControl::PaintWindow(QPainter& Painter) {
   PaintThroughCanvas(canvas, Painter, [&] { Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas), 0); });
 }
 
-void TControl::Loaded() {
-  // The anchors keep the rules of the designed bounds, taken while the builder set them.
-  TComponent::Loaded();
-}
-
 void TControl::HandleNeeded() {
   if (fWidget || IsDestroying()) return;
   if (fParent) fParent->HandleNeeded();
@@ -529,6 +524,3 @@ void TWinControl::HandleNeeded() {
   TControl::HandleNeeded();
   for (TControl* c : fControls) c->HandleNeeded();
 }
-
-void TWinControl::InitWidget() { TControl::InitWidget(); }
-

@@ -217,7 +217,6 @@ public:
   virtual void DragDrop(TObject* Source, int X, int Y);
   // Paints the control; Painter is open on the control's widget (or on PaintTo's image).
   virtual void PaintWindow(QPainter& Painter);
-  virtual void Loaded() override;
 
   TNotifyEvent OnClick, OnDblClick, OnResize, OnMouseEnter, OnMouseLeave;
   TMouseEvent OnMouseDown, OnMouseUp;
@@ -368,7 +367,6 @@ protected:
   virtual void AlignControls(TControl* AControl, QRect& Rect);
   // Sets a child's bounds on behalf of the layout (its anchors keep their reference).
   static void PlaceChild(TControl* Child, int Left, int Top, int Width, int Height);
-  void InitWidget() override;
   friend class TControl;
 
 private:
