@@ -117,10 +117,7 @@ void TControl::CopyFrom(const TComponent* Source) {
   fAnchors = s->fAnchors;
   fMargins.SetBounds(s->fMargins.Left(), s->fMargins.Top(), s->fMargins.Right(), s->fMargins.Bottom());
   fAlignWithMargins = s->fAlignWithMargins;
-  fConstraints.SetMinWidth(s->fConstraints.MinWidth());
-  fConstraints.SetMinHeight(s->fConstraints.MinHeight());
-  fConstraints.SetMaxWidth(s->fConstraints.MaxWidth());
-  fConstraints.SetMaxHeight(s->fConstraints.MaxHeight());
+  fConstraints.Assign(const_cast<TSizeConstraints*>(&s->fConstraints));
   SetAlign(s->fAlign);
   SetBounds(s->fLeft, s->fTop, s->fWidth, s->fHeight);
   SetVisible(s->fVisible);
