@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 class UiTestEnvironment : public ::testing::Environment {
@@ -29,4 +31,10 @@ template <class F> bool ProcessUntil(F Done, int Ms = 5000) {
   t.start();
   while (!Done() && t.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return Done();
+}
+
+// Sends a key press to a control's widget as the toolkit would deliver it.
+inline void Press(TControl* Target, int QtKey, Qt::KeyboardModifiers Mods = Qt::NoModifier, const QString& Text = {}) {
+  QKeyEvent e(QEvent::KeyPress, QtKey, Mods, Text);
+  QApplication::sendEvent(Target->Widget(), &e);
 }

@@ -7,7 +7,6 @@
 
 #include <QMenu>
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -84,11 +83,6 @@ public:
     TWinControl::KeyDown(key, shift);
   }
 };
-
-void Press(TControl* target, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-  QKeyEvent e(QEvent::KeyPress, qtKey, mods, text);
-  QApplication::sendEvent(target->Widget(), &e);
-}
 
 } // namespace
 

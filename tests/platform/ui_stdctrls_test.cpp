@@ -3,16 +3,8 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/StdCtrls.h"
 
-#include <QKeyEvent>
 #include <QWidget>
 #include <QTimer>
-
-namespace {
-void Press(TControl* target, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-  QKeyEvent e(QEvent::KeyPress, qtKey, mods, text);
-  QApplication::sendEvent(target->Widget(), &e);
-}
-} // namespace
 
 TEST(StdCtrls, DefaultAndCancelButtonsEndAModalForm) {
   TForm form(nullptr);
