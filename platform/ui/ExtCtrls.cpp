@@ -4,33 +4,23 @@
 
 TPanel::TPanel(TComponent* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 185, 41); }
 
-void TPanel::SetBevelOuter(TPanelBevel Value) {
-  if (fBevelOuter == Value) return;
-  fBevelOuter = Value;
-  Realign();
-  Invalidate();
+namespace {
+// The bevels and the border frame the children's area: a change realigns them and repaints.
+template <class T> void SetFramePart(TPanel* Panel, T& Field, T Value) {
+  if (Field == Value) return;
+  Field = Value;
+  Panel->Realign();
+  Panel->Invalidate();
 }
+} // namespace
 
-void TPanel::SetBevelInner(TPanelBevel Value) {
-  if (fBevelInner == Value) return;
-  fBevelInner = Value;
-  Realign();
-  Invalidate();
-}
+void TPanel::SetBevelOuter(TPanelBevel Value) { SetFramePart(this, fBevelOuter, Value); }
 
-void TPanel::SetBevelWidth(int Value) {
-  if (fBevelWidth == Value) return;
-  fBevelWidth = std::max(Value, 1);
-  Realign();
-  Invalidate();
-}
+void TPanel::SetBevelInner(TPanelBevel Value) { SetFramePart(this, fBevelInner, Value); }
 
-void TPanel::SetBorderWidth(int Value) {
-  if (fBorderWidth == Value) return;
-  fBorderWidth = std::max(Value, 0);
-  Realign();
-  Invalidate();
-}
+void TPanel::SetBevelWidth(int Value) { SetFramePart(this, fBevelWidth, std::max(Value, 1)); }
+
+void TPanel::SetBorderWidth(int Value) { SetFramePart(this, fBorderWidth, std::max(Value, 0)); }
 
 void TPanel::SetAlignment(TAlignment Value) {
   fAlignment = Value;
