@@ -95,7 +95,8 @@ std::unique_ptr<TXML> TContentSave::BuildUserDocument() {
     PruneSessionLog(recording, SessionLogCutOff(host.Options().GetIntgerValue(QStringLiteral("SessionAge"))));
   }
   AddClone(root, s.SessionConfigXML);
-  AddClone(root, s.FavoritesXML);
+  // The user tree's own section: a product that hides favourites clears only the view for this run.
+  AddClone(root, s.UserVelmoraXML->GetFirstElementByName(cv::FAVORITES));
   if (s.userNotesXML) {
     SortUserNotes(s.userNotesXML);
     AddClone(root, s.userNotesXML);

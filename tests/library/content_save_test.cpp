@@ -52,6 +52,19 @@ TEST_F(ContentFiles, UserPresentationsRoundTrip) {
   EXPECT_EQ(store->SequencesXML->AsString() + store->AlbumsXML->AsString(), before);
 }
 
+TEST_F(ContentFiles, FavouritesHiddenForTheRunAreKeptInTheUserFile) {
+  WriteBase(kMinimalContent);
+  WriteUser("<VELMORA><FAVORITES><MOVIE Name=\"A\"/></FAVORITES></VELMORA>");
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  store->FavoritesXML = nullptr; // favourites switched off by the product
+  ASSERT_TRUE(store->SaveXML(false));
+  const auto saved = ReadDoc(store->userFilename);
+  TXMLElement* kept = saved->GetElement(0)->GetFirstElementByName(cv::FAVORITES);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->ElementCount(), 1);
+  EXPECT_EQ(kept->GetElement(0)->GetAttribute(cv::Name), QString("A"));
+}
+
 TEST_F(ContentFiles, FailedWriteKeepsTheOldFile) {
   WriteBase(kMinimalContent);
   WriteUser("<VELMORA><FAVORITES><MOVIE Name=\"A\"/></FAVORITES></VELMORA>");
