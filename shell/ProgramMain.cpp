@@ -1,10 +1,12 @@
 #include "shell/ProgramMain.h"
 
+#include "foundation/files/SarnImageFiles.h"
 #include "foundation/log/Log.h"
 #include "foundation/params/Params.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "platform/sys/Environment.h"
 #include "platform/sys/IpcWindows.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ToolkitApplication.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellMessages.h"
@@ -73,6 +75,10 @@ int ProgramMain(int argc, char** argv) {
 
   Application()->Initialize();
   Application()->SetTitle(QStringLiteral("Velmora"));
+  // Containers that cannot be mounted are named to the user in the plain warning box.
+  ImageFilesWarning = [](const QString& text) {
+    PlatformMessageBox(text, Application()->Title(), MB_OK | MB_ICONWARNING);
+  };
   fVelmora = nullptr;
   if (!StartupAborted) Application()->CreateForm(fVelmora);
   if (!StartupAborted) Application()->Run();
