@@ -258,7 +258,9 @@ TEST(Movie, PlaysToTheEndOnWorkerThreads) {
     EXPECT_FALSE(movie.isPlaying);
     int64_t last = movie.VideoEndTS() - movie.ptsVideoFrameStep;
     EXPECT_EQ(movie.currentTS.load(), last);
-    EXPECT_GT(std::count(s.begin(), s.end(), ffsFrame), 5);
+    // How many pictures lie between depends on the machine's speed (a late picture is skipped for the
+    // clock's), so only the first and the last are certain.
+    EXPECT_GE(std::count(s.begin(), s.end(), ffsFrame), 2);
     if (c.cachePictures > 0) {
       EXPECT_LE(cachedPictures(movie), c.cachePictures);
     }
