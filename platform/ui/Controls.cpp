@@ -114,11 +114,11 @@ void TControl::CopyFrom(const TComponent* Source) {
   TComponent::CopyFrom(Source);
   auto* s = dynamic_cast<const TControl*>(Source);
   if (!s) return;
-  fAnchors = s->fAnchors;
   fMargins.SetBounds(s->fMargins.Left(), s->fMargins.Top(), s->fMargins.Right(), s->fMargins.Bottom());
   fAlignWithMargins = s->fAlignWithMargins;
   fConstraints.Assign(const_cast<TSizeConstraints*>(&s->fConstraints));
   SetAlign(s->fAlign);
+  fAnchors = s->fAnchors; // after the alignment, which sets anchors of its own
   SetBounds(s->fLeft, s->fTop, s->fWidth, s->fHeight);
   SetVisible(s->fVisible);
   SetEnabled(s->fEnabled);
@@ -146,6 +146,8 @@ void TControl::CopyFrom(const TComponent* Source) {
   OnMouseWheelDown = s->OnMouseWheelDown;
   OnMouseWheelUp = s->OnMouseWheelUp;
   OnEndDrag = s->OnEndDrag;
+  OnDragOver = s->OnDragOver;
+  OnDragDrop = s->OnDragDrop;
 }
 
 void TWinControl::CopyFrom(const TComponent* Source) {
