@@ -248,18 +248,26 @@ TEST(Threads, TheEventLoopRunsHandedOverCalls) {
 
 TEST(Monitor, WaitAndPulseHandOverTheLock) {
   TMonitor m;
-  bool ready = false; // guarded by m
+  bool ready = false, waiting = false; // guarded by m
   int seen = 0;
   TFuncThread waiter([&](TFuncThread*) {
     m.Enter();
     m.Enter(); // recursive: Wait must release both levels
+    waiting = true;
     while (!ready) m.Wait();
     seen = 1;
     m.Exit();
     m.Exit();
   });
   waiter.Start();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The main thread can take the monitor and see the waiter waiting only once Wait let go of both levels.
+  const bool sawWaiting = PumpUntil([&] {
+    if (!m.TryEnter()) return false;
+    const bool w = waiting;
+    m.Exit();
+    return w;
+  });
+  EXPECT_TRUE(sawWaiting);
   {
     std::lock_guard lock(m);
     ready = true;

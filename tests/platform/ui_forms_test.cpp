@@ -202,12 +202,16 @@ TEST(Menus, PopupRunsTheChosenItemAfterTheMenuLoop) {
     ++ran;
     seenWhenRun = recorder->seen;
   };
-  QTimer::singleShot(50, [] {
+  // Chooses the last item as soon as the menu is open.
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
     if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      chooser.stop();
       popup->actions().last()->trigger();
       popup->close();
     }
   });
+  chooser.start(5);
   menu.Popup(10, 10);
   EXPECT_EQ(ran, 1);
   EXPECT_TRUE(action.Checked());

@@ -153,18 +153,38 @@ TEST_F(FFmpeg, PruningKeepsTheEntriesNearestThePosition) {
   EXPECT_EQ(ScaleLimit(std::numeric_limits<int64_t>::max(), 4, 5), int64_t(7378697629483820645));
 }
 
-TEST(HRTimer, ClockTable) {
-  THRTimer clock;
+// On a simulated clock: a sleep goes until its due tick, and none is asked for 0 or fewer ticks.
+TEST(HRTimer, WaitsAndZeroOnASimulatedClock) {
+  int64_t now = 1000;
+  std::vector<int64_t> sleeps;
+  THRTimer clock({[&] { return now; },
+                  [&](int64_t due) {
+                    sleeps.push_back(due);
+                    now = due;
+                  }});
   EXPECT_EQ(clock.Frequency(), 1000000000);
-  int64_t t0 = clock.now();
   clock.WaitFor(0);
   clock.WaitFor(-5);
-  EXPECT_LT(clock.now() - t0, clock.Frequency() / 10);
-  clock.WaitFor(clock.Frequency() / 100); // 10 ms
-  EXPECT_GE(clock.now() - t0, clock.Frequency() / 100);
+  EXPECT_TRUE(sleeps.empty());
+  EXPECT_EQ(clock.now(), 1000);
+  clock.WaitFor(1);
+  clock.WaitFor(clock.Frequency() / 100);
+  EXPECT_EQ(sleeps, (std::vector<int64_t>{1001, 1001 + 10000000}));
+
   EXPECT_EQ(clock.resetClock(12345), 12345);
   EXPECT_EQ(clock.timeZero(), 12345);
-  int64_t zero = clock.resetClock(-1);
-  EXPECT_GE(zero, t0);
-  EXPECT_GE(clock.elapsedTime(), 0);
+  EXPECT_EQ(clock.elapsedTime(), now - 12345);
+  EXPECT_EQ(clock.resetClock(-1), now);
+  EXPECT_EQ(clock.elapsedTime(), 0);
+  now += 500;
+  EXPECT_EQ(clock.elapsedTime(), 500);
+  EXPECT_EQ(clock.resetClock(-2), -2); // only -1 means now
+}
+
+// The player's clock source sleeps until the due tick of the monotonic clock.
+TEST(HRTimer, MonotonicSourceSleepsUntilTheDueTick) {
+  const THRClockSource source = MonotonicClockSource();
+  const int64_t due = source.Now() + 1000000; // 1 ms
+  source.SleepUntil(due);
+  EXPECT_GE(source.Now(), due);
 }

@@ -147,13 +147,12 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
     EXPECT_TRUE(view->DocumentHTML().contains("data:image/")) << view->DocumentHTML().toStdString();
   }
 
-  // A burst of refresh requests yields one refresh.
-  ProcessUntil([] { return false; }, 200);
+  // A burst of refresh requests yields one refresh: one queued message, also with a request still queued
+  // from the start.
   const int before = w->refreshMovieCount;
   w->PostUnique(WM_RefreshMovie);
   w->PostUnique(WM_RefreshMovie);
-  ProcessUntil([&] { return w->refreshMovieCount > before; });
-  ProcessUntil([] { return false; }, 100);
+  DispatchQueuedMessages(w->Handle());
   EXPECT_EQ(w->refreshMovieCount, before + 1);
   // Idle time fills the tile pools ahead.
   bool done = false;

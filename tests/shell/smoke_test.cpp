@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -28,6 +29,18 @@ template <class F> bool WaitFor(F done, int ms) {
     QThread::msleep(50);
   }
   return done();
+}
+
+bool IsOneColour(const QImage& image) {
+  if (image.isNull()) return true;
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  const QRgb first = rgb.pixel(0, 0);
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    for (int x = 0; x < rgb.width(); ++x)
+      if (line[x] != first) return false;
+  }
+  return true;
 }
 
 class Smoke : public ::testing::Test {
@@ -65,11 +78,19 @@ TEST_F(Smoke, ShowsTheMainWindowHandsOverAndClosesCleanly) {
   HWND window = 0;
   ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(QString::fromLatin1(kMainWindowClass))) != 0; }, 30000))
       << "the main window did not show";
-  // Let it paint, then keep a picture of the whole screen.
-  WaitFor([] { return false; }, 1500);
+  // Once the start-up has ended (its lock is gone) and the screen shows more than the empty background,
+  // keep a picture of the whole screen.
+  const QString startLock = home.path(QString("run/velmora-windows/Velmora.starting.%1").arg(first->processId()));
+  QImage shot;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        if (QFile::exists(startLock)) return false;
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return !IsOneColour(shot);
+      },
+      30000))
+      << "the main window did not draw itself";
   QDir().mkpath(kOutput);
-  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-  EXPECT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save(kOutput + "/velmora-main.png"));
 
   // A second start that names a presentation hands it over and ends; the first keeps running. The lines

@@ -1,9 +1,9 @@
 #include "foundation/params/Params.h"
+#include "platform/ui/Timers.h"
 #include "platform/web/WebBrowser.h"
 #include "tests/platform/UiTestEnvironment.h"
 #include "uikit/dialogs/AboutBox.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -20,6 +20,13 @@ protected:
     InitParams(false);
   }
 };
+
+// The splash's own timer, which ends the wait when nothing else does.
+TTimer* SplashTimer(TForm* Form) {
+  for (int i = 0; i < Form->ComponentCount(); ++i)
+    if (auto* t = dynamic_cast<TTimer*>(Form->Components(i)); t && t->Interval() == 60000) return t;
+  return nullptr;
+}
 
 } // namespace
 
@@ -102,19 +109,20 @@ TEST_F(AboutBox, ClickDismissesTheSplashEarly) {
   TForm owner(nullptr);
   TAboutBoxDlg dlg(&owner);
   dlg.SplashTime = 60000;
-  QTimer::singleShot(20, [&] { dlg.Form()->pBorder->Click(); });
-  QElapsedTimer t;
-  t.start();
+  QTimer::singleShot(0, [&] { dlg.Form()->pBorder->Click(); });
   dlg.Loaded();
-  EXPECT_LT(t.elapsed(), 30000);
   EXPECT_EQ(dlg.Form()->ModalResult(), mrOk);
+  TTimer* timer = SplashTimer(dlg.Form());
+  ASSERT_NE(timer, nullptr);
+  EXPECT_TRUE(timer->Enabled()) << "the wait ended by the click, not by the splash time";
 
   // While Hide waits for the rest of the splash time, a click on the owning form ends the wait.
   dlg.Form()->SetModalResult(mrNone);
-  QTimer::singleShot(20, [&] { owner.Click(); });
-  t.restart();
+  bool timerRunningAtHide = false;
+  dlg.Form()->OnHide = [&](TObject*) { timerRunningAtHide = timer->Enabled(); };
+  QTimer::singleShot(0, [&] { owner.Click(); });
   EXPECT_TRUE(dlg.Hide());
-  EXPECT_LT(t.elapsed(), 30000);
+  EXPECT_TRUE(timerRunningAtHide);
   EXPECT_EQ(dlg.Form(), nullptr);
 }
 

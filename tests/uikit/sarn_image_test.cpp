@@ -83,14 +83,16 @@ TEST(SarnImage, FreedOrStoppedInTheMiddleOfAFade) {
   Fill(a, 4, 3, clRed);
   Fill(b, 4, 3, clLime);
   f.image->SetPicture(&a);
+  // Each fade starts at strength 0; its worker has run once the strength has grown.
+  const auto underway = [&] { return f.image->FadeAlpha() > 0; };
   f.image->FadeTo(&b, 2000);
-  ProcessUntil([] { return false; }, 60);
+  ASSERT_TRUE(ProcessUntil(underway));
   f.image->FadeTo(&a, 2000); // replaces the running fade
-  ProcessUntil([] { return false; }, 60);
+  ASSERT_TRUE(ProcessUntil(underway));
   f.image->FadeStop();
   EXPECT_FALSE(f.image->Fading());
   f.image->FadeIn(2000);
-  ProcessUntil([] { return false; }, 60);
-  Free(f.image); // joins its workers
-  ProcessUntil([] { return false; }, 30);
+  ASSERT_TRUE(ProcessUntil(underway));
+  Free(f.image);                    // joins its workers
+  Application()->ProcessMessages(); // nothing the workers left behind reaches the freed image
 }
