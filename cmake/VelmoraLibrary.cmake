@@ -28,7 +28,8 @@ function(velmora_library name)
 endfunction()
 
 # velmora_tests(DEPS lib...)
-# Every *_test.cpp in the current folder becomes one GoogleTest program, registered with CTest.
+# Every *_test.cpp in the current folder becomes one GoogleTest program, registered with CTest. A program
+# whose tests were partly or wholly skipped, none failing, shows as skipped in CTest (tests/SkipReport.cpp).
 function(velmora_tests)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   find_package(GTest REQUIRED)
@@ -38,12 +39,13 @@ function(velmora_tests)
   foreach(t ${tests})
     get_filename_component(base ${t} NAME_WE)
     set(target ${folder}_${base})
-    add_executable(${target} ${t} ${helpers})
+    add_executable(${target} ${t} ${helpers} ${CMAKE_SOURCE_DIR}/tests/SkipReport.cpp)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                  VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy" TIMEOUT 300)
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy" TIMEOUT 300
+                         SKIP_REGULAR_EXPRESSION "Tests skipped, none failed")
   endforeach()
 endfunction()
 

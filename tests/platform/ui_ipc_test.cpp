@@ -44,9 +44,8 @@ public:
 
 } // namespace
 
-// Runs only as the child process of the test below.
-TEST(Ipc, ChildWindow) {
-  if (qEnvironmentVariableIsEmpty("VELMORA_IPC_CHILD")) GTEST_SKIP() << "runs as a child process";
+// Runs only as the child process of the test below, which asks for it by name (disabled otherwise).
+TEST(Ipc, DISABLED_ChildWindow) {
   TProbeWindow window(nullptr);
   ASSERT_TRUE(RegisterWindowClass(kClass, window.Handle()));
   std::fputs("ready\n", stdout);
@@ -57,7 +56,6 @@ TEST(Ipc, ChildWindow) {
 }
 
 TEST(Ipc, TwoProcessesFindAWindowByClassAndGetAReply) {
-  if (!qEnvironmentVariableIsEmpty("VELMORA_IPC_CHILD")) GTEST_SKIP();
   QTemporaryDir runtime;
   ASSERT_TRUE(runtime.isValid());
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
@@ -65,11 +63,11 @@ TEST(Ipc, TwoProcessesFindAWindowByClassAndGetAReply) {
 
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("VELMORA_IPC_CHILD", "1");
   env.insert("XDG_RUNTIME_DIR", runtime.path());
   env.insert("VELMORA_IPC_PARENT", QString::number(QCoreApplication::applicationPid()));
   child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Ipc.ChildWindow"});
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=Ipc.DISABLED_ChildWindow", "--gtest_also_run_disabled_tests"});
   ASSERT_TRUE(child.waitForStarted(10000));
   ASSERT_TRUE(ProcessUntil([&] {
     child.waitForReadyRead(50);
