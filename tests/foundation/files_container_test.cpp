@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -284,6 +285,57 @@ TEST_F(Containers, StreamConstructorWritesAnEmptyContainer) {
   EXPECT_EQ(fs.FileVersion(), 0);
   EXPECT_EQ(fs.EntryCount(), 0);
   EXPECT_EQ(mem->Data(), QByteArray("SarnFileSystem  ") + QByteArray(9, '\0'));
+}
+
+// A container laid out by hand from the format, not by the project's writer, so that reader and writer
+// cannot share a misreading: header, the data of two entries, their map entries, the map's length.
+TEST_F(Containers, HandLaidContainerOfBothFormats) {
+  auto le64 = [](int64_t v) {
+    QByteArray b;
+    for (int i = 0; i < 8; ++i)
+      b += char((v >> (8 * i)) & 0xFF);
+    return b;
+  };
+  auto ieee = [&](double d) {
+    int64_t bits;
+    std::memcpy(&bits, &d, 8);
+    return le64(bits);
+  };
+  const QByteArray nameA = "Docs\\a.txt", nameB = QString::fromUtf8("Bilder\\Z\u00e4hne.png").toUtf8();
+  const double timeA = 44259.25; // 4 March 2021, 06:00
+  for (int format : {1, 0}) {
+    SCOPED_TRACE(format);
+    QByteArray bytes = format == 1 ? "Sarn2FileSystem " : "SarnFileSystem  ";
+    bytes += '\0';
+    bytes += "hello"; // at 17
+    bytes += "xy";    // at 22
+    const int64_t mapStart = bytes.size();
+    auto mapEntry = [&](int64_t dataStart, int64_t dataLen, const QByteArray& name) {
+      bytes += le64(bytes.size()) + le64(dataStart) + le64(dataLen) + le64(name.size());
+      if (format == 1) bytes += ieee(timeA);
+      bytes += name + '\0' + QByteArray(4, '\xEE'); // the spare bytes may hold anything
+    };
+    mapEntry(17, 5, nameA);
+    mapEntry(22, 2, nameB);
+    bytes += le64(bytes.size() - mapStart);
+    ASSERT_EQ(bytes.size(), 24 + 2 * (format == 1 ? 45 : 37) + nameA.size() + nameB.size() + 8);
+    writeBytes(path("hand.qvn"), bytes);
+
+    TSarnFileSystem fs(path("hand.qvn"), true);
+    EXPECT_EQ(fs.FileVersion(), format);
+    EXPECT_EQ(fs.EntryCount(), 2);
+    EXPECT_EQ(readEntry(fs, "docs\\A.TXT"), "hello");
+    EXPECT_EQ(readEntry(fs, QString::fromUtf8("Bilder\\Z\u00e4hne.png")), "xy");
+    const TFileEntry* a = fs.FindEntry("Docs\\a.txt");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Location, mapStart);
+    EXPECT_EQ(a->DataStart, 17);
+    EXPECT_EQ(a->DataLen, 5);
+    EXPECT_EQ(a->NameLen, nameA.size());
+    if (format == 1) {
+      EXPECT_EQ(a->DateTime, timeA);
+    }
+  }
 }
 
 } // namespace

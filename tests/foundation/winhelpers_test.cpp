@@ -175,20 +175,33 @@ TEST(WinHelpers, ShellOpenHandlersFromTheMimeDatabase) {
 }
 
 TEST(WinHelpers, PostMessageUniqueLeavesOneCopy) {
+  constexpr unsigned kMsg = WM_USER + 0x20C;
   struct Counter : IMessageTarget {
-    int count = 0;
+    int count = 0, others = 0;
     WPARAM last = 0;
     void WndProc(TMessage& m) override {
-      if (m.Msg == WM_USER + 0x20C) ++count, last = m.WParam;
+      if (m.Msg == kMsg)
+        ++count, last = m.WParam;
+      else
+        ++others;
     }
-  } target;
+  } target, decoy;
   const HWND h = AllocateHWnd(&target);
-  EXPECT_TRUE(PostMessageUnique(h, WM_USER + 0x20C, 1, 0));
-  EXPECT_TRUE(PostMessage(h, WM_USER + 0x20C, 2, 0));
-  EXPECT_TRUE(PostMessageUnique(h, WM_USER + 0x20C, 3, 0));
+  const HWND d = AllocateHWnd(&decoy);
+  // Decoys: the same message for another window, another message for the same window.
+  EXPECT_TRUE(PostMessage(d, kMsg, 9, 0));
+  EXPECT_TRUE(PostMessage(h, kMsg + 1, 0, 0));
+  EXPECT_TRUE(PostMessageUnique(h, kMsg, 1, 0));
+  EXPECT_TRUE(PostMessage(h, kMsg, 2, 0));
+  EXPECT_TRUE(PostMessageUnique(h, kMsg, 3, 0));
   DispatchQueuedMessages(h);
   EXPECT_EQ(target.count, 1);
   EXPECT_EQ(target.last, 3u);
+  EXPECT_EQ(target.others, 1);
+  DispatchQueuedMessages(d);
+  EXPECT_EQ(decoy.count, 1);
+  EXPECT_EQ(decoy.last, 9u);
   DeallocateHWnd(h);
-  EXPECT_FALSE(PostMessageUnique(h, WM_USER + 0x20C, 4, 0));
+  DeallocateHWnd(d);
+  EXPECT_FALSE(PostMessageUnique(h, kMsg, 4, 0));
 }

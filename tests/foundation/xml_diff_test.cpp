@@ -215,6 +215,19 @@ TEST(XMLMerge, MarkerForms) {
     EXPECT_EQ(mergeText(base, c.diff), c.merged) << c.diff;
 }
 
+// A delete marker with a Name removes the child of its tag with that Name; the decoys are the first child of
+// the tag and a child of another tag with the same Name.
+TEST(XMLMerge, DeleteMarkerRemovesTheChildItNames) {
+  const QString base = "<L><P Name=\"a\"/><Q Name=\"b\"/><P Name=\"b\"/><P Name=\"c\"/></L>";
+  const std::pair<const char*, const char*> cases[] = {
+      {"<L><@@-P Name=\"b\"/></L>", "<P Name=\"a\"/><Q Name=\"b\"/><P Name=\"c\"/>"},
+      {"<L><velmora:DELE_P Name=\"b\"/></L>", "<P Name=\"a\"/><Q Name=\"b\"/><P Name=\"c\"/>"},
+      {"<L><velmora:DELE_P/></L>", "<Q Name=\"b\"/><P Name=\"b\"/><P Name=\"c\"/>"}, // no Name: the first P
+  };
+  for (const auto& [diff, merged] : cases)
+    EXPECT_EQ(mergeText(base, diff), merged) << diff;
+}
+
 TEST(XMLMerge, BackMarkerOnADocumentRestartsFromTheResult) {
   TXML base, diff, merged;
   base.XMLFromString("<A/><B/><C/>");

@@ -39,6 +39,8 @@ TEST(XMLEscape, Table) {
       {QString(QChar(0xA0)) + QChar(0xB0), "&#160;&#176;"},
       {QString("a") + QChar(1) + "b", "a&#1;b"},
       {QString::fromUtf8("😀"), "&#55357;&#56832;"},
+      {QString("a") + QChar(0x7F), QString("a") + QChar(0x7F)}, // 127 stays; everything above is a number
+      {QString("a") + QChar(0x80), "a&#128;"},
   };
   for (const auto& [raw, escaped] : cases) {
     EXPECT_EQ(XMLEscape(raw), escaped) << raw.toStdString();
@@ -56,15 +58,24 @@ TEST(XMLUnescape, ReferencesAndErrors) {
       {"&nbsp;", QString(QChar(0xA0))},
       {"&deg;", QString(QChar(0xB0))},
       {"&#128512;", QString::fromUtf8("😀")},
+      {"&#x10FFFF;", QString::fromUcs4(U"\U0010FFFF")},
+      {"&#x0010FFFF;", QString::fromUcs4(U"\U0010FFFF")}, // eight digits with leading zeros
       {"no refs", "no refs"},
   };
   for (const auto& [text, want] : cases)
     EXPECT_EQ(XMLUnescape(text), want) << text.toStdString();
 
   const std::pair<QString, QString> errors[] = {
-      {"&foo;", "Escape code error: foo"},           {"a&b", "Escape sequence error:b"},
-      {"&#X41;", "Escape code error: #X41"},         {"&#;", "Escape code error: #"},
-      {"&#x110000;", "Escape code error: #x110000"}, {"&;", "Escape code error: "},
+      {"&foo;", "Escape code error: foo"},
+      {"a&b", "Escape sequence error:b"},
+      {"&#X41;", "Escape code error: #X41"},
+      {"&#;", "Escape code error: #"},
+      {"&#x110000;", "Escape code error: #x110000"},
+      {"&;", "Escape code error: "},
+      // Too long for a code point: refused, never wrapped round to "A".
+      {"&#x100000041;", "Escape code error: #x100000041"},
+      {"&#4294967361;", "Escape code error: #4294967361"},
+      {"&#xFFFFFFFF;", "Escape code error: #xFFFFFFFF"},
   };
   for (const auto& [text, message] : errors) {
     try {
@@ -129,6 +140,7 @@ TEST(XMLParser, QuirksReadAsWrittenBack) {
       {"<A x=\"1\"\r\n\ty=\"2\"></A>", h + "<A x=\"1\" y=\"2\"/>\r\n"},
       {"<!DOCTYPE Foo SYSTEM \"Foo.dtd\"><Foo/>", h + "<!DOCTYPE Foo SYSTEM \"Foo.dtd\">\r\n<Foo/>\r\n"},
       {"<A>&#32;lead</A>", h + "<A>&#32;lead</A>\r\n"},
+      {"<A x=\"&#127;&#128;\">&#127;&#128;</A>", h + "<A x=\"\x7F&#128;\">\x7F&#128;</A>\r\n"},
   };
   for (const auto& [text, written] : cases)
     EXPECT_EQ(roundTrip(text), written) << text.toStdString();

@@ -1,6 +1,9 @@
 // Loading: further base files, the user file or its defaults, the shared file, merge files, the clean-up.
 #include "ContentFixture.h"
 #include "foundation/files/ObfuscationStream.h"
+#include "foundation/xml/XMLDiff.h"
+
+#include <functional>
 #include "library/SessionLogTrim.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileUtils.h"
@@ -33,13 +36,18 @@ TEST_F(ContentFiles, FurtherBaseFilesMergeInNameOrder) {
   WriteXML(dataDir + "b-extra.mvi", "<VELMORA xmlns:velmora2=\"y\" Title=\"other\" "
                                     "Extra=\"e\"><MOVIES><MOVIE Name=\"D\"/></MOVIES></VELMORA>");
   WriteXML(dataDir + "c-broken.mvi", "<VELMORA><MOVIES>");
+  // The root must come first: a VELMORA element after another one is not taken.
+  WriteXML(dataDir + "d-late-root.mvi",
+           "<OTHER/><VELMORA><MOVIES><velmora:SKIP_MOVIE/><velmora:PLUS_MOVIE Name=\"E\"/></MOVIES></VELMORA>");
   ASSERT_EQ(store->LoadXML(), taSuccess);
   EXPECT_EQ(Names(store->MoviesXML), QString("A,B,C,nil Movie"));
   EXPECT_EQ(Attr(store->VelmoraXML, "Title"), QString("base"));
   EXPECT_EQ(Attr(store->VelmoraXML, "Extra"), QString("e"));
   EXPECT_FALSE(store->VelmoraXML->hasAttribute("Ignored"));
-  ASSERT_EQ(host.boxes.size(), 1); // the broken file is skipped with a message
+  ASSERT_EQ(host.boxes.size(), 2); // the broken file and the one without a leading root are skipped with a message
   EXPECT_TRUE(host.boxes[0].first.contains("c-broken.mvi"));
+  EXPECT_TRUE(host.boxes[1].first.contains("d-late-root.mvi"));
+  EXPECT_TRUE(host.boxes[1].first.contains("no VELMORA root"));
 
   NewStore();
   store->baseXMLOnly = true;
@@ -241,4 +249,30 @@ TEST_F(ContentFiles, ScrambledBaseFile) {
   WriteFileAtomic(store->baseFilename, bytes);
   ASSERT_EQ(store->LoadXML(), taSuccess);
   EXPECT_EQ(Names(store->MoviesXML), QString("A,B,nil Movie"));
+}
+
+// The views merged from the base and the user's changes keep no marker of the changes, also where an
+// inserted element still held one.
+TEST_F(ContentFiles, MergedViewsCarryNoDiffMarkers) {
+  WriteBase("<VELMORA><MOVIES><MOVIE Name=\"A\"/></MOVIES><MOVIEGROUPS/><SEQUENCES><SEQUENCE Name=\"S1\"/></SEQUENCES>"
+            "<ALBUMS><ALBUM Name=\"L1\"/></ALBUMS></VELMORA>");
+  WriteUser("<VELMORA><SEQUENCES><velmora:SKIP_SEQUENCE/><velmora:PLUS_SEQUENCE Name=\"S2\"><velmora:SEEK_MOVIE/>"
+            "<MOVIE Name=\"A\"/></velmora:PLUS_SEQUENCE></SEQUENCES><ALBUMS><velmora:SKIP_ALBUM/>"
+            "<velmora:PLUS_ALBUM Name=\"L2\"><velmora:DELE_Image/></velmora:PLUS_ALBUM></ALBUMS></VELMORA>");
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  std::function<QStringList(const TXMLElement*)> markers = [&](const TXMLElement* e) {
+    QStringList found;
+    for (int i = 0; i < e->ElementCount(); ++i) {
+      const TXMLElement* c = e->GetElement(i);
+      if (c->Name().startsWith(kDiffPrefix)) found << c->Name();
+      found << markers(c);
+    }
+    return found;
+  };
+  for (const auto& [view, names] : {std::pair{store->SequencesXML, "S1,S2"}, std::pair{store->AlbumsXML, "L1,L2"}}) {
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Names(view), QString(names));
+    EXPECT_EQ(markers(view), QStringList()) << names;
+  }
+  EXPECT_EQ(Names(store->SequencesXML->GetElement(1)), QString("A"));
 }

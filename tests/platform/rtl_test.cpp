@@ -37,13 +37,18 @@ TEST(Format, Table) {
   EXPECT_THROW(Format("%s %s", {"one"}), EConvertError);
 }
 
-TEST(StrToInt, DelphiRules) {
+TEST(StrToInt, DecimalAndHexRules) {
   EXPECT_EQ(StrToInt("$FF"), 255);
   EXPECT_EQ(StrToInt("-12"), -12);
-  EXPECT_EQ(StrToIntDef(" 12", -1), -1);
-  EXPECT_EQ(StrToIntDef("", 5), 5);
-  EXPECT_EQ(StrToIntDef("99999999999", 3), 3);
   EXPECT_THROW(StrToInt("1x"), EConvertError);
+  // Decimal text must fit a signed 32-bit number; hexadecimal may use all 32 bits and wraps.
+  constexpr int d = 7; // the default
+  const std::pair<QString, int> cases[] = {
+      {" 12", d},       {"", d},                {"99999999999", d}, {"2147483647", INT32_MAX}, {"2147483648", d},
+      {"4294967295", d}, {"-2147483648", INT32_MIN}, {"-2147483649", d}, {"$FFFFFFFF", -1},   {"$7FFFFFFF", INT32_MAX},
+      {"$100000000", d}, {"0x80000000", INT32_MIN},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(StrToIntDef(text, d), want) << text.toStdString();
 }
 
 TEST(StringList, NameValueFirstMatchWinsAndEmptyValueDeletes) {
