@@ -71,9 +71,15 @@ template <class C, class S, class G, class V> TRow Prop(const char* Name, S Sett
           }};
 }
 
-// A flag turned to the other side of the class's default.
+// A flag set to the other side of its default in a fresh control of the same class.
 template <class C, class S, class G> TRow Flip(const char* Name, S Setter, G Getter) {
-  return {Name, Is<C>, [=](TComponent* c, TWorld&) { std::invoke(Setter, As<C>(c), !std::invoke(Getter, As<C>(c))); },
+  return {Name, Is<C>,
+          [=](TComponent* c, TWorld&) {
+            TComponent* fresh = c->NewInstance(nullptr);
+            const bool value = !std::invoke(Getter, As<C>(fresh));
+            Free(fresh);
+            std::invoke(Setter, As<C>(c), value);
+          },
           [=](TComponent* a, TComponent* b, TWorld&) {
             return std::invoke(Getter, As<C>(a)) == std::invoke(Getter, As<C>(b));
           }};
@@ -165,7 +171,7 @@ std::vector<TClassRows> CloneRows() {
         Prop<TC>("Visible", &TC::SetVisible, &TC::Visible, false),
         Prop<TC>("Enabled", &TC::SetEnabled, &TC::Enabled, false),
         Prop<TC>("Color", &TC::SetColor, &TC::Color, clNavy),
-        Prop<TC>("ParentColor", &TC::SetParentColor, &TC::ParentColor, true), // after Color, which clears it
+        Flip<TC>("ParentColor", &TC::SetParentColor, &TC::ParentColor), // after Color, which clears it
         Custom<TC>(
             "Font",
             [](TC* c, TWorld&) {
@@ -346,7 +352,8 @@ std::vector<TClassRows> CloneRows() {
       {"TSarnImage", {}, {{"Picture", "TImage's row"}, {"FadeAlpha", "the strength of a running fade"}}},
       {"TSarnImageButton",
        {Custom<TSarnImageButton>(
-            "Pictures", [](TSarnImageButton* c, TWorld&) { SetBitmap(c->Pictures(), 30, 10); },
+            // three frames of the size the Bounds row gives: a button takes its frame's size
+            "Pictures", [](TSarnImageButton* c, TWorld&) { SetBitmap(c->Pictures(), 360, 90); },
             [](TSarnImageButton* a, TSarnImageButton* b, TWorld&) {
               return SameGraphic(a->Pictures(), b->Pictures());
             }),
