@@ -121,6 +121,10 @@ bool SameGraphic(const TPicture* a, const TPicture* b) {
   return ga->Width() == gb->Width() && ga->Height() == gb->Height();
 }
 
+bool SameSides(const TMargins* x, const TMargins* y) {
+  return x->Left() == y->Left() && x->Top() == y->Top() && x->Right() == y->Right() && x->Bottom() == y->Bottom();
+}
+
 void SetBitmap(TPicture* Picture, int Width, int Height) {
   TBitmap bitmap(Width, Height);
   Picture->SetGraphic(&bitmap);
@@ -163,11 +167,7 @@ std::vector<TClassRows> CloneRows() {
         Flip<TC>("AlignWithMargins", &TC::SetAlignWithMargins, &TC::AlignWithMargins),
         Custom<TC>(
             "Margins", [](TC* c, TWorld&) { c->Margins()->SetBounds(1, 2, 4, 5); },
-            [](TC* a, TC* b, TWorld&) {
-              TMargins *x = a->Margins(), *y = b->Margins();
-              return x->Left() == y->Left() && x->Top() == y->Top() && x->Right() == y->Right() &&
-                     x->Bottom() == y->Bottom();
-            }),
+            [](TC* a, TC* b, TWorld&) { return SameSides(a->Margins(), b->Margins()); }),
         Prop<TC>("Visible", &TC::SetVisible, &TC::Visible, false),
         Prop<TC>("Enabled", &TC::SetEnabled, &TC::Enabled, false),
         Prop<TC>("Color", &TC::SetColor, &TC::Color, clNavy),
@@ -221,11 +221,7 @@ std::vector<TClassRows> CloneRows() {
       {"TWinControl",
        {Custom<TW>(
             "Padding", [](TW* c, TWorld&) { c->Padding()->SetBounds(1, 2, 4, 5); },
-            [](TW* a, TW* b, TWorld&) {
-              TPadding *x = a->Padding(), *y = b->Padding();
-              return x->Left() == y->Left() && x->Top() == y->Top() && x->Right() == y->Right() &&
-                     x->Bottom() == y->Bottom();
-            }),
+            [](TW* a, TW* b, TWorld&) { return SameSides(a->Padding(), b->Padding()); }),
         Flip<TW>("TabStop", &TW::SetTabStop, &TW::TabStop), Event("OnKeyDown", &TW::OnKeyDown),
         Event("OnKeyUp", &TW::OnKeyUp), Event("OnKeyPress", &TW::OnKeyPress), Event("OnEnter", &TW::OnEnter),
         Event("OnExit", &TW::OnExit)},
