@@ -6,7 +6,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/TileTidy.h"
+#include "library/lists/TileTidy.h"
 #include "platform/web/WebBrowser.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
