@@ -1,9 +1,8 @@
-// The main window's construction, its host for the content store, and the seams to features that are
-// built elsewhere.
+// The main window's construction, its host for the content store, the dispatch of its messages to the
+// handlers the features wired, and its screen mode.
 #include "shell/MainWindow.h"
 
 #include "foundation/files/SarnImageFiles.h"
-#include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
 #include "foundation/xlate/Xlate.h"
 #include "uikit/dialogs/MessageBox.h"
@@ -11,8 +10,6 @@
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "playback/LibraryOpener.h"
-#include "shell/ShellArt.h"
-#include "uikit/controls/SarnImage.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"
 
@@ -73,19 +70,9 @@ void TfVelmora::Debug(const QString& text) {
 
 TfVelmora::TfVelmora(TComponent* AOwner)
     : TForm(AOwner), fHost(std::make_unique<TVelmoraHost>(*this)),
-      fContent(std::make_unique<TContentStore>(fHost.get())) {
+      fContent(std::make_unique<TContentStore>(fHost.get())), fPaths(std::make_unique<TShellPaths>()),
+      fHandOver(std::make_unique<THandOver>()), fDeferred(std::make_unique<TDeferredUpdates>()) {
   movieLibraryOpener = &SystemLibraryOpener();
-  fDeferred.SetRedraw = [this](TWinControl* control, bool on) {
-    control->Perform(WM_SETREDRAW, on ? 1 : 0, 0);
-    if (on && IsControlShowing(control)) control->Invalidate();
-  };
-  fDeferred.PauseCache = [this](bool pause) {
-    if (anImageCache) anImageCache->Pause(pause);
-  };
-  fDeferred.LockWindow = [this](bool lock) {
-    Perform(WM_SETREDRAW, lock ? 0 : 1, 0);
-    if (!lock) RepaintMainArea();
-  };
   BuildVelmoraForm(this);
 }
 
@@ -94,33 +81,24 @@ TfVelmora::~TfVelmora() {
   DestroyComponents();
 }
 
-TAction* TfVelmora::Action(const QString& name) const {
-  return dynamic_cast<TAction*>(FindComponent(name));
-}
-
-TControl* TfVelmora::Control(const QString& name) const {
-  return dynamic_cast<TControl*>(FindComponent(name));
-}
-
 void TfVelmora::PostUnique(unsigned Msg, WPARAM WParam, LPARAM LParam) {
   PostMessageUnique(Handle(), Msg, WParam, LParam);
 }
 
-// Until the viewer is built, the current item shows as the placeholder picture of the main screen,
-// drawn large enough that the stretched viewer only ever scales it down. It is the same for every item:
-// drawn once, not on every refresh.
-void TfVelmora::SetMovie(TXMLElement* xml, bool, bool, bool) {
-  lastDisplayedMovieXML = xml;
-  if (!iMain) return;
-  if (iMain->Picture()->Width() == 0) {
-    const QImage art = RenderShellArt(QStringLiteral("iDefaultMovie"), 1280, 720);
-    if (!art.isNull()) iMain->Picture()->Bitmap()->SetImage(art);
-  }
-  iMain->Show();
+void TfVelmora::SetMessageHandler(unsigned Msg, std::function<void(TMessage&)> Handler) {
+  if (fMessageHandlers.contains(Msg)) throw EComponentError(Format("Message %d has a handler already", {int(Msg)}));
+  fMessageHandlers.insert(Msg, std::move(Handler));
 }
 
-void TfVelmora::EnableAutoPlay(bool on) {
-  AutoPlay = on;
+void TfVelmora::SetMessageHandler(unsigned Msg, void (TfVelmora::*Handler)(TMessage&)) {
+  SetMessageHandler(Msg, [this, Handler](TMessage& Message) { (this->*Handler)(Message); });
+}
+
+void TfVelmora::WndProc(TMessage& Message) {
+  if (const auto handler = fMessageHandlers.constFind(Message.Msg); handler != fMessageHandlers.cend())
+    (*handler)(Message);
+  else
+    TForm::WndProc(Message);
 }
 
 void TfVelmora::SetScreenMode(TScreenMode mode) {

@@ -1,5 +1,15 @@
-// TfVelmora: the main program's one main window and the owner of its run-time state. Its methods are
-// spread over the feature folders; the shell holds its start-up, messages, paths and closing.
+// TfVelmora: the main program's one main window, a switchboard between the form and the features.
+//
+// A feature is an object. Each feature keeps its state and logic in one window-free class in its own folder
+// (the content store in library/, the hand-over, the paths and the deferred repaint in shell/, and so on), which
+// the window holds through one std::unique_ptr and hands out through an accessor of the feature's name
+// (Content(), Paths(), HandOver()). The main window's methods keep their names and are short forwarders into
+// the feature's object, in shell/MainWindow<Feature>.cpp. Each feature wires itself there too: its
+// Wire<Feature>(TfVelmora&) (shell/MainWindowWiring.h) sets the handlers of its actions, controls, timers and
+// messages and resolves the controls it uses once through the raising look-up Named<T>(name).
+//
+// This header grows only by forwarder declarations and one pointer per feature. The fields below that belong to
+// features not built yet move into their feature's object when that feature is built.
 #pragma once
 
 #include "library/ContentHost.h"
@@ -11,9 +21,13 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
 #include "shell/DeferredUpdates.h"
+#include "shell/HandOver.h"
+#include "shell/ShellPaths.h"
 
+#include <QHash>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 class TRegConfig;
@@ -96,18 +110,20 @@ public:
   TImageCache* anImageCache = nullptr; // the picture cache, made by CheckFilenames
   TControl* sibMenu = nullptr;
 
-  // The action or control of that name (nil when the form has none of that kind).
-  TAction* Action(const QString& name) const;
-  TControl* Control(const QString& name) const;
+  // --- The features' objects.
+  // The content, user and session trees and the views into them.
+  TContentStore& Content() { return *fContent; }
+  // The program's folders and the files found from them.
+  TShellPaths& Paths() { return *fPaths; }
+  // The hand-over from a second start.
+  THandOver& HandOver() { return *fHandOver; }
 
   // --- State.
   std::array<TControl*, kRefreshItemCount> sp{};
   std::array<TAction*, kRefreshItemCount> spa{};
-  QString exePath, basePath, appDataPath, userPath, picturePath, publicPath, tempPath, rootName;
   bool useTheme = false, allowRestart = false, baseXMLOnly = false;
   int debugMode = 0;
   int DragDelayDistance = 0;
-  QString baseFilename, userFilename, statsFilename, downloadFolder, presentationFolder, importedUserImagesFolder;
   int defaultTitleFontSize = 0;
   QString currentFeatureSet, currentSequenceName, currentMovieName;
   TXMLElement* currentFeatureSetXML = nullptr;
@@ -132,9 +148,6 @@ public:
   TDateTime longestFormattedDate = 0;
   // Where the movie player's libraries are loaded from; a test stands in a failing one.
   TLibraryOpener* movieLibraryOpener;
-
-  // The content, user and session trees and the views into them.
-  TContentStore& Content() { return *fContent; }
   std::unique_ptr<TVelmoraOptions> vlmOptions;
 
   // --- Paths, data folders and first-run check.
@@ -160,26 +173,40 @@ public:
   static QString ConvertLocaleTimeFormat(const QString& text);
   static void deleteComponentByPartialName(TWinControl* panel, const QString& partialName);
 
-  // --- Messages, timers and deferred repaint.
+  // --- Messages and timers.
+  // A message goes to the handler its feature wired for it, else to the form.
   void WndProc(TMessage& Message) override;
-  void DeferUpdate(TWinControl* aControl) { fDeferred.DeferUpdate(aControl); }
-  void DeferUpdateEnd(TWinControl* aControl) { fDeferred.DeferUpdateEnd(aControl); }
-  bool UpdatesDeferred(TWinControl* aControl) const { return fDeferred.UpdatesDeferred(aControl); }
-  void LockUpdate() { fDeferred.LockUpdate(); }
-  void UnlockUpdate() { fDeferred.UnlockUpdate(); }
-  bool UpdatesLocked() const { return fDeferred.UpdatesLocked(); }
-  void RepaintMainArea();
+  // Wires the handler of a message; a message has one handler (a second raises EComponentError).
+  void SetMessageHandler(unsigned Msg, std::function<void(TMessage&)> Handler);
+  void SetMessageHandler(unsigned Msg, void (TfVelmora::*Handler)(TMessage&));
   void VelmoraIdle(TObject* Sender, bool& Done);
   // A debug text, written to the log when debugMode is 1 or more.
   void Debug(const QString& text);
   // Posts the message after removing any queued copy of it.
   void PostUnique(unsigned Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+  void WMRefreshAll(TMessage& Message);
+  void WMHideSplash(TMessage& Message);
+  void WMMenuClosed(TMessage& Message);
+  void WMActivate(TMessage& Message);
+  void WMActivateApp(TMessage& Message);
+  void WMSysCommand(TMessage& Message);
+
+  // --- Deferred repaint.
+  void DeferUpdate(TWinControl* aControl);
+  void DeferUpdateEnd(TWinControl* aControl);
+  bool UpdatesDeferred(TWinControl* aControl) const;
+  void LockUpdate();
+  void UnlockUpdate();
+  bool UpdatesLocked() const;
+  void RepaintMainArea();
 
   // --- Hand-over from a second start.
   void WMSideload(TMessage& Message);
   void ApplySideload(const QStringList& lines);
   void SideloadSelectPresentation(const QString& value, const QString& listName);
   void SideloadSelectMovie(const QString& value, const QString& listName);
+  void RegisterForHandOver();
+  void UnregisterForHandOver();
 
   // --- Closing.
   void aCloseExecute(TObject* Sender);
@@ -192,24 +219,20 @@ public:
   void TidySubPanels(TControl* Template, TWinControl* ScrollBox, bool Recycle);
   void TidysubPanel(TControl* Template, TWinControl* Holder, bool Recycle);
 
-  // --- Calls into features that the viewer, the sessions and the registry values own.
+  // --- The viewer.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);
   void EnableAutoPlay(bool on);
-  void SetScreenMode(TScreenMode mode);
-
+  void WMRefreshMovie(TMessage& Message);
   // The number of refreshes of the current item handled, for the diagnostics of the message handlers.
   int refreshMovieCount = 0;
 
-private:
-  friend void BuildVelmoraForm(TfVelmora* Form);
-  void WMRefreshMovie(TMessage& Message);
+  // --- The information views.
   void WMRefreshInfo(TMessage& Message);
-  void WMRefreshAll(TMessage& Message);
-  void WMHideSplash(TMessage& Message);
-  void WMMenuClosed(TMessage& Message);
-  void WMActivate(TMessage& Message);
-  void WMActivateApp(TMessage& Message);
-  void WMSysCommand(TMessage& Message);
+
+  // --- Calls into features that the registry values own.
+  void SetScreenMode(TScreenMode mode);
+
+private:
   void FillPageTables();
   void LoadContent();
   void LogSystemLines();
@@ -220,25 +243,23 @@ private:
   void SetLanguageChoices();
   void HideFavoritesWhenOff();
   void AddSecondaryShortCuts();
-  void RegisterForHandOver();
-  void UnregisterForHandOver();
 
+  friend void WireRepaint(TfVelmora& Form);
   std::unique_ptr<TVelmoraHost> fHost;
   std::unique_ptr<TContentStore> fContent;
+  std::unique_ptr<TShellPaths> fPaths;
+  std::unique_ptr<THandOver> fHandOver;
+  std::unique_ptr<TDeferredUpdates> fDeferred;
+  QHash<unsigned, std::function<void(TMessage&)>> fMessageHandlers;
   TSarnImageFiles* fImageFiles = nullptr; // the program's file tree, owned as a component
-  TDeferredUpdates fDeferred;
-  QList<QStringList> fPendingSideloads;
-  // The hand-over state of one message: the names so far and the presentation it chose.
-  QString fSideloadPresentation, fSideloadMovie;
-  TXMLElement* fSideloadChosen = nullptr;
-  bool fHandOverRegistered = false;
   // The stored screen mode and window location have been read back: from then on closing stores them.
   bool fSettingsRestored = false;
 };
 
 // The main window, from its creation by the entry routine to the end of the run.
 extern TfVelmora* fVelmora;
-// Builds the form: every named component with its designed bounds, fonts and colours, and every action.
+// Builds the form: every named component with its designed bounds, fonts and colours, and every action; then
+// each feature wires itself (shell/MainWindowWiring.h) and the form is loaded.
 void BuildVelmoraForm(TfVelmora* Form);
 // The message box of the shell's own start-up and closing texts; tests and the dialogs replace it.
 extern std::function<int(const QString& body, const QString& title, int flags)> ShellMessageBox;

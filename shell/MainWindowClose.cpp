@@ -6,15 +6,15 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/TileTidy.h"
+#include "library/lists/TileTidy.h"
 #include "platform/web/WebBrowser.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowWiring.h"
 #include "shell/Startup.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"
-#include "platform/sys/IpcWindows.h"
 #include "shell/ShellMessages.h"
 #include "uikit/templates/TemplateClone.h"
 
@@ -26,7 +26,7 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
   LogIf(llClosing, QStringLiteral("CloseQuery"));
   if (!iMain) return;
   iMain->FadeComplete();
-  TAction* record = Action(QStringLiteral("aSessionRecord"));
+  TAction* record = Named<TAction>(QStringLiteral("aSessionRecord"));
   const bool wasRecording = record->Checked();
   TXMLElement* log = Content().SessionRecordXML;
   const int entriesBefore = log ? log->ElementCount() : 0;
@@ -55,16 +55,9 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
 void TfVelmora::SaveAllSettings() {
   odMain->Save();
   rcMain->SetInteger(QStringLiteral("PreviousScreen"), int(previousScreenMode));
-  const bool fullScreen = Action(QStringLiteral("aFullScreen"))->Checked();
+  const bool fullScreen = Named<TAction>(QStringLiteral("aFullScreen"))->Checked();
   rcMain->SetTruth(QStringLiteral("FullScreen"), fullScreen);
   if (!fullScreen) rcMain->SaveLocation(this);
-}
-
-// A second start no longer finds this window once it closes.
-void TfVelmora::UnregisterForHandOver() {
-  if (!fHandOverRegistered) return;
-  UnregisterWindowClass(QString::fromLatin1(kMainWindowClass));
-  fHandOverRegistered = false;
 }
 
 void TfVelmora::FormClose(TObject*, TCloseAction&) {
@@ -103,7 +96,7 @@ void TfVelmora::FormDestroy(TObject*) {
     LogIf(llClosing, QStringLiteral("Free sb"));
     // Without recycling no tile goes back to a template's pool.
     for (const char* box : {"sbPresentations", "sbMovies", "sbPictures", "sbSequences"})
-      TidySubPanels(nullptr, static_cast<TWinControl*>(Control(QString::fromLatin1(box))), false);
+      TidySubPanels(nullptr, Named<TWinControl>(QString::fromLatin1(box)), false);
     Content().FreeUserSide();
     LogIf(llClosing, QStringLiteral("Free SessionData"));
   }
@@ -130,7 +123,7 @@ namespace {
 // What emptying the lists takes from the window: the information-area template, the caption label's
 // name and the picture cache.
 TTileTidy WindowTileTidy(const TfVelmora& w) {
-  return {w.Control(QStringLiteral("pDragPanelInfo")), QStringLiteral("lCaption"), w.anImageCache};
+  return {w.Named<TControl>(QStringLiteral("pDragPanelInfo")), QStringLiteral("lCaption"), w.anImageCache};
 }
 
 } // namespace
@@ -141,4 +134,15 @@ void TfVelmora::TidySubPanels(TControl* Template, TWinControl* ScrollBox, bool R
 
 void TfVelmora::TidysubPanel(TControl* Template, TWinControl* Holder, bool Recycle) {
   TidySubPanel(WindowTileTidy(*this), Template, Holder, Recycle);
+}
+
+// --- Wiring.
+
+void WireClose(TfVelmora& Form) {
+  Form.Named<TAction>(QStringLiteral("aClose"))->OnExecute = [&Form](TObject* Sender) { Form.aCloseExecute(Sender); };
+  // A close from outside runs the close action.
+  Form.SetMessageHandler(WM_CLOSE, [&Form](TMessage&) { Form.Named<TAction>(QStringLiteral("aClose"))->Execute(); });
+  Form.OnCloseQuery = [&Form](TObject* Sender, bool& CanClose) { Form.FormCloseQuery(Sender, CanClose); };
+  Form.OnClose = [&Form](TObject* Sender, TCloseAction& Action) { Form.FormClose(Sender, Action); };
+  Form.OnDestroy = [&Form](TObject* Sender) { Form.FormDestroy(Sender); };
 }

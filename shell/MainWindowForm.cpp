@@ -1,6 +1,7 @@
-// The form of the main window: every named component with its designed bounds, colours and fonts, the
-// timers, the dialogs and the actions. The kit's search box and drop-downs, and the grid and rich edit,
-// stand in as the nearest standard control of the same role (see StandIn below).
+// The form of the main window as designed: every named component with its designed bounds, colours and
+// fonts, the timers, the dialogs and the actions; then each feature wires its part of it. The kit's search box and
+// drop-downs, and the grid and rich edit, stand in as the nearest standard control of the same role (see StandIn
+// below).
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/web/WebBrowser.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowWiring.h"
 #include "shell/ShellArt.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/controls/SarnPanel.h"
@@ -487,7 +489,6 @@ void BuildActions(TfVelmora* Form) {
     a->SetHelpContext(e.HelpContext);
     a->SetHelpKeyword(QString::fromLatin1(e.HelpKeyword));
   }
-  Form->Action("aClose")->OnExecute = [Form](TObject* Sender) { Form->aCloseExecute(Sender); };
 }
 
 // The buttons linked to an action of the form.
@@ -518,36 +519,6 @@ const char* const kButtonActions[][2] = {
     {"sibThumbnailMedium", "aThumbnailMedium"},
     {"sibThumbnailLarge", "aThumbnailLarge"},
 };
-
-// The trackers and the pictures of their tracks: start, middle, end and progress bar ("" where a track
-// has none).
-struct TTrackerEntry {
-  const char* Name;
-  TTrackType Type;
-  const char *L, *M, *H, *Progress;
-};
-const TTrackerEntry kTrackers[] = {
-    {"stPlayTracker", TTrackType::ttHorizontal, "iPlayTrackerBackgroundL", "iPlayTrackerBackgroundM",
-     "iPlayTrackerBackgroundH", "iPlayTrackerProgress"},
-    {"stSequenceTracker", TTrackType::ttHorizontal, "iSequenceTrackerBackgroundL", "iSequenceTrackerBackgroundM",
-     "iSequenceTrackerBackgroundH", "iSequenceTrackerProgress"},
-    {"stSpeedTracker", TTrackType::ttHorizontal, "iSpeedBackground", "", "", ""},
-    {"stCircleTracker", TTrackType::ttCircle, "iCircleControl", "", "", ""},
-};
-
-void LinkTrackers(TfVelmora* Form) {
-  auto control = [Form](const char* name) {
-    return *name ? Form->Control(QString::fromLatin1(name)) : nullptr;
-  };
-  for (const TTrackerEntry& e : kTrackers) {
-    auto* tracker = static_cast<TSarnTracker*>(control(e.Name));
-    tracker->SetTrackType(e.Type);
-    tracker->SetBaseControlM(control(e.M));
-    tracker->SetBaseControlH(control(e.H));
-    tracker->SetProgressControl(control(e.Progress));
-    tracker->SetBaseControlL(control(e.L));
-  }
-}
 
 // The pop-up menus: each item runs the action of its role; "-" is a separator, and an entry whose action
 // begins with ">" opens a sub-menu holding the entries up to the next "<".
@@ -629,7 +600,7 @@ template <size_t N> void BuildMenu(TfVelmora* Form, const char* Name, const TMen
     if (action == "-")
       item->SetCaption(action);
     else if (action != ">")
-      item->SetAction(Form->Action(action));
+      item->SetAction(Form->Named<TAction>(action));
     if (*e.Caption) item->SetCaption(QString::fromLatin1(e.Caption));
     into->Add(item);
     if (action == ">") into = item;
@@ -662,7 +633,6 @@ void BuildAboutBox(TfVelmora* Form) {
   ab->BeginLoading(); // read with the form: the splash shows once the form is loaded
   ab->SplashTime = 1500;
   ab->AllowSuppress = true;
-  ab->SetImage(static_cast<TImage*>(Form->Control(QStringLiteral("iSplashImage"))));
   ab->ImageMode = TImageMode::imBuildIntoRoundedDialog;
   ab->RoundingSize = 20;
   ab->SetEdgeSize(2);
@@ -671,8 +641,6 @@ void BuildAboutBox(TfVelmora* Form) {
   ab->SetBackgroundEndColor(kArea);
   ab->SetBackgroundGradient(TGradientType::gtVertical);
   ab->TextLeft = 15;
-  ab->Translator = [Form](const QString& text) { return Form->Xlate(text); };
-  ab->RegConfig = Form->rcMain;
   ab->PositionFormName = QStringLiteral("fVelmora");
   ab->VersionFormat = QStringLiteral("111");
   ab->CreditsMode = TCreditsMode::TCMButtonUnderVersion;
@@ -698,7 +666,6 @@ void BuildVelmoraForm(TfVelmora* Form) {
   Form->rcMain->OmitPreviousList().Add(QStringLiteral("CurrentPage"));
   Form->xlMain = NewNamed<TXlate>(Form, "xlMain");
   Form->xlMain->SetRegConfig(Form->rcMain);
-  Form->xlMain->OnGetContext = [Form](TObject* Sender) { Form->xlMainGetContext(Sender); };
   Form->odMain = NewNamed<TSarnOptionsDlg>(Form, "odMain");
   Form->odMain->SetdefaultLoadFrom(oslRegistry);
   Form->odMain->SetRegConfig(Form->rcMain);
@@ -739,16 +706,16 @@ void BuildVelmoraForm(TfVelmora* Form) {
   BuildMenu(Form, "pmSys", kSysMenu);
   BuildMenu(Form, "pmContext", kContextMenu);
   NewNamed<TPopupMenu>(Form, "pmWhatsNew"); // filled when the news are shown
-  static_cast<TMenuItem*>(Form->FindComponent(QStringLiteral("mMainMainScreen")))->SetVisible(false);
-  Form->FindComponent(QStringLiteral("mMainClearsession"))->SetTag(1);
+  Form->Named<TMenuItem>(QStringLiteral("mMainMainScreen"))->SetVisible(false);
+  Form->Named<TMenuItem>(QStringLiteral("mMainClearsession"))->SetTag(1);
 
   // Visual components.
   for (const TFormEntry& e : kForm) {
     const QString cls = QString::fromLatin1(e.Class);
     TControl* c = StandIn(cls, Form);
     c->SetName(QString::fromLatin1(e.Name));
-    auto* parent = *e.Parent ? dynamic_cast<TWinControl*>(Form->FindComponent(QString::fromLatin1(e.Parent)))
-                             : static_cast<TWinControl*>(Form);
+    auto* parent =
+        *e.Parent ? Form->Named<TWinControl>(QString::fromLatin1(e.Parent)) : static_cast<TWinControl*>(Form);
     c->SetBounds(e.Left, e.Top, e.Width, e.Height);
     c->SetAnchors(e.Anchors);
     c->SetAlign(e.Align);
@@ -757,44 +724,25 @@ void BuildVelmoraForm(TfVelmora* Form) {
     Style(c, cls, e.Flags);
   }
   for (const auto& pair : kButtonActions) {
-    TControl* button = Form->Control(QString::fromLatin1(pair[0]));
-    TAction* action = Form->Action(QString::fromLatin1(pair[1]));
+    TControl* button = Form->Named<TControl>(QString::fromLatin1(pair[0]));
+    TAction* action = Form->Named<TAction>(QString::fromLatin1(pair[1]));
     button->SetAction(action); // a click runs the action; a checked action shows the button down
     if (action->Hint().isEmpty()) button->SetHint(action->Caption());
     button->SetShowHint(true);
   }
 
-  LinkTrackers(Form);
   BuildAboutBox(Form);
+  Form->Named<TPanel>(QStringLiteral("pFeatureSetName"))->SetCaption(QStringLiteral("Presentation Templates"));
+  Form->Named<TLabel>(QStringLiteral("lTitle"))->SetCaption(QStringLiteral("Velmora"));
+  Form->Named<TLabel>(QStringLiteral("lFrameNumber"))->SetCaption(QStringLiteral("0"));
 
-  auto panel = [Form](const char* name) { return static_cast<TPanel*>(Form->Control(QString::fromLatin1(name))); };
-  Form->spAreaContainer = panel("spAreaContainer");
-  Form->pArea = panel("pArea");
-  Form->spTitle = panel("spTitle");
-  Form->spControl = panel("spControl");
-  Form->spMovies = panel("spMovies");
-  Form->spInfo = panel("spInfo");
-  Form->spPresInfo = panel("spPresInfo");
-  Form->spFeatureSet = panel("spFeatureSet");
-  Form->pFeatureSetName = panel("pFeatureSetName");
-  Form->pFeatureSetName->SetCaption(QStringLiteral("Presentation Templates"));
-  // Pages of the content tree reach the information views rewritten from memory.
-  const auto inlinePages = [](TObject* Sender, const QString& URL, bool& Cancel) {
-    if (GlobalImageFiles) GlobalImageFiles->InlineURL(static_cast<TWebBrowser*>(Sender), URL, Cancel);
-  };
-  Form->wbInfo = static_cast<TWebBrowser*>(Form->Control(QStringLiteral("wbInfo")));
-  Form->wbPresInfo = static_cast<TWebBrowser*>(Form->Control(QStringLiteral("wbPresInfo")));
-  Form->wbInfo->OnBeforeNavigate2 = inlinePages;
-  Form->wbPresInfo->OnBeforeNavigate2 = inlinePages;
-  Form->lTitle = static_cast<TLabel*>(Form->Control(QStringLiteral("lTitle")));
-  Form->lTitle->SetCaption(QStringLiteral("Velmora"));
-  Form->sibMenu = Form->Control(QStringLiteral("sibMenu"));
-  static_cast<TLabel*>(Form->Control(QStringLiteral("lFrameNumber")))->SetCaption(QStringLiteral("0"));
-
-  Form->OnCreate = [Form](TObject* s) { Form->FormCreate(s); };
-  Form->OnShow = [Form](TObject* s) { Form->FormShow(s); };
-  Form->OnCloseQuery = [Form](TObject* s, bool& c) { Form->FormCloseQuery(s, c); };
-  Form->OnClose = [Form](TObject* s, TCloseAction& a) { Form->FormClose(s, a); };
-  Form->OnDestroy = [Form](TObject* s) { Form->FormDestroy(s); };
+  // Each feature wires itself, in a fixed order (see shell/MainWindowWiring.h).
+  WireStart(*Form);
+  WireRepaint(*Form);
+  WireMessages(*Form);
+  WireHandOver(*Form);
+  WireViewer(*Form);
+  WireInformation(*Form);
+  WireClose(*Form);
   Form->Loaded();
 }

@@ -11,12 +11,12 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/sys/IpcWindows.h"
 #include "platform/sys/SystemInfo.h"
 #include "playback/FFMpegApi.h"
 #include "playback/SDL2.h"
 #include "sessions/SessionDateFormat.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowWiring.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
@@ -56,8 +56,9 @@ void TfVelmora::SetDefaults() {
   CurrentProduct = QStringLiteral("Velmora");
   CurrentProductSource = psDefault;
   EstablishContext();
-  QDir().mkpath(ExpandEnvironmentText(publicPath));
-  const QString userFolder = ExpandEnvironmentText(appDataPath);
+  const TShellPaths& paths = Paths();
+  QDir().mkpath(ExpandEnvironmentText(paths.publicPath));
+  const QString userFolder = ExpandEnvironmentText(paths.appDataPath);
   const QString previous = ExpandEnvironmentText(PreviousVersionFolder(GetProgramVersion(QStringLiteral("1"), true)));
   if (FolderNeedsFilling(userFolder) && DirectoryExists(previous) && CopyPreviousVersionFolder(previous, userFolder))
     resetUpdated = true;
@@ -69,20 +70,12 @@ void TfVelmora::EstablishContext() {
     fImageFiles = new TSarnImageFiles(this);
     GlobalImageFiles = fImageFiles;
   }
-  const TShellPaths p =
-      ComputeShellPaths(GetParam(0), ParamList().ToQStringList(), GetProgramVersion(QStringLiteral("1"), true));
-  rootName = p.rootName;
-  if (!p.product.isEmpty()) {
-    CurrentProduct = p.product;
+  TShellFolders& folders = Paths();
+  folders = ComputeShellPaths(GetParam(0), ParamList().ToQStringList(), GetProgramVersion(QStringLiteral("1"), true));
+  if (!folders.product.isEmpty()) {
+    CurrentProduct = folders.product;
     CurrentProductSource = psEXE;
   }
-  exePath = p.exePath;
-  publicPath = p.publicPath;
-  basePath = p.basePath;
-  appDataPath = p.appDataPath;
-  userPath = p.userPath;
-  picturePath = p.picturePath;
-  tempPath = p.tempPath;
 }
 
 void TfVelmora::xlMainGetContext(TObject*) {
@@ -91,14 +84,15 @@ void TfVelmora::xlMainGetContext(TObject*) {
   if (switched) xlMain->SetLocale(QStringLiteral("en-US"));
   EstablishContext();
   if (xlMain->FileLoader() != fImageFiles) xlMain->SetFileLoader(fImageFiles);
-  const QString dataFolder = IncludeTrailingPathDelimiter(ExpandEnvironmentText(basePath));
+  const QString dataFolder = Paths().DataFolder();
   fImageFiles->Open(dataFolder + QStringLiteral("VelmoraTranslate.qvn"), true, false);
-  xlMain->SetXlateFileStem(dataFolder + ChangeFileExt(rootName, QString()));
+  xlMain->SetXlateFileStem(dataFolder + ChangeFileExt(Paths().rootName, QString()));
   if (switched) xlMain->SetLocale(locale);
 }
 
 void TfVelmora::CheckFilenames(bool silent) {
-  const QString dataFolder = IncludeTrailingPathDelimiter(ExpandEnvironmentText(basePath));
+  TShellPaths& paths = Paths();
+  const QString dataFolder = paths.DataFolder();
   const QString pattern = dataFolder + QStringLiteral("*.qvn");
   LogIf(llStartup, QStringLiteral("Loading QVN files: ") + pattern);
   try {
@@ -113,32 +107,27 @@ void TfVelmora::CheckFilenames(bool silent) {
     LogLine(QStringLiteral("%1 QVN files loaded").arg(mounted.Count()));
   }
   xlMainGetContext(this);
-  baseFilename = dataFolder + ChangeFileExt(rootName, QStringLiteral(".mvi"));
-  const QString userFolder = ExpandEnvironmentText(appDataPath);
-  userFilename = IncludeTrailingPathDelimiter(userFolder) + ChangeFileExt(rootName, QStringLiteral(".mvs"));
-  statsFilename = ChangeFileExt(userFilename, QStringLiteral(".stats"));
+  paths.LocateFiles();
   if (!anImageCache) {
     anImageCache = new TImageCache(this);
     anImageCache->SetName(QStringLiteral("anImageCache"));
   }
   try {
-    anImageCache->SetCacheDir(ExpandEnvironmentText(publicPath + QStringLiteral("/thumbCache")));
+    anImageCache->SetCacheDir(ExpandEnvironmentText(paths.publicPath + QStringLiteral("/thumbCache")));
   } catch (const EImageCache&) {
-    anImageCache->SetCacheDir(IncludeTrailingPathDelimiter(tempPath) + ChangeFileExt(rootName, QString()) +
+    anImageCache->SetCacheDir(IncludeTrailingPathDelimiter(paths.tempPath) + ChangeFileExt(paths.rootName, QString()) +
                               QStringLiteral("thumbCache"));
   }
-  QDir().mkpath(userFolder);
-  importedUserImagesFolder = ExpandEnvironmentText(QStringLiteral("%PUBLIC%/Pictures/Velmora"));
-  presentationFolder = ExpandEnvironmentText(QStringLiteral("%PUBLIC%/Documents/Velmora/Presentations"));
-  QDir().mkpath(importedUserImagesFolder);
-  QDir().mkpath(presentationFolder);
+  QDir().mkpath(ExpandEnvironmentText(paths.appDataPath));
+  QDir().mkpath(paths.importedUserImagesFolder);
+  QDir().mkpath(paths.presentationFolder);
 
   TContentStore& c = Content();
-  c.exePath = exePath;
+  c.exePath = paths.exePath;
   c.basePath = dataFolder;
-  c.presentationFolder = presentationFolder;
-  c.baseFilename = baseFilename;
-  c.userFilename = userFilename;
+  c.presentationFolder = paths.presentationFolder;
+  c.baseFilename = paths.baseFilename;
+  c.userFilename = paths.userFilename;
   c.baseXMLOnly = baseXMLOnly;
   c.resetUpdated = resetUpdated;
   c.preflightDownloaded = preflightDownloaded;
@@ -147,13 +136,13 @@ void TfVelmora::CheckFilenames(bool silent) {
 bool TfVelmora::CheckPreflight() {
   if (preflightStatus != pfsUnset) return preflightStatus == pfsOK;
   LogIf(llFirstRun, QStringLiteral("CheckPreflight"));
-  downloadFolder = ExpandEnvironmentText(MakeAbsolutePath(publicPath, QStringLiteral("updates")));
+  Paths().downloadFolder = ExpandEnvironmentText(MakeAbsolutePath(Paths().publicPath, QStringLiteral("updates")));
   EstablishContext();
   const TPreflightStatus given = preflightStatus;
   if (given == pfsOK) return true;
   bool result = false;
   if (preflightStatus != pfsAlwaysRun) {
-    result = CheckInitialIfComplete(ExpandEnvironmentText(basePath), rootName);
+    result = CheckInitialIfComplete(ExpandEnvironmentText(Paths().basePath), Paths().rootName);
     preflightStatus = result ? pfsOK : pfsFailed;
   }
   LogLine(QStringLiteral("Completed Preflight check:") + (result ? QStringLiteral("True") : QStringLiteral("False")));
@@ -234,8 +223,8 @@ void TfVelmora::Splash(const QString& text) {
 
 void TfVelmora::PrepareTileTemplates() {
   LogIf(llStartup, QStringLiteral("FormCreate:Templates"));
-  auto* dragTemplate = static_cast<TPanel*>(Control(QStringLiteral("spDragTemplate")));
-  static_cast<TImage*>(Control(QStringLiteral("iDrop")))->Picture()->SetGraphic(nullptr);
+  auto* dragTemplate = Named<TPanel>(QStringLiteral("spDragTemplate"));
+  Named<TImage>(QStringLiteral("iDrop"))->Picture()->SetGraphic(nullptr);
   if (!spDragTemplateImage)
     spDragTemplateImage = dynamic_cast<TPanel*>(
         CloneComponent(dragTemplate, QStringLiteral("spDragTemplateImage"), QString(), dragTemplate->Parent()));
@@ -297,8 +286,8 @@ bool TfVelmora::LoadMovieLibraries() {
 
 void TfVelmora::FillPageTables() {
   auto page = [this](TRefreshItem item, const char* panel, const char* action) {
-    sp[item] = *panel ? Control(QString::fromLatin1(panel)) : nullptr;
-    spa[item] = *action ? Action(QString::fromLatin1(action)) : nullptr;
+    sp[item] = *panel ? Named<TControl>(QString::fromLatin1(panel)) : nullptr;
+    spa[item] = *action ? Named<TAction>(QString::fromLatin1(action)) : nullptr;
   };
   page(riNone, "", "");
   page(riMovies, "spMovies", "aViewNone");
@@ -332,16 +321,14 @@ void TfVelmora::SetSearchSummaries() {
 }
 
 void TfVelmora::HideFavoritesWhenOff() {
-  auto* control = static_cast<TSarnImageButton*>(Control(QStringLiteral("sibFavoriteControl")));
+  auto* control = Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"));
   if (control->Visible()) return;
   control->SetButtonState(TSarnImageButtonState::sibsNormal);
   for (const char* name :
        {"sibMovieFavorite", "sibFavorite", "sibFavoriteSmall", "sibFavoriteMedium", "sibFavoriteLarge"})
-    Control(QString::fromLatin1(name))->Hide();
-  deleteComponentByPartialName(static_cast<TWinControl*>(Control(QStringLiteral("pDragPanelInfo"))),
-                               QStringLiteral("Favorite"));
-  deleteComponentByPartialName(static_cast<TWinControl*>(Control(QStringLiteral("spDragTemplate"))),
-                               QStringLiteral("Favorite"));
+    Named<TControl>(QString::fromLatin1(name))->Hide();
+  deleteComponentByPartialName(Named<TWinControl>(QStringLiteral("pDragPanelInfo")), QStringLiteral("Favorite"));
+  deleteComponentByPartialName(Named<TWinControl>(QStringLiteral("spDragTemplate")), QStringLiteral("Favorite"));
   // The user's favourites stay in the user file; this run only stops showing them.
   Content().FavoritesXML = nullptr;
 }
@@ -372,20 +359,16 @@ void TfVelmora::SetLanguageChoices() {
 }
 
 void TfVelmora::AddSecondaryShortCuts() {
-  Action(QStringLiteral("aPlay"))->SecondaryShortCuts() << QStringLiteral("Shift+F5");
-  Action(QStringLiteral("aStop"))->SecondaryShortCuts() << QStringLiteral("Esc");
-  Action(QStringLiteral("aItemForward"))->SecondaryShortCuts() << QStringLiteral("PageDown");
-  Action(QStringLiteral("aItemBack"))->SecondaryShortCuts() << QStringLiteral("PageUp");
-}
-
-void TfVelmora::RegisterForHandOver() {
-  fHandOverRegistered = RegisterWindowClass(QString::fromLatin1(kMainWindowClass), Handle());
+  Named<TAction>(QStringLiteral("aPlay"))->SecondaryShortCuts() << QStringLiteral("Shift+F5");
+  Named<TAction>(QStringLiteral("aStop"))->SecondaryShortCuts() << QStringLiteral("Esc");
+  Named<TAction>(QStringLiteral("aItemForward"))->SecondaryShortCuts() << QStringLiteral("PageDown");
+  Named<TAction>(QStringLiteral("aItemBack"))->SecondaryShortCuts() << QStringLiteral("PageUp");
 }
 
 void TfVelmora::CorrectDisplayItems() {
   for (const char* name :
        {"spDebug", "spSessionLog", "spGroupViewer", "spAlbums", "spMovies", "spSessionPreview", "spFeatureSet"}) {
-    auto* page = static_cast<TPanel*>(Control(QString::fromLatin1(name)));
+    auto* page = Named<TPanel>(QString::fromLatin1(name));
     page->Hide();
     page->SetAlign(TAlign::alClient);
     page->SetCaption(QString());
@@ -404,13 +387,13 @@ void TfVelmora::CorrectDisplayItems() {
   if (!runWithoutFFMpeg) {
     Debug(QStringLiteral("CorrectDisplayItems:Initialize Movieplayer"));
     if (LoadMovieLibraries())
-      static_cast<TSarnImageButton*>(Control(QStringLiteral("sibMovieFlip")))
+      Named<TSarnImageButton>(QStringLiteral("sibMovieFlip"))
           ->SetButtonState(odMain->GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"))
                                ? TSarnImageButtonState::sibsDown
                                : TSarnImageButtonState::sibsNormal);
     Debug(QStringLiteral("CorrectDisplayItems:Movieplayer initialized"));
   }
-  Control(QStringLiteral("spMoviesRHS"))->BringToFront();
+  Named<TControl>(QStringLiteral("spMoviesRHS"))->BringToFront();
   Debug(QStringLiteral("CorrectDisplayItems:Final phase"));
   lTitle->SetCaption(QString());
   spMovies->SetColor(clBlack);
@@ -419,9 +402,9 @@ void TfVelmora::CorrectDisplayItems() {
        {"pDragPanelInfo", "spDragTemplate", "spAlbum", "mInPlace", "pSessionTitle", "pSessionNote", "lUpdateCount",
         "sUpdateCount", "lMovieChangeCount", "sMovieChangeCount", "lPictureChangeCount", "sPictureChangeCount",
         "lPresentationChangeCount", "sPresentationChangeCount"})
-    Control(QString::fromLatin1(name))->Hide();
+    Named<TControl>(QString::fromLatin1(name))->Hide();
   if (spDragTemplateImage) {
-    TControl* dragTemplate = Control(QStringLiteral("spDragTemplate"));
+    TControl* dragTemplate = Named<TControl>(QStringLiteral("spDragTemplate"));
     spDragTemplateImage->Hide();
     spDragTemplateImage->SetBounds(dragTemplate->Left() + dragTemplate->Width() + 5, dragTemplate->Top(),
                                    spDragTemplateImage->Width(), spDragTemplateImage->Height());
@@ -470,10 +453,10 @@ void TfVelmora::FormCreate(TObject*) {
     Splash(QStringLiteral("Loading defaults"));
     TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
     MessageBoxColor = TColor(0x00A0FF);
-    Control(QStringLiteral("sibSwitchSeqPres"))->SetVisible(editDefaultPresentations);
+    Named<TControl>(QStringLiteral("sibSwitchSeqPres"))->SetVisible(editDefaultPresentations);
     if (debugMode < 2) {
-      Control(QStringLiteral("lConfirmSize"))->SendToBack();
-      Control(QStringLiteral("lScrollData"))->SendToBack();
+      Named<TControl>(QStringLiteral("lConfirmSize"))->SendToBack();
+      Named<TControl>(QStringLiteral("lScrollData"))->SendToBack();
     }
     InitOptions();
     PrepareTileTemplates();
@@ -481,8 +464,8 @@ void TfVelmora::FormCreate(TObject*) {
       anImageCache->SetMaxImageWidth(1920);
       anImageCache->SetMaxImageHeight(1080);
     }
-    anImageCache->SetLoadingImage(static_cast<TImage*>(Control(QStringLiteral("iImageLoading")))->Picture());
-    anImageCache->SetNotFoundImage(static_cast<TImage*>(Control(QStringLiteral("iImageNotFound")))->Picture());
+    anImageCache->SetLoadingImage(Named<TImage>(QStringLiteral("iImageLoading"))->Picture());
+    anImageCache->SetNotFoundImage(Named<TImage>(QStringLiteral("iImageNotFound"))->Picture());
     LoadContent();
     SetTimeFormats();
     SetLanguageChoices();
@@ -504,35 +487,35 @@ void TfVelmora::FormCreate(TObject*) {
     if (!StartupAborted) {
       HideFavoritesWhenOff();
       SetSearchSummaries();
-      TControl* lone = Control(QStringLiteral("sibPresentationLone"));
-      TControl* pres = Control(QStringLiteral("sibPresentation"));
-      if (Control(QStringLiteral("sibMovie"))->Visible() || Control(QStringLiteral("sibPicture"))->Visible() ||
-          !pres->Visible()) {
+      TControl* lone = Named<TControl>(QStringLiteral("sibPresentationLone"));
+      TControl* pres = Named<TControl>(QStringLiteral("sibPresentation"));
+      if (Named<TControl>(QStringLiteral("sibMovie"))->Visible() ||
+          Named<TControl>(QStringLiteral("sibPicture"))->Visible() || !pres->Visible()) {
         lone->Hide();
       } else {
         pres->Hide();
         lone->Show();
       }
       Debug(QStringLiteral("FormCreate:Initialize Presentations"));
-      RegisterTemplate(Control(QStringLiteral("spDragTemplate")), 10);
+      RegisterTemplate(Named<TControl>(QStringLiteral("spDragTemplate")), 10);
       if (spDragTemplateImage) RegisterTemplate(spDragTemplateImage, 100);
-      RegisterTemplate(Control(QStringLiteral("pDragPanelInfo")), 100);
+      RegisterTemplate(Named<TControl>(QStringLiteral("pDragPanelInfo")), 100);
       Splash(QStringLiteral("Loading images"));
       TContentStore& c = Content();
       if (c.mainXML) {
-        Control(QStringLiteral("sbPresentations"))->SetTag(intptr_t(c.PresentationsXML));
-        Control(QStringLiteral("sbPictures"))->SetTag(intptr_t(c.ImageGroupsXML));
-        Control(QStringLiteral("sbMovies"))->SetTag(intptr_t(c.MovieGroupsXML));
+        Named<TControl>(QStringLiteral("sbPresentations"))->SetTag(intptr_t(c.PresentationsXML));
+        Named<TControl>(QStringLiteral("sbPictures"))->SetTag(intptr_t(c.ImageGroupsXML));
+        Named<TControl>(QStringLiteral("sbMovies"))->SetTag(intptr_t(c.MovieGroupsXML));
       }
       anImageCache->StopWaiting();
       Splash(QStringLiteral(" "));
       AddSecondaryShortCuts();
-      Control(QStringLiteral("pSizeBorderR"))->SetMouseCapture(false);
+      Named<TControl>(QStringLiteral("pSizeBorderR"))->SetMouseCapture(false);
       RegisterForHandOver();
     }
   }
   // The search box moves one level up, keeping its place on the screen.
-  if (TControl* search = Control(QStringLiteral("ssSearch"));
+  if (TControl* search = Named<TControl>(QStringLiteral("ssSearch"));
       search && search->Parent() && search->Parent()->Parent()) {
     TWinControl* from = search->Parent();
     search->SetParent(from->Parent());
@@ -552,7 +535,7 @@ void TfVelmora::FormShow(TObject*) {
   if (currentPage == riNone) currentPage = riMovies;
   for (const char* text : {"FormShow:UnlockUpdate", "FormShow:End", "FormShow:RestoreLocation"})
     Debug(QString::fromLatin1(text));
-  if (StartAutoPlay) Action(QStringLiteral("aPlaySequence"))->Execute();
+  if (StartAutoPlay) Named<TAction>(QStringLiteral("aPlaySequence"))->Execute();
   TraceScope(false, QStringLiteral("FormShow"));
   if (LoggingLevel & llStartup) {
     TStringList lines;
@@ -570,20 +553,20 @@ void TfVelmora::FormShow(TObject*) {
   StartupInProgress = false;
   StartupLock.Release();
   Application()->ProcessMessages();
-  for (const QStringList& lines : std::exchange(fPendingSideloads, {}))
+  for (const QStringList& lines : HandOver().TakeDeferred())
     ApplySideload(lines);
 
   const TRefreshItem page = currentPage;
   currentPage = riNone;
   if (spa[page]) spa[page]->SetChecked(true);
-  if (page == riFeatureSet) Action(QStringLiteral("aViewPresentations"))->SetChecked(true);
+  if (page == riFeatureSet) Named<TAction>(QStringLiteral("aViewPresentations"))->SetChecked(true);
   for (TControl* panel : sp)
     if (panel && panel != sp[page]) panel->Hide();
   if (sp[page]) sp[page]->Show();
   currentPage = page;
   for (const char* name : {"aThumbnailSmall", "aThumbnailMedium", "aThumbnailLarge"})
-    if (Action(QString::fromLatin1(name))->Checked()) {
-      Action(QString::fromLatin1(name))->Execute();
+    if (Named<TAction>(QString::fromLatin1(name))->Checked()) {
+      Named<TAction>(QString::fromLatin1(name))->Execute();
       break;
     }
   DeferUpdateEnd(pArea);
@@ -591,11 +574,11 @@ void TfVelmora::FormShow(TObject*) {
   abMain->Hide();
   DeferUpdate(pArea);
   rcMain->RestoreLocation(this, true);
-  Action(QStringLiteral("aMaximize"))->SetChecked(WindowState() == TWindowState::wsMaximized);
-  Action(QStringLiteral("aFullScreen"))->SetChecked(rcMain->GetTruth(QStringLiteral("FullScreen")));
-  currentScreenMode = Action(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen
-                      : Action(QStringLiteral("aMaximize"))->Checked() ? smMaximized
-                                                                       : smNormal;
+  Named<TAction>(QStringLiteral("aMaximize"))->SetChecked(WindowState() == TWindowState::wsMaximized);
+  Named<TAction>(QStringLiteral("aFullScreen"))->SetChecked(rcMain->GetTruth(QStringLiteral("FullScreen")));
+  currentScreenMode = Named<TAction>(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen
+                      : Named<TAction>(QStringLiteral("aMaximize"))->Checked() ? smMaximized
+                                                                               : smNormal;
   SetScreenMode(currentScreenMode);
   previousScreenMode = TScreenMode(std::clamp(rcMain->GetInteger(QStringLiteral("PreviousScreen")), 0, int(smInFlux)));
   fSettingsRestored = true;
@@ -615,4 +598,24 @@ void TfVelmora::FormShow(TObject*) {
   }
   Application()->OnIdle = [this](TObject* Sender, bool& Done) { VelmoraIdle(Sender, Done); };
   if (odMain->GetBooleanValue(QStringLiteral("CheckUpdates"))) tCheckUpdate->SetEnabled(true);
+}
+
+// --- Wiring.
+
+void WireStart(TfVelmora& Form) {
+  auto panel = [&Form](const char* name) { return Form.Named<TPanel>(QString::fromLatin1(name)); };
+  Form.spAreaContainer = panel("spAreaContainer");
+  Form.pArea = panel("pArea");
+  Form.spTitle = panel("spTitle");
+  Form.spControl = panel("spControl");
+  Form.spFeatureSet = panel("spFeatureSet");
+  Form.pFeatureSetName = panel("pFeatureSetName");
+  Form.lTitle = Form.Named<TLabel>(QStringLiteral("lTitle"));
+  Form.xlMain->OnGetContext = [&Form](TObject* Sender) { Form.xlMainGetContext(Sender); };
+  // The about box is the splash while the window is created.
+  Form.abMain->SetImage(Form.Named<TImage>(QStringLiteral("iSplashImage")));
+  Form.abMain->Translator = [&Form](const QString& text) { return Form.Xlate(text); };
+  Form.abMain->RegConfig = Form.rcMain;
+  Form.OnCreate = [&Form](TObject* Sender) { Form.FormCreate(Sender); };
+  Form.OnShow = [&Form](TObject* Sender) { Form.FormShow(Sender); };
 }

@@ -63,8 +63,8 @@ QString ProgramRootName(const QString& programFile, QString* product) {
   return dash >= 0 ? name.left(dash) : name;
 }
 
-TShellPaths ComputeShellPaths(const QString& programFile, const QStringList& params, const QString& major) {
-  TShellPaths p;
+TShellFolders ComputeShellPaths(const QString& programFile, const QStringList& params, const QString& major) {
+  TShellFolders p;
   p.rootName = ProgramRootName(programFile, &p.product);
   p.exePath = ExtractFilePath(programFile);
   p.publicPath = GetSpecialFolderPath(CSIDL_COMMON_APPDATA) + QStringLiteral("/VelmoraV") + major;
@@ -80,6 +80,19 @@ TShellPaths ComputeShellPaths(const QString& programFile, const QStringList& par
   p.picturePath = GetSpecialFolderPath(CSIDL_MYPICTURES);
   p.tempPath = GetEnvironmentVariable(QStringLiteral("TEMP"));
   return p;
+}
+
+QString TShellPaths::DataFolder() const {
+  return IncludeTrailingPathDelimiter(ExpandEnvironmentText(basePath));
+}
+
+void TShellPaths::LocateFiles() {
+  baseFilename = DataFolder() + ChangeFileExt(rootName, QStringLiteral(".mvi"));
+  userFilename = IncludeTrailingPathDelimiter(ExpandEnvironmentText(appDataPath)) +
+                 ChangeFileExt(rootName, QStringLiteral(".mvs"));
+  statsFilename = ChangeFileExt(userFilename, QStringLiteral(".stats"));
+  importedUserImagesFolder = ExpandEnvironmentText(QStringLiteral("%PUBLIC%/Pictures/Velmora"));
+  presentationFolder = ExpandEnvironmentText(QStringLiteral("%PUBLIC%/Documents/Velmora/Presentations"));
 }
 
 QString PreviousVersionFolder(const QString& major) {

@@ -16,11 +16,23 @@ QString MakeAbsoluteFileName(const QString& base, const QString& name, const QSt
 // the part after that "-" without its extension (empty without one).
 QString ProgramRootName(const QString& programFile, QString* product = nullptr);
 
-struct TShellPaths {
+struct TShellFolders {
   QString rootName, product, exePath, publicPath, basePath, appDataPath, userPath, picturePath, tempPath;
 };
 // The folders for the program file, its parameters (the data folder follows the first "-p") and major version.
-TShellPaths ComputeShellPaths(const QString& programFile, const QStringList& params, const QString& major);
+TShellFolders ComputeShellPaths(const QString& programFile, const QStringList& params, const QString& major);
+
+// The main window's paths: the folders, and the files and folders found from them once the data folder is
+// known. The folders are (re)established as the start goes on; the files stay as they were found.
+struct TShellPaths : TShellFolders {
+  QString baseFilename, userFilename, statsFilename, downloadFolder, presentationFolder, importedUserImagesFolder;
+
+  // The data folder, expanded, with a trailing separator.
+  QString DataFolder() const;
+  // The base content file in the data folder, the user and statistics files in the per-user folder, and the
+  // public folders of imported pictures and of presentations (expanded; nothing is made on disk).
+  void LocateFiles();
+};
 
 // The previous major version's per-user folder (unexpanded, with a trailing separator); a major version
 // that is not a number counts as 2.

@@ -3,7 +3,6 @@
 #include <cxxabi.h>
 #include <cstdlib>
 #include <memory>
-#include <typeinfo>
 
 QString DemangledName(const char* mangled) {
   int status = 0;
@@ -11,8 +10,12 @@ QString DemangledName(const char* mangled) {
   return QString::fromLocal8Bit(status == 0 && name ? name.get() : mangled);
 }
 
-QString TObject::ClassName() const {
-  const QString result = DemangledName(typeid(*this).name());
+QString ClassNameOf(const std::type_info& type) {
+  const QString result = DemangledName(type.name());
   const int colons = result.lastIndexOf(QLatin1String("::"));
   return colons >= 0 ? result.mid(colons + 2) : result;
+}
+
+QString TObject::ClassName() const {
+  return ClassNameOf(typeid(*this));
 }

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <typeinfo>
 
 class TObject {
 public:
@@ -17,5 +18,7 @@ public:
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
+// A class's name as the code spells it, without namespaces ("TAction" for typeid(TAction)).
+QString ClassNameOf(const std::type_info& type);
 // A compiler's symbol or type name as the code spells it; the name as it stands when it is no mangled one.
 QString DemangledName(const char* mangled);

@@ -60,6 +60,13 @@ TComponent* TComponent::FindComponent(const QString& AName) const {
   return nullptr;
 }
 
+void TComponent::RaiseNotNamed(const QString& AName, const TComponent* Found, const QString& Wanted) const {
+  const QString owner = fName.isEmpty() ? ClassName() : fName;
+  if (!Found) throw EComponentError(Format("%s has no component named %s (a %s is wanted)", {owner, AName, Wanted}));
+  throw EComponentError(
+      Format("%s.%s is a %s where a %s is wanted", {owner, Found->Name(), Found->ClassName(), Wanted}));
+}
+
 void TComponent::ValidateRename(TComponent* AComponent, const QString& CurName, const QString& NewName) const {
   if (NewName.isEmpty() || SameText(CurName, NewName)) return;
   TComponent* other = FindComponent(NewName);

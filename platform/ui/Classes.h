@@ -42,6 +42,13 @@ public:
   TComponent* Components(int Index) const { return fComponents.at(Index); }
   int ComponentIndex() const;
   TComponent* FindComponent(const QString& AName) const;
+  // The owned component of that name and class. Raises EComponentError naming the owner, the name and the
+  // class wanted when there is no component of that name, or when it is of another class.
+  template <class T> T* Named(const QString& AName) const {
+    TComponent* found = FindComponent(AName);
+    if (T* result = dynamic_cast<T*>(found)) return result;
+    RaiseNotNamed(AName, found, ClassNameOf(typeid(T)));
+  }
   void InsertComponent(TComponent* AComponent);
   void RemoveComponent(TComponent* AComponent);
   // Frees every owned component now, last first. Derived destructors call it before their own
@@ -74,6 +81,7 @@ protected:
   void SetComponentState(unsigned Flags, bool On);
 
 private:
+  [[noreturn]] void RaiseNotNamed(const QString& AName, const TComponent* Found, const QString& Wanted) const;
   void NotifyTree(TComponent* AComponent, TOperation Operation);
   void ValidateRename(TComponent* AComponent, const QString& CurName, const QString& NewName) const;
 

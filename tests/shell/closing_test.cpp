@@ -27,7 +27,7 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
   TXMLElement* log = c.SessionRecordXML;
   ASSERT_NE(log, nullptr);
   log->NewElement("ENTRY");
-  TAction* record = w->Action("aSessionRecord");
+  TAction* record = w->Named<TAction>("aSessionRecord");
   record->SetChecked(true);
   bool addsMarker = true;
   record->OnExecute = [&](TObject*) {
@@ -35,7 +35,7 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
   };
   w->xlMain->genMode = true;
   w->odMain->SetStringValue("Language", "de-DE");
-  w->Action("aFullScreen")->SetChecked(true);
+  w->Named<TAction>("aFullScreen")->SetChecked(true);
 
   // The user file cannot be written and the user cancels: the close is refused. Only an end marker that
   // the closing added is taken back.
@@ -44,7 +44,7 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
   for (bool marker : {true, false}) {
     addsMarker = marker;
     const int entries = log->ElementCount();
-    w->Action("aClose")->Execute();
+    w->Named<TAction>("aClose")->Execute();
     EXPECT_FALSE(Application()->Terminated());
     EXPECT_TRUE(w->Visible());
     EXPECT_TRUE(record->Checked()) << "the recording goes on";
@@ -63,7 +63,7 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
   run.Answer = [](const QString& title, int) { return title == "Save Translations?" ? idYes : idOK; };
   w->abMain->Unhide();
   (new TPanel(w))->SetParent(w->spFeatureSet); // a feature set's page
-  w->Action("aClose")->Execute();
+  w->Named<TAction>("aClose")->Execute();
   EXPECT_TRUE(Application()->Terminated());
   EXPECT_TRUE(w->Visible()) << "an open about box keeps its owner on the screen";
   EXPECT_EQ(run.boxes, QStringList({"Save Translations?: Do you want to save the generated translations (to " +

@@ -61,7 +61,9 @@ TEST(MainWindow, StartsWithoutMoviesWhenALibraryIsMissing) {
                            "be able to view movies"));
   EXPECT_EQ(run.w->ffmpegMain, nullptr);
   EXPECT_NE(run.w->iMain, nullptr);
-  EXPECT_FALSE(dynamic_cast<TSarnImageButton*>(run.w->Control("sibMovieFlip"))->Down()) << "no player to flip";
+  EXPECT_FALSE(run.w->Named<TSarnImageButton>("sibMovieFlip")->Down()) << "no player to flip";
+  // A message has one handler: wiring a message that a feature wired already raises.
+  EXPECT_THROW(run.w->SetMessageHandler(WM_Sideload, [](TMessage&) {}), EComponentError);
 }
 
 TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
@@ -71,25 +73,25 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   w->editDefaultPresentations = true; // editing the predefined presentations offers the switch to them
   w->AdditionalOptions = "FlipMoviesHorizontally=True";
   ASSERT_TRUE(run.Create()) << boxes.join('\n').toStdString();
-  EXPECT_TRUE(w->Control("sibSwitchSeqPres")->Visible());
-  EXPECT_TRUE(dynamic_cast<TSarnImageButton*>(w->Control("sibMovieFlip"))->Down());
+  EXPECT_TRUE(w->Named<TControl>("sibSwitchSeqPres")->Visible());
+  EXPECT_TRUE(w->Named<TSarnImageButton>("sibMovieFlip")->Down());
   EXPECT_TRUE(StartupInProgress);
-  EXPECT_EQ(w->basePath, kDemoData);
-  EXPECT_EQ(w->userFilename, run.home.path("config") + "/VelmoraV1/Velmora.mvs");
+  EXPECT_EQ(w->Paths().basePath, kDemoData);
+  EXPECT_EQ(w->Paths().userFilename, run.home.path("config") + "/VelmoraV1/Velmora.mvs");
   ASSERT_NE(w->Content().MoviesXML, nullptr);
   EXPECT_GT(w->Content().MoviesXML->ElementCount(), 0);
   EXPECT_EQ(w->sp[riMovies], w->spMovies);
-  EXPECT_EQ(w->Action("aClose")->GetShortCut(), TextToShortCut("Alt+F4"));
-  EXPECT_EQ(w->Action("aSessionStart")->GetShortCut(), TShortCut(0xDB));
-  EXPECT_EQ(w->Action("aFaster")->GetShortCut(), TShortCut(scCtrl | 0xBB));
-  EXPECT_TRUE(w->Action("aPlay")->SecondaryShortCuts().contains("Shift+F5"));
-  EXPECT_TRUE(w->Action("aThumbnailSmall")->Checked());
+  EXPECT_EQ(w->Named<TAction>("aClose")->GetShortCut(), TextToShortCut("Alt+F4"));
+  EXPECT_EQ(w->Named<TAction>("aSessionStart")->GetShortCut(), TShortCut(0xDB));
+  EXPECT_EQ(w->Named<TAction>("aFaster")->GetShortCut(), TShortCut(scCtrl | 0xBB));
+  EXPECT_TRUE(w->Named<TAction>("aPlay")->SecondaryShortCuts().contains("Shift+F5"));
+  EXPECT_TRUE(w->Named<TAction>("aThumbnailSmall")->Checked());
   EXPECT_FALSE(w->tFrame->Enabled());
   EXPECT_TRUE(w->tSequenceTracker->Enabled());
   auto* mainMenu = dynamic_cast<TPopupMenu*>(w->FindComponent("pmMain"));
   ASSERT_NE(mainMenu, nullptr);
   EXPECT_EQ(mainMenu->Items()->Count(), 34);
-  EXPECT_EQ(mainMenu->Items()->Items(0)->Action(), w->Action("aMenuOptions"));
+  EXPECT_EQ(mainMenu->Items()->Items(0)->Action(), w->Named<TAction>("aMenuOptions"));
   auto* shape = dynamic_cast<TMenuItem*>(w->FindComponent("Shape1"));
   ASSERT_NE(shape, nullptr);
   EXPECT_EQ(shape->Count(), 6);
@@ -116,23 +118,24 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
   // The splash is gone; the kit's controls carry their artwork and tracks; the tile templates are pooled.
   EXPECT_FALSE(w->abMain->Showing());
-  auto* play = dynamic_cast<TSarnImageButton*>(w->Control("sibPlay"));
+  auto* play = w->Named<TSarnImageButton>("sibPlay");
   ASSERT_NE(play, nullptr);
   EXPECT_EQ(play->ImageCount(), ShellButtonStripFrames);
   EXPECT_EQ(play->ImageSize(), QSize(48, 48));
-  auto* small = dynamic_cast<TSarnImageButton*>(w->Control("sibThumbnailSmall"));
+  auto* small = w->Named<TSarnImageButton>("sibThumbnailSmall");
   ASSERT_NE(small, nullptr);
   EXPECT_TRUE(small->Down()) << "the button shows its action checked";
-  w->Action("aThumbnailLarge")->SetChecked(true);
+  w->Named<TAction>("aThumbnailLarge")->SetChecked(true);
   EXPECT_FALSE(small->Down());
-  EXPECT_TRUE(dynamic_cast<TSarnImageButton*>(w->Control("sibThumbnailLarge"))->Down());
-  auto* tracker = dynamic_cast<TSarnTracker*>(w->Control("stPlayTracker"));
+  EXPECT_TRUE(w->Named<TSarnImageButton>("sibThumbnailLarge")->Down());
+  auto* tracker = w->Named<TSarnTracker>("stPlayTracker");
   ASSERT_NE(tracker, nullptr);
-  EXPECT_EQ(tracker->baseControlL(), w->Control("iPlayTrackerBackgroundL"));
-  EXPECT_EQ(tracker->baseControlH(), w->Control("iPlayTrackerBackgroundH"));
+  EXPECT_EQ(tracker->baseControlL(), w->Named<TControl>("iPlayTrackerBackgroundL"));
+  EXPECT_EQ(tracker->baseControlH(), w->Named<TControl>("iPlayTrackerBackgroundH"));
   EXPECT_NE(dynamic_cast<TSarnImage*>(w->iMain), nullptr);
   ASSERT_NE(w->spDragTemplateImage, nullptr);
-  EXPECT_EQ(w->Control("lDropTitle")->Parent(), w->Control("spDragTemplate")) << "tile parts are found by name";
+  EXPECT_EQ(w->Named<TControl>("lDropTitle")->Parent(), w->Named<TControl>("spDragTemplate"))
+      << "tile parts are found by name";
   QStringList pools;
   TemplateCloneReport(pools);
   EXPECT_EQ(pools.size(), 3) << pools.join('\n').toStdString();
@@ -141,7 +144,7 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   // The information views show pages of the content tree rewritten: styles inline, pictures as data.
   for (const auto& [view, panel] : {std::pair{w->wbInfo, "pInfo"}, std::pair{w->wbPresInfo, "pPresInfo"}}) {
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->Parent(), w->Control(panel));
+    EXPECT_EQ(view->Parent(), w->Named<TControl>(panel));
     view->Navigate(QUrl::fromLocalFile(kDemoData + "/pages/bite.html").toString());
     EXPECT_TRUE(view->DocumentHTML().contains("The bite under load")) << view->DocumentHTML().toStdString();
     EXPECT_TRUE(view->DocumentHTML().contains("data:image/")) << view->DocumentHTML().toStdString();
@@ -162,9 +165,9 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_TRUE(pools.contains("Template Clone: spDragTemplate has 1/1")) << pools.join('\n').toStdString();
 
   // Closing saves the user file and the settings.
-  const QString userFile = w->userFilename;
+  const QString userFile = w->Paths().userFilename;
   w->odMain->SetStringValue("Language", "de-DE");
-  w->Action("aClose")->Execute();
+  w->Named<TAction>("aClose")->Execute();
   EXPECT_TRUE(Application()->Terminated());
   EXPECT_TRUE(QFile::exists(userFile));
   TRegConfig settings;

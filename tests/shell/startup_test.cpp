@@ -2,6 +2,7 @@
 // paths, the copy of a previous version's folder, and the deferred-repaint bookkeeping.
 #include "../platform/TempHome.h"
 #include "platform/rtl/TextFiles.h"
+#include "platform/sys/Environment.h"
 #include "shell/DeferredUpdates.h"
 #include "shell/ShellPaths.h"
 #include "shell/Sideload.h"
@@ -129,7 +130,7 @@ TEST(ShellPaths, RootNameAndProductFromTheProgramFile) {
 
 TEST(ShellPaths, FoldersForAFreshUser) {
   TempHome home;
-  TShellPaths p = ComputeShellPaths("/opt/velmora/Velmora", {"--Logging"}, "5");
+  TShellFolders p = ComputeShellPaths("/opt/velmora/Velmora", {"--Logging"}, "5");
   EXPECT_EQ(p.exePath, "/opt/velmora/");
   EXPECT_EQ(p.publicPath, home.path("data") + "/VelmoraV5");
   EXPECT_EQ(p.basePath, p.publicPath + "/Run");
@@ -139,6 +140,24 @@ TEST(ShellPaths, FoldersForAFreshUser) {
   EXPECT_EQ(ComputeShellPaths("/v/Velmora", {"-p"}, "5").basePath, p.basePath);
   EXPECT_EQ(PreviousVersionFolder("6"), "%APPDATA%/VelmoraV5/");
   EXPECT_EQ(PreviousVersionFolder("x"), "%APPDATA%/VelmoraV1/");
+}
+
+TEST(ShellPaths, FilesFoundFromTheFoldersOutliveANewComputationOfTheFolders) {
+  TempHome home;
+  InitEnvironment();
+  TShellPaths p;
+  TShellFolders& folders = p;
+  folders = ComputeShellPaths("/opt/velmora/Velmora-Pro", {"-p", "/srv/data"}, "5");
+  p.LocateFiles();
+  EXPECT_EQ(p.DataFolder(), "/srv/data/");
+  EXPECT_EQ(p.baseFilename, "/srv/data/Velmora.mvi");
+  EXPECT_EQ(p.userFilename, home.path("config") + "/VelmoraV5/Velmora.mvs");
+  EXPECT_EQ(p.statsFilename, home.path("config") + "/VelmoraV5/Velmora.stats");
+  EXPECT_EQ(p.importedUserImagesFolder, home.path("data") + "/Pictures/Velmora");
+  EXPECT_EQ(p.presentationFolder, home.path("data") + "/Documents/Velmora/Presentations");
+  folders = ComputeShellPaths("/opt/velmora/Velmora", {}, "5");
+  EXPECT_EQ(p.basePath, home.path("data") + "/VelmoraV5/Run");
+  EXPECT_EQ(p.baseFilename, "/srv/data/Velmora.mvi");
 }
 
 TEST(ShellPaths, CopyOfThePreviousVersionKeepsDatesAndNewerTargets) {

@@ -4,7 +4,7 @@
 
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
-#include "library/TileTidy.h"
+#include "library/lists/TileTidy.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/graphics/Picture.h"

@@ -3,7 +3,7 @@
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ControlLookup.h"
+#include "library/lists/ControlLookup.h"
 #include "platform/ui/ExtCtrls.h"
 
 namespace {

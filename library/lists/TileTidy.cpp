@@ -1,8 +1,8 @@
-#include "library/TileTidy.h"
+#include "library/lists/TileTidy.h"
 
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
-#include "library/ControlLookup.h"
+#include "library/lists/ControlLookup.h"
 #include "platform/ui/ExtCtrls.h"
 #include "uikit/templates/TemplateClone.h"
 

@@ -1,4 +1,4 @@
-#include "library/ControlLookup.h"
+#include "library/lists/ControlLookup.h"
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/ExtCtrls.h"

@@ -1,0 +1,17 @@
+// The wiring of the main window, one routine per feature in the feature's shell/MainWindow<Feature>.cpp. Each
+// sets the handlers of its own actions, controls, timers and messages, and resolves the controls it uses once
+// into the window's fields through Named<T>, which raises for a missing or mistyped name. BuildVelmoraForm
+// calls them in the order below, after the designed form is built and before it is loaded: the shell's own
+// first, then the features from the lowest layer up, closing last. A new feature adds its routine here, in
+// its place, and the call in BuildVelmoraForm.
+#pragma once
+
+class TfVelmora;
+
+void WireStart(TfVelmora& Form);       // creation, showing, the translator's context, the splash
+void WireRepaint(TfVelmora& Form);     // deferred repaint
+void WireMessages(TfVelmora& Form);    // the window's own and the system's messages
+void WireHandOver(TfVelmora& Form);    // a second start's command line
+void WireViewer(TfVelmora& Form);      // the current item, the trackers
+void WireInformation(TfVelmora& Form); // the information views
+void WireClose(TfVelmora& Form);       // closing
