@@ -204,7 +204,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (int scale : scales)
     for (const auto& [name, bench] : kBenches)
-      benchmark::RegisterBenchmark(Named(name, scale).c_str(), bench, scale)->Unit(benchmark::kMillisecond);
+      // Warmed up: a first run in a fresh process pays for its memory pages, and at the larger scales the first
+      // run may be the only one timed, which would set a cold figure against warm ones.
+      benchmark::RegisterBenchmark(Named(name, scale).c_str(), bench, scale)
+          ->Unit(benchmark::kMillisecond)
+          ->MinWarmUpTime(0.5);
   for (int scale : scales)
     Files(scale);
   TRunsReporter reporter;
