@@ -415,14 +415,13 @@ void TContentLoad::NumberAlbums() {
 // FILENAME) are no references and stay.
 void TContentLoad::DropUnresolvedReferences(TXMLElement* list, TReferenceIndex& index) {
   if (!list) return;
-  for (int i = list->ElementCount() - 1; i >= 0; --i) {
-    TXMLElement* child = list->GetElement(i);
+  list->DeleteElementsIf([&](TXMLElement* child) {
     const QString name = child->GetAttribute(cv::Name);
-    if (name.isEmpty()) continue;
-    if (SameText(child->Name(), cv::Image) && !child->GetAttribute(cv::FILENAME).isEmpty()) continue;
+    if (name.isEmpty()) return false;
+    if (SameText(child->Name(), cv::Image) && !child->GetAttribute(cv::FILENAME).isEmpty()) return false;
     TXMLElement* target = index.Find(child->Name(), name);
-    if (!target || target == child) list->DeleteElement(child);
-  }
+    return !target || target == child;
+  });
 }
 
 QString TContentStore::getSharedMVSFilename() const {

@@ -25,28 +25,21 @@ TDateTime SessionLogCutOff(int sessionAge) {
 TXMLElement* PruneSessionLog(TXMLElement* recording, TDateTime cutOff) {
   if (!recording) return recording;
   const int64_t cut = SessionTimeStamp(cutOff);
-  for (int i = recording->ElementCount() - 1; i >= 0; --i) {
-    TXMLElement* child = recording->GetElement(i);
-    if (StrToInt64Def(child->GetAttribute(cv::TIMESTAMP), 0) < cut) recording->DeleteElement(child);
-  }
+  recording->DeleteElementsIf(
+      [&](TXMLElement* child) { return StrToInt64Def(child->GetAttribute(cv::TIMESTAMP), 0) < cut; });
   return recording;
 }
 
 void DropUnpairedMarkers(TXMLElement* recording) {
   if (!recording) return;
   bool open = false;
-  for (int i = 0; i < recording->ElementCount();) {
-    TXMLElement* child = recording->GetElement(i);
-    if (SameText(child->Name(), cv::SESSIONMARKER)) {
-      const QString type = child->GetAttribute(cv::MARKTYPE);
-      const bool start = AnsiSameText(type, cv::START), end = AnsiSameText(type, cv::END);
-      if ((start && open) || (end && !open)) {
-        recording->DeleteElement(child);
-        continue;
-      }
-      if (start) open = true;
-      if (end) open = false;
-    }
-    ++i;
-  }
+  recording->DeleteElementsIf([&](TXMLElement* child) {
+    if (!SameText(child->Name(), cv::SESSIONMARKER)) return false;
+    const QString type = child->GetAttribute(cv::MARKTYPE);
+    const bool start = AnsiSameText(type, cv::START), end = AnsiSameText(type, cv::END);
+    if ((start && open) || (end && !open)) return true;
+    if (start) open = true;
+    if (end) open = false;
+    return false;
+  });
 }

@@ -1,6 +1,8 @@
 // Loading and merging the content and user files, and saving the user file, against the bare parse of
 // the same files into our model and pugixml's parse of them, and against our writer alone.
 // Target: load and merge within 1.5 times our bare parse; save within 2 times our writer.
+// Each figure is taken at every scale of the content (--scale=1,4,16 or VELMORA_BENCH_SCALE, 1,4,16 when
+// neither is given): loading grows with the content, so 16 times the content stays within 18 times the time.
 #include "bench/RunsReporter.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/xml/XMLModel.h"
@@ -14,72 +16,78 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <pugixml.hpp>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr int kAnimations = 5000, kPictures = 5000, kPresentations = 500, kUserPresentations = 200, kLogEntries = 2000,
               kItemsPerList = 10;
+constexpr int kMaxScale = 64, kMaxScales = 8;
 
-QString Content() {
+QString Content(int scale) {
+  const int animations = kAnimations * scale, pictures = kPictures * scale, presentations = kPresentations * scale;
   QString s = "<?xml version=\"1.0\"?>\r\n<VELMORA>\r\n<MOVIES SEARCH=\"%DISPLAYNAME%;\">\r\n";
-  for (int i = 0; i < kAnimations; ++i)
+  for (int i = 0; i < animations; ++i)
     s += QString("<MOVIE Name=\"Movie%1\" MOVIE=\"movies\\m%1.mp4\" THUMBNAIL=\"thumbs\\m%1.png\" "
                  "DISPLAYNAME=\"Animation number %1\" SHORTDISPLAYNAME=\"Anim %1\" NOTES=\"Notes of %1\"/>\r\n")
              .arg(i);
   s += "</MOVIES>\r\n<IMAGES>\r\n";
-  for (int i = 0; i < kPictures; ++i)
+  for (int i = 0; i < pictures; ++i)
     s += QString("<Image Name=\"Pic%1\" FILENAME=\"pics\\p%1.jpg\" DISPLAYNAME=\"Picture %1\"/>\r\n").arg(i);
   s += "</IMAGES>\r\n<MOVIEGROUPS>\r\n";
-  for (int g = 0; g < kAnimations / 100; ++g) {
+  for (int g = 0; g < animations / 100; ++g) {
     s += QString("<MOVIEGROUP Name=\"Group%1\">\r\n").arg(g);
     for (int i = 0; i < 100; ++i)
       s += QString("<MOVIE Name=\"Movie%1\"/>\r\n").arg(g * 100 + i);
     s += "</MOVIEGROUP>\r\n";
   }
   s += "</MOVIEGROUPS>\r\n<PRESENTATIONS>\r\n";
-  for (int p = 0; p < kPresentations; ++p) {
+  for (int p = 0; p < presentations; ++p) {
     s += QString("<PRESENTATION Name=\"Pres%1\" DISPLAYNAME=\"Presentation %1\">\r\n").arg(p);
     for (int i = 0; i < kItemsPerList; ++i)
-      s += i % 2 ? QString("<Image Name=\"Pic%1\"/>\r\n").arg((p * 7 + i) % kPictures)
-                 : QString("<MOVIE Name=\"Movie%1\" COUNT=\"2\"/>\r\n").arg((p * 7 + i) % kAnimations);
+      s += i % 2 ? QString("<Image Name=\"Pic%1\"/>\r\n").arg((p * 7 + i) % pictures)
+                 : QString("<MOVIE Name=\"Movie%1\" COUNT=\"2\"/>\r\n").arg((p * 7 + i) % animations);
     s += "</PRESENTATION>\r\n";
   }
   return s + "</PRESENTATIONS>\r\n</VELMORA>\r\n";
 }
 
-QString User() {
+QString User(int scale) {
+  const int animations = kAnimations * scale, userPresentations = kUserPresentations * scale,
+            logEntries = kLogEntries * scale;
   QString s = "<?xml version=\"1.0\"?>\r\n<VELMORA>\r\n<SEQUENCES>\r\n";
-  for (int p = 0; p < kUserPresentations; ++p) {
+  for (int p = 0; p < userPresentations; ++p) {
     s += QString("<SEQUENCE Name=\"Mine%1\" DISPLAYNAME=\"My presentation %1\">\r\n").arg(p);
     for (int i = 0; i < kItemsPerList; ++i)
-      s += QString("<MOVIE Name=\"Movie%1\" MARKER=\"TL:$0000FF00:Circle\"/>\r\n").arg((p * 13 + i) % kAnimations);
+      s += QString("<MOVIE Name=\"Movie%1\" MARKER=\"TL:$0000FF00:Circle\"/>\r\n").arg((p * 13 + i) % animations);
     s += "</SEQUENCE>\r\n";
   }
   s += "</SEQUENCES>\r\n<RECORDING>\r\n";
   const int64_t now = SessionTimeStamp(Now());
-  for (int i = 0; i < kLogEntries; ++i)
+  for (int i = 0; i < logEntries; ++i)
     s += i % 100 == 0 ? QString("<SESSIONMARKER MARKTYPE=\"%1\" TITLE=\"Session\" TIMESTAMP=\"%2\"/>\r\n")
                             .arg(i % 200 == 0 ? "START" : "END")
-                            .arg(now - (kLogEntries - i) * 1000)
+                            .arg(now - (logEntries - i) * 1000)
                       : QString("<MOVIE Name=\"Movie%1\" DATES=\"today\" TIMESTAMP=\"%2\"/>\r\n")
-                            .arg(i % kAnimations)
-                            .arg(now - (kLogEntries - i) * 1000);
+                            .arg(i % animations)
+                            .arg(now - (logEntries - i) * 1000);
   return s + "</RECORDING>\r\n<USERNOTES/>\r\n</VELMORA>\r\n";
 }
 
 struct TBenchFiles {
   QTemporaryDir dir;
   QString base, user, data;
-  TSarnImageFiles tree;
-  TBenchFiles() {
+  explicit TBenchFiles(int scale) {
     QDir(dir.path()).mkpath("data");
     QDir(dir.path()).mkpath("user");
     data = dir.path() + "/data/";
     base = data + "Velmora.mvi";
     user = dir.path() + "/user/Velmora.mvs";
-    WriteTextFile(base, Content());
-    WriteTextFile(user, User());
-    GlobalImageFiles = &tree;
+    WriteTextFile(base, Content(scale));
+    WriteTextFile(user, User(scale));
   }
   void Prepare(TContentStore& store) const {
     store.basePath = data;
@@ -88,31 +96,34 @@ struct TBenchFiles {
   }
 };
 
-TBenchFiles& Files() {
-  static TBenchFiles files;
-  return files;
+// The files of one scale; main writes them before any run, so that no run times their making.
+TBenchFiles& Files(int scale) {
+  static std::map<int, std::unique_ptr<TBenchFiles>> files;
+  std::unique_ptr<TBenchFiles>& f = files[scale];
+  if (!f) f = std::make_unique<TBenchFiles>(scale);
+  return *f;
 }
 
-void BM_LoadAndMerge(benchmark::State& state) {
+void BM_LoadAndMerge(benchmark::State& state, int scale) {
   for (auto _ : state) {
     TContentStore store;
-    Files().Prepare(store);
+    Files(scale).Prepare(store);
     if (store.LoadXML() != taSuccess) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(store.SequencesXML);
   }
 }
 
-void BM_BareParse(benchmark::State& state) {
+void BM_BareParse(benchmark::State& state, int scale) {
   for (auto _ : state) {
     TXML content, user;
-    content.XMLFromFile(Files().base);
-    user.XMLFromFile(Files().user);
+    content.XMLFromFile(Files(scale).base);
+    user.XMLFromFile(Files(scale).user);
     benchmark::DoNotOptimize(content.ElementCount() + user.ElementCount());
   }
 }
 
-void BM_PugixmlParse(benchmark::State& state) {
-  const QByteArray base = QFile::encodeName(Files().base), user = QFile::encodeName(Files().user);
+void BM_PugixmlParse(benchmark::State& state, int scale) {
+  const QByteArray base = QFile::encodeName(Files(scale).base), user = QFile::encodeName(Files(scale).user);
   for (auto _ : state) {
     pugi::xml_document content, userDoc;
     content.load_file(base.constData());
@@ -121,41 +132,117 @@ void BM_PugixmlParse(benchmark::State& state) {
   }
 }
 
-void BM_Save(benchmark::State& state) {
+void BM_Save(benchmark::State& state, int scale) {
   TContentStore store;
-  Files().Prepare(store);
-  store.userFilename = Files().dir.path() + "/user/saved.mvs";
+  Files(scale).Prepare(store);
+  store.userFilename = Files(scale).dir.path() + "/user/saved.mvs";
   if (store.LoadXML() != taSuccess) state.SkipWithError("load failed");
   for (auto _ : state)
     if (!store.SaveXML(false)) state.SkipWithError("save failed");
 }
 
-void BM_Writer(benchmark::State& state) {
+void BM_Writer(benchmark::State& state, int scale) {
   TXML user;
-  user.XMLFromFile(Files().user);
-  const QString target = Files().dir.path() + "/user/written.mvs";
+  user.XMLFromFile(Files(scale).user);
+  const QString target = Files(scale).dir.path() + "/user/written.mvs";
   for (auto _ : state)
     WriteFileAtomic(target, user.AsString().toUtf8());
 }
 
-BENCHMARK(BM_LoadAndMerge)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Writer)->Unit(benchmark::kMillisecond);
+using TBench = void (*)(benchmark::State&, int);
+const std::pair<const char*, TBench> kBenches[] = {{"BM_LoadAndMerge", BM_LoadAndMerge},
+                                                   {"BM_BareParse", BM_BareParse},
+                                                   {"BM_PugixmlParse", BM_PugixmlParse},
+                                                   {"BM_Save", BM_Save},
+                                                   {"BM_Writer", BM_Writer}};
+
+std::string Named(const char* bench, int scale) {
+  return std::string(bench) + "_x" + std::to_string(scale);
+}
+
+// "1,4,16": each scale a whole number from 1 to kMaxScale, at most kMaxScales of them; empty when the text is
+// not such a list.
+std::vector<int> ParseScales(const QString& text) {
+  std::vector<int> scales;
+  const QStringList parts = text.split(',');
+  if (parts.size() > kMaxScales) return {};
+  for (const QString& part : parts) {
+    bool ok = false;
+    const int scale = part.trimmed().toInt(&ok);
+    if (!ok || scale < 1 || scale > kMaxScale) return {};
+    scales.push_back(scale);
+  }
+  return scales;
+}
+
+// Takes --scale=LIST out of the arguments, else reads VELMORA_BENCH_SCALE; 1,4,16 when neither is given.
+QString ScaleText(int& argc, char** argv) {
+  QString text = qEnvironmentVariable("VELMORA_BENCH_SCALE", QStringLiteral("1,4,16"));
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    if (arg.startsWith(QLatin1String("--scale=")))
+      text = arg.mid(8);
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  return text;
+}
 } // namespace
 
 int main(int argc, char** argv) {
+  const QString scaleText = ScaleText(argc, argv);
+  const std::vector<int> scales = ParseScales(scaleText);
+  if (scales.empty()) {
+    std::fprintf(stderr, "The scale must be a list of up to %d whole numbers from 1 to %d, such as 1,4,16: %s\n",
+                 kMaxScales, kMaxScale, qPrintable(scaleText));
+    return 2;
+  }
+  TSarnImageFiles tree;
+  GlobalImageFiles = &tree;
   benchmark::Initialize(&argc, argv);
+  for (int scale : scales)
+    for (const auto& [name, bench] : kBenches)
+      // Warmed up: a first run in a fresh process pays for its memory pages, and at the larger scales the first
+      // run may be the only one timed, which would set a cold figure against warm ones.
+      benchmark::RegisterBenchmark(Named(name, scale).c_str(), bench, scale)
+          ->Unit(benchmark::kMillisecond)
+          ->MinWarmUpTime(0.5);
+  for (int scale : scales)
+    Files(scale);
   TRunsReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char* a, const char* b) {
-    const double below = reporter.RealTime(b);
-    return below > 0 ? reporter.RealTime(a) / below : 0.0;
+  // A ratio only where both benchmarks ran.
+  auto ratioLine = [&](const char* text, const std::string& a, const std::string& b, const char* target) {
+    const double above = reporter.RealTime(a), below = reporter.RealTime(b);
+    if (above > 0 && below > 0) std::printf("%s %.2f%s\n", text, above / below, target);
   };
-  std::printf("load and merge / our bare parse: %.2f (target 1.5 or less)\n", ratio("BM_LoadAndMerge", "BM_BareParse"));
-  std::printf("our bare parse / pugixml parse:  %.2f\n", ratio("BM_BareParse", "BM_PugixmlParse"));
-  std::printf("save / our writer:               %.2f (target 2 or less)\n", ratio("BM_Save", "BM_Writer"));
+  for (int scale : scales) {
+    auto at = [&](const char* name) { return Named(name, scale); };
+    const std::string prefix = "at " + std::to_string(scale) + "x: ";
+    ratioLine((prefix + "load and merge / our bare parse:").c_str(), at("BM_LoadAndMerge"), at("BM_BareParse"),
+              " (target 1.5 or less)");
+    ratioLine((prefix + "our bare parse / pugixml parse: ").c_str(), at("BM_BareParse"), at("BM_PugixmlParse"), "");
+    ratioLine((prefix + "save / our writer:              ").c_str(), at("BM_Save"), at("BM_Writer"),
+              " (target 2 or less)");
+  }
+  // How each figure grows with the content: its times at every scale and their ratios to the first scale's.
+  for (const auto& [bench, unused] : kBenches) {
+    QStringList scaleNames, times, ratios;
+    const double first = reporter.RealTime(Named(bench, scales.front()));
+    for (int scale : scales) {
+      const double time = reporter.RealTime(Named(bench, scale));
+      if (time <= 0 || first <= 0) break;
+      scaleNames << QString("%1x").arg(scale);
+      times << QString::number(time, 'f', 1);
+      ratios << QString::number(time / first, 'f', 2);
+    }
+    if (scaleNames.size() < 2) continue;
+    std::printf("%s at %s: %s ms; to %s: %s\n", bench, qPrintable(scaleNames.join(" / ")),
+                qPrintable(times.join(" / ")), qPrintable(scaleNames.front()), qPrintable(ratios.join(" / ")));
+  }
+  std::printf("(target: 16 times the content loads and merges within 18 times the time)\n");
   benchmark::Shutdown();
   return 0;
 }

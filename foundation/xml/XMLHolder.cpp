@@ -94,6 +94,22 @@ void TXMLElementHolder::DeleteElements() {
     DeleteElement(fElements.back());
 }
 
+void TXMLElementHolder::DeleteElementsIf(const std::function<bool(TXMLElement*)>& drop) {
+  std::vector<TXMLElement*> dropped;
+  size_t kept = 0;
+  for (TXMLElement* child : fElements) {
+    if (drop(child))
+      dropped.push_back(child);
+    else
+      fElements[kept++] = child;
+  }
+  fElements.resize(kept);
+  for (TXMLElement* child : dropped) {
+    if (child->fOwner == this) child->fOwner = nullptr; // already out of the list
+    delete child;
+  }
+}
+
 void TXMLElementHolder::Move(int oldIndex, int newIndex) {
   const int n = ElementCount();
   if (oldIndex < 0 || oldIndex >= n) throw EListError(Format("List index out of bounds (%d)", {oldIndex}));

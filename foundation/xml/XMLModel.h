@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
   void DeleteElement(TXMLElement* element);
   // Frees every child, last to first.
   void DeleteElements();
+  // Takes out and frees, in one pass, every child that drop answers true for; drop sees each child once, in
+  // order, and must leave the list alone. Deleting many children one by one would cost the square of their number.
+  void DeleteElementsIf(const std::function<bool(TXMLElement*)>& drop);
   void Move(int oldIndex, int newIndex);
 
   int IndexOfElement(const TXMLElement* element) const;

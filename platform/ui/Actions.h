@@ -28,9 +28,13 @@ public:
 
   // Runs the action; true when something handled it.
   virtual bool Execute();
-  // The component through which the action was executed last (a button, a menu item), or nil.
+  // The component through which the action was executed last (a button, a menu item), or nil; it is
+  // linked with the action, which forgets it when it is freed.
   TComponent* ActionComponent() const { return fActionComponent; }
-  void SetActionComponent(TComponent* Value) { fActionComponent = Value; }
+  void SetActionComponent(TComponent* Value) {
+    fActionComponent = Value;
+    if (Value) Value->FreeNotification(this);
+  }
   TNotifyEvent OnExecute;
 
 protected:

@@ -35,9 +35,9 @@ TComponent::TComponent(TComponent* AOwner) {
 TComponent::~TComponent() {
   fComponentState |= csDestroying;
   // Whoever asked to hear of our end hears it, then forgets us.
-  while (!fFreeNotifies.isEmpty()) {
-    TComponent* c = fFreeNotifies.takeLast();
-    c->fFreeNotifies.removeAll(this);
+  while (!fFreeNotifies.IsEmpty()) {
+    TComponent* c = fFreeNotifies.TakeLast();
+    c->fFreeNotifies.Remove(this);
     c->Notification(this, TOperation::opRemove);
   }
   DestroyComponents();
@@ -54,10 +54,7 @@ void TComponent::DestroyComponents() {
 int TComponent::ComponentIndex() const { return fOwner ? static_cast<int>(fOwner->fComponents.indexOf(this)) : -1; }
 
 TComponent* TComponent::FindComponent(const QString& AName) const {
-  if (AName.isEmpty()) return nullptr;
-  for (TComponent* c : fComponents)
-    if (SameText(c->fName, AName)) return c;
-  return nullptr;
+  return AName.isEmpty() ? nullptr : fNamed.value(UpperCase(AName));
 }
 
 void TComponent::RaiseNotNamed(const QString& AName, const TComponent* Found, const QString& Wanted) const {
@@ -78,7 +75,11 @@ void TComponent::SetName(const QString& NewName) {
   if (fName == NewName) return;
   if (!NewName.isEmpty() && !IsValidIdent(NewName))
     throw EComponentError(Format("''%s'' is not a valid component name", {NewName}));
-  if (fOwner) fOwner->ValidateRename(this, fName, NewName);
+  if (fOwner) {
+    fOwner->ValidateRename(this, fName, NewName);
+    if (!fName.isEmpty()) fOwner->fNamed.remove(UpperCase(fName));
+    if (!NewName.isEmpty()) fOwner->fNamed.insert(UpperCase(NewName), this);
+  }
   fName = NewName;
 }
 
@@ -87,35 +88,31 @@ void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent->fOwner) AComponent->fOwner->RemoveComponent(AComponent);
   ValidateRename(AComponent, QString(), AComponent->fName);
   fComponents.append(AComponent);
+  if (!AComponent->fName.isEmpty()) fNamed.insert(UpperCase(AComponent->fName), AComponent);
   AComponent->fOwner = this;
-  NotifyTree(AComponent, TOperation::opInsert);
+  Notification(AComponent, TOperation::opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
   if (AComponent->fOwner != this) return;
-  NotifyTree(AComponent, TOperation::opRemove);
-  fComponents.removeOne(AComponent);
+  Notification(AComponent, TOperation::opRemove);
+  // Searched from the end: owned components are freed last first.
+  const qsizetype at = fComponents.lastIndexOf(AComponent);
+  if (at >= 0) fComponents.removeAt(at);
+  if (!AComponent->fName.isEmpty()) fNamed.remove(UpperCase(AComponent->fName));
   AComponent->fOwner = nullptr;
-}
-
-void TComponent::NotifyTree(TComponent* AComponent, TOperation Operation) {
-  Notification(AComponent, Operation);
-  // A copy: a handler may free or insert components.
-  const QList<TComponent*> children = fComponents;
-  for (TComponent* c : children)
-    if (c != AComponent && fComponents.contains(c)) c->Notification(AComponent, Operation);
 }
 
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
-  if (!fFreeNotifies.contains(AComponent)) fFreeNotifies.append(AComponent);
-  if (!AComponent->fFreeNotifies.contains(this)) AComponent->fFreeNotifies.append(this);
+  fFreeNotifies.Add(AComponent);
+  AComponent->fFreeNotifies.Add(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
   if (!AComponent) return;
-  fFreeNotifies.removeAll(AComponent);
-  AComponent->fFreeNotifies.removeAll(this);
+  fFreeNotifies.Remove(AComponent);
+  AComponent->fFreeNotifies.Remove(this);
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {

@@ -3,7 +3,9 @@
 
 #include "platform/rtl/Objects.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/ComponentSet.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -26,7 +28,9 @@ enum TComponentStateFlag : unsigned { csLoading = 1, csReading = 2, csDestroying
 
 // Owner (who frees) is separate from Parent (who shows, see TControl). A component frees the
 // components it owns when it is freed; names are unique among one owner's components without
-// regard to case.
+// regard to case. Inserting, removing, finding by name and the free notifications take constant
+// time on average, however many components an owner has (the tile pools give the main form
+// thousands).
 class TComponent : public TPersistent {
 public:
   explicit TComponent(TComponent* AOwner);
@@ -55,7 +59,8 @@ public:
   // fields go, so that owned components never outlive what they point at.
   void DestroyComponents();
 
-  // AComponent is told (Notification opRemove) when this component is freed.
+  // AComponent is told (Notification opRemove) when this component is freed, and this one when
+  // AComponent is: a component that keeps a reference to another asks for it.
   void FreeNotification(TComponent* AComponent);
   void RemoveFreeNotification(TComponent* AComponent);
 
@@ -76,13 +81,13 @@ public:
   virtual void Loaded();
 
 protected:
-  // Insert and remove notices reach the owner and every component it owns.
+  // Insert and remove notices reach the owner; the end of a component reaches every component
+  // linked with it by FreeNotification.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
   void SetComponentState(unsigned Flags, bool On);
 
 private:
   [[noreturn]] void RaiseNotNamed(const QString& AName, const TComponent* Found, const QString& Wanted) const;
-  void NotifyTree(TComponent* AComponent, TOperation Operation);
   void ValidateRename(TComponent* AComponent, const QString& CurName, const QString& NewName) const;
 
   TComponent* fOwner = nullptr;
@@ -90,7 +95,8 @@ private:
   intptr_t fTag = 0;
   unsigned fComponentState = 0;
   QList<TComponent*> fComponents;
-  QList<TComponent*> fFreeNotifies;
+  QHash<QString, TComponent*> fNamed; // the named ones of fComponents, by their name in capitals
+  TComponentSet fFreeNotifies;
 };
 
 #define VELMORA_CLONEABLE(T)                                                                                           \

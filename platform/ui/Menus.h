@@ -76,7 +76,11 @@ public:
   bool AutoPopup() const { return fAutoPopup; }
   void SetAutoPopup(bool Value) { fAutoPopup = Value; }
   TComponent* PopupComponent() const { return fPopupComponent; }
-  void SetPopupComponent(TComponent* Value) { fPopupComponent = Value; }
+  // Linked with the menu, which forgets it when it is freed.
+  void SetPopupComponent(TComponent* Value) {
+    fPopupComponent = Value;
+    if (Value) Value->FreeNotification(this);
+  }
 
   // Shows the menu at a screen point and returns when it closed; a chosen item runs then.
   virtual void Popup(int X, int Y);

@@ -74,6 +74,24 @@ TEST(XMLHolder, InsertRemoveMoveAndOwnership) {
   EXPECT_EQ(a->Name(), "A");
 }
 
+TEST(XMLHolder, DeleteElementsIfFreesTheChosenInOnePass) {
+  auto doc = parse("<R><A i=\"1\"/><B/><A i=\"2\"/><C/><A i=\"3\"/></R>");
+  TXMLElement* r = doc->GetElement(0);
+  TXML other;
+  TXMLElement* foreign = other.NewElement("F");
+  r->AddForeignElement(foreign);
+  QStringList seen;
+  r->DeleteElementsIf([&](TXMLElement* e) {
+    seen << e->Name();
+    return e == foreign || (e->Name() == "A" && e->GetAttribute("i") != "2");
+  });
+  EXPECT_EQ(seen, QStringList({"A", "B", "A", "C", "A", "F"}));
+  EXPECT_EQ(childNames(*r), "B A C");
+  EXPECT_EQ(r->GetElement(1)->Owner(), r);
+  // The foreign child was freed too, and left the list of its owner.
+  EXPECT_EQ(other.ElementCount(), 0);
+}
+
 TEST(XMLHolder, SearchesByNameIgnoreAsciiCase) {
   auto doc = parse("<R><item n=\"1\"/><X/><ITEM n=\"2\"/><Item n=\"3\"/><X/></R>");
   TXMLElement* r = doc->GetElement(0);

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,4 +121,25 @@ TEST_F(Smoke, ShowsTheMainWindowHandsOverAndClosesCleanly) {
   EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first->exitCode(), 0);
   EXPECT_TRUE(QFile::exists(home.path("config") + "/VelmoraV1/Velmora.mvs"));
+}
+
+// After twenty seconds up, idle time has filled the tile pools; closing through the close action still ends
+// the process at once. The one bounded wait guards against a hang: freeing the pools once took seconds.
+TEST_F(Smoke, ClosesPromptlyAfterTwentySecondsUp) {
+  ASSERT_TRUE(QFile::exists(kProgram));
+  std::unique_ptr<QProcess> program(Start({}));
+  ASSERT_TRUE(program->waitForStarted(10000));
+  HWND window = 0;
+  ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(QString::fromLatin1(kMainWindowClass))) != 0; }, 30000))
+      << "the main window did not show";
+  WaitFor([] { return false; }, 20000);
+  ASSERT_EQ(program->state(), QProcess::Running);
+  QElapsedTimer closing;
+  closing.start();
+  SendMessage(window, WM_CLOSE, 0, 0);
+  const int left = static_cast<int>(std::max<qint64>(1, 1000 - closing.elapsed()));
+  ASSERT_TRUE(program->state() == QProcess::NotRunning || program->waitForFinished(left))
+      << "still running " << closing.elapsed() << " ms after the close";
+  EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program->exitCode(), 0);
 }

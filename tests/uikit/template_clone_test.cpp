@@ -4,6 +4,9 @@
 #include "uikit/controls/SarnPanel.h"
 #include "uikit/templates/TemplateClone.h"
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 struct Templates : ::testing::Test {
@@ -80,13 +83,81 @@ TEST_F(Templates, ForeignControlsAreFreed) {
 
 TEST_F(Templates, PreparingStopsAtTheLimitAndUnknownTemplatesRegister) {
   RegisterTemplate(tile, 10);
-  for (int i = 0; i < 12; ++i) PrepareTemplateClones(1);
+  for (int i = 0; i < 12; ++i)
+    PrepareTemplateClones(1);
   EXPECT_EQ(Report(), QStringList{"Template Clone: spDragTemplate has 10/10"});
   TControl* clone = GetTemplateClone(other, "", nullptr);
   ASSERT_NE(clone, nullptr);
   EXPECT_EQ(clone->Name(), "pDragPanelInfo_Clone_0");
-  EXPECT_EQ(Report(), (QStringList{"Template Clone: spDragTemplate has 10/10", "Template Clone: pDragPanelInfo has 0/1"}));
+  EXPECT_EQ(Report(),
+            (QStringList{"Template Clone: spDragTemplate has 10/10", "Template Clone: pDragPanelInfo has 0/1"}));
   PrepareTemplateClones(5); // limit 0: nothing for the new one
   ClearTemplateClones(tile);
-  EXPECT_EQ(Report(), (QStringList{"Template Clone: spDragTemplate has 0/10", "Template Clone: pDragPanelInfo has 0/1"}));
+  EXPECT_EQ(Report(),
+            (QStringList{"Template Clone: spDragTemplate has 0/10", "Template Clone: pDragPanelInfo has 0/1"}));
+}
+
+namespace {
+
+// Every notice a component hears goes through Notification: counting there shows who was told what.
+std::map<const TComponent*, int> gInserted, gRemoved;
+int gCreated = 0, gHeardByOthers = 0;
+
+struct TCountingForm : TForm {
+  using TForm::TForm;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TForm::Notification(AComponent, Operation);
+    ++(Operation == TOperation::opInsert ? gInserted : gRemoved)[AComponent];
+  }
+};
+
+struct TCountedPanel : TPanel {
+  explicit TCountedPanel(TComponent* AOwner) : TPanel(AOwner) { ++gCreated; }
+  VELMORA_CLONEABLE(TCountedPanel)
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TPanel::Notification(AComponent, Operation);
+    ++gHeardByOthers;
+  }
+};
+
+} // namespace
+
+// Each clone's components are made once and their owner hears of each once, however many the owner
+// holds already; the other components hear nothing. Telling every owned component of each newcomer
+// made filling a pool cost the cube of its size.
+TEST(TemplatePool, FillingAndFreeingTellOnlyTheOwnerOncePerComponent) {
+  ResetTemplateClones();
+  TCountingForm form(nullptr);
+  auto* tile = new TCountedPanel(&form);
+  tile->SetName("tile");
+  tile->SetParent(&form);
+  auto* inner = new TCountedPanel(&form);
+  inner->SetName("inner");
+  inner->SetParent(tile);
+  gInserted.clear(), gRemoved.clear(), gCreated = 0, gHeardByOthers = 0;
+
+  RegisterTemplate(tile, 100);
+  PrepareTemplateClones(100);
+  QStringList report;
+  TemplateCloneReport(report);
+  EXPECT_EQ(report, QStringList{"Template Clone: tile has 100/100"});
+  EXPECT_EQ(gCreated, 200);
+  EXPECT_EQ(form.ComponentCount(), 202);
+  EXPECT_EQ(gInserted.size(), 200u);
+  EXPECT_TRUE(std::all_of(gInserted.begin(), gInserted.end(), [](const auto& told) { return told.second == 1; }));
+  EXPECT_EQ(gHeardByOthers, 0);
+  EXPECT_EQ(form.FindComponent("TILE_CLONE_99inner"), form.Components(201));
+
+  ClearTemplateClones(tile);
+  EXPECT_EQ(gRemoved.size(), 200u);
+  EXPECT_TRUE(std::all_of(gRemoved.begin(), gRemoved.end(), [](const auto& told) { return told.second == 1; }));
+  EXPECT_EQ(gHeardByOthers, 0);
+  EXPECT_EQ(form.ComponentCount(), 2);
+  EXPECT_EQ(form.FindComponent("tile_Clone_0"), nullptr);
+  EXPECT_EQ(form.FindComponent("inner"), inner);
+  ResetTemplateClones();
 }
