@@ -12,8 +12,6 @@
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/templates/TemplateClone.h"
 
-#include <QCursor>
-
 void TfVelmora::WndProc(TMessage& Message) {
   switch (Message.Msg) {
   case WM_Sideload:
@@ -91,7 +89,7 @@ void TfVelmora::WMHideSplash(TMessage&) {
 
 void TfVelmora::WMMenuClosed(TMessage&) {
   if (!sibMenu) return;
-  const QPoint at = sibMenu->ScreenToClient(QCursor::pos());
+  const QPoint at = sibMenu->ScreenToClient(Screen()->CursorPos());
   if (!sibMenu->ClientRect().contains(at)) Action(QStringLiteral("aMenu"))->SetChecked(false);
 }
 
