@@ -371,7 +371,6 @@ protected:
   friend class TControl;
 
 private:
-  friend class TWidgetAccess;
   // The widget the children's widgets go into (a scroll box's scrolled area).
   virtual QWidget* ClientWidget() const { return fWidget; }
   void PaintWindow(QPainter& Painter) override;

@@ -8,7 +8,6 @@
 class TWidgetAccess {
 public:
   static QWidget* Widget(const TControl* Control) { return Control ? Control->fWidget : nullptr; }
-  static QWidget* ClientWidget(const TWinControl* Control) { return Control->ClientWidget(); }
   static bool WidgetEvent(TControl* Control, QEvent* Event) { return Control->WidgetEvent(Event); }
   static void PaintWindow(TControl* Control, QPainter& Painter) { Control->PaintWindow(Painter); }
   // The plain control's part, for a class of the layer that adds to it.
