@@ -6,7 +6,7 @@
 #include "library/ContentVocabulary.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
-#include "uikit/options/SarnOptionsDlg.h"
+#include "uikit/options/OptionValues.h"
 
 #include <cstring>
 
@@ -61,7 +61,7 @@ TStringList UserDocumentLogLines(const TXMLElementHolder& doc) {
   return lines;
 }
 
-QStringList SharedSections(TSarnOptionsDlg& options) {
+QStringList SharedSections(TOptionValues& options) {
   static const struct {
     const char* option;
     const QString& section;

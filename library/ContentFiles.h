@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <memory>
 
-class TSarnOptionsDlg;
+class TOptionValues;
 class TXML;
 class TXMLElement;
 class TXMLElementHolder;
@@ -26,4 +26,4 @@ QByteArray DocumentBytes(const TXML& doc);
 TStringList UserDocumentLogLines(const TXMLElementHolder& doc);
 // The sections the shared information file carries for this installation, as the options choose them
 // (SharedPresentation, SharedReportConfig, SharedNotes, SharedFavorites), in that order.
-QStringList SharedSections(TSarnOptionsDlg& options);
+QStringList SharedSections(TOptionValues& options);

@@ -1,17 +1,12 @@
 #include "library/ContentHost.h"
 
-#include "foundation/xml/XMLModel.h"
-#include "uikit/options/SarnOptionsDlg.h"
-#include "uikit/options/VelmoraOptions.h"
+#include "uikit/options/OptionValues.h"
 
 TContentHost::TContentHost() = default;
 TContentHost::~TContentHost() = default;
 
-TSarnOptionsDlg& TContentHost::Options() {
-  if (!fBuiltInOptions) {
-    fBuiltInOptions = std::make_unique<TSarnOptionsDlg>();
-    fBuiltInOptions->xmlDefinition()->XMLFromString(TVelmoraOptions::Definitions());
-  }
+TOptionValues& TContentHost::Options() {
+  if (!fBuiltInOptions) fBuiltInOptions = NewBuiltInOptionValues();
   return *fBuiltInOptions;
 }
 

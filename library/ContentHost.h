@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <memory>
 
-class TSarnOptionsDlg;
+class TOptionValues;
 class TXMLElement;
 class TXMLElementHolder;
 
@@ -34,7 +34,7 @@ public:
 
   // The options component (the main window's); without one, the built-in definitions, whose options
   // answer their defaults.
-  virtual TSarnOptionsDlg& Options();
+  virtual TOptionValues& Options();
 
   // The translator, or nothing.
   virtual const TContentTranslator* Translator() const { return nullptr; }
@@ -58,5 +58,5 @@ public:
   virtual void RestartSearch() {}
 
 private:
-  std::unique_ptr<TSarnOptionsDlg> fBuiltInOptions;
+  std::unique_ptr<TOptionValues> fBuiltInOptions;
 };

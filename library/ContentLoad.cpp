@@ -6,13 +6,13 @@
 #include "foundation/xml/XMLModel.h"
 #include "library/ContentFiles.h"
 #include "library/ContentStore.h"
-#include "uikit/options/SarnOptionsDlg.h"
 #include "library/ContentVocabulary.h"
 #include "library/SessionLogTrim.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FindFiles.h"
 #include "platform/rtl/SysUtils.h"
+#include "uikit/options/OptionValues.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "sessions/SessionDateFormat.h"
 
 #include "platform/rtl/SysUtils.h"
-#include "uikit/options/SarnOptionsDlg.h"
+#include "uikit/options/OptionValues.h"
 
-QString getDateTimeFormat(TSarnOptionsDlg& options, TDateTimeFormatStyle dtfs, const TFormatSettings& settings) {
+QString getDateTimeFormat(TOptionValues& options, TDateTimeFormatStyle dtfs, const TFormatSettings& settings) {
   auto chosen = [&options](const QString& mode, const QString& systemLong, const QString& systemShort,
                            const QString& own) {
     const QString value = options.GetStringValue(mode);

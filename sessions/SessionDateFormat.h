@@ -5,12 +5,12 @@
 
 #include <QString>
 
-class TSarnOptionsDlg;
+class TOptionValues;
 
 enum TDateTimeFormatStyle { dtfsBoth, dtfsDate, dtfsTime };
 
 // The date format, the time format, or both parted by one blank, for the date-time formatting: each the
 // system's long or short format or the user's own, as the options DateFormatMode and TimeFormatMode
 // choose ("SystemLong", "SystemShort", anything else: the option DateFormat or TimeFormat).
-QString getDateTimeFormat(TSarnOptionsDlg& options, TDateTimeFormatStyle dtfs,
+QString getDateTimeFormat(TOptionValues& options, TDateTimeFormatStyle dtfs,
                           const TFormatSettings& settings = FormatSettings());

@@ -22,7 +22,7 @@ std::function<int(const QString& body, const QString& title, int flags)> ShellMe
       return ShowMessageBox(body, title, flags | mbPlainBody);
     };
 
-TSarnOptionsDlg& TVelmoraHost::Options() {
+TOptionValues& TVelmoraHost::Options() {
   return *fWindow.odMain;
 }
 

@@ -31,6 +31,7 @@
 #include <memory>
 
 class TRegConfig;
+class TOptionValues;
 class TSarnOptionsDlg;
 class TVelmoraOptions;
 class TSarnImageFiles;
@@ -75,7 +76,7 @@ class TfVelmora;
 class TVelmoraHost : public TContentHost {
 public:
   explicit TVelmoraHost(TfVelmora& window) : fWindow(window) {}
-  TSarnOptionsDlg& Options() override;
+  TOptionValues& Options() override;
   const TContentTranslator* Translator() const override;
   int ShowMessageBox(const QString& body, const QString& title, int flags) override;
   int DebugMode() const override;

@@ -7,7 +7,6 @@
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/templates/TemplateClone.h"
 
-#include <QCursor>
 
 void TfVelmora::VelmoraIdle(TObject*, bool& Done) {
   Done = true;
@@ -24,7 +23,7 @@ void TfVelmora::WMHideSplash(TMessage&) {
 
 void TfVelmora::WMMenuClosed(TMessage&) {
   if (!sibMenu) return;
-  const QPoint at = sibMenu->ScreenToClient(QCursor::pos());
+  const QPoint at = sibMenu->ScreenToClient(Screen()->CursorPos());
   if (!sibMenu->ClientRect().contains(at)) Named<TAction>(QStringLiteral("aMenu"))->SetChecked(false);
 }
 

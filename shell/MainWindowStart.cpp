@@ -31,8 +31,6 @@
 #include "uikit/xlate/XlateOptionsTranslator.h"
 
 #include <QDir>
-#include <QIcon>
-#include <QPixmap>
 #include <QRegularExpression>
 #include <QStorageInfo>
 
@@ -415,7 +413,7 @@ void TfVelmora::CorrectDisplayItems() {
 void TfVelmora::FormCreate(TObject*) {
   SetDefaults();
   TraceScope(true, QStringLiteral("FormCreate"));
-  Application()->SetIcon(QIcon(QPixmap::fromImage(RenderShellArt(QStringLiteral("VelmoraIcon"), 64, 64))));
+  Application()->SetIcon(RenderShellArt(QStringLiteral("VelmoraIcon"), 64, 64));
   showComplete = false;
   defaultTitleFontSize = lTitle->Font()->Size();
   LogSystemLines();

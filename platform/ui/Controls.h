@@ -1,6 +1,8 @@
 // Controls: the model of every window and control (ownership, parent chain, geometry, alignment,
 // visibility, events). Each control is backed by one toolkit widget, created when the control
-// first needs to be on screen; the files under platform/ui/qt drive those widgets.
+// first needs to be on screen; the files under platform/ui/qt drive those widgets and reach them
+// through TWidgetAccess (platform/ui/qt/WidgetAccess.h). A control paints in Paint and takes the
+// mouse and the keys in MouseDown, KeyDown and their kin; it never sees a toolkit event.
 #pragma once
 
 #include "platform/ui/Classes.h"
@@ -21,6 +23,7 @@
 class QWidget;
 class QPainter;
 class QEvent;
+class TWidgetAccess;
 class TWinControl;
 class TPopupMenu;
 class TBasicAction;
@@ -215,8 +218,6 @@ public:
   virtual void DoEndDrag(TObject* Target, int X, int Y);
   virtual bool DragOver(TObject* Source, int X, int Y);
   virtual void DragDrop(TObject* Source, int X, int Y);
-  // Paints the control; Painter is open on the control's widget (or on PaintTo's image).
-  virtual void PaintWindow(QPainter& Painter);
 
   TNotifyEvent OnClick, OnDblClick, OnResize, OnMouseEnter, OnMouseLeave;
   TMouseEvent OnMouseDown, OnMouseUp;
@@ -227,11 +228,7 @@ public:
   TDragOverEvent OnDragOver;
   TDragDropEvent OnDragDrop;
 
-  // Every event of the control's widget comes here first; true when the control consumed it.
-  virtual bool WidgetEvent(QEvent* Event);
-
-  // The widget backing the control, created on first need (see HandleNeeded).
-  QWidget* Widget() const { return fWidget; }
+  // The widget backing the control is created on first need (see HandleNeeded).
   bool HandleAllocated() const { return fWidget != nullptr; }
   virtual void HandleNeeded();
 
@@ -249,10 +246,6 @@ protected:
   bool fAligning = false;
   // The widget clicks by itself (a push button, a check box): no click from the mouse rule.
   bool fNativeClick = false;
-  // Makes the control's widget (back end); a class backed by another widget kind overrides it.
-  virtual QWidget* CreateWidget();
-  // Pushes the model's state onto a freshly created widget.
-  virtual void InitWidget();
   void DestroyWidget();
   void RequestAlign();
   friend class TWinControl;
@@ -260,6 +253,17 @@ protected:
   friend struct TAlignEngine;
 
 private:
+  // ---- The toolkit side, reached only through TWidgetAccess (platform/ui/qt) ----
+  friend class TWidgetAccess;
+  // Makes the control's widget; a class of the layer backed by another widget kind overrides it.
+  virtual QWidget* CreateWidget();
+  // Pushes the model's state onto a freshly created widget.
+  virtual void InitWidget();
+  // Every event of the control's widget comes here first; true when the control consumed it.
+  virtual bool WidgetEvent(QEvent* Event);
+  // Paints the control; Painter is open on the control's widget (or on PaintTo's image).
+  virtual void PaintWindow(QPainter& Painter);
+
   void WsSetBounds();
   void WsSetVisible();
   void WsSetEnabled();
@@ -312,8 +316,6 @@ public:
   void CopyFrom(const TComponent* Source) override;
 
   HWND Handle() const { return fHandle; }
-  // The widget the children's widgets go into (a scroll box's scrolled area).
-  virtual QWidget* ClientWidget() const { return Widget(); }
   int ControlCount() const { return static_cast<int>(fControls.size()); }
   TControl* Controls(int Index) const { return fControls.at(Index); }
   int IndexOfControl(TControl* AControl) const { return static_cast<int>(fControls.indexOf(AControl)); }
@@ -357,7 +359,6 @@ public:
   // WM_ERASEBKGND (WParam: the TCanvas being painted) fills the client area with Color unless
   // the control is csOpaque; a control may handle it itself.
   void WndProc(TMessage& Message) override;
-  void PaintWindow(QPainter& Painter) override;
   void HandleNeeded() override;
   // Aligns the children once the whole tree is built.
   void Loaded() override;
@@ -370,6 +371,10 @@ protected:
   friend class TControl;
 
 private:
+  // The widget the children's widgets go into (a scroll box's scrolled area).
+  virtual QWidget* ClientWidget() const { return fWidget; }
+  void PaintWindow(QPainter& Painter) override;
+
   void InsertControl(TControl* AControl);
   void RemoveControl(TControl* AControl);
   void ClientResized(const QSize& OldClient);
@@ -393,6 +398,11 @@ template <class Base> class TCanvasControl : public Base {
 public:
   using Base::Base;
   TCanvas* Canvas() { return &fCanvas; }
+
+protected:
+  virtual void Paint() {}
+
+private:
   void PaintWindow(QPainter& Painter) override {
     PaintThroughCanvas(fCanvas, Painter, [this] {
       fCanvas.Font()->Assign(this->Font());
@@ -403,10 +413,6 @@ public:
     });
   }
 
-protected:
-  virtual void Paint() {}
-
-private:
   TCanvas fCanvas;
 };
 
@@ -424,7 +430,5 @@ public:
   VELMORA_CLONEABLE(TCustomControl)
 };
 
-// The control whose widget holds Widget, or nil.
-TControl* FindControlOfWidget(const QWidget* Widget);
 // The windowed control that owns Handle, or nil.
 TWinControl* FindControl(HWND Handle);

@@ -3,7 +3,7 @@
 
 #include "platform/ui/Controls.h"
 
-#include <QIcon>
+#include <QImage>
 #include <QRegion>
 #include <QStringList>
 #include <functional>
@@ -103,7 +103,6 @@ public:
   virtual bool IsShortCut(TVirtualKey Key, TShiftState Shift);
   // Sends a message to every control on the form, depth first, until one answers non-zero.
   bool Broadcast(unsigned Msg, WPARAM WParam, LPARAM LParam);
-  bool WidgetEvent(QEvent* Event) override;
 
   TNotifyEvent OnCreate, OnShow, OnHide, OnActivate, OnDeactivate, OnDestroy, OnPaint;
   TCloseQueryEvent OnCloseQuery;
@@ -112,8 +111,6 @@ public:
 protected:
   void Paint() override;
   void VisibleChanged() override;
-  QWidget* CreateWidget() override;
-  void InitWidget() override;
   virtual void DoShow();
   virtual void DoHide();
   virtual void Activate();
@@ -121,6 +118,11 @@ protected:
   void DoClose(TCloseAction& Action);
 
 private:
+  // The toolkit side (platform/ui/qt).
+  QWidget* CreateWidget() override;
+  void InitWidget() override;
+  bool WidgetEvent(QEvent* Event) override;
+
   void WsApplyWindowFlags();
   TMinMaxInfo GetMinMaxInfo();
   void WsSetSizeLimits(const TMinMaxInfo& Info);
@@ -175,6 +177,9 @@ public:
   bool Terminated() const { return fTerminated; }
   // Handles every pending event and posted message, then returns.
   void ProcessMessages();
+  // Handles events modally until Done holds or the application terminates. Done is asked before the wait
+  // and each time the events at hand are handled; it only reads state, it neither raises nor waits.
+  void WaitUntil(const std::function<bool()>& Done);
   void HandleException(TObject* Sender, const std::exception& E);
   // Shows the failure in a message box.
   void ShowException(const std::exception& E);
@@ -190,8 +195,9 @@ public:
   void SetMainForm(TForm* Value) { fMainForm = Value; }
   const QString& Title() const { return fTitle; }
   void SetTitle(const QString& Value);
-  const QIcon& Icon() const { return fIcon; }
-  void SetIcon(const QIcon& Value);
+  // The program's picture, which every window shows as its icon.
+  const QImage& Icon() const { return fIcon; }
+  void SetIcon(const QImage& Value);
   QString ExeName() const;
   bool ShowMainForm() const { return fShowMainForm; }
   void SetShowMainForm(bool Value) { fShowMainForm = Value; }
@@ -222,7 +228,7 @@ private:
 
   TForm* fMainForm = nullptr;
   QString fTitle;
-  QIcon fIcon;
+  QImage fIcon;
   bool fTerminated = false;
   bool fInitialized = false;
   bool fShowMainForm = true;

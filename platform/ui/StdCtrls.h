@@ -72,10 +72,11 @@ public:
   void WndProc(TMessage& Message) override;
 
 protected:
-  QWidget* CreateWidget() override;
   void TextChanged() override;
 
 private:
+  // The toolkit side (platform/ui/qt).
+  QWidget* CreateWidget() override;
   bool fDefault = false, fCancel = false;
   int fModalResult = 0;
 };
@@ -115,11 +116,12 @@ public:
   void SelectAll();
 
 protected:
-  QWidget* CreateWidget() override;
   void WsSetEditText() override;
   void WsSetReadOnly() override;
 
 private:
+  // The toolkit side (platform/ui/qt).
+  QWidget* CreateWidget() override;
   QString fTextHint;
   int fMaxLength = 0;
 };
@@ -136,11 +138,12 @@ public:
   bool WantsKey(TVirtualKey Key, TShiftState Shift) const override;
 
 protected:
-  QWidget* CreateWidget() override;
   void WsSetEditText() override;
   void WsSetReadOnly() override;
 
 private:
+  // The toolkit side (platform/ui/qt).
+  QWidget* CreateWidget() override;
   bool fWordWrap = true;
 };
 
@@ -154,10 +157,13 @@ public:
   virtual void SetChecked(bool Value);
 
 protected:
-  QWidget* CreateWidget() override;
   void TextChanged() override;
   void WsSetChecked();
   bool fChecked = false;
+
+private:
+  // The toolkit side (platform/ui/qt).
+  QWidget* CreateWidget() override;
 };
 
 // Checking one radio button unchecks the others of the same parent.
@@ -167,7 +173,8 @@ public:
   VELMORA_CLONEABLE(TRadioButton)
   void SetChecked(bool Value) override;
 
-protected:
+private:
+  // The toolkit side (platform/ui/qt).
   QWidget* CreateWidget() override;
 };
 
@@ -188,11 +195,12 @@ public:
   TNotifyEvent OnChange, OnSelect;
 
 protected:
-  QWidget* CreateWidget() override;
-  void InitWidget() override;
   void TextChanged() override;
 
 private:
+  // The toolkit side (platform/ui/qt).
+  QWidget* CreateWidget() override;
+  void InitWidget() override;
   void WsSync();
   QStringList fItems;
   int fItemIndex = -1;
@@ -233,11 +241,10 @@ public:
   TNotifyEvent OnChange;
   int RowHeight(int Index);
 
-protected:
+private:
+  // The toolkit side (platform/ui/qt).
   QWidget* CreateWidget() override;
   void InitWidget() override;
-
-private:
   void WsSync();
   QStringList fItems;
   int fItemIndex = -1;
@@ -263,12 +270,13 @@ public:
   void SetIncrement(int Value) { fIncrement = Value; }
   void ScrollInView(TControl* AControl);
   void WndProc(TMessage& Message) override;
-  QWidget* ClientWidget() const override;
 
 protected:
-  QWidget* CreateWidget() override;
   void AlignControls(TControl* AControl, QRect& Rect) override;
 
 private:
+  // The toolkit side (platform/ui/qt).
+  QWidget* ClientWidget() const override;
+  QWidget* CreateWidget() override;
   int fIncrement = 8;
 };

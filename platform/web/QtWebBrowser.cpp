@@ -47,5 +47,5 @@ QWidget* TWebBrowser::CreateWidget() {
 }
 
 void TWebBrowser::ShowPage() {
-  if (auto* w = static_cast<QTextBrowser*>(Widget())) w->setHtml(fHtml);
+  if (auto* w = WidgetOf<QTextBrowser>(this)) w->setHtml(fHtml);
 }

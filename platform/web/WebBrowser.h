@@ -36,10 +36,10 @@ public:
 
   static constexpr qint64 kMaxPageBytes = 16 * 1024 * 1024;
 
-protected:
+private:
+  // The toolkit side (platform/web/QtWebBrowser.cpp).
   QWidget* CreateWidget() override;
 
-private:
   void ShowPage();
   QString fLocation = QStringLiteral("about:blank");
   QString fHtml;

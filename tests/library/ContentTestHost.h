@@ -3,7 +3,7 @@
 #pragma once
 
 #include "library/ContentHost.h"
-#include "uikit/options/SarnOptionsDlg.h"
+#include "uikit/options/OptionValues.h"
 
 #include <QList>
 #include <QPair>

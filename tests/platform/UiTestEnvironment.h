@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/qt/WidgetAccess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,5 +37,5 @@ template <class F> bool ProcessUntil(F Done, int Ms = 5000) {
 // Sends a key press to a control's widget as the toolkit would deliver it.
 inline void Press(TControl* Target, int QtKey, Qt::KeyboardModifiers Mods = Qt::NoModifier, const QString& Text = {}) {
   QKeyEvent e(QEvent::KeyPress, QtKey, Mods, Text);
-  QApplication::sendEvent(Target->Widget(), &e);
+  QApplication::sendEvent(WidgetOf(Target), &e);
 }

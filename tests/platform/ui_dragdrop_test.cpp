@@ -50,7 +50,7 @@ struct TDragFixture {
     QMouseEvent e(Type, QPointF(local), QPointF(screen),
                   release || Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                   release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tile->Widget(), &e);
+    QApplication::sendEvent(WidgetOf(tile), &e);
   }
 };
 

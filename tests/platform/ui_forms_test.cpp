@@ -49,9 +49,9 @@ TEST(Forms, ShowNoActivateFromOnShowPutsTheWindowOnTheScreenAtOnce) {
   TForm form(nullptr);
   bool onScreen = false;
   form.OnShow = [&](TObject*) {
-    EXPECT_FALSE(form.Widget()->isVisible());
+    EXPECT_FALSE(WidgetOf(&form)->isVisible());
     form.ShowNoActivate();
-    onScreen = form.Widget()->isVisible();
+    onScreen = WidgetOf(&form)->isVisible();
   };
   form.Show();
   EXPECT_TRUE(onScreen);
@@ -251,6 +251,29 @@ TEST(Hints, ShowHintEventMovesOrCancelsTheHint) {
   form.Hide();
 }
 
+// A modal wait asks a condition that holds already once and returns; otherwise it handles events until a
+// handler makes the condition true. A wait started by a handler inside another ends on its own condition
+// while the outer one keeps waiting for its own.
+TEST(Application, WaitUntilEndsWhenItsConditionHolds) {
+  int asked = 0;
+  Application()->WaitUntil([&] { return ++asked > 0; });
+  EXPECT_EQ(asked, 1);
+
+  QObject context; // ends the timers below with the test
+  bool outer = false, inner = false, innerDone = false, gaveUp = false;
+  QTimer::singleShot(0, &context, [&] {
+    QTimer::singleShot(10, &context, [&] { inner = true; });
+    Application()->WaitUntil([&] { return inner || gaveUp; });
+    innerDone = inner;
+    QTimer::singleShot(10, &context, [&] { outer = true; });
+  });
+  QTimer::singleShot(10000, &context, [&] { gaveUp = true; });
+  Application()->WaitUntil([&] { return outer || gaveUp; });
+  EXPECT_FALSE(gaveUp);
+  EXPECT_TRUE(innerDone);
+  EXPECT_TRUE(outer);
+}
+
 TEST(Application, IdleUntilDoneAndExceptionsOfHandlersReachOnException) {
   int calls = 0;
   QEventLoop loop;
@@ -280,8 +303,8 @@ TEST(Application, IdleUntilDoneAndExceptionsOfHandlersReachOnException) {
                     Qt::NoModifier);
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
-  QApplication::sendEvent(panel->Widget(), &press);
-  QApplication::sendEvent(panel->Widget(), &release);
+  QApplication::sendEvent(WidgetOf(panel), &press);
+  QApplication::sendEvent(WidgetOf(panel), &release);
   Application()->OnException = saved;
   EXPECT_EQ(caught, "bad click");
   EXPECT_EQ(sender, panel);
@@ -329,8 +352,8 @@ TEST(Forms, MinMaxInfoLimitsTheFormSize) {
     form.Show();
     form.SetBounds(10, 10, c.Asked.width(), c.Asked.height());
     EXPECT_EQ(form.BoundsRect().size(), c.Given);
-    EXPECT_EQ(form.Widget()->minimumSize(), c.WindowMin);
-    EXPECT_EQ(form.Widget()->maximumSize(), c.WindowMax);
+    EXPECT_EQ(WidgetOf(&form)->minimumSize(), c.WindowMin);
+    EXPECT_EQ(WidgetOf(&form)->maximumSize(), c.WindowMax);
     form.Hide();
   }
 }

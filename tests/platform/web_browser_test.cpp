@@ -57,7 +57,7 @@ TEST(WebBrowser, BeforeNavigateSeesEveryNavigationAndMayCancel) {
   web.LoadFromString("<a href='velmora://gotit'>x</a>");
   web.Navigate("https://example.org/"); // cancelled: nothing opens
   form.Show();
-  auto* widget = qobject_cast<QTextBrowser*>(web.Widget());
+  auto* widget = qobject_cast<QTextBrowser*>(WidgetOf(&web));
   ASSERT_NE(widget, nullptr);
   emit widget->anchorClicked(QUrl("velmora://gotit"));
   EXPECT_EQ(seen, QStringList({"https://example.org/", "velmora://gotit"}));

@@ -12,8 +12,8 @@
 #include "uikit/dialogs/MessageBox.h"
 
 #include <QBitmap>
-#include <QEventLoop>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace {
@@ -56,7 +56,7 @@ TAboutBoxForm::TAboutBoxForm(TAboutBoxDlg* Dlg, bool AboutMode) : TForm(Dlg), fO
   SetClientWidth(420);
   SetClientHeight(380);
   OnClose = [this](TObject*, TCloseAction&) {
-    if (ModalResult() == mrNone) SetResult(mrCancel);
+    if (ModalResult() == mrNone) SetModalResult(mrCancel);
   };
 
   pBorder = new TPanel(this);
@@ -233,7 +233,7 @@ void TAboutBoxForm::ApplyImage() {
     ProgramIcon->SetTransparent(image->Transparent());
   } else {
     TBitmap icon;
-    icon.SetImage(Application()->Icon().pixmap(64, 64).toImage());
+    icon.SetImage(Application()->Icon());
     ProgramIcon->Picture()->SetGraphic(&icon);
   }
   SizeForPicture();
@@ -398,7 +398,7 @@ void TAboutBoxForm::DoShow() {
     fSplashTimer->SetInterval(static_cast<unsigned>(fSplashTime));
     fSplashTimer->OnTimer = [this](TObject*) {
       fSplashTimer->SetEnabled(false);
-      SetResult(mrOk);
+      SetModalResult(mrOk);
     };
     fSplashTimer->SetEnabled(true);
   }
@@ -406,31 +406,16 @@ void TAboutBoxForm::DoShow() {
   TForm::DoShow();
 }
 
-void TAboutBoxForm::SetResult(TModalResult Value) {
-  SetModalResult(Value);
-  if (fWaitLoop) fWaitLoop->quit();
-}
-
 void TAboutBoxForm::WaitForResult() {
-  if (ModalResult() != mrNone || fWaitLoop) return;
+  if (ModalResult() != mrNone || fWaiting) return;
   if (!fSplashTimer || !fSplashTimer->Enabled()) return; // no time left to wait for
-  QEventLoop loop;
-  fWaitLoop = &loop;
-  Application()->EnterModal(&loop);
-  struct TLeave {
-    TAboutBoxForm* form;
-    QEventLoop* loop;
-    ~TLeave() {
-      Application()->LeaveModal(loop);
-      form->fWaitLoop = nullptr;
-    }
-  } leave{this, &loop};
-  if (!Application()->Terminated()) loop.exec();
+  const QScopedValueRollback waiting(fWaiting, true);
+  Application()->WaitUntil([this] { return ModalResult() != mrNone; });
 }
 
 void TAboutBoxForm::Press() {
   if (StringsShowing()) HideStrings();
-  SetResult(mrOk);
+  SetModalResult(mrOk);
 }
 
 bool TAboutBoxForm::StringsShowing() const { return sbStrings->Visible(); }

@@ -31,8 +31,6 @@ public:
 
   // What bOK does: closes the strings view, then ends the box (OK); in splash mode a click anywhere.
   void Press();
-  // Sets the result and ends a wait for it.
-  void SetResult(TModalResult Value);
   // Returns once the form has a result (the splash time ran out, a click, a close).
   void WaitForResult();
   // Shows a list in the strings view, or hides the view when it shows that list (or one of the same text).
@@ -72,7 +70,7 @@ private:
   TAboutBoxDlg* fDlg;
   QList<QPair<TControl*, int>> fRows;
   TTimer* fSplashTimer = nullptr;
-  QEventLoop* fWaitLoop = nullptr;
+  bool fWaiting = false;
   int fFirstWidth = -1;
   int fHeightBeforeStrings = 0;
   QStringList fStringsOnView;

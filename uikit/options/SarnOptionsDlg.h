@@ -8,6 +8,7 @@
 #include "platform/ui/Classes.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "uikit/options/OptionValues.h"
 
 #include <QList>
 #include <QString>
@@ -29,7 +30,7 @@ using TOptionCallback = std::function<void(const QString& command, TForm* dialog
 // (1 for OK). The dialog module installs it; without one, Execute answers as if cancelled.
 using TOptionDialogRunner = std::function<int(TSarnOptionsDlg& bod)>;
 
-class TSarnOptionsDlg : public TComponent {
+class TSarnOptionsDlg : public TComponent, public TOptionValues {
 public:
   explicit TSarnOptionsDlg(TComponent* AOwner = nullptr);
   ~TSarnOptionsDlg() override;
@@ -55,13 +56,13 @@ public:
   // The first Page of the tree's first Pages child whose Name or Title is page (case ignored).
   static TXMLElement* PageFromXML(const TXMLElement* tree, const QString& page);
 
-  // Typed reads: an option never stored answers its default; an unknown one false, 0 or empty.
-  bool GetBooleanValue(const QString& name);
-  int GetIntgerValue(const QString& name);
-  QString GetStringValue(const QString& name);
-  void SetBooleanValue(const QString& name, bool b);
-  void SetIntgerValue(const QString& name, int i);
-  void SetStringValue(const QString& name, const QString& s);
+  // Typed reads and writes (TOptionValues).
+  bool GetBooleanValue(const QString& name) override;
+  int GetIntgerValue(const QString& name) override;
+  QString GetStringValue(const QString& name) override;
+  void SetBooleanValue(const QString& name, bool b) override;
+  void SetIntgerValue(const QString& name, int i) override;
+  void SetStringValue(const QString& name, const QString& s) override;
   // Writes where the element keeps its value; a different value marks it Changed.
   static void SetValue(TXMLElement* element, const QString& value);
   bool getValueChanged(const QString& name);

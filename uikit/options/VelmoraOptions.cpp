@@ -2,6 +2,8 @@
 
 #include "uikit/options/SarnOptionsDlg.h"
 
+#include "foundation/xml/XMLModel.h"
+
 #include "platform/rtl/SysUtils.h"
 
 #include <QFile>
@@ -62,6 +64,12 @@ const QString& TVelmoraOptions::Definitions() {
     return QString::fromUtf8(f.readAll());
   }();
   return text;
+}
+
+std::unique_ptr<TOptionValues> NewBuiltInOptionValues() {
+  auto options = std::make_unique<TSarnOptionsDlg>();
+  options->xmlDefinition()->XMLFromString(TVelmoraOptions::Definitions());
+  return options;
 }
 
 void TVelmoraOptions::convert(TSarnOptionsDlg& od) {

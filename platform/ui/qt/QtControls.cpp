@@ -197,8 +197,8 @@ void TControl::WsSetText() {
 }
 
 void TWinControl::WsSetUpdatesEnabled(bool Value) {
-  Widget()->setUpdatesEnabled(Value);
-  if (Value) Widget()->update();
+  fWidget->setUpdatesEnabled(Value);
+  if (Value) fWidget->update();
 }
 
 void TControl::WidgetGeometryChanged() {
@@ -255,11 +255,13 @@ void TControl::SetMouseCapture(bool Value) {
     fWidget->releaseMouse();
 }
 
-bool TWinControl::Focused() const { return Widget() && Widget()->hasFocus(); }
+bool TWinControl::Focused() const {
+  return fWidget && fWidget->hasFocus();
+}
 
 void TWinControl::SetFocus() {
   HandleNeeded();
-  Widget()->setFocus(Qt::OtherFocusReason);
+  fWidget->setFocus(Qt::OtherFocusReason);
 }
 
 bool TControl::WidgetEvent(QEvent* Event) {

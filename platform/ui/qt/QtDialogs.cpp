@@ -1,5 +1,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/qt/WidgetAccess.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -14,7 +15,7 @@ QStringList TOpenDialog::ToolkitFilters(const QString& Filter) {
 }
 
 bool TOpenDialog::Run(bool Save) {
-  QWidget* parent = Screen()->ActiveForm() ? Screen()->ActiveForm()->Widget() : nullptr;
+  QWidget* parent = Screen()->ActiveForm() ? WidgetOf(Screen()->ActiveForm()) : nullptr;
   QFileDialog dialog(parent, fTitle, fInitialDir);
   dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (Save)
@@ -42,7 +43,7 @@ bool TOpenDialog::Execute() { return Run(false); }
 bool TSaveDialog::Execute() { return Run(true); }
 
 bool TColorDialog::Execute() {
-  QWidget* parent = Screen()->ActiveForm() ? Screen()->ActiveForm()->Widget() : nullptr;
+  QWidget* parent = Screen()->ActiveForm() ? WidgetOf(Screen()->ActiveForm()) : nullptr;
   const QColor chosen = QColorDialog::getColor(ToQColor(fColor), parent);
   if (!chosen.isValid()) return false;
   fColor = FromQColor(chosen);

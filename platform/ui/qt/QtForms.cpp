@@ -8,7 +8,9 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -102,26 +104,28 @@ QWidget* TForm::CreateWidget() {
 }
 
 void TForm::InitWidget() {
-  TCustomControl::InitWidget();
+  TWidgetAccess::InitPlainWidget(this);
   WsSetSizeLimits(GetMinMaxInfo());
-  if (!fRegion.isEmpty()) Widget()->setMask(fRegion);
+  if (!fRegion.isEmpty()) WidgetOf(this)->setMask(fRegion);
 }
 
 void TForm::WsSetSizeLimits(const TMinMaxInfo& Info) {
-  if (!Widget() || !Widget()->isWindow()) return;
-  Widget()->setMinimumSize(Info.ptMinTrackSize.x(), Info.ptMinTrackSize.y());
-  Widget()->setMaximumSize(Info.ptMaxTrackSize.x(), Info.ptMaxTrackSize.y());
+  QWidget* w = WidgetOf(this);
+  if (!w || !w->isWindow()) return;
+  w->setMinimumSize(Info.ptMinTrackSize.x(), Info.ptMinTrackSize.y());
+  w->setMaximumSize(Info.ptMaxTrackSize.x(), Info.ptMaxTrackSize.y());
 }
 
 void TForm::WsApplyWindowFlags() {
-  if (!Widget()) return;
-  const bool shown = Widget()->isVisible();
-  Widget()->setWindowFlags(FlagsOf(fBorderStyle, fBorderIcons, fStayOnTop));
-  if (shown) Widget()->show();
+  QWidget* w = WidgetOf(this);
+  if (!w) return;
+  const bool shown = w->isVisible();
+  w->setWindowFlags(FlagsOf(fBorderStyle, fBorderIcons, fStayOnTop));
+  if (shown) w->show();
 }
 
 void TForm::WsApplyStayOnTop() {
-  QWidget* w = Widget();
+  QWidget* w = WidgetOf(this);
   if (!w) return;
   // Changing the flag through the toolkit would make a new native window (the movie player
   // draws into this one), so an existing window asks the window manager instead.
@@ -134,7 +138,7 @@ void TForm::WsApplyStayOnTop() {
 }
 
 void TForm::WsShowWindow() {
-  QWidget* w = Widget();
+  QWidget* w = WidgetOf(this);
   w->setAttribute(Qt::WA_ShowWithoutActivating, fShowNoActivate);
   if (IsModal()) w->setWindowModality(Qt::ApplicationModal);
   switch (fWindowState) {
@@ -147,41 +151,46 @@ void TForm::WsShowWindow() {
 }
 
 void TForm::WsHideWindow() {
-  if (QWidget* w = Widget()) {
+  if (QWidget* w = WidgetOf(this)) {
     w->hide();
     w->setWindowModality(Qt::NonModal);
   }
 }
 
 void TForm::BringWindowToFront() {
-  if (!Widget()) return;
+  QWidget* w = WidgetOf(this);
+  if (!w) return;
   if (fWindowState == TWindowState::wsMinimized) SetWindowState(TWindowState::wsNormal);
-  Widget()->raise();
-  Widget()->activateWindow();
+  w->raise();
+  w->activateWindow();
 }
 
 void TForm::SetRegion(const QRegion& Region) {
   fRegion = Region;
-  if (!Widget()) return;
+  QWidget* w = WidgetOf(this);
+  if (!w) return;
   if (Region.isEmpty())
-    Widget()->clearMask();
+    w->clearMask();
   else
-    Widget()->setMask(Region);
+    w->setMask(Region);
 }
 
 TWinControl* TForm::ActiveControl() const {
-  if (Widget())
-    if (QWidget* f = Widget()->focusWidget())
+  if (QWidget* w = WidgetOf(this))
+    if (QWidget* f = w->focusWidget())
       if (auto* c = dynamic_cast<TWinControl*>(FindControlOfWidget(f)); c && ContainsControl(c)) return c;
   return fActiveControl;
 }
 
 void TForm::SetActiveControl(TWinControl* Value) {
   fActiveControl = Value;
-  if (Value && Widget() && Value->CanFocus()) Value->SetFocus();
+  if (Value && WidgetOf(this) && Value->CanFocus()) Value->SetFocus();
 }
 
-bool TForm::Active() const { return Widget() && Widget()->isActiveWindow(); }
+bool TForm::Active() const {
+  QWidget* w = WidgetOf(this);
+  return w && w->isActiveWindow();
+}
 
 TDisplayMonitor TForm::Monitor() const { return Screen()->MonitorFromRect(BoundsRect()); }
 
@@ -201,13 +210,14 @@ bool TForm::WidgetEvent(QEvent* Event) {
     Deactivate();
     return false;
   case QEvent::WindowStateChange: {
-    const Qt::WindowStates s = Widget()->windowState();
+    const Qt::WindowStates s = WidgetOf(this)->windowState();
     fWindowState = (s & Qt::WindowMinimized)   ? TWindowState::wsMinimized
                    : (s & Qt::WindowMaximized) ? TWindowState::wsMaximized
                                                : TWindowState::wsNormal;
     return false;
   }
-  default: return TCustomControl::WidgetEvent(Event);
+  default:
+    return TWidgetAccess::PlainWidgetEvent(this, Event);
   }
 }
 
@@ -243,6 +253,23 @@ void TApplication::Terminate() {
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+void TApplication::WaitUntil(const std::function<bool()>& Done) {
+  if (fTerminated || Done()) return;
+  QEventLoop loop;
+  EnterModal(&loop);
+  struct TLeave {
+    TApplication* app;
+    QEventLoop* loop;
+    ~TLeave() { app->LeaveModal(loop); }
+  } leave{this, &loop};
+  // The dispatcher is about to sleep whenever it has handled the events at hand; the connection ends
+  // with the loop.
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+    if (Done()) loop.quit();
+  });
+  loop.exec();
+}
+
 void TApplication::ShowException(const std::exception& E) {
   QMessageBox box(QMessageBox::Critical, fTitle, QString::fromUtf8(E.what()), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
@@ -269,9 +296,9 @@ void TApplication::SetTitle(const QString& Value) {
   QGuiApplication::setApplicationDisplayName(Value);
 }
 
-void TApplication::SetIcon(const QIcon& Value) {
+void TApplication::SetIcon(const QImage& Value) {
   fIcon = Value;
-  QApplication::setWindowIcon(Value);
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(Value)));
 }
 
 QString TApplication::ExeName() const { return QCoreApplication::applicationFilePath(); }

@@ -30,7 +30,7 @@ QWidget* TButton::CreateWidget() {
 }
 
 void TButton::TextChanged() {
-  if (auto* w = static_cast<QPushButton*>(Widget())) {
+  if (auto* w = WidgetOf<QPushButton>(this)) {
     w->setText(Caption());
     w->setDefault(fDefault);
   }
@@ -56,25 +56,25 @@ QWidget* TEdit::CreateWidget() {
 }
 
 void TEdit::WsSetEditText() {
-  if (auto* w = static_cast<QLineEdit*>(Widget()); w && w->text() != Text()) w->setText(Text());
+  if (auto* w = WidgetOf<QLineEdit>(this); w && w->text() != Text()) w->setText(Text());
 }
 
 void TEdit::WsSetReadOnly() {
-  if (auto* w = static_cast<QLineEdit*>(Widget())) w->setReadOnly(ReadOnly());
+  if (auto* w = WidgetOf<QLineEdit>(this)) w->setReadOnly(ReadOnly());
 }
 
 void TEdit::SetTextHint(const QString& Value) {
   fTextHint = Value;
-  if (auto* w = static_cast<QLineEdit*>(Widget())) w->setPlaceholderText(Value);
+  if (auto* w = WidgetOf<QLineEdit>(this)) w->setPlaceholderText(Value);
 }
 
 void TEdit::SetMaxLength(int Value) {
   fMaxLength = Value;
-  if (auto* w = static_cast<QLineEdit*>(Widget())) w->setMaxLength(Value > 0 ? Value : 32767);
+  if (auto* w = WidgetOf<QLineEdit>(this)) w->setMaxLength(Value > 0 ? Value : 32767);
 }
 
 void TEdit::SelectAll() {
-  if (auto* w = static_cast<QLineEdit*>(Widget())) w->selectAll();
+  if (auto* w = WidgetOf<QLineEdit>(this)) w->selectAll();
 }
 
 // ---- TMemo ----
@@ -97,11 +97,11 @@ QWidget* TMemo::CreateWidget() {
 }
 
 void TMemo::WsSetEditText() {
-  if (auto* w = static_cast<QPlainTextEdit*>(Widget()); w && w->toPlainText() != Text()) w->setPlainText(Text());
+  if (auto* w = WidgetOf<QPlainTextEdit>(this); w && w->toPlainText() != Text()) w->setPlainText(Text());
 }
 
 void TMemo::WsSetReadOnly() {
-  if (auto* w = static_cast<QPlainTextEdit*>(Widget())) w->setReadOnly(ReadOnly());
+  if (auto* w = WidgetOf<QPlainTextEdit>(this)) w->setReadOnly(ReadOnly());
 }
 
 QStringList TMemo::Lines() const { return Text().isEmpty() ? QStringList() : Text().split('\n'); }
@@ -110,7 +110,7 @@ void TMemo::SetLines(const QStringList& Value) { SetText(Value.join('\n')); }
 
 void TMemo::SetWordWrap(bool Value) {
   fWordWrap = Value;
-  if (auto* w = static_cast<QPlainTextEdit*>(Widget()))
+  if (auto* w = WidgetOf<QPlainTextEdit>(this))
     w->setLineWrapMode(Value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
@@ -140,11 +140,11 @@ QWidget* TRadioButton::CreateWidget() {
 }
 
 void TCheckBox::TextChanged() {
-  if (auto* w = static_cast<QAbstractButton*>(Widget())) w->setText(Caption());
+  if (auto* w = WidgetOf<QAbstractButton>(this)) w->setText(Caption());
 }
 
 void TCheckBox::WsSetChecked() {
-  if (auto* w = static_cast<QAbstractButton*>(Widget())) w->setChecked(fChecked);
+  if (auto* w = WidgetOf<QAbstractButton>(this)) w->setChecked(fChecked);
 }
 
 // ---- TComboBox ----
@@ -172,12 +172,12 @@ QWidget* TComboBox::CreateWidget() {
 }
 
 void TComboBox::InitWidget() {
-  TWinControl::InitWidget();
+  TWidgetAccess::InitPlainWidget(this);
   WsSync();
 }
 
 void TComboBox::WsSync() {
-  auto* w = static_cast<QComboBox*>(Widget());
+  auto* w = WidgetOf<QComboBox>(this);
   if (!w) return;
   fSyncing = true;
   w->setEditable(fStyle == TComboBoxStyle::csDropDown);
@@ -279,12 +279,12 @@ QWidget* TListBox::CreateWidget() {
 }
 
 void TListBox::InitWidget() {
-  TWinControl::InitWidget();
+  TWidgetAccess::InitPlainWidget(this);
   WsSync();
 }
 
 void TListBox::WsSync() {
-  auto* w = static_cast<QListWidget*>(Widget());
+  auto* w = WidgetOf<QListWidget>(this);
   if (!w) return;
   fSyncing = true;
   w->clear();
@@ -301,12 +301,12 @@ void TListBox::SetItems(const QStringList& Value) {
 
 void TListBox::AddItem(const QString& Item) {
   fItems << Item;
-  if (auto* w = static_cast<QListWidget*>(Widget())) w->addItem(Item);
+  if (auto* w = WidgetOf<QListWidget>(this)) w->addItem(Item);
 }
 
 void TListBox::SetItemIndex(int Value) {
   fItemIndex = Value >= -1 && Value < fItems.size() ? Value : -1;
-  if (auto* w = static_cast<QListWidget*>(Widget())) {
+  if (auto* w = WidgetOf<QListWidget>(this)) {
     fSyncing = true;
     w->setCurrentRow(fItemIndex);
     fSyncing = false;
@@ -324,14 +324,14 @@ void TListBox::SetItemHeight(int Value) {
 }
 
 int TListBox::ItemAtPos(const QPoint& Pos) const {
-  auto* w = static_cast<QListWidget*>(Widget());
+  auto* w = WidgetOf<QListWidget>(this);
   if (!w) return -1;
   const QModelIndex index = w->indexAt(w->viewport()->mapFrom(w, Pos));
   return index.isValid() ? index.row() : -1;
 }
 
 QRect TListBox::ItemRect(int Index) const {
-  auto* w = static_cast<QListWidget*>(Widget());
+  auto* w = WidgetOf<QListWidget>(this);
   if (!w || Index < 0 || Index >= w->count()) return QRect();
   const QRect r = w->visualItemRect(w->item(Index));
   return r.translated(w->viewport()->pos());
@@ -355,14 +355,14 @@ QWidget* TScrollBox::CreateWidget() {
 }
 
 QWidget* TScrollBox::ClientWidget() const {
-  auto* w = static_cast<QScrollArea*>(Widget());
+  auto* w = WidgetOf<QScrollArea>(this);
   return w ? w->widget() : nullptr;
 }
 
 void TScrollBox::AlignControls(TControl* AControl, QRect& Rect) {
   TWinControl::AlignControls(AControl, Rect);
   // The scrolled area spans every visible child.
-  auto* w = static_cast<QScrollArea*>(Widget());
+  auto* w = WidgetOf<QScrollArea>(this);
   if (!w) return;
   QRect extent(0, 0, 0, 0);
   for (int i = 0; i < ControlCount(); ++i)
@@ -372,26 +372,26 @@ void TScrollBox::AlignControls(TControl* AControl, QRect& Rect) {
 }
 
 int TScrollBox::VertScrollPosition() const {
-  auto* w = static_cast<QScrollArea*>(Widget());
+  auto* w = WidgetOf<QScrollArea>(this);
   return w ? w->verticalScrollBar()->value() : 0;
 }
 
 void TScrollBox::SetVertScrollPosition(int Value) {
-  if (auto* w = static_cast<QScrollArea*>(Widget())) w->verticalScrollBar()->setValue(Value);
+  if (auto* w = WidgetOf<QScrollArea>(this)) w->verticalScrollBar()->setValue(Value);
 }
 
 int TScrollBox::HorzScrollPosition() const {
-  auto* w = static_cast<QScrollArea*>(Widget());
+  auto* w = WidgetOf<QScrollArea>(this);
   return w ? w->horizontalScrollBar()->value() : 0;
 }
 
 void TScrollBox::SetHorzScrollPosition(int Value) {
-  if (auto* w = static_cast<QScrollArea*>(Widget())) w->horizontalScrollBar()->setValue(Value);
+  if (auto* w = WidgetOf<QScrollArea>(this)) w->horizontalScrollBar()->setValue(Value);
 }
 
 void TScrollBox::ScrollInView(TControl* AControl) {
-  auto* w = static_cast<QScrollArea*>(Widget());
-  if (w && AControl && AControl->Widget()) w->ensureWidgetVisible(AControl->Widget(), 0, 0);
+  auto* w = WidgetOf<QScrollArea>(this);
+  if (w && AControl && WidgetOf(AControl)) w->ensureWidgetVisible(WidgetOf(AControl), 0, 0);
 }
 
 void TScrollBox::WndProc(TMessage& Message) {

@@ -2,7 +2,7 @@
 // first and paints through the control.
 #pragma once
 
-#include "platform/ui/Controls.h"
+#include "platform/ui/qt/WidgetAccess.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -34,7 +34,7 @@ protected:
   bool event(QEvent* e) override {
     if (fControl) {
       bool handled = false;
-      RunGuarded(fControl, [&] { handled = fControl->WidgetEvent(e); });
+      RunGuarded(fControl, [&] { handled = TWidgetAccess::WidgetEvent(fControl, e); });
       if (handled) return true;
     }
     return Base::event(e);
@@ -56,7 +56,7 @@ protected:
       if (!fControl) return;
       QPainter painter(this);
       painter.setClipRegion(e->region());
-      RunGuarded(fControl, [&] { fControl->PaintWindow(painter); });
+      RunGuarded(fControl, [&] { TWidgetAccess::PaintWindow(fControl, painter); });
     } else {
       Base::paintEvent(e);
     }
