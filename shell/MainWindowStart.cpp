@@ -12,6 +12,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/IpcWindows.h"
+#include "platform/sys/RegistryNotices.h"
 #include "platform/sys/SystemInfo.h"
 #include "playback/FFMpegApi.h"
 #include "playback/SDL2.h"
@@ -470,6 +471,8 @@ void TfVelmora::FormCreate(TObject*) {
     Splash(QStringLiteral("Loading defaults"));
     TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
     MessageBoxColor = TColor(0x00A0FF);
+    // Troubles with the settings file, met while the window was built or later, are told in the box.
+    SetRegistryNoticeReceiver([](const QString& title, const QString& text) { ShellMessageBox(text, title, mbOK); });
     Control(QStringLiteral("sibSwitchSeqPres"))->SetVisible(editDefaultPresentations);
     if (debugMode < 2) {
       Control(QStringLiteral("lConfirmSize"))->SendToBack();
