@@ -11,6 +11,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/sys/RegistryNotices.h"
 #include "platform/sys/SystemInfo.h"
 #include "playback/FFMpegApi.h"
 #include "playback/SDL2.h"
@@ -451,6 +452,8 @@ void TfVelmora::FormCreate(TObject*) {
     Splash(QStringLiteral("Loading defaults"));
     TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
     MessageBoxColor = TColor(0x00A0FF);
+    // Troubles with the settings file, met while the window was built or later, are told in the box.
+    SetRegistryNoticeReceiver([](const QString& title, const QString& text) { ShellMessageBox(text, title, mbOK); });
     Named<TControl>(QStringLiteral("sibSwitchSeqPres"))->SetVisible(editDefaultPresentations);
     if (debugMode < 2) {
       Named<TControl>(QStringLiteral("lConfirmSize"))->SendToBack();

@@ -1,118 +1,9 @@
 #include "platform/sys/Registry.h"
 
-#include "platform/rtl/AtomicFile.h"
-#include "platform/rtl/Streams.h"
 #include "platform/sys/Environment.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QMutex>
-#include <cerrno>
-#include <fcntl.h>
-#include <map>
-#include <memory>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/sys/RegistryHive.h"
 
 namespace {
-
-const char* rootName(TRootKey root) {
-  return root == HKEY_LOCAL_MACHINE ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
-}
-
-// One hive file as this process last read it.
-class THiveFile {
-public:
-  THiveFile(QString fileName, TRootKey root) : fFileName(std::move(fileName)), fRoot(root) {}
-
-  // Runs f on the current contents. Throws ERegistryException when the file is damaged.
-  template <class F> auto read(F f) {
-    QMutexLocker lock(&fMutex);
-    refresh();
-    return f(static_cast<const TRegHive&>(fHive));
-  }
-
-  // Runs f on the contents read afresh under the file lock and writes the result; f returns whether it
-  // changed anything.
-  template <class F> bool modify(F f) {
-    if (fRoot == HKEY_LOCAL_MACHINE) return false;
-    QMutexLocker lock(&fMutex);
-    const QString dir = QFileInfo(fFileName).absolutePath();
-    if (!QDir().mkpath(dir)) return false;
-    const QByteArray lockName = QFile::encodeName(fFileName + ".lock");
-    int lockFd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd < 0) return false;
-    while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    struct Unlock {
-      int fd;
-      ~Unlock() { ::close(fd); }
-    } unlock{lockFd};
-    refresh();
-    TRegHive copy = fHive;
-    if (!f(copy)) return true;
-    WriteFileAtomic(fFileName, FormatRegistryFile(copy, rootName(fRoot)));
-    fHive = std::move(copy);
-    fStamp = stamp();
-    return true;
-  }
-
-private:
-  struct TStamp {
-    bool exists = false;
-    ino_t inode = 0;
-    off_t size = 0;
-    int64_t mtimeNs = 0;
-    bool operator==(const TStamp&) const = default;
-  };
-
-  TStamp stamp() const {
-    struct stat st;
-    if (::stat(QFile::encodeName(fFileName).constData(), &st) != 0) return {};
-    return {true, st.st_ino, st.st_size, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-  }
-
-  void refresh() {
-    const TStamp now = stamp();
-    if (fLoaded && now == fStamp) {
-      if (!fDamage.isEmpty()) throw ERegistryException(fDamage);
-      return;
-    }
-    fLoaded = true;
-    fStamp = now;
-    fHive.clear();
-    fDamage.clear();
-    if (!now.exists) return;
-    try {
-      fHive = ParseRegistryFile(ReadFileBytes(fFileName, kMaxRegistryFileSize), rootName(fRoot));
-    } catch (const EStreamError& e) {
-      fDamage = e.Message();
-    } catch (const ERegistryException& e) {
-      fDamage = e.Message() + " [" + fFileName + "]";
-    }
-    if (!fDamage.isEmpty()) throw ERegistryException(fDamage);
-  }
-
-  QString fFileName;
-  TRootKey fRoot;
-  QMutex fMutex;
-  TRegHive fHive;
-  TStamp fStamp;
-  bool fLoaded = false;
-  QString fDamage; // why the file cannot be used; it is then never overwritten
-};
-
-THiveFile& hive(TRootKey root) {
-  static QMutex mutex;
-  static std::map<QString, std::unique_ptr<THiveFile>> files;
-  const QString name = RegistryHiveFileName(root);
-  QMutexLocker lock(&mutex);
-  auto& h = files[name];
-  if (!h) h = std::make_unique<THiveFile>(name, root);
-  return *h;
-}
 
 QString cleanKey(const QString& key) {
   QStringList parts = key.split('\\', Qt::SkipEmptyParts);
@@ -164,7 +55,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
   const QString path = resolve(key);
   bool ok = false;
   try {
-    ok = hive(fRoot).modify([&](TRegHive& h) {
+    ok = HiveOf(fRoot).modify([&](TRegHive& h) {
       if (h.contains(path.toUpper()) || path.isEmpty()) {
         ok = true;
         return false;
@@ -187,7 +78,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
 bool TRegistry::OpenKeyReadOnly(const QString& key) {
   const QString path = resolve(key);
   try {
-    if (!path.isEmpty() && !hive(fRoot).read([&](const TRegHive& h) { return h.contains(path.toUpper()); }))
+    if (!path.isEmpty() && !HiveOf(fRoot).read([&](const TRegHive& h) { return h.contains(path.toUpper()); }))
       return false;
   } catch (const Exception&) {
     return false;
@@ -211,7 +102,7 @@ QString TRegistry::CurrentPath() const {
 bool TRegistry::KeyExists(const QString& key) const {
   const QString path = resolve(key);
   try {
-    return path.isEmpty() || hive(fRoot).read([&](const TRegHive& h) { return h.contains(path.toUpper()); });
+    return path.isEmpty() || HiveOf(fRoot).read([&](const TRegHive& h) { return h.contains(path.toUpper()); });
   } catch (const Exception&) {
     return false;
   }
@@ -220,7 +111,7 @@ bool TRegistry::KeyExists(const QString& key) const {
 bool TRegistry::ReadValue(const QString& name, TRegValue& value) const {
   if (!fOpen) return false;
   try {
-    return hive(fRoot).read([&](const TRegHive& h) {
+    return HiveOf(fRoot).read([&](const TRegHive& h) {
       const TRegValue* v = findValue(h, fPath, name);
       if (v) value = *v;
       return v != nullptr;
@@ -255,7 +146,7 @@ TRegDataType TRegistry::GetDataType(const QString& name) const {
 QStringList TRegistry::GetValueNames() const {
   if (!fOpen) return {};
   try {
-    return hive(fRoot).read([&](const TRegHive& h) {
+    return HiveOf(fRoot).read([&](const TRegHive& h) {
       QStringList names;
       auto k = h.constFind(fPath.toUpper());
       if (k != h.constEnd())
@@ -272,7 +163,7 @@ QStringList TRegistry::GetKeyNames() const {
   if (!fOpen) return {};
   const QString prefix = fPath.isEmpty() ? QString() : fPath.toUpper() + '\\';
   try {
-    return hive(fRoot).read([&](const TRegHive& h) {
+    return HiveOf(fRoot).read([&](const TRegHive& h) {
       QStringList names;
       for (auto k = h.lowerBound(prefix); k != h.constEnd() && k.key().startsWith(prefix); ++k) {
         const QString rest = k->path.mid(prefix.size());
@@ -305,7 +196,7 @@ QByteArray TRegistry::ReadBinaryData(const QString& name) const {
 
 void TRegistry::write(TRegValue value) {
   if (!fOpen || fReadOnly) throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(value.name));
-  const bool ok = hive(fRoot).modify([&](TRegHive& h) {
+  const bool ok = HiveOf(fRoot).modify([&](TRegHive& h) {
     ensureKey(h, fPath).PutValue(value);
     return true;
   });
@@ -316,13 +207,17 @@ void TRegistry::WriteValue(const TRegValue& value) {
   write(value);
 }
 
-void TRegistry::WriteString(const QString& name, const QString& value) { write({name, REG_SZ, value, 0, {}}); }
+void TRegistry::WriteString(const QString& name, const QString& value) {
+  write({name, REG_SZ, value, 0, {}});
+}
 
 void TRegistry::WriteExpandString(const QString& name, const QString& value) {
   write({name, REG_EXPAND_SZ, value, 0, {}});
 }
 
-void TRegistry::WriteInteger(const QString& name, int value) { write({name, REG_DWORD, {}, uint32_t(value), {}}); }
+void TRegistry::WriteInteger(const QString& name, int value) {
+  write({name, REG_DWORD, {}, uint32_t(value), {}});
+}
 
 void TRegistry::WriteBinaryData(const QString& name, const QByteArray& value) {
   write({name, REG_BINARY, {}, 0, value});
@@ -332,7 +227,7 @@ bool TRegistry::DeleteValue(const QString& name) {
   if (!fOpen || fReadOnly) return false;
   bool found = false;
   try {
-    hive(fRoot).modify([&](TRegHive& h) {
+    HiveOf(fRoot).modify([&](TRegHive& h) {
       auto k = h.find(fPath.toUpper());
       if (k == h.end()) return false;
       const int i = k->IndexOfValue(name);
@@ -352,7 +247,7 @@ bool TRegistry::DeleteKey(const QString& key) {
   if (path.isEmpty()) return false;
   bool found = false;
   try {
-    const bool ok = hive(fRoot).modify([&](TRegHive& h) {
+    const bool ok = HiveOf(fRoot).modify([&](TRegHive& h) {
       const QString upper = path.toUpper();
       for (auto k = h.begin(); k != h.end();) {
         if (k.key() == upper || k.key().startsWith(upper + '\\')) {

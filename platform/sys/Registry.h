@@ -2,7 +2,9 @@
 // 32-bit number and binary. The current user's hive is $XDG_CONFIG_HOME/Norvane/registry/HKCU.reg; the
 // machine hive, <first of $XDG_CONFIG_DIRS, default /etc/xdg>/Norvane/registry/HKLM.reg, is only read.
 // Every change reloads the file under a file lock, applies itself and writes the file atomically, so
-// two writers never lose each other's values; reads reload the file when it changed.
+// two writers never lose each other's values; reads reload the file when it changed. A damaged user hive
+// is kept aside and started afresh, and a lock held too long leaves the hive read-only for the run; the
+// user hears of both through the registry notices (RegistryNotices.h).
 #pragma once
 
 #include "platform/sys/RegistryFile.h"
@@ -27,7 +29,8 @@ public:
   void SetRootKey(TRootKey root);
 
   // Opens a key for reading and writing; with canCreate a missing key (and its parents) is made.
-  // False when the key is missing, or the hive cannot be written (the machine hive never is).
+  // False when the key is missing, or the hive cannot be written (the machine hive never is; nor is a hive
+  // whose folder cannot be written, or that another process kept locked).
   bool OpenKey(const QString& key, bool canCreate);
   bool OpenKeyReadOnly(const QString& key);
   void CloseKey();

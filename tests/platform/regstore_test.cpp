@@ -109,17 +109,11 @@ TEST_F(RegStoreTest, MachineHiveIsOnlyRead) {
   EXPECT_EQ(ReadFileBytes(machineFile(), 1 << 20), before);
 }
 
-TEST_F(RegStoreTest, DamagedFileIsNeverOverwritten) {
-  QDir().mkpath(QFileInfo(userFile()).absolutePath());
-  const QByteArray damaged =
-      "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\Software]\r\n\"A\"=dword:xyz\r\n";
-  WriteFileAtomic(userFile(), damaged);
-  TRegistry r;
-  EXPECT_FALSE(r.OpenKey("\\Software", true));
-  EXPECT_FALSE(r.OpenKeyReadOnly("\\Software"));
-  EXPECT_FALSE(r.KeyExists("\\Software"));
-  EXPECT_EQ(ReadFileBytes(userFile(), 1 << 20), damaged);
-  EXPECT_THROW(ParseRegistryFile(damaged, "HKEY_CURRENT_USER"), ERegistryException);
+TEST_F(RegStoreTest, TextOutOfTheFormatIsRefused) {
+  EXPECT_THROW(
+      ParseRegistryFile("Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\Software]\r\n\"A\"=dword:xyz\r\n",
+                        "HKEY_CURRENT_USER"),
+      ERegistryException);
   EXPECT_THROW(ParseRegistryFile("[HKEY_CURRENT_USER\\A]\r\n", "HKEY_CURRENT_USER"), ERegistryException);
   EXPECT_THROW(
       ParseRegistryFile("Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\A]\r\n", "HKEY_CURRENT_USER"),
