@@ -98,6 +98,7 @@ private:
   void MergeFurtherBaseFile(const QString& fileName);
   QStringList FurtherBaseFiles() const;
   bool SetViews();
+  QString MissingContent() const;
   void LoadUser();
   void StartUserFromDefaults();
   void KeepDamagedUserFile(const QString& reason);
@@ -121,9 +122,11 @@ TTryAgain TContentStore::LoadXML() {
 }
 
 TTryAgain TContentLoad::Run() {
+  s.fBaseFileFault.clear();
   if (!GlobalImageFiles || !GlobalImageFiles->FileExists(s.baseFilename)) return taFatal;
   LoadContent();
   if (!SetViews()) {
+    if (s.fBaseFileFault.isEmpty()) s.fBaseFileFault = MissingContent();
     if (LoggingEnabled && (LoggingLevel & llStartup) && s.VelmoraXML) LogStrings(DocumentLines(*s.VelmoraXML));
     s.FreeDocuments();
     return taFatal;
@@ -181,6 +184,7 @@ void TContentLoad::LoadContent() {
     s.mainXML = ReadContentFile(s.baseFilename);
   } catch (const Exception& e) {
     LogIf(llStartup | llClosing, "Cannot read " + s.baseFilename + ": " + e.Message());
+    s.fBaseFileFault = e.Message();
     s.mainXML = std::make_unique<TXML>();
   }
   if (s.baseXMLOnly) return;
@@ -243,6 +247,13 @@ std::unique_ptr<TXML> TContentLoad::ReadAddedFile(const QString& fileName, const
   return nullptr;
 }
 
+// What the content read lacks, for the message that ends the start.
+QString TContentLoad::MissingContent() const {
+  if (!s.VelmoraXML) return host.Xlate(kNoRoot);
+  if (!s.MoviesXML || s.MoviesXML->ElementCount() == 0) return host.Xlate(QStringLiteral("The content has no MOVIES."));
+  return host.Xlate(QStringLiteral("The content has no MOVIEGROUPS."));
+}
+
 bool TContentLoad::SetViews() {
   s.VelmoraXML = VelmoraRoot(s.mainXML.get());
   TXMLElement* v = s.VelmoraXML;
@@ -273,7 +284,9 @@ void TContentLoad::LoadUser() {
   try {
     s.userXML = ReadXMLFile(s.userFilename);
     if (LoggingEnabled && (LoggingLevel & llContentTree)) LogStrings(UserDocumentLogLines(*s.userXML));
-    if (!VelmoraRoot(s.userXML.get()) && s.userXML->ElementCount() > 0) fault = host.Xlate(kNoRoot);
+    // A file the program wrote always has a root: one without any element (an empty file) lost its content.
+    if (!VelmoraRoot(s.userXML.get()))
+      fault = host.Xlate(s.userXML->ElementCount() > 0 ? kNoRoot : QStringLiteral("The file is empty."));
   } catch (const Exception& e) {
     fault = e.Message();
   }
@@ -431,6 +444,16 @@ QString TContentStore::getSharedMVSFilename() const {
 }
 
 QString TContentStore::BaseFileErrorText() const {
-  return Format(Host().Xlate(QStringLiteral("The base file is not correct: %s.\r\nReinstalling may fix this problem.")),
-                {baseFilename});
+  if (fBaseFileFault.isEmpty())
+    return Format(
+        Host().Xlate(QStringLiteral("The base file is not correct: %s.\r\nReinstalling may fix this problem.")),
+        {baseFilename});
+  return Format(Host().Xlate(QStringLiteral("The base file %s cannot be used:\r\n%s\r\n\r\nReinstalling may fix this "
+                                            "problem.")),
+                {baseFilename, fBaseFileFault});
+}
+
+QString TContentStore::BaseFileErrorTitle() const {
+  return Host().Xlate(fBaseFileFault.isEmpty() ? QStringLiteral("Base file missing.")
+                                               : QStringLiteral("Base file damaged."));
 }

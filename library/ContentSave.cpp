@@ -135,11 +135,13 @@ bool TContentSave::WriteXMLWithRetry(const TXML& doc, const QString& fileName) {
     try {
       s.WriteFile(fileName, DocumentBytes(doc));
       return true;
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
       if (!prompt) return false;
+      // The writer's message names the system's reason (a full disk, a missing permission).
       const int answer = host.ShowMessageBox(
-          Format("Cannot save to %s. Please check disk space and file permissions.\r\n\r\nDo you want to try again?",
-                 {fileName}),
+          Format("Cannot save to %s. Please check disk space and file permissions.\r\n%s\r\n\r\nDo you want to try "
+                 "again?",
+                 {fileName, e.Message()}),
           host.Xlate(QStringLiteral("Cannot save file")), mbYesNoCancel);
       if (answer == idCancel) return false;
       if (answer == idNo) return true;

@@ -70,8 +70,10 @@ public:
   TTryAgain LoadXML();
   bool SaveXML(bool prompt);
   QString getSharedMVSFilename() const;
-  // "The base file is not correct ..." for the caller that ends the start.
+  // The message, and its title, for the caller that ends the start when LoadXML failed: a missing base file, or
+  // one that cannot be used, with the reason.
   QString BaseFileErrorText() const;
+  QString BaseFileErrorTitle() const;
   // The writer of every file the store writes (atomic by default); tests replace it to simulate a failure.
   std::function<void(const QString&, const QByteArray&)> WriteFile;
 
@@ -132,6 +134,8 @@ private:
 
   TContentHost fDefaultHost;
   TContentHost* fHost;
+  // Why the last LoadXML could not use the base file; empty when the file is missing.
+  QString fBaseFileFault;
   // Standalone elements owned by the store.
   std::unique_ptr<TXMLElement> fSequences, fAlbums, fRecording, fSessionConfig, fSearchSummary, fFavoritesFilter;
 };

@@ -210,7 +210,7 @@ void TfVelmora::LoadContent() {
     }
     if (result == taSuccess) break;
     if (result == taFatal || attempt >= kMaxLoadAttempts) {
-      ShellMessageBox(Content().BaseFileErrorText(), Xlate(QStringLiteral("Base file missing.")), mbOK);
+      ShellMessageBox(Content().BaseFileErrorText(), Content().BaseFileErrorTitle(), mbOK);
       StartupAborted = true;
     }
   }

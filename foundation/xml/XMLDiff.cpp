@@ -2,6 +2,7 @@
 
 #include "foundation/xml/XMLNames.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cstdint>
 
@@ -145,7 +146,16 @@ TXMLElement* changedChild(TXMLElementHolder* T, const TXMLElement* b, const TXML
   return E;
 }
 
-void cleanUp(TXMLElementHolder* T) {
+// How many children of a holder have each merge key.
+QHash<QString, int> keyCounts(const TXMLElementHolder* h) {
+  QHash<QString, int> counts;
+  for (int i = 0; i < h->ElementCount(); ++i)
+    ++counts[MergeChildKey(h->GetElement(i))];
+  return counts;
+}
+
+// Shortens the diff T of base B and new tree N where the merge still gives N back.
+void cleanUp(TXMLElementHolder* T, const TXMLElementHolder* B, const TXMLElementHolder* N) {
   auto isSkip = [](const TXMLElement* e) { return isMarker(e, dmSkip); };
   auto isInsert = [](const TXMLElement* e) { return isMarker(e, dmInsert); };
   const int count = T->ElementCount();
@@ -156,15 +166,31 @@ void cleanUp(TXMLElementHolder* T) {
   while (K > L && isInsert(T->GetElement(K)))
     --K;
   // Only a diff that just appends children becomes the plain list of the new children: when the child
-  // after the leading skips describes a change, the skips keep it aligned with its base child.
-  if (L < count && K == L && isInsert(T->GetElement(L))) {
+  // after the leading skips describes a change, the skips keep it aligned with its base child. The L
+  // skipped children are the whole base and the appended ones are N's from L on; the list stays marked when
+  // the merge would take one of them for a change of a base child.
+  auto takenAsChange = [&] {
+    for (int j = L; j < N->ElementCount(); ++j)
+      for (int i = 0; i < B->ElementCount(); ++i)
+        if (MergeTakesAsChange(N->GetElement(j), B->GetElement(i))) return true;
+    return false;
+  };
+  if (L < count && K == L && isInsert(T->GetElement(L)) && !takenAsChange()) {
     for (int i = 0; i < L; ++i)
       T->DeleteElement(T->GetElement(0));
     for (int i = 0; i < T->ElementCount() && isInsert(T->GetElement(i)); ++i)
       T->GetElement(i)->SetName(T->GetElement(i)->Name().mid(kInsert.size()));
   }
-  while (T->ElementCount() > 0 && isSkip(T->GetElement(T->ElementCount() - 1)))
+  // Trailing skips stand for the last base children, which the merge's completion brings back, one of each
+  // key. A skip whose key another child of either tree shares (siblings without a Name, an item listed
+  // twice) stays, so that the merge meets its base child in turn.
+  if (T->ElementCount() == 0 || !isSkip(T->GetElement(T->ElementCount() - 1))) return;
+  const QHash<QString, int> baseKeys = keyCounts(B), newKeys = keyCounts(N);
+  for (int b = B->ElementCount() - 1; T->ElementCount() > 0 && isSkip(T->GetElement(T->ElementCount() - 1)); --b) {
+    const QString key = MergeChildKey(B->GetElement(b));
+    if (baseKeys.value(key) > 1 || newKeys.value(key) > 1) break;
     T->DeleteElement(T->GetElement(T->ElementCount() - 1));
+  }
 }
 
 } // namespace
@@ -207,5 +233,5 @@ void TXMLElementHolder::XMLFromDiff(const TXMLElementHolder* baseXML, const TXML
       break;
     }
   }
-  cleanUp(this);
+  cleanUp(this, baseXML, thisXML);
 }

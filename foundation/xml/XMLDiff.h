@@ -37,3 +37,10 @@ TStringList DiffStringLists(const TStringList& A, const TStringList& B);
 
 // Builds target's attributes from a base element and a diff element.
 void MergeAttributes(const TXMLElement* base, const TXMLElement* diff, TXMLElement* target);
+
+// The identity of a child among its siblings in a merge: element name and Name, both exact. A merge completes
+// its result with one copy of each base child whose identity the result lacks.
+QString MergeChildKey(const TXMLElement* e);
+// Whether a merge takes the plain diff child d for a change of the base child b it meets, rather than for a
+// child that follows the base children.
+bool MergeTakesAsChange(const TXMLElement* d, const TXMLElement* b);

@@ -66,19 +66,24 @@ bool describesChangeOf(const TXMLElement* d, const TXMLElement* b) {
   return !ref.isEmpty() || hasAttributeMarker(d);
 }
 
-// The identity of a child among its siblings: element name and Name, both exact.
-QString childKey(const TXMLElement* e) {
-  return e->Name() + QChar(0) + nameOf(e);
-}
-
 QSet<QString> childKeys(const TXMLElementHolder* h) {
   QSet<QString> keys;
   for (int i = 0; i < h->ElementCount(); ++i)
-    keys.insert(childKey(h->GetElement(i)));
+    keys.insert(MergeChildKey(h->GetElement(i)));
   return keys;
 }
 
 } // namespace
+
+QString MergeChildKey(const TXMLElement* e) {
+  return e->Name() + QChar(0) + nameOf(e);
+}
+
+// A child with children and no attributes carries the changes inside a base child of its name.
+bool MergeTakesAsChange(const TXMLElement* d, const TXMLElement* b) {
+  return SameElementName(b->Name(), d->Name()) &&
+         ((d->Attributes().Count() == 0 && d->ElementCount() > 0) || describesChangeOf(d, b));
+}
 
 void MergeAttributes(const TXMLElement* base, const TXMLElement* diff, TXMLElement* target) {
   const TStringList& ba = base->Attributes();
@@ -152,9 +157,7 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
         backName = plain;
         break;
       case dmPlain:
-        if (!SameElementName(b->Name(), d->Name()))
-          copyInto(this, b);
-        else if ((d->Attributes().Count() == 0 && d->ElementCount() > 0) || describesChangeOf(d, b)) {
+        if (MergeTakesAsChange(d, b)) {
           mergeChild(this, b->Name(), b, d);
           ++p;
         } else
@@ -225,9 +228,9 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
       QSet<QString> held = childKeys(this);
       for (int i = 0; i < B->ElementCount(); ++i) {
         const TXMLElement* b = B->GetElement(i);
-        if (!held.contains(childKey(b))) {
+        if (!held.contains(MergeChildKey(b))) {
           copyInto(this, b);
-          held.insert(childKey(b));
+          held.insert(MergeChildKey(b));
         }
       }
     }
@@ -239,10 +242,10 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
     QSet<QString> held;
     for (TXMLElement* c : moved) {
       c->fOwner = nullptr;
-      if (held.contains(childKey(c)))
+      if (held.contains(MergeChildKey(c)))
         delete c;
       else {
-        held.insert(childKey(c));
+        held.insert(MergeChildKey(c));
         B->AddElement(c);
       }
     }

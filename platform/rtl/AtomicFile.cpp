@@ -2,8 +2,9 @@
 
 #include "platform/rtl/SysUtils.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,12 +14,43 @@ namespace {
 QString reason(int err) {
   return QString::fromLocal8Bit(strerror(err));
 }
+
+[[noreturn]] void failCreate(const QString& fileName, int err) {
+  throw EFCreateError(QString("Cannot create file \"%1\". %2").arg(fileName, reason(err)));
+}
+
+// As many links in a row as the system itself follows.
+constexpr int kMaxLinks = 40;
+
+// The file a write of fileName replaces: a symbolic link is followed, link after link, to the file it leads to,
+// a relative target being taken from the folder of the link that names it; a link that leads nowhere gives
+// the file that the write creates. Renaming over that file leaves the links in place.
+QByteArray linkTarget(const QString& fileName) {
+  QByteArray path = QFile::encodeName(fileName);
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path.constData(), target, sizeof target);
+    if (n < 0) failCreate(fileName, errno);
+    if (size_t(n) == sizeof target) failCreate(fileName, ENAMETOOLONG);
+    const QByteArray next(target, n);
+    const qsizetype slash = path.lastIndexOf('/');
+    path = next.startsWith('/') || slash < 0 ? next : path.left(slash + 1) + next;
+  }
+  failCreate(fileName, ELOOP);
+}
+
+QByteArray folderOf(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
 } // namespace
 
 TAtomicFileStream::TAtomicFileStream(const QString& fileName)
-    : fFileName(fileName), fTarget(QFile::encodeName(fileName)), fTemp(fTarget + ".tmp-XXXXXX") {
+    : fFileName(fileName), fTarget(linkTarget(fileName)), fTemp(fTarget + ".tmp-XXXXXX") {
   fFd = mkstemp(fTemp.data());
-  if (fFd < 0) throw EFCreateError(QString("Cannot create file \"%1\". %2").arg(fileName, reason(errno)));
+  if (fFd < 0) failCreate(fileName, errno);
   // Keep the permissions of the file being replaced; a new file gets the usual ones.
   struct stat st;
   mode_t mode = 0666;
@@ -78,8 +110,7 @@ void TAtomicFileStream::Commit() {
     throw EWriteError(QString("Cannot write file \"%1\". %2").arg(fFileName, reason(err)));
   }
   // Make the rename itself durable.
-  QByteArray dir = QFile::encodeName(QFileInfo(fFileName).absolutePath());
-  int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+  const int dfd = ::open(folderOf(fTarget).constData(), O_RDONLY | O_DIRECTORY);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);

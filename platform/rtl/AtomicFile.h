@@ -1,5 +1,6 @@
 // Files the program writes are written to a temporary file beside the target, flushed and
-// renamed over it, so that a crash or a full disk never leaves a half-written file.
+// renamed over it, so that a crash or a full disk never leaves a half-written file. A target that
+// is a symbolic link stays one: the file it leads to is replaced, in that file's folder.
 #pragma once
 
 #include "platform/rtl/Streams.h"

@@ -183,6 +183,54 @@ TEST(XMLMerge, LoadGivesBackWhatWasSaved) {
   }
 }
 
+// Siblings the merge cannot tell apart (the same element name and no Name, or the same Name twice): every
+// one of them survives a change, a removal or an insertion next to it.
+TEST(XMLMerge, SiblingsOfTheSameKeyRoundTrip) {
+  const QString three = "<L><S><X v=\"1\"/></S><S><X v=\"2\"/></S><S><X v=\"3\"/></S></L>";
+  const struct {
+    QString base, now;
+  } cases[] = {
+      {three, "<L><S><X v=\"1\"/></S><S><X v=\"9\"/></S><S><X v=\"3\"/></S></L>"}, // the middle one changed
+      {three, "<L><S><X v=\"9\"/></S><S><X v=\"2\"/></S><S><X v=\"3\"/></S></L>"}, // the first
+      {three, "<L><S><X v=\"1\"/></S><S><X v=\"2\"/></S><S><X v=\"9\"/></S></L>"}, // the last
+      {three, "<L><S><X v=\"8\"/></S><S><X v=\"9\"/></S><S><X v=\"3\"/></S></L>"}, // the first two
+      {three, "<L><S><X v=\"8\"/></S><S><X v=\"2\"/></S><S><X v=\"9\"/></S></L>"}, // the first and the last
+      {three, "<L><S><X v=\"1\"/></S><S><X v=\"2\" w=\"5\"/></S><S><X v=\"3\"/></S></L>"},
+      {three, "<L><S><X v=\"1\"/></S><S><X v=\"2\"/><Y/></S><S><X v=\"3\"/></S></L>"},
+      {three, "<L><S><X v=\"1\"/></S><S><X v=\"3\"/></S></L>"}, // one removed
+      {three, "<L><S><X v=\"2\"/></S><S><X v=\"3\"/></S></L>"},
+      {three, "<L><S><X v=\"1\"/></S><S><X v=\"2\"/></S></L>"},
+      {three, "<L><S><X v=\"0\"/></S><S><X v=\"1\"/></S><S><X v=\"2\"/></S><S><X v=\"3\"/></S></L>"}, // one added
+      {three, "<L><S><X v=\"1\"/></S><S><X v=\"4\"/></S><S><X v=\"2\"/></S><S><X v=\"3\"/></S></L>"},
+      {three, "<L><S><X v=\"1\"/></S><S><X v=\"2\"/></S><S><X v=\"3\"/></S><S><X v=\"4\"/></S></L>"},
+      {three, "<L><S><X v=\"1\"/></S><S><X v=\"2\"/></S><S><X v=\"3\"/></S><S><X v=\"1\"/></S></L>"},
+      // the same with attributes and without children
+      {"<L><X c=\"1\"/><X c=\"1\"/><X c=\"1\"/></L>", "<L><X c=\"1\"/><X c=\"2\"/><X c=\"1\"/></L>"},
+      {"<L><X c=\"1\"/><X c=\"1\"/><X c=\"1\"/></L>", "<L><X c=\"2\"/><X c=\"1\"/><X c=\"1\"/></L>"},
+      {"<L><X c=\"1\"/><X c=\"1\"/></L>", "<L><X c=\"1\"/><X c=\"1\"/><X c=\"1\"/></L>"},
+      // unchanged siblings of one key after a change
+      {"<L><A c=\"1\"/><S/><S/></L>", "<L><A c=\"2\"/><S/><S/></L>"},
+      {"<L><A><B c=\"1\"/></A><S><T/></S><S><T/></S></L>", "<L><A><B c=\"2\"/></A><S><T/></S><S><T/></S></L>"},
+      // a child appended behind a base child that would take it for its change
+      {"<L><S><X v=\"1\"/></S><A/></L>", "<L><S><X v=\"1\"/></S><A/><S><X v=\"2\"/></S></L>"},
+      // an item listed twice in a presentation
+      {"<L><M Name=\"A\"/><M Name=\"B\"/></L>", "<L><M Name=\"A\"/><M Name=\"B\"/><M Name=\"A\"/></L>"},
+      {"<L><M Name=\"A\"/><M Name=\"A\"/><M Name=\"B\"/></L>", "<L><M Name=\"A\"/><M Name=\"B\"/></L>"},
+      {"<L><M Name=\"A\"/><M Name=\"A\" C=\"1\"/><M Name=\"A\"/></L>",
+       "<L><M Name=\"A\"/><M Name=\"A\" C=\"2\"/><M Name=\"A\"/></L>"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(canonical(roundTrip(c.base, c.now)), canonical(childrenText(*element(c.now))))
+        << c.base.toStdString() << " -> " << c.now.toStdString() << "\n  diff "
+        << diffText(c.base, c.now).toStdString();
+  // Trailing skips are written only where they are needed: a unique last child is still left out.
+  EXPECT_EQ(diffText(three, "<L><S><X v=\"1\"/></S><S><X v=\"9\"/></S><S><X v=\"3\"/></S></L>"),
+            "<velmora:SKIP_S/><S><X velmora:DELE_v=\"2\" velmora:PLUS_v=\"9\"/></S><velmora:SKIP_S/>");
+  EXPECT_EQ(diffText("<L><M Name=\"A\"/><M Name=\"B\" C=\"1\"/><M Name=\"C\"/></L>",
+                     "<L><M Name=\"A\"/><M Name=\"B\" C=\"2\"/><M Name=\"C\"/></L>"),
+            "<velmora:SKIP_M/><M Name=\"B\" velmora:DELE_C=\"1\" C=\"2\"/>");
+}
+
 TEST(XMLMerge, RemovedBaseChildrenComeBack) {
   const QString base = "<L><P Name=\"a\"/><P Name=\"b\"/><P Name=\"c\"/></L>";
   EXPECT_EQ(roundTrip(base, "<L><P Name=\"a\"/><P Name=\"c\"/></L>"), childrenText(*element(base)));

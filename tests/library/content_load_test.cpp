@@ -16,14 +16,39 @@ QString Recent(int entryNumber) {
 
 TEST_F(ContentFiles, BaseFileMissingOrIncomplete) {
   EXPECT_EQ(store->LoadXML(), taFatal);
-  for (const char* body : {"<VELMORA><MOVIES/><MOVIEGROUPS/></VELMORA>",
-                           "<VELMORA><MOVIES><MOVIE Name=\"A\"/></MOVIES></VELMORA>", "<OTHER/>", "<VELMORA"}) {
-    WriteBase(body);
+  EXPECT_EQ(store->BaseFileErrorTitle(), "Base file missing.");
+  EXPECT_EQ(store->BaseFileErrorText(),
+            "The base file is not correct: " + store->baseFilename + ".\r\nReinstalling may fix this problem.");
+  // A file that is there but cannot be used is named with the reason.
+  const struct {
+    const char *body, *reason;
+  } cases[] = {
+      {"<VELMORA><MOVIES/><MOVIEGROUPS/></VELMORA>", "The content has no MOVIES."},
+      {"<VELMORA><MOVIES><MOVIE Name=\"A\"/></MOVIES></VELMORA>", "The content has no MOVIEGROUPS."},
+      {"<OTHER/>", "The file has no VELMORA root."},
+      {"<VELMORA", nullptr}, // the parser's own message
+  };
+  for (const auto& c : cases) {
+    WriteBase(c.body);
     NewStore();
-    EXPECT_EQ(store->LoadXML(), taFatal) << body;
+    EXPECT_EQ(store->LoadXML(), taFatal) << c.body;
     EXPECT_EQ(store->mainXML, nullptr);
+    EXPECT_EQ(store->BaseFileErrorTitle(), "Base file damaged.") << c.body;
+    const QString text = store->BaseFileErrorText();
+    const QString lead = "The base file " + store->baseFilename + " cannot be used:\r\n";
+    const QString tail = "\r\n\r\nReinstalling may fix this problem.";
+    EXPECT_TRUE(text.startsWith(lead) && text.endsWith(tail)) << text.toStdString();
+    const QString reason = text.mid(lead.size(), text.size() - lead.size() - tail.size());
+    if (c.reason) {
+      EXPECT_EQ(reason, c.reason);
+    } else {
+      EXPECT_GT(reason.size(), 10) << text.toStdString();
+    }
   }
-  EXPECT_TRUE(store->BaseFileErrorText().contains("Velmora.mvi"));
+  // The fault is the last load's: the file gone again, it is missing.
+  QFile::remove(store->baseFilename);
+  EXPECT_EQ(store->LoadXML(), taFatal);
+  EXPECT_EQ(store->BaseFileErrorTitle(), "Base file missing.");
 }
 
 TEST_F(ContentFiles, FurtherBaseFilesMergeInNameOrder) {
@@ -99,6 +124,34 @@ TEST_F(ContentFiles, DamagedUserFileIsKeptAside) {
   ASSERT_EQ(kept.size(), 1);
   EXPECT_TRUE(ReadTextFile(userDir + kept[0], 1 << 20).contains("Mine"));
   EXPECT_FALSE(FileExists(store->userFilename));
+}
+
+// A user file with nothing in it is no user file: kept aside like a damaged one, and the defaults are loaded.
+TEST_F(ContentFiles, EmptyUserFileIsKeptAside) {
+  WriteBase("<VELMORA><MOVIES><MOVIE Name=\"A\"/></MOVIES><MOVIEGROUPS/><USERDEFAULT><SEQUENCES>"
+            "<SEQUENCE Name=\"Default\"/></SEQUENCES></USERDEFAULT></VELMORA>");
+  const struct {
+    const char *text, *reason; // no reason: the file is good
+  } cases[] = {
+      {"", "The file is empty."},
+      {"<OTHER/>", "The file has no VELMORA root."},
+      {"<VELMORA/>", nullptr}, // an empty root is the user's own choice: no presentations
+  };
+  for (const auto& c : cases) {
+    for (const QString& f : QDir(userDir).entryList(QDir::Files))
+      QFile::remove(userDir + f);
+    WriteFileAtomic(store->userFilename, c.text);
+    NewStore();
+    host.boxes.clear();
+    ASSERT_EQ(store->LoadXML(), taSuccess) << c.text;
+    EXPECT_EQ(Names(store->SequencesXML), c.reason ? "Default" : "") << c.text;
+    EXPECT_EQ(QDir(userDir).entryList({"Velmora.mvs.*.damaged"}, QDir::Files).size(), c.reason ? 1 : 0) << c.text;
+    ASSERT_EQ(host.boxes.size(), c.reason ? 1 : 0) << c.text;
+    if (c.reason) {
+      EXPECT_TRUE(host.boxes[0].first.contains(QString(":\r\n%1\r\n").arg(c.reason)))
+          << host.boxes[0].first.toStdString();
+    }
+  }
 }
 
 TEST_F(ContentFiles, CleanUpOfTheUserData) {

@@ -8,8 +8,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(Format, Table) {
   struct Case {
@@ -95,6 +97,69 @@ TEST(AtomicFile, ReplacesWholeAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(ReadTextFile(f, 1 << 20), "second");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.txt"}));
   EXPECT_THROW(WriteFileAtomic(dir.filePath("missing/a.txt"), "x"), EFCreateError);
+}
+
+// A write through a symbolic link replaces the file it leads to, in that file's folder, and the link stays.
+TEST(AtomicFile, ALinkStaysALinkAndItsTargetIsReplaced) {
+  QTemporaryDir tmp;
+  QDir dir(tmp.path());
+  for (const char* sub : {"real", "links", "other"})
+    dir.mkpath(sub);
+  const QString real = dir.filePath("real/file.txt");
+  WriteFileAtomic(real, "old");
+  ASSERT_EQ(chmod(QFile::encodeName(real).constData(), 0640), 0);
+  const struct {
+    const char* link;
+    const char* target; // as the link holds it
+  } chain[] = {
+      {"links/relative", "../real/file.txt"}, // relative to the link's own folder
+      {"other/absolute", nullptr},            // the absolute path of the link before
+      {"other/chained", "../links/relative"}, // a link to a link
+      {"links/to-chain", "../other/chained"}, // three links deep
+  };
+  for (const auto& c : chain)
+    ASSERT_TRUE(QFile::link(c.target ? QString(c.target) : dir.filePath("links/relative"), dir.filePath(c.link)))
+        << c.link;
+  int round = 0;
+  for (const auto& c : chain) {
+    const QString link = dir.filePath(c.link);
+    const QByteArray text = "written through " + QByteArray(c.link) + QByteArray::number(++round);
+    WriteFileAtomic(link, text);
+    EXPECT_EQ(ReadFileBytes(real, 1 << 10), text) << c.link;
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.link;
+  }
+  struct stat st;
+  ASSERT_EQ(stat(QFile::encodeName(real).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u) << "the replaced file keeps its permissions";
+  // No temporary file is left anywhere, and none was made beside the links.
+  for (const char* sub : {"real", "links", "other"})
+    EXPECT_EQ(QDir(dir.filePath(sub)).entryList(QDir::Files | QDir::System | QDir::Hidden).size(),
+              QString(sub) == "real" ? 1 : 2)
+        << sub;
+
+  // A link that leads nowhere: its target is created, and the link then leads to it.
+  const QString dangling = dir.filePath("links/dangling");
+  ASSERT_TRUE(QFile::link("../real/new.txt", dangling));
+  WriteFileAtomic(dangling, "new");
+  EXPECT_EQ(ReadFileBytes(dir.filePath("real/new.txt"), 1 << 10), "new");
+  EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+  // A link into a folder that does not exist, and links in a circle, fail with the system's reason.
+  ASSERT_TRUE(QFile::link("../missing/x.txt", dir.filePath("links/nowhere")));
+  ASSERT_TRUE(QFile::link("circle-b", dir.filePath("links/circle-a")));
+  ASSERT_TRUE(QFile::link("circle-a", dir.filePath("links/circle-b")));
+  const struct {
+    const char* link;
+    int reason;
+  } failures[] = {{"links/nowhere", ENOENT}, {"links/circle-a", ELOOP}};
+  for (const auto& f : failures) {
+    try {
+      WriteFileAtomic(dir.filePath(f.link), "x");
+      ADD_FAILURE() << f.link << " was written";
+    } catch (const EFCreateError& e) {
+      EXPECT_TRUE(e.Message().contains(dir.filePath(f.link))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().endsWith(QString::fromLocal8Bit(strerror(f.reason)))) << e.Message().toStdString();
+    }
+  }
 }
 
 TEST(Streams, MemoryAndFile) {

@@ -18,13 +18,14 @@ inline const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data")
 
 class MainWindowRun {
 public:
-  MainWindowRun() : fSavedBox(ShellMessageBox) {
+  // The data folder is the demo content's unless a test gives its own.
+  explicit MainWindowRun(const QString& dataFolder = kDemoData) : fSavedBox(ShellMessageBox) {
     EXPECT_TRUE(QFile::exists(kDemoData + "/Velmora.mvi")) << "the build lays out the demo data folder";
     QDir().mkpath(home.path("run"));
     QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     home.set("XDG_RUNTIME_DIR", home.path("run"));
     InitEnvironment();
-    SetProcessCommandLine({"/opt/velmora/Velmora", "-p", kDemoData});
+    SetProcessCommandLine({"/opt/velmora/Velmora", "-p", dataFolder});
     InitParams(false);
     ShellMessageBox = [this](const QString& body, const QString& title, int flags) {
       boxes << title + ": " + body;

@@ -1,0 +1,128 @@
+// The content files of the main window on the demo content: an empty user file is kept aside like a damaged
+// one and the user defaults are loaded and saved; a user file reached through symbolic links is saved into
+// the file they lead to; a failed save names the system's reason; a base file that cannot be used is named
+// with the parser's reason.
+#include "MainWindowRun.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/ContentVocabulary.h"
+#include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextFiles.h"
+
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+QString UserFolder(const MainWindowRun& run) {
+  return run.home.path("config") + "/VelmoraV1/";
+}
+
+// The Name attributes of the children of a list, joined with ",".
+QString Names(const TXMLElement* list) {
+  QStringList names;
+  for (int i = 0; list && i < list->ElementCount(); ++i)
+    names << list->GetElement(i)->GetAttribute(cv::Name);
+  return names.join(',');
+}
+
+QString ReadUserFile(const QString& fileName) {
+  return ReadTextFile(fileName, 1 << 20);
+}
+
+} // namespace
+
+TEST(UserFile, AnEmptyFileIsKeptAsideAndTheDefaultsAreLoadedAndSaved) {
+  MainWindowRun run;
+  const QString folder = UserFolder(run);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  WriteFileAtomic(folder + "Velmora.mvs", QByteArray());
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  TContentStore& c = run.w->Content();
+  ASSERT_EQ(c.userFilename, folder + "Velmora.mvs");
+
+  const QStringList kept = QDir(folder).entryList({"Velmora.mvs.*.damaged"}, QDir::Files);
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(QFileInfo(folder + kept[0]).size(), 0);
+  ASSERT_EQ(run.boxes.size(), 1) << run.boxes.join('\n').toStdString();
+  EXPECT_EQ(run.boxes[0], "User file damaged: The user file " + c.userFilename +
+                              " cannot be read:\r\nThe file is empty.\r\n\r\nIt has been kept as " + folder + kept[0] +
+                              " and Velmora starts with the default settings.");
+  // The user defaults of the content: presentations, an album and favourites.
+  EXPECT_EQ(Names(c.SequencesXML), "My consultation,Quick check");
+  EXPECT_EQ(Names(c.AlbumsXML), "Demo album");
+  EXPECT_EQ(Names(c.FavoritesXML), "GoodOpenNoMusclesSide,Bite Basics");
+
+  // The next save writes them.
+  ASSERT_TRUE(c.SaveXML(true));
+  const QString saved = ReadUserFile(c.userFilename);
+  for (const char* name : {"My consultation", "Quick check", "Demo album", "GoodOpenNoMusclesSide", "Bite Basics"})
+    EXPECT_TRUE(saved.contains(QString("Name=\"%1\"").arg(name))) << name << "\n" << saved.toStdString();
+  EXPECT_EQ(run.boxes.size(), 1);
+}
+
+// The user file is a relative link to a relative link to the file: loading reads that file, saving replaces
+// it in its own folder, and both links stay.
+TEST(UserFile, ALinkedUserFileStaysALinkAndItsTargetIsSaved) {
+  MainWindowRun run;
+  const QString folder = UserFolder(run);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QDir().mkpath(run.home.path("store/deep")));
+  const QString real = run.home.path("store/deep/mine.mvs");
+  const QString hop = run.home.path("store/hop.mvs");
+  WriteFileAtomic(real, "<?xml version=\"1.0\"?>\r\n<VELMORA><FAVORITES><MOVIE Name=\"ChewingCycle\"/></FAVORITES>"
+                        "</VELMORA>");
+  ASSERT_TRUE(QFile::link("deep/mine.mvs", hop));
+  ASSERT_TRUE(QFile::link("../../store/hop.mvs", folder + "Velmora.mvs"));
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  TContentStore& c = run.w->Content();
+  EXPECT_EQ(Names(c.FavoritesXML), "ChewingCycle");
+
+  c.FavoritesXML->NewElement(cv::MOVIE)->SetAttribute(cv::Name, "GoodCloseFront");
+  ASSERT_TRUE(c.SaveXML(true));
+  EXPECT_TRUE(QFileInfo(folder + "Velmora.mvs").isSymLink());
+  EXPECT_TRUE(QFileInfo(hop).isSymLink());
+  EXPECT_TRUE(ReadUserFile(real).contains("Name=\"GoodCloseFront\"")) << ReadUserFile(real).toStdString();
+  EXPECT_EQ(QDir(folder).entryList({"Velmora.mvs*"}, QDir::Files | QDir::System | QDir::Hidden),
+            QStringList({"Velmora.mvs"}));
+  EXPECT_EQ(QDir(run.home.path("store/deep")).entryList(QDir::Files | QDir::Hidden), QStringList({"mine.mvs"}));
+  EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
+}
+
+TEST(UserFile, AFailedSaveNamesTheSystemsReason) {
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  TContentStore& c = run.w->Content();
+  // A user file whose folder is a regular file.
+  const QString notAFolder = run.home.path("not-a-folder");
+  WriteFileAtomic(notAFolder, "x");
+  c.userFilename = notAFolder + "/Velmora.mvs";
+  run.Answer = [](const QString& title, int) { return title == "Cannot save file" ? idCancel : idOK; };
+  EXPECT_FALSE(c.SaveXML(true));
+  ASSERT_EQ(run.boxes.size(), 1);
+  EXPECT_TRUE(run.boxes[0].startsWith("Cannot save file: Cannot save to " + c.userFilename + "."))
+      << run.boxes[0].toStdString();
+  EXPECT_TRUE(run.boxes[0].contains(QString::fromLocal8Bit(strerror(ENOTDIR)))) << run.boxes[0].toStdString();
+}
+
+// Last in this program: the start it aborts stays aborted for the process.
+TEST(BaseFile, OneThatCannotBeReadIsNamedWithTheParsersReason) {
+  QTemporaryDir data;
+  const QString damaged = "<?xml version=\"1.0\"?>\r\n<VELMORA><MOVIES><MOVIE Name=\"A\">";
+  WriteFileAtomic(data.filePath("Velmora.mvi"), damaged.toUtf8());
+  QString reason;
+  try {
+    TXML().XMLFromString(damaged);
+  } catch (const Exception& e) {
+    reason = e.Message();
+  }
+  ASSERT_FALSE(reason.isEmpty()) << "the text does not parse";
+
+  MainWindowRun run(data.path());
+  EXPECT_FALSE(run.Create());
+  const QStringList shown = run.boxes.filter("Base file");
+  ASSERT_EQ(shown.size(), 1) << run.boxes.join('\n').toStdString();
+  EXPECT_EQ(shown[0], "Base file damaged.: The base file " + data.filePath("Velmora.mvi") + " cannot be used:\r\n" +
+                          reason + "\r\n\r\nReinstalling may fix this problem.");
+}
