@@ -20,6 +20,7 @@
 #include "shell/ShellArt.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
+#include "shell/Sideload.h"
 #include "shell/Startup.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
@@ -379,7 +380,7 @@ void TfVelmora::AddSecondaryShortCuts() {
 }
 
 void TfVelmora::RegisterForHandOver() {
-  fHandOverRegistered = RegisterWindowClass(QString::fromLatin1(kMainWindowClass), Handle());
+  fHandOverRegistered = RegisterWindowClass(QString::fromLatin1(kMainWindowClass), Handle(), HandOverEndpoint());
 }
 
 void TfVelmora::CorrectDisplayItems() {

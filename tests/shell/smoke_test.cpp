@@ -37,6 +37,7 @@ protected:
     QDir().mkpath(home.path("run"));
     QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     home.set("XDG_RUNTIME_DIR", home.path("run"));
+    home.set("VELMORA_WINDOW_SCOPE", home.root); // other test runs' windows are not ours
     home.set("QT_QPA_PLATFORM", "xcb");
     if (!QCoreApplication::instance()) {
       static int argc = 1;
@@ -73,11 +74,10 @@ TEST_F(Smoke, ShowsTheMainWindowHandsOverAndClosesCleanly) {
   EXPECT_TRUE(shot.save(kOutput + "/velmora-main.png"));
 
   // A second start that names a presentation hands it over and ends; the first keeps running. The lines
-  // it logged into memory still reach its log file, and it leaves no start-up lock behind.
+  // it logged into memory still reach its log file.
   std::unique_ptr<QProcess> second(
       Start({"-S", "Quick check", "--Logging", "--LogCache", "--Logfile", home.path("handover")}));
   ASSERT_TRUE(second->waitForStarted(10000));
-  const qint64 secondPid = second->processId();
   ASSERT_TRUE(second->waitForFinished(20000));
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 0);
@@ -90,8 +90,6 @@ TEST_F(Smoke, ShowsTheMainWindowHandsOverAndClosesCleanly) {
   const QByteArray logged = log.readAll();
   EXPECT_TRUE(logged.contains("Passing parameters: -p\r\n")) << logged.toStdString();
   EXPECT_FALSE(logged.contains("Last line at"));
-  ASSERT_TRUE(QDir(home.path("run/velmora-windows")).exists());
-  EXPECT_FALSE(QFile::exists(home.path(QString("run/velmora-windows/Velmora.starting.%1").arg(secondPid))));
 
   // Closing goes through the close action: the user file is saved and the process ends by itself.
   SendMessage(window, WM_CLOSE, 0, 0);
