@@ -230,9 +230,8 @@ TEST_F(IpcLocal, TheSocketIsThereWhileTheWindowIsRegistered) {
   EXPECT_FALSE(HasWindowEndpoint(kClass, getpid()));
 }
 
-// Runs only as the child process of the test below.
-TEST(Ipc, ChildWindow) {
-  if (qEnvironmentVariableIsEmpty("VELMORA_IPC_CHILD")) GTEST_SKIP() << "runs as a child process";
+// Runs only as the child process of the test below, which asks for it by name (disabled otherwise).
+TEST(Ipc, DISABLED_ChildWindow) {
   TProbeWindow window(nullptr);
   ASSERT_TRUE(RegisterWindowClass(kClass, window.Handle(), ProbeEndpoint(nullptr)));
   std::fputs("ready\n", stdout);
@@ -243,7 +242,6 @@ TEST(Ipc, ChildWindow) {
 }
 
 TEST(Ipc, AWindowIsFoundByUserWhateverTheRuntimeFolder) {
-  if (!qEnvironmentVariableIsEmpty("VELMORA_IPC_CHILD")) GTEST_SKIP();
   QTemporaryDir mine, theirs;
   ASSERT_TRUE(mine.isValid() && theirs.isValid());
   const QString scope = "ipc-two-" + RunId();
@@ -253,11 +251,11 @@ TEST(Ipc, AWindowIsFoundByUserWhateverTheRuntimeFolder) {
 
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("VELMORA_IPC_CHILD", "1");
   env.insert("XDG_RUNTIME_DIR", theirs.path());
   env.insert("VELMORA_IPC_PARENT", RunId());
   child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Ipc.ChildWindow"});
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=Ipc.DISABLED_ChildWindow", "--gtest_also_run_disabled_tests"});
   ASSERT_TRUE(child.waitForStarted(10000));
   const qint64 childPid = child.processId();
   ASSERT_TRUE(ProcessUntil([&] { return HasWindowEndpoint(kClass, childPid); }, 20000));

@@ -90,10 +90,9 @@ TEST(StalledInstances, WhoIsAskedToEndAndWhoIsLeftAlone) {
                                   "Recommend killing process 19"}));
 }
 
-// Runs only as the child process of the test below: a main window whose main thread hangs until its
-// input ends.
-TEST(StalledInstances, SlowChild) {
-  if (qEnvironmentVariableIsEmpty("VELMORA_STALLED_CHILD")) GTEST_SKIP() << "runs as a child process";
+// Runs only as the child process of the test below, which asks for it by name (disabled otherwise): a
+// main window whose main thread hangs until its input ends.
+TEST(StalledInstances, DISABLED_SlowChild) {
   EnsureApplication();
   TQuietWindow window;
   const HWND handle = AllocateHWnd(&window);
@@ -106,17 +105,16 @@ TEST(StalledInstances, SlowChild) {
 }
 
 TEST(StalledInstances, ARunningInstanceIsFoundAndKeptWhateverItsRuntimeFolderAndHoweverSlow) {
-  if (!qEnvironmentVariableIsEmpty("VELMORA_STALLED_CHILD")) GTEST_SKIP();
   EnsureApplication();
   TempHome home;
   home.set("XDG_RUNTIME_DIR", home.path("run-mine"));
   home.set("VELMORA_WINDOW_SCOPE", home.root);
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("VELMORA_STALLED_CHILD", "1");
   env.insert("XDG_RUNTIME_DIR", home.path("run-theirs"));
   child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StalledInstances.SlowChild"});
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=StalledInstances.DISABLED_SlowChild", "--gtest_also_run_disabled_tests"});
   ASSERT_TRUE(child.waitForStarted(10000));
   const qint64 pid = child.processId();
   ASSERT_TRUE(WaitFor(
@@ -146,7 +144,6 @@ TEST(StalledInstances, ARunningInstanceIsFoundAndKeptWhateverItsRuntimeFolderAnd
 }
 
 TEST(StalledInstances, ARequestToEndClosesTheProgramTheNormalWay) {
-  if (!qEnvironmentVariableIsEmpty("VELMORA_STALLED_CHILD")) GTEST_SKIP();
   if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs the X display of the test run";
   ASSERT_TRUE(QFile::exists(kProgram));
   EnsureApplication();
