@@ -67,7 +67,7 @@ void TfVelmora::SideloadSelectMovie(const QString& value, const QString& listNam
 }
 
 void TfVelmora::RegisterForHandOver() {
-  HandOver().Registered = RegisterWindowClass(QString::fromLatin1(kMainWindowClass), Handle());
+  HandOver().Registered = RegisterWindowClass(QString::fromLatin1(kMainWindowClass), Handle(), HandOverEndpoint());
 }
 
 // A second start no longer finds this window once it closes.

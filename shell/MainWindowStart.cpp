@@ -21,6 +21,7 @@
 #include "shell/ShellArt.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
+#include "shell/Sideload.h"
 #include "shell/Startup.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"

@@ -4,6 +4,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/params/Params.h"
 #include "foundation/winhelpers/WinHelpers.h"
+#include "platform/sys/EndRequest.h"
 #include "platform/sys/Environment.h"
 #include "platform/sys/IpcWindows.h"
 #include "platform/ui/MessageBox.h"
@@ -47,6 +48,8 @@ void HandOverIfRunning() {
 } // namespace
 
 int ProgramMain(int argc, char** argv) {
+  // First of all, so that another start does not take this one for stalled while it gets going.
+  StartupLock.Acquire();
   InitEnvironment();
   QStringList arguments{ProgramFilePath()};
   for (int i = 1; i < argc; ++i)
@@ -61,7 +64,6 @@ int ProgramMain(int argc, char** argv) {
     return 1;
   }
   CreateToolkitApplication(argc, argv);
-  StartupLock.Acquire();
 
   pthread_setname_np(pthread_self(), "MainThread");
   LogLine(QStringLiteral("Velmora Version: ") + GetProgramVersion(QStringLiteral("1111"), true) +
@@ -69,9 +71,13 @@ int ProgramMain(int argc, char** argv) {
   LogLine(QStringLiteral("glibc malloc %1 True").arg(QString::fromLatin1(gnu_get_libc_version())));
 
   HandOverIfRunning();
-  if (!HasParam(QStringLiteral("--Allow2")) && !FindWindow(QString::fromLatin1(kMainWindowClass)))
-    EndStalledInstances(ProgramFilePath(), getpid(), LiveProcessSource(),
-                        [](const QString& text, const QString& title) { ShellMessageBox(text, title, 0); });
+  if (!HasParam(QStringLiteral("--Allow2")) && !FindWindow(QString::fromLatin1(kMainWindowClass))) {
+    const TStalledScan scan =
+        EndStalledInstances(ProgramFilePath(), getpid(), LiveProcessSource(),
+                            [](const QString& text, const QString& title) { ShellMessageBox(text, title, 0); });
+    // Beside a stopped instance this one would work on the same user file; the user was told why it ends.
+    if (!scan.Stopped.isEmpty()) StartupAborted = true;
+  }
 
   Application()->Initialize();
   Application()->SetTitle(QStringLiteral("Velmora"));
@@ -81,7 +87,13 @@ int ProgramMain(int argc, char** argv) {
   };
   fVelmora = nullptr;
   if (!StartupAborted) Application()->CreateForm(fVelmora);
+  // A request from outside to end (a log-out, a later start that found this one stalled) closes the
+  // window the normal way, so that the user's work and the settings are saved.
+  SetEndRequestHandler([] {
+    if (fVelmora) PostMessage(fVelmora->Handle(), WM_CLOSE, 0, 0);
+  });
   if (!StartupAborted) Application()->Run();
+  SetEndRequestHandler(nullptr);
   StartupLock.Release();
   Free(fVelmora);
   fVelmora = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/Sideload.h"
 
+#include "foundation/log/Log.h"
 #include "platform/sys/SharedMemory.h"
 #include "shell/ShellMessages.h"
 
@@ -74,4 +75,11 @@ QString ReadSideloadText(qint64 count) {
   if (!memory || count <= 0) return QString();
   const qint64 chars = std::min<qint64>(count, qint64(memory->Size() / 2));
   return QString(reinterpret_cast<const QChar*>(memory->Data()), chars);
+}
+
+TWindowEndpoint HandOverEndpoint() {
+  TWindowEndpoint endpoint;
+  endpoint.Accepted = {{WM_Sideload, 0, LPARAM(TSharedMemory::MaxSize / 2)}, {WM_CLOSE, 0, 0}};
+  endpoint.Log = [](const QString& text) { LogLine(text); };
+  return endpoint;
 }

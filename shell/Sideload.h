@@ -2,6 +2,8 @@
 // writes into the shared memory, and what the running instance reads from it.
 #pragma once
 
+#include "platform/sys/IpcWindows.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,3 +39,8 @@ TSideloadPlan PlanSideload(const QStringList& lines);
 bool SendSideload(quintptr window, const QString& text);
 // Reads Count characters of the hand-over text from the shared memory; empty when it cannot be opened.
 QString ReadSideloadText(qint64 count);
+
+// What other processes may send the main window: the hand-over (the length of its text, no more than
+// the shared memory holds) and the close request, each with no further parameter. Anything else is
+// dropped and logged.
+TWindowEndpoint HandOverEndpoint();

@@ -2,12 +2,16 @@
 
 #include "foundation/log/Log.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/sys/IpcWindows.h"
+#include "shell/ShellMessages.h"
 #include "shell/Startup.h"
 
 #include <QFileInfo>
 #include <unistd.h>
 
 namespace {
+
+constexpr int kEndGraceMs = 5000;
 
 bool OwnedByMe(qint64 pid) {
   const QFileInfo info(QStringLiteral("/proc/%1").arg(pid));
@@ -20,10 +24,12 @@ TProcessSource LiveProcessSource() {
   TProcessSource source;
   source.SameUser = OwnedByMe;
   source.Starting = TStartupLock::IsStarting;
+  source.Reachable = [](qint64 pid) { return HasWindowEndpoint(QString::fromLatin1(kMainWindowClass), pid); };
+  source.End = [](qint64 pid) { return EndProcess(pid, kEndGraceMs); };
   return source;
 }
 
-QList<qint64> FindStalledInstances(const QString& programFile, qint64 selfPid, const TProcessSource& source) {
+QList<qint64> FindOtherInstances(const QString& programFile, qint64 selfPid, const TProcessSource& source) {
   QList<qint64> found;
   for (const TProcessEntry& p : source.List()) {
     if (p.pid == 0 || p.pid == selfPid) continue;
@@ -41,19 +47,42 @@ QList<qint64> FindStalledInstances(const QString& programFile, qint64 selfPid, c
   return found;
 }
 
-QList<qint64> EndStalledInstances(const QString& programFile, qint64 selfPid, const TProcessSource& source,
-                                  const std::function<void(const QString& text, const QString& title)>& Report) {
-  QList<qint64> ended;
-  for (qint64 pid : FindStalledInstances(programFile, selfPid, source)) {
-    if (source.Terminate(pid)) {
-      LogLine(
-          QStringLiteral("Velmora already running without main window: assumed stalled. Killing process %1").arg(pid));
-      ended << pid;
-    } else if (Report) {
-      Report(QStringLiteral("Velmora is already running but not showing its window.\r\nRecommend killing process %1")
-                 .arg(pid),
-             QStringLiteral("Velmora already running"));
+TStalledScan EndStalledInstances(const QString& programFile, qint64 selfPid, const TProcessSource& source,
+                                 const std::function<void(const QString& text, const QString& title)>& Report) {
+  const QString title = QStringLiteral("Velmora already running");
+  TStalledScan scan;
+  for (qint64 pid : FindOtherInstances(programFile, selfPid, source)) {
+    // A stopped process keeps its socket, but can neither close nor save until it is let go on.
+    if (source.Stopped(pid)) {
+      LogLine(QStringLiteral("Velmora already running but stopped: process %1 left alone").arg(pid));
+      scan.Stopped << pid;
+      if (Report)
+        Report(QStringLiteral("Velmora is already running but stopped (process %1).\r\n"
+                              "Let it go on or end it, then start Velmora again.")
+                   .arg(pid),
+               title);
+      continue;
+    }
+    if (source.Reachable(pid)) {
+      LogLine(QStringLiteral("Velmora already running in process %1 with its window: left running").arg(pid));
+      continue;
+    }
+    LogLine(QStringLiteral("Velmora already running without main window: assumed stalled. Asking process %1 to end")
+                .arg(pid));
+    switch (source.End(pid)) {
+    case TEndOutcome::eoKilled:
+      LogLine(QStringLiteral("Process %1 did not end in time: killed").arg(pid));
+      [[fallthrough]];
+    case TEndOutcome::eoEnded:
+      scan.Ended << pid;
+      break;
+    case TEndOutcome::eoRefused:
+      if (Report)
+        Report(QStringLiteral("Velmora is already running but not showing its window.\r\nRecommend killing process %1")
+                   .arg(pid),
+               title);
+      break;
     }
   }
-  return ended;
+  return scan;
 }

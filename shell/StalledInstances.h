@@ -1,4 +1,6 @@
-// Instances of this program file that run without a main window are stalled: a new start ends them.
+// Instances of this program file that run without a main window are stalled: a new start asks them
+// to end (and kills them when they do not). An instance whose window socket takes connections is
+// never stalled, however slowly it answers; a stopped one is left alone and this start does not go on.
 #pragma once
 
 #include "platform/sys/Processes.h"
@@ -7,7 +9,7 @@
 #include <QString>
 #include <functional>
 
-// Where the scan looks; each member has the live system's answer by default, tests put their own.
+// Where the scan looks and how it ends a process; tests put their own members.
 struct TProcessSource {
   std::function<QVector<TProcessEntry>()> List = ListProcesses;
   std::function<QStringList(qint64)> Modules = ProcessModules;
@@ -15,16 +17,26 @@ struct TProcessSource {
   std::function<bool(qint64)> SameUser;
   // The process holds its start-up lock (it is starting, not stalled).
   std::function<bool(qint64)> Starting;
-  std::function<bool(qint64)> Terminate = TerminateProcessById;
+  // The process has the main window's socket (it has a window, however slowly it answers).
+  std::function<bool(qint64)> Reachable;
+  std::function<bool(qint64)> Stopped = IsProcessStopped;
+  // Asks the process to end, and kills it when it does not within the grace time.
+  std::function<TEndOutcome(qint64)> End;
 };
 
+// The live system's answers; a stalled process is given 5 seconds to end.
 TProcessSource LiveProcessSource();
 
 // The processes other than this one (and other than number 0) of the same user, not starting, one of
 // whose modules is the program file (full paths, the letters A to Z compared without regard to case).
-QList<qint64> FindStalledInstances(const QString& programFile, qint64 selfPid, const TProcessSource& source);
+QList<qint64> FindOtherInstances(const QString& programFile, qint64 selfPid, const TProcessSource& source);
 
-// Ends every stalled instance, logging each; one that cannot be ended is reported through Report
-// with the system's text and title. Returns the processes that were ended.
-QList<qint64> EndStalledInstances(const QString& programFile, qint64 selfPid, const TProcessSource& source,
-                                  const std::function<void(const QString& text, const QString& title)>& Report);
+struct TStalledScan {
+  QList<qint64> Ended;   // asked to end, or killed when they did not
+  QList<qint64> Stopped; // left alone: this start must not run beside them on the same user file
+};
+
+// Ends every stalled instance, logging each. One that cannot be ended, and one that is stopped, is
+// reported through Report with the system's text and title.
+TStalledScan EndStalledInstances(const QString& programFile, qint64 selfPid, const TProcessSource& source,
+                                 const std::function<void(const QString& text, const QString& title)>& Report);

@@ -2,7 +2,7 @@
 // instance from being taken for a stalled one.
 #pragma once
 
-#include <QString>
+#include <QtGlobal>
 #include <atomic>
 
 // Set by any start-up step that must end the program; never cleared.
@@ -11,7 +11,9 @@ extern std::atomic<bool> StartupAborted;
 extern std::atomic<bool> StartupInProgress;
 
 // Held by a starting instance from the entry routine until its main window is shown. Another
-// instance that finds the lock held knows the process is still starting, not stalled.
+// instance of the same user that finds the lock held knows the process is still starting, not
+// stalled. The lock is a socket name of the process (platform/sys/UserSockets.h): it needs no folder
+// and goes with the process.
 class TStartupLock {
 public:
   TStartupLock() = default;
@@ -19,18 +21,15 @@ public:
   TStartupLock(const TStartupLock&) = delete;
   TStartupLock& operator=(const TStartupLock&) = delete;
 
-  // Takes this process's lock; false when the lock file cannot be made.
+  // Takes this process's lock; false when it cannot be taken.
   bool Acquire();
   void Release();
 
-  // The lock file of a process.
-  static QString LockFileName(qint64 pid);
   // The process holds its start-up lock.
   static bool IsStarting(qint64 pid);
 
 private:
   int fFd = -1;
-  QString fFileName;
 };
 
 // This process's start-up lock: taken by the entry routine, let go when the main window has been shown.

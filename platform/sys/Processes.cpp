@@ -6,8 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <cerrno>
 #include <csignal>
+#include <poll.h>
+// The C library's header of this release declares the calls without C linkage.
+extern "C" {
+#include <sys/pidfd.h>
+}
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +25,9 @@ QString withoutDeletedMark(QString path) {
 }
 
 constexpr qint64 kMaxMapsSize = 8 * 1024 * 1024;
+constexpr qint64 kMaxStatSize = 4096;
+// How long a killed process is given to be gone.
+constexpr int kKillWaitMs = 1000;
 
 } // namespace
 
@@ -50,8 +60,42 @@ QStringList ProcessModules(qint64 pid) {
   return modules;
 }
 
-bool TerminateProcessById(qint64 pid) {
-  return pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0;
+bool IsProcessStopped(qint64 pid) {
+  QByteArray stat;
+  try {
+    stat = ReadFileBytes(QStringLiteral("/proc/%1/stat").arg(pid), kMaxStatSize);
+  } catch (const EStreamError&) {
+    return false;
+  }
+  // "pid (name) state ...": the name may hold blanks and parentheses, so the state follows the last ')'.
+  const int end = stat.lastIndexOf(')');
+  if (end < 0 || end + 2 >= stat.size()) return false;
+  const char state = stat[end + 2];
+  return state == 'T' || state == 't';
+}
+
+TEndOutcome EndProcess(qint64 pid, int GraceMs) {
+  if (pid <= 0) return TEndOutcome::eoRefused;
+  const int handle = pidfd_open(pid_t(pid), 0);
+  if (handle < 0) return errno == ESRCH ? TEndOutcome::eoEnded : TEndOutcome::eoRefused;
+  const auto endsWithin = [handle](int ms) {
+    pollfd p{handle, POLLIN, 0};
+    int r;
+    while ((r = poll(&p, 1, ms)) < 0 && errno == EINTR) {
+    }
+    return r > 0;
+  };
+  TEndOutcome outcome = TEndOutcome::eoKilled;
+  if (pidfd_send_signal(handle, SIGTERM, nullptr, 0) != 0)
+    outcome = errno == ESRCH ? TEndOutcome::eoEnded : TEndOutcome::eoRefused;
+  else if (endsWithin(GraceMs))
+    outcome = TEndOutcome::eoEnded;
+  else if (pidfd_send_signal(handle, SIGKILL, nullptr, 0) != 0)
+    outcome = errno == ESRCH ? TEndOutcome::eoEnded : TEndOutcome::eoRefused;
+  else
+    endsWithin(kKillWaitMs);
+  close(handle);
+  return outcome;
 }
 
 bool LaunchProgram(const QString& program, const QStringList& arguments) {

@@ -14,7 +14,18 @@ struct TProcessEntry {
 QVector<TProcessEntry> ListProcesses();
 // The files mapped into the process (its program, libraries and other modules); empty when unreadable.
 QStringList ProcessModules(qint64 pid);
-// Ends the process at once; false when it cannot be ended.
-bool TerminateProcessById(qint64 pid);
+// The process is stopped or held by a tracer (state T or t): it can neither answer nor end by itself
+// until it is let go on. False when it is gone or cannot be read.
+bool IsProcessStopped(qint64 pid);
+
+enum class TEndOutcome {
+  eoEnded,  // it ended after the request (or was gone already)
+  eoKilled, // it did not end within the grace time and was killed
+  eoRefused // it may not be ended by this user
+};
+// Asks the process to end (SIGTERM), as a user logging out would, and waits up to GraceMs for it to go;
+// one still there then is killed (SIGKILL). The process is held by a handle meanwhile, so a number
+// taken over by a new process is never hit.
+TEndOutcome EndProcess(qint64 pid, int GraceMs);
 // Starts the program detached from this one, with the arguments as they are (no shell).
 bool LaunchProgram(const QString& program, const QStringList& arguments);

@@ -71,7 +71,7 @@ TEST(Processes, ListsThisProgramWithItsModules) {
   const QStringList modules = ProcessModules(getpid());
   EXPECT_TRUE(modules.contains(self));
   EXPECT_TRUE(std::any_of(modules.begin(), modules.end(), [](const QString& m) { return m.contains("libQt6Core"); }));
-  EXPECT_FALSE(TerminateProcessById(0));
+  EXPECT_EQ(EndProcess(0, 0), TEndOutcome::eoRefused);
 }
 
 TEST(VersionInfo, FromTheBuild) {

@@ -3,6 +3,7 @@
 #include "../platform/TempHome.h"
 #include "platform/sys/IpcWindows.h"
 #include "shell/ShellMessages.h"
+#include "shell/Startup.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,6 +52,7 @@ protected:
     QDir().mkpath(home.path("run"));
     QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     home.set("XDG_RUNTIME_DIR", home.path("run"));
+    home.set("VELMORA_WINDOW_SCOPE", home.root); // other test runs' windows are not ours
     home.set("QT_QPA_PLATFORM", "xcb");
     if (!QCoreApplication::instance()) {
       static int argc = 1;
@@ -81,11 +83,10 @@ TEST_F(Smoke, ShowsTheMainWindowHandsOverAndClosesCleanly) {
       << "the main window did not show";
   // Once the start-up has ended (its lock is gone) and the screen shows more than the empty background,
   // keep a picture of the whole screen.
-  const QString startLock = home.path(QString("run/velmora-windows/Velmora.starting.%1").arg(first->processId()));
   QImage shot;
   EXPECT_TRUE(WaitFor(
       [&] {
-        if (QFile::exists(startLock)) return false;
+        if (TStartupLock::IsStarting(first->processId())) return false;
         shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         return !IsOneColour(shot);
       },
@@ -95,11 +96,10 @@ TEST_F(Smoke, ShowsTheMainWindowHandsOverAndClosesCleanly) {
   EXPECT_TRUE(shot.save(kOutput + "/velmora-main.png"));
 
   // A second start that names a presentation hands it over and ends; the first keeps running. The lines
-  // it logged into memory still reach its log file, and it leaves no start-up lock behind.
+  // it logged into memory still reach its log file.
   std::unique_ptr<QProcess> second(
       Start({"-S", "Quick check", "--Logging", "--LogCache", "--Logfile", home.path("handover")}));
   ASSERT_TRUE(second->waitForStarted(10000));
-  const qint64 secondPid = second->processId();
   ASSERT_TRUE(second->waitForFinished(20000));
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 0);
@@ -112,8 +112,6 @@ TEST_F(Smoke, ShowsTheMainWindowHandsOverAndClosesCleanly) {
   const QByteArray logged = log.readAll();
   EXPECT_TRUE(logged.contains("Passing parameters: -p\r\n")) << logged.toStdString();
   EXPECT_FALSE(logged.contains("Last line at"));
-  ASSERT_TRUE(QDir(home.path("run/velmora-windows")).exists());
-  EXPECT_FALSE(QFile::exists(home.path(QString("run/velmora-windows/Velmora.starting.%1").arg(secondPid))));
 
   // Closing goes through the close action: the user file is saved and the process ends by itself.
   SendMessage(window, WM_CLOSE, 0, 0);

@@ -1,12 +1,11 @@
-// The windowless pieces of start-up: the hand-over text and its walk, the stalled-instance rule, the
-// paths, the copy of a previous version's folder, and the deferred-repaint bookkeeping.
+// The windowless pieces of start-up: the hand-over text and its walk, the start-up lock, the paths,
+// the copy of a previous version's folder, and the deferred-repaint bookkeeping.
 #include "../platform/TempHome.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/sys/Environment.h"
 #include "shell/DeferredUpdates.h"
 #include "shell/ShellPaths.h"
 #include "shell/Sideload.h"
-#include "shell/StalledInstances.h"
 #include "shell/Startup.h"
 
 #include <QCoreApplication>
@@ -15,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,45 +67,6 @@ TEST(Sideload, WalkOfTheLines) {
     EXPECT_EQ(plan.ItemChosen, c.chosen) << c.lines.join(' ').toStdString();
   }
   EXPECT_EQ(PlanSideload({"-S", "Name", "x"}).Walked, QStringList({"-S", "x"}));
-}
-
-TEST(StalledInstances, SameProgramSameUserNotStartingIsStalled) {
-  TProcessSource source;
-  source.List = [] {
-    return QVector<TProcessEntry>{{0, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}};
-  };
-  source.Modules = [](qint64 pid) -> QStringList {
-    switch (pid) {
-    case 10:
-      return {"/opt/velmora/Velmora"}; // this process
-    case 11:
-      return {"/lib/libc.so.6", "/OPT/velmora/VELMORA"};
-    case 12:
-      return {"/opt/velmora/Velmora"}; // another user's
-    case 13:
-      return {"/opt/velmora/Velmora"}; // still starting
-    case 14:
-      return {"/opt/other/Velmora"};
-    default:
-      return {}; // unreadable
-    }
-  };
-  source.SameUser = [](qint64 pid) { return pid != 12; };
-  source.Starting = [](qint64 pid) { return pid == 13; };
-  EXPECT_EQ(FindStalledInstances("/opt/velmora/Velmora", 10, source), QList<qint64>({11}));
-
-  QList<qint64> killed;
-  QStringList reports;
-  source.Terminate = [&](qint64 pid) {
-    killed << pid;
-    return false;
-  };
-  EndStalledInstances("/opt/velmora/Velmora", 10, source,
-                      [&](const QString& text, const QString& title) { reports << title + "|" + text; });
-  EXPECT_EQ(killed, QList<qint64>({11}));
-  ASSERT_EQ(reports.size(), 1);
-  EXPECT_EQ(reports[0], "Velmora already running|Velmora is already running but not showing its window.\r\n"
-                        "Recommend killing process 11");
 }
 
 TEST(ShellPaths, AbsolutePathsAndFileNames) {
@@ -260,21 +221,21 @@ TEST_F(DeferredUpdatesTest, GuardsCloseTheirStretchWhenTheCodeRaises) {
 }
 
 TEST(StartupLock, HeldFromTheEntryRoutineUntilShown) {
+  // The lock does not depend on the runtime folder: another login of the user sees it too.
   TempHome home;
-  QDir().mkpath(home.path("run"));
-  QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   home.set("XDG_RUNTIME_DIR", home.path("run"));
   const qint64 self = QCoreApplication::applicationPid();
   EXPECT_FALSE(TStartupLock::IsStarting(self));
   {
     TStartupLock lock;
     ASSERT_TRUE(lock.Acquire());
+    home.set("XDG_RUNTIME_DIR", home.path("other"));
     EXPECT_TRUE(TStartupLock::IsStarting(self));
+    EXPECT_FALSE(TStartupLock::IsStarting(getppid()));
     lock.Release();
     EXPECT_FALSE(TStartupLock::IsStarting(self));
     ASSERT_TRUE(lock.Acquire());
   }
   // Let go with the object (or the process).
   EXPECT_FALSE(TStartupLock::IsStarting(self));
-  EXPECT_FALSE(QFile::exists(TStartupLock::LockFileName(self)));
 }

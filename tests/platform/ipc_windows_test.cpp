@@ -1,0 +1,282 @@
+// Windows of other processes: found by user whatever the runtime folder, reached only with the
+// messages they accept, and served without waiting for a slow or stalled peer.
+#include "UiTestEnvironment.h"
+
+#include "platform/sys/IpcWindows.h"
+#include "platform/sys/SharedMemory.h"
+#include "platform/sys/UserSockets.h"
+#include "platform/sys/WindowSocketFrames.h"
+#include "platform/sys/WindowSocketServer.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned WM_Sideload = WM_USER + 0x1FF;
+constexpr unsigned WM_Stop = WM_USER + 1;
+const char* const kClass = "TProbeMainWindow";
+// The socket the probe listens on (the class name behind the layer's prefix).
+const QString kSocket = QStringLiteral("window.TProbeMainWindow");
+
+// Each test run keeps to a scope of its own, so that runs side by side under one user do not meet.
+// Shared memory is per user, so each run names its own as well.
+QString RunId() {
+  return qEnvironmentVariable("VELMORA_IPC_PARENT", QString::number(QCoreApplication::applicationPid()));
+}
+QString ProbeMemoryName() {
+  return "Local\\Probe.sideload." + RunId();
+}
+void UseScope(const QString& scope) {
+  qputenv("VELMORA_WINDOW_SCOPE", scope.toUtf8());
+}
+
+class TLogLines {
+public:
+  void Add(const QString& line) {
+    std::lock_guard guard(fLock);
+    fLines << line;
+  }
+  QStringList Lines() {
+    std::lock_guard guard(fLock);
+    return fLines;
+  }
+
+private:
+  std::mutex fLock;
+  QStringList fLines;
+};
+
+TWindowEndpoint ProbeEndpoint(TLogLines* log) {
+  TWindowEndpoint endpoint;
+  endpoint.Accepted = {{WM_Sideload, 0, 1000}, {WM_Stop, 0, 0}};
+  if (log) endpoint.Log = [log](const QString& line) { log->Add(line); };
+  return endpoint;
+}
+
+// The probe window: keeps what reaches it; answers a hand-over with the text's length times 10, plus
+// one when the text is "hello".
+class TProbeWindow : public TWinControl {
+public:
+  using TWinControl::TWinControl;
+  void WndProc(TMessage& m) override {
+    if (m.Msg == WM_Sideload || m.Msg == WM_Stop) received << m;
+    if (m.Msg == WM_Sideload) {
+      auto shm = TSharedMemory::Open(ProbeMemoryName());
+      if (!shm) return;
+      const QString text(static_cast<const QChar*>(shm->Data()), static_cast<int>(m.LParam));
+      m.Result = text.size() * 10 + (text == "hello" ? 1 : 0);
+      return;
+    }
+    if (m.Msg == WM_Stop) {
+      QCoreApplication::quit();
+      return;
+    }
+    TWinControl::WndProc(m);
+  }
+  QList<TMessage> received;
+};
+
+bool ReadAll(int fd, void* buf, size_t n) {
+  auto* p = static_cast<char*>(buf);
+  while (n > 0) {
+    const ssize_t r = read(fd, p, n);
+    if (r <= 0) return false;
+    p += r;
+    n -= size_t(r);
+  }
+  return true;
+}
+
+// A connection to this process's probe socket; waits (boundedly) while its queue is full.
+int Connect() {
+  int fd = -1;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((fd = ConnectUserSocket(getpid(), kSocket)) < 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return fd;
+}
+
+// Sends raw bytes to this process's probe socket from another thread while the event loop runs here;
+// the reply, or nothing when the connection ended without one.
+std::optional<TWindowReply> Exchange(const QByteArray& bytes) {
+  auto answer = std::async(std::launch::async, [bytes]() -> std::optional<TWindowReply> {
+    const int fd = Connect();
+    if (fd < 0) return std::nullopt;
+    const timeval tv{20, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    TWindowReply reply;
+    const bool ok = send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size() &&
+                    ReadAll(fd, &reply, sizeof reply);
+    close(fd);
+    return ok ? std::optional(reply) : std::nullopt;
+  });
+  ProcessUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000);
+  return answer.get();
+}
+
+QByteArray Frame(const TWindowRequest& r) {
+  return QByteArray(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
+TWindowRequest Send(unsigned msg, uint64_t w, int64_t l) {
+  TWindowRequest r;
+  r.Op = wsoSend;
+  r.Msg = msg;
+  r.WParam = w;
+  r.LParam = l;
+  return r;
+}
+
+class IpcLocal : public ::testing::Test {
+protected:
+  void SetUp() override {
+    UseScope("ipc-local-" + RunId());
+    ASSERT_TRUE(RegisterWindowClass(kClass, window.Handle(), ProbeEndpoint(&log)));
+  }
+  void TearDown() override { UnregisterWindowClass(kClass); }
+  TProbeWindow window{nullptr};
+  TLogLines log;
+};
+
+} // namespace
+
+TEST_F(IpcLocal, ForeignMessagesAndParametersAreDroppedAndLogged) {
+  struct Case {
+    const char* what;
+    TWindowRequest request;
+  };
+  TWindowRequest badMagic = Send(WM_Sideload, 0, 5), reserved = Send(WM_Sideload, 0, 5), badOp = Send(WM_Stop, 0, 0);
+  badMagic.Magic = 0;
+  reserved.Reserved = 1;
+  badOp.Op = 3;
+  const Case cases[] = {
+      {"erase background, a canvas pointer in wParam", Send(WM_ERASEBKGND, 0x7ffd12345678, 0)},
+      {"the form's release", Send(CM_RELEASE, 0, 0)},
+      {"a close request, not accepted here", Send(WM_CLOSE, 0, 0)},
+      {"hand-over with a pointer in wParam", Send(WM_Sideload, 0x7ffd12345678, 5)},
+      {"hand-over one character too long", Send(WM_Sideload, 0, 1001)},
+      {"hand-over of a negative length", Send(WM_Sideload, 0, -1)},
+      {"stop with a parameter", Send(WM_Stop, 0, 1)},
+      {"not our magic", badMagic},
+      {"the reserved field set", reserved},
+      {"an unknown operation", badOp},
+  };
+  for (const Case& c : cases) {
+    const int logged = log.Lines().size();
+    const std::optional<TWindowReply> reply = Exchange(Frame(c.request));
+    EXPECT_TRUE(!reply || reply->Done == 0) << c.what;
+    EXPECT_TRUE(window.received.isEmpty()) << c.what;
+    EXPECT_EQ(log.Lines().size(), logged + 1) << c.what;
+  }
+  EXPECT_TRUE(log.Lines().last().startsWith("Window socket TProbeMainWindow: ")) << log.Lines().last().toStdString();
+
+  // The longest hand-over accepted still reaches the window.
+  const std::optional<TWindowReply> reply = Exchange(Frame(Send(WM_Sideload, 0, 1000)));
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->Done, 1u);
+  ASSERT_EQ(window.received.size(), 1);
+  EXPECT_EQ(window.received[0].LParam, 1000);
+}
+
+TEST_F(IpcLocal, StalledPeersNeitherHoldUpTheWindowNorFillTheQueue) {
+  // Three times as many peers as there are places, each sending six bytes of a request and stopping.
+  QList<int> stalled;
+  for (int i = 0; i < 3 * TWindowSocketServer::kMaxConnections; ++i) {
+    const int fd = Connect();
+    ASSERT_GE(fd, 0) << "peer " << i;
+    ASSERT_EQ(send(fd, "VWM2xx", 6, MSG_NOSIGNAL), 6);
+    stalled << fd;
+  }
+  TWindowRequest ping;
+  ping.Op = wsoPing;
+  const std::optional<TWindowReply> pong = Exchange(Frame(ping));
+  ASSERT_TRUE(pong);
+  EXPECT_EQ(pong->Done, 1u);
+  const std::optional<TWindowReply> handled = Exchange(Frame(Send(WM_Sideload, 0, 0)));
+  ASSERT_TRUE(handled);
+  EXPECT_EQ(handled->Done, 1u);
+  EXPECT_EQ(window.received.size(), 1);
+
+  // Every stalled peer is cut off in the end: made way for a newer one, or timed out.
+  for (int fd : stalled) {
+    const timeval tv{30, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    char byte;
+    // Closed after its bytes were read, or before (then reset).
+    const ssize_t r = read(fd, &byte, 1);
+    EXPECT_TRUE(r == 0 || (r < 0 && errno == ECONNRESET)) << r << " " << std::strerror(errno);
+    close(fd);
+  }
+  const QStringList lines = log.Lines();
+  EXPECT_TRUE(lines.filter("the oldest").size() > 0 && lines.filter("no whole request").size() > 0)
+      << lines.join('\n').toStdString();
+}
+
+TEST_F(IpcLocal, TheSocketIsThereWhileTheWindowIsRegistered) {
+  EXPECT_TRUE(HasWindowEndpoint(kClass, getpid()));
+  EXPECT_FALSE(HasWindowEndpoint("TOtherWindow", getpid()));
+  EXPECT_FALSE(HasWindowEndpoint(kClass, getppid()));
+  UnregisterWindowClass(kClass);
+  EXPECT_FALSE(HasWindowEndpoint(kClass, getpid()));
+}
+
+// Runs only as the child process of the test below, which asks for it by name (disabled otherwise).
+TEST(Ipc, DISABLED_ChildWindow) {
+  TProbeWindow window(nullptr);
+  ASSERT_TRUE(RegisterWindowClass(kClass, window.Handle(), ProbeEndpoint(nullptr)));
+  std::fputs("ready\n", stdout);
+  std::fflush(stdout);
+  QTimer::singleShot(30000, [] { QCoreApplication::exit(1); }); // a parent gone astray ends us too
+  QCoreApplication::exec();
+  UnregisterWindowClass(kClass);
+}
+
+TEST(Ipc, AWindowIsFoundByUserWhateverTheRuntimeFolder) {
+  QTemporaryDir mine, theirs;
+  ASSERT_TRUE(mine.isValid() && theirs.isValid());
+  const QString scope = "ipc-two-" + RunId();
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(mine.path()));
+  UseScope(scope);
+  EXPECT_EQ(FindWindow(kClass), 0u);
+
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", theirs.path());
+  env.insert("VELMORA_IPC_PARENT", RunId());
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=Ipc.DISABLED_ChildWindow", "--gtest_also_run_disabled_tests"});
+  ASSERT_TRUE(child.waitForStarted(10000));
+  const qint64 childPid = child.processId();
+  ASSERT_TRUE(ProcessUntil([&] { return HasWindowEndpoint(kClass, childPid); }, 20000));
+
+  // Another scope does not find it, though its socket is there.
+  UseScope(scope + "-other");
+  EXPECT_EQ(FindWindow(kClass), 0u);
+  UseScope(scope);
+  const HWND remote = FindWindow(kClass);
+  ASSERT_NE(remote, 0u);
+  const QString text = "hello";
+  auto shm = TSharedMemory::Create(ProbeMemoryName(), size_t(text.size()) * 2);
+  std::memcpy(shm->Data(), text.utf16(), size_t(text.size()) * 2);
+  EXPECT_EQ(SendMessage(remote, WM_Sideload, 0, text.size()), 51);
+  shm.reset();
+  EXPECT_EQ(TSharedMemory::Open(ProbeMemoryName()), nullptr); // the creator removed it
+
+  PostMessage(remote, WM_Stop, 0, 0);
+  DispatchQueuedMessages(remote);
+  EXPECT_TRUE(child.waitForFinished(20000));
+  EXPECT_EQ(child.exitCode(), 0);
+  EXPECT_FALSE(HasWindowEndpoint(kClass, childPid));
+  EXPECT_EQ(FindWindow(kClass), 0u);
+}
