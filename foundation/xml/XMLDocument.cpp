@@ -17,9 +17,21 @@ void TXML::XMLFromStrings(const TStringList& sl) {
 
 namespace {
 
+// True when every line break of the text is a CR LF pair.
+bool breaksAreCrLf(QStringView text) {
+  qsizetype pairs = 0;
+  for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1), ++pairs)
+    if (i == 0 || text[i - 1] != u'\r') return false;
+  return text.count(u'\r') == pairs;
+}
+
 // The text as read by lines and joined again: every line break (CR, LF or CR LF) becomes CR LF, and a
-// last line without one gets it.
-QString joinedLines(const QString& text) {
+// last line without one gets it. A text that has only CR LF breaks already is kept, not copied.
+QString joinedLines(QString text) {
+  if (breaksAreCrLf(text)) {
+    if (!text.isEmpty() && !text.endsWith(u'\n')) text += QLatin1String("\r\n");
+    return text;
+  }
   const qsizetype n = text.size();
   const QChar* p = text.constData();
   QString out;
@@ -41,8 +53,8 @@ QString joinedLines(const QString& text) {
 
 } // namespace
 
-void TXML::parseLines(const QString& text, const TStringList* tagConvert) {
-  XMLFromString(joinedLines(text));
+void TXML::parseLines(QString text, const TStringList* tagConvert) {
+  XMLFromString(joinedLines(std::move(text)));
   if (tagConvert) ConvertTags(*tagConvert);
 }
 
