@@ -63,7 +63,9 @@ void TXML::XMLFromFile(const QString& fileName, const TStringList* tagConvert) {
 }
 
 void TXML::XMLFromStream(TStream& aStream, const TStringList* tagConvert) {
-  parseLines(DecodeText(aStream.ReadAll()), tagConvert);
+  // The bytes are given back before parsing: only the decoded text is held while the tree is built.
+  QString text = DecodeText(aStream.ReadAll());
+  parseLines(std::move(text), tagConvert);
 }
 
 void TXML::XMLToFile(const QString& fileName) const {
