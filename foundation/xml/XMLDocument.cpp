@@ -17,12 +17,13 @@ void TXML::XMLFromStrings(const TStringList& sl) {
 
 namespace {
 
-// True when every line break of the text is a CR LF pair.
+// True when every line break of the text is a CR LF pair: each LF follows a CR, each CR comes before an LF.
 bool breaksAreCrLf(QStringView text) {
-  qsizetype pairs = 0;
-  for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1), ++pairs)
+  for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1))
     if (i == 0 || text[i - 1] != u'\r') return false;
-  return text.count(u'\r') == pairs;
+  for (qsizetype i = text.indexOf(u'\r'); i >= 0; i = text.indexOf(u'\r', i + 1))
+    if (i + 1 == text.size() || text[i + 1] != u'\n') return false;
+  return true;
 }
 
 // The text as read by lines and joined again: every line break (CR, LF or CR LF) becomes CR LF, and a
