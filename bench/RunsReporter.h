@@ -1,5 +1,6 @@
 // The console report of a benchmark program, keeping each benchmark's run by its function name for
-// the ratios the program prints at the end: its single run or, with repetitions, the median.
+// the ratios the program prints at the end: its single run or, with repetitions, the median. With
+// repetitions each case is shown as one line, its median (and the fitted complexity where asked for).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -11,10 +12,16 @@
 class TRunsReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if ((r.run_type == Run::RT_Iteration && r.iterations > 0) || r.aggregate_name == "median")
-        fRuns[r.run_name.function_name] = r;
-    ConsoleReporter::ReportRuns(runs);
+    std::vector<Run> shown;
+    for (const Run& r : runs) {
+      // A repetition is neither kept nor shown: its case's median follows.
+      const bool single = r.run_type == Run::RT_Iteration && r.iterations > 0 && r.repetitions <= 1;
+      if (single || r.aggregate_name == "median") fRuns[r.run_name.function_name] = r;
+      const bool complexity = r.aggregate_name == "BigO" || r.aggregate_name == "RMS";
+      if ((r.run_type == Run::RT_Iteration && r.repetitions <= 1) || r.aggregate_name == "median" || complexity)
+        shown.push_back(r);
+    }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
 
   // Each is 0 for a benchmark that did not run.

@@ -9,6 +9,7 @@ TXMLElement::~TXMLElement() = default;
 
 void TXMLElement::Clear() {
   freeOwnedChildren();
+  fPackedAttributes.Clear();
   fAttributes.Clear();
 }
 
@@ -16,27 +17,44 @@ void TXMLElement::ClearElements() {
   freeOwnedChildren();
 }
 
+void TXMLElement::unpackAttributes() const {
+  if (fPackedAttributes.IsEmpty()) return;
+  fPackedAttributes.AppendTo(fAttributes);
+  fPackedAttributes.Clear();
+}
+
 TStringList& TXMLElement::Attributes() {
+  unpackAttributes();
   return fAttributes;
 }
 
 const TStringList& TXMLElement::Attributes() const {
+  unpackAttributes();
   return fAttributes;
 }
 
+int TXMLElement::AttributeCount() const {
+  return fPackedAttributes.IsEmpty() ? fAttributes.Count() : fPackedAttributes.Count();
+}
+
+QStringView TXMLElement::AttributeLine(int index) const {
+  return fPackedAttributes.IsEmpty() ? QStringView(fAttributes[index]) : fPackedAttributes.Line(index);
+}
+
 int TXMLElement::attributeIndex(QStringView name) const {
-  const int n = fAttributes.Count();
+  const int n = AttributeCount();
   for (int i = 0; i < n; ++i)
-    if (SameAttributeName(AttributeLineName(fAttributes[i]), name)) return i;
+    if (SameAttributeName(AttributeLineName(AttributeLine(i)), name)) return i;
   return -1;
 }
 
 QString TXMLElement::GetAttribute(const QString& name) const {
   const int i = attributeIndex(name);
-  return i < 0 ? QString() : AttributeLineValue(fAttributes[i]).toString();
+  return i < 0 ? QString() : AttributeLineValue(AttributeLine(i)).toString();
 }
 
 void TXMLElement::SetAttribute(const QString& name, const QString& value) {
+  unpackAttributes();
   const int i = attributeIndex(name);
   if (value.isEmpty()) {
     if (i >= 0) fAttributes.Delete(i);
@@ -54,17 +72,19 @@ bool TXMLElement::hasAttribute(const QString& name) const {
 }
 
 void TXMLElement::clearAttribute(const QString& name) {
+  unpackAttributes();
   const int i = attributeIndex(name);
   if (i >= 0) fAttributes.Delete(i);
 }
 
 void TXMLElement::prioritiseAttribtue(const QString& name) {
+  unpackAttributes();
   const int i = attributeIndex(name);
   if (i > 0) fAttributes.Move(i, 0);
 }
 
 QString TXMLElement::priorityAttributeName() const {
-  return fAttributes.Count() ? AttributeLineName(fAttributes[0]).toString() : QString();
+  return AttributeCount() ? AttributeLineName(AttributeLine(0)).toString() : QString();
 }
 
 QString TXMLElement::GetAttributeEx(const QString& name) const {
@@ -74,13 +94,12 @@ QString TXMLElement::GetAttributeEx(const QString& name) const {
     const QString own = e->GetAttribute(name);
     if (!own.isEmpty()) return own;
     // An attribute whose name ends with the first occurrence of name: FILE finds MOVIEFILE.
-    const TStringList& attrs = e->Attributes();
-    for (int i = 0; i < attrs.Count(); ++i) {
-      const QStringView attrName = AttributeLineName(attrs[i]);
+    for (int i = 0; i < e->AttributeCount(); ++i) {
+      const QStringView attrName = AttributeLineName(e->AttributeLine(i));
       if (attrName.size() <= name.size()) continue;
       const qsizetype at = attrName.indexOf(name, 0, Qt::CaseInsensitive);
       if (at >= 0 && at + name.size() == attrName.size()) {
-        const QStringView v = AttributeLineValue(attrs[i]);
+        const QStringView v = AttributeLineValue(e->AttributeLine(i));
         if (!v.isEmpty()) return v.toString();
         break;
       }
@@ -105,6 +124,7 @@ void TXMLElement::SetAttributeEx(const QString& name, const QString& value) {
 TXMLElement* TXMLElement::Clone() const {
   auto* copy = new TXMLElement(nullptr, fName);
   copy->fValue = fValue;
+  copy->fPackedAttributes = fPackedAttributes;
   copy->fAttributes = fAttributes;
   copy->fElements.reserve(fElements.size());
   for (const TXMLElement* child : fElements)
@@ -114,8 +134,10 @@ TXMLElement* TXMLElement::Clone() const {
 
 QString TXMLElement::AsBriefString() const {
   QString s = fName + QLatin1String(": ");
-  for (int i = 0; i < fAttributes.Count(); ++i)
-    s += fAttributes[i] + QLatin1String("; ");
+  for (int i = 0; i < AttributeCount(); ++i) {
+    s += AttributeLine(i);
+    s += QLatin1String("; ");
+  }
   s.chop(2);
   return s;
 }

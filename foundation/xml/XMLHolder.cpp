@@ -216,9 +216,10 @@ bool TXMLElementHolder::IdenticalElements(const TXMLElementHolder* e, const TXML
   const auto* ee = dynamic_cast<const TXMLElement*>(e);
   const auto* fe = dynamic_cast<const TXMLElement*>(f);
   if (ee && fe) {
-    if (ee->Name() != fe->Name() || ee->Value() != fe->Value() ||
-        !SameAttributeLines(ee->Attributes(), fe->Attributes()))
+    if (ee->Name() != fe->Name() || ee->Value() != fe->Value() || ee->AttributeCount() != fe->AttributeCount())
       return false;
+    for (int i = 0; i < ee->AttributeCount(); ++i)
+      if (ee->AttributeLine(i) != fe->AttributeLine(i)) return false;
     if (!subElements) return true;
   }
   if (e->ElementCount() != f->ElementCount()) return false;

@@ -2,6 +2,8 @@
 // Element names compare without regard to the case of A-Z, attribute names without regard to case.
 #pragma once
 
+#include "foundation/xml/XMLElementPool.h"
+#include "foundation/xml/XMLPackedLines.h"
 #include "platform/rtl/StringList.h"
 
 #include <QString>
@@ -109,6 +111,12 @@ public:
   explicit TXMLElement(TXMLElementHolder* aOwner = nullptr, const QString& name = QString());
   ~TXMLElement() override;
 
+  // Elements live on the heap or in the blocks of a pool (the reader's); delete frees either.
+  static void* operator new(std::size_t size) { return TXMLElementPool::AllocateAlone(size); }
+  static void* operator new(std::size_t size, TXMLElementPool& pool) { return pool.Allocate(size); }
+  static void operator delete(void* p, std::size_t size) { TXMLElementPool::Release(p, size); }
+  static void operator delete(void* p, TXMLElementPool&) { TXMLElementPool::Release(p, sizeof(TXMLElement)); }
+
   // Frees the owned children and empties the attributes; name and value stay.
   void Clear() override;
   void AsStrings(TStringList& sl) const override;
@@ -125,6 +133,9 @@ public:
   // The name=value lines in document order.
   TStringList& Attributes();
   const TStringList& Attributes() const;
+  // The same lines read without building the list: their number and each one (0 <= index < count).
+  int AttributeCount() const;
+  QStringView AttributeLine(int index) const;
 
   // The first attribute of that name; empty when absent.
   QString GetAttribute(const QString& name) const;
@@ -149,9 +160,13 @@ public:
 
 private:
   int attributeIndex(QStringView name) const;
+  void unpackAttributes() const;
 
   QString fName;
-  TStringList fAttributes;
+  // Lines read from a text stay packed until the list is first asked for; while they are packed the
+  // list is empty.
+  mutable TPackedLines fPackedAttributes;
+  mutable TStringList fAttributes;
   QString fValue;
 
   friend class TXMLParser;
@@ -179,7 +194,7 @@ public:
   void SetDocType(const QString& docType) { fDocType = docType; }
 
 private:
-  void parseLines(const QString& text, const TStringList* tagConvert);
+  void parseLines(QString text, const TStringList* tagConvert);
 
   mutable QString fHeader;
   QString fDocType;

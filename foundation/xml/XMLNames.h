@@ -25,13 +25,13 @@ inline bool SameAttributeName(QStringView a, QStringView b) {
 }
 
 // The name and the value of a "name=value" attribute line (a line without "=" has no name).
-inline QStringView AttributeLineName(const QString& line) {
+inline QStringView AttributeLineName(QStringView line) {
   const qsizetype eq = line.indexOf(u'=');
-  return eq < 0 ? QStringView() : QStringView(line).left(eq);
+  return eq < 0 ? QStringView() : line.left(eq);
 }
-inline QStringView AttributeLineValue(const QString& line) {
+inline QStringView AttributeLineValue(QStringView line) {
   const qsizetype eq = line.indexOf(u'=');
-  return eq < 0 ? QStringView() : QStringView(line).mid(eq + 1);
+  return eq < 0 ? QStringView() : line.mid(eq + 1);
 }
 // The same attribute lines in the same order, compared exactly.
 inline bool SameAttributeLines(const TStringList& a, const TStringList& b) {

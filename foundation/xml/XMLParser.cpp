@@ -9,17 +9,6 @@
 
 TXMLParser::TXMLParser(const QString& text) : fText(text), p(text.constData()), n(text.size()) {}
 
-bool TXMLParser::isBlank(qsizetype i) const {
-  const char16_t c = p[i].unicode();
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-qsizetype TXMLParser::skipBlanks(qsizetype i) const {
-  while (i < n && isBlank(i))
-    ++i;
-  return i;
-}
-
 // A comment is a tag whose name item is exactly "!--".
 bool TXMLParser::isCommentAt(qsizetype i) const {
   return i + 4 <= n && p[i] == u'<' && p[i + 1] == u'!' && p[i + 2] == u'-' && p[i + 3] == u'-' &&
@@ -42,27 +31,37 @@ qsizetype TXMLParser::skipBlanksAndComments(qsizetype i) {
 
 qsizetype TXMLParser::scanTag(qsizetype i, bool collectItems) {
   if (collectItems) fItems.clear();
-  auto closeItem = [&](qsizetype from, qsizetype to) {
-    if (collectItems && (fItems.empty() || to > from)) fItems.push_back({from, to});
+  TItem item{i + 1, i + 1};
+  auto closeItem = [&](qsizetype to) {
+    item.to = to;
+    if (collectItems && (fItems.empty() || to > item.from)) fItems.push_back(item);
+    item = TItem{to + 1, to + 1};
   };
-  qsizetype itemStart = i + 1;
+  auto note = [&](char16_t c, qsizetype j) {
+    if (c == '=' && item.eq < 0) item.eq = j;
+    item.amp = item.amp || c == '&';
+  };
   for (qsizetype j = i + 1; j < n; ++j) {
     const char16_t c = p[j].unicode();
     if (c > '>') continue; // letters and most punctuation: nothing to do
     if (c == '"') {
       // Quoted text runs to the next double quote; an unclosed quote runs to the end of the text.
-      const qsizetype close = fText.indexOf(u'"', j + 1);
-      if (close < 0) break;
-      j = close;
+      for (++j; j < n; ++j) {
+        const char16_t q = p[j].unicode();
+        if (q > '=') continue;
+        if (q == '"') break;
+        note(q, j);
+      }
+      if (j >= n) break;
     } else if (c == '>') {
-      closeItem(itemStart, j);
+      closeItem(j);
       return j;
     } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      closeItem(itemStart, j);
-      itemStart = j + 1;
-    }
+      closeItem(j);
+    } else
+      note(c, j);
   }
-  closeItem(itemStart, n);
+  closeItem(n);
   return -1;
 }
 
@@ -80,31 +79,49 @@ QString TXMLParser::itemText(const TItem& item) const {
   return QString(p + item.from, item.to - item.from);
 }
 
-QString TXMLParser::attributeLine(const TItem& item) const {
-  QStringView v(p + item.from, item.to - item.from);
-  QStringView name, value;
-  bool split = false;
-  if (v.size() > 2 && v.front() == u'"' && v.back() == u'"')
-    v = v.mid(1, v.size() - 2);
-  else {
-    const qsizetype eq = v.indexOf(u'=');
-    if (eq >= 0 && eq + 1 < v.size() && v[eq + 1] == u'"') {
-      if (v.size() >= eq + 3 && v.back() == u'"') {
-        name = v.left(eq), value = v.mid(eq + 2, v.size() - eq - 3), split = true;
-      } else if (v.size() >= eq + 4 && v.endsWith(QLatin1String("\"/"))) {
-        name = v.left(eq), value = v.mid(eq + 2, v.size() - eq - 4), split = true;
-      }
-    }
-  }
-  QString line;
-  if (split) {
-    line.reserve(name.size() + 1 + value.size());
-    line += name;
-    line += u'=';
-    line += value;
+QChar* TXMLParser::writeAttributeLine(QChar* w, const TItem& item) const {
+  const QChar* v = p + item.from;
+  const qsizetype size = item.to - item.from;
+  const qsizetype eq = item.eq - item.from;
+  QChar* const start = w;
+  auto put = [&w](const QChar* from, qsizetype count) {
+    std::memcpy(w, from, count * sizeof(QChar));
+    w += count;
+  };
+  const bool quotedValue = eq + 1 < size && v[eq + 1] == u'"';
+  if (size > 2 && v[0] == u'"' && v[size - 1] == u'"') // wholly quoted
+    put(v + 1, size - 2);
+  else if (quotedValue && size >= eq + 3 && v[size - 1] == u'"') { // name="value": the quotes go
+    put(v, eq + 1);
+    put(v + eq + 2, size - eq - 3);
+  } else if (quotedValue && size >= eq + 4 && v[size - 2] == u'"' && v[size - 1] == u'/') { // and a glued slash
+    put(v, eq + 1);
+    put(v + eq + 2, size - eq - 4);
   } else
-    line = v.toString();
-  return line.contains(u'&') ? XMLUnescape(QStringView(line)) : line;
+    put(v, size);
+  if (!item.amp) return w;
+  // References only ever shorten the text, so the line is unescaped in its place.
+  const QString unescaped = XMLUnescape(QStringView(start, w));
+  std::memcpy(start, unescaped.constData(), unescaped.size() * sizeof(QChar));
+  return start + unescaped.size();
+}
+
+void TXMLParser::readAttributes(TPackedLines& lines, qsizetype tagLength) {
+  // Items after the name that hold "=" are attributes; the others are passed over.
+  int count = 0;
+  for (size_t k = 1; k < fItems.size(); ++k)
+    count += fItems[k].eq >= 0;
+  QChar* w = lines.Begin(count, tagLength);
+  try {
+    for (size_t k = 1; k < fItems.size(); ++k)
+      if (fItems[k].eq >= 0) {
+        w = writeAttributeLine(w, fItems[k]);
+        lines.EndLine(w);
+      }
+  } catch (...) {
+    lines.KeepEnded();
+    throw;
+  }
 }
 
 const QString& TXMLParser::sharedName(qsizetype from, qsizetype to) {
@@ -143,7 +160,7 @@ void TXMLParser::ParseDocument(TXML* doc) {
       break;
   }
   for (;;) {
-    auto element = std::make_unique<TXMLElement>(doc);
+    std::unique_ptr<TXMLElement> element(new (fPool) TXMLElement(doc));
     i = ParseElement(element.get(), i, 1);
     if (i >= n && element->Name().isEmpty()) break;
     doc->fElements.push_back(element.release());
@@ -156,6 +173,7 @@ qsizetype TXMLParser::ParseElement(TXMLElement* target, qsizetype pos, int depth
                            {kMaxDepth, pos + 1, excerpt(pos)}));
   target->fName.clear();
   target->fAttributes.Clear();
+  target->fPackedAttributes.Clear();
   target->freeOwnedChildren();
 
   qsizetype i = skipBlanksAndComments(pos);
@@ -165,10 +183,7 @@ qsizetype TXMLParser::ParseElement(TXMLElement* target, qsizetype pos, int depth
   TItem nameItem = fItems[0];
   if (nameItem.to > nameItem.from && p[nameItem.to - 1] == u'/') --nameItem.to;
   target->fName = sharedName(nameItem.from, nameItem.to);
-  for (size_t k = 1; k < fItems.size(); ++k) {
-    const TItem& item = fItems[k];
-    if (QStringView(p + item.from, item.to - item.from).contains(u'=')) target->Attributes().Add(attributeLine(item));
-  }
+  readAttributes(target->fPackedAttributes, (tagEnd < 0 ? n : tagEnd) - i);
   if (tagEnd < 0)
     throw Exception(Format("Illformed XML at %d: in Element %s[%s] (%s)",
                            {i + 1, target->fName, target->GetAttribute("Name"), excerpt(i)}));
@@ -180,7 +195,7 @@ qsizetype TXMLParser::ParseElement(TXMLElement* target, qsizetype pos, int depth
     for (;;) {
       j = skipBlanksAndComments(j);
       if (j >= n || isEndTagAt(j, name)) break;
-      auto* child = new TXMLElement(target);
+      auto* child = new (fPool) TXMLElement(target);
       if (target->fElements.empty()) target->fElements.reserve(4);
       target->fElements.push_back(child);
       j = ParseElement(child, j, depth + 1);

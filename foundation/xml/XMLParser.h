@@ -2,9 +2,12 @@
 // 1-based position and an excerpt of up to 24 characters from there.
 #pragma once
 
+#include "foundation/xml/XMLElementPool.h"
+
 #include <QString>
 #include <vector>
 
+class TPackedLines;
 class TXML;
 class TXMLElement;
 
@@ -22,12 +25,23 @@ public:
   qsizetype ParseElement(TXMLElement* target, qsizetype pos, int depth);
 
 private:
+  // A piece of a tag between blanks: where it starts and ends, its first "=" (-1 for none) and
+  // whether it holds an "&".
   struct TItem {
     qsizetype from, to;
+    qsizetype eq = -1;
+    bool amp = false;
   };
 
-  bool isBlank(qsizetype i) const;
-  qsizetype skipBlanks(qsizetype i) const;
+  bool isBlank(qsizetype i) const {
+    const char16_t c = p[i].unicode();
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+  }
+  qsizetype skipBlanks(qsizetype i) const {
+    while (i < n && isBlank(i))
+      ++i;
+    return i;
+  }
   bool isCommentAt(qsizetype i) const;
   // The position after the comment whose tag starts at i and whose first ">" outside quotes is at tagEnd.
   qsizetype skipComment(qsizetype i, qsizetype tagEnd) const;
@@ -37,8 +51,10 @@ private:
   bool isEndTagAt(qsizetype i, const QString& name) const;
   QString excerpt(qsizetype i) const;
   QString itemText(const TItem& item) const;
-  // An attribute item (name="value") as one unescaped name=value line.
-  QString attributeLine(const TItem& item) const;
+  // Writes an attribute item (name="value") at w as one unescaped name=value line; returns its end.
+  QChar* writeAttributeLine(QChar* w, const TItem& item) const;
+  // The attribute lines of the tag whose items were just collected.
+  void readAttributes(TPackedLines& lines, qsizetype tagLength);
   const QString& sharedName(qsizetype from, qsizetype to);
 
   const QString& fText;
@@ -47,4 +63,5 @@ private:
   std::vector<TItem> fItems;
   // Recent element names: a document repeats few names, so parsed elements share their text.
   QString fNames[64];
+  TXMLElementPool fPool;
 };

@@ -26,22 +26,21 @@ struct TListSink {
 };
 
 // A repeated attribute name is written with the value of its first occurrence.
-QStringView writtenValue(const TStringList& attrs, int index) {
-  const QStringView name = AttributeLineName(attrs[index]);
+QStringView writtenValue(const TXMLElement& e, int index) {
+  const QStringView name = AttributeLineName(e.AttributeLine(index));
   for (int i = 0; i < index; ++i)
-    if (SameAttributeName(AttributeLineName(attrs[i]), name)) return AttributeLineValue(attrs[i]);
-  return AttributeLineValue(attrs[index]);
+    if (SameAttributeName(AttributeLineName(e.AttributeLine(i)), name)) return AttributeLineValue(e.AttributeLine(i));
+  return AttributeLineValue(e.AttributeLine(index));
 }
 
 void appendStartTag(QString& out, const TXMLElement& e) {
   out += u'<';
   out += e.Name();
-  const TStringList& attrs = e.Attributes();
-  for (int i = 0; i < attrs.Count(); ++i) {
+  for (int i = 0; i < e.AttributeCount(); ++i) {
     out += u' ';
-    out += AttributeLineName(attrs[i]);
+    out += AttributeLineName(e.AttributeLine(i));
     out += QLatin1String("=\"");
-    AppendXMLEscaped(out, writtenValue(attrs, i));
+    AppendXMLEscaped(out, writtenValue(e, i));
     out += u'"';
   }
 }

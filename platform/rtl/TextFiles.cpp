@@ -4,6 +4,7 @@
 #include "platform/rtl/Streams.h"
 
 #include <QStringDecoder>
+#include <cstring>
 
 namespace {
 
@@ -18,6 +19,12 @@ bool isValidUtf8(const QByteArray& b) {
   const qsizetype n = b.size();
   qsizetype i = 0;
   while (i < n) {
+    // Plain ASCII is passed over eight bytes at a time.
+    uint64_t eight;
+    if (i + 8 <= n && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080u) == 0)) {
+      i += 8;
+      continue;
+    }
     unsigned char c = p[i];
     if (c < 0x80) {
       ++i;

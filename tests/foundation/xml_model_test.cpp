@@ -284,6 +284,8 @@ TEST(XMLDocument, FilesAndStreams) {
   // Line breaks of any kind read as CR LF; a mark decides the code page, else UTF-8 or Windows-1252.
   const std::pair<QByteArray, QString> streams[] = {
       {"<A>a\nb\rc</A>", "a\r\nb\r\nc"},
+      {"<A>a\r\nb\r\nc</A>", "a\r\nb\r\nc"},
+      {"<A>a\r\nb\nc</A>", "a\r\nb\r\nc"},
       {"\xEF\xBB\xBF<A>\xC3\xA9</A>", QString::fromUtf8("é")},
       {"<A>caf\xE9 \x80</A>", QString::fromUtf8("café €")},
       {QByteArray("\xFF\xFE<\0A\0>\0x\0<\0/\0A\0>\0", 18), "x"},
@@ -294,6 +296,23 @@ TEST(XMLDocument, FilesAndStreams) {
     s.XMLFromStream(stream);
     ASSERT_EQ(s.ElementCount(), 1);
     EXPECT_EQ(s.GetElement(0)->Value(), value);
+  }
+  // Positions and excerpts count the CR LF that every line gets, the last one too.
+  const std::pair<QByteArray, QString> failures[] = {
+      {"   ", "Malformed XML (expecting < at position 6) []"},
+      {"<A/>\r\n<B x=\"1", "Illformed XML at 7: in Element B[] (<B x=\"1\r\n)"},
+      {"<A/>\n<B x=\"1", "Illformed XML at 7: in Element B[] (<B x=\"1\r\n)"},
+      {"<A>a\r\nb\r\n", "Missing end-element: </A>"},
+  };
+  for (const auto& [bytes, message] : failures) {
+    TMemoryStream stream(bytes);
+    TXML s;
+    try {
+      s.XMLFromStream(stream);
+      ADD_FAILURE() << "no error for " << bytes.toStdString();
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), message) << bytes.toStdString();
+    }
   }
   EXPECT_THROW(back.XMLFromFile(dir.filePath("missing.mvs")), EFOpenError);
 }

@@ -41,6 +41,7 @@ TEST(XMLEscape, Table) {
       {QString::fromUtf8("😀"), "&#55357;&#56832;"},
       {QString("a") + QChar(0x7F), QString("a") + QChar(0x7F)}, // 127 stays; everything above is a number
       {QString("a") + QChar(0x80), "a&#128;"},
+      {QString(QChar(0x7F)) + QChar(0x80), QString(QChar(0x7F)) + "&#128;"},
   };
   for (const auto& [raw, escaped] : cases) {
     EXPECT_EQ(XMLEscape(raw), escaped) << raw.toStdString();
@@ -76,6 +77,7 @@ TEST(XMLUnescape, ReferencesAndErrors) {
       {"&#x100000041;", "Escape code error: #x100000041"},
       {"&#4294967361;", "Escape code error: #4294967361"},
       {"&#xFFFFFFFF;", "Escape code error: #xFFFFFFFF"},
+      {"&#x123456789;", "Escape code error: #x123456789"},
   };
   for (const auto& [text, message] : errors) {
     try {
@@ -100,6 +102,7 @@ TEST(XMLParser, ErrorMessagesWithPositions) {
       {"<A/>junk", "Malformed XML at 5, looking for >: junk"},
       {"<A/>\r\n<B Name=\"n1\" x=\"2", "Illformed XML at 7: in Element B[n1] (<B Name=\"n1\" x=\"2)"},
       {"<A x=\"&foo;\"/>", "Escape code error: foo"},
+      {"<A x=\"1\" y=\"&#x123456789;\"/>", "Escape code error: #x123456789"},
       {"<A>a&b</A>", "Escape sequence error:b"},
   };
   for (const auto& [text, message] : cases)
@@ -141,6 +144,7 @@ TEST(XMLParser, QuirksReadAsWrittenBack) {
       {"<!DOCTYPE Foo SYSTEM \"Foo.dtd\"><Foo/>", h + "<!DOCTYPE Foo SYSTEM \"Foo.dtd\">\r\n<Foo/>\r\n"},
       {"<A>&#32;lead</A>", h + "<A>&#32;lead</A>\r\n"},
       {"<A x=\"&#127;&#128;\">&#127;&#128;</A>", h + "<A x=\"\x7F&#128;\">\x7F&#128;</A>\r\n"},
+      {"<A x=\"&#x80;\" y=\"a&amp;b\"/>", h + "<A x=\"&#128;\" y=\"a&amp;b\"/>\r\n"},
   };
   for (const auto& [text, written] : cases)
     EXPECT_EQ(roundTrip(text), written) << text.toStdString();
@@ -170,4 +174,56 @@ TEST(XMLParser, ElementFromStringKeepsValueUnlessTextGivesOne) {
   EXPECT_EQ(e.GetElement(0)->Owner(), &e);
   e.XMLFromString("<NEW>text</NEW>");
   EXPECT_EQ(e.Value(), "text");
+}
+
+// Attributes read from a text behave as those added one by one: looked up, listed, compared, cloned,
+// changed and written the same.
+TEST(XMLParser, ReadAttributesBehaveAsAddedOnes) {
+  TXML doc;
+  doc.XMLFromString("<A Name=\"n\" x=\"&lt;1\" X=\"2\" \"q=r\" flag b=3/>");
+  TXMLElement* read = doc.GetElement(0);
+  TXMLElement added(nullptr, "A");
+  for (const char* line : {"Name=n", "x=<1", "X=2", "q=r", "b=3/"})
+    added.Attributes().Add(line);
+  EXPECT_TRUE(TXMLElementHolder::IdenticalElements(read, &added, true));
+  EXPECT_EQ(read->AsString(), added.AsString());
+  EXPECT_EQ(read->GetAttribute("X"), "<1");
+  EXPECT_TRUE(read->hasAttribute("Q"));
+  EXPECT_FALSE(read->hasAttribute("flag"));
+  EXPECT_EQ(read->priorityAttributeName(), "Name");
+  EXPECT_EQ(read->AsBriefString(), "A: Name=n; x=<1; X=2; q=r; b=3/");
+
+  std::unique_ptr<TXMLElement> copy(read->Clone());
+  read->SetAttribute("x", "9"); // the first of the two
+  EXPECT_EQ(read->Attributes().Text(), "Name=n\r\nx=9\r\nX=2\r\nq=r\r\nb=3/\r\n");
+  EXPECT_FALSE(TXMLElementHolder::IdenticalElements(read, &added, false));
+  EXPECT_EQ(copy->GetAttribute("x"), "<1");
+  EXPECT_EQ(copy->Attributes().Count(), 5);
+
+  // A reference that fails leaves the lines read before it.
+  TXMLElement failed;
+  EXPECT_THROW(failed.XMLFromString("<A a=\"1\" b=\"&foo;\" c=\"3\"/>"), Exception);
+  EXPECT_EQ(failed.Attributes().Text(), "a=1\r\n");
+}
+
+// Elements read from a text are freed one by one, and those taken out of their document outlive it.
+TEST(XMLParser, ReadElementsOutliveTheirDocument) {
+  std::unique_ptr<TXMLElement> first, last;
+  TXML other;
+  {
+    TXML doc;
+    doc.XMLFromString("<L>" + QString("<E x=\"1\"><V>v</V></E>").repeated(3000) + "</L>");
+    TXMLElement* list = doc.GetElement(0);
+    ASSERT_EQ(list->ElementCount(), 3000);
+    list->DeleteElement(list->GetElement(1));
+    first.reset(list->GetElement(0));
+    list->RemoveElement(first.get());
+    last.reset(list->GetElement(list->ElementCount() - 1));
+    list->RemoveElement(last.get());
+    TXMLElement* middle = list->GetElement(1500);
+    list->RemoveElement(middle);
+    other.AddElement(middle);
+  }
+  for (const TXMLElement* e : {first.get(), last.get(), other.GetElement(0)})
+    EXPECT_EQ(e->AsString(), "<E x=\"1\">\r\n<V>v</V>\r\n</E>\r\n");
 }

@@ -1,0 +1,82 @@
+#include "foundation/xml/XMLElementPool.h"
+
+#include <cstdlib>
+#include <new>
+#include <sanitizer/asan_interface.h>
+
+// Each piece of room starts with a mark naming the block it was carved from (nil for the heap), padded
+// so that the object after it keeps the heap's alignment. The block's count sits at its start.
+struct TXMLElementPool::TBlock {
+  // The pieces carved and not yet freed, and one more while the pool still carves from it.
+  std::atomic<int> holds{1};
+};
+
+namespace {
+
+constexpr std::size_t kMark = alignof(std::max_align_t);
+constexpr std::size_t kBlockSize = std::size_t(64) << 10;
+static_assert(sizeof(TXMLElementPool::TBlock) <= kMark);
+
+std::size_t rounded(std::size_t size) {
+  return (size + kMark - 1) / kMark * kMark;
+}
+
+unsigned char* roomOf(void* block) {
+  return static_cast<unsigned char*>(block) + kMark;
+}
+
+} // namespace
+
+TXMLElementPool::~TXMLElementPool() {
+  release();
+}
+
+void TXMLElementPool::release() {
+  if (fBlock && fBlock->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    ASAN_UNPOISON_MEMORY_REGION(fBlock, kBlockSize);
+    std::free(fBlock);
+  }
+  fBlock = nullptr;
+}
+
+void* TXMLElementPool::Allocate(std::size_t size) {
+  const std::size_t need = kMark + rounded(size);
+  if (need > kBlockSize - kMark) return AllocateAlone(size);
+  if (!fBlock || fUsed + need > kBlockSize - kMark) {
+    release();
+    void* raw = std::malloc(kBlockSize);
+    if (!raw) throw std::bad_alloc();
+    fBlock = new (raw) TBlock;
+    fUsed = 0;
+    // Room not yet carved, or carved and freed, is off limits to the sanitizer.
+    ASAN_POISON_MEMORY_REGION(roomOf(raw), kBlockSize - kMark);
+  }
+  unsigned char* piece = roomOf(fBlock) + fUsed;
+  fUsed += need;
+  ASAN_UNPOISON_MEMORY_REGION(piece, need);
+  fBlock->holds.fetch_add(1, std::memory_order_relaxed);
+  *reinterpret_cast<TBlock**>(piece) = fBlock;
+  return piece + kMark;
+}
+
+void* TXMLElementPool::AllocateAlone(std::size_t size) {
+  void* raw = std::malloc(kMark + size);
+  if (!raw) throw std::bad_alloc();
+  *static_cast<TBlock**>(raw) = nullptr;
+  return static_cast<unsigned char*>(raw) + kMark;
+}
+
+void TXMLElementPool::Release(void* p, std::size_t size) {
+  if (!p) return;
+  unsigned char* piece = static_cast<unsigned char*>(p) - kMark;
+  TBlock* block = *reinterpret_cast<TBlock**>(piece);
+  if (!block) {
+    std::free(piece);
+    return;
+  }
+  ASAN_POISON_MEMORY_REGION(piece, kMark + size); // a use after freeing is reported
+  if (block->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    ASAN_UNPOISON_MEMORY_REGION(block, kBlockSize);
+    std::free(block);
+  }
+}
