@@ -43,6 +43,10 @@ function(velmora_tests)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                  VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    if(VELMORA_SANITIZE)
+      # A sanitizer makes the programs several times slower: the few bounds that guard a hang widen.
+      target_compile_definitions(${target} PRIVATE VELMORA_SANITIZED=1)
+    endif()
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy" TIMEOUT 300
                          SKIP_REGULAR_EXPRESSION "Tests skipped, none failed")

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -82,6 +83,7 @@ void TWindowSocketServer::Log(const QString& text) const {
 void TWindowSocketServer::Run() {
   std::vector<TConnection> connections; // oldest first
   std::vector<pollfd> polled;
+  Clock::time_point acceptFrom{};
   for (;;) {
     const Clock::time_point now = Clock::now();
     std::erase_if(connections, [&](const TConnection& c) {
@@ -92,11 +94,13 @@ void TWindowSocketServer::Run() {
       close(c.fd);
       return true;
     });
-    int timeout = -1;
-    if (!connections.empty())
-      timeout =
-          int(std::chrono::duration_cast<std::chrono::milliseconds>(connections.front().deadline - now).count()) + 1;
-    polled.assign({{fWake, POLLIN, 0}, {fListen, POLLIN, 0}});
+    const auto until = [&](Clock::time_point t) {
+      return int(std::chrono::duration_cast<std::chrono::milliseconds>(t - now).count()) + 1;
+    };
+    int timeout = connections.empty() ? -1 : until(connections.front().deadline);
+    const bool accepting = acceptFrom <= now;
+    if (!accepting) timeout = timeout < 0 ? until(acceptFrom) : std::min(timeout, until(acceptFrom));
+    polled.assign({{fWake, POLLIN, 0}, {fListen, short(accepting ? POLLIN : 0), 0}});
     for (const TConnection& c : connections)
       polled.push_back({c.fd, POLLIN, 0});
     if (poll(polled.data(), nfds_t(polled.size()), timeout) < 0 && errno != EINTR) {
@@ -107,16 +111,22 @@ void TWindowSocketServer::Run() {
     for (size_t i = 0; i < connections.size(); ++i)
       if (polled[i + 2].revents && Read(connections[i])) connections[i].fd = -1;
     std::erase_if(connections, [](const TConnection& c) { return c.fd < 0; });
-    if (polled[1].revents) Accept(connections);
+    if (accepting && polled[1].revents && !Accept(connections))
+      acceptFrom = Clock::now() + std::chrono::milliseconds(kAcceptPauseMs);
   }
   for (const TConnection& c : connections)
     close(c.fd);
 }
 
-void TWindowSocketServer::Accept(std::vector<TConnection>& connections) {
+bool TWindowSocketServer::Accept(std::vector<TConnection>& connections) {
   for (;;) {
     const int fd = accept4(fListen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) return;
+    if (fd < 0) {
+      if (errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM) return true;
+      Log(QStringLiteral("cannot take a connection (%1); trying again shortly")
+              .arg(QString::fromLocal8Bit(strerror(errno))));
+      return false;
+    }
     TConnection c;
     c.fd = fd;
     uint uid = 0;

@@ -29,12 +29,16 @@ public:
   static constexpr int kMaxConnections = 16;
   // Accepted messages waiting for the main thread; more are refused.
   static constexpr int kMaxWaiting = 8;
+  // How long taking connections pauses when the process is out of descriptors or memory.
+  static constexpr int kAcceptPauseMs = 200;
 
 private:
   struct TConnection;
   struct TShared;
   void Run();
-  void Accept(std::vector<TConnection>& connections);
+  // Takes every waiting connection; false when the process is out of descriptors or memory, and taking
+  // them is paused for a while instead of waking again at once.
+  bool Accept(std::vector<TConnection>& connections);
   // Reads what the connection has; true when it is done with (closed or handed to the main thread).
   bool Read(TConnection& c);
   void Handle(TConnection& c);

@@ -135,7 +135,12 @@ TEST_F(Smoke, ClosesPromptlyAfterTwentySecondsUp) {
   QElapsedTimer closing;
   closing.start();
   SendMessage(window, WM_CLOSE, 0, 0);
-  const int left = static_cast<int>(std::max<qint64>(1, 1000 - closing.elapsed()));
+#ifdef VELMORA_SANITIZED
+  constexpr qint64 kCloseBound = 10000;
+#else
+  constexpr qint64 kCloseBound = 1000;
+#endif
+  const int left = static_cast<int>(std::max<qint64>(1, kCloseBound - closing.elapsed()));
   ASSERT_TRUE(program->state() == QProcess::NotRunning || program->waitForFinished(left))
       << "still running " << closing.elapsed() << " ms after the close";
   EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);

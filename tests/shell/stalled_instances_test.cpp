@@ -7,6 +7,7 @@
 #include "shell/ShellMessages.h"
 #include "shell/Sideload.h"
 #include "shell/StalledInstances.h"
+#include "shell/Startup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -158,6 +159,8 @@ TEST(StalledInstances, ARequestToEndClosesTheProgramTheNormalWay) {
   home.set("XDG_RUNTIME_DIR", home.path("run-test"));
   ASSERT_TRUE(WaitFor([] { return FindWindow(QString::fromLatin1(kMainWindowClass)) != 0; }, 60000))
       << "the main window did not show";
+  // The request to end is caught from the end of the start-up on (the window can be found a little earlier).
+  ASSERT_TRUE(WaitFor([&] { return !TStartupLock::IsStarting(program.processId()); }, 60000));
 
   kill(pid_t(program.processId()), SIGTERM);
   ASSERT_TRUE(program.waitForFinished(30000));
