@@ -186,7 +186,8 @@ void cleanUp(TXMLElementHolder* T, const TXMLElementHolder* B, const TXMLElement
   // twice) stays, so that the merge meets its base child in turn.
   if (T->ElementCount() == 0 || !isSkip(T->GetElement(T->ElementCount() - 1))) return;
   const QHash<QString, int> baseKeys = keyCounts(B), newKeys = keyCounts(N);
-  for (int b = B->ElementCount() - 1; T->ElementCount() > 0 && isSkip(T->GetElement(T->ElementCount() - 1)); --b) {
+  for (int b = B->ElementCount() - 1; b >= 0 && T->ElementCount() > 0 && isSkip(T->GetElement(T->ElementCount() - 1));
+       --b) {
     const QString key = MergeChildKey(B->GetElement(b));
     if (baseKeys.value(key) > 1 || newKeys.value(key) > 1) break;
     T->DeleteElement(T->GetElement(T->ElementCount() - 1));

@@ -7,14 +7,17 @@
 // Each piece of room starts with a mark naming the block it was carved from (nil for the heap), padded
 // so that the object after it keeps the heap's alignment. The block's count sits at its start.
 struct TXMLElementPool::TBlock {
-  // The pieces carved and not yet freed, and one more while the pool still carves from it.
-  std::atomic<int> holds{1};
+  // The pieces carved and not yet freed, and while the pool still carves from it, one more hold for every
+  // piece it could still carve: the pool counts its pieces itself and settles once, when it leaves the block.
+  std::atomic<int> holds;
 };
 
 namespace {
 
 constexpr std::size_t kMark = alignof(std::max_align_t);
 constexpr std::size_t kBlockSize = std::size_t(64) << 10;
+// Each piece takes its mark and at least one more unit, so a block never holds more pieces than this.
+constexpr int kMostPieces = int(kBlockSize / (2 * kMark));
 static_assert(sizeof(TXMLElementPool::TBlock) <= kMark);
 
 std::size_t rounded(std::size_t size) {
@@ -32,7 +35,10 @@ TXMLElementPool::~TXMLElementPool() {
 }
 
 void TXMLElementPool::release() {
-  if (fBlock && fBlock->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+  if (!fBlock) return;
+  // The holds for pieces never carved, and the pool's own, go; what remains counts the pieces not yet freed.
+  const int unused = kMostPieces + 1 - fCarved;
+  if (fBlock->holds.fetch_sub(unused, std::memory_order_acq_rel) == unused) {
     ASAN_UNPOISON_MEMORY_REGION(fBlock, kBlockSize);
     std::free(fBlock);
   }
@@ -46,15 +52,16 @@ void* TXMLElementPool::Allocate(std::size_t size) {
     release();
     void* raw = std::malloc(kBlockSize);
     if (!raw) throw std::bad_alloc();
-    fBlock = new (raw) TBlock;
+    fBlock = new (raw) TBlock{kMostPieces + 1};
     fUsed = 0;
+    fCarved = 0;
     // Room not yet carved, or carved and freed, is off limits to the sanitizer.
     ASAN_POISON_MEMORY_REGION(roomOf(raw), kBlockSize - kMark);
   }
   unsigned char* piece = roomOf(fBlock) + fUsed;
   fUsed += need;
   ASAN_UNPOISON_MEMORY_REGION(piece, need);
-  fBlock->holds.fetch_add(1, std::memory_order_relaxed);
+  ++fCarved;
   *reinterpret_cast<TBlock**>(piece) = fBlock;
   return piece + kMark;
 }

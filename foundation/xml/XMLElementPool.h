@@ -29,4 +29,6 @@ private:
 
   TBlock* fBlock = nullptr;
   std::size_t fUsed = 0;
+  // The pieces carved from the current block.
+  int fCarved = 0;
 };

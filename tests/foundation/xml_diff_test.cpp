@@ -150,6 +150,10 @@ TEST(XMLDiff, TreesWrittenAsDifferences) {
   // A child whose text alone differs is replaced: the text goes with the diff.
   EXPECT_EQ(diffText("<L><T Name=\"a\">old</T><T Name=\"b\"/></L>", "<L><T Name=\"a\">new</T><T Name=\"b\"/></L>"),
             "<velmora:DELE_T/><velmora:PLUS_T Name=\"a\">new</velmora:PLUS_T>");
+  // Children appended to an empty base whose names read as skips: there is no base child behind them to
+  // drop them for, so they stay.
+  EXPECT_EQ(diffText("<L/>", "<L><velmora:SKIP_P/></L>"), "<velmora:SKIP_P/>");
+  EXPECT_EQ(diffText("<L><P/></L>", "<L><P/><@@xQ/><@@xR/></L>"), "<@@xQ/>");
 }
 
 TEST(XMLMerge, LoadGivesBackWhatWasSaved) {
