@@ -1,6 +1,7 @@
 // The real program on the demo content under the test display: it shows its main window, a second start
 // with an item switch hands over to it and ends, a screenshot is saved, and it closes cleanly.
 #include "../platform/TempHome.h"
+#include "WaitFor.h"
 #include "platform/sys/IpcWindows.h"
 #include "shell/ShellMessages.h"
 #include "shell/Startup.h"
@@ -13,7 +14,6 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -22,16 +22,6 @@ namespace {
 const QString kProgram = QStringLiteral(VELMORA_BINARY_DIR "/shell/Velmora");
 const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data");
 const QString kOutput = QStringLiteral(VELMORA_BINARY_DIR "/tests/shell/output");
-
-template <class F> bool WaitFor(F done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(50);
-  }
-  return done();
-}
 
 bool IsOneColour(const QImage& image) {
   if (image.isNull()) return true;

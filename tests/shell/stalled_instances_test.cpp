@@ -2,6 +2,7 @@
 // a running one is found, and never ended, whatever its runtime folder and however slowly it answers.
 // Last the real program: a request to end closes it the normal way.
 #include "../platform/TempHome.h"
+#include "WaitFor.h"
 #include "platform/sys/EndRequest.h"
 #include "platform/sys/IpcWindows.h"
 #include "shell/ShellMessages.h"
@@ -10,9 +11,7 @@
 #include "shell/Startup.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -29,16 +28,6 @@ void EnsureApplication() {
   static char name[] = "shell_stalled_instances_test";
   static char* argv[] = {name, nullptr};
   new QCoreApplication(argc, argv);
-}
-
-template <class F> bool WaitFor(F done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(20);
-  }
-  return done();
 }
 
 // A window that takes every message and does nothing.
