@@ -39,7 +39,7 @@ function(velmora_tests)
   foreach(t ${tests})
     get_filename_component(base ${t} NAME_WE)
     set(target ${folder}_${base})
-    add_executable(${target} ${t} ${helpers} ${CMAKE_SOURCE_DIR}/tests/SkipReport.cpp)
+    add_executable(${target} ${t} ${helpers} $<TARGET_OBJECTS:velmora_skip_report>)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                  VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
