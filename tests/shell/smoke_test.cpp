@@ -52,6 +52,14 @@ protected:
     }
   }
 
+  // The first start's main window, once another process can find it.
+  void WaitForMainWindow(QProcess& program, HWND& window) {
+    ASSERT_TRUE(QFile::exists(kProgram));
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(QString::fromLatin1(kMainWindowClass))) != 0; }, 30000))
+        << "the main window did not show";
+  }
+
   QProcess* Start(const QStringList& extra) {
     auto* p = new QProcess;
     p->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -65,12 +73,9 @@ protected:
 } // namespace
 
 TEST_F(Smoke, ShowsTheMainWindowHandsOverAndClosesCleanly) {
-  ASSERT_TRUE(QFile::exists(kProgram));
   std::unique_ptr<QProcess> first(Start({}));
-  ASSERT_TRUE(first->waitForStarted(10000));
   HWND window = 0;
-  ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(QString::fromLatin1(kMainWindowClass))) != 0; }, 30000))
-      << "the main window did not show";
+  ASSERT_NO_FATAL_FAILURE(WaitForMainWindow(*first, window));
   // Once the start-up has ended (its lock is gone) and the screen shows more than the empty background,
   // keep a picture of the whole screen.
   QImage shot;
@@ -114,12 +119,9 @@ TEST_F(Smoke, ShowsTheMainWindowHandsOverAndClosesCleanly) {
 // After twenty seconds up, idle time has filled the tile pools; closing through the close action still ends
 // the process at once. The one bounded wait guards against a hang: freeing the pools once took seconds.
 TEST_F(Smoke, ClosesPromptlyAfterTwentySecondsUp) {
-  ASSERT_TRUE(QFile::exists(kProgram));
   std::unique_ptr<QProcess> program(Start({}));
-  ASSERT_TRUE(program->waitForStarted(10000));
   HWND window = 0;
-  ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(QString::fromLatin1(kMainWindowClass))) != 0; }, 30000))
-      << "the main window did not show";
+  ASSERT_NO_FATAL_FAILURE(WaitForMainWindow(*program, window));
   WaitFor([] { return false; }, 20000);
   ASSERT_EQ(program->state(), QProcess::Running);
   QElapsedTimer closing;
