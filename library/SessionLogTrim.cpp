@@ -6,16 +6,8 @@
 
 #include <cmath>
 
-namespace {
-constexpr int64_t kMsPerDay = 86400000;
-// Day number of 30 December 1899, where TDateTime counts from.
-constexpr int64_t kDay1899 = 693594;
-} // namespace
-
 int64_t SessionTimeStamp(TDateTime moment) {
-  const double days = std::floor(moment);
-  const int64_t ms = std::llround((moment - days) * kMsPerDay);
-  return (int64_t(days) + kDay1899) * kMsPerDay + ms;
+  return TimeStampToMSecs(DateTimeToTimeStamp(moment));
 }
 
 TDateTime SessionLogCutOff(int sessionAge) {

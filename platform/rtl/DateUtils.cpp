@@ -1,11 +1,20 @@
 #include "platform/rtl/DateUtils.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <cmath>
 
 namespace {
 // 30 December 1899 by its Julian day number: a constant, so the date routines work during static initialisation.
 constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
 constexpr double kMsPerDay = 86400000.0;
+// The time stamp's day of 30 December 1899, and of 31 December 9999.
+constexpr int kDateDelta = 693594;
+constexpr int kLastDate = 3652059;
+
+TDateTime FromDateAndTime(const QDate& date, const QTime& time) {
+  return double(kEpoch.daysTo(date)) + time.msecsSinceStartOfDay() / kMsPerDay;
+}
 } // namespace
 
 TDateTime EncodeDate(int year, int month, int day) { return double(kEpoch.daysTo(QDate(year, month, day))); }
@@ -31,9 +40,8 @@ void DecodeTime(TDateTime dt, int& hour, int& minute, int& second, int& msec) {
 }
 
 TDateTime DateTimeFromQt(const QDateTime& dt) {
-  QDateTime local = dt.toLocalTime();
-  double days = double(kEpoch.daysTo(local.date()));
-  return days + local.time().msecsSinceStartOfDay() / kMsPerDay;
+  const QDateTime local = dt.toLocalTime();
+  return FromDateAndTime(local.date(), local.time());
 }
 
 QDateTime DateTimeToQt(TDateTime dt) {
@@ -43,3 +51,36 @@ QDateTime DateTimeToQt(TDateTime dt) {
 }
 
 TDateTime Now() { return DateTimeFromQt(QDateTime::currentDateTime()); }
+
+TDateTime NowUTC() {
+  const QDateTime utc = QDateTime::currentDateTimeUtc();
+  return FromDateAndTime(utc.date(), utc.time());
+}
+
+// The day is the whole part, the time of day the fraction's size: -1.25 is 29 December 1899, 6:00.
+TTimeStamp DateTimeToTimeStamp(TDateTime dt) {
+  const QString invalid = QStringLiteral("'%1' is not a valid date and time");
+  const double days = std::trunc(dt);
+  if (!std::isfinite(dt) || days + kDateDelta < 1 || days + kDateDelta > kLastDate)
+    throw EConvertError(invalid.arg(dt));
+  int64_t ms = std::llround(std::fabs(dt - days) * kMsPerDay);
+  int date = int(days) + kDateDelta;
+  if (ms >= int64_t(kMsPerDay)) { // rounded up into the next day
+    ms -= int64_t(kMsPerDay);
+    date += dt < 0 ? -1 : 1;
+    if (date < 1 || date > kLastDate) throw EConvertError(invalid.arg(dt));
+  }
+  return {int(ms), date};
+}
+
+TDateTime TimeStampToDateTime(const TTimeStamp& stamp) {
+  if (stamp.Time < 0 || stamp.Time >= int(kMsPerDay) || stamp.Date < 1 || stamp.Date > kLastDate)
+    throw EConvertError(QStringLiteral("'%1.%2' is not a valid timestamp").arg(stamp.Date).arg(stamp.Time));
+  const double days = stamp.Date - kDateDelta;
+  const double time = stamp.Time / kMsPerDay;
+  return days < 0 ? days - time : days + time;
+}
+
+int64_t TimeStampToMSecs(const TTimeStamp& stamp) {
+  return int64_t(stamp.Date) * int64_t(kMsPerDay) + stamp.Time;
+}

@@ -70,7 +70,7 @@ QString WindowsNotation(const QString& qt) {
 // As the date-time formatting itself does for a locale: its date formats as they are (the notations
 // agree on dates), and the hour with or without a leading zero, ":mm" (":mm:ss"), and "AMPM" on the side
 // of the hour where the locale puts its marker.
-TFormatSettings SettingsFromLocale(const TLocaleFormats& f) {
+TFormatSettings SettingsFromFormats(const TLocaleFormats& f) {
   TFormatSettings s{f.ShortDate, f.LongDate, QString(), QString()};
   const QString& time = f.ShortTime;
   const QString hour = time.contains(QStringLiteral("hh"), Qt::CaseInsensitive) ? QStringLiteral("hh") : QStringLiteral("h");
@@ -83,7 +83,36 @@ TFormatSettings SettingsFromLocale(const TLocaleFormats& f) {
   return s;
 }
 
+// The first character that parts the fields of a Qt date or time format (not a letter, a blank or a quote).
+QString FieldSeparator(const QString& qt, const QString& absent) {
+  bool quoted = false;
+  for (const QChar c : qt) {
+    if (c == '\'') quoted = !quoted;
+    if (!quoted && c != '\'' && !c.isLetter() && !c.isSpace()) return QString(c);
+  }
+  return absent;
+}
+
 } // namespace
+
+TFormatSettings LocaleFormatSettings(const QLocale& locale) {
+  TFormatSettings s = SettingsFromFormats(LocaleFormats(locale));
+  s.DateSeparator = FieldSeparator(locale.dateFormat(QLocale::ShortFormat), s.DateSeparator);
+  s.TimeSeparator = FieldSeparator(locale.timeFormat(QLocale::ShortFormat), s.TimeSeparator);
+  s.DecimalSeparator = locale.decimalPoint();
+  s.ThousandSeparator = locale.groupSeparator();
+  s.TimeAMString = locale.amText();
+  s.TimePMString = locale.pmText();
+  for (int m = 1; m <= 12; ++m) {
+    s.ShortMonthNames[m - 1] = locale.monthName(m, QLocale::ShortFormat);
+    s.LongMonthNames[m - 1] = locale.monthName(m, QLocale::LongFormat);
+  }
+  for (int d = 1; d <= 7; ++d) { // Qt counts from Monday
+    s.ShortDayNames[d % 7] = locale.dayName(d, QLocale::ShortFormat);
+    s.LongDayNames[d % 7] = locale.dayName(d, QLocale::LongFormat);
+  }
+  return s;
+}
 
 TLocaleFormats LocaleFormats(const QLocale& locale) {
   TLocaleFormats f;
@@ -96,6 +125,6 @@ TLocaleFormats LocaleFormats(const QLocale& locale) {
 }
 
 TFormatSettings& FormatSettings() {
-  static TFormatSettings settings = SettingsFromLocale(LocaleFormats());
+  static TFormatSettings settings = LocaleFormatSettings(QLocale::system());
   return settings;
 }

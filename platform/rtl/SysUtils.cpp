@@ -1,5 +1,7 @@
 #include "platform/rtl/SysUtils.h"
 
+#include "platform/rtl/FormatSettings.h"
+
 #include <QLocale>
 #include <atomic>
 #include <cmath>
@@ -56,20 +58,25 @@ QString formatError(const QString& fmt) {
   return QString("Format '%1' invalid or incompatible with argument").arg(fmt);
 }
 
-QString thousands(const QString& digits) {
+QString thousands(const QString& digits, const QString& separator) {
   QString out;
   int n = digits.size();
   for (int i = 0; i < n; ++i) {
     out += digits[i];
     int rest = n - 1 - i;
-    if (rest > 0 && rest % 3 == 0) out += ',';
+    if (rest > 0 && rest % 3 == 0) out += separator;
   }
   return out;
 }
 
-} // namespace
+// A number written with "." as its decimal point, with the given decimal separator instead.
+QString withDecimal(QString number, const QString& decimal) {
+  if (decimal != QLatin1String(".")) number.replace('.', decimal);
+  return number;
+}
 
-QString Format(const QString& fmt, std::initializer_list<TVarRec> args) {
+QString formatWith(const QString& fmt, std::initializer_list<TVarRec> args, const QString& decimal,
+                   const QString& thousand) {
   std::vector<const TVarRec*> argv;
   for (const auto& a : args)
     argv.push_back(&a);
@@ -158,16 +165,16 @@ QString Format(const QString& fmt, std::initializer_list<TVarRec> args) {
       else
         throw EConvertError(formatError(fmt));
       if (t == 'f')
-        s = QString::number(v, 'f', prec < 0 ? 2 : prec);
+        s = withDecimal(QString::number(v, 'f', prec < 0 ? 2 : prec), decimal);
       else if (t == 'e')
-        s = QString::number(v, 'E', prec < 0 ? 15 : std::max(0, prec - 1));
+        s = withDecimal(QString::number(v, 'E', prec < 0 ? 15 : std::max(0, prec - 1)), decimal);
       else if (t == 'g')
-        s = QString::number(v, 'g', prec < 0 ? 15 : prec);
+        s = withDecimal(QString::number(v, 'g', prec < 0 ? 15 : prec), decimal);
       else {
         QString f = QString::number(std::fabs(v), 'f', prec < 0 ? 2 : prec);
         int dot = f.indexOf('.');
         QString ip = dot < 0 ? f : f.left(dot);
-        s = thousands(ip) + (dot < 0 ? QString() : f.mid(dot));
+        s = thousands(ip, thousand) + (dot < 0 ? QString() : decimal + f.mid(dot + 1));
         if (v < 0 && f.toDouble() != 0) s = '-' + s;
       }
       break;
@@ -178,6 +185,16 @@ QString Format(const QString& fmt, std::initializer_list<TVarRec> args) {
     out += pad(s, width, left);
   }
   return out;
+}
+
+} // namespace
+
+QString Format(const QString& fmt, std::initializer_list<TVarRec> args) {
+  return formatWith(fmt, args, QStringLiteral("."), QStringLiteral(","));
+}
+
+QString Format(const QString& fmt, std::initializer_list<TVarRec> args, const TFormatSettings& settings) {
+  return formatWith(fmt, args, settings.DecimalSeparator, settings.ThousandSeparator);
 }
 
 QString IntToStr(int64_t value) {
@@ -251,6 +268,10 @@ double StrToFloatDef(const QString& s, double def) {
 
 QString FloatToStr(double value) {
   return QString::number(value, 'g', 15);
+}
+
+QString FloatToStr(double value, const TFormatSettings& settings) {
+  return withDecimal(FloatToStr(value), settings.DecimalSeparator);
 }
 
 namespace {

@@ -70,6 +70,8 @@ public:
   explicit EAbort(QString message = QStringLiteral("Operation aborted")) : Exception(std::move(message), TNoTrace{}) {}
 };
 
+struct TFormatSettings;
+
 // One argument of Format: an integer, a floating-point number or a text.
 class TVarRec {
 public:
@@ -98,7 +100,9 @@ private:
 
 // Delphi's Format: "%" [index ":"] ["-"] [width] ["." precision] type, with the types
 // d, u, x, s, f, e, g, n, m and p, and "%%". A mismatch raises EConvertError.
+// Numbers take "." as the decimal separator and "," between thousands, or the separators of settings.
 QString Format(const QString& fmt, std::initializer_list<TVarRec> args);
+QString Format(const QString& fmt, std::initializer_list<TVarRec> args, const TFormatSettings& settings);
 
 QString IntToStr(int64_t value);
 QString IntToHex(uint64_t value, int digits);
@@ -112,6 +116,7 @@ bool TryStrToInt64(const QString& s, int64_t& value);
 double StrToFloatDef(const QString& s, double def);
 bool TryStrToFloat(const QString& s, double& value);
 QString FloatToStr(double value);
+QString FloatToStr(double value, const TFormatSettings& settings);
 
 // Case rules: the "Ansi" comparisons are locale-aware and ignore case, the plain ones ignore the case of A-Z only.
 bool SameText(const QString& a, const QString& b);

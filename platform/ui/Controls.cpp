@@ -146,6 +146,7 @@ void TControl::CopyFrom(const TComponent* Source) {
   OnMouseWheelDown = s->OnMouseWheelDown;
   OnMouseWheelUp = s->OnMouseWheelUp;
   OnEndDrag = s->OnEndDrag;
+  OnEndDock = s->OnEndDock;
   OnDragOver = s->OnDragOver;
   OnDragDrop = s->OnDragDrop;
 }
@@ -353,6 +354,10 @@ void TControl::Resize() {
 
 void TControl::DoEndDrag(TObject* Target, int X, int Y) {
   if (OnEndDrag) OnEndDrag(this, Target, X, Y);
+}
+
+void TControl::DoEndDock(TObject* Target, int X, int Y) {
+  if (OnEndDock) OnEndDock(this, Target, X, Y);
 }
 
 void TControl::PaintWindow(QPainter&) {}

@@ -216,6 +216,8 @@ public:
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, QPoint MousePos);
   virtual void Resize();
   virtual void DoEndDrag(TObject* Target, int X, int Y);
+  // A docking that moved this control ended on Target (nil: it was undocked to float) at X, Y.
+  virtual void DoEndDock(TObject* Target, int X, int Y);
   virtual bool DragOver(TObject* Source, int X, int Y);
   virtual void DragDrop(TObject* Source, int X, int Y);
 
@@ -224,7 +226,7 @@ public:
   TMouseMoveEvent OnMouseMove;
   TMouseWheelEvent OnMouseWheel;
   TMouseWheelUpDownEvent OnMouseWheelDown, OnMouseWheelUp;
-  TEndDragEvent OnEndDrag;
+  TEndDragEvent OnEndDrag, OnEndDock;
   TDragOverEvent OnDragOver;
   TDragDropEvent OnDragDrop;
 

@@ -366,6 +366,29 @@ TDisplayMonitor TScreen::MonitorFromPoint(const QPoint& P) const {
   return best;
 }
 
+void TScreen::SetCursorImage(TCursor Number, const QImage& Colour, const QImage& Mask, QPoint HotSpot) {
+  if (Number <= 0) throw EComponentError(QStringLiteral("Cursor %1 is built in and cannot be replaced").arg(Number));
+  if (Colour.isNull()) throw EComponentError(QStringLiteral("Cursor %1 has no picture").arg(Number));
+  QImage picture = Colour.convertToFormat(QImage::Format_ARGB32);
+  if (!Mask.isNull())
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (Mask.valid(x, y) && qGray(Mask.pixel(x, y)) >= 128) picture.setPixel(x, y, 0);
+  fCursorImages[Number] = {picture, HotSpot};
+  WsRefreshCursor(Number);
+}
+
+void TScreen::RemoveCursor(TCursor Number) {
+  if (fCursorImages.remove(Number)) WsRefreshCursor(Number);
+}
+
+QImage TScreen::CursorImage(TCursor Number, QPoint& HotSpot) const {
+  const auto it = fCursorImages.find(Number);
+  if (it == fCursorImages.end()) return QImage();
+  HotSpot = it->HotSpot;
+  return it->Picture;
+}
+
 QRect TScreen::DesktopRect() const {
   QRect r;
   for (int i = 0; i < MonitorCount(); ++i) r = r.united(Monitors(i).BoundsRect);

@@ -4,6 +4,7 @@
 #include "platform/ui/Controls.h"
 
 #include <QImage>
+#include <QMap>
 #include <QRegion>
 #include <QStringList>
 #include <functional>
@@ -264,10 +265,27 @@ public:
   TCursor Cursor() const { return fCursor; }
   void SetCursor(TCursor Value);
 
+  // The program's own cursors, under numbers above 0 (the built-in ones, 0 and below, cannot be replaced:
+  // EComponentError). Colour gives the picture; where Mask is black the picture shows, elsewhere it is
+  // clear (a null mask shows all of it). Controls showing the number take the new picture; a removed
+  // number shows the default cursor.
+  void SetCursorImage(TCursor Number, const QImage& Colour, const QImage& Mask, QPoint HotSpot);
+  void RemoveCursor(TCursor Number);
+  int CursorCount() const { return static_cast<int>(fCursorImages.size()); }
+  // The picture under a number of the program's own, with its hot spot; a null image for any other number.
+  QImage CursorImage(TCursor Number, QPoint& HotSpot) const;
+
 private:
   friend class TForm;
+  struct TCursorImage {
+    QImage Picture;
+    QPoint HotSpot;
+  };
+  // Gives every widget showing the cursor its current picture.
+  void WsRefreshCursor(TCursor Number);
   QList<TForm*> fForms;
   TCursor fCursor = crDefault;
+  QMap<TCursor, TCursorImage> fCursorImages;
 };
 
 // A hint text's short part (before "|") and long part (after it; the whole text without one).

@@ -206,6 +206,7 @@ std::vector<TClassRows> CloneRows() {
         Event("OnMouseWheelDown", &TC::OnMouseWheelDown),
         Event("OnMouseWheelUp", &TC::OnMouseWheelUp),
         Event("OnEndDrag", &TC::OnEndDrag),
+        Event("OnEndDock", &TC::OnEndDock),
         Event("OnDragOver", &TC::OnDragOver),
         Event("OnDragDrop", &TC::OnDragDrop)},
        {{"Parent", "the cloner places the clone"},

@@ -1,5 +1,6 @@
 // The widget side of TControl and TWinControl: creating, placing and painting the widgets, and
 // turning their events into the controls' handlers.
+#include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/qt/WidgetHost.h"
 
@@ -10,7 +11,12 @@
 #include <QScopedValueRollback>
 #include <QWheelEvent>
 
-Qt::CursorShape CursorShapeOf(TCursor c) {
+QCursor CursorShapeOf(TCursor c) {
+  if (c > 0) {
+    QPoint hotSpot;
+    const QImage picture = Screen()->CursorImage(c, hotSpot);
+    return picture.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(QPixmap::fromImage(picture), hotSpot.x(), hotSpot.y());
+  }
   switch (c) {
   case crNone: return Qt::BlankCursor;
   case crCross: return Qt::CrossCursor;

@@ -345,6 +345,13 @@ TWinControl* TScreen::ActiveControl() const {
   return w ? dynamic_cast<TWinControl*>(FindControlOfWidget(w)) : nullptr;
 }
 
+void TScreen::WsRefreshCursor(TCursor Number) {
+  for (QWidget* w : QApplication::allWidgets())
+    if (const TControl* c = FindControlOfWidget(w); c && WidgetOf(c) == w && c->Cursor() == Number)
+      w->setCursor(CursorShapeOf(Number));
+  if (fCursor == Number) QApplication::changeOverrideCursor(CursorShapeOf(Number));
+}
+
 void TScreen::SetCursor(TCursor Value) {
   if (fCursor == Value) return;
   if (fCursor != crDefault) QApplication::restoreOverrideCursor();

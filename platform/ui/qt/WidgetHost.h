@@ -4,6 +4,7 @@
 
 #include "platform/ui/qt/WidgetAccess.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -65,5 +66,6 @@ protected:
 
 // Maps a toolkit key to the virtual-key code the system's handlers expect (0 when there is none).
 TVirtualKey VirtualKeyOf(int QtKey, Qt::KeyboardModifiers Modifiers, quint32 NativeVirtualKey);
-Qt::CursorShape CursorShapeOf(TCursor Cursor);
+// A built-in cursor's shape, or the picture of one of the program's own (TScreen::SetCursorImage).
+QCursor CursorShapeOf(TCursor Cursor);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons);
