@@ -265,6 +265,9 @@ public:
   void SetVertScrollPosition(int Value);
   int HorzScrollPosition() const;
   void SetHorzScrollPosition(int Value);
+  // Whether each bar shows: the children reach beyond the client area in its direction.
+  bool VertScrollBarVisible() const;
+  bool HorzScrollBarVisible() const;
   // Pixels one line of WM_VSCROLL / WM_HSCROLL moves.
   int Increment() const { return fIncrement; }
   void SetIncrement(int Value) { fIncrement = Value; }

@@ -1,7 +1,9 @@
 // The screen: the sizes of the toolkit's standard parts, which a test may pin.
 #include "UiTestEnvironment.h"
 
+#include "platform/ui/BalloonHint.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <QStyle>
@@ -81,3 +83,36 @@ TEST(EndDock, AClonedControlCarriesItsHandler) {
   EXPECT_EQ(at, QPoint(3, 4));
 }
 
+// The balloon shows once its delay has passed, at the point of the last call, and never takes the focus;
+// a stay of -1 lasts until HideHint, a stay of its own ends by itself.
+TEST(BalloonHint, ShowsAfterTheDelayWithoutTakingTheFocus) {
+  TForm form(nullptr);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  form.Show();
+  QApplication::setActiveWindow(WidgetOf(&form));
+  edit->SetFocus();
+  ASSERT_TRUE(ProcessUntil([&] { return edit->Focused(); }));
+
+  TBalloonHint balloon(nullptr);
+  balloon.SetTitle("Session log");
+  balloon.SetDescription("Events of the last days");
+  balloon.SetDelay(30);
+  EXPECT_EQ(balloon.HideAfter(), -1);
+  balloon.ShowHint(QPoint(100, 100));
+  balloon.ShowHint(QPoint(300, 200)); // starts the delay again, for the new point
+  EXPECT_FALSE(balloon.Showing()) << "not before the delay";
+  ASSERT_TRUE(ProcessUntil([&] { return balloon.Showing(); }));
+  EXPECT_EQ(balloon.BoundsRect().top(), 200);
+  EXPECT_TRUE(balloon.BoundsRect().left() <= 300 && balloon.BoundsRect().right() >= 300);
+  EXPECT_TRUE(edit->Focused()) << "the balloon leaves the focus where it was";
+  EXPECT_EQ(QApplication::activeWindow(), WidgetOf(&form));
+  balloon.HideHint();
+  EXPECT_FALSE(balloon.Showing());
+
+  balloon.SetDelay(0);
+  balloon.SetHideAfter(30);
+  balloon.ShowHint(QPoint(50, 50));
+  EXPECT_TRUE(balloon.Showing()) << "no delay: at once";
+  EXPECT_TRUE(ProcessUntil([&] { return !balloon.Showing(); }));
+}

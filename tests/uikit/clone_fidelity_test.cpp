@@ -6,7 +6,9 @@
 
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "uikit/controls/SarnAAShape.h"
@@ -271,6 +273,37 @@ std::vector<TClassRows> CloneRows() {
        {Prop<TScrollBox>("Increment", &TScrollBox::SetIncrement, &TScrollBox::Increment, 24)},
        {{"VertScrollPosition", "where the view is scrolled now"},
         {"HorzScrollPosition", "where the view is scrolled now"}}},
+      {"TDateTimePicker",
+       {Prop<TDateTimePicker>("Kind", &TDateTimePicker::SetKind, &TDateTimePicker::Kind, TDateTimeKind::dtkTime),
+        Prop<TDateTimePicker>("Format", &TDateTimePicker::SetFormat, &TDateTimePicker::Format, QString("HH:mm")),
+        Prop<TDateTimePicker>("DateTime", &TDateTimePicker::SetDateTime, &TDateTimePicker::DateTime, 12345.5),
+        Event("OnChange", &TDateTimePicker::OnChange)},
+       {}},
+      {"TTreeView",
+       {Prop<TTreeView>("Items", &TTreeView::SetItems, &TTreeView::Items, QStringList{"a", "b", "c"}),
+        Prop<TTreeView>("ItemIndex", &TTreeView::SetItemIndex, &TTreeView::ItemIndex, 2),
+        Event("OnChange", &TTreeView::OnChange)},
+       {}},
+      {"TUpDown",
+       {Prop<TUpDown>("Min", &TUpDown::SetMin, &TUpDown::Min, -5),
+        Prop<TUpDown>("Max", &TUpDown::SetMax, &TUpDown::Max, 50),
+        Prop<TUpDown>("Position", &TUpDown::SetPosition, &TUpDown::Position, 30), // after Min, Max
+        Prop<TUpDown>("Increment", &TUpDown::SetIncrement, &TUpDown::Increment, 5),
+        Event("OnClick", &TUpDown::OnClick)},
+       {{"Associate", "the associated edit stays with the original"}}},
+      {"TTrackBar",
+       {Prop<TTrackBar>("Min", &TTrackBar::SetMin, &TTrackBar::Min, -4),
+        Prop<TTrackBar>("Max", &TTrackBar::SetMax, &TTrackBar::Max, 24),
+        Prop<TTrackBar>("Position", &TTrackBar::SetPosition, &TTrackBar::Position, 12), // after Min, Max
+        Prop<TTrackBar>("Orientation", &TTrackBar::SetOrientation, &TTrackBar::Orientation,
+                        TTrackBarOrientation::trVertical),
+        Event("OnChange", &TTrackBar::OnChange)},
+       {}},
+      {"TRadioGroup",
+       {Prop<TRadioGroup>("Items", &TRadioGroup::SetItems, &TRadioGroup::Items, QStringList{"Slow", "Fast"}),
+        Prop<TRadioGroup>("ItemIndex", &TRadioGroup::SetItemIndex, &TRadioGroup::ItemIndex, 1),
+        Prop<TRadioGroup>("Columns", &TRadioGroup::SetColumns, &TRadioGroup::Columns, 2)},
+       {{"ItemText", "the Items"}}},
       {"TPanel",
        {Prop<TPanel>("BevelOuter", &TPanel::SetBevelOuter, &TPanel::BevelOuter, TPanelBevel::bvLowered),
         Prop<TPanel>("BevelInner", &TPanel::SetBevelInner, &TPanel::BevelInner, TPanelBevel::bvRaised),
@@ -408,6 +441,11 @@ const TCloneable kCloneable[] = {
     Class<TComboBox>("TComboBox"),
     Class<TListBox>("TListBox"),
     Class<TScrollBox>("TScrollBox"),
+    Class<TDateTimePicker>("TDateTimePicker"),
+    Class<TTreeView>("TTreeView"),
+    Class<TUpDown>("TUpDown"),
+    Class<TTrackBar>("TTrackBar"),
+    Class<TRadioGroup>("TRadioGroup"),
     Class<TPanel>("TPanel"),
     Class<TFlowPanel>("TFlowPanel"),
     Class<TImage>("TImage"),

@@ -367,8 +367,17 @@ void TScrollBox::AlignControls(TControl* AControl, QRect& Rect) {
   QRect extent(0, 0, 0, 0);
   for (int i = 0; i < ControlCount(); ++i)
     if (Controls(i)->Visible()) extent = extent.united(Controls(i)->BoundsRect());
-  w->widget()->resize(std::max(extent.right() + 1, w->viewport()->width()),
-                      std::max(extent.bottom() + 1, w->viewport()->height()));
+  // It fills the view that is left once the bars the children need are in; filling the view of the moment
+  // would keep a bar that is no longer needed (or bring in one that is not).
+  const QSize full = w->maximumViewportSize();
+  const int barWidth = w->verticalScrollBar()->sizeHint().width();
+  const int barHeight = w->horizontalScrollBar()->sizeHint().height();
+  const QSize needed(extent.right() + 1, extent.bottom() + 1);
+  bool vertical = needed.height() > full.height();
+  const bool horizontal = needed.width() > full.width() - (vertical ? barWidth : 0);
+  vertical = needed.height() > full.height() - (horizontal ? barHeight : 0);
+  w->widget()->resize(std::max(needed.width(), full.width() - (vertical ? barWidth : 0)),
+                      std::max(needed.height(), full.height() - (horizontal ? barHeight : 0)));
 }
 
 int TScrollBox::VertScrollPosition() const {
@@ -387,6 +396,16 @@ int TScrollBox::HorzScrollPosition() const {
 
 void TScrollBox::SetHorzScrollPosition(int Value) {
   if (auto* w = WidgetOf<QScrollArea>(this)) w->horizontalScrollBar()->setValue(Value);
+}
+
+bool TScrollBox::VertScrollBarVisible() const {
+  auto* w = WidgetOf<QScrollArea>(this);
+  return w && w->verticalScrollBar()->isVisibleTo(w);
+}
+
+bool TScrollBox::HorzScrollBarVisible() const {
+  auto* w = WidgetOf<QScrollArea>(this);
+  return w && w->horizontalScrollBar()->isVisibleTo(w);
 }
 
 void TScrollBox::ScrollInView(TControl* AControl) {
