@@ -3,6 +3,7 @@
 
 #include "foundation/regconfig/RegConfig.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -59,8 +60,9 @@ void TXlate::Xlate(TComponent* Component, TForm* Form) {
   if (auto* dialog = dynamic_cast<TOpenDialog*>(Component)) dialog->SetTitle(Xlate(dialog->Name() + ".Title", dialog->Title()));
 
   if (auto* control = dynamic_cast<TControl*>(Component)) {
-    // The text of an edit or combo box is the user's.
-    if (!dynamic_cast<TCustomEdit*>(control) && !dynamic_cast<TComboBox*>(control) && !ExcludeList.contains(control))
+    // The text of an edit, a combo box or a date-time picker is the user's.
+    if (!dynamic_cast<TCustomEdit*>(control) && !dynamic_cast<TComboBox*>(control) &&
+        !dynamic_cast<TDateTimePicker*>(control) && !ExcludeList.contains(control))
       control->SetCaption(Xlate(key, control->Caption()));
     control->SetHint(Xlate(key + ".Hint", control->Hint()));
   }

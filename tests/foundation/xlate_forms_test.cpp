@@ -1,25 +1,17 @@
 #include "foundation/xlate/Xlate.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
-#include "platform/ui/TextRoles.h"
 #include "tests/platform/UiTestEnvironment.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-class TItemsBox : public TWinControl, public IItemTexts {
-public:
-  using TWinControl::TWinControl;
-  QStringList items;
-  int ItemTextCount() const override { return items.size(); }
-  QString ItemText(int i) const override { return items[i]; }
-  void SetItemText(int i, const QString& t) override { items[i] = t; }
-};
 
 template <class T> T* make(TComponent* owner, TWinControl* parent, const QString& name, const QString& caption) {
   auto* c = new T(owner);
@@ -42,6 +34,7 @@ protected:
 <ITEM COMPONENT="fMain.pnlKeep" BASE="Keep" de-DE="Behalten" fr-FR="Garder"/>
 <ITEM COMPONENT="fMain.btnInner" BASE="Inner" de-DE="Innen" fr-FR="Dedans"/>
 <ITEM COMPONENT="fMain.edtName" BASE="Name" de-DE="Name-DE" fr-FR="Nom"/>
+<ITEM COMPONENT="fMain.dtpWhen" BASE="When" de-DE="Wann" fr-FR="Quand"/>
 <ITEM COMPONENT="fMain.rgKind" BASE="Movie" de-DE="Film" fr-FR="Film-FR"/>
 <ITEM COMPONENT="fMain.alMain" BASE="Play" de-DE="Abspielen" fr-FR="Jouer"/>
 <ITEM COMPONENT="fMain.alMain.Hint" BASE="Plays" de-DE="Spielt" fr-FR="Joue"/>
@@ -59,8 +52,9 @@ protected:
     keep->SetTag(99);
     inner = make<TWinControl>(keep, keep, "btnInner", "Inner");
     edit = make<TEdit>(form, form, "edtName", "Name");
-    kind = make<TItemsBox>(form, form, "rgKind", "");
-    kind->items = {"Movie", "Picture"};
+    when = make<TDateTimePicker>(form, form, "dtpWhen", "When");
+    kind = make<TRadioGroup>(form, form, "rgKind", "");
+    kind->SetItems({"Movie", "Picture"});
     actions = make<TActionList>(form, nullptr, "alMain", "");
     play = new TAction(form);
     play->SetName("actPlay");
@@ -80,15 +74,16 @@ protected:
   void TearDown() override { Free(form); }
 
   QStringList texts() const {
-    return {form->Caption(), open->Caption(), open->Hint(), keep->Caption(), inner->Caption(), edit->Caption(),
-            kind->items[0], play->Caption(), play->Hint(), close->Caption(), dialog->Title()};
+    return {form->Caption(), open->Caption(),  open->Hint(),    keep->Caption(), inner->Caption(), edit->Caption(),
+            when->Caption(), kind->Items()[0], play->Caption(), play->Hint(),    close->Caption(), dialog->Title()};
   }
 
   QTemporaryDir dir;
   TForm* form;
   TWinControl *open, *keep, *inner;
   TEdit* edit;
-  TItemsBox* kind;
+  TDateTimePicker* when;
+  TRadioGroup* kind;
   TActionList* actions;
   TAction* play;
   TPopupMenu* menu;
@@ -100,8 +95,8 @@ protected:
 TEST_F(XlateFormsTest, TranslatesTheTreeInPlaceAndKeepsExclusions) {
   xlate->SetLocale("de-DE");
   xlate->Xlate(form);
-  const QStringList expected{"Haupt", "Offnen", "Offnet eine Datei", "Keep", "Inner", "Name",
-                             "Film", "Abspielen", "Spielt", "Schliessen", "Bild offnen"};
+  const QStringList expected{"Haupt", "Offnen", "Offnet eine Datei", "Keep",   "Inner",      "Name",
+                             "When",  "Film",   "Abspielen",         "Spielt", "Schliessen", "Bild offnen"};
   EXPECT_EQ(texts(), expected);
 }
 
@@ -111,11 +106,13 @@ TEST_F(XlateFormsTest, SwitchingTheLocaleTwiceLeavesTheSecondLanguage) {
   xlate->SetLocale("fr-FR");
   xlate->SetLocale("de-DE");
   xlate->SetLocale("fr-FR");
-  const QStringList expected{"Principal", "Ouvrir", "Ouvre un fichier", "Keep", "Inner", "Name",
-                             "Film-FR", "Jouer", "Joue", "Fermer", "Ouvrir une image"};
+  const QStringList expected{
+      "Principal", "Ouvrir", "Ouvre un fichier", "Keep", "Inner", "Name", "When", "Film-FR", "Jouer",
+      "Joue",      "Fermer", "Ouvrir une image"};
   EXPECT_EQ(texts(), expected);
   xlate->SetLocale("en-GB"); // no translations: the base texts come back
-  const QStringList base{"Main", "Open", "Opens a file", "Keep", "Inner", "Name", "Movie", "Play", "Plays", "Close", "Open a picture"};
+  const QStringList base{"Main", "Open",  "Opens a file", "Keep",  "Inner", "Name",
+                         "When", "Movie", "Play",         "Plays", "Close", "Open a picture"};
   EXPECT_EQ(texts(), base);
 }
 
