@@ -33,6 +33,7 @@ protected:
     client->fDataFolder = Folder("data");
     client->NotifyRequest([this](TUpdateNotify n) {
       seen.push_back(n);
+      if (n == unTaskChange) tasks.push_back(client->getTask());
       if (onNotify) onNotify(n);
     });
   }
@@ -51,6 +52,16 @@ protected:
     client->setTask(task, userInitiated);
     return PumpUntil([&] { return Saw(n); });
   }
+  // Runs one task and waits until the worker has finished it and is idle.
+  bool RunToIdle(TThreadTask task, bool userInitiated = false) {
+    seen.clear();
+    tasks.clear();
+    client->setTask(task, userInitiated);
+    return PumpUntil([&] {
+      const auto started = std::find(tasks.begin(), tasks.end(), task);
+      return started != tasks.end() && std::find(started, tasks.end(), ttNoTask) != tasks.end();
+    });
+  }
   QStringList Descriptions() {
     std::lock_guard lock(client->ListMonitor());
     QStringList result;
@@ -62,5 +73,6 @@ protected:
   QTemporaryDir root;
   std::unique_ptr<TUpdate> client;
   std::vector<TUpdateNotify> seen;
+  std::vector<TThreadTask> tasks; // the worker's task at each unTaskChange
   std::function<void(TUpdateNotify)> onNotify;
 };

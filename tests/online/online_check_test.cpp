@@ -1,10 +1,8 @@
 // The online check against the loopback stand-in: replies, new and withdrawn updates, redirects and
 // the fields a server may send.
-#include "StandInServer.h"
-#include "UpdateClientFixture.h"
+#include "UpdateServerFixture.h"
 #include "foundation/updatefiles/UpdateFiles.h"
 #include "foundation/winhelpers/WinHelpers.h"
-#include "platform/net/HttpTrust.h"
 
 #include <QFile>
 
@@ -21,21 +19,8 @@ QByteArray Description(const QString& date, const QString& fileURL, const QStrin
       .toUtf8();
 }
 
-class OnlineCheck : public UpdateClientFixture {
+class OnlineCheck : public UpdateServerFixture {
 protected:
-  void SetUp() override {
-    UpdateClientFixture::SetUp();
-    SetExtraCAFile(TStandInServer::CAFile());
-    client->ProductData.SetValues(QStringLiteral("HTTPRequest"), server.URL("/check"));
-    client->ProductData.SetValues(QStringLiteral("pn"), QStringLiteral("Velmora"));
-    client->fExpandPath = [this](const QString& s) {
-      return QString(s).replace(QStringLiteral("%basepath%"), Folder("data"));
-    };
-  }
-  void TearDown() override {
-    UpdateClientFixture::TearDown();
-    SetExtraCAFile(QString());
-  }
   TUpdateState Check(const TStandInReply& reply, bool userInitiated = false) {
     server.Serve("/check", reply);
     EXPECT_TRUE(RunUntil(ttCheckOnlineUpdates, unStateChanged, userInitiated));
@@ -47,7 +32,6 @@ protected:
   QString UpdateFile(const QString& date) const {
     return QDir(Folder("updates")).filePath(QStringLiteral("Velmora1.1") + date + QStringLiteral(".upd"));
   }
-  TStandInServer server;
 };
 
 TEST_F(OnlineCheck, RepliesDecideTheState) {

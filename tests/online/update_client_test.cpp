@@ -126,10 +126,8 @@ TEST_F(UpdateClientFixture, DeleteImmediatelyStaysInsideTheFolders) {
 }
 
 TEST_F(UpdateClientFixture, OfTwoWaitingRequestsTheSecondRuns) {
-  std::vector<TThreadTask> tasks;
   bool requested = false;
   onNotify = [&](TUpdateNotify n) {
-    if (n == unTaskChange) tasks.push_back(client->getTask());
     // The worker waits for this call: neither request can be taken before both are made.
     if (n == unCheckedLocal && !requested) {
       requested = true;
