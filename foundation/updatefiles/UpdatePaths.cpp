@@ -38,6 +38,7 @@ QString ConfineUpdatePath(const QString& path, const QString& programFolder, con
   QStringList rest;
   QString existing = native;
   while (!QFileInfo::exists(existing)) {
+    if (QFileInfo(existing).isSymLink()) Refuse(path, "symbolic link"); // one that leads nowhere yet
     rest.prepend(QFileInfo(existing).fileName());
     existing = QFileInfo(existing).path();
   }

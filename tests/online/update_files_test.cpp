@@ -90,6 +90,7 @@ protected:
     QDir().mkpath(root.filePath(QStringLiteral("outside")));
     QFile::link(root.filePath(QStringLiteral("outside")), data + QStringLiteral("/escape"));
     QFile::link(root.filePath(QStringLiteral("outside/x")), data + QStringLiteral("/link"));
+    QFile::link(root.filePath(QStringLiteral("outside/later")), data + QStringLiteral("/dangling"));
   }
   QTemporaryDir root;
   QString program, data;
@@ -112,6 +113,7 @@ TEST_F(UpdatePaths, DestinationsStayInsideTheProgramAndDataFolders) {
       {data + QStringLiteral("X/a"), false}, // a sibling whose name begins like the folder
       {data + QStringLiteral("/escape/a"), false},
       {data + QStringLiteral("/link"), false},
+      {data + QStringLiteral("/dangling/a"), false},
       {QStringLiteral("C:") + dataWin + QStringLiteral("\\a"), false},
       {QStringLiteral("sub/a.qvn"), false},
       {QString(), false},
