@@ -42,6 +42,18 @@ protected:
     client->us = usCheckComplete;
     ASSERT_TRUE(RunToIdle(ttDownloadUpdates));
   }
+  // Starts the download of a file whose transfer stops after four bytes; true once it has stalled there.
+  bool StartStalled() {
+    TStandInReply slow = TStandInReply::Status(200, "OK", kContent);
+    slow.stallAfter = 4;
+    server.Serve("/f/x.bin", slow);
+    List(server.URL("/f/x.bin"));
+    client->us = usCheckComplete;
+    seen.clear();
+    tasks.clear();
+    client->setTask(ttDownloadUpdates, false);
+    return PumpUntil([&] { return server.WaitForStall(0); });
+  }
   QString Mark() const {
     TXML doc;
     ReadUpdateXML(doc, updateFile);
@@ -128,15 +140,7 @@ TEST_F(Download, FilesElsewhereGetNoCredentials) {
 }
 
 TEST_F(Download, StoppingKeepsThePartialFile) {
-  TStandInReply slow = TStandInReply::Status(200, "OK", kContent);
-  slow.stallAfter = 4;
-  server.Serve("/f/x.bin", slow);
-  List(server.URL("/f/x.bin"));
-  client->us = usCheckComplete;
-  seen.clear();
-  tasks.clear();
-  client->setTask(ttDownloadUpdates, false);
-  ASSERT_TRUE(PumpUntil([&] { return server.WaitForStall(0); }));
+  ASSERT_TRUE(StartStalled());
   client->StopDownload();
   ASSERT_TRUE(PumpUntil([&] { return !tasks.empty() && tasks.back() == ttNoTask; }));
   EXPECT_EQ(client->us, usTerminated);
@@ -161,13 +165,7 @@ TEST_F(Download, ATaskArrivingBeforeVerificationEndsTheRunLikeAStop) {
 }
 
 TEST_F(Download, DestroyingTheClientDuringAStalledRead) {
-  TStandInReply slow = TStandInReply::Status(200, "OK", kContent);
-  slow.stallAfter = 4;
-  server.Serve("/f/x.bin", slow);
-  List(server.URL("/f/x.bin"));
-  client->us = usCheckComplete;
-  client->setTask(ttDownloadUpdates, false);
-  ASSERT_TRUE(PumpUntil([&] { return server.WaitForStall(0); }));
+  ASSERT_TRUE(StartStalled());
   client.reset(); // aborts the transfer and waits for the worker
   EXPECT_EQ(TargetBytes(), "0123");
 }
