@@ -42,7 +42,7 @@ protected:
     client->us = usCheckComplete;
     ASSERT_TRUE(RunToIdle(ttDownloadUpdates));
   }
-  // Starts the download of a file whose transfer stops after four bytes; true once it has stalled there.
+  // Starts the download of a file whose transfer stops after four bytes; true once they are written.
   bool StartStalled() {
     TStandInReply slow = TStandInReply::Status(200, "OK", kContent);
     slow.stallAfter = 4;
@@ -52,7 +52,7 @@ protected:
     seen.clear();
     tasks.clear();
     client->setTask(ttDownloadUpdates, false);
-    return PumpUntil([&] { return server.WaitForStall(0); });
+    return PumpUntil([&] { return server.WaitForStall(0) && client->fCurrentProgress == 4; });
   }
   QString Mark() const {
     TXML doc;
