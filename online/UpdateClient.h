@@ -56,8 +56,6 @@ enum TUpdateState {
   usElevationRequired
 };
 
-enum TUpdatePrompt { upAlways, upIfUpdates, upNever };
-
 using TUpdateNotifyMethod = std::function<void(TUpdateNotify)>;
 using TStringFunction = std::function<QString(const QString&)>;
 
@@ -155,7 +153,6 @@ public:
   std::atomic<bool> fCeased{false};
   bool fDebug = false;
   QString fDebugString;
-  bool fCloseRequested = false;
 
   // Progress of the running download, written by the worker, read after unProgress.
   std::atomic<int64_t> fCurrentFileSize{0}, fCurrentProgress{0}, fCurrentFilesSize{0}, fCurrentProgressComplete{0};
