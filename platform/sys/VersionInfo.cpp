@@ -2,6 +2,19 @@
 
 #include <QFileInfo>
 
+// The four numbers, in a note of their own, so that another program reads a program file's version
+// without running it (ReadProgramFileVersion).
+#define VELMORA_TEXT_OF(x) #x
+#define VELMORA_TEXT(x) VELMORA_TEXT_OF(x)
+asm(".pushsection .note.velmora.version,\"a\",@note\n"
+    ".balign 4\n"
+    ".long 8\n.long 8\n.long 1\n"
+    ".asciz \"Velmora\"\n"
+    ".balign 4\n"
+    ".short " VELMORA_TEXT(VELMORA_VERSION_MAJOR) "," VELMORA_TEXT(VELMORA_VERSION_MINOR) "," VELMORA_TEXT(
+        VELMORA_VERSION_RELEASE) "," VELMORA_TEXT(VELMORA_VERSION_BUILD) "\n"
+                                                                         ".popsection\n");
+
 TFileVersion BuildFileVersion() {
   return {VELMORA_VERSION_MAJOR, VELMORA_VERSION_MINOR, VELMORA_VERSION_RELEASE, VELMORA_VERSION_BUILD};
 }

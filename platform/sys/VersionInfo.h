@@ -15,6 +15,9 @@ struct TFileVersion {
 };
 
 TFileVersion BuildFileVersion();
+// The version recorded in a program file built here (its ".note.velmora.version" note), read without
+// running it; all zero when the file has no such note or is no ELF file.
+TFileVersion ReadProgramFileVersion(const QString& path);
 
 // Name=value lines: CompanyName, ProductName, FileDescription, FileVersion, ProductVersion,
 // LegalCopyright, InternalName and OriginalFilename (the last two from the program file's name).

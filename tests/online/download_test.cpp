@@ -1,0 +1,173 @@
+// The download against the loopback stand-in: resuming, answers of the server, verification, stopping.
+#include "UpdateServerFixture.h"
+#include "foundation/updatefiles/UpdateFiles.h"
+#include "platform/net/FileDigest.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+namespace {
+
+const QByteArray kContent = "0123456789";
+const QString kStem = QStringLiteral("Velmora1.120261214000000");
+
+class Download : public UpdateServerFixture {
+protected:
+  // Lists one update whose file is served at path (empty md5: the file has none).
+  void List(const QString& url, const QString& md5 = Md5(kContent)) {
+    const QString md5Attribute = md5.isEmpty() ? QString() : QStringLiteral(" MD5=\"%1\"").arg(md5);
+    updateFile = WriteUpdate(kStem + ".upd",
+                             QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"1.1\" DATE=\"20261214000000\">"
+                                            "<DESCRIPTION>A: x</DESCRIPTION><FILE URL=\"%1\" DESTINATION=\"%2\" "
+                                            "FILESIZE=\"10\"%3/></UPDATE>")
+                                 .arg(url, Folder("data") + "/x.bin", md5Attribute));
+    ASSERT_TRUE(RunUntil(ttCheckLocalUpdates, unCheckedLocal));
+  }
+  static QString Md5(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+  }
+  QString Target() const { return QDir(Folder("updates")).filePath(kStem + "/x.bin"); }
+  void Partial(const QByteArray& bytes) const {
+    QDir().mkpath(QFileInfo(Target()).path());
+    QFile f(Target());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QByteArray TargetBytes() const {
+    QFile f(Target());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  // Runs the download until the worker is idle again.
+  void Run() {
+    client->us = usCheckComplete;
+    ASSERT_TRUE(RunToIdle(ttDownloadUpdates));
+  }
+  // Starts the download of a file whose transfer stops after four bytes; true once they are written.
+  bool StartStalled() {
+    TStandInReply slow = TStandInReply::Status(200, "OK", kContent);
+    slow.stallAfter = 4;
+    server.Serve("/f/x.bin", slow);
+    List(server.URL("/f/x.bin"));
+    client->us = usCheckComplete;
+    seen.clear();
+    tasks.clear();
+    client->setTask(ttDownloadUpdates, false);
+    return PumpUntil([&] { return server.WaitForStall(0) && client->fCurrentProgress == 4; });
+  }
+  QString Mark() const {
+    TXML doc;
+    ReadUpdateXML(doc, updateFile);
+    const TXMLElement* status = UpdateRoot(doc)->GetFirstElementByName("STATUS");
+    return status ? status->GetAttribute("DOWNLOADED") : QString();
+  }
+  QString updateFile;
+};
+
+TEST_F(Download, AnswersOfTheServer) {
+  struct {
+    const char* name;
+    QByteArray partial;
+    TStandInReply reply;
+    TUpdateState state;
+    QByteArray target;
+    const char* range;
+  } cases[] = {
+      {"whole", {}, TStandInReply::Status(200, "OK", kContent), usCheckComplete, kContent, ""},
+      {"resumed with 206", "01234", TStandInReply::Status(200, "OK", kContent), usCheckComplete, kContent, "bytes=5-"},
+      {"200 to a range", "01234",
+       [] {
+         TStandInReply r = TStandInReply::Status(200, "OK", kContent);
+         r.honourRange = false;
+         return r;
+       }(),
+       usCheckComplete, kContent, "bytes=5-"},
+      {"larger fetched whole", "0123456789AB", TStandInReply::Status(200, "OK", kContent), usCheckComplete, kContent,
+       ""},
+      {"416", "01234", TStandInReply::Status(200, "OK", "01234"), usServerErrorRetry, "<missing>", "bytes=5-"},
+      {"503", "01234", TStandInReply::Status(503, "Unavailable"), usServerErrorRetry, "01234", "bytes=5-"},
+      {"404", {}, TStandInReply::Status(404, "Not Found", "error page"), usCheckComplete, "<missing>", ""},
+      {"bad digest", {}, TStandInReply::Status(200, "OK", "0123456780"), usServerErrorRetry, "<missing>", ""},
+      {"cut short",
+       {},
+       [] {
+         TStandInReply r = TStandInReply::Status(200, "OK", kContent);
+         r.cutAfter = 4;
+         return r;
+       }(),
+       usServerErrorRetry,
+       "<missing>",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray path = "/f/" + QByteArray(c.name).replace(' ', '_') + "/x.bin";
+    server.Serve(path, c.reply);
+    List(server.URL(QString::fromLatin1(path)));
+    QFile::remove(Target());
+    if (!c.partial.isEmpty()) Partial(c.partial);
+    Run();
+    EXPECT_EQ(client->us, c.state);
+    EXPECT_EQ(TargetBytes(), c.target);
+    EXPECT_EQ(Mark(), c.target == kContent ? QStringLiteral("Y") : QString());
+    EXPECT_EQ(Saw(unUpdatesDownloaded), c.state == usCheckComplete);
+    const TStandInRequest sent = server.RequestsTo(path).value(0);
+    EXPECT_EQ(sent.headers.value("range"), c.range);
+    EXPECT_TRUE(sent.headers.contains("authorization")); // the file lies on the update server
+  }
+}
+
+TEST_F(Download, AFileInPlaceIsNotFetchedAgainAndAFileWithoutDigestNotAtAll) {
+  server.Serve("/f/x.bin", TStandInReply::Status(200, "OK", kContent));
+  List(server.URL("/f/x.bin"));
+  Partial(kContent);
+  Run();
+  EXPECT_EQ(Mark(), "Y");
+  List(server.URL("/f/x.bin"), QString());
+  QFile::remove(Target());
+  Run();
+  EXPECT_EQ(Mark(), "");
+  EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+TEST_F(Download, FilesElsewhereGetNoCredentials) {
+  TStandInServer other;
+  other.Serve("/f/x.bin", TStandInReply::Status(200, "OK", kContent));
+  List(other.URL("/f/x.bin"));
+  Run();
+  EXPECT_EQ(Mark(), "Y");
+  ASSERT_EQ(other.Requests().size(), 1);
+  EXPECT_FALSE(other.Requests()[0].headers.contains("authorization"));
+}
+
+TEST_F(Download, StoppingKeepsThePartialFile) {
+  ASSERT_TRUE(StartStalled());
+  client->StopDownload();
+  ASSERT_TRUE(PumpUntil([&] { return !tasks.empty() && tasks.back() == ttNoTask; }));
+  EXPECT_EQ(client->us, usTerminated);
+  EXPECT_EQ(TargetBytes(), "0123");
+  EXPECT_EQ(Mark(), "");
+}
+
+TEST_F(Download, ATaskArrivingBeforeVerificationEndsTheRunLikeAStop) {
+  server.Serve("/f/x.bin", TStandInReply::Status(200, "OK", kContent));
+  List(server.URL("/f/x.bin"));
+  onNotify = [&](TUpdateNotify n) {
+    if (n == unProgress && client->fCurrentProgress == kContent.size()) client->setTask(ttCheckLocalUpdates, false);
+  };
+  client->us = usCheckComplete;
+  seen.clear();
+  client->setTask(ttDownloadUpdates, false);
+  ASSERT_TRUE(PumpUntil([&] { return Saw(unCheckedLocal); }));
+  EXPECT_EQ(client->us, usTerminated);
+  EXPECT_EQ(TargetBytes(), kContent);
+  EXPECT_EQ(Mark(), "");
+  EXPECT_FALSE(Saw(unUpdatesDownloaded));
+}
+
+TEST_F(Download, DestroyingTheClientDuringAStalledRead) {
+  ASSERT_TRUE(StartStalled());
+  client.reset(); // aborts the transfer and waits for the worker
+  EXPECT_EQ(TargetBytes(), "0123");
+}
+
+} // namespace

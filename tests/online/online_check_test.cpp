@@ -1,0 +1,161 @@
+// The online check against the loopback stand-in: replies, new and withdrawn updates, redirects and
+// the fields a server may send.
+#include "UpdateServerFixture.h"
+#include "foundation/updatefiles/UpdateFiles.h"
+#include "foundation/winhelpers/WinHelpers.h"
+
+#include <QFile>
+
+namespace {
+
+const QString kDate = QStringLiteral("20261214000000");
+
+// Each description is told apart by the date's last digit, the character before its ":".
+QByteArray Description(const QString& date, const QString& fileURL, const QString& destination) {
+  return QStringLiteral(
+             "<UPDATE PRODUCT=\"Velmora\" VERSION=\"1.1\" DATE=\"%1\"><DESCRIPTION>Update %1: data</DESCRIPTION>"
+             "<FILE URL=\"%2\" DESTINATION=\"%3\" FILESIZE=\"3\" MD5=\"00\"/></UPDATE>")
+      .arg(date, fileURL, destination)
+      .toUtf8();
+}
+
+class OnlineCheck : public UpdateServerFixture {
+protected:
+  TUpdateState Check(const TStandInReply& reply, bool userInitiated = false) {
+    server.Serve("/check", reply);
+    EXPECT_TRUE(RunUntil(ttCheckOnlineUpdates, unStateChanged, userInitiated));
+    return client->us;
+  }
+  QString Line(const QString& product, const QString& date, const QString& address) const {
+    return product + QStringLiteral("!1.1!") + date + u'!' + address;
+  }
+  QString UpdateFile(const QString& date) const {
+    return QDir(Folder("updates")).filePath(QStringLiteral("Velmora1.1") + date + QStringLiteral(".upd"));
+  }
+};
+
+TEST_F(OnlineCheck, RepliesDecideTheState) {
+  struct {
+    int status;
+    const char* body;
+    bool userInitiated;
+    TUpdateState expected;
+  } cases[] = {
+      {200, "", false, usNoneAvailable},
+      {200, "# note\r\n<html>\r\na!b\nVelmora!1.1!20261214000000\r\n", false, usNoneAvailable},
+      {200, "0", false, usServerError},
+      {200, "0\r\nVelmora!1.1!20261214000000!/desc.xml", false, usServerError},
+      {200, "#note<BR/>0<br>x", false, usServerError},
+      {250, "", false, usNoneAvailable},
+      {251, "", false, usServerErrorRetry},
+      {251, "", true, usServerError},
+      {500, "", false, usServerErrorRetry},
+      {401, "", true, usServerError},
+  };
+  for (const auto& c : cases) {
+    client->us = usNotSet;
+    EXPECT_EQ(Check(TStandInReply::Status(c.status, "X", c.body), c.userInitiated), c.expected) << c.body << c.status;
+  }
+  const TStandInRequest sent = server.RequestsTo("/check").value(0);
+  EXPECT_EQ(sent.target, "/check?vr=" + GetProgramVersion(QStringLiteral("111")).toUtf8() + "&pn=Velmora&fn=U");
+  EXPECT_TRUE(server.RequestsTo("/desc.xml").isEmpty());
+}
+
+TEST_F(OnlineCheck, NewUpdatesAreStoredWithResolvedAddressesAndConfinedDestinations) {
+  server.Serve("/d/u.xml", TStandInReply::Status(200, "OK", Description(kDate, "files/x.bin", "%basepath%\\x.bin")));
+  server.Serve("/d/abs.xml",
+               TStandInReply::Status(200, "OK", Description("20261214000005", "/x.bin", "%basepath%/sub/y.bin")));
+  server.Serve("/d/out.xml",
+               TStandInReply::Status(200, "OK", Description("20261214000006", "x.bin", "%basepath%\\..\\x.bin")));
+  const QString reply = Line("Velmora", kDate, "/d/u.xml") + "\r\n" + Line("Velmora", "20261214000005", "/d/abs.xml") +
+                        "\r\n" + Line("Velmora", "20261214000006", "/d/out.xml");
+  EXPECT_EQ(Check(TStandInReply::Status(200, "OK", reply.toUtf8())), usCheckComplete);
+  EXPECT_EQ(Descriptions(), QStringList({"Update 20261214000000: data", "Update 20261214000005: data"}));
+  EXPECT_FALSE(QFile::exists(UpdateFile("20261214000006")));
+  TXML stored;
+  ReadUpdateXML(stored, UpdateFile(kDate));
+  const TXMLElement* file = UpdateRoot(stored)->GetFirstElementByName("FILE");
+  EXPECT_EQ(file->GetAttribute("URL"), server.URL("/d/files/x.bin"));
+  const QString data = QFileInfo(Folder("data")).canonicalFilePath();
+  EXPECT_EQ(file->GetAttribute("DESTINATION"), QString(data + "/x.bin").replace('/', '\\'));
+  ReadUpdateXML(stored, UpdateFile("20261214000005"));
+  EXPECT_EQ(UpdateRoot(stored)->GetFirstElementByName("FILE")->GetAttribute("URL"), server.URL("/x.bin"));
+  // Credentials went to the update server with each description.
+  EXPECT_TRUE(server.RequestsTo("/d/u.xml").value(0).headers.contains("authorization"));
+  EXPECT_FALSE(server.RequestsTo("/check").value(0).headers.contains("authorization"));
+}
+
+TEST_F(OnlineCheck, FieldsThatCouldNameAFileElsewhereAreRefused) {
+  server.Serve("/d/u.xml", TStandInReply::Status(200, "OK", Description(kDate, "x.bin", "%basepath%\\x.bin")));
+  const QString reply = Line("../Velmora", kDate, "/d/u.xml") + "\n" + Line("Velmora", "2026", "/d/u.xml") + "\n" +
+                        "Velmora!1.1/..!" + kDate + "!/d/u.xml\n" + Line("Velmora", kDate + "0", "/d/u.xml");
+  EXPECT_EQ(Check(TStandInReply::Status(200, "OK", reply.toUtf8())), usNoNewAvailable);
+  EXPECT_TRUE(server.RequestsTo("/d/u.xml").isEmpty());
+  EXPECT_TRUE(QDir(Folder("updates")).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(root.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(OnlineCheck, KnownUpdatesStayCurrentOrAreWithdrawn) {
+  const auto local = [&](const QString& date, const QString& status) {
+    WriteTextFile(UpdateFile(date), QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"1.1\" DATE=\"%1\">"
+                                                   "<DESCRIPTION>Update %1: x</DESCRIPTION><STATUS %2/>"
+                                                   "<FILE DESTINATION=\"/nowhere/x\" MD5=\"00\"/></UPDATE>")
+                                        .arg(date, status));
+  };
+  local("20260101000001", "");
+  local("20260201000002", "INSTALLED=\"Y\"");
+  local("20260301000000", "");
+  const QString reply = Line("Velmora", "20260301000000", "/d/never.xml");
+  Check(TStandInReply::Status(200, "OK", reply.toUtf8()));
+  EXPECT_FALSE(QFile::exists(UpdateFile("20260101000001")));
+  EXPECT_TRUE(QFile::exists(UpdateFile("20260201000002")));
+  EXPECT_TRUE(QFile::exists(UpdateFile("20260301000000")));
+  EXPECT_TRUE(server.RequestsTo("/d/never.xml").isEmpty());
+  std::lock_guard lock(client->ListMonitor());
+  ASSERT_EQ(client->AvailableUpdates().size(), 2u);
+  EXPECT_EQ(UpdateRoot(*client->AvailableUpdates()[1].document)->GetAttribute("ISCURRENT"), "Y");
+  EXPECT_EQ(client->auTotalCount, 2);
+}
+
+TEST_F(OnlineCheck, ARedirectedDescriptionIsAskedAgainAtItsOriginOnly) {
+  TStandInServer other;
+  server.Serve("/d/moved.xml", TStandInReply::Redirect(server.URL("/e/u.xml")));
+  server.Serve("/e/u.xml", TStandInReply::Status(200, "OK", Description(kDate, "x.bin", "%basepath%\\x.bin")));
+  server.Serve("/d/away.xml", TStandInReply::Redirect(other.URL("/e/v.xml")));
+  other.Serve("/e/v.xml",
+              TStandInReply::Status(200, "OK", Description("20261214000005", "y.bin", "%basepath%\\y.bin")));
+  const QString reply =
+      Line("Velmora", kDate, "/d/moved.xml") + "\n" + Line("Velmora", "20261214000005", "/d/away.xml");
+  EXPECT_EQ(Check(TStandInReply::Status(200, "OK", reply.toUtf8())), usCheckComplete);
+  const QList<TStandInRequest> same = server.RequestsTo("/e/u.xml");
+  ASSERT_EQ(same.size(), 2);
+  EXPECT_EQ(same[0].headers.value("authorization"), same[1].headers.value("authorization"));
+  EXPECT_FALSE(same[1].headers.value("authorization").isEmpty());
+  const QList<TStandInRequest> elsewhere = other.Requests();
+  ASSERT_EQ(elsewhere.size(), 1); // followed once, never asked again
+  EXPECT_FALSE(elsewhere[0].headers.contains("authorization"));
+  // Relative files resolve against the final address.
+  TXML stored;
+  ReadUpdateXML(stored, UpdateFile(kDate));
+  EXPECT_EQ(UpdateRoot(stored)->GetFirstElementByName("FILE")->GetAttribute("URL"), server.URL("/e/x.bin"));
+  ReadUpdateXML(stored, UpdateFile("20261214000005"));
+  EXPECT_EQ(UpdateRoot(stored)->GetFirstElementByName("FILE")->GetAttribute("URL"), other.URL("/e/y.bin"));
+}
+
+TEST_F(OnlineCheck, AnUnreachableServerLeavesTheStateAlone) {
+  int port;
+  {
+    TStandInServer gone;
+    port = gone.Port();
+  }
+  client->ProductData.SetValues(QStringLiteral("HTTPRequest"), QStringLiteral("https://127.0.0.1:%1/check").arg(port));
+  client->us = usAvailable;
+  seen.clear();
+  client->setTask(ttCheckOnlineUpdates, true);
+  ASSERT_TRUE(PumpUntil([&] { return std::count(seen.begin(), seen.end(), unTaskChange) == 2; }));
+  EXPECT_FALSE(Saw(unStateChanged));
+  EXPECT_FALSE(Saw(unCheckedOnline));
+  EXPECT_EQ(client->us, usAvailable);
+}
+
+} // namespace
