@@ -4,7 +4,6 @@
 #include "platform/ui/Controls.h"
 
 #include <QImage>
-#include <QRegion>
 #include <QStringList>
 #include <functional>
 
@@ -76,8 +75,6 @@ public:
   void SetActiveControl(TWinControl* Value);
   bool Active() const;
   TDisplayMonitor Monitor() const;
-  // The window's shape: only the region is drawn and takes the mouse; an empty region resets it.
-  void SetRegion(const QRegion& Region);
 
   bool Showing() const override { return Visible(); }
   void Close();
@@ -142,7 +139,6 @@ private:
   TModalResult fModalResult = mrNone;
   QEventLoop* fModalLoop = nullptr;
   TWinControl* fActiveControl = nullptr;
-  QRegion fRegion;
 };
 
 // What the application's hint event may change before a hint shows.
