@@ -3,6 +3,7 @@
 #include "uikit/controls/CaptionBoxShape.h"
 #include "uikit/controls/SarnDropdownBox.h"
 
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/graphics/Bitmap.h"
 
 namespace {
@@ -226,4 +227,22 @@ TEST_F(DropdownBox, RequestedSizeStepsTheCaptionFontDown) {
     EXPECT_EQ(size, QSize(caption.width() + box->Button()->Width() + 12,
                           std::max(caption.height(), box->Button()->Height())));
   }
+}
+
+TEST_F(DropdownBox, ATallPanelScrollsWithinTheFormAndKeepsOneLine) {
+  OverrideSystemMetric(SM_CXVSCROLL, 17);
+  box->SetDropdownData("1\n2\n3\n4\n5\n6\n7\n8");
+  const int line = Measure("hj").height();
+  struct Case {
+    int formHeight, panelHeight;
+  } cases[] = {{80, 80 - 30 - 10}, {41 + line, line + 1}, {40 + line, line}, {39 + line, line}};
+  for (const Case& c : cases) {
+    form.SetHeight(c.formHeight);
+    ASSERT_EQ(form.Height(), c.formHeight);
+    box->SetDropdown(true);
+    EXPECT_EQ(box->Panel()->Height(), c.panelHeight) << c.formHeight;
+    EXPECT_EQ(box->Panel()->Width(), box->PanelImage()->Width() + 17);
+    box->SetDropdown(false);
+  }
+  OverrideSystemMetric(SM_CXVSCROLL, std::nullopt);
 }
