@@ -60,6 +60,15 @@ void StyleForm(TForm& Form) {
   Form.Font()->SetColor(kText);
 }
 
+// A rounded box on the form's colour, with its button area lighter.
+void StyleBox(TCaptionBox* Box) {
+  Box->SetShape(TShapeType::stRoundRect);
+  Box->SetColor(kArea);
+  Box->Brush()->SetColor(kBox);
+  Box->Pen()->SetColor(kButtons);
+  Box->SetButtonBackground(kButtons);
+}
+
 } // namespace
 
 TEST(SearchBoxesScreenshot, SearchBoxWithItsListOpen) {
@@ -68,11 +77,7 @@ TEST(SearchBoxesScreenshot, SearchBoxWithItsListOpen) {
   auto* box = new TSarnSearch(&form);
   box->SetBounds(40, 20, 260, 28);
   box->SetParent(&form);
-  box->SetShape(TShapeType::stRoundRect);
-  box->SetColor(kArea);
-  box->Brush()->SetColor(kBox);
-  box->Pen()->SetColor(kButtons);
-  box->SetButtonBackground(kButtons);
+  StyleBox(box);
   box->Edit()->Font()->SetColor(kText);
   box->ListFont()->Assign(form.Font());
   box->SetListColor(kBox);
@@ -109,11 +114,7 @@ TEST(SearchBoxesScreenshot, SummaryBoxWithItsPanelOpen) {
   auto* box = new TSarnDropdownBox(&form);
   box->SetBounds(40, 20, 300, 22);
   box->SetParent(&form);
-  box->SetShape(TShapeType::stRoundRect);
-  box->SetColor(kArea);
-  box->Brush()->SetColor(kBox);
-  box->Pen()->SetColor(kButtons);
-  box->SetButtonBackground(kButtons);
+  StyleBox(box);
   TPicture arrow;
   box->SetButtonImage(Glyphs(arrow, 'v', 18, 3));
   box->SetButtonImageCount(3);

@@ -21,9 +21,10 @@ void ApplyDecoration(TFont* Font, unsigned Decoration) {
 
 } // namespace
 
-TSarnDropdownBox::TSarnDropdownBox(TComponent* AOwner) : TCustomControl(AOwner) {
-  fPen.OnChange = [this](TObject*) { Invalidate(); };
-  fBrush.OnChange = [this](TObject*) { Invalidate(); };
+TSarnDropdownBox::TSarnDropdownBox(TComponent* AOwner)
+    : TCaptionBox(AOwner),
+      fHook([this](HWND Window) { return Window == Handle() || (myDropdown && Window == myDropdown->Handle()); },
+            [this] { SetDropdown(false); }) {
   const auto rerender = [this](TObject*) { ReRender(); };
   fDropdownPen.OnChange = rerender;
   fDropdownBrush.OnChange = rerender;
@@ -61,25 +62,16 @@ TSarnDropdownBox::TSarnDropdownBox(TComponent* AOwner) : TCustomControl(AOwner) 
   Resize();
 }
 
-TSarnDropdownBox::~TSarnDropdownBox() {
-  DropHook();
-}
-
 void TSarnDropdownBox::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomControl::Notification(AComponent, Operation);
+  TCaptionBox::Notification(AComponent, Operation);
   if (Operation != TOperation::opRemove) return;
   // The panel hangs on the form, which may free it first.
   if (AComponent == myDropdown) {
-    DropHook();
+    fHook.Remove();
     myDropdown = nullptr;
     myDropdownImage = nullptr;
   }
   if (AComponent == myDropdownImage) myDropdownImage = nullptr;
-}
-
-void TSarnDropdownBox::SetShape(TShapeType Value) {
-  fShape = Value;
-  ApplyShape();
 }
 
 void TSarnDropdownBox::SetDropdownAlign(TAlignment Value) {
@@ -93,25 +85,9 @@ void TSarnDropdownBox::SetDropdownOffset(int Value) {
   ReRender();
 }
 
-void TSarnDropdownBox::SetRadius(int Value) {
-  fRadius = Value;
-  Invalidate();
-}
-
 void TSarnDropdownBox::SetCaption(const QString& Value) {
   myCaption->SetCaption(Value);
   myCaption->SetColor(fBrush.Color());
-  Invalidate();
-}
-
-void TSarnDropdownBox::SetButtonSpacing(int Value) {
-  if (fButtonSpacing == Value) return;
-  fButtonSpacing = Value;
-  Resize();
-}
-
-void TSarnDropdownBox::SetButtonBackground(TColor Value) {
-  fButtonBackground = Value;
   Invalidate();
 }
 
@@ -270,22 +246,12 @@ void TSarnDropdownBox::SetDropdown(bool TorF) {
   if (!myDropdown) return; // freed meanwhile
   myButton->SetButtonState(myDropdown->Visible() ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
   if (!myDropdown->Visible()) {
-    DropHook();
+    fHook.Remove();
     return;
   }
   PlaceDropdown();
   myDropdown->BringToFront();
-  if (fHook) return;
-  fHook = AddMessageHook([this](TMsg& Msg, bool& Handled) {
-    if (Handled || Msg.message < WM_LBUTTONDOWN || Msg.message > WM_RBUTTONUP) return;
-    if (Msg.hwnd == Handle() || (myDropdown && Msg.hwnd == myDropdown->Handle())) return;
-    SetDropdown(false);
-  });
-}
-
-void TSarnDropdownBox::DropHook() {
-  if (fHook) RemoveMessageHook(fHook);
-  fHook = 0;
+  fHook.Install();
 }
 
 void TSarnDropdownBox::PlaceDropdown() {
@@ -321,52 +287,36 @@ QSize TSarnDropdownBox::requestedSize(QSize MaxSize, int MaxFont) {
   }
   myCaption->Font()->SetSize(size);
   const QSize caption = MeasureText(myCaption->Font(), myCaption->Caption());
-  return QSize(caption.width() + 2 * fButtonSpacing + myButton->Width() + 2 * (Margins()->Left() + Margins()->Right()),
+  return QSize(caption.width() + 2 * ButtonSpacing() + myButton->Width() + 2 * (Margins()->Left() + Margins()->Right()),
                Padding()->Top() + Padding()->Bottom() + std::max(myButton->Height(), caption.height()));
 }
 
 void TSarnDropdownBox::VisibleChanged() {
-  TCustomControl::VisibleChanged();
+  TCaptionBox::VisibleChanged();
   myButton->SetVisible(Visible());
   myCaption->SetVisible(Visible());
   SetDropdown(false);
 }
 
 void TSarnDropdownBox::SetParent(TWinControl* AParent) {
-  TCustomControl::SetParent(AParent);
-  TWinControl* form = AParent ? AParent->TopParent() : nullptr;
-  if (myDropdown && myDropdown->Parent() != form) {
-    try {
-      myDropdown->SetParent(form);
-    } catch (const std::exception&) {
-      // The panel stays where it was; the box works without it hanging over the form.
-    }
-  }
+  TCaptionBox::SetParent(AParent);
+  TWinControl* form = HangOnForm(myDropdown, AParent);
   ApplyShape();
   if (form) form->Invalidate();
 }
 
 void TSarnDropdownBox::Resize() {
-  TCustomControl::Resize();
+  TCaptionBox::Resize();
   if (!myCaption) return; // still being made
   const int textHeight = Parent() ? CaptionLineHeight(myCaption->Font()) : Height();
-  const TCaptionBoxTextPlace place = PlaceCaptionBoxText(Width(), Height(), textHeight, fRadius);
+  const TCaptionBoxTextPlace place = PlaceCaptionBoxText(Width(), Height(), textHeight, Radius());
   myButton->SetWidth(myButton->Pictures()->Width() / std::max(myButton->ImageCount(), 1));
-  myButton->SetBounds(Width() - fButtonSpacing - myButton->Width(), (Height() - myButton->Height()) / 2,
+  myButton->SetBounds(Width() - ButtonSpacing() - myButton->Width(), (Height() - myButton->Height()) / 2,
                       myButton->Width(), myButton->Height());
-  myCaption->SetBounds(place.Inset, place.Top, myButton->Left() - 2 * fButtonSpacing - place.Inset, place.Height);
+  myCaption->SetBounds(place.Inset, place.Top, myButton->Left() - 2 * ButtonSpacing() - place.Inset, place.Height);
   ApplyShape();
 }
 
-void TSarnDropdownBox::ApplyShape() {
-  SetRegion(CaptionBoxRegion({fShape, fRadius, fPen.Width(), fDropdownAlign}, ClientRect()));
-  Invalidate();
-}
-
-void TSarnDropdownBox::Paint() {
-  TCanvas* c = Canvas();
-  c->Pen()->Assign(&fPen);
-  c->Brush()->Assign(&fBrush);
-  PaintCaptionBox(c, {fShape, fRadius, fPen.Width(), fDropdownAlign}, ClientRect(),
-                  2 * fButtonSpacing + myButton->Width(), fButtonBackground);
+int TSarnDropdownBox::ButtonAreaWidth() const {
+  return 2 * ButtonSpacing() + myButton->Width();
 }

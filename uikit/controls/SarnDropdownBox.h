@@ -4,36 +4,27 @@
 // it on a mouse press anywhere else.
 #pragma once
 
+#include "uikit/controls/CaptionBox.h"
 #include "uikit/controls/DropdownMarkup.h"
+#include "uikit/controls/PressElsewhereHook.h"
 #include "uikit/controls/SarnImageButton.h"
 
 #include "platform/ui/StdCtrls.h"
 
 using TSarnLinkCallback = std::function<void(const QString& Link)>;
 
-class TSarnDropdownBox : public TCustomControl {
+class TSarnDropdownBox : public TCaptionBox {
 public:
   explicit TSarnDropdownBox(TComponent* AOwner);
-  ~TSarnDropdownBox() override;
 
-  TPen* Pen() { return &fPen; }
-  TBrush* Brush() { return &fBrush; }
-  TShapeType Shape() const { return fShape; }
-  void SetShape(TShapeType Value);
   TAlignment DropdownAlign() const { return fDropdownAlign; }
   void SetDropdownAlign(TAlignment Value);
   int DropdownOffset() const { return fDropdownOffset; }
   void SetDropdownOffset(int Value);
-  int Radius() const { return fRadius; }
-  void SetRadius(int Value);
   QString Caption() const { return myCaption->Caption(); }
   void SetCaption(const QString& Value);
   // The caption's font.
   TFont* CaptionFont() { return myCaption->Font(); }
-  int ButtonSpacing() const { return fButtonSpacing; }
-  void SetButtonSpacing(int Value);
-  TColor ButtonBackground() const { return fButtonBackground; }
-  void SetButtonBackground(TColor Value);
   void SetButtonImage(TPicture* Value);
   void SetButtonImageCount(int Value);
   const QString& ButtonHint() const { return fButtonHint; }
@@ -72,31 +63,24 @@ public:
   void Resize() override;
 
 protected:
-  void Paint() override;
   void VisibleChanged() override;
+  TAlignment SquareCorner() const override { return fDropdownAlign; }
+  int ButtonAreaWidth() const override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   void RenderDropdown(QPoint Point);
   void PlaceDropdown();
   void ReRender();
-  void DropHook();
-  void ApplyShape();
   // The segment with a link under Point, or nil.
   const TSarnDropdownDataItem* LinkAt(QPoint Point) const;
   void ImageMouseMove(int X, int Y);
   void ImageMouseUp(int X, int Y);
 
-  TPen fPen;
-  TBrush fBrush;
-  TShapeType fShape = TShapeType::stRectangle;
-  int fRadius = 0;
-  int fButtonSpacing = 0;
-  TColor fButtonBackground = clBtnFace;
   int fDropdownBorder = 0;
   QList<TSarnDropdownDataItem> fDropdownData;
   int dataLines = 0;
-  int fHook = 0; // the message hook while the panel is open
+  TPressElsewhereHook fHook;
   TAlignment fDropdownAlign = TAlignment::taLeftJustify;
   TPen fDropdownPen;
   TBrush fDropdownBrush;

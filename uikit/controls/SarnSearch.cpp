@@ -67,8 +67,8 @@ constexpr TShiftState kModifiers = ssShift | ssAlt | ssCtrl;
 
 } // namespace
 
-TSarnSearch::TSarnSearch(TComponent* AOwner) : TCustomControl(AOwner) {
-  fPen.OnChange = [this](TObject*) { Invalidate(); };
+TSarnSearch::TSarnSearch(TComponent* AOwner)
+    : TCaptionBox(AOwner), fHook([this](HWND Window) { return IsOwnWindow(Window); }, [this] { ShowDropdown(false); }) {
   fBrush.OnChange = [this](TObject*) {
     if (myEdit) myEdit->SetColor(fBrush.Color());
     Invalidate();
@@ -106,7 +106,6 @@ TSarnSearch::TSarnSearch(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TSarnSearch::~TSarnSearch() {
-  DropHook();
   if (myDropdown) myDropdown->fSearch = nullptr;
 }
 
@@ -136,31 +135,6 @@ TSarnImageButton* TSarnSearch::MakeXButton() {
     };
   }
   return myXButton;
-}
-
-void TSarnSearch::SetShape(TShapeType Value) {
-  if (fShape == Value) return;
-  fShape = Value;
-  ApplyShape();
-  Invalidate();
-}
-
-void TSarnSearch::SetRadius(int Value) {
-  if (fRadius == Value) return;
-  fRadius = Value;
-  Invalidate();
-}
-
-void TSarnSearch::SetButtonBackground(TColor Value) {
-  if (fButtonBackground == Value) return;
-  fButtonBackground = Value;
-  Invalidate();
-}
-
-void TSarnSearch::SetButtonSpacing(int Value) {
-  if (fButtonSpacing == Value) return;
-  fButtonSpacing = Value;
-  Resize();
 }
 
 void TSarnSearch::SetButtonPicture(TSarnImageButton* Button, TPicture* Value) {
@@ -209,7 +183,7 @@ void TSarnSearch::SetSearchActive(bool Value) {
 }
 
 void TSarnSearch::SetFocus() {
-  TCustomControl::SetFocus();
+  TCaptionBox::SetFocus();
   SetSearchActive(true);
 }
 
@@ -221,29 +195,26 @@ void TSarnSearch::RememberLastSearch() {
 }
 
 void TSarnSearch::Loaded() {
-  TCustomControl::Loaded();
+  TCaptionBox::Loaded();
   if (myXButton) myXButton->Hide();
 }
 
 void TSarnSearch::VisibleChanged() {
-  TCustomControl::VisibleChanged();
+  TCaptionBox::VisibleChanged();
   myEdit->SetVisible(Visible());
   if (myButton) myButton->SetVisible(Visible());
   if (!Visible()) ShowDropdown(false);
 }
 
 void TSarnSearch::SetParent(TWinControl* AParent) {
-  TCustomControl::SetParent(AParent);
-  TWinControl* form = AParent ? AParent->TopParent() : nullptr;
-  if (myDropdown && myDropdown->Parent() != form) {
-    try {
-      myDropdown->SetParent(form);
-    } catch (const std::exception&) {
-      // The list stays where it was; the box works without it hanging over the form.
-    }
-  }
+  TCaptionBox::SetParent(AParent);
+  TWinControl* form = HangOnForm(myDropdown, AParent);
   ApplyShape();
   if (form) form->Invalidate();
+}
+
+bool TSarnSearch::IsOwnWindow(HWND Window) const {
+  return Window == Handle() || Window == myEdit->Handle() || (myDropdown && Window == myDropdown->Handle());
 }
 
 // ---- The edit's keys ----
@@ -340,30 +311,19 @@ void TSarnSearch::ShowDropdown(bool Show) {
   }
   myDropdown->SetVisible(Show);
   if (!Show) {
-    DropHook();
+    fHook.Remove();
     return;
   }
   PlaceDropdown();
   myDropdown->BringToFront();
-  if (fHook) return;
-  fHook = AddMessageHook([this](TMsg& Msg, bool& Handled) {
-    if (Handled || Msg.message < WM_LBUTTONDOWN || Msg.message > WM_RBUTTONUP) return;
-    if (Msg.hwnd == Handle() || Msg.hwnd == myEdit->Handle() || (myDropdown && Msg.hwnd == myDropdown->Handle()))
-      return;
-    ShowDropdown(false);
-  });
-}
-
-void TSarnSearch::DropHook() {
-  if (fHook) RemoveMessageHook(fHook);
-  fHook = 0;
+  fHook.Install();
 }
 
 void TSarnSearch::PlaceDropdown() {
   if (!Parent() || !myDropdown || !myDropdown->Parent()) return;
   const QPoint at =
       myDropdown->Parent()->ScreenToClient(Parent()->ClientToScreen(QPoint(Left() + 1, Top() + Height())));
-  const int width = Width() - 2 * fButtonSpacing - (myButton ? myButton->Width() : 0) - 1;
+  const int width = Width() - 2 * ButtonSpacing() - (myButton ? myButton->Width() : 0) - 1;
   const int height = std::max(0, std::min(myDropdown->Height(), Parent()->Height() - at.y()));
   myDropdown->SetBounds(at.x(), at.y(), width, height);
 }
@@ -371,47 +331,35 @@ void TSarnSearch::PlaceDropdown() {
 // ---- Layout, shape and painting ----
 
 int TSarnSearch::ButtonAreaWidth() const {
-  return 2 * fButtonSpacing + (myButton ? myButton->Width() : 0);
+  return 2 * ButtonSpacing() + (myButton ? myButton->Width() : 0);
 }
 
 void TSarnSearch::Resize() {
-  TCustomControl::Resize();
+  TCaptionBox::Resize();
   if (!myEdit) return; // still being made
   if (Parent() && myDropdown) {
     PlaceDropdown();
     ShowDropdown(false);
   }
   const int textHeight = Parent() ? CaptionLineHeight(myEdit->Font()) : Height();
-  const TCaptionBoxTextPlace place = PlaceCaptionBoxText(Width(), Height(), textHeight, fRadius);
+  const TCaptionBoxTextPlace place = PlaceCaptionBoxText(Width(), Height(), textHeight, Radius());
   int right = Width();
   for (TSarnImageButton* b : {myButton, myXButton}) {
     if (!b) continue;
     b->SetWidth(b->Pictures()->Width() / std::max(b->ImageCount(), 1));
   }
   if (myButton) {
-    myButton->SetBounds(Width() - fButtonSpacing - myButton->Width(), (Height() - myButton->Height()) / 2,
+    myButton->SetBounds(Width() - ButtonSpacing() - myButton->Width(), (Height() - myButton->Height()) / 2,
                         myButton->Width(), myButton->Height());
     right = myButton->Left();
   }
   if (myXButton) {
-    const int xRight = myButton ? myButton->Left() - 2 * fButtonSpacing : Width() - fButtonSpacing;
+    const int xRight = myButton ? myButton->Left() - 2 * ButtonSpacing() : Width() - ButtonSpacing();
     myXButton->SetBounds(xRight - myXButton->Width(), (Height() - myXButton->Height()) / 2, myXButton->Width(),
                          myXButton->Height());
     right = myXButton->Left();
   }
-  const int editRight = myButton || myXButton ? right - 2 * fButtonSpacing : Width();
+  const int editRight = myButton || myXButton ? right - 2 * ButtonSpacing() : Width();
   myEdit->SetBounds(place.Inset, place.Top, editRight - place.Inset, place.Height);
   ApplyShape();
-}
-
-void TSarnSearch::ApplyShape() {
-  SetRegion(CaptionBoxRegion({fShape, fRadius, fPen.Width(), TAlignment::taLeftJustify}, ClientRect()));
-}
-
-void TSarnSearch::Paint() {
-  TCanvas* c = Canvas();
-  c->Pen()->Assign(&fPen);
-  c->Brush()->Assign(&fBrush);
-  PaintCaptionBox(c, {fShape, fRadius, fPen.Width(), TAlignment::taLeftJustify}, ClientRect(), ButtonAreaWidth(),
-                  fButtonBackground);
 }

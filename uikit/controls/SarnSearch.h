@@ -5,6 +5,8 @@
 // message hook closes it on a mouse press anywhere else.
 #pragma once
 
+#include "uikit/controls/CaptionBox.h"
+#include "uikit/controls/PressElsewhereHook.h"
 #include "uikit/controls/SarnImageButton.h"
 
 #include "platform/ui/StdCtrls.h"
@@ -44,24 +46,16 @@ private:
   QString fHighlightText;
 };
 
-class TSarnSearch : public TCustomControl {
+class TSarnSearch : public TCaptionBox {
 public:
   explicit TSarnSearch(TComponent* AOwner);
   ~TSarnSearch() override;
 
-  TPen* Pen() { return &fPen; }
-  TBrush* Brush() { return &fBrush; }
-  TShapeType Shape() const { return fShape; }
-  void SetShape(TShapeType Value);
   TFont* ListFont() { return myDropdown->Font(); }
   TColor ListColor() const { return myDropdown->Color(); }
   void SetListColor(TColor Value) { myDropdown->SetColor(Value); }
   TBrush* ListSelectedBrush() { return myDropdown->SelectedBrush(); }
   TPen* ListSelectedPen() { return myDropdown->SelectedPen(); }
-  int Radius() const { return fRadius; }
-  void SetRadius(int Value);
-  TColor ButtonBackground() const { return fButtonBackground; }
-  void SetButtonBackground(TColor Value);
   // The search button's and the clear button's picture strips and frame counts.
   void SetButtonImage(TPicture* Value);
   void SetButtonImageCount(int Value);
@@ -69,8 +63,6 @@ public:
   void SetXImageCount(int Value);
   const QString& XHint() const { return fXHint; }
   void SetXHint(const QString& Value);
-  int ButtonSpacing() const { return fButtonSpacing; }
-  void SetButtonSpacing(int Value);
   int DropDownCount() const { return fDropDownCount; }
   void SetDropDownCount(int Value) { fDropDownCount = Value; }
   // Entries kept in the history, the latest first; 0: no limit.
@@ -108,8 +100,8 @@ public:
   void Resize() override;
 
 protected:
-  void Paint() override;
   void VisibleChanged() override;
+  int ButtonAreaWidth() const override;
 
 private:
   friend class TSarnSearchDropdown;
@@ -126,20 +118,12 @@ private:
   void PerformSearch();
   void ShowDropdown(bool Show);
   void PlaceDropdown();
-  void DropHook();
-  void ApplyShape();
-  int ButtonAreaWidth() const;
+  bool IsOwnWindow(HWND Window) const;
 
-  TPen fPen;
-  TBrush fBrush;
-  TShapeType fShape = TShapeType::stRectangle;
-  int fRadius = 0;
-  int fButtonSpacing = 0;
-  TColor fButtonBackground = clBtnFace;
   QStringList fSearchHistory;
   int fHistoryLimit = 0;
   int fDropDownCount = 8;
-  int fHook = 0; // the message hook while the list is open
+  TPressElsewhereHook fHook;
   QString fXHint;
   TEdit* myEdit = nullptr;
   TSarnImageButton* myButton = nullptr;

@@ -46,7 +46,9 @@ void WsSetTextColors(QWidget* Widget, TControl* Control) {
   if (!Widget) return;
   QPalette palette = Widget->palette();
   palette.setColor(QPalette::Base, ToQColor(Control->Color()));
-  palette.setColor(QPalette::Text, ToQColor(Control->Font()->Color()));
+  const QColor text = ToQColor(Control->Font()->Color());
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::PlaceholderText, QColor(text.red(), text.green(), text.blue(), 128));
   Widget->setPalette(palette);
 }
 
