@@ -1,6 +1,6 @@
 // The form of the main window as designed: every named component with its designed bounds, colours and
-// fonts, the timers, the dialogs and the actions; then each feature wires its part of it. The kit's search box and
-// drop-downs, and the grid and rich edit, stand in as the nearest standard control of the same role (see StandIn
+// fonts, the timers, the dialogs and the actions; then each feature wires its part of it. The kit's drop-downs,
+// and the grid and rich edit, stand in as the nearest standard control of the same role (see StandIn
 // below).
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/regconfig/RegConfig.h"
@@ -11,8 +11,10 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellArt.h"
+#include "uikit/controls/SarnDropdownBox.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/controls/SarnPanel.h"
+#include "uikit/controls/SarnSearch.h"
 #include "uikit/controls/SarnShape.h"
 #include "uikit/controls/SarnTracker.h"
 #include "uikit/dialogs/AboutBox.h"
@@ -295,8 +297,8 @@ template <class T> T* NewNamed(TComponent* Owner, const char* Name) {
   return c;
 }
 
-// The control of a class. The kit's search box and drop-downs are not placed yet: each stands in as the
-// standard control of the same role, in the program's colours.
+// The control of a class. The kit's drop-downs are not placed yet: each stands in as the standard control of the
+// same role, in the program's colours.
 TControl* StandIn(const QString& cls, TComponent* owner) {
   if (cls == "TSarnLabel" || cls == "TLabel") {
     TLabel* l = cls == "TSarnLabel" ? new TSarnLabel(owner) : new TLabel(owner);
@@ -320,6 +322,8 @@ TControl* StandIn(const QString& cls, TComponent* owner) {
     i->SetTransparent(true);
     return i;
   }
+  if (cls == "TSarnSearch") return new TSarnSearch(owner);
+  if (cls == "TSarnDropdownBox") return new TSarnDropdownBox(owner);
   if (cls == "TSarnShape") return new TSarnShape(owner);
   if (cls == "TShape") return new TShape(owner);
   if (cls == "TScrollBox" || cls == "TSarnScrollBox") return new TScrollBox(owner);
@@ -328,12 +332,57 @@ TControl* StandIn(const QString& cls, TComponent* owner) {
   if (cls == "TMemo" || cls == "TRichEdit") return new TMemo(owner);
   if (cls == "TButton") return new TButton(owner);
   if (cls == "TWebBrowser") return new TWebBrowser(owner);
-  // TSarnPanel, TPanel, and in place of TSarnTracker, TSarnSearch, TSarnDropdown, TSarnDropdownBox, TDrawGrid.
+  // TSarnPanel, TPanel, and in place of TSarnTracker, TSarnDropdown and TDrawGrid.
   TPanel* p = cls == "TSarnPanel" ? new TSarnPanel(owner) : new TPanel(owner);
   p->SetBevelOuter(TPanelBevel::bvNone);
   p->SetShowCaption(false);
   p->SetParentBackground(false);
   return p;
+}
+
+// A strip of Frames square frames drawn from the artwork Name, each Size high.
+TPicture* ArtStrip(TPicture& Picture, const QString& Name, int Size, int Frames) {
+  Picture.Bitmap()->SetImage(RenderShellArt(Name, Size * Frames, Size));
+  return &Picture;
+}
+
+// The search box and the search summary: rounded boxes on the panel colour with the accent's edge,
+// their buttons drawn from the artwork named after the box.
+void StyleSearchBoxes(TControl* c) {
+  const int button = c->Height() - 6;
+  TPicture picture;
+  if (auto* s = dynamic_cast<TSarnSearch*>(c)) {
+    s->SetShape(TShapeType::stRoundRect);
+    s->Brush()->SetColor(kPanel);
+    s->Pen()->SetColor(kEdge);
+    s->SetButtonBackground(kEdge);
+    s->SetButtonSpacing(2);
+    s->SetListColor(kPanel);
+    s->ListFont()->Assign(c->Font());
+    s->ListSelectedBrush()->SetColor(kAccent);
+    s->ListSelectedPen()->SetColor(kText);
+    s->SetButtonImage(ArtStrip(picture, c->Name() + "Button", button, 4));
+    s->SetButtonImageCount(4);
+    s->SetXImage(ArtStrip(picture, c->Name() + "Clear", button, 4));
+    s->SetXImageCount(4);
+  } else if (auto* d = dynamic_cast<TSarnDropdownBox*>(c)) {
+    d->SetShape(TShapeType::stRoundRect);
+    d->Brush()->SetColor(kPanel);
+    d->Pen()->SetColor(kEdge);
+    d->SetButtonBackground(kEdge);
+    d->SetButtonSpacing(2);
+    d->SetButtonImage(ArtStrip(picture, c->Name() + "Button", c->Height() - 4, 7));
+    d->SetButtonImageCount(7);
+    d->DropdownBrush()->SetColor(kPanel);
+    d->DropdownPen()->SetColor(kEdge);
+    d->DropdownFont()->Assign(c->Font());
+    d->DropdownLinkFont()->Assign(c->Font());
+    d->DropdownLinkFont()->SetColor(kAccent);
+    d->DropdownLinkFont()->SetStyle(fsUnderline);
+    d->DropdownLinkOverFont()->Assign(d->DropdownLinkFont());
+    d->DropdownLinkOverFont()->SetColor(kText);
+    d->SetDropdownBorder(6);
+  }
 }
 
 void Style(TControl* c, const QString& cls, unsigned flags) {
@@ -355,6 +404,7 @@ void Style(TControl* c, const QString& cls, unsigned flags) {
     const QImage art = RenderShellArt(c->Name(), c->Width(), c->Height());
     if (!art.isNull()) i->Picture()->Bitmap()->SetImage(art);
   }
+  StyleSearchBoxes(c);
 }
 
 struct TActionEntry {

@@ -157,6 +157,7 @@ void TWinControl::CopyFrom(const TComponent* Source) {
   if (!s) return;
   fPadding.SetBounds(s->fPadding.Left(), s->fPadding.Top(), s->fPadding.Right(), s->fPadding.Bottom());
   fTabStop = s->fTabStop;
+  SetRegion(s->fRegion);
   OnKeyDown = s->OnKeyDown;
   OnKeyUp = s->OnKeyUp;
   OnKeyPress = s->OnKeyPress;

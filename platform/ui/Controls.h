@@ -16,6 +16,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <functional>
 #include <type_traits>
@@ -334,6 +335,10 @@ public:
   // The rectangle children are aligned in: the client area less the padding.
   virtual QRect AdjustClientRect() const;
 
+  // The window's shape: only the region is drawn and takes the mouse; an empty region resets it.
+  void SetRegion(const QRegion& Region);
+  const QRegion& Region() const { return fRegion; }
+
   bool TabStop() const { return fTabStop; }
   void SetTabStop(bool Value) { fTabStop = Value; }
   bool CanFocus() const;
@@ -389,6 +394,7 @@ private:
   bool fAlignPending = false;
   bool fAligningChildren = false;
   bool fTabStop = false;
+  QRegion fRegion;
 };
 
 // Opens Canvas on Painter for the length of Paint (also when it raises).

@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QMap>
-#include <QRegion>
 #include <QStringList>
 #include <functional>
 
@@ -77,8 +76,6 @@ public:
   void SetActiveControl(TWinControl* Value);
   bool Active() const;
   TDisplayMonitor Monitor() const;
-  // The window's shape: only the region is drawn and takes the mouse; an empty region resets it.
-  void SetRegion(const QRegion& Region);
 
   bool Showing() const override { return Visible(); }
   void Close();
@@ -143,7 +140,6 @@ private:
   TModalResult fModalResult = mrNone;
   QEventLoop* fModalLoop = nullptr;
   TWinControl* fActiveControl = nullptr;
-  QRegion fRegion;
 };
 
 // What the application's hint event may change before a hint shows.

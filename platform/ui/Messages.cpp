@@ -49,11 +49,7 @@ LRESULT Deliver(HWND handle, unsigned msg, WPARAM w, LPARAM l) {
 }
 
 void DispatchOne(TMsg msg) {
-  bool handled = false;
-  // A copy: a hook may add or remove hooks.
-  const std::vector<Hook> hooks = State().hooks;
-  for (auto it = hooks.rbegin(); it != hooks.rend() && !handled; ++it) it->hook(msg, handled);
-  if (handled || msg.hwnd == 0) return;
+  if (RunMessageHooks(msg) || msg.hwnd == 0) return;
   RunGuarded(nullptr, [&] { Deliver(msg.hwnd, msg.message, msg.wParam, msg.lParam); });
 }
 
@@ -177,6 +173,22 @@ int AddMessageHook(TMessageHook Hook) {
 
 void RemoveMessageHook(int Id) {
   std::erase_if(State().hooks, [Id](const Hook& h) { return h.id == Id; });
+}
+
+bool RunMessageHooks(TMsg& Msg) {
+  // A hook may add or remove hooks (a list closing removes its own): the ones there at the start run,
+  // unless removed meanwhile, each from a copy of itself.
+  std::vector<int> ids;
+  for (const Hook& h : State().hooks) ids.push_back(h.id);
+  bool handled = false;
+  for (auto id = ids.rbegin(); id != ids.rend() && !handled; ++id) {
+    const std::vector<Hook>& hooks = State().hooks;
+    const auto it = std::find_if(hooks.begin(), hooks.end(), [&](const Hook& h) { return h.id == *id; });
+    if (it == hooks.end()) continue;
+    const TMessageHook hook = it->hook;
+    hook(Msg, handled);
+  }
+  return handled;
 }
 
 void SetExceptionHandler(TExceptionHandler Handler) { State().exceptionHandler = std::move(Handler); }

@@ -40,6 +40,11 @@ constexpr unsigned WM_HSCROLL = 0x0114;
 constexpr unsigned WM_VSCROLL = 0x0115;
 constexpr unsigned WM_INITMENUPOPUP = 0x0117;
 constexpr unsigned WM_MENUSELECT = 0x011F;
+constexpr unsigned WM_LBUTTONDOWN = 0x0201;
+constexpr unsigned WM_LBUTTONUP = 0x0202;
+constexpr unsigned WM_LBUTTONDBLCLK = 0x0203;
+constexpr unsigned WM_RBUTTONDOWN = 0x0204;
+constexpr unsigned WM_RBUTTONUP = 0x0205;
 constexpr unsigned WM_ENTERMENULOOP = 0x0211;
 constexpr unsigned WM_EXITMENULOOP = 0x0212;
 constexpr unsigned WM_USER = 0x0400;
@@ -87,10 +92,14 @@ bool IsMessageQueued(HWND Handle, unsigned Msg);
 void DispatchQueuedMessages(HWND Handle);
 
 // Hooks see each posted message before its window does, newest hook first; one that sets
-// Handled keeps it from the window and from older hooks.
+// Handled keeps it from the window and from older hooks. They also see the mouse-button presses and
+// releases (WM_LBUTTONDOWN to WM_RBUTTONUP, hwnd: the windowed control under the pointer) before
+// that control does.
 using TMessageHook = std::function<void(TMsg& Msg, bool& Handled)>;
 int AddMessageHook(TMessageHook Hook);
 void RemoveMessageHook(int Id);
+// Runs the hooks on a message, newest first, until one handles it; true when one did.
+bool RunMessageHooks(TMsg& Msg);
 
 // Runs Code on the main thread's terms: an exception goes to the exception handler (the
 // application's, once it is there) instead of unwinding through the toolkit.

@@ -235,6 +235,7 @@ void TEdit::CopyFrom(const TComponent* Source) {
   if (auto* s = dynamic_cast<const TEdit*>(Source)) {
     SetTextHint(s->fTextHint);
     SetMaxLength(s->fMaxLength);
+    SetBorderStyle(s->fBorderStyle);
   }
 }
 

@@ -10,6 +10,7 @@ class QWidget;
 
 enum class TLabelLayout { tlTop, tlCenter, tlBottom };
 enum class TEllipsisPosition { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
+enum class TBorderStyle { bsNone, bsSingle };
 
 class TLabel : public TGraphicControl {
 public:
@@ -94,6 +95,9 @@ public:
 protected:
   // The widget's text changed (typing or SetText).
   void EditChanged(const QString& NewText);
+  // Color fills the editing area; the font's colour is the text's.
+  void ColorChanged() override;
+  void FontChanged() override;
   void TextChanged() override;
   virtual void WsSetEditText() = 0;
   virtual void WsSetReadOnly() = 0;
@@ -113,7 +117,14 @@ public:
   void SetTextHint(const QString& Value);
   int MaxLength() const { return fMaxLength; }
   void SetMaxLength(int Value);
+  // bsNone: the text alone, without the edit's frame.
+  TBorderStyle BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
   void SelectAll();
+  // The selection: where it starts (the caret when nothing is selected) and how many characters it holds.
+  int SelStart() const;
+  int SelLength() const;
+  void SetSelection(int Start, int Length);
 
 protected:
   void WsSetEditText() override;
@@ -124,6 +135,8 @@ private:
   QWidget* CreateWidget() override;
   QString fTextHint;
   int fMaxLength = 0;
+  TBorderStyle fBorderStyle = TBorderStyle::bsSingle;
+  int fSelStart = 0, fSelLength = 0; // while there is no widget
 };
 
 class TMemo : public TCustomEdit {
@@ -240,6 +253,11 @@ public:
   TMeasureItemEvent OnMeasureItem;
   TNotifyEvent OnChange;
   int RowHeight(int Index);
+
+protected:
+  // Color fills the rows; the font's colour is the text's.
+  void ColorChanged() override;
+  void FontChanged() override;
 
 private:
   // The toolkit side (platform/ui/qt).

@@ -142,7 +142,18 @@ void TControl::InitWidget() {
   WsSetCursor();
   WsSetText();
   WsSetFont();
+  if (auto* self = dynamic_cast<TWinControl*>(this); self && !self->fRegion.isEmpty()) fWidget->setMask(self->fRegion);
   if (fParent) fWidget->setVisible(fVisible);
+}
+
+void TWinControl::SetRegion(const QRegion& Region) {
+  fRegion = Region;
+  QWidget* w = WidgetOf(this);
+  if (!w) return;
+  if (Region.isEmpty())
+    w->clearMask();
+  else
+    w->setMask(Region);
 }
 
 void TControl::DestroyWidget() {

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -92,6 +93,37 @@ private:
   QPointer<QWidget> fWidget;
 };
 
+// Hands the mouse-button presses and releases to the message hooks before the control under the
+// pointer gets them; a hook that handles one eats it.
+class TPressWatcher : public QObject {
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    const QEvent::Type type = Event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+      return false;
+    auto* widget = qobject_cast<QWidget*>(Watched);
+    auto* e = static_cast<QMouseEvent*>(Event);
+    const QPoint p = e->position().toPoint();
+    // The toolkit hands an ignored press on to the parents: only the widget under the pointer counts.
+    if (!widget || widget->childAt(p)) return false;
+    const bool left = e->button() == Qt::LeftButton;
+    if (!left && e->button() != Qt::RightButton) return false;
+    TControl* control = FindControlOfWidget(widget);
+    auto* windowed = dynamic_cast<TWinControl*>(control);
+    if (control && !windowed) windowed = control->Parent();
+    TMsg msg;
+    msg.hwnd = windowed ? windowed->Handle() : 0;
+    if (type == QEvent::MouseButtonRelease)
+      msg.message = left ? WM_LBUTTONUP : WM_RBUTTONUP;
+    else
+      msg.message = left ? (type == QEvent::MouseButtonDblClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_RBUTTONDOWN;
+    msg.lParam = LPARAM((p.y() & 0xFFFF) << 16 | (p.x() & 0xFFFF));
+    bool handled = false;
+    RunGuarded(control, [&] { handled = RunMessageHooks(msg); });
+    return handled;
+  }
+};
+
 } // namespace
 
 // ---- TForm ----
@@ -106,7 +138,6 @@ QWidget* TForm::CreateWidget() {
 void TForm::InitWidget() {
   TWidgetAccess::InitPlainWidget(this);
   WsSetSizeLimits(GetMinMaxInfo());
-  if (!fRegion.isEmpty()) WidgetOf(this)->setMask(fRegion);
 }
 
 void TForm::WsSetSizeLimits(const TMinMaxInfo& Info) {
@@ -165,16 +196,6 @@ void TForm::BringWindowToFront() {
   w->activateWindow();
 }
 
-void TForm::SetRegion(const QRegion& Region) {
-  fRegion = Region;
-  QWidget* w = WidgetOf(this);
-  if (!w) return;
-  if (Region.isEmpty())
-    w->clearMask();
-  else
-    w->setMask(Region);
-}
-
 TWinControl* TForm::ActiveControl() const {
   if (QWidget* w = WidgetOf(this))
     if (QWidget* f = w->focusWidget())
@@ -228,6 +249,7 @@ void TApplication::WsInitialize() {
   if (!app) throw EInvalidOperation("The application object must exist before Initialize");
   app->setQuitOnLastWindowClosed(false);
   app->installEventFilter(new THintWatcher(this));
+  app->installEventFilter(new TPressWatcher);
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, app, [this] {
     if (!RunIdle()) QTimer::singleShot(0, QCoreApplication::instance(), [] {});
   });

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 // ---- TButton ----
 
@@ -36,6 +37,43 @@ void TButton::TextChanged() {
   }
 }
 
+// ---- Colours of the editing controls ----
+
+namespace {
+
+// The toolkit draws edits and lists itself: their colour fills the editing area, the font's colour is the text's.
+void WsSetTextColors(QWidget* Widget, TControl* Control) {
+  if (!Widget) return;
+  QPalette palette = Widget->palette();
+  palette.setColor(QPalette::Base, ToQColor(Control->Color()));
+  const QColor text = ToQColor(Control->Font()->Color());
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::PlaceholderText, QColor(text.red(), text.green(), text.blue(), 128));
+  Widget->setPalette(palette);
+}
+
+} // namespace
+
+void TCustomEdit::ColorChanged() {
+  TWinControl::ColorChanged();
+  WsSetTextColors(WidgetOf(this), this);
+}
+
+void TCustomEdit::FontChanged() {
+  TWinControl::FontChanged();
+  WsSetTextColors(WidgetOf(this), this);
+}
+
+void TListBox::ColorChanged() {
+  TWinControl::ColorChanged();
+  WsSetTextColors(WidgetOf(this), this);
+}
+
+void TListBox::FontChanged() {
+  TWinControl::FontChanged();
+  WsSetTextColors(WidgetOf(this), this);
+}
+
 // ---- TEdit ----
 
 TEdit::TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
@@ -46,8 +84,10 @@ TEdit::TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
 
 QWidget* TEdit::CreateWidget() {
   auto* w = new TWidgetHost<QLineEdit>(this);
+  WsSetTextColors(w, this);
   w->setText(Text());
   w->setPlaceholderText(fTextHint);
+  w->setFrame(fBorderStyle == TBorderStyle::bsSingle);
   w->setReadOnly(ReadOnly());
   if (fMaxLength > 0) w->setMaxLength(fMaxLength);
   QObject::connect(w, &QLineEdit::textEdited, w,
@@ -73,8 +113,33 @@ void TEdit::SetMaxLength(int Value) {
   if (auto* w = WidgetOf<QLineEdit>(this)) w->setMaxLength(Value > 0 ? Value : 32767);
 }
 
-void TEdit::SelectAll() {
-  if (auto* w = WidgetOf<QLineEdit>(this)) w->selectAll();
+void TEdit::SetBorderStyle(TBorderStyle Value) {
+  fBorderStyle = Value;
+  if (auto* w = WidgetOf<QLineEdit>(this)) w->setFrame(Value == TBorderStyle::bsSingle);
+}
+
+void TEdit::SelectAll() { SetSelection(0, static_cast<int>(Text().size())); }
+
+int TEdit::SelStart() const {
+  if (auto* w = WidgetOf<QLineEdit>(this)) return w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
+  return fSelStart;
+}
+
+int TEdit::SelLength() const {
+  if (auto* w = WidgetOf<QLineEdit>(this)) return static_cast<int>(w->selectedText().size());
+  return fSelLength;
+}
+
+void TEdit::SetSelection(int Start, int Length) {
+  const int size = static_cast<int>(Text().size());
+  fSelStart = std::clamp(Start, 0, size);
+  fSelLength = std::clamp(Length, 0, size - fSelStart);
+  if (auto* w = WidgetOf<QLineEdit>(this)) {
+    if (fSelLength > 0)
+      w->setSelection(fSelStart, fSelLength);
+    else
+      w->setCursorPosition(fSelStart);
+  }
 }
 
 // ---- TMemo ----
@@ -87,6 +152,7 @@ TMemo::TMemo(TComponent* AOwner) : TCustomEdit(AOwner) {
 
 QWidget* TMemo::CreateWidget() {
   auto* w = new TWidgetHost<QPlainTextEdit>(this);
+  WsSetTextColors(w, this);
   w->setPlainText(Text());
   w->setReadOnly(ReadOnly());
   w->setLineWrapMode(fWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
@@ -267,6 +333,7 @@ int TListBox::RowHeight(int Index) {
 
 QWidget* TListBox::CreateWidget() {
   auto* w = new TWidgetHost<QListWidget>(this);
+  WsSetTextColors(w, this);
   w->setItemDelegate(new TListDelegate(this));
   w->setUniformItemSizes(false);
   w->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
