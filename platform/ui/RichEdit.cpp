@@ -23,7 +23,11 @@ TRichEdit::~TRichEdit() {
 void TRichEdit::CopyFrom(const TComponent* Source) {
   TCustomEdit::CopyFrom(Source);
   if (auto* s = dynamic_cast<const TRichEdit*>(Source)) {
+    // A copy is made, not edited: its handler hears nothing of the content it starts with.
+    const TNotifyEvent onChange = std::move(OnChange);
+    OnChange = nullptr;
     SetRtf(s->Rtf());
+    OnChange = onChange;
     SetHideSelection(s->fHideSelection);
     SetBorderStyle(s->fBorderStyle);
     SetWantTabs(s->fWantTabs);

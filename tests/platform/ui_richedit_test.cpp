@@ -202,8 +202,13 @@ TEST(RichEdit, MeasuresItsContentAndShowsIt) {
   // Clones keep the text and the settings; the picture shows both kinds of border.
   edit->SetBorderStyle(TBorderStyle::bsNone);
   edit->SetBounds(10, 10, 320, 85);
+  int changes = 0;
+  edit->OnChange = [&](TObject*) { ++changes; };
   auto* copy = static_cast<TRichEdit*>(edit->NewInstance(&form));
   copy->CopyFrom(edit);
+  EXPECT_EQ(changes, 0);
+  copy->SetRtf(edit->Rtf());
+  EXPECT_EQ(changes, 1); // the copy keeps the handler
   copy->SetParent(&form);
   copy->SetBorderStyle(TBorderStyle::bsSingle);
   copy->SetBounds(10, 105, 320, 85);

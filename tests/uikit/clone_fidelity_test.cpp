@@ -7,6 +7,7 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/RichEdit.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "uikit/controls/SarnAAShape.h"
@@ -250,6 +251,15 @@ std::vector<TClassRows> CloneRows() {
         Prop<TEdit>("MaxLength", &TEdit::SetMaxLength, &TEdit::MaxLength, 40)},
        {}},
       {"TMemo", {Flip<TMemo>("WordWrap", &TMemo::SetWordWrap, &TMemo::WordWrap)}, {{"Lines", "the Text"}}},
+      {"TRichEdit",
+       {Custom<TRichEdit>(
+            "Rtf", [](TRichEdit* e, TWorld&) { e->SetRtf("{\\rtf1 {\\b Molars}\\par}"); },
+            [](TRichEdit* a, TRichEdit* b, TWorld&) { return a->Rtf() == b->Rtf(); }),
+        Flip<TRichEdit>("HideSelection", &TRichEdit::SetHideSelection, &TRichEdit::HideSelection),
+        Prop<TRichEdit>("BorderStyle", &TRichEdit::SetBorderStyle, &TRichEdit::BorderStyle, TBorderStyle::bsNone),
+        Flip<TRichEdit>("WantTabs", &TRichEdit::SetWantTabs, &TRichEdit::WantTabs),
+        Event("OnURLEvent", &TRichEdit::OnURLEvent)},
+       {}},
       {"TCheckBox", {Flip<TCheckBox>("Checked", &TCheckBox::SetChecked, &TCheckBox::Checked)}, {}},
       {"TRadioButton", {}, {{"Checked", "TCheckBox's row"}}},
       {"TComboBox",
@@ -402,6 +412,7 @@ const TCloneable kCloneable[] = {
     Class<TButton>("TButton"),
     Class<TEdit>("TEdit"),
     Class<TMemo>("TMemo"),
+    Class<TRichEdit>("TRichEdit"),
     Class<TCheckBox>("TCheckBox"),
     Class<TRadioButton>("TRadioButton"),
     Class<TComboBox>("TComboBox"),
