@@ -218,3 +218,20 @@ TEST(RichEdit, MeasuresItsContentAndShowsIt) {
   SaveLayerShot(&form, "layer-richedit");
   form.Hide();
 }
+
+TEST(RichEdit, HidesItsSelectionOnlyWhenAsked) {
+  TForm form(nullptr);
+  auto* edit = NewRichEdit(form);
+  form.Show();
+  auto unmarked = [&] {
+    const QPalette p = WidgetOf(edit)->palette();
+    return p.color(QPalette::Inactive, QPalette::Highlight) == p.color(QPalette::Inactive, QPalette::Base);
+  };
+  EXPECT_TRUE(edit->HideSelection());
+  EXPECT_TRUE(unmarked());
+  edit->SetHideSelection(false);
+  EXPECT_FALSE(unmarked());
+  EXPECT_NE(WidgetOf(edit)->palette().color(QPalette::Active, QPalette::Highlight),
+            WidgetOf(edit)->palette().color(QPalette::Active, QPalette::Base));
+  form.Hide();
+}
