@@ -9,6 +9,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/RichEdit.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "uikit/controls/SarnAAShape.h"
@@ -256,6 +257,15 @@ std::vector<TClassRows> CloneRows() {
         Prop<TEdit>("BorderStyle", &TEdit::SetBorderStyle, &TEdit::BorderStyle, TBorderStyle::bsNone)},
        {{"Selection", "a state of the moment"}}},
       {"TMemo", {Flip<TMemo>("WordWrap", &TMemo::SetWordWrap, &TMemo::WordWrap)}, {{"Lines", "the Text"}}},
+      {"TRichEdit",
+       {Custom<TRichEdit>(
+            "Rtf", [](TRichEdit* e, TWorld&) { e->SetRtf("{\\rtf1 {\\b Molars}\\par}"); },
+            [](TRichEdit* a, TRichEdit* b, TWorld&) { return a->Rtf() == b->Rtf(); }),
+        Flip<TRichEdit>("HideSelection", &TRichEdit::SetHideSelection, &TRichEdit::HideSelection),
+        Prop<TRichEdit>("BorderStyle", &TRichEdit::SetBorderStyle, &TRichEdit::BorderStyle, TBorderStyle::bsNone),
+        Flip<TRichEdit>("WantTabs", &TRichEdit::SetWantTabs, &TRichEdit::WantTabs),
+        Event("OnURLEvent", &TRichEdit::OnURLEvent)},
+       {}},
       {"TCheckBox", {Flip<TCheckBox>("Checked", &TCheckBox::SetChecked, &TCheckBox::Checked)}, {}},
       {"TRadioButton", {}, {{"Checked", "TCheckBox's row"}}},
       {"TComboBox",
@@ -439,6 +449,7 @@ const TCloneable kCloneable[] = {
     Class<TButton>("TButton"),
     Class<TEdit>("TEdit"),
     Class<TMemo>("TMemo"),
+    Class<TRichEdit>("TRichEdit"),
     Class<TCheckBox>("TCheckBox"),
     Class<TRadioButton>("TRadioButton"),
     Class<TComboBox>("TComboBox"),

@@ -1,0 +1,32 @@
+// The rich-text reader over arbitrary bytes, then the writer: what it wrote must read back and write
+// again to the same text.
+#include "platform/rtf/RtfCodec.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static QGuiApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_rtf_read";
+    static char* argv[] = {name, nullptr};
+    return new QGuiApplication(argc, argv);
+  }();
+  (void)app;
+  const QString input = QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QTextDocument doc;
+  RtfToDocument(input, doc);
+  const QString written = DocumentToRtf(doc);
+  QTextDocument again;
+  RtfToDocument(written, again);
+  if (DocumentToRtf(again) != written) {
+    std::fprintf(stderr, "the written form does not read back to itself:\n%s\n", qPrintable(written));
+    std::abort();
+  }
+  return 0;
+}
