@@ -29,7 +29,6 @@ void TRichEdit::CopyFrom(const TComponent* Source) {
     SetRtf(s->Rtf());
     OnChange = onChange;
     SetHideSelection(s->fHideSelection);
-    SetBorderStyle(s->fBorderStyle);
     SetWantTabs(s->fWantTabs);
     OnURLEvent = s->OnURLEvent;
   }
@@ -74,11 +73,6 @@ void TRichEdit::FontChanged() {
 void TRichEdit::SetHideSelection(bool Value) {
   fHideSelection = Value;
   WsSetHideSelection();
-}
-
-void TRichEdit::SetBorderStyle(TBorderStyle Value) {
-  fBorderStyle = Value;
-  WsSetBorderStyle();
 }
 
 void TRichEdit::SetWantTabs(bool Value) {

@@ -9,7 +9,6 @@
 
 class QTextDocument;
 
-enum class TBorderStyle { bsNone, bsSingle };
 using TURLEvent = std::function<void(TObject* Sender, const QString& URL)>;
 
 class TRichEdit : public TCustomEdit {
@@ -28,8 +27,6 @@ public:
   // Whether the selection stays marked while another control has the focus.
   bool HideSelection() const { return fHideSelection; }
   void SetHideSelection(bool Value);
-  TBorderStyle BorderStyle() const { return fBorderStyle; }
-  void SetBorderStyle(TBorderStyle Value);
   // Tab types a tab instead of moving the focus on.
   bool WantTabs() const { return fWantTabs; }
   void SetWantTabs(bool Value);
@@ -54,6 +51,7 @@ public:
 protected:
   void WsSetEditText() override;
   void WsSetReadOnly() override;
+  void WsSetBorderStyle() override;
   void FontChanged() override;
 
 private:
@@ -61,13 +59,11 @@ private:
   QWidget* CreateWidget() override;
   void InitWidget() override;
   void WsSetHideSelection();
-  void WsSetBorderStyle();
   void WsReleaseDocument();
   void DocumentChanged();
 
   std::unique_ptr<QTextDocument> fDoc;
   bool fHideSelection = true, fWantTabs = false, fLoading = false;
-  TBorderStyle fBorderStyle = TBorderStyle::bsSingle;
 };
 
 // The web or mail address written in Text around the character at Pos (http://, https://, mailto:

@@ -222,10 +222,16 @@ void TButton::CopyFrom(const TComponent* Source) {
   }
 }
 
+void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
+  fBorderStyle = Value;
+  WsSetBorderStyle();
+}
+
 void TCustomEdit::CopyFrom(const TComponent* Source) {
   TWinControl::CopyFrom(Source);
   if (auto* s = dynamic_cast<const TCustomEdit*>(Source)) {
     SetReadOnly(s->fReadOnly);
+    SetBorderStyle(s->fBorderStyle);
     OnChange = s->OnChange;
   }
 }
@@ -235,7 +241,6 @@ void TEdit::CopyFrom(const TComponent* Source) {
   if (auto* s = dynamic_cast<const TEdit*>(Source)) {
     SetTextHint(s->fTextHint);
     SetMaxLength(s->fMaxLength);
-    SetBorderStyle(s->fBorderStyle);
   }
 }
 

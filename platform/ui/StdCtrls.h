@@ -88,6 +88,9 @@ public:
   using TWinControl::TWinControl;
   bool ReadOnly() const { return fReadOnly; }
   void SetReadOnly(bool Value);
+  // bsNone: the text alone, without the edit's frame.
+  TBorderStyle BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
   bool WantsKey(TVirtualKey Key, TShiftState Shift) const override;
   void CopyFrom(const TComponent* Source) override;
   TNotifyEvent OnChange;
@@ -101,10 +104,12 @@ protected:
   void TextChanged() override;
   virtual void WsSetEditText() = 0;
   virtual void WsSetReadOnly() = 0;
+  virtual void WsSetBorderStyle() = 0;
 
 private:
   bool fReadOnly = false;
   bool fFromWidget = false;
+  TBorderStyle fBorderStyle = TBorderStyle::bsSingle;
 };
 
 class TEdit : public TCustomEdit {
@@ -117,9 +122,6 @@ public:
   void SetTextHint(const QString& Value);
   int MaxLength() const { return fMaxLength; }
   void SetMaxLength(int Value);
-  // bsNone: the text alone, without the edit's frame.
-  TBorderStyle BorderStyle() const { return fBorderStyle; }
-  void SetBorderStyle(TBorderStyle Value);
   void SelectAll();
   // The selection: where it starts (the caret when nothing is selected) and how many characters it holds.
   int SelStart() const;
@@ -129,13 +131,13 @@ public:
 protected:
   void WsSetEditText() override;
   void WsSetReadOnly() override;
+  void WsSetBorderStyle() override;
 
 private:
   // The toolkit side (platform/ui/qt).
   QWidget* CreateWidget() override;
   QString fTextHint;
   int fMaxLength = 0;
-  TBorderStyle fBorderStyle = TBorderStyle::bsSingle;
   int fSelStart = 0, fSelLength = 0; // while there is no widget
 };
 
@@ -153,6 +155,7 @@ public:
 protected:
   void WsSetEditText() override;
   void WsSetReadOnly() override;
+  void WsSetBorderStyle() override;
 
 private:
   // The toolkit side (platform/ui/qt).

@@ -92,7 +92,7 @@ void TRichEdit::WsSetHideSelection() {
 
 void TRichEdit::WsSetBorderStyle() {
   if (auto* w = WidgetOf<QTextEdit>(this))
-    w->setFrameShape(fBorderStyle == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+    w->setFrameShape(BorderStyle() == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
 }
 
 void TRichEdit::Undo() {

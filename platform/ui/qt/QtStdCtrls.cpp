@@ -87,7 +87,7 @@ QWidget* TEdit::CreateWidget() {
   WsSetTextColors(w, this);
   w->setText(Text());
   w->setPlaceholderText(fTextHint);
-  w->setFrame(fBorderStyle == TBorderStyle::bsSingle);
+  w->setFrame(BorderStyle() == TBorderStyle::bsSingle);
   w->setReadOnly(ReadOnly());
   if (fMaxLength > 0) w->setMaxLength(fMaxLength);
   QObject::connect(w, &QLineEdit::textEdited, w,
@@ -113,9 +113,8 @@ void TEdit::SetMaxLength(int Value) {
   if (auto* w = WidgetOf<QLineEdit>(this)) w->setMaxLength(Value > 0 ? Value : 32767);
 }
 
-void TEdit::SetBorderStyle(TBorderStyle Value) {
-  fBorderStyle = Value;
-  if (auto* w = WidgetOf<QLineEdit>(this)) w->setFrame(Value == TBorderStyle::bsSingle);
+void TEdit::WsSetBorderStyle() {
+  if (auto* w = WidgetOf<QLineEdit>(this)) w->setFrame(BorderStyle() == TBorderStyle::bsSingle);
 }
 
 void TEdit::SelectAll() { SetSelection(0, static_cast<int>(Text().size())); }
@@ -156,6 +155,7 @@ QWidget* TMemo::CreateWidget() {
   w->setPlainText(Text());
   w->setReadOnly(ReadOnly());
   w->setLineWrapMode(fWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  WsSetBorderStyle();
   QObject::connect(w, &QPlainTextEdit::textChanged, w, [this, w] {
     if (w->toPlainText() != Text()) RunGuarded(this, [&] { EditChanged(w->toPlainText()); });
   });
@@ -168,6 +168,11 @@ void TMemo::WsSetEditText() {
 
 void TMemo::WsSetReadOnly() {
   if (auto* w = WidgetOf<QPlainTextEdit>(this)) w->setReadOnly(ReadOnly());
+}
+
+void TMemo::WsSetBorderStyle() {
+  if (auto* w = WidgetOf<QPlainTextEdit>(this))
+    w->setFrameShape(BorderStyle() == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
 }
 
 QStringList TMemo::Lines() const { return Text().isEmpty() ? QStringList() : Text().split('\n'); }
