@@ -262,6 +262,7 @@ std::vector<TClassRows> CloneRows() {
       {"TListBox",
        {Prop<TListBox>("Style", &TListBox::SetStyle, &TListBox::Style, TListBoxStyle::lbOwnerDrawVariable),
         Prop<TListBox>("ItemHeight", &TListBox::SetItemHeight, &TListBox::ItemHeight, 40),
+        Prop<TListBox>("BorderStyle", &TListBox::SetBorderStyle, &TListBox::BorderStyle, TBorderStyle::bsNone),
         Prop<TListBox>("Items", &TListBox::SetItems, &TListBox::Items, QStringList{"a", "b", "c"}),
         Prop<TListBox>("ItemIndex", &TListBox::SetItemIndex, &TListBox::ItemIndex, 2),
         Event("OnDrawItem", &TListBox::OnDrawItem), Event("OnMeasureItem", &TListBox::OnMeasureItem),
