@@ -92,7 +92,7 @@ void TSarnDropdown::DDClick(TObject* Sender) {
   }
   if (fItems.Count() == 0) return;
   TWinControl* container = fDropdownParent ? fDropdownParent : Parent();
-  if (!container) return;
+  if (!container || !Parent()) return;
   DDButton->SetDown(true);
 
   // One menu and one selected-row label serve every opening.
