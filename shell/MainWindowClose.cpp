@@ -11,6 +11,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/Startup.h"
+#include "uikit/controls/SarnDropdown.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -129,6 +130,8 @@ TTileTidy WindowTileTidy(const TfVelmora& w) {
 } // namespace
 
 void TfVelmora::TidySubPanels(TControl* Template, TWinControl* ScrollBox, bool Recycle) {
+  // An open feature-set list would outlive the tiles it was opened over.
+  Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))->DDClick(nullptr);
   ::TidySubPanels(WindowTileTidy(*this), Template, ScrollBox, Recycle);
 }
 

@@ -1,6 +1,6 @@
 // The form of the main window as designed: every named component with its designed bounds, colours and
-// fonts, the timers, the dialogs and the actions; then each feature wires its part of it. The kit's drop-downs,
-// and the grid and rich edit, stand in as the nearest standard control of the same role (see StandIn
+// fonts, the timers, the dialogs and the actions; then each feature wires its part of it. The grid and the rich
+// edit stand in as the nearest standard control of the same role (see StandIn
 // below).
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/regconfig/RegConfig.h"
@@ -11,9 +11,11 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellArt.h"
+#include "uikit/controls/SarnDropdown.h"
 #include "uikit/controls/SarnDropdownBox.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/controls/SarnPanel.h"
+#include "uikit/controls/SarnScrollBox.h"
 #include "uikit/controls/SarnSearch.h"
 #include "uikit/controls/SarnShape.h"
 #include "uikit/controls/SarnTracker.h"
@@ -297,8 +299,8 @@ template <class T> T* NewNamed(TComponent* Owner, const char* Name) {
   return c;
 }
 
-// The control of a class. The kit's drop-downs are not placed yet: each stands in as the standard control of the
-// same role, in the program's colours.
+// The control of a class. The session log's grid and the notes' rich edit are not placed yet: each stands in as
+// the standard control of the same role, in the program's colours.
 TControl* StandIn(const QString& cls, TComponent* owner) {
   if (cls == "TSarnLabel" || cls == "TLabel") {
     TLabel* l = cls == "TSarnLabel" ? new TSarnLabel(owner) : new TLabel(owner);
@@ -326,13 +328,22 @@ TControl* StandIn(const QString& cls, TComponent* owner) {
   if (cls == "TSarnDropdownBox") return new TSarnDropdownBox(owner);
   if (cls == "TSarnShape") return new TSarnShape(owner);
   if (cls == "TShape") return new TShape(owner);
-  if (cls == "TScrollBox" || cls == "TSarnScrollBox") return new TScrollBox(owner);
+  if (cls == "TScrollBox") return new TScrollBox(owner);
+  if (cls == "TSarnScrollBox") return new TSarnScrollBox(owner);
+  if (cls == "TSarnDropdown") {
+    // The button's picture: the artwork named after the drop-down, at the size of a small icon.
+    auto* d = new TSarnDropdown(owner);
+    TPicture arrow;
+    arrow.Bitmap()->SetImage(RenderShellArt(QStringLiteral("sddFeatureNameButton"), 16, 16));
+    d->SetDropdownImage(&arrow);
+    return d;
+  }
   if (cls == "TFlowPanel") return new TFlowPanel(owner);
   if (cls == "TSplitter") return new TSplitter(owner);
   if (cls == "TMemo" || cls == "TRichEdit") return new TMemo(owner);
   if (cls == "TButton") return new TButton(owner);
   if (cls == "TWebBrowser") return new TWebBrowser(owner);
-  // TSarnPanel, TPanel, and in place of TSarnTracker, TSarnDropdown and TDrawGrid.
+  // TSarnPanel, TPanel, and in place of TDrawGrid.
   TPanel* p = cls == "TSarnPanel" ? new TSarnPanel(owner) : new TPanel(owner);
   p->SetBevelOuter(TPanelBevel::bvNone);
   p->SetShowCaption(false);

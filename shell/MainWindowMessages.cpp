@@ -4,6 +4,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
+#include "uikit/controls/NotifyHub.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/templates/TemplateClone.h"
 
@@ -39,6 +40,7 @@ void TfVelmora::WMActivate(TMessage& Message) {
 
 void TfVelmora::WMActivateApp(TMessage& Message) {
   TraceScope(true, QStringLiteral("WMActivateApp"));
+  Notify(QStringLiteral("Activate"), Message.WParam != 0);
   if (Message.WParam == 0) Message.Result = 1;
   TraceScope(false, QStringLiteral("WMActivateApp"));
 }

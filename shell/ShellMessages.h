@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ui/Messages.h"
+#include "uikit/controls/SarnPopupList.h" // the pop-up list's notices to the active form
 
 constexpr unsigned WM_Sideload = WM_USER + 0x1FF;
 constexpr unsigned WM_CheckUpdates = WM_USER + 0x202;
@@ -17,12 +18,6 @@ constexpr unsigned WM_RefreshAll = WM_USER + 0x20C;
 constexpr unsigned WM_FeatureSetName = WM_USER + 0x20D;
 constexpr unsigned WM_HideSplash = WM_USER + 0x20E;
 constexpr unsigned WM_FeatureSetChange = WM_USER + 0x20F;
-
-// The pop-up list's notices to the active form.
-constexpr unsigned WM_MenuClosed = 2300;
-constexpr unsigned WM_MenuLoopEntered = 2301;
-constexpr unsigned WM_MenuLoopLeft = 2302;
-constexpr unsigned WM_PopupOpened = 2303;
 
 // The class name under which the main window is found by a second start.
 inline constexpr char kMainWindowClass[] = "TfVelmora";

@@ -68,6 +68,12 @@ void TForm::SetStayOnTop(bool Value) {
   WsApplyStayOnTop();
 }
 
+void TForm::SetPopupMode(bool Value) {
+  if (fPopupMode == Value) return;
+  fPopupMode = Value;
+  WsApplyWindowFlags();
+}
+
 void TForm::SetWindowState(TWindowState Value) {
   if (fWindowState == Value) return;
   fWindowState = Value;
@@ -89,9 +95,17 @@ void TForm::VisibleChanged() {
     fShownOnce = true;
     DoShow();
     WsShowWindow();
+    if (fPopupMode && !fPopupOpen) {
+      fPopupOpen = true;
+      Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+    }
   } else if (fShownOnce) {
     WsHideWindow();
     DoHide();
+    if (fPopupOpen) {
+      fPopupOpen = false;
+      Perform(WM_ACTIVATE, WA_INACTIVE, 0);
+    }
   }
 }
 
@@ -256,6 +270,11 @@ void TForm::WndProc(TMessage& Message) {
 }
 
 void TForm::FormKeyDown(TWinControl* FocusedControl, TVirtualKey& Key, TShiftState Shift) {
+  if (fPopupMode && Key == VK_ESCAPE && Shift == 0) {
+    Key = 0;
+    Close();
+    return;
+  }
   if (!(FocusedControl && FocusedControl != this && FocusedControl->WantsKey(Key, Shift)) && IsShortCut(Key, Shift)) {
     Key = 0;
     return;

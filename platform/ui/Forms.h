@@ -72,6 +72,13 @@ public:
   void SetWindowState(TWindowState Value);
   bool KeyPreview() const { return fKeyPreview; }
   void SetKeyPreview(bool Value) { fKeyPreview = Value; }
+  // A pop-up window: no border, it takes the keyboard while its owner stays the active window, and it
+  // closes on a click outside it or on Escape. Each showing reaches the form as WM_ACTIVATE (WA_ACTIVE),
+  // each closing, however it came, as one WM_ACTIVATE (WA_INACTIVE). The window manager is not asked to
+  // activate it (a pop-up window takes no activation on X11), so no WM_NCACTIVATE reaches its owner,
+  // and no drop shadow is drawn.
+  bool PopupMode() const { return fPopupMode; }
+  void SetPopupMode(bool Value);
   TWinControl* ActiveControl() const;
   void SetActiveControl(TWinControl* Value);
   bool Active() const;
@@ -137,6 +144,8 @@ private:
   bool fKeyPreview = false;
   bool fShownOnce = false;
   bool fShowNoActivate = false;
+  bool fPopupMode = false;
+  bool fPopupOpen = false; // shown in pop-up mode, its closing not told yet
   TModalResult fModalResult = mrNone;
   QEventLoop* fModalLoop = nullptr;
   TWinControl* fActiveControl = nullptr;

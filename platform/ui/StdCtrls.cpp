@@ -267,6 +267,7 @@ void TListBox::CopyFrom(const TComponent* Source) {
     fStyle = s->fStyle;
     fItemHeight = s->fItemHeight;
     fItems = s->fItems;
+    SetBorderStyle(s->fBorderStyle);
     fItemIndex = s->fItemIndex;
     WsSync();
     OnDrawItem = s->OnDrawItem;

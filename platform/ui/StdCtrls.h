@@ -225,6 +225,7 @@ private:
 };
 
 enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+enum class TBorderStyle { bsNone, bsSingle };
 using TOwnerDrawState = unsigned;
 constexpr TOwnerDrawState odSelected = 1, odFocused = 2, odDisabled = 4;
 using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, QRect Rect, TOwnerDrawState State)>;
@@ -244,6 +245,9 @@ public:
   void SetItemIndex(int Value);
   TListBoxStyle Style() const { return fStyle; }
   void SetStyle(TListBoxStyle Value);
+  // bsNone: the rows reach the list's edges.
+  TBorderStyle BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
   // Row height of standard and fixed owner-drawn lists (variable ones ask OnMeasureItem).
   int ItemHeight() const { return fItemHeight; }
   void SetItemHeight(int Value);
@@ -270,6 +274,7 @@ private:
   QStringList fItems;
   int fItemIndex = -1;
   TListBoxStyle fStyle = TListBoxStyle::lbStandard;
+  TBorderStyle fBorderStyle = TBorderStyle::bsSingle;
   int fItemHeight = 16;
   TCanvas fCanvas;
   bool fSyncing = false;

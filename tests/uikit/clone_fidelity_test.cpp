@@ -12,6 +12,7 @@
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnAAShape.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnLabel.h"
@@ -277,6 +278,7 @@ std::vector<TClassRows> CloneRows() {
       {"TListBox",
        {Prop<TListBox>("Style", &TListBox::SetStyle, &TListBox::Style, TListBoxStyle::lbOwnerDrawVariable),
         Prop<TListBox>("ItemHeight", &TListBox::SetItemHeight, &TListBox::ItemHeight, 40),
+        Prop<TListBox>("BorderStyle", &TListBox::SetBorderStyle, &TListBox::BorderStyle, TBorderStyle::bsNone),
         Prop<TListBox>("Items", &TListBox::SetItems, &TListBox::Items, QStringList{"a", "b", "c"}),
         Prop<TListBox>("ItemIndex", &TListBox::SetItemIndex, &TListBox::ItemIndex, 2),
         Event("OnDrawItem", &TListBox::OnDrawItem), Event("OnMeasureItem", &TListBox::OnMeasureItem),
@@ -334,6 +336,17 @@ std::vector<TClassRows> CloneRows() {
                          TFlowStyle::fsTopBottomLeftRight),
         Flip<TFlowPanel>("AutoWrap", &TFlowPanel::SetAutoWrap, &TFlowPanel::AutoWrap)},
        {}},
+      {"TDragPanel",
+       {Prop<TDragPanel>("ActiveColor", &TDragPanel::SetActiveColor, &TDragPanel::activeColor, clRed),
+        Prop<TDragPanel>("InactiveColor", &TDragPanel::SetInactiveColor, &TDragPanel::inactiveColor, clYellow),
+        Flip<TDragPanel>("Active", &TDragPanel::SetActive, &TDragPanel::Active),
+        Prop<TDragPanel>("InfoAreaPosition", &TDragPanel::SetInfoAreaPosition, &TDragPanel::InfoAreaPosition, akBottom),
+        Flip<TDragPanel>("HangingIndent", &TDragPanel::SetHangingIndent, &TDragPanel::HangingIndent),
+        Prop<TDragPanel>("ControlXGap", &TDragPanel::SetControlXGap, &TDragPanel::ControlXGap, 4),
+        Prop<TDragPanel>("ControlYGap", &TDragPanel::SetControlYGap, &TDragPanel::ControlYGap, 6)},
+       {{"InfoArea", "a tile's own information area is one of its cloned children: the list that builds it sets it"},
+        {"Title", "an action on the information area, not a property"},
+        {"Visibility", "an action on the information area, not a property"}}},
       {"TImage",
        {Custom<TImage>(
             "Picture", [](TImage* c, TWorld&) { SetBitmap(c->Picture(), 7, 5); },
@@ -462,6 +475,7 @@ const TCloneable kCloneable[] = {
     Class<TRadioGroup>("TRadioGroup"),
     Class<TPanel>("TPanel"),
     Class<TFlowPanel>("TFlowPanel"),
+    Class<TDragPanel>("TDragPanel"),
     Class<TImage>("TImage"),
     Class<TShape>("TShape"),
     Class<TBevel>("TBevel"),

@@ -21,7 +21,9 @@
 
 namespace {
 
-Qt::WindowFlags FlagsOf(TFormBorderStyle style, TBorderIcons icons, bool stayOnTop) {
+Qt::WindowFlags FlagsOf(TFormBorderStyle style, TBorderIcons icons, bool stayOnTop, bool popup) {
+  // The toolkit's pop-up grabs the keyboard and closes on a click outside; its owner stays active.
+  if (popup) return Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
   Qt::WindowFlags f = Qt::Window;
   switch (style) {
   case TFormBorderStyle::bsNone: f |= Qt::FramelessWindowHint; break;
@@ -130,7 +132,7 @@ protected:
 
 QWidget* TForm::CreateWidget() {
   auto* w = new TWidgetHost<QWidget>(this);
-  w->setWindowFlags(FlagsOf(fBorderStyle, fBorderIcons, fStayOnTop));
+  w->setWindowFlags(FlagsOf(fBorderStyle, fBorderIcons, fStayOnTop, fPopupMode));
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   return w;
 }
@@ -151,7 +153,7 @@ void TForm::WsApplyWindowFlags() {
   QWidget* w = WidgetOf(this);
   if (!w) return;
   const bool shown = w->isVisible();
-  w->setWindowFlags(FlagsOf(fBorderStyle, fBorderIcons, fStayOnTop));
+  w->setWindowFlags(FlagsOf(fBorderStyle, fBorderIcons, fStayOnTop, fPopupMode));
   if (shown) w->show();
 }
 
@@ -178,7 +180,7 @@ void TForm::WsShowWindow() {
   default: w->showNormal(); break;
   }
   w->raise();
-  if (!fShowNoActivate) w->activateWindow();
+  if (!fShowNoActivate && !fPopupMode) w->activateWindow();
 }
 
 void TForm::WsHideWindow() {
@@ -223,10 +225,12 @@ bool TForm::WidgetEvent(QEvent* Event) {
     Close();
     return true;
   case QEvent::WindowActivate:
+    if (fPopupMode) return false; // told when shown and when closed
     Perform(WM_ACTIVATE, WA_ACTIVE, 0);
     Activate();
     return false;
   case QEvent::WindowDeactivate:
+    if (fPopupMode) return false;
     Perform(WM_ACTIVATE, WA_INACTIVE, 0);
     Deactivate();
     return false;

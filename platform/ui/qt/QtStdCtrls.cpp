@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -322,6 +323,30 @@ private:
   TListBox* fList;
 };
 
+// The mouse lands on the list's viewport: the list box hears it as its own, in its own coordinates.
+class TViewportMouse : public QObject {
+public:
+  TViewportMouse(TListBox* List, QListWidget* Widget) : QObject(Widget), fList(List), fWidget(Widget) {}
+
+protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    const QEvent::Type type = Event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonDblClick)
+      return false;
+    auto* e = static_cast<QMouseEvent*>(Event);
+    QMouseEvent moved(type, fWidget->viewport()->mapTo(fWidget, e->position()), e->globalPosition(), e->button(),
+                      e->buttons(), e->modifiers());
+    bool handled = false;
+    RunGuarded(fList, [&] { handled = TWidgetAccess::WidgetEvent(fList, &moved); });
+    return handled;
+  }
+
+private:
+  TListBox* fList;
+  QListWidget* fWidget;
+};
+
 } // namespace
 
 TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner) {
@@ -342,6 +367,8 @@ QWidget* TListBox::CreateWidget() {
   w->setItemDelegate(new TListDelegate(this));
   w->setUniformItemSizes(false);
   w->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  w->viewport()->installEventFilter(new TViewportMouse(this, w));
+  if (fBorderStyle == TBorderStyle::bsNone) w->setFrameShape(QFrame::NoFrame);
   QObject::connect(w, &QListWidget::currentRowChanged, w, [this](int row) {
     if (fSyncing || row == fItemIndex) return;
     fItemIndex = row;
@@ -352,6 +379,7 @@ QWidget* TListBox::CreateWidget() {
 
 void TListBox::InitWidget() {
   TWidgetAccess::InitPlainWidget(this);
+  ColorChanged();
   WsSync();
 }
 
@@ -388,6 +416,12 @@ void TListBox::SetItemIndex(int Value) {
 void TListBox::SetStyle(TListBoxStyle Value) {
   fStyle = Value;
   WsSync();
+}
+
+void TListBox::SetBorderStyle(TBorderStyle Value) {
+  fBorderStyle = Value;
+  if (auto* w = WidgetOf<QListWidget>(this))
+    w->setFrameShape(Value == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
 }
 
 void TListBox::SetItemHeight(int Value) {

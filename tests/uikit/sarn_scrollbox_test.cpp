@@ -1,0 +1,37 @@
+#include "tests/platform/UiTestEnvironment.h"
+
+#include "uikit/controls/SarnScrollBox.h"
+
+// Each scrolling, by the bar or by a line message, is told after the box has moved; the other direction's
+// event stays quiet.
+TEST(SarnScrollBox, TellsEachScrollingAfterTheBoxMoved) {
+  TForm form(nullptr);
+  auto* box = new TSarnScrollBox(&form);
+  box->SetBounds(0, 0, 100, 100);
+  box->SetParent(&form);
+  auto* content = new TPanel(&form);
+  content->SetBounds(0, 0, 400, 400);
+  content->SetParent(box);
+  form.Show();
+  QList<int> vertical, horizontal;
+  box->OnVScroll = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, box);
+    vertical << box->VertScrollPosition();
+  };
+  box->OnHScroll = [&](TObject*) { horizontal << box->HorzScrollPosition(); };
+
+  // The bars take their range once the shown box has laid its content out.
+  box->Realign();
+  ASSERT_TRUE(ProcessUntil([&] {
+    box->SetVertScrollPosition(30);
+    return box->VertScrollPosition() == 30;
+  }));
+  ASSERT_FALSE(vertical.isEmpty());
+  EXPECT_EQ(vertical.last(), 30);
+  EXPECT_TRUE(horizontal.isEmpty());
+
+  box->Perform(WM_HSCROLL, SB_LINEDOWN, 0);
+  ASSERT_FALSE(horizontal.isEmpty());
+  EXPECT_EQ(horizontal.last(), box->Increment());
+  EXPECT_EQ(vertical.last(), 30);
+}
