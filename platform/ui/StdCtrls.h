@@ -225,7 +225,6 @@ private:
 };
 
 enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
-enum class TBorderStyle { bsNone, bsSingle };
 using TOwnerDrawState = unsigned;
 constexpr TOwnerDrawState odSelected = 1, odFocused = 2, odDisabled = 4;
 using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, QRect Rect, TOwnerDrawState State)>;
