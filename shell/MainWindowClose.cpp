@@ -53,6 +53,7 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TfVelmora::SaveAllSettings() {
+  WriteRegistry();
   odMain->Save();
   rcMain->SetInteger(QStringLiteral("PreviousScreen"), int(previousScreenMode));
   const bool fullScreen = Named<TAction>(QStringLiteral("aFullScreen"))->Checked();

@@ -18,16 +18,16 @@ inline const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data")
 
 class MainWindowRun {
 public:
-  // The data folder is the demo content's unless a test gives its own.
-  explicit MainWindowRun(const QString& dataFolder = kDemoData) : fSavedBox(ShellMessageBox) {
+  // The data folder is the demo content's unless a test gives its own; extra parameters follow it.
+  explicit MainWindowRun(const QString& dataFolder = kDemoData, const QStringList& extra = {})
+      : fDataFolder(dataFolder), fSavedBox(ShellMessageBox) {
     EXPECT_TRUE(QFile::exists(kDemoData + "/Velmora.mvi")) << "the build lays out the demo data folder";
     QDir().mkpath(home.path("run"));
     QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     home.set("XDG_RUNTIME_DIR", home.path("run"));
     home.set("VELMORA_WINDOW_SCOPE", home.root); // the window registers for hand-over; no other run finds it
     InitEnvironment();
-    SetProcessCommandLine({"/opt/velmora/Velmora", "-p", dataFolder});
-    InitParams(false);
+    SetParams(extra);
     ShellMessageBox = [this](const QString& body, const QString& title, int flags) {
       boxes << title + ": " + body;
       return Answer ? Answer(title, flags) : 1;
@@ -53,6 +53,13 @@ public:
   }
   // Frees the window now (its destruction runs).
   void Destroy() { Free(std::exchange(w, nullptr)); }
+  // The next start in the same home folder, with these parameters after the data folder's.
+  void Restart(const QStringList& extra = {}) {
+    Destroy();
+    Application()->OnIdle = nullptr; // a shown window's idle handler, which the next window must not meet
+    SetParams(extra);
+    w = new TfVelmora(Application());
+  }
 
   TempHome home;
   QStringList boxes;                                          // "title: body" of every box shown
@@ -60,5 +67,11 @@ public:
   TfVelmora* w = nullptr;
 
 private:
+  void SetParams(const QStringList& extra) {
+    SetProcessCommandLine(QStringList{"/opt/velmora/Velmora", "-p", fDataFolder} + extra);
+    InitParams(false);
+  }
+
+  QString fDataFolder;
   std::function<int(const QString&, const QString&, int)> fSavedBox;
 };
