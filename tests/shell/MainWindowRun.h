@@ -5,6 +5,7 @@
 #include "../platform/TempHome.h"
 #include "../platform/UiTestEnvironment.h"
 #include "foundation/params/Params.h"
+#include "foundation/regconfig/RegConfig.h"
 #include "platform/sys/Environment.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
@@ -12,9 +13,18 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <memory>
 #include <utility>
 
 inline const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data");
+
+// The settings as the next start reads them: the program's key of the running major version.
+inline std::unique_ptr<TRegConfig> StoredSettings() {
+  auto settings = std::make_unique<TRegConfig>();
+  settings->SetPreviousVersions(true);
+  settings->SetDefaultKeyBase();
+  return settings;
+}
 
 class MainWindowRun {
 public:
