@@ -7,6 +7,8 @@
 #include "shell/ShellMessages.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/graphics/Bitmap.h"
 #include "platform/rtl/SysUtils.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
@@ -62,6 +64,29 @@ const QString kUsageQuestion = QStringLiteral(
     "displayed), we do not collect any information about the pictures such as file names or attributes.\r\n\r\n"
     "Would you like to help the future development of Velmora by allowing collection of usage data? If not, no "
     "usage data will be sent to the Velmora server.");
+
+// The sample of the tiles' text in the options: the text at the chosen size, once per line, the lines pushed
+// together by the vertical compression, on a light blue-grey ground with a blue edge.
+void DrawFontPreview(TImage* preview, TOptionValues& options) {
+  const int size = options.GetIntgerValue(QStringLiteral("TextOnIconFontSize"));
+  const int compress = options.GetIntgerValue(QStringLiteral("ScreenVCompress"));
+  const int lines = std::max(0, options.GetIntgerValue(QStringLiteral("TextOnMovieTextLines")));
+  const QString text = Format("Icon text at %d (vCompress: %d)", {size, compress});
+  TBitmap bitmap;
+  TCanvas& canvas = *bitmap.Canvas();
+  canvas.Font()->SetSize(size);
+  canvas.Font()->SetStyle(options.GetBooleanValue(QStringLiteral("IconFontBold")) ? fsBold : 0);
+  const int lineHeight = std::max(0, canvas.TextHeight(text) - compress);
+  bitmap.SetSize(canvas.TextWidth(text), lineHeight * lines);
+  canvas.Brush()->SetColor(TColor(15459290));
+  canvas.Pen()->SetColor(clBlue);
+  canvas.Rectangle(0, 0, bitmap.Width(), bitmap.Height());
+  canvas.Brush()->SetStyle(bsClear);
+  for (int line = 0; line < lines; ++line)
+    canvas.TextOut(0, line * lineHeight, text + QStringLiteral(" "));
+  preview->SetBounds(preview->Left(), preview->Top(), bitmap.Width(), bitmap.Height());
+  preview->Picture()->SetGraphic(&bitmap);
+}
 
 } // namespace
 
@@ -126,6 +151,12 @@ void TfVelmora::odMainCallBack(const QString& command, TForm* dialog, TSarnOptio
     Named<TAction>(QStringLiteral("a") + command)->Execute();
   } else if (Is(command, "SessionReportConfig")) {
     TMainWindowHooks::Run(hooks.SessionReportConfig);
+  } else if (Is(command, "TextOnIconFontSize") || Is(command, "ScreenVCompress") || Is(command, "IconFontBold")) {
+    if (TPanel* pictures = odMain->ImagePanel())
+      for (int i = 0; i < pictures->ControlCount(); ++i)
+        if (auto* preview = dynamic_cast<TImage*>(pictures->Controls(i));
+            preview && preview->Name().compare(QStringLiteral("iPreviewFontSize"), Qt::CaseInsensitive) == 0)
+          DrawFontPreview(preview, *odMain);
   } else if (Is(command, "ClearUpdateSignals") || Is(command, "ResetUpdateSignals")) {
     fHost->SetUpdateSignals(Is(command, "ClearUpdateSignals"));
   }

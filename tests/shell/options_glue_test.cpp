@@ -96,6 +96,20 @@ TEST(OptionsGlue, Commands) {
   EXPECT_EQ(calls, (QStringList{"tracking 1", "TrackUsage:", "tracking 0"}));
   call("TrackUsage");
   EXPECT_EQ(calls, QStringList{"tracking 0"});
+  // The font preview: as wide as its text, one line per tile text line, each line less the compression.
+  auto* preview = dynamic_cast<TImage*>(w.odMain->ImagePanel()->FindChildControl("iPreviewFontSize"));
+  ASSERT_NE(preview, nullptr);
+  w.odMain->SetIntgerValue("ScreenVCompress", 0);
+  w.odMain->SetIntgerValue("TextOnMovieTextLines", 1);
+  call("IconFontBold");
+  const int lineHeight = preview->Height();
+  ASSERT_GT(lineHeight, 4);
+  EXPECT_GT(preview->Width(), lineHeight);
+  w.odMain->SetIntgerValue("ScreenVCompress", 3);
+  w.odMain->SetIntgerValue("TextOnMovieTextLines", 2);
+  call("screenvcompress");
+  EXPECT_EQ(preview->Height(), 2 * (lineHeight - 3));
+  EXPECT_EQ(preview->Picture()->Bitmap()->Height(), preview->Height());
   call("NoSuchCommand");
   EXPECT_TRUE(calls.isEmpty());
 
