@@ -193,8 +193,9 @@ void TfVelmora::ReadRegistry(bool atCreate) {
                                 : TSarnImageButtonState::sibsNormal);
 
   if (OverrideUpdate != OUNull) {
-    odMain->SetBooleanValue(QStringLiteral("CheckUpdates"), OverrideUpdate >= OUCheck);
-    odMain->SetBooleanValue(QStringLiteral("DownloadUpdates"), OverrideUpdate >= OUDownload);
+    const bool download = OverrideUpdate == OUDownload || OverrideUpdate == OUInstall;
+    odMain->SetBooleanValue(QStringLiteral("CheckUpdates"), download || OverrideUpdate == OUCheck);
+    odMain->SetBooleanValue(QStringLiteral("DownloadUpdates"), download);
     odMain->SetStringValue(QStringLiteral("InstallUpdates"),
                            OverrideUpdate == OUInstall ? QStringLiteral("Close") : QStringLiteral("Ask"));
     if (OverrideUpdate != OUSpecial) odMain->SetBooleanValue(QStringLiteral("UpdateOptionsEnabled"), false);
