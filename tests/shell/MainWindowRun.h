@@ -45,7 +45,7 @@ public:
     w = new TfVelmora(Application());
   }
   ~MainWindowRun() {
-    Free(w);
+    Destroy();
     ShellMessageBox = fSavedBox;
   }
   MainWindowRun(const MainWindowRun&) = delete;
@@ -62,11 +62,13 @@ public:
     return ProcessUntil([&] { return w->showComplete && !StartupInProgress; });
   }
   // Frees the window now (its destruction runs).
-  void Destroy() { Free(std::exchange(w, nullptr)); }
+  void Destroy() {
+    Free(std::exchange(w, nullptr));
+    Application()->OnIdle = nullptr; // a shown window's idle handler, which the next window must not meet
+  }
   // The next start in the same home folder, with these parameters after the data folder's.
   void Restart(const QStringList& extra = {}) {
     Destroy();
-    Application()->OnIdle = nullptr; // a shown window's idle handler, which the next window must not meet
     SetParams(extra);
     w = new TfVelmora(Application());
   }
