@@ -20,8 +20,10 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
+#include "shell/CommandLine.h"
 #include "shell/DeferredUpdates.h"
 #include "shell/HandOver.h"
+#include "shell/MainWindowHooks.h"
 #include "shell/ShellPaths.h"
 
 #include <QHash>
@@ -65,8 +67,6 @@ constexpr TRefreshItems RefreshItemBit(TRefreshItem item) {
 
 enum TScreenMode : uint8_t { smNormal, smMinimized, smMaximized, smFullscreen, smInFlux };
 enum TTitleMode : uint8_t { tmDefault, tmHot, tmInstruction };
-enum TPreflightStatus : uint8_t { pfsUnset, pfsFailed, pfsOK, pfsAlwaysRun };
-enum TOverrideUpdate : uint8_t { OUNull, OUNone, OUCheck, OUDownload, OUInstall, OUSpecial };
 enum TProductSource : uint8_t { psDefault, psEXE, psCmdline };
 enum TPresentationMode : uint8_t { pmPresentations, pmFeatureSet };
 
@@ -81,6 +81,10 @@ public:
   int ShowMessageBox(const QString& body, const QString& title, int flags) override;
   int DebugMode() const override;
   void Debug(const QString& text) override;
+  void SelectCurrentProduct() override;
+  void AdjustDefaultKeyBase() override;
+  void ProcessXMLOptions(TXMLElement* root) override;
+  void ProcessXMLStrings(TXMLElement* product) override;
 
 private:
   TfVelmora& fWindow;
@@ -137,8 +141,11 @@ public:
   bool forceRefreshSequences = false, forceRefreshAlbums = false;
   bool StartAutoPlay = false, AutoPlay = false;
   TOverrideUpdate OverrideUpdate = OUNull;
-  QString OverrideSessionReportFolder;
+  bool OverrideSessionRecord = false, OverrideSessionRecordOn = false, OverrideSequence = false;
+  QString OverrideSessionName, OverrideSessionReportFolder;
   TRefreshItem OverrideCurrentPage = riNone;
+  QString HTTPRequest, scsURL; // the update client's request address, the usage collector's upload address
+  bool searchAllowed = false;
   QString CurrentProduct = QStringLiteral("Velmora");
   TProductSource CurrentProductSource = psDefault;
   QString AdditionalOptions;
@@ -147,6 +154,29 @@ public:
   bool preflightDownloaded = false, resetUpdated = false, showComplete = false, showLiveMemoryStatus = false;
   QString activeSearchSummaryTemplate, activeSearchSummaryTemplatef;
   TDateTime longestFormattedDate = 0;
+  // The view state kept between runs.
+  TComponent* backSender = nullptr;
+  bool requestedPresInfo = false;
+  QString sessionFilename, lastSessionFolder;
+  int nextPresentationsVertScrollPosition = -1, nextSequencesVertScrollPosition = -1,
+      nextMoviesVertScrollPosition = -1, nextPicturesVertScrollPosition = -1;
+  TStringList searchHistory;
+  // The title of each page; the product may rename them.
+  std::array<QString, kRefreshItemCount> PageTitles{"",
+                                                    "Movies",
+                                                    "Presentation Templates",
+                                                    "Animations",
+                                                    "Pictures",
+                                                    "Albums",
+                                                    "Session Preview",
+                                                    "Session Log",
+                                                    "Click on a picture to see the presentation templates",
+                                                    "My Presentations",
+                                                    "Debug"};
+  // The newer-style file and folder dialogs are chosen (the options FileDialog and FolderDialog).
+  bool newFileDialogs = true, newFolderDialogs = true;
+  // The steps of features built elsewhere; an empty one is skipped.
+  TMainWindowHooks hooks;
   // Where the movie player's libraries are loaded from; a test stands in a failing one.
   TLibraryOpener* movieLibraryOpener;
   std::unique_ptr<TVelmoraOptions> vlmOptions;
@@ -162,6 +192,7 @@ public:
   // The tile templates: the picture tile cloned from the animation tile, the picture cleared.
   void PrepareTileTemplates();
   void CheckFilenames(bool silent);
+  void ProcessCommandLine();
   bool CheckPreflight();
   bool doPreflight();
 
@@ -233,6 +264,28 @@ public:
   // --- Calls into features that the registry values own.
   void SetScreenMode(TScreenMode mode);
 
+  // --- Registry values.
+  void DefaultRegistry();
+  void ReadRegistry(bool atCreate);
+  void WriteRegistry();
+  void adjustDefaultKeyBase(const QString& product);
+
+  // --- Product configuration.
+  void ProcessXMLOptions(TXMLElement* root);
+  void ProcessXMLStrings(TXMLElement* product);
+  void ProcessProductOptions(TXMLElement* product);
+  void ProcessProductFeatures(TXMLElement* product);
+  void setVisibleProductName();
+
+  // --- Options.
+  void odMainCallBack(const QString& command, TForm* dialog, TSarnOptionsDlg* bod);
+  void aMenuOptionsExecute(TObject* Sender);
+  void setFileDialogMode(const QString& mode);
+  void setFolderDialogMode(const QString& mode);
+  void setLanguage(const QString& locale, bool initial);
+  int HideableWarning(const QString& option, const QString& title, const QString& text, bool defaultChecked,
+                      bool showIfTrue, bool includeCancelButton);
+
 private:
   void FillPageTables();
   void LoadContent();
@@ -251,6 +304,7 @@ private:
   std::unique_ptr<TShellPaths> fPaths;
   std::unique_ptr<THandOver> fHandOver;
   std::unique_ptr<TDeferredUpdates> fDeferred;
+  TCommandLine fCommandLine; // the last reading of the command line
   QHash<unsigned, std::function<void(TMessage&)>> fMessageHandlers;
   TSarnImageFiles* fImageFiles = nullptr; // the program's file tree, owned as a component
   // The stored screen mode and window location have been read back: from then on closing stores them.
@@ -264,3 +318,5 @@ extern TfVelmora* fVelmora;
 void BuildVelmoraForm(TfVelmora* Form);
 // The message box of the shell's own start-up and closing texts; tests and the dialogs replace it.
 extern std::function<int(const QString& body, const QString& title, int flags)> ShellMessageBox;
+// The box of a warning the user may switch off: checked holds its "do not show again" check box, before and after.
+extern std::function<int(const QString& body, const QString& title, int flags, bool& checked)> ShellHideableBox;

@@ -54,6 +54,7 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TfVelmora::SaveAllSettings() {
+  WriteRegistry();
   odMain->Save();
   rcMain->SetInteger(QStringLiteral("PreviousScreen"), int(previousScreenMode));
   const bool fullScreen = Named<TAction>(QStringLiteral("aFullScreen"))->Checked();

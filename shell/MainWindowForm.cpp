@@ -804,6 +804,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireHandOver(*Form);
   WireViewer(*Form);
   WireInformation(*Form);
+  WireSettings(*Form);
   WireClose(*Form);
   Form->Loaded();
 }

@@ -137,8 +137,10 @@ bool TfVelmora::CheckPreflight() {
   if (preflightStatus != pfsUnset) return preflightStatus == pfsOK;
   LogIf(llFirstRun, QStringLiteral("CheckPreflight"));
   Paths().downloadFolder = ExpandEnvironmentText(MakeAbsolutePath(Paths().publicPath, QStringLiteral("updates")));
-  EstablishContext();
+  ProcessCommandLine();
   const TPreflightStatus given = preflightStatus;
+  Debug(QStringLiteral("CheckPreflight:DefaultRegistry"));
+  DefaultRegistry();
   if (given == pfsOK) return true;
   bool result = false;
   if (preflightStatus != pfsAlwaysRun) {
@@ -354,6 +356,7 @@ void TfVelmora::SetLanguageChoices() {
       choice->SetAttribute(QStringLiteral("TITLE"), eq < 0 ? QString() : line.mid(eq + 1));
     }
   }
+  setLanguage(xlMain->Locale(), true);
   LogIf(llStartup | llTranslation, QStringLiteral("Checkpoint: language set to ") + xlMain->Locale());
   if (languages.Count() < 2 && debugMode == 0) odMain->HidePage(QStringLiteral("Language"), true);
 }
@@ -451,6 +454,7 @@ void TfVelmora::FormCreate(TObject*) {
       }
     Debug(QStringLiteral("FormCreate:Defaults"));
     Splash(QStringLiteral("Loading defaults"));
+    adjustDefaultKeyBase(CurrentProduct);
     TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
     MessageBoxColor = TColor(0x00A0FF);
     // Troubles with the settings file, met while the window was built or later, are told in the box.
@@ -469,8 +473,10 @@ void TfVelmora::FormCreate(TObject*) {
     anImageCache->SetLoadingImage(Named<TImage>(QStringLiteral("iImageLoading"))->Picture());
     anImageCache->SetNotFoundImage(Named<TImage>(QStringLiteral("iImageNotFound"))->Picture());
     LoadContent();
+    if (!StartupAborted) ReadRegistry(true);
     SetTimeFormats();
     SetLanguageChoices();
+    if (useTheme) LogIf(llStartup, QStringLiteral("Checkpoint: using Theme; this platform has no style files"));
     LogIf(llStartup, QStringLiteral("FormCreate:Start"));
     MinimalInitialize = false;
     FillPageTables();
@@ -487,6 +493,8 @@ void TfVelmora::FormCreate(TObject*) {
     }
     if (Application()->Terminated()) StartupAborted = true;
     if (!StartupAborted) {
+      ProcessProductOptions(Content().CurrentProductXML);
+      ProcessProductFeatures(Content().CurrentProductXML);
       HideFavoritesWhenOff();
       SetSearchSummaries();
       TControl* lone = Named<TControl>(QStringLiteral("sibPresentationLone"));
@@ -533,8 +541,7 @@ void TfVelmora::FormShow(TObject*) {
   TraceScope(true, QStringLiteral("FormShow"));
   DeferUpdate(pArea);
   Debug(QStringLiteral("FormShow:ReadRegistry"));
-  // The stored page and screen mode are read with the registry values; the main screen opens by default.
-  if (currentPage == riNone) currentPage = riMovies;
+  ReadRegistry(false);
   for (const char* text : {"FormShow:UnlockUpdate", "FormShow:End", "FormShow:RestoreLocation"})
     Debug(QString::fromLatin1(text));
   if (StartAutoPlay) Named<TAction>(QStringLiteral("aPlaySequence"))->Execute();

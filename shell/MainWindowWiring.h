@@ -14,4 +14,5 @@ void WireMessages(TfVelmora& Form);    // the window's own and the system's mess
 void WireHandOver(TfVelmora& Form);    // a second start's command line
 void WireViewer(TfVelmora& Form);      // the current item, the trackers
 void WireInformation(TfVelmora& Form); // the information views
+void WireSettings(TfVelmora& Form);    // the options dialog and its commands
 void WireClose(TfVelmora& Form);       // closing

@@ -5,6 +5,7 @@
 #include "../platform/TempHome.h"
 #include "../platform/UiTestEnvironment.h"
 #include "foundation/params/Params.h"
+#include "foundation/regconfig/RegConfig.h"
 #include "platform/sys/Environment.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
@@ -12,22 +13,31 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <memory>
 #include <utility>
 
 inline const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data");
 
+// The settings as the next start reads them: the program's key of the running major version.
+inline std::unique_ptr<TRegConfig> StoredSettings() {
+  auto settings = std::make_unique<TRegConfig>();
+  settings->SetPreviousVersions(true);
+  settings->SetDefaultKeyBase();
+  return settings;
+}
+
 class MainWindowRun {
 public:
-  // The data folder is the demo content's unless a test gives its own.
-  explicit MainWindowRun(const QString& dataFolder = kDemoData) : fSavedBox(ShellMessageBox) {
+  // The data folder is the demo content's unless a test gives its own; extra parameters follow it.
+  explicit MainWindowRun(const QString& dataFolder = kDemoData, const QStringList& extra = {})
+      : fDataFolder(dataFolder), fSavedBox(ShellMessageBox) {
     EXPECT_TRUE(QFile::exists(kDemoData + "/Velmora.mvi")) << "the build lays out the demo data folder";
     QDir().mkpath(home.path("run"));
     QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     home.set("XDG_RUNTIME_DIR", home.path("run"));
     home.set("VELMORA_WINDOW_SCOPE", home.root); // the window registers for hand-over; no other run finds it
     InitEnvironment();
-    SetProcessCommandLine({"/opt/velmora/Velmora", "-p", dataFolder});
-    InitParams(false);
+    SetParams(extra);
     ShellMessageBox = [this](const QString& body, const QString& title, int flags) {
       boxes << title + ": " + body;
       return Answer ? Answer(title, flags) : 1;
@@ -35,7 +45,7 @@ public:
     w = new TfVelmora(Application());
   }
   ~MainWindowRun() {
-    Free(w);
+    Destroy();
     ShellMessageBox = fSavedBox;
   }
   MainWindowRun(const MainWindowRun&) = delete;
@@ -52,7 +62,16 @@ public:
     return ProcessUntil([&] { return w->showComplete && !StartupInProgress; });
   }
   // Frees the window now (its destruction runs).
-  void Destroy() { Free(std::exchange(w, nullptr)); }
+  void Destroy() {
+    Free(std::exchange(w, nullptr));
+    Application()->OnIdle = nullptr; // a shown window's idle handler, which the next window must not meet
+  }
+  // The next start in the same home folder, with these parameters after the data folder's.
+  void Restart(const QStringList& extra = {}) {
+    Destroy();
+    SetParams(extra);
+    w = new TfVelmora(Application());
+  }
 
   TempHome home;
   QStringList boxes;                                          // "title: body" of every box shown
@@ -60,5 +79,11 @@ public:
   TfVelmora* w = nullptr;
 
 private:
+  void SetParams(const QStringList& extra) {
+    SetProcessCommandLine(QStringList{"/opt/velmora/Velmora", "-p", fDataFolder} + extra);
+    InitParams(false);
+  }
+
+  QString fDataFolder;
   std::function<int(const QString&, const QString&, int)> fSavedBox;
 };

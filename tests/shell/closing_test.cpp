@@ -51,7 +51,7 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
     ASSERT_EQ(log->ElementCount(), entries) << marker;
     EXPECT_EQ(log->GetElement(entries - 1)->Name(), "ENTRY") << marker;
   }
-  EXPECT_TRUE(TRegConfig().GetString("Language").isEmpty()) << "the settings are not written";
+  EXPECT_TRUE(StoredSettings()->GetString("Language").isEmpty()) << "the settings are not written";
   EXPECT_EQ(run.boxes.filter("Save Translations?: Do you want to save the generated translations (to ").size(), 2)
       << run.boxes.join('\n').toStdString();
 
@@ -70,7 +70,8 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
                                     translations + ")?"}));
   ASSERT_TRUE(QFile::exists(translations));
   EXPECT_TRUE(ReadTextFile(translations, 1 << 20).contains("Save Translations?"));
-  TRegConfig settings;
+  const auto stored = StoredSettings();
+  TRegConfig& settings = *stored;
   EXPECT_TRUE(settings.GetTruth("FullScreen"));
   EXPECT_EQ(settings.GetString("Language"), "de-DE");
   const TStringList names = settings.ValueNames();

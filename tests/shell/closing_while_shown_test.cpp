@@ -14,7 +14,8 @@ TEST(ClosingWhileShown, KeepsTheStoredScreenSettings) {
   PostMessage(w->Handle(), WM_CLOSE, 0, 0);
   ASSERT_TRUE(run.Show());
   EXPECT_TRUE(Application()->Terminated()) << "the close was handled";
-  TRegConfig settings;
+  const auto stored = StoredSettings();
+  TRegConfig& settings = *stored;
   EXPECT_TRUE(settings.GetTruth("FullScreen"));
   EXPECT_EQ(settings.GetInteger("PreviousScreen"), int(smMaximized));
   for (const char* value : {"fVelmora.X", "fVelmora.Y", "fVelmora.CX", "fVelmora.CY"})

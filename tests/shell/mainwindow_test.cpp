@@ -67,11 +67,10 @@ TEST(MainWindow, StartsWithoutMoviesWhenALibraryIsMissing) {
 }
 
 TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
-  MainWindowRun run;
+  MainWindowRun run(kDemoData, {"--OPTION=FlipMoviesHorizontally=True"});
   TfVelmora* w = run.w;
   const QStringList& boxes = run.boxes;
   w->editDefaultPresentations = true; // editing the predefined presentations offers the switch to them
-  w->AdditionalOptions = "FlipMoviesHorizontally=True";
   ASSERT_TRUE(run.Create()) << boxes.join('\n').toStdString();
   EXPECT_TRUE(w->Named<TControl>("sibSwitchSeqPres")->Visible());
   EXPECT_TRUE(w->Named<TSarnImageButton>("sibMovieFlip")->Down());
@@ -110,6 +109,7 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
     EXPECT_EQ(SendMessage(w->Handle(), WM_Sideload, 0, text.size()), LRESULT(w->Handle()));
   }
   EXPECT_TRUE(w->OverrideSessionReportFolder.isEmpty());
+  w->rcMain->SetInteger("CurrentPage", riMovies); // the main screen was open when the program last closed
   ASSERT_TRUE(run.Show());
   EXPECT_EQ(w->OverrideSessionReportFolder, "/srv/reports");
   ASSERT_NE(w->Content().currentSequenceXML, nullptr);
@@ -170,7 +170,8 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   w->Named<TAction>("aClose")->Execute();
   EXPECT_TRUE(Application()->Terminated());
   EXPECT_TRUE(QFile::exists(userFile));
-  TRegConfig settings;
+  const auto stored = StoredSettings();
+  TRegConfig& settings = *stored;
   EXPECT_EQ(settings.GetString("Language"), "de-DE");
   run.Destroy();
   pools.clear();
@@ -198,8 +199,9 @@ TEST(MainWindow, SearchSummarySectionsAndPartialNames) {
 
 TEST(MainWindow, LocaleTimeFormatMarkers) {
   const std::pair<QString, QString> cases[] = {
-      {"h:mm tt", "h:mm AM/PM"}, {"tt h:mm:ss", "AM/PM h:mm:ss"}, {"h:mm t", "h:mm a/p"},
-      {"HH:mm", "HH:mm"},        {"TT h T", "TT h T"},            {"ttt", "AM/PMa/p"},
+      {"h:mm tt", "h:mm AM/PM"}, {"tt h:mm:ss", "AM/PM h:mm:ss"},
+      {"h:mm t", "h:mm a/p"},    {"HH:mm", "HH:mm"},
+      {"TT h T", "TT h T"},      {"ttt", "AM/PMa/p"},
   };
   for (const auto& [format, want] : cases)
     EXPECT_EQ(TfVelmora::ConvertLocaleTimeFormat(format), want) << format.toStdString();

@@ -2,7 +2,10 @@
 // with an item switch hands over to it and ends, a screenshot is saved, and it closes cleanly.
 #include "../platform/TempHome.h"
 #include "WaitFor.h"
+#include "platform/rtl/Streams.h"
 #include "platform/sys/IpcWindows.h"
+#include "platform/sys/Registry.h"
+#include "platform/sys/RegistryFile.h"
 #include "shell/ShellMessages.h"
 #include "shell/Startup.h"
 
@@ -65,6 +68,29 @@ protected:
     p->setProcessChannelMode(QProcess::ForwardedChannels);
     p->start(kProgram, QStringList{"-p", kDemoData} + extra);
     return p;
+  }
+
+  // Starts the program, waits for its window and closes it through the close action.
+  void RunAndClose(const QStringList& extra) {
+    std::unique_ptr<QProcess> program(Start(extra));
+    HWND window = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitForMainWindow(*program, window));
+    ASSERT_TRUE(WaitFor([&] { return !TStartupLock::IsStarting(program->processId()); }, 30000));
+    SendMessage(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program->waitForFinished(20000));
+    EXPECT_EQ(program->exitCode(), 0);
+  }
+
+  // A value of the program's own key, as the settings file holds it; null when it is not there.
+  QVariant StoredValue(const QString& name) {
+    const TRegHive hive =
+        ParseRegistryFile(ReadFileBytes(RegistryHiveFileName(HKEY_CURRENT_USER), 1 << 20), "HKEY_CURRENT_USER");
+    const auto key = hive.constFind(QStringLiteral("SOFTWARE\\NORVANE\\VELMORA\\V1"));
+    if (key == hive.cend()) return {};
+    const int at = key->IndexOfValue(name);
+    if (at < 0) return {};
+    const TRegValue& v = key->values[at];
+    return v.kind == REG_DWORD ? QVariant(int(v.number)) : QVariant(v.text);
   }
 
   TempHome home;
@@ -137,4 +163,16 @@ TEST_F(Smoke, ClosesPromptlyAfterTwentySecondsUp) {
       << "still running " << closing.elapsed() << " ms after the close";
   EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program->exitCode(), 0);
+}
+
+// The page and feature set a start is given come back at the next start, which stores them again; an option
+// given on the command line holds for its own start only.
+TEST_F(Smoke, AGivenPageComesBackAtTheNextStart) {
+  ASSERT_NO_FATAL_FAILURE(RunAndClose({"--OPTION=FlipMoviesHorizontally=True", "-F", "Basics"}));
+  EXPECT_EQ(StoredValue("FeatureSet"), QVariant("Basics"));
+  EXPECT_EQ(StoredValue("CurrentPage"), QVariant(8));
+  EXPECT_FALSE(StoredValue("FlipMoviesHorizontally").isValid());
+  ASSERT_NO_FATAL_FAILURE(RunAndClose({}));
+  EXPECT_EQ(StoredValue("FeatureSet"), QVariant("Basics"));
+  EXPECT_EQ(StoredValue("CurrentPage"), QVariant(8));
 }

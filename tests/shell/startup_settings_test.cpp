@@ -48,7 +48,6 @@ TEST(StartupSettings, ALockedOrDamagedSettingsFileIsToldOnceAndTheStartCompletes
     }
 
     run.Destroy();
-    Application()->OnIdle = nullptr; // the shown window's idle handler, which the next window must not meet
     if (lockFd >= 0) ::close(lockFd);
     SetRegistryNoticeReceiver({});
     SetRegistryLockWait({});

@@ -1,0 +1,57 @@
+// The main program's command line, applied to the main window.
+#include "foundation/log/Log.h"
+#include "foundation/params/Params.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/winhelpers/WinHelpers.h"
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
+
+void TfVelmora::ProcessCommandLine() {
+  const TCommandLine r = ParseCommandLine(ParamList().ToQStringList(), HTTPRequest, scsURL);
+  // A second reading (the first-run check runs again after a download) adds no debug levels twice.
+  debugMode += r.debugModeAdded - fCommandLine.debugModeAdded;
+  fCommandLine = r;
+  useTheme = r.useTheme;
+  OverrideUpdate = r.OverrideUpdate;
+  OverrideSessionRecord = r.OverrideSessionRecord;
+  OverrideSessionRecordOn = r.OverrideSessionRecordOn;
+  OverrideSessionName = r.OverrideSessionName;
+  OverrideSessionReportFolder = r.OverrideSessionReportFolder;
+  OverrideCurrentPage = r.OverrideCurrentPage == TCommandLinePage::Movies       ? riMovies
+                        : r.OverrideCurrentPage == TCommandLinePage::FeatureSet ? riFeatureSet
+                                                                                : riNone;
+  OverrideSequence = r.OverrideSequence;
+  AdditionalOptions = r.AdditionalOptions;
+  baseXMLOnly = r.baseXMLOnly.value_or(baseXMLOnly);
+  specialOptions = r.specialOptions.value_or(specialOptions);
+  editDefaultPresentations = r.editDefaultPresentations.value_or(editDefaultPresentations);
+  runWithoutFFMpeg = r.runWithoutFFMpeg.value_or(runWithoutFFMpeg);
+  allowRestart = r.allowRestart.value_or(allowRestart);
+  StartAutoPlay = StartAutoPlay || r.StartAutoPlay;
+  resetUpdated = resetUpdated || r.resetUpdated;
+  if (r.basePath) Paths().basePath = *r.basePath;
+  if (r.userFilename) Paths().userFilename = *r.userFilename;
+  if (r.CurrentProduct) {
+    CurrentProduct = *r.CurrentProduct;
+    CurrentProductSource = psCmdline;
+  }
+  if (r.preflightStatus) preflightStatus = *r.preflightStatus;
+  if (r.HTTPRequest != HTTPRequest) LogIf(llStartup, QStringLiteral("HTTPRequest=") + r.HTTPRequest);
+  if (r.scsURL != scsURL) LogIf(llStartup, QStringLiteral("scsURL=") + r.scsURL);
+  HTTPRequest = r.HTTPRequest;
+  scsURL = r.scsURL;
+  for (const QString& refused : r.refused) {
+    LogLine(QStringLiteral("Refused: ") + refused);
+    ShellMessageBox(
+        Format(Xlate(QStringLiteral("Only an https address is accepted; this one is ignored:\r\n%s")), {refused}),
+        Xlate(QStringLiteral("Command line")), mbOK);
+  }
+  if (r.showUsage) {
+    CheckFilenames(true);
+    ShellMessageBox(CommandLineUsage(GetParam(0), Paths().DataFolder(), ExpandEnvironmentText(Paths().userFilename)),
+                    QStringLiteral("Usage"), mbOK);
+    StartupAborted = true;
+  }
+  CheckFilenames(true);
+  Debug(QStringLiteral("Parameters processed"));
+}

@@ -1,0 +1,43 @@
+// The steps of the main window's features that other parts of the window call. Each feature assigns its own
+// steps when it wires itself; a step nobody assigned is skipped (call through Run).
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class TXMLElement;
+
+struct TMainWindowHooks {
+  // Calls the step when it is assigned.
+  template <class... F, class... A> static void Run(const std::function<void(F...)>& step, A&&... args) {
+    if (step) step(std::forward<A>(args)...);
+  }
+
+  // The lists and the title.
+  std::function<void()> UpdateSequenceNameLabel, UpdateItemTitle;
+  std::function<void(uint16_t items)> RefreshAll; // a set of TRefreshItem, bit n for item n
+  // The information views and the news.
+  std::function<void()> ViewInfoExecute, ViewHelpExecute, ClosePresInfo, UpdateInfoLocation, UpdatePresInfoLocation,
+      CheckWhatsNew, ResetWhatsNew;
+  std::function<void(bool requested)> CheckPresInfoVisible;
+  std::function<void(TXMLElement* presentation)> SetPresInfo;
+  // The play buttons.
+  std::function<void()> CheckButtonEnabling;
+  // The feature sets.
+  std::function<void(bool transparent)> SetFeatureNameTransparency;
+  std::function<void(const QString& name)> selectFeatureSet;
+  std::function<void()> LayoutFeatureSets;
+  // The session log and notes.
+  std::function<void(int row)> SetSelectedSessionRow;
+  std::function<void()> RedrawSessionLog, FreeNotesWindow, SessionReportConfig;
+  // The usage statistics.
+  std::function<void(const QString& command, const QString& value)> TrackOption;
+  std::function<void(bool on)> SetTracking;
+  // The tiles and the panel layout.
+  std::function<void(bool on)> setDragPanelOptions, setSplitterTitle;
+  std::function<void(bool refresh)> ResetTextOnIcons;
+  // The movie player.
+  std::function<void()> ResetFlip;
+  std::function<void(bool scaled)> SetScaledTexture;
+};

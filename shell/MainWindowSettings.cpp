@@ -1,0 +1,286 @@
+// The main window's view state kept between runs: the defaults of the registry values, their reading when the
+// window is created and shown, their writing when it closes, and the product's own key.
+#include "foundation/log/Log.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/winhelpers/WinHelpers.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/ui/StdCtrls.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowWiring.h"
+#include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnTracker.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+#include <QStandardPaths>
+
+namespace {
+
+// The search box keeps this many entries.
+constexpr int kSearchHistoryLimit = 25;
+
+// The scroll boxes whose positions are kept, with their registry value.
+struct TScrollValue {
+  const char* Box;
+  const char* Value;
+  int TfVelmora::*Next;
+};
+const TScrollValue kScrollValues[] = {
+    {"sbPresentations", "ScrollPosPres", &TfVelmora::nextPresentationsVertScrollPosition},
+    {"sbSequences", "ScrollPosSeq", &TfVelmora::nextSequencesVertScrollPosition},
+    {"sbMovies", "ScrollPosMovies", &TfVelmora::nextMoviesVertScrollPosition},
+    {"sbPictures", "ScrollPosImages", &TfVelmora::nextPicturesVertScrollPosition},
+};
+
+bool SideAligned(const TControl* panel) {
+  return panel->Align() == TAlign::alLeft || panel->Align() == TAlign::alRight;
+}
+
+// A side panel is as wide as its value says when it stands left or right, else as high as its "V" value.
+void RestorePanelSize(TRegConfig& rc, TControl* panel, const QString& value) {
+  if (SideAligned(panel))
+    panel->SetWidth(rc.GetInteger(value));
+  else
+    panel->SetHeight(rc.GetInteger(value + QStringLiteral("V")));
+}
+
+void StorePanelSize(TRegConfig& rc, const TControl* panel, const QString& value) {
+  if (SideAligned(panel))
+    rc.SetInteger(value, panel->Width());
+  else
+    rc.SetInteger(value + QStringLiteral("V"), panel->Height());
+}
+
+// An information panel takes the side its option names; any other text leaves it where it is.
+void AlignByOption(TControl* panel, const QString& location) {
+  static const QHash<QString, TAlign> sides = {{QStringLiteral("Left"), TAlign::alLeft},
+                                               {QStringLiteral("Right"), TAlign::alRight},
+                                               {QStringLiteral("Top"), TAlign::alTop},
+                                               {QStringLiteral("Bottom"), TAlign::alBottom}};
+  if (const auto side = sides.constFind(location); side != sides.cend()) panel->SetAlign(*side);
+}
+
+void LogRegistryValues(TRegConfig& rc) {
+  if (!(LoggingLevel & llRegistry)) return;
+  try {
+    const TStringList names = rc.ValueNames();
+    for (int i = 0; i < names.Count(); ++i)
+      LogLine(QStringLiteral("Reg: ") + names[i] + QStringLiteral("=") + rc.GetString(names[i]));
+  } catch (const ERegConfigError&) {
+  }
+}
+
+// The page a stored or given number names; anything else is the main screen.
+TRefreshItem PageOrMainScreen(int page) {
+  return page >= riMovies && page <= riDebug && page != riSequences ? TRefreshItem(page) : riMovies;
+}
+
+} // namespace
+
+void TfVelmora::DefaultRegistry() {
+  TRegConfig& rc = *rcMain;
+  const QRect workArea = Screen()->WorkAreaRect();
+  try {
+    rc.SetDefault(Name() + QStringLiteral(".Maximized"), QStringLiteral("Y"));
+    rc.SetDefault(QStringLiteral("HelpShowing"), QStringLiteral("Y"));
+    rc.SetDefault(QStringLiteral("CurrentPage"), int(riFeatureSet));
+    rc.SetDefault(QStringLiteral("Speed"), Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))->Position());
+    rc.SetDefault(QStringLiteral("SplitPresentations"), Named<TControl>(QStringLiteral("spGroupViewer"))->Height() / 2);
+    for (const char* value : {"SplitInfo", "SplitPresInfo"}) {
+      rc.SetDefault(QString::fromLatin1(value), workArea.width() / 4);
+      rc.SetDefault(QString::fromLatin1(value) + QStringLiteral("V"), workArea.height() / 4);
+    }
+    for (const TScrollValue& s : kScrollValues)
+      rc.SetDefault(QString::fromLatin1(s.Value), 0);
+    rc.SetDefault(QStringLiteral("FavoriteControl"), 1);
+    rc.SetDefault(QStringLiteral("ThumbnailSize"), 0);
+    rc.SetDefault(QStringLiteral("Folder"), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    rc.SetDefault(QStringLiteral("Loop"), QStringLiteral("True"));
+    rc.SetDefault(QStringLiteral("Presentation"), QStringLiteral("MOVIEGROUP\\Open-Close"));
+    rc.SetDefault(QStringLiteral("FeatureSet"), QString());
+    rc.SetDefault(QStringLiteral("Movie"), QStringLiteral("MOVIE\\GoodOpenNoMusclesSide"));
+    Debug(QStringLiteral("Userpath=") + Paths().userPath);
+    rc.SetDefault(QStringLiteral("SaveDir"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    Debug(QStringLiteral("Userpath: ") + rc.GetDefault(QStringLiteral("SaveDir")).toString());
+    rc.SetDefault(QStringLiteral("CustomColors"),
+                  QStringLiteral("ColorA=%1").arg(5754109, 8, 16, QChar('0')).toUpper());
+    rc.SetDefault(QStringLiteral("PresentationMode"), 1);
+    // The items the command line names replace the designed ones.
+    for (const auto& [name, value] : fCommandLine.registryDefaults)
+      rc.SetDefault(name, value);
+  } catch (const std::exception&) {
+    ShellMessageBox(rc.Defaults().Text(), QStringLiteral("Exception: DefaultRegistry"), mbOK);
+  }
+}
+
+void TfVelmora::ReadRegistry(bool atCreate) {
+  TRegConfig& rc = *rcMain;
+  auto action = [this](const char* name) { return Named<TAction>(QString::fromLatin1(name)); };
+  if (atCreate) {
+    LogRegistryValues(rc);
+    odMainCallBack(QStringLiteral("SendUsage"), nullptr, odMain);
+    Debug(QStringLiteral("ReadRegistry:ThumbnailSize"));
+    searchAllowed = true;
+    const int thumbnails = rc.GetInteger(QStringLiteral("ThumbnailSize"));
+    if (thumbnails >= 0 && thumbnails <= 2)
+      action(thumbnails == 0   ? "aThumbnailSmall"
+             : thumbnails == 1 ? "aThumbnailMedium"
+                               : "aThumbnailLarge")
+          ->SetChecked(true);
+    currentFeatureSet =
+        fCommandLine.RegistryDefault(QStringLiteral("FeatureSet")).value_or(rc.GetString(QStringLiteral("FeatureSet")));
+    presentationMode = rc.GetInteger(QStringLiteral("PresentationMode")) == 0 ? pmPresentations : pmFeatureSet;
+    return;
+  }
+  Debug(QStringLiteral("ReadRegistry:Clockwise"));
+  Debug(QStringLiteral("ReadRegistry:Presentation"));
+  // An item the command line names is shown in this run only; the stored one stays for the next.
+  currentSequenceName = fCommandLine.RegistryDefault(QStringLiteral("Presentation"))
+                            .value_or(rc.GetString(QStringLiteral("Presentation")));
+  currentMovieName =
+      fCommandLine.RegistryDefault(QStringLiteral("Movie")).value_or(rc.GetString(QStringLiteral("Movie")));
+  const QString back = rc.GetString(QStringLiteral("BackLocation"));
+  backSender = back.isEmpty() ? nullptr : FindComponent(back);
+  Debug(QStringLiteral("ReadRegistry:Movie"));
+  Content().SetCurrentSequenceAndMovieFromName(currentSequenceName, currentMovieName);
+  TMainWindowHooks::Run(hooks.UpdateSequenceNameLabel);
+
+  Debug(QStringLiteral("ReadRegistry:Speed"));
+  auto* speed = Named<TSarnTracker>(QStringLiteral("stSpeedTracker"));
+  speed->SetMax(odMain->GetIntgerValue(QStringLiteral("SpeedLimit")));
+  speed->SetPosition(rc.GetInteger(QStringLiteral("Speed")));
+
+  Debug(QStringLiteral("ReadRegistry:Info"));
+  action("aViewInfo")->SetChecked(rc.GetTruth(QStringLiteral("InfoPane")));
+  TMainWindowHooks::Run(hooks.ViewInfoExecute);
+  requestedPresInfo = rc.GetTruth(QStringLiteral("SeqInfoPane"));
+  spPresInfo->SetVisible(requestedPresInfo);
+  TMainWindowHooks::Run(hooks.CheckPresInfoVisible, requestedPresInfo);
+  const QString presentation = currentSequenceName.mid(currentSequenceName.lastIndexOf('\\') + 1);
+  currentPresentationXML = nullptr;
+  if (TXMLElement* list = Content().PresentationsXML)
+    for (TXMLElement* e = list->GetFirstElementByName(QStringLiteral("PRESENTATION")); e && !currentPresentationXML;
+         e = list->GetNextElementByName(e))
+      if (e->GetAttribute(QStringLiteral("Name")).compare(presentation, Qt::CaseInsensitive) == 0)
+        currentPresentationXML = e;
+  if (currentPresentationXML)
+    TMainWindowHooks::Run(hooks.SetPresInfo, currentPresentationXML);
+  else
+    TMainWindowHooks::Run(hooks.ClosePresInfo);
+
+  Debug(QStringLiteral("ReadRegistry:Presentations"));
+  auto* groupViewer = Named<TPanel>(QStringLiteral("spGroupViewer"));
+  Named<TControl>(QStringLiteral("sbSequences"))
+      ->SetHeight(
+          std::max(rc.GetInteger(QStringLiteral("SplitPresentations")),
+                   Named<TControl>(QStringLiteral("pDragPanelInfo"))->Height() + 2 * groupViewer->BorderWidth()));
+  Debug(QStringLiteral("ReadRegistry:SplitInfo"));
+  AlignByOption(spInfo, odMain->GetStringValue(QStringLiteral("InfoLocation")));
+  AlignByOption(spPresInfo, odMain->GetStringValue(QStringLiteral("PresInfoLocation")));
+  RestorePanelSize(rc, spInfo, QStringLiteral("SplitInfo"));
+  RestorePanelSize(rc, spPresInfo, QStringLiteral("SplitPresInfo"));
+  for (const TScrollValue& s : kScrollValues)
+    this->*s.Next = rc.GetInteger(QString::fromLatin1(s.Value));
+
+  Debug(QStringLiteral("ReadRegistry:HelpShowing"));
+  action("aViewHelp")->SetChecked(rc.GetTruth(QStringLiteral("HelpShowing")));
+  if (action("aViewHelp")->Checked()) TMainWindowHooks::Run(hooks.ViewHelpExecute);
+  sessionFilename = rc.GetString(QStringLiteral("SessionFilename"));
+  lastSessionFolder = rc.GetString(QStringLiteral("SessionFolder"));
+  auto* favorites = Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"));
+  favorites->SetButtonState(favorites->Visible()
+                                ? TSarnImageButtonState(std::clamp(rc.GetInteger(QStringLiteral("FavoriteControl")), 0,
+                                                                   int(TSarnImageButtonState::sibsVoid)))
+                                : TSarnImageButtonState::sibsNormal);
+
+  if (OverrideUpdate != OUNull) {
+    const bool download = OverrideUpdate == OUDownload || OverrideUpdate == OUInstall;
+    odMain->SetBooleanValue(QStringLiteral("CheckUpdates"), download || OverrideUpdate == OUCheck);
+    odMain->SetBooleanValue(QStringLiteral("DownloadUpdates"), download);
+    odMain->SetStringValue(QStringLiteral("InstallUpdates"),
+                           OverrideUpdate == OUInstall ? QStringLiteral("Close") : QStringLiteral("Ask"));
+    if (OverrideUpdate != OUSpecial) odMain->SetBooleanValue(QStringLiteral("UpdateOptionsEnabled"), false);
+    // The command line's choice holds for this run only.
+    for (const char* name : {"CheckUpdates", "UpdateOptionsEnabled", "DownloadUpdates", "InstallUpdates"})
+      odMain->SetValueChanged(QString::fromLatin1(name), false);
+  }
+  tDragDelay->SetInterval(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))));
+  DragDelayDistance = odMain->GetIntgerValue(QStringLiteral("DragDelayDistance"));
+  TMainWindowHooks::Run(hooks.SetFeatureNameTransparency,
+                        odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
+  setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));
+  setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
+
+  action("aLoop")->SetChecked(rc.GetTruth(QStringLiteral("Loop")));
+  TAction* record = action("aSessionRecord");
+  record->SetChecked(OverrideSessionRecord ? OverrideSessionRecordOn : rc.GetTruth(QStringLiteral("SessionRecording")));
+  if (record->Checked() && record->OnExecute) record->OnExecute(record);
+  TMainWindowHooks::Run(hooks.SetSelectedSessionRow,
+                        Content().SessionRecordXML ? Content().SessionRecordXML->ElementCount() : 0);
+
+  Debug(QStringLiteral("ReadRegistry:ThumbnailSet"));
+  Debug(QStringLiteral("ReadRegistry:CurrentPage"));
+  currentPage = OverrideCurrentPage != riNone ? OverrideCurrentPage
+                                              : PageOrMainScreen(rc.GetInteger(QStringLiteral("CurrentPage")));
+  TMainWindowHooks::Run(hooks.CheckButtonEnabling);
+  showLiveMemoryStatus = odMain->GetBooleanValue(QStringLiteral("MemoryStatus"));
+  Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->SetVisible(showLiveMemoryStatus);
+  searchHistory.Clear();
+  for (const QString& entry : odMain->GetStringValue(QStringLiteral("SearchHistory")).split(';', Qt::SkipEmptyParts))
+    searchHistory.Add(entry);
+  TMainWindowHooks::Run(hooks.UpdateInfoLocation);
+  TMainWindowHooks::Run(hooks.UpdatePresInfoLocation);
+}
+
+void TfVelmora::WriteRegistry() {
+  TRegConfig& rc = *rcMain;
+  auto checked = [this](const char* name) { return Named<TAction>(QString::fromLatin1(name))->Checked(); };
+  while (searchHistory.Count() > kSearchHistoryLimit)
+    searchHistory.Delete(searchHistory.Count() - 1);
+  odMain->SetStringValue(QStringLiteral("SearchHistory"), searchHistory.ToQStringList().join(';'));
+
+  rc.SetInteger(QStringLiteral("PresentationMode"), int(presentationMode));
+  rc.SetString(QStringLiteral("FeatureSet"), currentFeatureSet);
+  rc.SetInteger(QStringLiteral("FavoriteControl"),
+                int(Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"))->ButtonState()));
+  QString presentation = currentSequenceName;
+  while (presentation.endsWith('\\'))
+    presentation.chop(1);
+  if (!presentation.isEmpty() && Content().currentSequenceXML)
+    rc.SetString(QStringLiteral("Presentation"), presentation);
+  rc.SetString(QStringLiteral("Movie"), currentMovieName);
+  rc.SetInteger(QStringLiteral("CurrentPage"), int(currentPage == riNone ? riFeatureSet : currentPage));
+  rc.SetInteger(QStringLiteral("SplitPresentations"), Named<TControl>(QStringLiteral("sbSequences"))->Height());
+  StorePanelSize(rc, spInfo, QStringLiteral("SplitInfo"));
+  StorePanelSize(rc, spPresInfo, QStringLiteral("SplitPresInfo"));
+  for (const TScrollValue& s : kScrollValues)
+    if (auto* box = dynamic_cast<TScrollBox*>(FindComponent(QString::fromLatin1(s.Box))))
+      rc.SetInteger(QString::fromLatin1(s.Value), box->VertScrollPosition());
+  rc.SetInteger(QStringLiteral("ThumbnailSize"), checked("aThumbnailLarge") ? 2 : checked("aThumbnailMedium") ? 1 : 0);
+  rc.SetTruth(QStringLiteral("InfoPane"), checked("aViewInfo"));
+  rc.SetTruth(QStringLiteral("SeqInfoPane"), spPresInfo->Visible());
+  rc.SetTruth(QStringLiteral("HelpShowing"), checked("aViewHelp"));
+  if (!sessionFilename.isEmpty()) rc.SetString(QStringLiteral("SessionFilename"), sessionFilename);
+  if (!lastSessionFolder.isEmpty()) rc.SetString(QStringLiteral("SessionFolder"), lastSessionFolder);
+  if (backSender) rc.SetString(QStringLiteral("BackLocation"), backSender->Name());
+  rc.SetTruth(QStringLiteral("Loop"), checked("aLoop"));
+  rc.SetTruth(QStringLiteral("SessionRecording"), checked("aSessionRecord"));
+  LogRegistryValues(rc);
+}
+
+void TfVelmora::adjustDefaultKeyBase(const QString& product) {
+  rcMain->SetDefaultKeyBase();
+  if (product.isEmpty() || product == QStringLiteral("Velmora")) return;
+  rcMain->SetKeyBase(rcMain->KeyBase() + QStringLiteral("\\") + product);
+  odMain->LoadFrom(oslRegistry);
+}
+
+// --- Wiring.
+
+void WireSettings(TfVelmora& Form) {
+  Form.Named<TAction>(QStringLiteral("aMenuOptions"))->OnExecute = [&Form](TObject* Sender) {
+    Form.aMenuOptionsExecute(Sender);
+  };
+  Form.odMain->SetCallBack([&Form](const QString& command, TForm* dialog, TSarnOptionsDlg* bod) {
+    Form.odMainCallBack(command, dialog, bod);
+  });
+}

@@ -1,0 +1,174 @@
+// The main window's side of the options: the dialog's commands, what follows a confirmed or cancelled dialog,
+// the dialog modes and the warnings the user may switch off.
+#include "MainWindowRun.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Timers.h"
+#include "uikit/dialogs/BrowseFolder.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+namespace {
+
+// The options dialog answered by the test: it edits the live values and returns its button.
+struct FakeDialog {
+  explicit FakeDialog(std::function<void(TSarnOptionsDlg&)> edit, int button) {
+    TSarnOptionsDlg::SetDialogRunner([edit, button](TSarnOptionsDlg& bod) {
+      edit(bod);
+      return button;
+    });
+  }
+  ~FakeDialog() { TSarnOptionsDlg::SetDialogRunner({}); }
+};
+
+void Edit(TSarnOptionsDlg& bod) {
+  bod.SetIntgerValue("DragDelay", 25);
+  bod.SetStringValue("FileDialog", "Ancient");
+  bod.SetBooleanValue("MemoryStatus", true);
+  bod.SetStringValue("InfoLocation", bod.GetStringValue("InfoLocation") == "Left" ? "Right" : "Left");
+}
+
+} // namespace
+
+TEST(OptionsGlue, AConfirmedDialogTakesEffectAndIsStoredACancelledOneChangesNothing) {
+  MainWindowRun run(kDemoData, {"--UPDATE=check"});
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  TfVelmora& w = *run.w;
+  int infoMoves = 0;
+  w.hooks.UpdateInfoLocation = [&] { ++infoMoves; };
+  const unsigned interval = w.tDragDelay->Interval();
+  {
+    FakeDialog cancel(Edit, 2);
+    w.Named<TAction>("aMenuOptions")->Execute();
+  }
+  EXPECT_EQ(w.tDragDelay->Interval(), interval);
+  EXPECT_TRUE(w.newFileDialogs);
+  EXPECT_FALSE(w.Named<TControl>("pLiveMemoryStatus")->Visible());
+  EXPECT_EQ(infoMoves, 0);
+  EXPECT_NE(w.odMain->GetIntgerValue("DragDelay"), 25);
+
+  {
+    FakeDialog ok(
+        [](TSarnOptionsDlg& bod) {
+          Edit(bod);
+          bod.SetBooleanValue("CheckUpdates", false);
+        },
+        1);
+    w.Named<TAction>("aMenuOptions")->Execute();
+  }
+  EXPECT_EQ(w.tDragDelay->Interval(), 25u);
+  EXPECT_FALSE(w.newFileDialogs);
+  EXPECT_TRUE(w.Named<TControl>("pLiveMemoryStatus")->Visible());
+  EXPECT_EQ(infoMoves, 1);
+  EXPECT_EQ(w.rcMain->GetInteger("DragDelay"), 25) << "the options are saved";
+  const TStringList stored = w.rcMain->ValueNames();
+  EXPECT_LT(stored.IndexOf("CheckUpdates"), 0) << "the command line's update mode is not stored";
+}
+
+TEST(OptionsGlue, Commands) {
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create());
+  TfVelmora& w = *run.w;
+  QStringList calls;
+  w.hooks.ResetWhatsNew = [&] { calls << "ResetWhatsNew"; };
+  w.hooks.TrackOption = [&](const QString& command, const QString& value) { calls << command + ":" + value; };
+  w.hooks.SetTracking = [&](bool on) { calls << QStringLiteral("tracking %1").arg(on); };
+  w.hooks.RefreshAll = [&](uint16_t items) { calls << QStringLiteral("refresh %1").arg(items); };
+  auto call = [&](const char* command, bool withDialog = false) {
+    calls.clear();
+    w.odMainCallBack(QString::fromLatin1(command), withDialog ? &w : nullptr, w.odMain);
+  };
+
+  w.odMain->SetIntgerValue("DragDelay", 40);
+  call("resetdefaults");
+  EXPECT_EQ(calls, QStringList{"resetdefaults:"});
+  EXPECT_EQ(w.odMain->GetIntgerValue("DragDelay"), 10);
+  call("ResetWhatsNew");
+  EXPECT_EQ(calls, (QStringList{"ResetWhatsNew:", "ResetWhatsNew"}));
+  call("ClearImageCache");
+  EXPECT_EQ(calls,
+            (QStringList{"ClearImageCache:", QStringLiteral("refresh %1")
+                                                 .arg(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
+                                                      RefreshItemBit(riPictures) | RefreshItemBit(riSessionPreview) |
+                                                      RefreshItemBit(riSequences))}));
+  w.odMain->SetBooleanValue("TrackUsage", false);
+  call("TrackUsage", true);
+  EXPECT_EQ(calls, (QStringList{"tracking 1", "TrackUsage:", "tracking 0"}));
+  call("TrackUsage");
+  EXPECT_EQ(calls, QStringList{"tracking 0"});
+  // The font preview: as wide as its text, one line per tile text line, each line less the compression.
+  auto* preview = dynamic_cast<TImage*>(w.odMain->ImagePanel()->FindChildControl("iPreviewFontSize"));
+  ASSERT_NE(preview, nullptr);
+  w.odMain->SetIntgerValue("ScreenVCompress", 0);
+  w.odMain->SetIntgerValue("TextOnMovieTextLines", 1);
+  call("IconFontBold");
+  const int lineHeight = preview->Height();
+  ASSERT_GT(lineHeight, 4);
+  EXPECT_GT(preview->Width(), lineHeight);
+  w.odMain->SetIntgerValue("ScreenVCompress", 3);
+  w.odMain->SetIntgerValue("TextOnMovieTextLines", 2);
+  call("screenvcompress");
+  EXPECT_EQ(preview->Height(), 2 * (lineHeight - 3));
+  EXPECT_EQ(preview->Picture()->Bitmap()->Height(), preview->Height());
+  call("NoSuchCommand");
+  EXPECT_TRUE(calls.isEmpty());
+
+  // The usage question: asked once while unanswered, or from the dialog while on; the answer is stored at once.
+  run.boxes.clear();
+  w.odMain->SetStringValue("SendUsage", "Unknown");
+  run.Answer = [](const QString&, int) { return idYes; };
+  call("SendUsage");
+  EXPECT_EQ(run.boxes.filter("Velmora Usage Information").size(), 1);
+  EXPECT_TRUE(w.odMain->GetBooleanValue("TrackUsage"));
+  EXPECT_TRUE(TSarnOptionsDlg::BooleanFromValue(w.rcMain->GetString("SendUsage")));
+  call("SendUsage");
+  EXPECT_EQ(run.boxes.size(), 1) << "answered, and no dialog: not asked again";
+  run.Answer = [](const QString&, int) { return idNo; };
+  call("SendUsage", true);
+  EXPECT_EQ(run.boxes.size(), 2);
+  EXPECT_FALSE(TSarnOptionsDlg::BooleanFromValue(w.rcMain->GetString("TrackUsage")));
+  EXPECT_TRUE(calls.contains("tracking 0"));
+}
+
+TEST(OptionsGlue, DialogModesAndHideableWarnings) {
+  MainWindowRun run;
+  TfVelmora& w = *run.w;
+  w.setFileDialogMode("ancient");
+  EXPECT_FALSE(w.newFileDialogs);
+  w.setFileDialogMode("new");
+  EXPECT_TRUE(w.newFileDialogs);
+  auto* album = w.Named<TBrowseFolderDlg>("bfAlbum");
+  w.setFolderDialogMode("Old");
+  EXPECT_EQ(album->BrowseMode(), (1u << bmNewDialogStyle) | (1u << bmBrowseNewUI));
+  w.setFolderDialogMode("ancient"); // the style switch compares with case: left as it was
+  EXPECT_EQ(album->BrowseMode(), (1u << bmNewDialogStyle) | (1u << bmBrowseNewUI));
+  EXPECT_FALSE(w.newFolderDialogs);
+  w.setFolderDialogMode("Ancient");
+  EXPECT_EQ(album->BrowseMode(), 0u);
+
+  const auto saved = ShellHideableBox;
+  const struct {
+    bool setting, showIfTrue, tick;
+    int result;
+    bool after;
+  } cases[] = {
+      {true, true, false, idOK, true},  // shown; left unticked: comes back
+      {true, true, true, idOK, false},  // shown; ticked: switched off
+      {false, true, true, 0, false},    // not shown
+      {false, false, true, idOK, true}, // shown when off; ticked: stays hidden through the option on
+      {true, false, false, 0, true},    // not shown
+  };
+  for (const auto& c : cases) {
+    int shown = 0;
+    ShellHideableBox = [&](const QString&, const QString&, int, bool& checked) {
+      ++shown;
+      checked = c.tick;
+      return idOK;
+    };
+    w.odMain->SetBooleanValue("WarnLocalPictureWhenSharing", c.setting);
+    EXPECT_EQ(w.HideableWarning("WarnLocalPictureWhenSharing", "t", "b", false, c.showIfTrue, false), c.result);
+    EXPECT_EQ(shown, c.result ? 1 : 0);
+    EXPECT_EQ(w.odMain->GetBooleanValue("WarnLocalPictureWhenSharing"), c.after);
+  }
+  ShellHideableBox = saved;
+}

@@ -1,0 +1,114 @@
+// The main window's view state written when it closes and read back by the next start; the command line's
+// items and update mode hold for their own start only; a product keeps its own key.
+#include "MainWindowRun.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "platform/ui/Actions.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+namespace {
+
+bool Checked(const MainWindowRun& run, const char* action) {
+  return run.w->Named<TAction>(QString::fromLatin1(action))->Checked();
+}
+
+} // namespace
+
+TEST(RegistryValues, WhatTheWindowWritesTheNextStartReads) {
+  MainWindowRun run;
+  {
+    ASSERT_TRUE(run.Create());
+    ASSERT_TRUE(run.Show());
+    run.w->Named<TAction>(QStringLiteral("aLoop"))->SetChecked(false);
+    run.w->Named<TAction>(QStringLiteral("aThumbnailLarge"))->SetChecked(true);
+    run.w->Named<TAction>(QStringLiteral("aThumbnailSmall"))->SetChecked(false);
+    run.w->sessionFilename = QStringLiteral("/tmp/morning.mvx");
+    run.w->currentPage = riAlbums;
+    for (int i = 0; i < 30; ++i)
+      run.w->searchHistory.Add(QStringLiteral("term %1").arg(i));
+    run.w->SaveAllSettings();
+  }
+  run.Restart();
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  EXPECT_FALSE(Checked(run, "aLoop"));
+  EXPECT_TRUE(Checked(run, "aThumbnailLarge"));
+  EXPECT_EQ(run.w->sessionFilename, QStringLiteral("/tmp/morning.mvx"));
+  EXPECT_EQ(run.w->currentPage, riAlbums);
+  ASSERT_EQ(run.w->searchHistory.Count(), 25);
+  EXPECT_EQ(run.w->searchHistory[24], QStringLiteral("term 24"));
+}
+
+TEST(RegistryValues, CommandLineItemsHoldForTheirStartOnly) {
+  MainWindowRun run;
+  {
+    ASSERT_TRUE(run.Create());
+    run.w->rcMain->SetString(QStringLiteral("Presentation"), QStringLiteral("MOVIEGROUP\\Stored"));
+    run.w->rcMain->SetString(QStringLiteral("FeatureSet"), QStringLiteral("Function"));
+  }
+  {
+    run.Restart({"-S", "Given", "-F", "Basics"});
+    ASSERT_TRUE(run.Create());
+    ASSERT_TRUE(run.Show());
+    EXPECT_EQ(run.w->currentSequenceName, QStringLiteral("MOVIEGROUP\\Given"));
+    EXPECT_EQ(run.w->currentFeatureSet, QStringLiteral("Basics"));
+    EXPECT_EQ(run.w->currentPage, riFeatureSet);
+  }
+  run.Restart();
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  EXPECT_EQ(run.w->currentSequenceName, QStringLiteral("MOVIEGROUP\\Stored"));
+  EXPECT_EQ(run.w->currentFeatureSet, QStringLiteral("Function"));
+}
+
+TEST(RegistryValues, UpdateModeFromTheCommandLineIsNeverStored) {
+  const char* const kUpdateOptions[] = {"CheckUpdates", "DownloadUpdates", "InstallUpdates", "UpdateOptionsEnabled"};
+  // The demo content switches update checks off by default; "install" switches them on.
+  MainWindowRun run(kDemoData, {"--UPDATE=install"});
+  {
+    ASSERT_TRUE(run.Create());
+    ASSERT_TRUE(run.Show());
+    EXPECT_TRUE(run.w->odMain->GetBooleanValue(QStringLiteral("CheckUpdates")));
+    EXPECT_TRUE(run.w->odMain->GetBooleanValue(QStringLiteral("DownloadUpdates")));
+    EXPECT_EQ(run.w->odMain->GetStringValue(QStringLiteral("InstallUpdates")), QStringLiteral("Close"));
+    EXPECT_FALSE(run.w->odMain->GetBooleanValue(QStringLiteral("UpdateOptionsEnabled")));
+    run.w->SaveAllSettings();
+    const TStringList stored = run.w->rcMain->ValueNames();
+    for (const char* name : kUpdateOptions)
+      EXPECT_LT(stored.IndexOf(QString::fromLatin1(name)), 0) << name;
+    EXPECT_GE(stored.IndexOf(QStringLiteral("CurrentPage")), 0);
+  }
+  run.Restart();
+  ASSERT_TRUE(run.Create());
+  EXPECT_FALSE(run.w->odMain->GetBooleanValue(QStringLiteral("CheckUpdates")));
+  EXPECT_TRUE(run.w->odMain->GetBooleanValue(QStringLiteral("UpdateOptionsEnabled")));
+}
+
+TEST(RegistryValues, AProductKeepsItsOwnKey) {
+  QString mainKey;
+  MainWindowRun run;
+  {
+    ASSERT_TRUE(run.Create());
+    mainKey = run.w->rcMain->KeyBase();
+    run.w->rcMain->SetInteger(QStringLiteral("ThumbnailSize"), 1);
+  }
+  run.Restart({"--PRODUCT=Lite"});
+  ASSERT_TRUE(run.Create());
+  EXPECT_EQ(run.w->rcMain->KeyBase(), mainKey + QStringLiteral("\\Lite"));
+  EXPECT_FALSE(Checked(run, "aThumbnailMedium")) << "the main product's value is not the product's";
+  EXPECT_TRUE(Checked(run, "aThumbnailSmall"));
+}
+
+TEST(RegistryValues, AStoredPageThatNamesNoPageOpensTheMainScreen) {
+  const struct {
+    QVariant stored;
+    TRefreshItem page;
+  } cases[] = {{0, riMovies},      {9, riMovies}, {11, riMovies}, {-3, riMovies},
+               {"junk", riMovies}, {5, riAlbums}, {10, riDebug},  {1, riMovies}};
+  for (const auto& c : cases) {
+    MainWindowRun run;
+    ASSERT_TRUE(run.Create());
+    run.w->rcMain->SetSetting(QStringLiteral("CurrentPage"), c.stored);
+    ASSERT_TRUE(run.Show());
+    EXPECT_EQ(run.w->currentPage, c.page) << c.stored.toString().toStdString();
+  }
+}
