@@ -23,9 +23,19 @@ TFFMpegMoviePlayer::TFFMpegMoviePlayer(TComponent* AOwner, TLibraryOpener& opene
   } catch (const ESDLAPI& e) {
     throw EFFMPeg(e.Message(), -2);
   }
+  // No destructor runs for a player that failed here: it lets SDL2 go itself.
+  try {
+    if (!FFMpegApi::FFMpegLoaded()) FFMpegApi::LoadFFMpeg(opener);
+    mm = std::make_unique<TFFMpegMovie>(std::move(clock));
+  } catch (const EFFMpegAPI& e) {
+    SDL2::UnloadSDL();
+    throw EFFMPeg(e.Message(), -2);
+  } catch (...) {
+    SDL2::UnloadSDL();
+    throw;
+  }
   SDLProc.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "2");
   SDLProc.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  mm = std::make_unique<TFFMpegMovie>(std::move(clock));
   SetSpeed(1.0f);
   if (auto* parent = dynamic_cast<TWinControl*>(AOwner)) {
     SetParent(parent);
