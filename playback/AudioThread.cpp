@@ -30,13 +30,7 @@ void TFFMpegAudioThread::TerminatedSet() {
 void TFFMpegAudioThread::Execute() {
   NameThreadForDebugging("AudioThread");
   debugProgress = 0;
-  try {
-    Run();
-  } catch (...) {
-    releaseAll();
-    throw;
-  }
-  releaseAll();
+  RunThenRelease([this] { Run(); }, [this] { releaseAll(); });
 }
 
 void TFFMpegAudioThread::Run() {

@@ -36,13 +36,7 @@ void TFFMpegMovie::DecodeOnTerminate(TObject* Sender) {
 void TFFMpegDecodeThread::Execute() {
   NameThreadForDebugging("DecodeThread");
   mm->decodeThreadId = std::this_thread::get_id();
-  try {
-    Run();
-  } catch (...) {
-    releaseAll();
-    throw;
-  }
-  releaseAll();
+  RunThenRelease([this] { Run(); }, [this] { releaseAll(); });
 }
 
 void TFFMpegDecodeThread::Run() {

@@ -1,5 +1,15 @@
 #include "playback/FFMpegThread.h"
 
+void TFFMpegThread::RunThenRelease(const std::function<void()>& work, const std::function<void()>& release) {
+  try {
+    work();
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
+}
+
 void TFFMpegThread::doStatusCallback(TFFMpegStatus status) {
   mm->status = status;
   if (mm->StatusCallback) mm->StatusCallback(status);
