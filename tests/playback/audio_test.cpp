@@ -6,12 +6,13 @@
 #include "platform/rtl/Streams.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <cstdlib>
 #include <thread>
 
@@ -182,6 +183,23 @@ TEST(AudioFilterChain, StagesForEachRateFormatAndDevice) {
   }
 }
 
+// Makes the German locale in a folder of its own (localedef ends with 1 on warnings only).
+bool MakeLocale(const QString& path) {
+  QByteArray target = path.toLocal8Bit();
+  char* argv[] = {const_cast<char*>("localedef"),
+                  const_cast<char*>("-i"),
+                  const_cast<char*>("de_DE"),
+                  const_cast<char*>("-f"),
+                  const_cast<char*>("UTF-8"),
+                  target.data(),
+                  nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "localedef", nullptr, nullptr, argv, environ) != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return false;
+  return WEXITSTATUS(status) <= 1;
+}
+
 // Sets the process's locale for a test and puts the one before back.
 class TLocaleScope {
 public:
@@ -200,8 +218,7 @@ private:
 
 TEST(AudioFilterChain, NumbersKeepTheirPointAndTheGraphBuildsUnderALocaleWithAComma) {
   QTemporaryDir dir;
-  if (QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")}) > 1)
-    GTEST_SKIP() << "localedef cannot make de_DE";
+  if (!MakeLocale(dir.filePath("de_DE.UTF-8"))) GTEST_SKIP() << "localedef cannot make de_DE";
   setenv("LOCPATH", dir.path().toLocal8Bit().constData(), 1);
   TFFMpegMovie movie;
   movie.OpenMovie(new TMemoryStream(FixtureBytes("aac_only.m4a")), "aac_only.m4a");
