@@ -36,13 +36,7 @@ void TFFMpegMovie::DecodeOnTerminate(TObject* Sender) {
 void TFFMpegDecodeThread::Execute() {
   NameThreadForDebugging("DecodeThread");
   mm->decodeThreadId = std::this_thread::get_id();
-  try {
-    Run();
-  } catch (...) {
-    releaseAll();
-    throw;
-  }
-  releaseAll();
+  RunThenRelease([this] { Run(); }, [this] { releaseAll(); });
 }
 
 void TFFMpegDecodeThread::Run() {
@@ -110,6 +104,7 @@ bool TFFMpegDecodeThread::SeekDecision() {
     if (r < 0) doStatusCallback(ffsSeekError);
     lastVideoDTS = lastDecodedPTS = audioReference = TSUnset;
     FlushDecoder();
+    ++mm->seekGeneration;
     seekFlag = false;
   }
   mm->decodeSeekTS = TSUnset;
@@ -260,8 +255,14 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
   AVStream* st = mm->audioStream;
   int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
   if (p != nullptr) {
-    if (p->pts >= mm->notifyAudioTS.load()) mm->ATTrigger.SetEvent();
+    // The cache is keyed by dts, and the audio thread waits for a key: a packet without a dts
+    // goes by its pts, one without either cannot be found and is dropped.
+    if (p->dts == AV_NOPTS_VALUE) p->dts = p->pts;
     const int64_t dts = p->dts;
+    if (dts == AV_NOPTS_VALUE) {
+      AVProc.av_packet_free(&p);
+      return TSUnset;
+    }
     try {
       if (!mm->AudioDict->AddIfMissing(p)) {
         AVProc.av_packet_free(&p);
@@ -272,6 +273,7 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
       AVProc.av_packet_free(&p);
       return TSUnset;
     }
+    if (dts >= mm->notifyAudioTS.load()) mm->ATTrigger.SetEvent();
     // The reference is compared with decode positions, which are in video ticks.
     return mm->AudioToVideoTicks(dts);
   }
@@ -279,6 +281,8 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
   int64_t key = start + st->duration;
   if (mm->AudioDict->ContainsKey(key)) return TSUnset;
   mm->AudioDict->AddEndMarker(key);
+  // The audio thread may wait for a position past the end.
+  mm->ATTrigger.SetEvent();
   return mm->AudioToVideoTicks(key);
 }
 

@@ -75,6 +75,7 @@ constexpr int AVLibraryCount = 8;
   X(avlFormat, avio_alloc_context)                                                                                     \
   X(avlFormat, avio_context_free)                                                                                      \
   X(avlFormat, avio_feof)                                                                                              \
+  X(avlUtil, av_channel_layout_default)                                                                                \
   X(avlUtil, av_channel_layout_describe)                                                                               \
   X(avlUtil, av_dict_free)                                                                                             \
   X(avlUtil, av_dict_get)                                                                                              \

@@ -2,6 +2,7 @@
 
 #include "playback/DecodeThread.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -28,11 +29,9 @@ int64_t SeekStream(void* opaque, int64_t offset, int whence) {
   }
 }
 
-int64_t physicalMemory() { return int64_t(sysconf(_SC_PHYS_PAGES)) * int64_t(sysconf(_SC_PAGESIZE)); }
-
 } // namespace
 
-TFFMpegMovie::TFFMpegMovie() {
+TFFMpegMovie::TFFMpegMovie(THRClockSource clock) : movieClock(std::move(clock)) {
   DTTrigger.ResetEvent();
   VTTrigger.ResetEvent();
   try {
@@ -44,6 +43,11 @@ TFFMpegMovie::TFFMpegMovie() {
 }
 
 TFFMpegMovie::~TFFMpegMovie() { CloseMovie(); }
+
+int64_t TFFMpegMovie::CacheBase() {
+  constexpr int64_t Limit = int64_t(2) << 30;
+  return std::min(Limit, int64_t(sysconf(_SC_PHYS_PAGES)) * int64_t(sysconf(_SC_PAGESIZE)));
+}
 
 void TFFMpegMovie::OpenPre() {
   if (aContext != nullptr || anIOContext != nullptr || fileStream) CloseMovie();
@@ -143,7 +147,7 @@ void TFFMpegMovie::OpenPost() {
   if (videoCodecContext == nullptr && audioCodecContext == nullptr) return;
   PictureDict = new TFrameList;
   AudioDict = new TPacketList;
-  int64_t total = physicalMemory();
+  int64_t total = CacheBase();
   PictureDict->maxSize = ScaleLimit(total, maxPictureCache, 100);
   AudioDict->maxSize = ScaleLimit(total, maxAudioCache, 100);
   StartDecodeThread();

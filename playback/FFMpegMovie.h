@@ -11,6 +11,7 @@
 #include "playback/FFMpegTypes.h"
 #include "playback/HRTimer.h"
 #include "playback/SDL2.h"
+#include "playback/WakeCounter.h"
 
 #include <QMargins>
 #include <QString>
@@ -26,7 +27,8 @@ enum TCacheKind { ckBoth = 0, ckAudio = 1, ckPicture = 2 };
 
 class TFFMpegMovie {
 public:
-  TFFMpegMovie();
+  // The clock source is the monotonic clock in the player; tests drive a simulated one.
+  explicit TFFMpegMovie(THRClockSource clock = MonotonicClockSource());
   ~TFFMpegMovie();
   TFFMpegMovie(const TFFMpegMovie&) = delete;
   TFFMpegMovie& operator=(const TFFMpegMovie&) = delete;
@@ -74,7 +76,9 @@ public:
   // Raised on the main thread when the decode thread ended by an exception.
   void DecodeOnTerminate(TObject* Sender);
 
-  // Cache limits, in percent of the physical memory; the player sets them.
+  // The memory the cache limits are shares of: the physical memory, at most 2 GiB.
+  static int64_t CacheBase();
+  // Cache limits, in percent of CacheBase; the player sets them.
   int maxPictureCache = 65;
   int maxAudioCache = 10;
 
@@ -112,6 +116,8 @@ public:
   std::atomic<int64_t> notifyDecoderTS{TSUnset};
   std::atomic<bool> isPlaying{false};
   std::atomic<float> Speed{1.0f};
+  // Counts the decode thread's seeks: a worker that decodes on its own flushes its decoder when it changed.
+  std::atomic<uint32_t> seekGeneration{0};
 
   // The player's window; the renderer and the texture belong to the video thread.
   SDL_Window* panel = nullptr;
@@ -131,7 +137,8 @@ public:
   std::atomic<int64_t> currentNow{0};
   std::atomic<int64_t> lastPresentedPTS{TSUnset};
 
-  TEvent DTTrigger, ATTrigger, VTTrigger;
+  TEvent DTTrigger, VTTrigger;
+  TWakeCounter ATTrigger;
   std::recursive_mutex RenderTextureMutex, FrameSeekMutex, DecodeSeekMutex, PictureMutex, AudioMutex;
 
   int64_t packetSeek = TSUnset;

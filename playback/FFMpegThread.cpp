@@ -1,13 +1,24 @@
 #include "playback/FFMpegThread.h"
 
+void TFFMpegThread::RunThenRelease(const std::function<void()>& work, const std::function<void()>& release) {
+  try {
+    work();
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
+}
+
 void TFFMpegThread::doStatusCallback(TFFMpegStatus status) {
   mm->status = status;
   if (mm->StatusCallback) mm->StatusCallback(status);
   if (mm->PlayerStatusCallback) {
     TFFMpegMovie* movie = mm;
-    // The handler reads the status as it stands when it runs, as the player expects.
-    Synchronize([movie] {
-      if (movie->PlayerStatusCallback) movie->PlayerStatusCallback(movie->status.load());
+    // The handler gets the status reported here: another worker may have changed the movie's
+    // status before the main thread runs this call.
+    Synchronize([movie, status] {
+      if (movie->PlayerStatusCallback) movie->PlayerStatusCallback(status);
     });
   }
 }

@@ -14,6 +14,9 @@ public:
   void doStatusCallback(TFFMpegStatus status);
 
 protected:
+  // Runs the thread's work, then releases what it holds, also when the work raises.
+  static void RunThenRelease(const std::function<void()>& work, const std::function<void()>& release);
+
   TFFMpegMovie* mm;
 };
 

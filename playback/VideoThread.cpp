@@ -129,7 +129,6 @@ void TFFMpegVideoThread::Execute() {
     int64_t start = mm->VideoStartTS(), end = mm->VideoEndTS();
     int64_t last = std::max(start, end - step);
     mm->currentTS = start;
-    mm->requestTS = TSUnset;
     mm->currentNow = mm->movieClock.resetClock(-1);
     mm->lastPresentedPTS = TSUnset;
     int64_t lastReported = -1;

@@ -291,7 +291,7 @@ private:
   void LoadContent();
   void LogSystemLines();
   void SetTimeFormats();
-  bool LoadMovieLibraries();
+  bool CreateMoviePlayer();
   void InitOptions();
   void SetSearchSummaries();
   void SetLanguageChoices();

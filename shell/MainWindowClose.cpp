@@ -8,6 +8,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "library/lists/TileTidy.h"
 #include "platform/web/WebBrowser.h"
+#include "playback/MoviePlayer.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/Startup.h"
@@ -20,6 +21,7 @@
 #include "uikit/templates/TemplateClone.h"
 
 void TfVelmora::aCloseExecute(TObject*) {
+  if (ffmpegMain != nullptr) ffmpegMain->Stop();
   Close();
 }
 
@@ -71,6 +73,11 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   vlmOptions.reset();
   UnregisterForHandOver();
   tCheckUpdate->SetEnabled(false);
+  if (ffmpegMain != nullptr) {
+    ffmpegMain->CloseMovie();
+    Free(ffmpegMain);
+    ffmpegMain = nullptr;
+  }
   LogIf(llClosing, QStringLiteral("Free wb"));
   // An open about box keeps its owner on the screen until the program ends.
   if (!abMain->Showing()) Hide();

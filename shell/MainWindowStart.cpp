@@ -13,8 +13,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/RegistryNotices.h"
 #include "platform/sys/SystemInfo.h"
-#include "playback/FFMpegApi.h"
-#include "playback/SDL2.h"
+#include "playback/MoviePlayer.h"
 #include "sessions/SessionDateFormat.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
@@ -259,31 +258,27 @@ void TfVelmora::SetTimeFormats() {
   LogLine(Format("Locale: %s (%d=%4.4x)", {locale.Name, locale.Identifier, locale.Identifier}));
 }
 
-// The player's first act is loading SDL2 and FFmpeg; without them the program runs without movies
-// (false, after telling the user why).
-bool TfVelmora::LoadMovieLibraries() {
-  bool loaded = false;
-  QString failure;
+// The movie player on the movie panel. Its first act is loading SDL2 and FFmpeg; without them the
+// program runs without movies (false, after telling the user why).
+bool TfVelmora::CreateMoviePlayer() {
   try {
-    SDL2::LoadSDL(*movieLibraryOpener);
-    FFMpegApi::LoadFFMpeg(*movieLibraryOpener);
-    loaded = true;
-  } catch (const ESDLAPI& e) {
-    failure = e.Message();
-  } catch (const EFFMpegAPI& e) {
-    failure = e.Message();
+    ffmpegMain = new TFFMpegMoviePlayer(spMovies, *movieLibraryOpener);
+  } catch (const EFFMPeg& e) {
+    if (e.errorCode != -2) throw;
+    Debug(QStringLiteral("CorrectDisplayItems:Initialize Movieplayer Exception"));
+    ShellMessageBox(Format(Xlate(QStringLiteral("The FFMpeg libraries failed to load.\r\n%s\r\nPlease check your "
+                                                "installation.\r\nYou can continue using Velmora, but you will not be "
+                                                "able to view movies")),
+                           {e.Message()}),
+                    QStringLiteral("FFMpeg library missing."), mbOK);
+    ffmpegMain = nullptr;
+    return false;
   }
-  // The player holds SDL2 while it lives; until there is one, nothing keeps it.
-  SDL2::UnloadSDL();
-  if (loaded) return true;
-  Debug(QStringLiteral("CorrectDisplayItems:Initialize Movieplayer Exception"));
-  ShellMessageBox(Format(Xlate(QStringLiteral("The FFMpeg libraries failed to load.\r\n%s\r\nPlease check your "
-                                              "installation.\r\nYou can continue using Velmora, but you will not be "
-                                              "able to view movies")),
-                         {failure}),
-                  QStringLiteral("FFMpeg library missing."), mbOK);
-  ffmpegMain = nullptr;
-  return false;
+  ffmpegMain->SetName(QStringLiteral("ffmpegMain"));
+  ffmpegMain->maxPictureCache = odMain->GetIntgerValue(QStringLiteral("VideoCache"));
+  ffmpegMain->maxAudioCache = odMain->GetIntgerValue(QStringLiteral("AudioCache"));
+  ffmpegMain->SetScaledTexture(!odMain->GetBooleanValue(QStringLiteral("HardwareVideoScaling")));
+  return true;
 }
 
 void TfVelmora::FillPageTables() {
@@ -389,7 +384,7 @@ void TfVelmora::CorrectDisplayItems() {
   iMain->Hide();
   if (!runWithoutFFMpeg) {
     Debug(QStringLiteral("CorrectDisplayItems:Initialize Movieplayer"));
-    if (LoadMovieLibraries())
+    if (CreateMoviePlayer())
       Named<TSarnImageButton>(QStringLiteral("sibMovieFlip"))
           ->SetButtonState(odMain->GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"))
                                ? TSarnImageButtonState::sibsDown

@@ -63,6 +63,14 @@ int ProgramMain(int argc, char** argv) {
     std::fprintf(stderr, "Velmora: %s\n", e.what());
     return 1;
   }
+  // The movie player draws through SDL into an X11 window of its own: under Wayland the toolkit runs on
+  // the X11 server Wayland provides. What the environment sets already stands (the tests keep dummies).
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+      (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland"))
+    setenv("QT_QPA_PLATFORM", "xcb", 0);
+  setenv("SDL_VIDEODRIVER", "x11", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
   CreateToolkitApplication(argc, argv);
 
   pthread_setname_np(pthread_self(), "MainThread");

@@ -1,0 +1,58 @@
+#include "platform/ui/NativeWindow.h"
+
+#include "platform/ui/qt/WidgetHost.h"
+
+#include <QEvent>
+
+namespace {
+
+class TNativeWidget : public TWidgetHost<QWidget> {
+public:
+  explicit TNativeWidget(TControl* Control) : TWidgetHost<QWidget>(Control) {
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
+    setAttribute(Qt::WA_PaintOnScreen);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+  // Another library draws into the window: the toolkit paints nothing there.
+  QPaintEngine* paintEngine() const override { return nullptr; }
+};
+
+} // namespace
+
+uintptr_t TNativeWindowControl::NativeHandle() {
+  HandleNeeded();
+  QWidget* w = WidgetOf(this);
+  return w != nullptr ? uintptr_t(w->winId()) : 0;
+}
+
+QSize TNativeWindowControl::DeviceSize() const {
+  QWidget* w = WidgetOf(this);
+  if (w == nullptr) return QSize(Width(), Height());
+  return w->size() * w->devicePixelRatioF();
+}
+
+QWidget* TNativeWindowControl::CreateWidget() {
+  return new TNativeWidget(this);
+}
+
+bool TNativeWindowControl::WidgetEvent(QEvent* Event) {
+  switch (Event->type()) {
+  case QEvent::WinIdChange:
+    OnHandleRecreated();
+    break;
+  case QEvent::Paint:
+    // Drawn by its owner, never by the toolkit.
+    Exposed();
+    return true;
+  case QEvent::Show:
+    VisibilityChanged(true);
+    break;
+  case QEvent::Hide:
+    VisibilityChanged(false);
+    break;
+  default:
+    break;
+  }
+  return TWidgetAccess::PlainWidgetEvent(this, Event);
+}
