@@ -9,8 +9,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "shell/MainWindow.h"
+#include "sessions/SessionDateFormat.h"
 #include "shell/Startup.h"
 #include "uikit/dialogs/BrowseFolder.h"
 #include "uikit/controls/SarnTracker.h"
@@ -110,6 +112,11 @@ void TfVelmora::odMainCallBack(const QString& command, TForm* dialog, TSarnOptio
   } else if (Is(command, "ResetWhatsNew")) {
     track();
     TMainWindowHooks::Run(hooks.ResetWhatsNew);
+  } else if (Is(command, "fDateTime")) {
+    // A sample of the session log's dates beside their formats; shown only, never stored.
+    odMain->SetStringValue(QStringLiteral("DateTimeFormatted"),
+                           FormatDateTime(getDateTimeFormat(*odMain, dtfsBoth), Now()));
+    odMain->SetValueChanged(QStringLiteral("DateTimeFormatted"), false);
   } else if (Is(command, "ClearEventLog")) {
     track();
     Named<TAction>(QStringLiteral("aSessionLogClear"))->Execute();

@@ -7,6 +7,8 @@
 #include "uikit/dialogs/BrowseFolder.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // The options dialog answered by the test: it edits the live values and returns its button.
@@ -110,6 +112,16 @@ TEST(OptionsGlue, Commands) {
   call("screenvcompress");
   EXPECT_EQ(preview->Height(), 2 * (lineHeight - 3));
   EXPECT_EQ(preview->Picture()->Bitmap()->Height(), preview->Height());
+  // The sample date beside the formats: the session log's date and time formats parted by a blank, never stored.
+  w.odMain->SetStringValue("DateFormatMode", "Custom");
+  w.odMain->SetStringValue("DateFormat", "yyyy-mm-dd");
+  w.odMain->SetStringValue("TimeFormatMode", "Custom");
+  w.odMain->SetStringValue("TimeFormat", "'at' hh:nn");
+  call("fdatetime");
+  const QString sample = w.odMain->GetStringValue("DateTimeFormatted");
+  EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d at \\d\\d:\\d\\d$").match(sample).hasMatch())
+      << sample.toStdString();
+  EXPECT_FALSE(w.odMain->getValueChanged("DateTimeFormatted"));
   call("NoSuchCommand");
   EXPECT_TRUE(calls.isEmpty());
 
