@@ -4,6 +4,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xml/XMLModel.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
@@ -191,6 +192,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
                                 ? TSarnImageButtonState(std::clamp(rc.GetInteger(QStringLiteral("FavoriteControl")), 0,
                                                                    int(TSarnImageButtonState::sibsVoid)))
                                 : TSarnImageButtonState::sibsNormal);
+  Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors().SetText(rc.GetString(QStringLiteral("CustomColors")));
 
   if (OverrideUpdate != OUNull) {
     const bool download = OverrideUpdate == OUDownload || OverrideUpdate == OUInstall;
@@ -261,6 +263,7 @@ void TfVelmora::WriteRegistry() {
   rc.SetTruth(QStringLiteral("HelpShowing"), checked("aViewHelp"));
   if (!sessionFilename.isEmpty()) rc.SetString(QStringLiteral("SessionFilename"), sessionFilename);
   if (!lastSessionFolder.isEmpty()) rc.SetString(QStringLiteral("SessionFolder"), lastSessionFolder);
+  rc.SetString(QStringLiteral("CustomColors"), Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors().Text());
   if (backSender) rc.SetString(QStringLiteral("BackLocation"), backSender->Name());
   rc.SetTruth(QStringLiteral("Loop"), checked("aLoop"));
   rc.SetTruth(QStringLiteral("SessionRecording"), checked("aSessionRecord"));

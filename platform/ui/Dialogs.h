@@ -1,6 +1,7 @@
 // The common dialogs: open and save file names, and colour choice.
 #pragma once
 
+#include "platform/rtl/StringList.h"
 #include "platform/ui/Classes.h"
 #include "platform/ui/graphics/Colors.h"
 
@@ -55,8 +56,13 @@ public:
   using TComponent::TComponent;
   TColor Color() const { return fColor; }
   void SetColor(TColor Value) { fColor = Value; }
+  // The colours the user keeps beside the basic ones, "ColorA" to "ColorP" each with its colour in eight
+  // hexadecimal digits ("ColorA=0057CCFD"). The dialog offers the ones named here and, once closed, lists all
+  // sixteen as they are then. Lines of another form are passed over.
+  TStringList& CustomColors() { return fCustomColors; }
   bool Execute();
 
 private:
   TColor fColor = clBlack;
+  TStringList fCustomColors;
 };

@@ -1,15 +1,20 @@
 // The input controls: the date-time picker and its formats, the up-down, the flat tree, the track bar, the
-// radio group and the scroll box's bars, driven through their widgets as a user would.
+// radio group, the scroll box's bars and the colour dialog's custom colours, driven through their widgets as a user
+// would.
 #include "EnglishFormatSettings.h"
 #include "UiTestEnvironment.h"
 
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QDateTimeEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -34,6 +39,7 @@ using Trees = TFormFixture;
 using TrackBars = TFormFixture;
 using RadioGroups = TFormFixture;
 using ScrollBoxes = TFormFixture;
+using ColorDialogs = TFormFixture;
 
 } // namespace
 
@@ -221,4 +227,34 @@ TEST_F(ScrollBoxes, TellWhichBarsShow) {
   child->SetBounds(300, 0, 50, 50); // past the right edge only
   box->Realign();
   ASSERT_TRUE(ProcessUntil([&] { return box->HorzScrollBarVisible() && !box->VertScrollBarVisible(); }));
+}
+
+TEST_F(ColorDialogs, OfferTheKeptCustomColoursAndListAllSixteenWhenClosed) {
+  TColorDialog dialog(&form);
+  TStringList& colors = dialog.CustomColors();
+  for (const char* line : {"ColorA=0057CCFD", "ColorB=junk", "ColorP=000000FF", "ColorQ=00FF0000", "no colour"})
+    colors.Add(QString::fromLatin1(line));
+  QColorDialog::setCustomColor(1, Qt::white);
+  QColorDialog::setCustomColor(14, Qt::white);
+  // As soon as the dialog is open: note what it offers, make a colour of one's own, and cancel.
+  QList<QColor> offered;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (auto* open = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+      user.stop();
+      for (int slot : {0, 1, 14, 15})
+        offered << QColorDialog::customColor(slot);
+      QColorDialog::setCustomColor(2, QColor(1, 2, 3));
+      open->reject();
+    }
+  });
+  user.start(5);
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(offered, (QList<QColor>{QColor(0xFD, 0xCC, 0x57), Qt::white, Qt::white, Qt::red}))
+      << "junk and lines of another form leave their slots as they were";
+  EXPECT_EQ(colors.Values("ColorA"), "0057CCFD");
+  EXPECT_EQ(colors.Values("ColorB"), "00FFFFFF");
+  EXPECT_EQ(colors.Values("ColorC"), "00030201") << "a colour made before cancelling is kept";
+  EXPECT_EQ(colors.Values("ColorP"), "000000FF");
+  EXPECT_EQ(colors.Values("ColorQ"), "00FF0000") << "no seventeenth slot: left alone";
 }

@@ -3,6 +3,7 @@
 #include "MainWindowRun.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/Dialogs.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 namespace {
@@ -25,6 +26,9 @@ TEST(RegistryValues, WhatTheWindowWritesTheNextStartReads) {
     run.w->currentPage = riAlbums;
     for (int i = 0; i < 30; ++i)
       run.w->searchHistory.Add(QStringLiteral("term %1").arg(i));
+    TStringList& colors = run.w->Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors();
+    EXPECT_EQ(colors.Values(QStringLiteral("ColorA")), QStringLiteral("0057CCFD")) << "the designed custom colour";
+    colors.SetValues(QStringLiteral("ColorB"), QStringLiteral("00123456"));
     run.w->SaveAllSettings();
   }
   run.Restart();
@@ -36,6 +40,9 @@ TEST(RegistryValues, WhatTheWindowWritesTheNextStartReads) {
   EXPECT_EQ(run.w->currentPage, riAlbums);
   ASSERT_EQ(run.w->searchHistory.Count(), 25);
   EXPECT_EQ(run.w->searchHistory[24], QStringLiteral("term 24"));
+  const TStringList& colors = run.w->Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors();
+  EXPECT_EQ(colors.Values(QStringLiteral("ColorA")), QStringLiteral("0057CCFD"));
+  EXPECT_EQ(colors.Values(QStringLiteral("ColorB")), QStringLiteral("00123456"));
 }
 
 TEST(RegistryValues, CommandLineItemsHoldForTheirStartOnly) {

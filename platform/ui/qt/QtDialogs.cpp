@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <algorithm>
 
 QStringList TOpenDialog::ToolkitFilters(const QString& Filter) {
   QStringList result;
@@ -38,13 +39,37 @@ bool TOpenDialog::Run(bool Save) {
   return !fFileName.isEmpty();
 }
 
-bool TOpenDialog::Execute() { return Run(false); }
+bool TOpenDialog::Execute() {
+  return Run(false);
+}
 
-bool TSaveDialog::Execute() { return Run(true); }
+bool TSaveDialog::Execute() {
+  return Run(true);
+}
+
+namespace {
+
+QString CustomColorName(int slot) {
+  return QStringLiteral("Color") + QChar('A' + slot);
+}
+
+} // namespace
 
 bool TColorDialog::Execute() {
+  const int slotCount = std::min(QColorDialog::customCount(), 16);
+  for (int slot = 0; slot < slotCount; ++slot) {
+    const QString value = fCustomColors.Values(CustomColorName(slot));
+    bool ok = false;
+    const uint color = value.toUInt(&ok, 16);
+    if (ok) QColorDialog::setCustomColor(slot, ToQColor(TColor(color)));
+  }
   QWidget* parent = Screen()->ActiveForm() ? WidgetOf(Screen()->ActiveForm()) : nullptr;
   const QColor chosen = QColorDialog::getColor(ToQColor(fColor), parent);
+  // The dialog keeps a custom colour the user made even when no colour was chosen.
+  for (int slot = 0; slot < slotCount; ++slot) {
+    const uint color = uint(FromQColor(QColorDialog::customColor(slot)));
+    fCustomColors.SetValues(CustomColorName(slot), QStringLiteral("%1").arg(color, 8, 16, QChar('0')).toUpper());
+  }
   if (!chosen.isValid()) return false;
   fColor = FromQColor(chosen);
   return true;
