@@ -11,6 +11,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/sys/EndRequest.h"
 #include "platform/sys/RegistryNotices.h"
 #include "platform/sys/SystemInfo.h"
 #include "playback/MoviePlayer.h"
@@ -555,6 +556,10 @@ void TfVelmora::FormShow(TObject*) {
   showComplete = true;
   if (currentFeatureSet.isEmpty() && Content().FeaturesXML) OverrideCurrentPage = riFeatureSet;
   StartupInProgress = false;
+  // From the end of the start-up on, a request from outside to end (a log-out, a later start that found this one
+  // stalled) closes the window the normal way, so that the user's work and the settings are saved. It is caught
+  // before the start-up lock goes, so that whoever waits for that end can rely on it.
+  SetEndRequestHandler([this] { PostMessage(Handle(), WM_CLOSE, 0, 0); });
   StartupLock.Release();
   Application()->ProcessMessages();
   for (const QStringList& lines : HandOver().TakeDeferred())

@@ -95,11 +95,6 @@ int ProgramMain(int argc, char** argv) {
   };
   fVelmora = nullptr;
   if (!StartupAborted) Application()->CreateForm(fVelmora);
-  // A request from outside to end (a log-out, a later start that found this one stalled) closes the
-  // window the normal way, so that the user's work and the settings are saved.
-  SetEndRequestHandler([] {
-    if (fVelmora) PostMessage(fVelmora->Handle(), WM_CLOSE, 0, 0);
-  });
   if (!StartupAborted) Application()->Run();
   SetEndRequestHandler(nullptr);
   StartupLock.Release();
