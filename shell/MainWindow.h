@@ -309,6 +309,8 @@ private:
   TSarnImageFiles* fImageFiles = nullptr; // the program's file tree, owned as a component
   // The stored screen mode and window location have been read back: from then on closing stores them.
   bool fSettingsRestored = false;
+  // While the window is being shown a close waits (fCloseAfterShow) and comes once the show is over.
+  bool fShowing = false, fCloseAfterShow = false;
 };
 
 // The main window, from its creation by the entry routine to the end of the run.

@@ -27,6 +27,14 @@ void TfVelmora::aCloseExecute(TObject*) {
 
 void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
   LogIf(llClosing, QStringLiteral("CloseQuery"));
+  // A close that comes while the window is still being shown (the pending messages are processed on the way)
+  // comes again once the stored settings are back, so that closing stores what the user had, not the designed
+  // defaults, and does not skip storing this start's settings.
+  if (fShowing) {
+    CanClose = false;
+    fCloseAfterShow = true;
+    return;
+  }
   if (!iMain) return;
   iMain->FadeComplete();
   TAction* record = Named<TAction>(QStringLiteral("aSessionRecord"));
@@ -66,8 +74,8 @@ void TfVelmora::SaveAllSettings() {
 
 void TfVelmora::FormClose(TObject*, TCloseAction&) {
   LogIf(llClosing, QStringLiteral("FormClose - start"));
-  // A close that comes while the window is still being shown (the pending messages are processed on the
-  // way) would store the designed defaults over the user's full screen, screen mode and window location.
+  // A window closed before it was ever shown has not read its stored screen mode and location back: storing
+  // would put the designed defaults over the user's full screen, screen mode and window location.
   if (fSettingsRestored) SaveAllSettings();
   odMain->SetImagePanel(nullptr); // the panel belongs to the options form freed next
   vlmOptions.reset();

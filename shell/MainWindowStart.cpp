@@ -33,6 +33,7 @@
 #include "uikit/xlate/XlateOptionsTranslator.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStorageInfo>
 
@@ -535,6 +536,12 @@ void TfVelmora::FormCreate(TObject*) {
 
 void TfVelmora::FormShow(TObject*) {
   TraceScope(true, QStringLiteral("FormShow"));
+  // Closes that come while the window is being shown wait for the end of it (see FormCloseQuery).
+  fShowing = true;
+  const auto showDone = qScopeGuard([this] {
+    fShowing = false;
+    if (fCloseAfterShow) PostMessage(Handle(), WM_CLOSE, 0, 0);
+  });
   DeferUpdate(pArea);
   Debug(QStringLiteral("FormShow:ReadRegistry"));
   ReadRegistry(false);

@@ -1,10 +1,11 @@
-// A close that arrives while the main window is being shown (it is handled with the messages processed
-// on the way) leaves the stored full screen, screen mode and window location as they were.
+// A close that arrives while the main window is being shown (with the messages processed on the way) comes
+// once the show is over: the stored full screen, screen mode and window location stay as they were, and this
+// start's own settings are stored, where such a close once stored nothing.
 #include "MainWindowRun.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "shell/ShellMessages.h"
 
-TEST(ClosingWhileShown, KeepsTheStoredScreenSettings) {
+TEST(ClosingWhileShown, ComesAfterTheShowAndStoresWhatTheUserHad) {
   MainWindowRun run;
   TfVelmora* w = run.w;
   ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
@@ -13,11 +14,12 @@ TEST(ClosingWhileShown, KeepsTheStoredScreenSettings) {
   w->rcMain->SetInteger("PreviousScreen", int(smMaximized));
   PostMessage(w->Handle(), WM_CLOSE, 0, 0);
   ASSERT_TRUE(run.Show());
-  EXPECT_TRUE(Application()->Terminated()) << "the close was handled";
+  ASSERT_TRUE(ProcessUntil([] { return Application()->Terminated(); })) << "the close came after the show";
   const auto stored = StoredSettings();
   TRegConfig& settings = *stored;
   EXPECT_TRUE(settings.GetTruth("FullScreen"));
   EXPECT_EQ(settings.GetInteger("PreviousScreen"), int(smMaximized));
+  EXPECT_GE(settings.ValueNames().IndexOf("CurrentPage"), 0) << "this start's settings were stored";
   for (const char* value : {"fVelmora.X", "fVelmora.Y", "fVelmora.CX", "fVelmora.CY"})
     EXPECT_LT(settings.ValueNames().IndexOf(value), 0) << value;
 }
