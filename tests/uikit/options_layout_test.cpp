@@ -2,6 +2,7 @@
 
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/FormatSettings.h"
+#include "tests/uikit/FixedTextMeasure.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"
 
@@ -10,14 +11,7 @@
 
 namespace {
 
-// "M" is 11 wide, "m" 9, any other character 6; every text is 13 high.
-const TOptionTextMeasure kMeasure{[](const QString& s) {
-                                    int w = 0;
-                                    for (QChar c : s)
-                                      w += c == 'M' ? 11 : c == 'm' ? 9 : 6;
-                                    return w;
-                                  },
-                                  [](const QString&) { return 13; }};
+const TOptionTextMeasure& kMeasure = kFixedTextMeasure;
 
 TEST(OptionLayout, WidthSpecifications) {
   const struct {
