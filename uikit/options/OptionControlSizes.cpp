@@ -5,10 +5,6 @@
 
 namespace {
 
-bool isFit(const QString& spec) {
-  return spec.compare(QLatin1String("Fit"), Qt::CaseInsensitive) == 0;
-}
-
 int widest(const QStringList& items, const TOptionTextMeasure& measure) {
   int w = 0;
   for (const QString& item : items)
@@ -46,21 +42,23 @@ QSize OptionButtonSize(const QString& caption, int currentWidth, bool minWidth, 
 
 std::optional<int> OptionComboWidth(const QString& widthSpec, const QStringList& items,
                                     const TOptionTextMeasure& measure) {
-  const int width = isFit(widthSpec) ? widest(items, measure) : OptionWidthFromSpec(widthSpec, 0, measure);
+  const int width =
+      OptionKeyword(widthSpec, "Fit") ? widest(items, measure) : OptionWidthFromSpec(widthSpec, 0, measure);
   return width > 0 ? std::optional<int>(width + 25) : std::nullopt;
 }
 
 std::optional<int> OptionRadioGroupWidth(const QString& widthSpec, const QString& caption, const QStringList& items,
                                          int columns, const TOptionTextMeasure& measure) {
   columns = std::max(1, columns);
-  if (isFit(widthSpec)) return positive(std::max(columns * (widest(items, measure) + 20), measure.width(caption)));
+  if (OptionKeyword(widthSpec, "Fit"))
+    return positive(std::max(columns * (widest(items, measure) + 20), measure.width(caption)));
   const int width = OptionWidthFromSpec(widthSpec, 0, measure);
   return width > 0 ? std::optional<int>(width + 30 * columns) : std::nullopt;
 }
 
 std::optional<int> OptionRadioGroupHeight(const QString& heightSpec, const QStringList& items, int columns,
                                           const TOptionTextMeasure& measure) {
-  if (!isFit(heightSpec)) return positive(heightSpec.toInt());
+  if (!OptionKeyword(heightSpec, "Fit")) return positive(heightSpec.toInt());
   columns = std::max(1, columns);
   int h = 0;
   for (const QString& item : items)

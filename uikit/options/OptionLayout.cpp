@@ -14,11 +14,11 @@ namespace {
 constexpr int kMaxSpecNumber = 10000;
 constexpr int kMaxPictureNameReplacements = 32;
 
-bool sameWord(const QString& a, const char* b) {
-  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
+
+bool OptionKeyword(const QString& value, const char* keyword) {
+  return value.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+}
 
 int OptionWidthFromSpec(const QString& spec, int fallback, const TOptionTextMeasure& measure) {
   const bool negative = spec.startsWith('-');
@@ -80,7 +80,7 @@ TOptionPlacementSpec OptionPlacementSpec(const TXMLElement* element, const TOpti
   bool plainHeight = false;
   const int pixels = height.toInt(&plainHeight);
   if (plainHeight) spec.height = std::clamp(pixels, -kMaxSpecNumber, kMaxSpecNumber);
-  spec.heightSame = sameWord(height, "Same");
+  spec.heightSame = OptionKeyword(height, "Same");
   spec.gap = OptionWidthFromSpec(element->GetAttributeEx("Gap"), 0, measure);
   spec.vGap = OptionHeightFromSpec(element->GetAttributeEx("VGap"), measure, decimalSeparator);
   spec.indent = TSarnOptionsDlg::IntegerFromValue(element->GetAttributeEx("Indent"));
@@ -101,40 +101,41 @@ TOptionPlacement PlaceOptionControl(const TOptionPlacementSpec& spec, const TOpt
   if (spec.width) r.width = *spec.width;
 
   if (!scene.anchor) {
-    r.left = sameWord(spec.hPosition, "Centre") ? (scene.containerWidth - r.width) / 2 : spec.indent + scene.margin;
+    r.left =
+        OptionKeyword(spec.hPosition, "Centre") ? (scene.containerWidth - r.width) / 2 : spec.indent + scene.margin;
     r.top = scene.runningBottom + spec.vGap;
   } else {
     const TOptionAnchor& a = *scene.anchor;
     const QString& h = spec.hPosition;
     const QString& v = spec.vPosition;
-    if (sameWord(h, "Same"))
+    if (OptionKeyword(h, "Same"))
       r.left = a.rect.left;
-    else if (sameWord(h, "Text"))
+    else if (OptionKeyword(h, "Text"))
       r.left = a.rect.left + (a.checkOrRadio ? scene.captionOffset : 0);
-    else if (sameWord(h, "Next"))
+    else if (OptionKeyword(h, "Next"))
       r.left = a.rect.right() + spec.gap;
-    else if (sameWord(h, "Previous"))
+    else if (OptionKeyword(h, "Previous"))
       r.left = a.rect.left - r.width - spec.gap;
-    else if (sameWord(h, "Centre"))
+    else if (OptionKeyword(h, "Centre"))
       r.left = a.rect.left + (a.rect.width - r.width) / 2;
-    else if (sameWord(h, "Right")) {
+    else if (OptionKeyword(h, "Right")) {
       r.left = a.rect.right() + spec.gap - r.width;
       out.anchorTopRight = true;
-      if (a.rightAnchoredLabel && (sameWord(v, "Same") || sameWord(v, "Text")))
+      if (a.rightAnchoredLabel && (OptionKeyword(v, "Same") || OptionKeyword(v, "Text")))
         out.anchorWidth = a.rect.width - (r.width + spec.gap);
     } else
       r.left = scene.margin;
 
-    if (sameWord(v, "Same"))
+    if (OptionKeyword(v, "Same"))
       r.top = a.rect.top;
-    else if (sameWord(v, "Text"))
+    else if (OptionKeyword(v, "Text"))
       r.top =
           a.rect.top + a.textLine - OptionTextLine(scene.ownKind, scene.ownFontHeight, r.height, scene.ownBevelWidth);
-    else if (sameWord(v, "Centre"))
+    else if (OptionKeyword(v, "Centre"))
       r.top = a.rect.top + (a.rect.height - r.height) / 2;
-    else if (sameWord(v, "Bottom"))
+    else if (OptionKeyword(v, "Bottom"))
       r.top = a.rect.bottom() - r.height;
-    else if (sameWord(v, "Below"))
+    else if (OptionKeyword(v, "Below"))
       r.top = a.rect.bottom();
     else
       r.top = scene.runningBottom;

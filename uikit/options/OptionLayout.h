@@ -10,6 +10,9 @@
 
 class TXMLElement;
 
+// A keyword of the definitions ("Same", "Fit", "Centre" ...), matched without case.
+bool OptionKeyword(const QString& value, const char* keyword);
+
 // Width and height of a text in the font the layout currently measures with.
 struct TOptionTextMeasure {
   std::function<int(const QString&)> width;
