@@ -23,6 +23,8 @@ TEST(OptionLayout, WidthSpecifications) {
     EXPECT_EQ(OptionWidthFromSpec(c.spec, 77, kMeasure), c.expected) << c.spec;
   // An absurd count is clamped rather than building a text of that many samples.
   EXPECT_EQ(OptionWidthFromSpec("99999999999m", 0, kMeasure), 10000 * 9);
+  EXPECT_EQ(OptionWidthFromSpec("2048Mm", 0, kMeasure), 2048 * 20);
+  EXPECT_EQ(OptionWidthFromSpec("2049Mm", 0, kMeasure), 2049 * 20);
 }
 
 TEST(OptionLayout, HeightSpecificationsReadThePointUnderEveryLocale) {

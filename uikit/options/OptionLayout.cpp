@@ -13,6 +13,9 @@ namespace {
 // A count or size beyond any window: larger numbers in the definitions are clamped to it.
 constexpr int kMaxSpecNumber = 10000;
 constexpr int kMaxPictureNameReplacements = 32;
+// Longer repeated samples are measured once and multiplied, rather than built as one text.
+constexpr qsizetype kMaxMeasuredText = 4096;
+constexpr qint64 kMaxMeasuredWidth = 1 << 24;
 
 } // namespace
 
@@ -29,7 +32,11 @@ int OptionWidthFromSpec(const QString& spec, int fallback, const TOptionTextMeas
     count = std::min(kMaxSpecNumber, count * 10 + (spec[i].unicode() - '0'));
   if (i == digitsStart) return fallback;
   const QString sample = spec.mid(i);
-  const int width = sample.isEmpty() ? count : measure.width(sample.repeated(count));
+  int width = count;
+  if (!sample.isEmpty())
+    width = sample.size() * count <= kMaxMeasuredText
+                ? measure.width(sample.repeated(count))
+                : static_cast<int>(std::min<qint64>(qint64(count) * measure.width(sample), kMaxMeasuredWidth));
   return negative ? -width : width;
 }
 
