@@ -805,6 +805,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireViewer(*Form);
   WireInformation(*Form);
   WireSettings(*Form);
+  WireStats(*Form);
   WireClose(*Form);
   Form->Loaded();
 }
