@@ -45,6 +45,8 @@ class TImageCache;
 class TWebBrowser;
 class TXlate;
 class TXMLElement;
+class TSarnCollectStats;
+enum class TUDBtnType;
 
 enum TRefreshItem : uint8_t {
   riNone,
@@ -114,6 +116,7 @@ public:
   TPanel* spDragTemplateImage = nullptr; // the picture-tile template, cloned from spDragTemplate
   TImageCache* anImageCache = nullptr; // the picture cache, made by CheckFilenames
   TControl* sibMenu = nullptr;
+  TSarnCollectStats* scsMain = nullptr; // the usage counters of the whole program
 
   // --- The features' objects.
   // The content, user and session trees and the views into them.
@@ -239,6 +242,17 @@ public:
   void SideloadSelectMovie(const QString& value, const QString& listName);
   void RegisterForHandOver();
   void UnregisterForHandOver();
+
+  // --- Usage counters.
+  // Shared by the controls whose clicks are counted: a check box counts its state, a radio group its
+  // choice, any other control the click.
+  void TrackControlEvent(TObject* Sender);
+  void TrackUpDownEvent(TObject* Sender, TUDBtnType Button);
+  // The report of every message box shown.
+  static void TrackMessageBox(const QString& title, const QString& body);
+  void ReloadStats();
+  // A file that cannot be written is logged, not raised: the counters never refuse a close.
+  void SaveStats();
 
   // --- Closing.
   void aCloseExecute(TObject* Sender);

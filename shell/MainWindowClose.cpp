@@ -48,6 +48,7 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
   LogIf(llClosing, QStringLiteral("XML:Save"));
   CanClose = Content().SaveXML(true);
   LogIf(llClosing, QStringLiteral("XML:Saved"));
+  SaveStats();
   LogIf(llClosing, QStringLiteral("Stats:Saved"));
   if (xlMain && xlMain->genMode) {
     const QString body =

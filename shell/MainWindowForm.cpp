@@ -425,7 +425,7 @@ struct TActionEntry {
   const char* Hint;
   const char* Keys; // the shortcut, then secondary shortcut texts, separated by "|"
   unsigned Flags;   // aAuto, aChecked
-  int GroupIndex, Tag, HelpContext;
+  int GroupIndex, Tag, StatsTag;
   const char* HelpKeyword;
 };
 enum : unsigned { aAuto = 1, aChecked = 2 };
@@ -547,7 +547,7 @@ void BuildActions(TfVelmora* Form) {
     a->SetGroupIndex(e.GroupIndex);
     a->SetChecked(e.Flags & aChecked);
     a->SetTag(e.Tag);
-    a->SetHelpContext(e.HelpContext);
+    a->SetStatsTag(e.StatsTag);
     a->SetHelpKeyword(QString::fromLatin1(e.HelpKeyword));
   }
 }
@@ -805,6 +805,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireViewer(*Form);
   WireInformation(*Form);
   WireSettings(*Form);
+  WireStats(*Form);
   WireClose(*Form);
   Form->Loaded();
 }

@@ -212,7 +212,10 @@ void TfVelmora::LoadContent() {
       LogIf(llClosing, QStringLiteral("LoadXML error: ") + QString::fromUtf8(e.what()));
       break;
     }
-    if (result == taSuccess) break;
+    if (result == taSuccess) {
+      ReloadStats();
+      break;
+    }
     if (result == taFatal || attempt >= kMaxLoadAttempts) {
       ShellMessageBox(Content().BaseFileErrorText(), Content().BaseFileErrorTitle(), mbOK);
       StartupAborted = true;
@@ -452,6 +455,7 @@ void TfVelmora::FormCreate(TObject*) {
     Debug(QStringLiteral("FormCreate:Defaults"));
     Splash(QStringLiteral("Loading defaults"));
     adjustDefaultKeyBase(CurrentProduct);
+    MessageBoxHook = &TfVelmora::TrackMessageBox;
     TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
     MessageBoxColor = TColor(0x00A0FF);
     // Troubles with the settings file, met while the window was built or later, are told in the box.

@@ -15,4 +15,5 @@ void WireHandOver(TfVelmora& Form);    // a second start's command line
 void WireViewer(TfVelmora& Form);      // the current item, the trackers
 void WireInformation(TfVelmora& Form); // the information views
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands
+void WireStats(TfVelmora& Form);       // the usage counters
 void WireClose(TfVelmora& Form);       // closing

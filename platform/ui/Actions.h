@@ -76,6 +76,9 @@ public:
   void SetHelpContext(int Value) { fHelpContext = Value; }
   const QString& HelpKeyword() const { return fHelpKeyword; }
   void SetHelpKeyword(const QString& Value) { fHelpKeyword = Value; }
+  // The usage counter's tag: 0 until the first count gives one, -1 never counted.
+  int StatsTag() const { return fStatsTag; }
+  void SetStatsTag(int Value) { fStatsTag = Value; }
   TShortCut GetShortCut() const { return fShortCut; }
   void SetShortCut(TShortCut Value);
   // Further keys that run the action, as texts ("P", "PageUp"); SecondaryShortCuts().clear() drops them.
@@ -94,7 +97,7 @@ private:
   TActionList* fActionList = nullptr;
   QString fCaption, fHint, fCategory, fHelpKeyword;
   bool fChecked = false, fEnabled = true, fVisible = true, fAutoCheck = false;
-  int fGroupIndex = 0, fHelpContext = 0;
+  int fGroupIndex = 0, fHelpContext = 0, fStatsTag = 0;
   TShortCut fShortCut = scNone;
   QStringList fSecondaryShortCuts;
 };

@@ -124,6 +124,7 @@ void TControl::CopyFrom(const TComponent* Source) {
   SetEnabled(s->fEnabled);
   SetText(s->fText);
   fHint = s->fHint;
+  fStatsTag = s->fStatsTag;
   fShowHint = s->fShowHint;
   fParentShowHint = s->fParentShowHint;
   SetColor(s->fColor);

@@ -169,6 +169,9 @@ public:
   void SetText(const QString& Value);
   const QString& Hint() const { return fHint; }
   void SetHint(const QString& Value) { fHint = Value; }
+  // The usage counter's tag: 0 until the first count gives one, -1 never counted.
+  int StatsTag() const { return fStatsTag; }
+  void SetStatsTag(int Value) { fStatsTag = Value; }
   bool ShowHint() const;
   void SetShowHint(bool Value);
   bool ParentShowHint() const { return fParentShowHint; }
@@ -303,6 +306,7 @@ private:
   TControlStyle fControlStyle = 0;
   QString fText;
   QString fHint;
+  int fStatsTag = 0;
   bool fShowHint = false;
   bool fParentShowHint = true;
   TCursor fCursor = crDefault;

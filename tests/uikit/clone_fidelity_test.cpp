@@ -189,6 +189,7 @@ std::vector<TClassRows> CloneRows() {
         Prop<TC>("ControlStyle", &TC::SetControlStyle, &TC::ControlStyle, TControlStyle(0x101)),
         Prop<TC>("Text", &TC::SetText, &TC::Text, kText),
         Prop<TC>("Hint", &TC::SetHint, &TC::Hint, kHint),
+        Prop<TC>("StatsTag", &TC::SetStatsTag, &TC::StatsTag, 123),
         Prop<TC>("ShowHint", &TC::SetShowHint, &TC::ShowHint, true),
         Prop<TC>("ParentShowHint", &TC::SetParentShowHint, &TC::ParentShowHint, false),
         Prop<TC>("Cursor", &TC::SetCursor, &TC::Cursor, crHandPoint),

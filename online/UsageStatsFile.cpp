@@ -1,0 +1,34 @@
+#include "online/UsageStatsFile.h"
+
+#include "foundation/xml/XMLModel.h"
+#include "foundation/xml/XMLNames.h"
+#include "online/UsageStats.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextFiles.h"
+
+#include <QFile>
+#include <memory>
+
+namespace {
+// Far above what years of counting write.
+constexpr int64_t kMaxStatsFileSize = int64_t(16) << 20;
+} // namespace
+
+void ReloadStatsFile(TSarnCollectStats& stats, const QString& fileName) {
+  if (!QFile::exists(fileName)) return;
+  try {
+    TXMLElement element;
+    element.XMLFromString(ReadTextFile(fileName, kMaxStatsFileSize));
+    if (!SameElementName(element.Name(), u"STATS"))
+      throw Exception(QStringLiteral("%1 holds no usage counters").arg(fileName));
+    stats.fromXML(&element);
+  } catch (const std::exception&) {
+    QFile::remove(fileName);
+    stats.purge(false);
+  }
+}
+
+void SaveStatsFile(TSarnCollectStats& stats, const QString& fileName) {
+  std::unique_ptr<TXMLElement> element(stats.asXML(TXMLDataInAttributes));
+  WriteTextFile(fileName, element->AsString());
+}
