@@ -14,6 +14,7 @@
 
 #include "library/ContentHost.h"
 #include "library/ContentStore.h"
+#include "library/TileTemplates.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -31,6 +32,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TRegConfig;
 class TOptionValues;
@@ -250,6 +252,23 @@ public:
   // recycling (the closing and the rebuilding of the lists).
   void TidySubPanels(TControl* Template, TWinControl* ScrollBox, bool Recycle);
   void TidysubPanel(TControl* Template, TWinControl* Holder, bool Recycle);
+
+  // --- Panel layout.
+  // The tile options' sizes.
+  TTileMetrics TileMetrics();
+  // Lays out a tile template (Sender) for its width.
+  void spDragTemplateResize(TObject* Sender);
+  // Sizes both tile templates for the tile options; with refresh, every tile follows.
+  void setDragPanelOptions(bool withRefresh);
+  // The caption of a tile template with its number of lines, over the picture or below it; with refresh,
+  // the tiles of the template are made anew.
+  void ResetTextOnIcon(int lines, bool overlap, bool refresh, TWinControl* tileTemplate);
+  // Both templates, from the options.
+  void ResetTextOnIcons(bool refresh);
+  // The size of a tile cloned from the template for pictures size pixels tall; none without a template.
+  std::optional<QSize> GetThumbnailXY(TWinControl* tileTemplate, int size);
+  // The splitter above the user's presentations, with the title or without.
+  void setSplitterTitle(bool TorF);
 
   // --- The viewer.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);

@@ -7,6 +7,7 @@
 #include <functional>
 
 class TXMLElement;
+class TWinControl;
 
 struct TMainWindowHooks {
   // Calls the step when it is assigned.
@@ -37,6 +38,11 @@ struct TMainWindowHooks {
   // The tiles and the panel layout.
   std::function<void(bool on)> setDragPanelOptions, setSplitterTitle;
   std::function<void(bool refresh)> ResetTextOnIcons;
+  std::function<void(TWinControl* tileTemplate)> setMarkerShape; // from the element in the template's Tag
+  std::function<void(int indent)> SetHangingIndent;              // of every tile, each box re-laid
+  std::function<void()> HighlightActiveItem;
+  std::function<void(bool pictures)> RebuildTileLists; // the visible lists of the picture or the other tiles
+  std::function<void(bool hide)> HideFeatureSetName;
   // The movie player.
   std::function<void()> ResetFlip;
   std::function<void(bool scaled)> SetScaledTexture;

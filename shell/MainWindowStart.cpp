@@ -227,6 +227,7 @@ void TfVelmora::PrepareTileTemplates() {
   LogIf(llStartup, QStringLiteral("FormCreate:Templates"));
   auto* dragTemplate = Named<TPanel>(QStringLiteral("spDragTemplate"));
   Named<TImage>(QStringLiteral("iDrop"))->Picture()->SetGraphic(nullptr);
+  setDragPanelOptions(true);
   if (!spDragTemplateImage)
     spDragTemplateImage = dynamic_cast<TPanel*>(
         CloneComponent(dragTemplate, QStringLiteral("spDragTemplateImage"), QString(), dragTemplate->Parent()));
@@ -469,7 +470,9 @@ void TfVelmora::FormCreate(TObject*) {
     anImageCache->SetLoadingImage(Named<TImage>(QStringLiteral("iImageLoading"))->Picture());
     anImageCache->SetNotFoundImage(Named<TImage>(QStringLiteral("iImageNotFound"))->Picture());
     LoadContent();
+    ResetTextOnIcons(false);
     if (!StartupAborted) ReadRegistry(true);
+    setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
     SetTimeFormats();
     SetLanguageChoices();
     if (useTheme) LogIf(llStartup, QStringLiteral("Checkpoint: using Theme; this platform has no style files"));
@@ -493,6 +496,7 @@ void TfVelmora::FormCreate(TObject*) {
       ProcessProductFeatures(Content().CurrentProductXML);
       HideFavoritesWhenOff();
       SetSearchSummaries();
+      setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
       TControl* lone = Named<TControl>(QStringLiteral("sibPresentationLone"));
       TControl* pres = Named<TControl>(QStringLiteral("sibPresentation"));
       if (Named<TControl>(QStringLiteral("sibMovie"))->Visible() ||
