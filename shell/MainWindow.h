@@ -253,6 +253,15 @@ public:
   void TidySubPanels(TControl* Template, TWinControl* ScrollBox, bool Recycle);
   void TidysubPanel(TControl* Template, TWinControl* Holder, bool Recycle);
 
+  // --- Page switch.
+  // Shows the page of the view action Sender (or toggles the page shown back to the main screen).
+  void AdjustMainArea(TObject* Sender);
+  // The first page from aim on (wrapping once) whose view action exists and is visible; aim when none.
+  TRefreshItem NextAvailablePage(TRefreshItem aim) const;
+  // The lists whose favourites changed since they were last shown (set by the favourites); a search is active.
+  TRefreshItems favoritesChanged = 0;
+  bool searchActive = false;
+
   // --- Panel layout.
   // The tile options' sizes.
   TTileMetrics TileMetrics();

@@ -802,6 +802,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireRepaint(*Form);
   WireMessages(*Form);
   WireHandOver(*Form);
+  WireChrome(*Form);
   WireLayout(*Form);
   WireViewer(*Form);
   WireInformation(*Form);

@@ -43,6 +43,11 @@ struct TMainWindowHooks {
   std::function<void()> HighlightActiveItem;
   std::function<void(bool pictures)> RebuildTileLists; // the visible lists of the picture or the other tiles
   std::function<void(bool hide)> HideFeatureSetName;
+  // The page switch: the steps of the features that follow the page shown (a page or a title mode as a number).
+  std::function<void()> SaveMovieSpeed, EndInPlaceEdit, CheckInfoVisible, ShowTitleOrSearchSummary, PlayOnPageShown;
+  std::function<void(int page, bool shown)> CheckPanelUpdate;
+  std::function<void(int mode)> resetTitleCaption;
+  std::function<bool()> AlbumFoldersWatched; // called directly: unassigned means none
   // The movie player.
   std::function<void()> ResetFlip;
   std::function<void(bool scaled)> SetScaledTexture;

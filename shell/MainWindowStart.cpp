@@ -573,10 +573,7 @@ void TfVelmora::FormShow(TObject*) {
   currentPage = riNone;
   if (spa[page]) spa[page]->SetChecked(true);
   if (page == riFeatureSet) Named<TAction>(QStringLiteral("aViewPresentations"))->SetChecked(true);
-  for (TControl* panel : sp)
-    if (panel && panel != sp[page]) panel->Hide();
-  if (sp[page]) sp[page]->Show();
-  currentPage = page;
+  if (spa[page]) AdjustMainArea(spa[page]);
   for (const char* name : {"aThumbnailSmall", "aThumbnailMedium", "aThumbnailLarge"})
     if (Named<TAction>(QString::fromLatin1(name))->Checked()) {
       Named<TAction>(QString::fromLatin1(name))->Execute();
