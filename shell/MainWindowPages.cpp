@@ -52,7 +52,8 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   };
   // 1-4: the target.
   if (Sender != viewNone) EnableAutoPlay(false);
-  TObject* target = Sender == Named<TAction>(QStringLiteral("aViewBack")) ? backSender : Sender;
+  // Back with nowhere to go back to goes to the main screen.
+  TObject* target = Sender != Named<TAction>(QStringLiteral("aViewBack")) ? Sender : backSender ? backSender : viewNone;
   if (Sender == viewNone && (currentPage == riPresentations || currentPage == riAnimations ||
                              currentPage == riPictures || currentPage == riFeatureSet))
     backSender = spa[currentPage];

@@ -47,6 +47,10 @@ TEST_F(Pages, SwitchAndToggleBack) {
   EXPECT_EQ(w().backSender, action("aViewAnimations"));
   EXPECT_EQ(go("aViewNone", 1), riMovies) << "the main screen's action never toggles";
   EXPECT_EQ(go("aViewBack"), riAnimations);
+  w().backSender = nullptr;
+  EXPECT_EQ(go("aViewBack"), riMovies) << "nowhere to go back to";
+  EXPECT_TRUE(w().spMovies->Visible());
+  EXPECT_FALSE(w().Named<TControl>("spGroupViewer")->Visible());
 }
 
 TEST_F(Pages, FeatureSetsAlternateWithPresentations) {
