@@ -278,6 +278,8 @@ public:
   std::optional<QSize> GetThumbnailXY(TWinControl* tileTemplate, int size);
   // The splitter above the user's presentations, with the title or without.
   void setSplitterTitle(bool TorF);
+  // The user's presentations and the list above them fit the group viewer, giving up a tile's height at a time.
+  void spGroupViewerResize(TObject* Sender);
 
   // --- The viewer.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);

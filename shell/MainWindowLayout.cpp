@@ -8,9 +8,12 @@
 #include "platform/ui/Forms.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
+#include "shell/Startup.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/templates/TemplateClone.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -108,6 +111,30 @@ void TfVelmora::setSplitterTitle(bool TorF) {
   splitter->SetCaption(TorF ? Xlate(QStringLiteral("My Presentations")) : QString());
 }
 
+void TfVelmora::spGroupViewerResize(TObject*) {
+  if (IsDestroying()) return; // the parts may be gone
+  auto* sequences = Named<TControl>(QStringLiteral("sbSequences"));
+  if (StartupInProgress || !sequences->Visible()) return;
+  TControl* box = nullptr;
+  for (const char* name : {"sbPresentations", "sbPictures", "sbMovies"})
+    if (TControl* candidate = Named<TControl>(QString::fromLatin1(name)); candidate->Visible()) {
+      box = candidate;
+      break;
+    }
+  if (!box) return;
+  const int client = Named<TControl>(QStringLiteral("spGroupViewer"))->ClientHeight();
+  const int splitter = Named<TControl>(QStringLiteral("splitGroupViewer"))->Height();
+  const int tile = Named<TControl>(QStringLiteral("pDragPanelInfo"))->Height();
+  // Each round gives up at most a tile's height; a round that gives up nothing ends it.
+  for (int free = client - (box->Height() + splitter + sequences->Height()); free < 0;
+       free = client - (box->Height() + splitter + sequences->Height())) {
+    TControl* shrinking = tile < sequences->Height() ? sequences : box;
+    const int before = shrinking->Height();
+    shrinking->SetHeight(std::max(0, before - std::min(-free, tile)));
+    if (shrinking->Height() == before) break;
+  }
+}
+
 // --- Wiring.
 
 void WireLayout(TfVelmora& Form) {
@@ -115,6 +142,9 @@ void WireLayout(TfVelmora& Form) {
   Form.Named<TControl>(QStringLiteral("sibFavorite"))->SetTag(kFavoriteButtonTag);
   Form.Named<TControl>(QStringLiteral("spDragTemplate"))->OnResize = [&Form](TObject* Sender) {
     Form.spDragTemplateResize(Sender);
+  };
+  Form.Named<TControl>(QStringLiteral("spGroupViewer"))->OnResize = [&Form](TObject* Sender) {
+    Form.spGroupViewerResize(Sender);
   };
   Form.hooks.setDragPanelOptions = [&Form](bool withRefresh) { Form.setDragPanelOptions(withRefresh); };
   Form.hooks.ResetTextOnIcons = [&Form](bool refresh) { Form.ResetTextOnIcons(refresh); };

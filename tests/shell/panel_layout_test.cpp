@@ -2,6 +2,7 @@
 // the thumbnail size a template gives, and the window's templates and splitter after creation.
 #include "MainWindowRun.h"
 #include "library/TileTemplates.h"
+#include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnLabel.h"
@@ -169,6 +170,34 @@ TEST(PanelLayout, TheWindowsTemplatesAndSplitter) {
   TMainWindowHooks::Run(w.hooks.setSplitterTitle, true);
   EXPECT_EQ(splitter->Height(), w.lTitle->Height() + 3);
   EXPECT_EQ(splitter->Caption(), "My Presentations");
+}
+
+TEST(PanelLayout, TheGroupViewerFitsTheUsersPresentationsAndStopsWhenNothingCanGive) {
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  TfVelmora& w = *run.w;
+  w.AdjustMainArea(w.Named<TAction>("aViewPictures"));
+  auto* viewer = w.Named<TControl>("spGroupViewer");
+  auto* sequences = w.Named<TControl>("sbSequences");
+  auto* splitter = w.Named<TControl>("splitGroupViewer");
+  auto* tile = w.Named<TControl>("pDragPanelInfo");
+  sequences->Show();
+  const int client = viewer->ClientHeight();
+  ASSERT_GT(client, 100);
+
+  tile->SetHeight(0); // nothing to give up a round at a time: the first round ends it
+  sequences->SetHeight(client + 50);
+  w.spGroupViewerResize(viewer);
+  EXPECT_EQ(sequences->Height(), client + 50);
+
+  tile->SetHeight(30);
+  w.spGroupViewerResize(viewer);
+  auto* box = w.Named<TControl>("sbPictures");
+  EXPECT_GE(client - (box->Height() + splitter->Height() + sequences->Height()), 0);
+  EXPECT_LT(client - (box->Height() + splitter->Height() + sequences->Height()), 30)
+      << "at most one round's height more than needed";
+  EXPECT_LT(sequences->Height(), client + 50);
 }
 
 } // namespace
