@@ -280,6 +280,11 @@ public:
   void setSplitterTitle(bool TorF);
   // The user's presentations and the list above them fit the group viewer, giving up a tile's height at a time.
   void spGroupViewerResize(TObject* Sender);
+  // After the splitter moved: a tile and a quarter of the list stay above it, a tile of the user's presentations
+  // below it.
+  void splitGroupViewerMoved(TObject* Sender);
+  // The list box of the group viewer shown; nil when none is.
+  TWinControl* VisibleListBox();
 
   // --- The viewer.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);

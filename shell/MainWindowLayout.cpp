@@ -111,16 +111,35 @@ void TfVelmora::setSplitterTitle(bool TorF) {
   splitter->SetCaption(TorF ? Xlate(QStringLiteral("My Presentations")) : QString());
 }
 
+TWinControl* TfVelmora::VisibleListBox() {
+  for (const char* name : {"sbPresentations", "sbPictures", "sbMovies"})
+    if (auto* box = Named<TWinControl>(QString::fromLatin1(name)); box->Visible()) return box;
+  return nullptr;
+}
+
+void TfVelmora::splitGroupViewerMoved(TObject*) {
+  TWinControl* box = VisibleListBox();
+  if (!box) return;
+  int tile = 0;
+  for (int i = 0; i < box->ControlCount() && !tile; ++i)
+    if (auto* holder = dynamic_cast<TWinControl*>(box->Controls(i)); holder && holder->ControlCount() > 0)
+      tile = holder->Controls(0)->Height();
+  if (!tile) return;
+  auto* viewer = Named<TWinControl>(QStringLiteral("spGroupViewer"));
+  auto* splitter = Named<TControl>(QStringLiteral("splitGroupViewer"));
+  auto* sequences = Named<TControl>(QStringLiteral("sbSequences"));
+  // A tile and a quarter stay above the splitter, and a tile below it.
+  if (splitter->Top() < tile * 5 / 4) sequences->SetHeight(sequences->Height() - (tile * 5 / 4 - splitter->Top()));
+  const int below =
+      viewer->Height() - viewer->Margins()->Top() - viewer->Margins()->Bottom() - splitter->Top() - splitter->Height();
+  if (below < tile) sequences->SetHeight(tile);
+}
+
 void TfVelmora::spGroupViewerResize(TObject*) {
   if (IsDestroying()) return; // the parts may be gone
   auto* sequences = Named<TControl>(QStringLiteral("sbSequences"));
   if (StartupInProgress || !sequences->Visible()) return;
-  TControl* box = nullptr;
-  for (const char* name : {"sbPresentations", "sbPictures", "sbMovies"})
-    if (TControl* candidate = Named<TControl>(QString::fromLatin1(name)); candidate->Visible()) {
-      box = candidate;
-      break;
-    }
+  TControl* box = VisibleListBox();
   if (!box) return;
   const int client = Named<TControl>(QStringLiteral("spGroupViewer"))->ClientHeight();
   const int splitter = Named<TControl>(QStringLiteral("splitGroupViewer"))->Height();
@@ -145,6 +164,9 @@ void WireLayout(TfVelmora& Form) {
   };
   Form.Named<TControl>(QStringLiteral("spGroupViewer"))->OnResize = [&Form](TObject* Sender) {
     Form.spGroupViewerResize(Sender);
+  };
+  Form.Named<TSplitter>(QStringLiteral("splitGroupViewer"))->OnMoved = [&Form](TObject* Sender) {
+    Form.splitGroupViewerMoved(Sender);
   };
   Form.hooks.setDragPanelOptions = [&Form](bool withRefresh) { Form.setDragPanelOptions(withRefresh); };
   Form.hooks.ResetTextOnIcons = [&Form](bool refresh) { Form.ResetTextOnIcons(refresh); };

@@ -172,19 +172,27 @@ TEST(PanelLayout, TheWindowsTemplatesAndSplitter) {
   EXPECT_EQ(splitter->Caption(), "My Presentations");
 }
 
-TEST(PanelLayout, TheGroupViewerFitsTheUsersPresentationsAndStopsWhenNothingCanGive) {
+// The pictures page shown with the user's presentations below the list.
+class GroupViewer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(run.Create());
+    ASSERT_TRUE(run.Show());
+    w.AdjustMainArea(w.Named<TAction>("aViewPictures"));
+    sequences->Show();
+    client = viewer->ClientHeight();
+    ASSERT_GT(client, 300);
+  }
   MainWindowRun run;
-  ASSERT_TRUE(run.Create());
-  ASSERT_TRUE(run.Show());
   TfVelmora& w = *run.w;
-  w.AdjustMainArea(w.Named<TAction>("aViewPictures"));
-  auto* viewer = w.Named<TControl>("spGroupViewer");
-  auto* sequences = w.Named<TControl>("sbSequences");
-  auto* splitter = w.Named<TControl>("splitGroupViewer");
+  TWinControl* viewer = w.Named<TWinControl>("spGroupViewer");
+  TControl* sequences = w.Named<TControl>("sbSequences");
+  TControl* splitter = w.Named<TControl>("splitGroupViewer");
+  int client = 0;
+};
+
+TEST_F(GroupViewer, TheUsersPresentationsFitAndTheFittingStopsWhenNothingCanGive) {
   auto* tile = w.Named<TControl>("pDragPanelInfo");
-  sequences->Show();
-  const int client = viewer->ClientHeight();
-  ASSERT_GT(client, 100);
 
   tile->SetHeight(0); // nothing to give up a round at a time: the first round ends it
   sequences->SetHeight(client + 50);
@@ -198,6 +206,32 @@ TEST(PanelLayout, TheGroupViewerFitsTheUsersPresentationsAndStopsWhenNothingCanG
   EXPECT_LT(client - (box->Height() + splitter->Height() + sequences->Height()), 30)
       << "at most one round's height more than needed";
   EXPECT_LT(sequences->Height(), client + 50);
+}
+
+TEST_F(GroupViewer, TheSplitterKeepsATileAndAQuarterAboveAndATileBelow) {
+  // One holder of tiles 100 high in the pictures' box.
+  auto* holder = new TPanel(&w);
+  holder->SetParent(w.Named<TWinControl>("sbPictures"));
+  auto* tile = new TPanel(&w);
+  tile->SetParent(holder);
+  tile->SetBounds(0, 0, 120, 100);
+  const int room = viewer->Height() - viewer->Margins()->Top() - viewer->Margins()->Bottom();
+  const struct {
+    int splitterTop, expectedSequences;
+  } cases[] = {
+      {124, client - 125 - splitter->Height()}, // too high: the user's presentations give up the difference
+      {125, client - 125 - splitter->Height()}, // a tile and a quarter: unchanged
+      {room - splitter->Height() - 99, 100},    // less than a tile below: a tile
+      {room - splitter->Height() - 100, -1},    // a tile below: unchanged
+  };
+  for (const auto& c : cases) {
+    sequences->SetHeight(client - c.splitterTop - splitter->Height());
+    ASSERT_EQ(splitter->Top(), c.splitterTop);
+    const int before = sequences->Height();
+    w.splitGroupViewerMoved(splitter);
+    EXPECT_EQ(sequences->Height(), c.expectedSequences < 0 ? before : c.expectedSequences) << c.splitterTop;
+  }
+  delete holder;
 }
 
 } // namespace
