@@ -14,6 +14,7 @@
 
 #include "library/ContentHost.h"
 #include "library/ContentStore.h"
+#include "library/TileTemplates.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -31,6 +32,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TRegConfig;
 class TOptionValues;
@@ -264,6 +266,39 @@ public:
   // recycling (the closing and the rebuilding of the lists).
   void TidySubPanels(TControl* Template, TWinControl* ScrollBox, bool Recycle);
   void TidysubPanel(TControl* Template, TWinControl* Holder, bool Recycle);
+
+  // --- Page switch.
+  // Shows the page of the view action Sender (or toggles the page shown back to the main screen).
+  void AdjustMainArea(TObject* Sender);
+  // The first page from aim on (wrapping once) whose view action exists and is visible; aim when none.
+  TRefreshItem NextAvailablePage(TRefreshItem aim) const;
+  // The lists whose favourites changed since they were last shown (set by the favourites); a search is active.
+  TRefreshItems favoritesChanged = 0;
+  bool searchActive = false;
+
+  // --- Panel layout.
+  // The tile options' sizes.
+  TTileMetrics TileMetrics();
+  // Lays out a tile template (Sender) for its width.
+  void spDragTemplateResize(TObject* Sender);
+  // Sizes both tile templates for the tile options; with refresh, every tile follows.
+  void setDragPanelOptions(bool withRefresh);
+  // The caption of a tile template with its number of lines, over the picture or below it; with refresh,
+  // the tiles of the template are made anew.
+  void ResetTextOnIcon(int lines, bool overlap, bool refresh, TWinControl* tileTemplate);
+  // Both templates, from the options.
+  void ResetTextOnIcons(bool refresh);
+  // The size of a tile cloned from the template for pictures size pixels tall; none without a template.
+  std::optional<QSize> GetThumbnailXY(TWinControl* tileTemplate, int size);
+  // The splitter above the user's presentations, with the title or without.
+  void setSplitterTitle(bool TorF);
+  // The user's presentations and the list above them fit the group viewer, giving up a tile's height at a time.
+  void spGroupViewerResize(TObject* Sender);
+  // After the splitter moved: a tile and a quarter of the list stay above it, a tile of the user's presentations
+  // below it.
+  void splitGroupViewerMoved(TObject* Sender);
+  // The list box of the group viewer shown; nil when none is.
+  TWinControl* VisibleListBox();
 
   // --- The viewer.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);

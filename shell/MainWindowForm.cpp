@@ -145,12 +145,12 @@ const TFormEntry kForm[] = {
     {"soRHSSpacer", "TSarnPanel", "spMoviesRHS", 0, 116, 44, 8, N, fBlack, kTL},
     {"SarnPanel1", "TSarnPanel", "spMoviesRHS", 0, 124, 44, 8, N, fBlack, kTL},
     // The library lists.
-    {"splitGroupViewer", "TSplitter", "spGroupViewer", 0, 0, 4, 596, L, 0, kTL},
+    {"splitGroupViewer", "TSplitter", "spGroupViewer", 0, 440, 466, 12, B, 0, kTL},
     {"sibSwitchSeqPres", "TSarnImageButton", "spGroupViewer", 8, 8, 28, 28, N, fHidden, kTL},
-    {"sbSequences", "TScrollBox", "spGroupViewer", 4, 0, 160, 596, L, fHidden, kTL},
-    {"sbMovies", "TScrollBox", "spGroupViewer", 164, 0, 302, 596, C, 0, kTL},
-    {"sbPictures", "TScrollBox", "spGroupViewer", 164, 0, 302, 596, C, fHidden, kTL},
-    {"sbPresentations", "TSarnScrollBox", "spGroupViewer", 164, 0, 302, 596, C, fHidden, kTL},
+    {"sbSequences", "TScrollBox", "spGroupViewer", 0, 452, 466, 144, B, fHidden, kTL},
+    {"sbMovies", "TScrollBox", "spGroupViewer", 0, 0, 466, 440, C, 0, kTL},
+    {"sbPictures", "TScrollBox", "spGroupViewer", 0, 0, 466, 440, C, fHidden, kTL},
+    {"sbPresentations", "TSarnScrollBox", "spGroupViewer", 0, 0, 466, 440, C, fHidden, kTL},
     // Tile templates.
     {"sNameBack", "TShape", "pDragPanelInfo", 0, 130, 180, 30, N, 0, kTL},
     {"iTopMarker", "TImage", "pDragPanelInfo", 0, 0, 16, 16, N, fHidden, kTL},
@@ -802,6 +802,8 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireRepaint(*Form);
   WireMessages(*Form);
   WireHandOver(*Form);
+  WireChrome(*Form);
+  WireLayout(*Form);
   WireViewer(*Form);
   WireInformation(*Form);
   WireSettings(*Form);

@@ -7,6 +7,7 @@
 #include <functional>
 
 class TXMLElement;
+class TWinControl;
 
 struct TMainWindowHooks {
   // Calls the step when it is assigned.
@@ -37,6 +38,16 @@ struct TMainWindowHooks {
   // The tiles and the panel layout.
   std::function<void(bool on)> setDragPanelOptions, setSplitterTitle;
   std::function<void(bool refresh)> ResetTextOnIcons;
+  std::function<void(TWinControl* tileTemplate)> setMarkerShape; // from the element in the template's Tag
+  std::function<void(int indent)> SetHangingIndent;              // of every tile, each box re-laid
+  std::function<void()> HighlightActiveItem;
+  std::function<void(bool pictures)> RebuildTileLists; // the visible lists of the picture or the other tiles
+  std::function<void(bool hide)> HideFeatureSetName;
+  // The page switch: the steps of the features that follow the page shown (a page or a title mode as a number).
+  std::function<void()> SaveMovieSpeed, EndInPlaceEdit, CheckInfoVisible, ShowTitleOrSearchSummary, PlayOnPageShown;
+  std::function<void(int page, bool shown)> CheckPanelUpdate;
+  std::function<void(int mode)> resetTitleCaption;
+  std::function<bool()> AlbumFoldersWatched; // called directly: unassigned means none
   // The movie player.
   std::function<void()> ResetFlip;
   std::function<void(bool scaled)> SetScaledTexture;

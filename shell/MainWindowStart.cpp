@@ -231,6 +231,7 @@ void TfVelmora::PrepareTileTemplates() {
   LogIf(llStartup, QStringLiteral("FormCreate:Templates"));
   auto* dragTemplate = Named<TPanel>(QStringLiteral("spDragTemplate"));
   Named<TImage>(QStringLiteral("iDrop"))->Picture()->SetGraphic(nullptr);
+  setDragPanelOptions(true);
   if (!spDragTemplateImage)
     spDragTemplateImage = dynamic_cast<TPanel*>(
         CloneComponent(dragTemplate, QStringLiteral("spDragTemplateImage"), QString(), dragTemplate->Parent()));
@@ -474,7 +475,9 @@ void TfVelmora::FormCreate(TObject*) {
     anImageCache->SetLoadingImage(Named<TImage>(QStringLiteral("iImageLoading"))->Picture());
     anImageCache->SetNotFoundImage(Named<TImage>(QStringLiteral("iImageNotFound"))->Picture());
     LoadContent();
+    ResetTextOnIcons(false);
     if (!StartupAborted) ReadRegistry(true);
+    setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
     SetTimeFormats();
     SetLanguageChoices();
     if (useTheme) LogIf(llStartup, QStringLiteral("Checkpoint: using Theme; this platform has no style files"));
@@ -498,6 +501,7 @@ void TfVelmora::FormCreate(TObject*) {
       ProcessProductFeatures(Content().CurrentProductXML);
       HideFavoritesWhenOff();
       SetSearchSummaries();
+      setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
       TControl* lone = Named<TControl>(QStringLiteral("sibPresentationLone"));
       TControl* pres = Named<TControl>(QStringLiteral("sibPresentation"));
       if (Named<TControl>(QStringLiteral("sibMovie"))->Visible() ||
@@ -580,10 +584,7 @@ void TfVelmora::FormShow(TObject*) {
   currentPage = riNone;
   if (spa[page]) spa[page]->SetChecked(true);
   if (page == riFeatureSet) Named<TAction>(QStringLiteral("aViewPresentations"))->SetChecked(true);
-  for (TControl* panel : sp)
-    if (panel && panel != sp[page]) panel->Hide();
-  if (sp[page]) sp[page]->Show();
-  currentPage = page;
+  if (spa[page]) AdjustMainArea(spa[page]);
   for (const char* name : {"aThumbnailSmall", "aThumbnailMedium", "aThumbnailLarge"})
     if (Named<TAction>(QString::fromLatin1(name))->Checked()) {
       Named<TAction>(QString::fromLatin1(name))->Execute();

@@ -12,6 +12,8 @@ void WireStart(TfVelmora& Form);       // creation, showing, the translator's co
 void WireRepaint(TfVelmora& Form);     // deferred repaint
 void WireMessages(TfVelmora& Form);    // the window's own and the system's messages
 void WireHandOver(TfVelmora& Form);    // a second start's command line
+void WireChrome(TfVelmora& Form);      // the page switch
+void WireLayout(TfVelmora& Form);      // the tile templates and the panel layout
 void WireViewer(TfVelmora& Form);      // the current item, the trackers
 void WireInformation(TfVelmora& Form); // the information views
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands

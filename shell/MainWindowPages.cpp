@@ -1,0 +1,171 @@
+// The page switch of the main area: one page at a time (the viewer, the lists, the albums, the session pages,
+// the feature sets, the debug page), chosen by the view actions; the page's own controls follow it and its
+// panel learns through its end-dock handler that it was shown.
+#include "foundation/winhelpers/WindowHelpers.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowWiring.h"
+#include "shell/ShellMessages.h"
+#include "uikit/controls/SarnImage.h"
+#include "uikit/controls/SarnImageButton.h"
+
+namespace {
+
+// The page a view action stands for, from the action's table; riNone for none.
+TRefreshItem PageOf(const TfVelmora& w, const TObject* action) {
+  for (int i = 0; i < kRefreshItemCount; ++i)
+    if (action && w.spa[i] == action) return TRefreshItem(i);
+  return riNone;
+}
+
+bool ActionVisible(const TControl* control) {
+  const auto* action = dynamic_cast<const TAction*>(control->Action());
+  return !action || action->Visible();
+}
+
+bool Between(TRefreshItem page, TRefreshItem first, TRefreshItem last) {
+  return page >= first && page <= last;
+}
+
+} // namespace
+
+TRefreshItem TfVelmora::NextAvailablePage(TRefreshItem aim) const {
+  // One round from the aim on; when every page's action is hidden the aim stays.
+  int page = aim < riMovies ? riMovies : aim;
+  for (int step = 0; step < kRefreshItemCount - 1; ++step) {
+    const int candidate = (page - 1 + step) % (kRefreshItemCount - 1) + 1;
+    if (spa[candidate] && spa[candidate]->Visible()) return TRefreshItem(candidate);
+  }
+  return TRefreshItem(page);
+}
+
+void TfVelmora::AdjustMainArea(TObject* Sender) {
+  auto* viewNone = Named<TAction>(QStringLiteral("aViewNone"));
+  auto* viewPresentations = Named<TAction>(QStringLiteral("aViewPresentations"));
+  auto* viewFeatureSet = Named<TAction>(QStringLiteral("aViewFeatureSet"));
+  const auto* senderComponent = dynamic_cast<const TComponent*>(Sender);
+  const intptr_t senderTag = senderComponent ? senderComponent->Tag() : 0;
+  auto debug = [this](const char* text, TRefreshItem page) {
+    if (debugMode >= 1) Debug(QString::fromLatin1(text) + PageTitles[page]);
+  };
+  // 1-4: the target.
+  if (Sender != viewNone) EnableAutoPlay(false);
+  // Back with nowhere to go back to goes to the main screen.
+  TObject* target = Sender != Named<TAction>(QStringLiteral("aViewBack")) ? Sender : backSender ? backSender : viewNone;
+  if (Sender == viewNone && (currentPage == riPresentations || currentPage == riAnimations ||
+                             currentPage == riPictures || currentPage == riFeatureSet))
+    backSender = spa[currentPage];
+  if (Sender == viewFeatureSet) {
+    presentationMode = currentPage == riFeatureSet ? pmPresentations : pmFeatureSet;
+    currentPage = riNone;
+    target = viewPresentations;
+  }
+  if (target == viewPresentations && senderTag == 0 && presentationMode == pmFeatureSet) target = viewFeatureSet;
+  // 5-7: the page.
+  DeferUpdate(pArea);
+  if (currentPage != riNone) TMainWindowHooks::Run(hooks.SaveMovieSpeed);
+  TMainWindowHooks::Run(hooks.EndInPlaceEdit);
+  const TRefreshItem aim = PageOf(*this, target) == riNone ? riMovies : PageOf(*this, target);
+  debug("AdjustMainArea Aim: ", aim);
+  TRefreshItem page = NextAvailablePage(aim);
+  const bool featureSets = Content().FeaturesXML && Content().FeaturesXML->ElementCount() > 0;
+  if (page == riFeatureSet && !featureSets) page = riPresentations;
+  // 8: the toggle back and the panels.
+  if (auto* action = dynamic_cast<TAction*>(target)) {
+    if (page == currentPage && senderTag == 0) {
+      debug("AdjustMainArea Reset: ", page);
+      action->SetChecked(false);
+      if (page != riMovies && sp[page]) sp[page]->Hide();
+      page = riMovies;
+    }
+    auto guarded = [&](const char* what, const QString& detail, auto&& step) {
+      try {
+        step();
+      } catch (const std::exception& e) {
+        Debug(QStringLiteral("AdjustMainArea %1 (%2) Exception: %3")
+                  .arg(QString::fromLatin1(what), detail, QString::fromUtf8(e.what())));
+      }
+    };
+    if (sp[page]) guarded("Make Visible", PageTitles[page], [&] { sp[page]->Show(); });
+    for (int i = 0; i < kRefreshItemCount; ++i)
+      if (sp[i] && sp[i] != sp[page]) guarded("Make Invisible", PageTitles[i], [&] { sp[i]->Hide(); });
+  }
+  // 9: the presentation mode decides between presentations and feature sets; without feature sets there is
+  // no feature-set page to show.
+  if (page == riPresentations || page == riFeatureSet)
+    page = presentationMode == pmFeatureSet && featureSets ? riFeatureSet : riPresentations;
+  debug("AdjustMainArea Go: ", page);
+  TControl* const previousPanel = sp[currentPage];
+  currentPage = page;
+  // 10-12: the controls that follow the page.
+  const auto button = [this](const char* name, bool down) {
+    Named<TSarnImageButton>(QString::fromLatin1(name))
+        ->SetButtonState(down ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
+  };
+  button("sibMovie", page == riAnimations);
+  button("sibPicture", page == riPictures);
+  button("sibPresentation", page == riPresentations);
+  if (!spMovies->Visible() && iMain) iMain->Hide();
+  Named<TControl>(QStringLiteral("ssSearch"))
+      ->SetVisible(searchAllowed && (Between(page, riPresentations, riAlbums) || page == riFeatureSet));
+  const struct {
+    const char* box;
+    TRefreshItem page;
+  } boxes[] = {{"sbPresentations", riPresentations}, {"sbMovies", riAnimations}, {"sbPictures", riPictures}};
+  for (const auto& b : boxes)
+    if (page != b.page) Named<TControl>(QString::fromLatin1(b.box))->Hide();
+  debug("AdjustMainArea Visibile Controls: ", page);
+  auto* tracker = Named<TControl>(QStringLiteral("spTracker"));
+  tracker->SetVisible(page == riMovies && Named<TControl>(QStringLiteral("stPlayTracker"))->Visible());
+  Named<TControl>(QStringLiteral("spSessionBar"))->SetVisible(page == riSessionLog);
+  Named<TControl>(QStringLiteral("spGroupViewerBar"))->SetVisible(Between(page, riMovies, riSessionPreview));
+  auto* openAlbum = Named<TControl>(QStringLiteral("sibOpenAlbum"));
+  openAlbum->SetVisible(Between(page, riPresentations, riAlbums) && ActionVisible(openAlbum));
+  for (const char* name : {"sibThumbnailSmall", "sibThumbnailMedium", "sibThumbnailLarge"})
+    Named<TControl>(QString::fromLatin1(name))->SetVisible(Between(page, riPresentations, riSessionPreview));
+  auto* hidePictures = Named<TControl>(QStringLiteral("sibHidePictures"));
+  hidePictures->SetVisible(Between(page, riMovies, riAlbums) && ActionVisible(hidePictures));
+  pFeatureSetName->SetVisible(page == riPresentations && featureSets);
+  // 13-14: updates, playback, album watching, the lists' refresh.
+  TMainWindowHooks::Run(hooks.CheckPanelUpdate, page, true);
+  if (!tracker->Visible() &&
+      Named<TSarnImageButton>(QStringLiteral("sibPlay"))->ButtonState() == TSarnImageButtonState::sibsDown)
+    Named<TAction>(QStringLiteral("aPlay"))->Execute();
+  tAlbumChange->SetEnabled(IsControlShowing(Named<TControl>(QStringLiteral("sbPictures"))) &&
+                           hooks.AlbumFoldersWatched && hooks.AlbumFoldersWatched());
+  const TRefreshItems changed = favoritesChanged & (RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
+                                                    RefreshItemBit(riPictures) | RefreshItemBit(riSequences));
+  if (changed) PostUnique(WM_RefreshAll, changed, searchActive ? 2 : 0);
+  // 15-16: the page's list, the information panels, the title.
+  for (const auto& b : boxes)
+    if (page == b.page) Named<TControl>(QString::fromLatin1(b.box))->Show();
+  if (page == riFeatureSet) spFeatureSet->Show();
+  TMainWindowHooks::Run(hooks.CheckInfoVisible);
+  TMainWindowHooks::Run(hooks.CheckPresInfoVisible, requestedPresInfo);
+  TMainWindowHooks::Run(hooks.CheckButtonEnabling);
+  Debug(QStringLiteral("AdjustMainArea Post-Enabling"));
+  if (page != riMovies) {
+    TMainWindowHooks::Run(hooks.resetTitleCaption, tmDefault);
+    TMainWindowHooks::Run(hooks.ShowTitleOrSearchSummary);
+  }
+  // 17-18: the page learns it was shown; auto-play goes on.
+  DeferUpdateEnd(pArea);
+  debug("AdjustMainArea Pre-EndDoc: ", page);
+  if (TControl* panel = sp[page]; panel && panel->OnEndDock) panel->OnEndDock(previousPanel, panel, 0, 0);
+  debug("AdjustMainArea Post-EndDock: ", page);
+  Debug(QStringLiteral("AdjustMainArea PostSearchUpdate"));
+  TMainWindowHooks::Run(hooks.PlayOnPageShown);
+  Debug(QStringLiteral("AdjustMainArea End"));
+}
+
+// --- Wiring.
+
+void WireChrome(TfVelmora& Form) {
+  for (const char* name : {"aViewNone", "aViewAnimations", "aViewPictures", "aViewAlbums", "aViewPresentations",
+                           "aViewFeatureSet", "aViewBack", "aDebugShowXML"})
+    Form.Named<TAction>(QString::fromLatin1(name))->OnExecute = [&Form](TObject* Sender) {
+      Form.AdjustMainArea(Sender);
+    };
+}

@@ -1,0 +1,135 @@
+// The page switch: which page a view action shows, the click that toggles a page back to the main screen,
+// the feature-set action alternating, hidden pages skipped, and the order of the steps around a switch.
+#include "MainWindowRun.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/ui/Actions.h"
+
+namespace {
+
+class Pages : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(run.Create());
+    ASSERT_TRUE(run.Show());
+    go("aViewNone", 1); // from the main screen, whichever page the start opened
+  }
+  TAction* action(const char* name) { return w().Named<TAction>(name); }
+  TfVelmora& w() { return *run.w; }
+  // Runs the switch with the action as sender, its Tag set for the call as the other parts do.
+  int go(const char* name, int tag = 0) {
+    TAction* a = action(name);
+    const intptr_t kept = a->Tag();
+    a->SetTag(tag);
+    w().AdjustMainArea(a);
+    a->SetTag(kept);
+    return w().currentPage;
+  }
+  MainWindowRun run;
+};
+
+TEST_F(Pages, SwitchAndToggleBack) {
+  ASSERT_EQ(int(w().currentPage), riMovies);
+  EXPECT_EQ(go("aViewAlbums"), riAlbums);
+  EXPECT_TRUE(w().sp[riAlbums]->Visible());
+  EXPECT_FALSE(w().spMovies->Visible());
+  EXPECT_EQ(go("aViewAlbums"), riMovies) << "the same page's action again goes back";
+  EXPECT_FALSE(action("aViewAlbums")->Checked());
+  EXPECT_FALSE(w().sp[riAlbums]->Visible());
+  EXPECT_TRUE(w().spMovies->Visible());
+
+  EXPECT_EQ(go("aViewPictures"), riPictures);
+  EXPECT_TRUE(w().Named<TControl>("sbPictures")->Visible());
+  EXPECT_EQ(go("aViewPictures", 1), riPictures) << "Tag 1 does not toggle back";
+  EXPECT_EQ(go("aViewAnimations"), riAnimations);
+  EXPECT_FALSE(w().Named<TControl>("sbPictures")->Visible()) << "the lists share one panel, one list shows";
+  EXPECT_TRUE(w().Named<TControl>("sbMovies")->Visible());
+  EXPECT_EQ(go("aViewNone", 1), riMovies);
+  EXPECT_EQ(w().backSender, action("aViewAnimations"));
+  EXPECT_EQ(go("aViewNone", 1), riMovies) << "the main screen's action never toggles";
+  EXPECT_EQ(go("aViewBack"), riAnimations);
+  w().backSender = nullptr;
+  EXPECT_EQ(go("aViewBack"), riMovies) << "nowhere to go back to";
+  EXPECT_TRUE(w().spMovies->Visible());
+  EXPECT_FALSE(w().Named<TControl>("spGroupViewer")->Visible());
+}
+
+TEST_F(Pages, FeatureSetsAlternateWithPresentations) {
+  TXMLElement* features = w().Content().FeaturesXML;
+  if (!features || features->ElementCount() == 0) GTEST_SKIP() << "the demo content has no feature sets";
+  EXPECT_EQ(go("aViewFeatureSet"), riFeatureSet);
+  EXPECT_TRUE(w().spFeatureSet->Visible());
+  EXPECT_EQ(go("aViewFeatureSet"), riPresentations);
+  EXPECT_EQ(go("aViewFeatureSet"), riFeatureSet);
+  w().Content().FeaturesXML = nullptr;
+  EXPECT_EQ(go("aViewFeatureSet"), riPresentations) << "without feature sets";
+  w().Content().FeaturesXML = features;
+}
+
+TEST_F(Pages, WithoutFeatureSetsTheFeatureSetActionShowsPresentations) {
+  TXMLElement* features = w().Content().FeaturesXML;
+  w().Content().FeaturesXML = nullptr;
+  EXPECT_EQ(go("aViewFeatureSet"), riPresentations);
+  EXPECT_EQ(w().presentationMode, pmFeatureSet);
+  w().Content().FeaturesXML = features;
+}
+
+TEST_F(Pages, HiddenPagesAreSkippedWrappingOnce) {
+  const struct {
+    std::vector<TRefreshItem> hidden;
+    TRefreshItem aim, page;
+  } cases[] = {
+      {{}, riAlbums, riAlbums},
+      {{riAlbums}, riAlbums, riSessionPreview},
+      {{riDebug}, riDebug, riMovies},                  // wraps after the last page
+      {{riDebug, riMovies}, riDebug, riPresentations}, // and goes on
+      {{riFeatureSet}, riFeatureSet, riDebug},         // riSequences has no action
+      {{riMovies, riPresentations, riAnimations, riPictures, riAlbums, riSessionPreview, riSessionLog, riFeatureSet,
+        riDebug},
+       riAlbums,
+       riAlbums}, // all hidden: the aim stays
+  };
+  for (const auto& c : cases) {
+    for (int i = 1; i < kRefreshItemCount; ++i)
+      if (TAction* a = w().spa[i]) a->SetVisible(std::find(c.hidden.begin(), c.hidden.end(), i) == c.hidden.end());
+    EXPECT_EQ(int(w().NextAvailablePage(c.aim)), c.page) << "aim " << c.aim << ", " << c.hidden.size() << " hidden";
+  }
+  for (int i = 1; i < kRefreshItemCount; ++i)
+    if (TAction* a = w().spa[i]) a->SetVisible(true);
+  action("aViewAlbums")->SetVisible(false);
+  EXPECT_EQ(go("aViewAlbums"), riSessionPreview);
+  action("aViewAlbums")->SetVisible(true);
+}
+
+TEST_F(Pages, StepsAroundASwitchRunInOrder) {
+  QStringList calls;
+  auto record = [&calls](const QString& name) { return [&calls, name](auto&&...) { calls << name; }; };
+  TMainWindowHooks& h = w().hooks;
+  h.SaveMovieSpeed = record("SaveMovieSpeed");
+  h.EndInPlaceEdit = record("EndInPlaceEdit");
+  h.CheckPanelUpdate = [&](int page, bool shown) {
+    calls << QStringLiteral("CheckPanelUpdate %1 %2").arg(page).arg(shown);
+  };
+  h.CheckInfoVisible = record("CheckInfoVisible");
+  h.CheckPresInfoVisible = record("CheckPresInfoVisible");
+  h.CheckButtonEnabling = record("CheckButtonEnabling");
+  h.resetTitleCaption = [&](int mode) { calls << QStringLiteral("resetTitleCaption %1").arg(mode); };
+  h.ShowTitleOrSearchSummary = record("ShowTitleOrSearchSummary");
+  h.PlayOnPageShown = record("PlayOnPageShown");
+  TControl* albums = w().sp[riAlbums];
+  albums->OnEndDock = [&](TObject* Sender, TObject* Target, int, int) {
+    calls << "EndDock";
+    EXPECT_EQ(Sender, w().spMovies) << "from the page before";
+    EXPECT_EQ(Target, albums);
+  };
+  go("aViewAlbums");
+  EXPECT_EQ(calls,
+            QStringList({"SaveMovieSpeed", "EndInPlaceEdit", QStringLiteral("CheckPanelUpdate %1 1").arg(riAlbums),
+                         "CheckInfoVisible", "CheckPresInfoVisible", "CheckButtonEnabling", "resetTitleCaption 0",
+                         "ShowTitleOrSearchSummary", "EndDock", "PlayOnPageShown"}));
+  albums->OnEndDock = nullptr;
+  calls.clear();
+  go("aViewAlbums");
+  EXPECT_FALSE(calls.contains("resetTitleCaption 0")) << "the main screen keeps its title";
+}
+
+} // namespace
