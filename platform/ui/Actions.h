@@ -72,8 +72,6 @@ public:
   void SetAutoCheck(bool Value) { fAutoCheck = Value; }
   int GroupIndex() const { return fGroupIndex; }
   void SetGroupIndex(int Value);
-  int HelpContext() const { return fHelpContext; }
-  void SetHelpContext(int Value) { fHelpContext = Value; }
   const QString& HelpKeyword() const { return fHelpKeyword; }
   void SetHelpKeyword(const QString& Value) { fHelpKeyword = Value; }
   // The usage counter's tag: 0 until the first count gives one, -1 never counted.
@@ -97,7 +95,7 @@ private:
   TActionList* fActionList = nullptr;
   QString fCaption, fHint, fCategory, fHelpKeyword;
   bool fChecked = false, fEnabled = true, fVisible = true, fAutoCheck = false;
-  int fGroupIndex = 0, fHelpContext = 0, fStatsTag = 0;
+  int fGroupIndex = 0, fStatsTag = 0;
   TShortCut fShortCut = scNone;
   QStringList fSecondaryShortCuts;
 };
