@@ -80,15 +80,15 @@ TNginxServer::TNginxServer() {
 
 bool TNginxServer::start(const QString& program) {
   fPort = FreePort();
-  const QString temp = file("temp");
   const QString config =
       QStringLiteral("error_log %1 info;\n"
                      "events { worker_connections 64; }\n"
                      "http {\n"
                      "  log_format requests '$request_method|$uri|$status|$http_range|$remote_user|$body_bytes_sent';\n"
                      "  access_log %2 requests;\n"
-                     "  client_body_temp_path %3/body;\n  proxy_temp_path %3/proxy;\n"
-                     "  fastcgi_temp_path %3/fastcgi;\n  uwsgi_temp_path %3/uwsgi;\n  scgi_temp_path %3/scgi;\n"
+                     "  client_body_temp_path \"%3/body\";\n  proxy_temp_path \"%3/proxy\";\n"
+                     "  fastcgi_temp_path \"%3/fastcgi\";\n  uwsgi_temp_path \"%3/uwsgi\";\n"
+                     "  scgi_temp_path \"%3/scgi\";\n"
                      "  default_type application/octet-stream;\n"
                      "  server {\n"
                      "    listen 127.0.0.1:%4 ssl;\n"
@@ -96,11 +96,11 @@ bool TNginxServer::start(const QString& program) {
                      "    root %7;\n"
                      "    location ~ ^/(?<area>[^/]+)/ {\n"
                      "      auth_basic \"updates\";\n"
-                     "      auth_basic_user_file %8/$area;\n"
+                     "      auth_basic_user_file \"%8/$area\";\n"
                      "    }\n"
                      "  }\n"
                      "}\n")
-          .arg(Quoted(file("logs/error.log")), Quoted(file("logs/access.log")), temp)
+          .arg(Quoted(file("logs/error.log")), Quoted(file("logs/access.log")), file("temp"))
           .arg(fPort)
           .arg(Quoted(file("server.pem")), Quoted(file("server.key")), Quoted(file("site")), file("users"));
   WriteFileAtomic(file("nginx.conf"), config.toUtf8());
