@@ -94,7 +94,7 @@ protected:
   }
 
   // The large file comes first, so a download stopped at its first bytes leaves it partial.
-  const QList<TServedFile> files = {{QStringLiteral("big.bin"), Noise(4 << 20)},
+  const QList<TServedFile> files = {{QStringLiteral("big.bin"), Noise(8 << 20)},
                                     {QStringLiteral("read me.txt"), "the notes of the update\n"}};
 };
 
