@@ -1,15 +1,16 @@
-// An update client whose update server is the loopback stand-in, trusted through the client's setting.
+// An update client whose update server is a loopback server, the stand-in unless told otherwise, trusted
+// through the client's setting.
 #pragma once
 
 #include "StandInServer.h"
 #include "UpdateClientFixture.h"
 #include "platform/net/HttpTrust.h"
 
-class UpdateServerFixture : public UpdateClientFixture {
+template <class TServer> class UpdateServerFixtureOf : public UpdateClientFixture {
 protected:
   void SetUp() override {
     UpdateClientFixture::SetUp();
-    SetExtraCAFile(TStandInServer::CAFile());
+    SetExtraCAFile(TServer::CAFile());
     client->ProductData.SetValues(QStringLiteral("HTTPRequest"), server.URL("/check"));
     client->ProductData.SetValues(QStringLiteral("pn"), QStringLiteral("Velmora"));
     client->fExpandPath = [this](const QString& s) {
@@ -20,5 +21,7 @@ protected:
     UpdateClientFixture::TearDown();
     SetExtraCAFile(QString());
   }
-  TStandInServer server;
+  TServer server;
 };
+
+using UpdateServerFixture = UpdateServerFixtureOf<TStandInServer>;

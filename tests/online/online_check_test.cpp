@@ -150,9 +150,7 @@ TEST_F(OnlineCheck, AnUnreachableServerLeavesTheStateAlone) {
   }
   client->ProductData.SetValues(QStringLiteral("HTTPRequest"), QStringLiteral("https://127.0.0.1:%1/check").arg(port));
   client->us = usAvailable;
-  seen.clear();
-  client->setTask(ttCheckOnlineUpdates, true);
-  ASSERT_TRUE(PumpUntil([&] { return std::count(seen.begin(), seen.end(), unTaskChange) == 2; }));
+  ASSERT_TRUE(RunToIdle(ttCheckOnlineUpdates, true));
   EXPECT_FALSE(Saw(unStateChanged));
   EXPECT_FALSE(Saw(unCheckedOnline));
   EXPECT_EQ(client->us, usAvailable);

@@ -1,14 +1,11 @@
 #include "StandInServer.h"
+#include "TestAuthority.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
 #include <openssl/err.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,73 +15,8 @@ namespace {
 constexpr qsizetype kMaxHead = 64 * 1024;
 constexpr qsizetype kMaxBody = 16 * 1024 * 1024;
 
-using TKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
-using TCert = std::unique_ptr<X509, decltype(&X509_free)>;
-
 void Check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string("stand-in server: ") + what);
-}
-
-TKey NewKey() {
-  TKey key(EVP_EC_gen("P-256"), EVP_PKEY_free);
-  Check(key != nullptr, "key");
-  return key;
-}
-
-void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
-  X509V3_CTX ctx;
-  X509V3_set_ctx_nodb(&ctx);
-  X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
-  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-  Check(ext != nullptr, "extension");
-  X509_add_ext(cert, ext, -1);
-  X509_EXTENSION_free(ext);
-}
-
-// A certificate for key with the common name, signed by issuerKey (issuer null: by itself).
-TCert NewCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, bool authority) {
-  static long serial = 1;
-  TCert cert(X509_new(), X509_free);
-  X509_set_version(cert.get(), 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial++);
-  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 86400);
-  X509_set_pubkey(cert.get(), key);
-  X509_NAME* name = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
-  X509* signer = issuer ? issuer : cert.get();
-  X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
-  if (authority) {
-    AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
-    AddExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
-  } else {
-    AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
-    AddExtension(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-  }
-  Check(X509_sign(cert.get(), issuerKey ? issuerKey : key, EVP_sha256()) > 0, "sign");
-  return cert;
-}
-
-// The authority shared by every server of the test program, and its certificate's file.
-struct TAuthority {
-  TKey key = NewKey();
-  TCert cert = NewCertificate(key.get(), "Stand-in Test Authority", nullptr, nullptr, true);
-  QTemporaryDir folder;
-  QString file = folder.path() + QStringLiteral("/authority.pem");
-  TAuthority() {
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(bio, cert.get());
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(bio, &data);
-    QFile out(file);
-    Check(out.open(QIODevice::WriteOnly) && out.write(data, size) == size, "authority file");
-    BIO_free(bio);
-  }
-};
-
-TAuthority& Authority() {
-  static TAuthority authority;
-  return authority;
 }
 
 bool WriteAll(SSL* ssl, const char* data, qsizetype size) {
@@ -132,8 +64,7 @@ bool ReadRequest(SSL* ssl, TStandInRequest& request) {
 } // namespace
 
 struct TStandInServer::TTls {
-  TKey key = NewKey();
-  TCert cert{nullptr, X509_free};
+  TServerCertificate certificate;
   std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx{SSL_CTX_new(TLS_server_method()), SSL_CTX_free};
 };
 
@@ -153,11 +84,9 @@ TStandInReply TStandInReply::Status(int status, const QByteArray& reason, const 
 
 TStandInServer::TStandInServer(bool trusted) : fTls(std::make_unique<TTls>()) {
   std::signal(SIGPIPE, SIG_IGN);
-  TAuthority& authority = Authority();
-  fTls->cert = trusted ? NewCertificate(fTls->key.get(), "127.0.0.1", authority.cert.get(), authority.key.get(), false)
-                       : NewCertificate(fTls->key.get(), "127.0.0.1", nullptr, nullptr, false);
-  Check(SSL_CTX_use_certificate(fTls->ctx.get(), fTls->cert.get()) == 1 &&
-            SSL_CTX_use_PrivateKey(fTls->ctx.get(), fTls->key.get()) == 1,
+  fTls->certificate = NewServerCertificate(trusted);
+  Check(SSL_CTX_use_certificate(fTls->ctx.get(), fTls->certificate.cert.get()) == 1 &&
+            SSL_CTX_use_PrivateKey(fTls->ctx.get(), fTls->certificate.key.get()) == 1,
         "certificate");
   fListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -187,7 +116,7 @@ TStandInServer::~TStandInServer() {
 }
 
 QString TStandInServer::CAFile() {
-  return Authority().file;
+  return AuthorityFile();
 }
 
 QString TStandInServer::BaseURL() const {
