@@ -73,6 +73,7 @@ struct TReportPage {
 
 // Bounds of what the reader accepts.
 constexpr int64_t kMaxDesignSize = 4 << 20;
+constexpr int kMaxDesignDepth = 16;
 constexpr int kMaxDesignPages = 16;
 constexpr int kMaxDesignBands = 64;
 constexpr int kMaxDesignObjects = 2000;

@@ -23,7 +23,7 @@ public:
         if (design.Pages.size() >= kMaxDesignPages) fail(QStringLiteral("too many pages"));
         design.Pages.push_back(readPage());
       } else
-        skipUnknown();
+        skipUnknown(2);
     }
     checkXml();
     return design;
@@ -38,19 +38,42 @@ private:
     if (fXml.hasError()) fail(fXml.errorString());
   }
 
-  // Advances to the next child element of the current one; false at its end. The reader keeps no
-  // stack of its own: what it skips, however deep, costs no recursion.
+  // Advances to the next child element of the current one; false at its end.
   bool nextChild() {
     const bool found = fXml.readNextStartElement();
     checkXml();
     return found;
   }
 
-  void skipUnknown() {
+  // Reads to the end of the current element, which stands at depth (the root is 1), and answers the
+  // text directly inside it; elements inside it are skipped, to kMaxDesignDepth levels.
+  QString readContent(int depth) {
+    QString text;
+    for (int inner = 0; inner >= 0;) {
+      switch (fXml.readNext()) {
+      case QXmlStreamReader::StartElement:
+        if (depth + ++inner > kMaxDesignDepth) fail(QStringLiteral("elements nested too deeply"));
+        break;
+      case QXmlStreamReader::EndElement:
+        --inner;
+        break;
+      case QXmlStreamReader::Characters:
+        if (inner == 0) text += fXml.text();
+        break;
+      case QXmlStreamReader::Invalid:
+        checkXml();
+        fail(QStringLiteral("unexpected end"));
+      default:
+        break;
+      }
+    }
+    return text;
+  }
+
+  void skipUnknown(int depth) {
     qWarning().noquote() << "Report design: skipped unknown element" << fXml.name().toString() << "at line"
                          << fXml.lineNumber();
-    fXml.skipCurrentElement();
-    checkXml();
+    readContent(depth);
   }
 
   QString attr(const QString& name) const { return fXml.attributes().value(name).toString(); }
@@ -98,7 +121,7 @@ private:
         if (page.Bands.size() >= kMaxDesignBands) fail(QStringLiteral("too many bands"));
         page.Bands.push_back(readBand());
       } else
-        skipUnknown();
+        skipUnknown(3);
     }
     return page;
   }
@@ -131,7 +154,7 @@ private:
       for (const auto& [name, k] : objects)
         if (fXml.name() == QLatin1String(name)) kindOf = &k;
       if (!kindOf) {
-        skipUnknown();
+        skipUnknown(4);
         continue;
       }
       if (++fObjects > kMaxDesignObjects) fail(QStringLiteral("too many objects"));
@@ -166,11 +189,10 @@ private:
     o.Frame = flag(QStringLiteral("frame"));
     o.FrameColor = colour(QStringLiteral("framecolor"), Qt::black);
     if (kind == rokText) {
-      o.Text = fXml.readElementText(QXmlStreamReader::SkipChildElements);
-      checkXml();
+      o.Text = readContent(4);
     } else
       while (nextChild())
-        skipUnknown();
+        skipUnknown(5);
     return o;
   }
 

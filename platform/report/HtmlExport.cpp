@@ -35,8 +35,8 @@ QString family(const QString& name) {
 
 QString escaped(const QString& text) {
   QString out = text.toHtmlEscaped();
-  out.replace(QChar::LineSeparator, QStringLiteral("<br>"));
-  out.replace(QChar::ParagraphSeparator, QStringLiteral("<br>"));
+  out.replace(QChar::LineSeparator, QStringLiteral("<br/>"));
+  out.replace(QChar::ParagraphSeparator, QStringLiteral("<br/>"));
   return out;
 }
 
@@ -66,7 +66,7 @@ QString richHtml(const TDisplayItem& item) {
       const QColor c = fmt.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : fmt.foreground().color();
       html += QStringLiteral("<span style=\"%1\">%2</span>").arg(fontStyle(fmt.font(), c), escaped(f.text()));
     }
-    if (b.text().isEmpty()) html += QStringLiteral("<br>");
+    if (b.text().isEmpty()) html += QStringLiteral("<br/>");
     html += QStringLiteral("</p>\n");
   }
   return html;
@@ -85,7 +85,7 @@ void ExportHtml(const TPreparedReport& report, const QString& fileName) {
   const QString folderName = info.completeBaseName() + QStringLiteral("_files");
   const QString folder = info.absoluteDir().filePath(folderName);
   int pictures = 0;
-  QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
+  QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/><title>%1</title>\n"
                                 "<style>.page{position:relative;overflow:hidden;margin:0 0 8mm 0;}"
                                 ".page div{overflow:hidden;}p{margin:0;}</style></head>\n<body>\n")
                      .arg(escaped(report.Title));
@@ -127,7 +127,7 @@ void ExportHtml(const TPreparedReport& report, const QString& fileName) {
         buffer.open(QIODevice::WriteOnly);
         item.Image.save(&buffer, "PNG");
         writeFile(QDir(folder).filePath(name), png);
-        html += QStringLiteral("<img style=\"%1\" src=\"%2/%3\" alt=\"\">")
+        html += QStringLiteral("<img style=\"%1\" src=\"%2/%3\" alt=\"\"/>")
                     .arg(box(r), QString(QUrl::toPercentEncoding(folderName)), name);
         break;
       }

@@ -53,11 +53,17 @@ QImage loadPicture(QIODevice& device) {
   return reader.read();
 }
 
+// A picture that cannot be read leaves its place empty; the report goes on.
 QImage pictureOf(const TReportObject& o, const TReportDataSets& data) {
   if (!o.DataField.isEmpty()) {
     TField* field = ReportField(o.DataField, data);
     if (!field || !field->DataSet()->Active()) return {};
-    QByteArray bytes = field->DataSet()->CreateBlobStream(field, bmRead)->ReadAll(kMaxPictureBytes);
+    QByteArray bytes;
+    try {
+      bytes = field->DataSet()->CreateBlobStream(field, bmRead)->ReadAll(kMaxPictureBytes);
+    } catch (const EReadError&) {
+      return {};
+    }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     return loadPicture(buffer);
@@ -236,8 +242,8 @@ private:
         const QRectF above(item.Rect.left(), item.Rect.top(), item.Rect.width(), to - item.Rect.top());
         item.Clip = item.Clip.isEmpty() ? above : item.Clip.intersected(above);
       }
-      item.Rect.translate(0, y);
-      if (!item.Clip.isEmpty()) item.Clip.translate(0, y);
+      item.Rect.translate(fPage->LeftMargin, y);
+      if (!item.Clip.isEmpty()) item.Clip.translate(fPage->LeftMargin, y);
       if (item.Kind == dkRich) {
         auto same = std::find_if(items.begin() + firstNew, items.end(),
                                  [&](const TDisplayItem& i) { return i.Kind == dkRich && i.Doc == item.Doc; });

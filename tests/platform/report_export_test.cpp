@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -82,9 +83,13 @@ TEST(ReportExport, HtmlEscapesValuesAndWritesPictures) {
   EXPECT_TRUE(text.contains("src=\"report_files/picture1.png\""));
   QImage picture(dir.filePath("report_files/picture1.png"));
   EXPECT_EQ(picture.size(), QSize(40, 24));
-  // The page parses as XML would: every element closed where it opened.
-  EXPECT_EQ(text.count("<div"), text.count("</div>"));
-  EXPECT_EQ(text.count("<p "), text.count("</p>"));
+  // The page is well-formed: every element closed where it opened, every entity known.
+  QXmlStreamReader xml(text);
+  int elements = 0;
+  while (!xml.atEnd())
+    elements += xml.readNext() == QXmlStreamReader::StartElement;
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
+  EXPECT_GT(elements, 10);
 }
 
 TEST(ReportExport, PrintingToAPdfPrinterGivesThePreviewsPages) {

@@ -43,8 +43,9 @@ TEST(ReportLayout, RowsOverflowWithHeaderAndFooterOnEveryPage) {
     for (const TDisplayItem* item : ItemsOf(page, "memoName"))
       EXPECT_LE(item->Rect.bottom(), kReportBodyBottom + 1e-6);
   }
-  // The title stands above the header on the first page, its logo beside it.
+  // The title stands above the header on the first page, inside the margins, its logo beside it.
   const TPreparedPage& first = report.Pages[0];
+  EXPECT_EQ(ItemsOf(first, "memoTitle")[0]->Rect.topLeft(), QPointF(10, 10));
   EXPECT_LT(ItemsOf(first, "memoTitle")[0]->Rect.top(), ItemsOf(first, "memoHead")[0]->Rect.top());
   ASSERT_EQ(ItemsOf(first, "pictureLogo").size(), 1u);
   EXPECT_EQ(ItemsOf(first, "pictureLogo")[0]->Image.size(), QSize(40, 24));
@@ -184,6 +185,17 @@ TEST(ReportDesignReader, BoundsObjectsPagesAndSize) {
   EXPECT_THROW(design.LoadFromText(designOf(1, kMaxDesignObjects + 1)), EReportDesignError);
   EXPECT_NO_THROW(design.LoadFromText(designOf(kMaxDesignPages, 0)));
   EXPECT_THROW(design.LoadFromText(designOf(kMaxDesignPages + 1, 0)), EReportDesignError);
+  // Unknown elements nest below the root to the bound, not further.
+  auto nested = [](int depth) {
+    QByteArray text = "<ReportDesign>";
+    for (int i = 2; i <= depth; ++i)
+      text += "<X>";
+    for (int i = 2; i <= depth; ++i)
+      text += "</X>";
+    return text + "</ReportDesign>";
+  };
+  EXPECT_NO_THROW(design.LoadFromText(nested(kMaxDesignDepth)));
+  EXPECT_THROW(design.LoadFromText(nested(kMaxDesignDepth + 1)), EReportDesignError);
   QByteArray big = "<ReportDesign title=\"";
   big += QByteArray(kMaxDesignSize - big.size() - 3, 'x') + "\"/>";
   ASSERT_EQ(big.size(), kMaxDesignSize);
