@@ -175,6 +175,12 @@ private:
     while (true) {
       const double room = bodyBottom() - fY;
       const bool pageEmpty = fY <= fBodyTop;
+      if (room <= 1e-9) {
+        if (freshRoom <= 1e-9)
+          throw EReportError(QStringLiteral("The page header and footer leave no room on the page"));
+        newPage();
+        continue;
+      }
       if (band.Height <= room + 1e-9) {
         put(band.Fragments, fY, 1e9);
         fY += band.Height;

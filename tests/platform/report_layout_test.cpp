@@ -142,6 +142,17 @@ TEST(ReportLayout, ColoursSetByObjectName) {
   EXPECT_EQ(many.Prepare().Pages.size(), 1u);
 }
 
+TEST(ReportLayout, APageWithoutRoomForTheBodyIsRefused) {
+  TReportFixture f(3);
+  // With the footer's 8 mm, a header of 83 mm leaves 9 mm between them: the first page has no room after the
+  // title, each row of 10 mm is cut over two pages and the summary goes to a page of its own. A header of
+  // 92 mm leaves nothing.
+  f.Design.Pages[0].Bands[1].Height = 83;
+  EXPECT_EQ(f.Prepare().Pages.size(), 8u);
+  f.Design.Pages[0].Bands[1].Height = 92;
+  EXPECT_THROW(f.Prepare(), EReportError);
+}
+
 TEST(ReportDesignReader, RefusesWhatIsNotADesignAndKeepsTheCurrentOne) {
   TReportDesign design;
   design.LoadFromText(kReportDesignText);
