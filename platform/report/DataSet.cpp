@@ -136,8 +136,9 @@ void TDataSet::Resync() {
   fBof = !has;
 }
 
+// Moving away from a record being edited keeps what was written to it.
 void TDataSet::leaveEdit() {
-  if (fState == dsEdit || fState == dsInsert) Cancel();
+  if (fState == dsEdit || fState == dsInsert) Post();
 }
 
 void TDataSet::scroll(const std::function<void()>& move) {

@@ -128,7 +128,7 @@ public:
 
   // The active record's bookmark, nullptr without one.
   TBookmark GetBookmark() const;
-  // Makes the bookmarked record active without scroll events (leaving any edit first).
+  // Makes the bookmarked record active without scroll events (posting any edit first).
   void GotoBookmarkNoScroll(TBookmark bookmark);
   virtual bool BookmarkValid(TBookmark bookmark) const = 0;
   // 0 for the same record or both absent, 1 when only the first is absent, -1 when only the second is,

@@ -246,6 +246,17 @@ TEST(XMLDataset, InsertEditCancelDelete) {
   EXPECT_EQ(ds.RecNo(), 2);
   EXPECT_EQ(ds.UpdateStatus(), usUnmodified);
 
+  // Moving away from an edit keeps it.
+  ds.Edit();
+  ds.FieldByName("A")->SetAsString("kept");
+  ds.Next();
+  EXPECT_EQ(ds.State(), dsBrowse);
+  ds.Prior();
+  EXPECT_EQ(ds.FieldByName("A")->AsString(), "kept");
+  ds.Edit();
+  ds.FieldByName("A")->SetAsString("r1");
+  ds.Post();
+
   // Deleting moves to the next row, and from the last row to the previous one.
   ds.Delete();
   EXPECT_EQ(ds.FieldByName("A")->AsString(), "r2");
