@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation2
   # tests, fuzzers and benchmark peers
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libpugixml-dev libxml2-dev nginx
+  poppler-utils
 )
 
 missing=()

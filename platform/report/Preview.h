@@ -1,0 +1,51 @@
+// The report's preview window: its pages at a zoom, page navigation, find, print with page set-up, and
+// export to PDF and HTML. It allows no editing and has no close button: its owner closes it.
+#pragma once
+
+#include "platform/report/Layout.h"
+
+#include <QImage>
+#include <memory>
+
+class TPreviewWindow;
+
+class TReportPreview {
+public:
+  explicit TReportPreview(TPreparedReport report);
+  ~TReportPreview();
+  TReportPreview(const TReportPreview&) = delete;
+  TReportPreview& operator=(const TReportPreview&) = delete;
+
+  void Show();
+  void Close();
+  bool Visible() const;
+
+  int PageCount() const;
+  int PageIndex() const;
+  void SetPageIndex(int index);
+  void NextPage();
+  void PriorPage();
+  double Zoom() const;
+  // Between kMinZoom and kMaxZoom.
+  void SetZoom(double zoom);
+  void ZoomIn();
+  void ZoomOut();
+  // Shows the first page from the current one on (then from the first) that shows the text, without
+  // regard to case, and answers its index; -1 when no page does.
+  int Find(const QString& text);
+
+  // The print dialog, then printing; the page set-up dialog for the printer used.
+  void Print();
+  void PageSetup();
+  // A save dialog, then the export.
+  void ExportPdf();
+  void ExportHtml();
+
+  // The whole window as it shows now.
+  QImage Grab() const;
+
+  static constexpr double kMinZoom = 0.25, kMaxZoom = 4.0;
+
+private:
+  std::unique_ptr<TPreviewWindow> fWindow;
+};

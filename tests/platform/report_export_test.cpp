@@ -1,0 +1,107 @@
+// The report's outputs: PDF with its text, title and creator; HTML with every value escaped and its
+// pictures beside it; printing to a PDF printer gives the pages the preview shows.
+#include "tests/platform/ReportFixture.h"
+#include "tests/platform/UiTestEnvironment.h"
+
+#include "platform/report/HtmlExport.h"
+#include "platform/report/Render.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+namespace {
+
+// Runs a tool of the PDF utilities and answers its output; skips the test when the tool is missing.
+QString run(const QString& tool, const QStringList& args) {
+  QProcess p;
+  p.start(tool, args);
+  if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    ADD_FAILURE() << tool.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool havePdfTools() {
+  return !QStandardPaths::findExecutable("pdftotext").isEmpty();
+}
+
+QString infoField(const QString& info, const QString& name) {
+  for (const QString& line : info.split('\n'))
+    if (line.startsWith(name + ":")) return line.mid(name.size() + 1).trimmed();
+  return QString();
+}
+
+} // namespace
+
+TEST(ReportExport, PdfHoldsTheTextsTitleAndCreator) {
+  if (!havePdfTools()) GTEST_SKIP() << "pdftotext is not installed (scripts/install-deps.sh installs it)";
+  TReportFixture f(16, {{3, "Notes of the third row"}}, {{2, RichLines(3)}});
+  const TPreparedReport report = f.Prepare();
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("report.pdf");
+  ExportPdf(report, pdf);
+  const QString text = run("pdftotext", {"-layout", pdf, "-"});
+  for (const char* expected : {"Test Report", "Row 01", "Row 16", "Notes of the third row", "Rich line 3", "Item",
+                               "Page 1 of 3", "Page 3 of 3", "End of Test Report"})
+    EXPECT_TRUE(text.contains(expected)) << expected;
+  const QString info = run("pdfinfo", {pdf});
+  EXPECT_EQ(infoField(info, "Title"), "Test Report");
+  EXPECT_EQ(infoField(info, "Creator"), "Velmora");
+  EXPECT_EQ(infoField(info, "Pages"), "3");
+  EXPECT_EQ(infoField(info, "PDF version"), "1.6");
+  // The first page as a picture, for a person to look at.
+  const QString out = VELMORA_BINARY_DIR "/tests/platform/output";
+  ASSERT_TRUE(QDir().mkpath(out));
+  run("pdftoppm", {"-r", "40", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, out + "/report_page1"});
+  EXPECT_TRUE(QFile::exists(out + "/report_page1.png"));
+  // Nothing is left beside the file.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.pdf"});
+}
+
+TEST(ReportExport, PdfToAFolderThatCannotBeWrittenRaises) {
+  TReportFixture f(1);
+  EXPECT_THROW(ExportPdf(f.Prepare(), "/nonexistent-folder/report.pdf"), EReportError);
+}
+
+TEST(ReportExport, HtmlEscapesValuesAndWritesPictures) {
+  TReportFixture f(2, {{1, "<script>alert('x')</script> & more"}}, {{2, "{\\rtf1\\ansi {\\b <b>bold</b>}\\par}"}});
+  QTemporaryDir dir;
+  const QString html = dir.filePath("report.html");
+  ExportHtml(f.Prepare(), html);
+  QFile file(html);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(text.contains("&lt;script&gt;alert(&#x27;x&#x27;)&lt;/script&gt; &amp; more") ||
+              text.contains("&lt;script&gt;alert('x')&lt;/script&gt; &amp; more"));
+  EXPECT_FALSE(text.contains("<script"));
+  EXPECT_TRUE(text.contains("&lt;b&gt;bold&lt;/b&gt;")) << "rich text is converted, its text escaped";
+  EXPECT_TRUE(text.contains("font-weight:bold"));
+  EXPECT_TRUE(text.contains("Page 1 of 1"));
+  EXPECT_TRUE(text.contains("src=\"report_files/picture1.png\""));
+  QImage picture(dir.filePath("report_files/picture1.png"));
+  EXPECT_EQ(picture.size(), QSize(40, 24));
+  // The page is well-formed: every element closed where it opened, every entity known.
+  QXmlStreamReader xml(text);
+  int elements = 0;
+  while (!xml.atEnd())
+    elements += xml.readNext() == QXmlStreamReader::StartElement;
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
+  EXPECT_GT(elements, 10);
+}
+
+TEST(ReportExport, PrintingToAPdfPrinterGivesThePreviewsPages) {
+  if (!havePdfTools()) GTEST_SKIP() << "pdfinfo is not installed";
+  TReportFixture f(16);
+  const TPreparedReport report = f.Prepare();
+  QTemporaryDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("printed.pdf"));
+  PrintReport(report, printer);
+  const QString info = run("pdfinfo", {dir.filePath("printed.pdf")});
+  EXPECT_EQ(infoField(info, "Pages").toInt(), static_cast<int>(report.Pages.size()));
+  EXPECT_TRUE(run("pdftotext", {dir.filePath("printed.pdf"), "-"}).contains("Page 2 of 3"));
+}

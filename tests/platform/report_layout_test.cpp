@@ -1,0 +1,217 @@
+// Laying a design out: bands over pages with header and footer on each, stretching, keeping a band
+// together, splitting rich text by lines, colours set by object name, and the design reader's rules.
+#include "tests/platform/ReportFixture.h"
+#include "tests/platform/UiTestEnvironment.h"
+
+#include "platform/report/Design.h"
+#include "platform/report/Layout.h"
+#include "platform/rtl/Streams.h"
+
+#include <QTextDocument>
+#include <set>
+
+namespace {
+
+QStringList textsOf(const TPreparedPage& page, const QString& objectName) {
+  QStringList texts;
+  for (const TDisplayItem* item : ItemsOf(page, objectName))
+    texts << item->Text;
+  return texts;
+}
+
+// The page each row's name landed on.
+std::map<QString, int> pageOfRows(const TPreparedReport& report) {
+  std::map<QString, int> pages;
+  for (size_t p = 0; p < report.Pages.size(); ++p)
+    for (const QString& name : textsOf(report.Pages[p], "memoName"))
+      pages[name] = static_cast<int>(p) + 1;
+  return pages;
+}
+
+} // namespace
+
+TEST(ReportLayout, RowsOverflowWithHeaderAndFooterOnEveryPage) {
+  TReportFixture f(16);
+  const TPreparedReport report = f.Prepare();
+  ASSERT_EQ(report.Pages.size(), 3u);
+  EXPECT_EQ(report.Title, "Test Report");
+  for (int p = 0; p < 3; ++p) {
+    const TPreparedPage& page = report.Pages[p];
+    EXPECT_EQ(textsOf(page, "memoHead"), QStringList{"Item"}) << p;
+    EXPECT_EQ(textsOf(page, "memoFoot"), QStringList{QString("Page %1 of 3").arg(p + 1)});
+    EXPECT_EQ(textsOf(page, "memoTitle").size(), p == 0 ? 1 : 0);
+    for (const TDisplayItem* item : ItemsOf(page, "memoName"))
+      EXPECT_LE(item->Rect.bottom(), kReportBodyBottom + 1e-6);
+  }
+  // The title stands above the header on the first page, inside the margins, its logo beside it.
+  const TPreparedPage& first = report.Pages[0];
+  EXPECT_EQ(ItemsOf(first, "memoTitle")[0]->Rect.topLeft(), QPointF(10, 10));
+  EXPECT_LT(ItemsOf(first, "memoTitle")[0]->Rect.top(), ItemsOf(first, "memoHead")[0]->Rect.top());
+  ASSERT_EQ(ItemsOf(first, "pictureLogo").size(), 1u);
+  EXPECT_EQ(ItemsOf(first, "pictureLogo")[0]->Image.size(), QSize(40, 24));
+  // Six rows fit the first page, eight the second; each row once and in order.
+  const auto pages = pageOfRows(report);
+  ASSERT_EQ(pages.size(), 16u);
+  EXPECT_EQ(pages.at("Row 06"), 1);
+  EXPECT_EQ(pages.at("Row 07"), 2);
+  EXPECT_EQ(pages.at("Row 14"), 2);
+  EXPECT_EQ(pages.at("Row 15"), 3);
+  EXPECT_EQ(textsOf(report.Pages[2], "memoEnd"), QStringList{"End of Test Report"});
+}
+
+TEST(ReportLayout, StretchingTextPushesTheNextRowDown) {
+  const QString longNotes = QString("several words of notes ").repeated(12);
+  TReportFixture f(3, {{2, longNotes}});
+  const TPreparedReport report = f.Prepare();
+  const TPreparedPage& page = report.Pages[0];
+  const auto notes = ItemsOf(page, "memoNotes");
+  const auto names = ItemsOf(page, "memoName");
+  ASSERT_EQ(notes.size(), 3u);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_DOUBLE_EQ(notes[0]->Rect.height(), 10);
+  EXPECT_GT(notes[1]->Rect.height(), 10);
+  EXPECT_DOUBLE_EQ(names[2]->Rect.top(), notes[1]->Rect.bottom());
+  EXPECT_DOUBLE_EQ(names[1]->Rect.top(), names[0]->Rect.bottom());
+}
+
+TEST(ReportLayout, KeepTogetherMovesABandWhole) {
+  // Five plain rows leave 19 mm on the first page; the sixth row needs more than that with its rich lines.
+  TReportFixture f(7, {}, {{6, RichLines(4)}});
+  const TPreparedReport report = f.Prepare();
+  const auto pages = pageOfRows(report);
+  EXPECT_EQ(pages.at("Row 05"), 1);
+  EXPECT_EQ(pages.at("Row 06"), 2);
+  EXPECT_TRUE(ItemsOf(report.Pages[0], "richNotes").empty());
+  ASSERT_EQ(ItemsOf(report.Pages[1], "richNotes").size(), 1u);
+  const TDisplayItem& rich = *ItemsOf(report.Pages[1], "richNotes")[0];
+  EXPECT_EQ(DisplayText(rich), "Rich line 1\nRich line 2\nRich line 3\nRich line 4");
+  // Without keeping together, the same row is cut at the end of the first page.
+  f.Design.Pages[0].Bands[2].KeepTogether = false;
+  const TPreparedReport cut = f.Prepare();
+  EXPECT_EQ(pageOfRows(cut).at("Row 06"), 1);
+  ASSERT_EQ(ItemsOf(cut.Pages[1], "richNotes").size(), 1u);
+}
+
+TEST(ReportLayout, RichTextTallerThanAPageSplitsByLinesWithoutLossOrRepeat) {
+  TReportFixture f(2, {}, {{1, RichLines(70)}});
+  const TPreparedReport report = f.Prepare();
+  ASSERT_GE(report.Pages.size(), 3u);
+  std::shared_ptr<QTextDocument> doc;
+  std::vector<std::pair<double, double>> slices;
+  QStringList shown;
+  for (const TPreparedPage& page : report.Pages) {
+    for (const TDisplayItem* item : ItemsOf(page, "richNotes")) {
+      doc = item->Doc;
+      slices.emplace_back(item->SliceTop, item->SliceBottom);
+      shown << DisplayText(*item).split('\n');
+      EXPECT_LE(item->Rect.bottom(), kReportBodyBottom + 1e-6);
+      EXPECT_TRUE(item->Clip.isEmpty()) << "no line is cut";
+    }
+    // Header and footer stay on the pages the band runs over.
+    EXPECT_EQ(textsOf(page, "memoHead"), QStringList{"Item"});
+  }
+  ASSERT_TRUE(doc);
+  for (const auto& [top, bottom] : DocumentLines(*doc)) {
+    int in = 0;
+    for (const auto& [from, to] : slices)
+      in += top >= from - 1e-6 && bottom <= to + 1e-6;
+    EXPECT_EQ(in, 1) << "line at " << top;
+  }
+  ASSERT_EQ(shown.size(), 70);
+  for (int i = 0; i < 70; ++i)
+    EXPECT_EQ(shown[i], QString("Rich line %1").arg(i + 1));
+  EXPECT_EQ(pageOfRows(report).at("Row 02"), static_cast<int>(report.Pages.size()));
+}
+
+TEST(ReportLayout, ColoursSetByObjectName) {
+  TReportFixture f(1);
+  // The look-up ignores case and does not take the object whose name only begins alike.
+  TReportObject* shape = f.Design.FindObject("SHAPEHEADER");
+  ASSERT_TRUE(shape);
+  EXPECT_EQ(shape->Name, "shapeHeader");
+  EXPECT_EQ(f.Design.FindObject("shapeHead"), nullptr);
+  shape->SetFillColor(QColor(255, 0, 0));
+  f.Design.FindObject("memoHead")->SetFontColor(QColor(0, 0, 255));
+  const TPreparedReport report = f.Prepare();
+  EXPECT_EQ(ItemsOf(report.Pages[0], "shapeHeader")[0]->Fill, QColor(255, 0, 0));
+  EXPECT_EQ(ItemsOf(report.Pages[0], "shapeHeaderLine")[0]->Fill, QColor(0, 0, 0));
+  EXPECT_EQ(ItemsOf(report.Pages[0], "memoHead")[0]->Font.Color, QColor(0, 0, 255));
+  // A page of its own height: the whole report on one long page.
+  TReportFixture many(40);
+  many.Design.Pages[0].SetPaperHeight(10000);
+  EXPECT_EQ(many.Prepare().Pages.size(), 1u);
+}
+
+TEST(ReportLayout, APageWithoutRoomForTheBodyIsRefused) {
+  TReportFixture f(3);
+  // With the footer's 8 mm, a header of 83 mm leaves 9 mm between them: the first page has no room after the
+  // title, each row of 10 mm is cut over two pages and the summary goes to a page of its own. A header of
+  // 92 mm leaves nothing.
+  f.Design.Pages[0].Bands[1].Height = 83;
+  EXPECT_EQ(f.Prepare().Pages.size(), 8u);
+  f.Design.Pages[0].Bands[1].Height = 92;
+  EXPECT_THROW(f.Prepare(), EReportError);
+}
+
+TEST(ReportDesignReader, RefusesWhatIsNotADesignAndKeepsTheCurrentOne) {
+  TReportDesign design;
+  design.LoadFromText(kReportDesignText);
+  const char* bad[] = {
+      "<html><body/></html>",
+      "not xml at all",
+      "<ReportDesign><Page><Band kind=\"Sideways\"/></Page></ReportDesign>",
+      "<ReportDesign><Page width=\"-5\"/></ReportDesign>",
+      "<ReportDesign><Page width=\"1e300\"/></ReportDesign>",
+      "<ReportDesign><Page left=\"60\" right=\"60\" width=\"100\"/></ReportDesign>",
+      "<ReportDesign><Page><Band kind=\"PageHeader\"><Shape fill=\"notacolour\"/></Band></Page></ReportDesign>",
+      "<ReportDesign><Page>",
+  };
+  for (const char* text : bad) {
+    EXPECT_THROW(design.LoadFromText(text), EReportDesignError) << text;
+    EXPECT_EQ(design.Title, "Test Report");
+    EXPECT_TRUE(design.FindObject("memoTitle"));
+  }
+  // Elements it does not know are skipped with what they hold.
+  design.LoadFromText(
+      "<ReportDesign title=\"T\"><Script>run()</Script><Page><Band kind=\"PageFooter\">"
+      "<Macro><Text name=\"hidden\"/></Macro><Text name=\"kept\">x</Text></Band></Page></ReportDesign>");
+  EXPECT_EQ(design.Title, "T");
+  EXPECT_TRUE(design.FindObject("kept"));
+  EXPECT_FALSE(design.FindObject("hidden"));
+}
+
+TEST(ReportDesignReader, BoundsObjectsPagesAndSize) {
+  auto designOf = [](int pages, int objects) {
+    QByteArray text = "<ReportDesign>";
+    for (int p = 0; p < pages; ++p) {
+      text += "<Page><Band kind=\"MasterData\">";
+      for (int i = 0; i < (p == 0 ? objects : 0); ++i)
+        text += "<Shape/>";
+      text += "</Band></Page>";
+    }
+    return text + "</ReportDesign>";
+  };
+  TReportDesign design;
+  EXPECT_NO_THROW(design.LoadFromText(designOf(1, kMaxDesignObjects)));
+  EXPECT_THROW(design.LoadFromText(designOf(1, kMaxDesignObjects + 1)), EReportDesignError);
+  EXPECT_NO_THROW(design.LoadFromText(designOf(kMaxDesignPages, 0)));
+  EXPECT_THROW(design.LoadFromText(designOf(kMaxDesignPages + 1, 0)), EReportDesignError);
+  // Unknown elements nest below the root to the bound, not further.
+  auto nested = [](int depth) {
+    QByteArray text = "<ReportDesign>";
+    for (int i = 2; i <= depth; ++i)
+      text += "<X>";
+    for (int i = 2; i <= depth; ++i)
+      text += "</X>";
+    return text + "</ReportDesign>";
+  };
+  EXPECT_NO_THROW(design.LoadFromText(nested(kMaxDesignDepth)));
+  EXPECT_THROW(design.LoadFromText(nested(kMaxDesignDepth + 1)), EReportDesignError);
+  QByteArray big = "<ReportDesign title=\"";
+  big += QByteArray(kMaxDesignSize - big.size() - 3, 'x') + "\"/>";
+  ASSERT_EQ(big.size(), kMaxDesignSize);
+  EXPECT_NO_THROW(design.LoadFromText(big));
+  EXPECT_THROW(design.LoadFromText(big + " "), EReportDesignError);
+  TMemoryStream stream(big + " ");
+  EXPECT_ANY_THROW(design.LoadFromStream(stream));
+}
