@@ -36,6 +36,10 @@ TFFMpegMoviePlayer::TFFMpegMoviePlayer(TComponent* AOwner, TLibraryOpener& opene
   }
   SDLProc.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "2");
   SDLProc.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The software renderer draws into the window's surface, which SDL would otherwise back by an
+  // OpenGL renderer of its own: a GL context on the window the toolkit made, taken up on the video
+  // thread, which crashes inside the GL library on X11. The surface stays a plain shared-memory image.
+  SDLProc.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SetSpeed(1.0f);
   if (auto* parent = dynamic_cast<TWinControl*>(AOwner)) {
     SetParent(parent);
@@ -317,9 +321,12 @@ void TFFMpegMoviePlayer::VisibilityChanged(bool Visible) {
   RedrawMovie();
 }
 
+// The toolkit reports the old window's end (id 0) and the new window's start: the SDL window goes
+// with the old one, and a new one is bound to the new.
 void TFFMpegMoviePlayer::OnHandleRecreated() {
   if (!mm || fBinding) return;
   releaseWindow();
+  if (CurrentHandle() == 0) return;
   bindWindow();
   RedrawMovie();
 }
