@@ -29,8 +29,8 @@ void TFFMpegMovie::StopDecodeThread() {
 void TFFMpegMovie::DecodeOnTerminate(TObject* Sender) {
   auto* thread = dynamic_cast<TThread*>(Sender);
   if (thread == nullptr || !thread->FatalException()) return;
-  throw Exception("TFFMpegDecodeThread Exception: v" + IntToStr(notifyVideoTS.load()) + " a:" +
-                  IntToStr(notifyAudioTS.load()) + "\r\n" + ExceptionStackTrace(thread->FatalException()));
+  throw Exception("TFFMpegDecodeThread Exception: v" + IntToStr(notifyVideoTS.load()) +
+                  " a:" + IntToStr(notifyAudioTS.load()) + "\r\n" + ExceptionStackTrace(thread->FatalException()));
 }
 
 void TFFMpegDecodeThread::Execute() {
@@ -50,7 +50,8 @@ void TFFMpegDecodeThread::Run() {
     ReadPacket();
     int64_t nv = mm->notifyVideoTS.load(), na = mm->notifyAudioTS.load();
     // Both streams the movie has must have been read since the last seek.
-    bool readBoth = (mm->videoStream == nullptr || isSet(lastVideoDTS)) && (mm->audioStream == nullptr || isSet(lastAudioDTS));
+    bool readBoth =
+        (mm->videoStream == nullptr || isSet(lastVideoDTS)) && (mm->audioStream == nullptr || isSet(lastAudioDTS));
     if ((isSet(nv) || isSet(na)) && readBoth) {
       if (mm->atEOF || nv < lastVideoDTS || na < lastAudioDTS) {
         int64_t r = mm->setDecodeSeek(nv, na);
@@ -72,8 +73,7 @@ void TFFMpegDecodeThread::Run() {
 }
 
 bool TFFMpegDecodeThread::pictureCacheFull() {
-  Lock g(mm->PictureMutex);
-  return mm->PictureDict != nullptr && mm->PictureDict->isFull();
+  return mm->PictureDict.isFull();
 }
 
 // Only the video decoder: the sound is decoded by the audio thread, which owns its decoder's state.
@@ -90,10 +90,11 @@ bool TFFMpegDecodeThread::SeekDecision() {
   if (!isSet(d)) return false;
   int64_t nv = mm->notifyVideoTS.load(), na = mm->notifyAudioTS.load();
   int64_t span = 16 * packetDuration;
-  bool seek = seekFlag || (!isSet(lastVideoDTS) && !isSet(lastAudioDTS)) ||
-              (isSet(nv) && d < lastDecodedPTS && d < lastVideoDTS) ||
-              (isSet(nv) && lastDecodedPTS + span < d && isSet(mm->lastPostSeekTS) && mm->lastPostSeekTS <= lastVideoDTS) ||
-              (isSet(na) && d < audioReference) || (isSet(na) && audioReference + span < d);
+  bool seek =
+      seekFlag || (!isSet(lastVideoDTS) && !isSet(lastAudioDTS)) ||
+      (isSet(nv) && d < lastDecodedPTS && d < lastVideoDTS) ||
+      (isSet(nv) && lastDecodedPTS + span < d && isSet(mm->lastPostSeekTS) && mm->lastPostSeekTS <= lastVideoDTS) ||
+      (isSet(na) && d < audioReference) || (isSet(na) && audioReference + span < d);
   if (seek) {
     lastSeekTarget = d;
     // The decode position is in video ticks, or in audio ticks for a movie without video.
@@ -104,7 +105,8 @@ bool TFFMpegDecodeThread::SeekDecision() {
     if (r < 0) doStatusCallback(ffsSeekError);
     lastVideoDTS = lastDecodedPTS = audioReference = TSUnset;
     FlushDecoder();
-    ++mm->seekGeneration;
+    mm->PictureDict.NextGeneration();
+    mm->AudioDict.NextGeneration();
     seekFlag = false;
   }
   mm->decodeSeekTS = TSUnset;
@@ -181,18 +183,20 @@ int64_t TFFMpegDecodeThread::SendVideoPacket(AVPacket* p) {
   } else {
     if (ctx == nullptr) return sent;
     // End of file: mark the first gap after the expected dts so that the decoder is drained there.
-    int64_t key = expectedDTS;
-    for (AVPacket* e = reorder.GetItem(key); e != nullptr && e->duration > 0; e = reorder.GetItem(key)) key = e->dts + e->duration;
+    int64_t key = reorder.EndOfRun(expectedDTS);
     if (!reorder.ContainsKey(key)) reorder.AddEndMarker(key);
   }
   while (!failed && !Terminated()) {
-    AVPacket* e = reorder.GetItem(expectedDTS);
+    AVPacket* e = reorder.Take(expectedDTS);
     if (e == nullptr) break;
     bool real = !TPacketList::isEndMarker(e);
     int r = AVProc.avcodec_send_packet(ctx, real ? e : nullptr);
-    if (r == AVERROR(EAGAIN)) break;
+    if (r == AVERROR(EAGAIN)) {
+      reorder.Add(e->dts, e); // sent again once the decoder has room
+      break;
+    }
     int64_t dts = e->dts, duration = e->duration;
-    reorder.Remove(dts);
+    AVProc.av_packet_free(&e);
     if (r < 0) {
       FlushDecoder();
       break;
@@ -219,10 +223,7 @@ void TFFMpegDecodeThread::ReceiveVideoFrames() {
     int64_t pts = frame->pts;
     int64_t nv = mm->notifyVideoTS.load();
     bool passedOver = false;
-    if (isSet(nv) && pts > nv) {
-      Lock g(mm->PictureMutex);
-      passedOver = mm->PictureDict != nullptr && !mm->PictureDict->ContainsKey(nv);
-    }
+    if (isSet(nv) && pts > nv) passedOver = !mm->PictureDict.ContainsKey(nv);
     if (passedOver) {
       // The picture waited for lies before what the decoder gives: seek further back.
       int64_t d = mm->setDecodeSeek(nv, TSUnset);
@@ -234,21 +235,16 @@ void TFFMpegDecodeThread::ReceiveVideoFrames() {
       AVProc.av_frame_unref(frame);
       break;
     }
-    {
-      Lock g(mm->PictureMutex);
-      if (mm->PictureDict != nullptr) mm->PictureDict->Add(frame);
-    }
+    mm->PictureDict.Add(frame);
     lastDecodedPTS = pts;
     AVProc.av_frame_unref(frame);
   }
   int64_t nv = mm->notifyVideoTS.load();
-  Lock g(mm->PictureMutex);
-  if (isSet(nv) && mm->PictureDict != nullptr && mm->PictureDict->ContainsKey(nv)) mm->VTTrigger.SetEvent();
+  if (isSet(nv) && mm->PictureDict.ContainsKey(nv)) mm->VTTrigger.SetEvent();
 }
 
 int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
-  Lock g(mm->AudioMutex);
-  if (mm->AudioDict == nullptr || mm->audioStream == nullptr) {
+  if (mm->audioStream == nullptr) {
     if (p != nullptr) AVProc.av_packet_free(&p);
     return TSUnset;
   }
@@ -264,7 +260,7 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
       return TSUnset;
     }
     try {
-      if (!mm->AudioDict->AddIfMissing(p)) {
+      if (!mm->AudioDict.AddIfMissing(p)) {
         AVProc.av_packet_free(&p);
         return TSUnset;
       }
@@ -279,8 +275,8 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
   }
   if (st->duration == AV_NOPTS_VALUE) return TSUnset;
   int64_t key = start + st->duration;
-  if (mm->AudioDict->ContainsKey(key)) return TSUnset;
-  mm->AudioDict->AddEndMarker(key);
+  if (mm->AudioDict.ContainsKey(key)) return TSUnset;
+  mm->AudioDict.AddEndMarker(key);
   // The audio thread may wait for a position past the end.
   mm->ATTrigger.SetEvent();
   return mm->AudioToVideoTicks(key);
@@ -288,16 +284,8 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
 
 // The decoder contexts stay for CloseMovie, which frees them once no thread can use them.
 void TFFMpegDecodeThread::releaseAll() {
-  {
-    Lock g(mm->PictureMutex);
-    delete mm->PictureDict;
-    mm->PictureDict = nullptr;
-  }
-  {
-    Lock g(mm->AudioMutex);
-    delete mm->AudioDict;
-    mm->AudioDict = nullptr;
-  }
+  mm->PictureDict.Clear();
+  mm->AudioDict.Clear();
   reorder.Clear();
   if (packet != nullptr) AVProc.av_packet_free(&packet);
   if (frame != nullptr) AVProc.av_frame_free(&frame);

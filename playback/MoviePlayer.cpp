@@ -340,17 +340,23 @@ QImage TFFMpegMoviePlayer::CopyLastFrame() {
   QMargins r = reservedSpace();
   QRect target(r.left() + (d.aWidth - d.bWidth) / 2, r.top() + (d.aHeight - d.bHeight) / 2, d.bWidth, d.bHeight);
   if (target.isEmpty() || !image.rect().contains(target)) return image;
-  Lock g(mm->PictureMutex);
-  AVFrame* f = mm->PictureDict != nullptr ? mm->PictureDict->GetItem(mm->lastPresentedPTS.load()) : nullptr;
+  AVFrame* f = AVProc.av_frame_alloc();
   if (f == nullptr) return image;
+  if (!videoThread->RefPresented(f)) {
+    AVProc.av_frame_free(&f);
+    return image;
+  }
   SwsContext* sws = AVProc.sws_getContext(f->width, f->height, AVPixelFormat(f->format), target.width(),
                                           target.height(), AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
-  if (sws == nullptr) return image;
   QImage picture(target.size(), QImage::Format_RGB32);
-  uint8_t* planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
-  int pitches[4] = {int(picture.bytesPerLine()), 0, 0, 0};
-  AVProc.sws_scale(sws, f->data, f->linesize, 0, f->height, planes, pitches);
-  AVProc.sws_freeContext(sws);
+  picture.fill(Qt::black);
+  if (sws != nullptr) {
+    uint8_t* planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
+    int pitches[4] = {int(picture.bytesPerLine()), 0, 0, 0};
+    AVProc.sws_scale(sws, f->data, f->linesize, 0, f->height, planes, pitches);
+    AVProc.sws_freeContext(sws);
+  }
+  AVProc.av_frame_free(&f);
   picture = picture.mirrored(fFlip & flipHorizontally, fFlip & flipVertically);
   for (int y = 0; y < picture.height(); ++y)
     std::memcpy(image.scanLine(target.top() + y) + target.left() * 4, picture.constScanLine(y),

@@ -9,9 +9,13 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 constexpr uint32_t MissingPictureWaitMs = 125;
 
-void logText(int level, const QString& text) { AVProc.av_log(nullptr, level, "%s\n", text.toUtf8().constData()); }
+void logText(int level, const QString& text) {
+  AVProc.av_log(nullptr, level, "%s\n", text.toUtf8().constData());
+}
 
-QString sdlError() { return QString::fromUtf8(SDLProc.SDL_GetError()); }
+QString sdlError() {
+  return QString::fromUtf8(SDLProc.SDL_GetError());
+}
 
 } // namespace
 
@@ -20,6 +24,12 @@ TFFMpegVideoThread::TFFMpegVideoThread(TFFMpegMovie* movie) : TFFMpegThread(movi
 TFFMpegVideoThread::~TFFMpegVideoThread() {
   ShutdownThread();
   if (picture != nullptr) AVProc.av_frame_free(&picture);
+  if (presented != nullptr) AVProc.av_frame_free(&presented);
+}
+
+bool TFFMpegVideoThread::RefPresented(AVFrame* into) {
+  std::lock_guard<std::mutex> g(presentedLock);
+  return presented != nullptr && presented->buf[0] != nullptr && AVProc.av_frame_ref(into, presented) == 0;
 }
 
 int64_t TFFMpegVideoThread::clockPosition() {
@@ -41,7 +51,9 @@ void TFFMpegVideoThread::RebaseClock() {
   mm->movieClock.resetClock(now - PositionClockTime());
 }
 
-void TFFMpegVideoThread::NextFrameTime() { mm->currentNow = mm->movieClock.timeZero() + PositionClockTime(); }
+void TFFMpegVideoThread::NextFrameTime() {
+  mm->currentNow = mm->movieClock.timeZero() + PositionClockTime();
+}
 
 void TFFMpegVideoThread::SetPlaying(bool value) {
   mm->isPlaying = value;
@@ -107,9 +119,9 @@ bool TFFMpegVideoThread::ensureRenderer() {
   }
   SDL_RendererInfo info{};
   if (mm->renderer != nullptr && SDLProc.SDL_GetRendererInfo(mm->renderer, &info) == 0)
-    logText(AV_LOG_ERROR, Format("Render is: %s; flags: %4x; formats: %d; max %d x %d",
-                                 {info.name, info.flags, info.num_texture_formats, info.max_texture_width,
-                                  info.max_texture_height}));
+    logText(AV_LOG_ERROR,
+            Format("Render is: %s; flags: %4x; formats: %d; max %d x %d",
+                   {info.name, info.flags, info.num_texture_formats, info.max_texture_width, info.max_texture_height}));
   return mm->renderer != nullptr;
 }
 
@@ -223,18 +235,10 @@ void TFFMpegVideoThread::Execute() {
 AVFrame* TFFMpegVideoThread::FindPicture() {
   for (;;) {
     int64_t ts = mm->currentTS.load();
-    {
-      Lock g(mm->PictureMutex);
-      AVFrame* f = mm->PictureDict != nullptr ? mm->PictureDict->GetItem(ts) : nullptr;
-      if (f != nullptr) {
-        // Our own reference: the decode thread may prune the cache while we draw.
-        if (picture == nullptr) picture = AVProc.av_frame_alloc();
-        if (picture == nullptr) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
-        AVProc.av_frame_unref(picture);
-        if (AVProc.av_frame_ref(picture, f) == 0) return picture;
-        return nullptr;
-      }
-    }
+    if (picture == nullptr) picture = AVProc.av_frame_alloc();
+    if (picture == nullptr) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
+    // Our own reference: the decode thread may prune the cache while we draw.
+    if (mm->PictureDict.RefItem(ts, picture)) return picture;
     mm->notifyVideoTS = ts;
     mm->setDecodeSeek(ts, TSUnset);
     if (Terminated()) return nullptr;
@@ -254,8 +258,8 @@ void TFFMpegVideoThread::Draw(const AVFrame* pic) {
   Lock g(mm->RenderTextureMutex);
   if (!ensureRenderer()) return;
   TDoubleSize d = ComputeDimensions();
-  SDL_Rect target{mm->reservedSpace.left() + (d.aWidth - d.bWidth) / 2, mm->reservedSpace.top() + (d.aHeight - d.bHeight) / 2,
-                  d.bWidth, d.bHeight};
+  SDL_Rect target{mm->reservedSpace.left() + (d.aWidth - d.bWidth) / 2,
+                  mm->reservedSpace.top() + (d.aHeight - d.bHeight) / 2, d.bWidth, d.bHeight};
   SDLProc.SDL_SetRenderDrawColor(mm->renderer, 0, 0, 0, 255);
   SDLProc.SDL_RenderClear(mm->renderer);
   int tw = mm->ScaledTexture ? d.bWidth : pic->width;
@@ -276,8 +280,8 @@ void TFFMpegVideoThread::Draw(const AVFrame* pic) {
     SDLProc.SDL_SetTextureBlendMode(mm->texture, SDL_BLENDMODE_NONE);
   }
   if (mm->ScaledTexture || pic->format != AV_PIX_FMT_YUV420P) {
-    mm->swsContext = AVProc.sws_getCachedContext(mm->swsContext, pic->width, pic->height, AVPixelFormat(pic->format), tw, th,
-                                                 AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    mm->swsContext = AVProc.sws_getCachedContext(mm->swsContext, pic->width, pic->height, AVPixelFormat(pic->format),
+                                                 tw, th, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     void* pixels = nullptr;
     int pitch = 0;
     if (mm->swsContext != nullptr && SDLProc.SDL_LockTexture(mm->texture, nullptr, &pixels, &pitch) == 0) {
@@ -295,9 +299,9 @@ void TFFMpegVideoThread::Draw(const AVFrame* pic) {
     SDLProc.SDL_UpdateYUVTexture(mm->texture, nullptr, pic->data[0], pic->linesize[0], pic->data[1], pic->linesize[1],
                                  pic->data[2], pic->linesize[2]);
   }
-  int r = mm->FlipMode != 0
-              ? SDLProc.SDL_RenderCopyEx(mm->renderer, mm->texture, nullptr, &target, 0, nullptr, SDL_RendererFlip(mm->FlipMode))
-              : SDLProc.SDL_RenderCopy(mm->renderer, mm->texture, nullptr, &target);
+  int r = mm->FlipMode != 0 ? SDLProc.SDL_RenderCopyEx(mm->renderer, mm->texture, nullptr, &target, 0, nullptr,
+                                                       SDL_RendererFlip(mm->FlipMode))
+                            : SDLProc.SDL_RenderCopy(mm->renderer, mm->texture, nullptr, &target);
   if (r != 0) {
     logText(AV_LOG_INFO, sdlError());
     // Make the renderer again for the next picture.
@@ -310,4 +314,9 @@ void TFFMpegVideoThread::Present(const AVFrame* pic) {
   if (mm->renderer != nullptr) SDLProc.SDL_RenderPresent(mm->renderer);
   mm->lastPresentedPTS = pic->pts;
   mm->forceRedraw = false;
+  std::lock_guard<std::mutex> p(presentedLock);
+  if (presented == nullptr) presented = AVProc.av_frame_alloc();
+  if (presented == nullptr) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
+  AVProc.av_frame_unref(presented);
+  if (AVProc.av_frame_ref(presented, pic) < 0) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
 }

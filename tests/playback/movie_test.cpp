@@ -17,19 +17,18 @@ namespace {
 using namespace std::chrono_literals;
 
 int cachedPictures(TFFMpegMovie& m) {
-  std::lock_guard<std::recursive_mutex> g(m.PictureMutex);
-  return m.PictureDict != nullptr ? m.PictureDict->Count() : -1;
+  return m.PictureDict.Count();
 }
 
 // The decoder gives its last pictures after it reported the end of the container.
 int cachedPicturesWhenComplete(TFFMpegMovie& m, int expected) {
-  for (int i = 0; i < 200 && cachedPictures(m) < expected; ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 200 && cachedPictures(m) < expected; ++i)
+    std::this_thread::sleep_for(10ms);
   return cachedPictures(m);
 }
 
 int cachedPackets(TFFMpegMovie& m) {
-  std::lock_guard<std::recursive_mutex> g(m.AudioMutex);
-  return m.AudioDict != nullptr ? m.AudioDict->Count() : -1;
+  return m.AudioDict.Count();
 }
 
 QString openError(TFFMpegMovie& m, const QByteArray& bytes) {
@@ -87,7 +86,8 @@ TEST(Movie, OpensEveryFixtureAndDecodesItIntoTheCaches) {
       EXPECT_EQ(cachedPackets(movie), movie.audioStream->nb_frames + 1);
     }
     movie.CloseMovie();
-    EXPECT_EQ(movie.PictureDict, nullptr);
+    EXPECT_EQ(cachedPictures(movie), 0);
+    EXPECT_EQ(cachedPackets(movie), 0);
     EXPECT_EQ(movie.videoCodecContext, nullptr);
   }
 }
@@ -164,7 +164,8 @@ TEST(Movie, OpensFromAContainerEntryStream) {
       TVideoRunner video(movie);
       ASSERT_TRUE(log.WaitFor(ffsFrame));
       video.RequestFrame(37);
-      ASSERT_TRUE(log.WaitFor([&](TFFMpegStatus s) { return s == ffsFrame && movie.lastPresentedPTS.load() == 37 * 512; }));
+      ASSERT_TRUE(
+          log.WaitFor([&](TFFMpegStatus s) { return s == ffsFrame && movie.lastPresentedPTS.load() == 37 * 512; }));
     }
     try {
       movie.OpenMovie(container.openStream("readme.txt", oaCreateNever).release(), "readme");
@@ -189,9 +190,9 @@ TEST(Movie, ForcedPruningLowersTheLimitsToWhatIsHeld) {
   EXPECT_LE(movie.GetCacheLimit(ckBoth), before);
   EXPECT_EQ(movie.GetCacheLimit(ckBoth), movie.GetCacheLimit(ckAudio) + movie.GetCacheLimit(ckPicture));
   // The pictures kept are those nearest the position shown, the first one.
-  std::lock_guard<std::recursive_mutex> g(movie.PictureMutex);
-  ASSERT_GT(movie.PictureDict->Count(), 0);
-  EXPECT_EQ((*movie.PictureDict)[0]->pts, 0);
+  const std::vector<int64_t> kept = movie.PictureDict.Keys();
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(kept.front(), 0);
 }
 
 TEST(Movie, SetDecodeSeekTable) {
@@ -318,14 +319,18 @@ TEST(Movie, SeeksToAFrameAndStepsWithACacheTooSmallForTheMovie) {
     TFFMpegMovie movie;
     log.Attach(movie);
     movie.OpenMovie(new TMemoryStream(FixtureBytes(c.file)), c.file);
-    if (c.smallCache) movie.SetCacheLimit(ckPicture, 4 * int64_t(movie.videoCodecContext->width) * movie.videoCodecContext->height * 3 / 2);
+    if (c.smallCache)
+      movie.SetCacheLimit(ckPicture,
+                          4 * int64_t(movie.videoCodecContext->width) * movie.videoCodecContext->height * 3 / 2);
     TVideoRunner video(movie);
     ASSERT_TRUE(log.WaitFor(ffsFrame));
     for (int64_t n : c.frames) {
       int64_t target = movie.VideoStartTS() + n * movie.ptsVideoFrameStep;
       video.RequestFrame(n);
-      ASSERT_TRUE(log.WaitFor([&](TFFMpegStatus s) { return s == ffsFrame && movie.lastPresentedPTS.load() == target; }))
-          << "frame " << n << " shown " << movie.lastPresentedPTS.load();
+      ASSERT_TRUE(log.WaitFor([&](TFFMpegStatus s) {
+        return s == ffsFrame && movie.lastPresentedPTS.load() == target;
+      })) << "frame "
+          << n << " shown " << movie.lastPresentedPTS.load();
       EXPECT_EQ(movie.currentTS.load(), target);
       EXPECT_FALSE(movie.isPlaying);
     }
