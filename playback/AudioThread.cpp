@@ -100,11 +100,11 @@ void TFFMpegAudioThread::PlayPackets() {
     if (packet == nullptr) {
       debugProgress = 7;
       if (AudioTS == -1) AudioTS = std::max<int64_t>(0, position);
-      mm->notifyAudioTS = AudioTS;
+      mm->decodeRequest.notifyAudioTS = AudioTS;
       mm->setDecodeSeek(TSUnset, AudioTS);
       const bool stored = mm->AudioDict.ContainsKey(AudioTS);
       if (!stored && !Terminated()) mm->ATTrigger.WaitPast(wakeSeen);
-      mm->notifyAudioTS = TSUnset;
+      mm->decodeRequest.notifyAudioTS = TSUnset;
       continue;
     }
     debugProgress = 8;

@@ -4,10 +4,6 @@
 
 #include <new>
 
-namespace {
-using Lock = std::lock_guard<std::recursive_mutex>;
-}
-
 void TFFMpegMovie::StartDecodeThread() {
   decodeThread.reset(TThread::Create<TFFMpegDecodeThread>(this));
   decodeThread->OnTerminate = [this](TObject* Sender) { DecodeOnTerminate(Sender); };
@@ -29,8 +25,9 @@ void TFFMpegMovie::StopDecodeThread() {
 void TFFMpegMovie::DecodeOnTerminate(TObject* Sender) {
   auto* thread = dynamic_cast<TThread*>(Sender);
   if (thread == nullptr || !thread->FatalException()) return;
-  throw Exception("TFFMpegDecodeThread Exception: v" + IntToStr(notifyVideoTS.load()) +
-                  " a:" + IntToStr(notifyAudioTS.load()) + "\r\n" + ExceptionStackTrace(thread->FatalException()));
+  throw Exception("TFFMpegDecodeThread Exception: v" + IntToStr(decodeRequest.notifyVideoTS.load()) +
+                  " a:" + IntToStr(decodeRequest.notifyAudioTS.load()) + "\r\n" +
+                  ExceptionStackTrace(thread->FatalException()));
 }
 
 void TFFMpegDecodeThread::Execute() {
@@ -48,7 +45,7 @@ void TFFMpegDecodeThread::Run() {
     SeekDecision();
     ReceiveVideoFrames();
     ReadPacket();
-    int64_t nv = mm->notifyVideoTS.load(), na = mm->notifyAudioTS.load();
+    int64_t nv = mm->decodeRequest.notifyVideoTS.load(), na = mm->decodeRequest.notifyAudioTS.load();
     // Both streams the movie has must have been read since the last seek.
     bool readBoth =
         (mm->videoStream == nullptr || isSet(lastVideoDTS)) && (mm->audioStream == nullptr || isSet(lastAudioDTS));
@@ -56,8 +53,8 @@ void TFFMpegDecodeThread::Run() {
       if (mm->atEOF || nv < lastVideoDTS || na < lastAudioDTS) {
         int64_t r = mm->setDecodeSeek(nv, na);
         if (r < (mm->videoStream != nullptr ? mm->VideoEndTS() : std::numeric_limits<int64_t>::max())) continue;
-        Lock g(mm->DecodeSeekMutex);
-        mm->decodeSeekTS = TSUnset; // the position lies beyond the movie
+        std::lock_guard g(mm->decodeRequest.lock);
+        mm->decodeRequest.seekTS = TSUnset; // the position lies beyond the movie
       }
       if (pictureCacheFull()) {
         mm->PruneCache(false);
@@ -65,7 +62,7 @@ void TFFMpegDecodeThread::Run() {
       }
     }
     if (!mm->atEOF && !pictureCacheFull()) continue;
-    if (!mm->atEOF) mm->notifyDecoderTS = std::max<int64_t>(0, lastDecodedPTS - 30 * packetDuration);
+    if (!mm->atEOF) mm->frameRequest.notifyDecoderTS = std::max<int64_t>(0, lastDecodedPTS - 30 * packetDuration);
     mm->DTTrigger.WaitFor();
     mm->DTTrigger.ResetEvent();
     mm->PruneCache(false);
@@ -85,31 +82,35 @@ void TFFMpegDecodeThread::FlushDecoder() {
 }
 
 bool TFFMpegDecodeThread::SeekDecision() {
-  Lock g(mm->DecodeSeekMutex);
-  int64_t d = mm->decodeSeekTS;
+  std::unique_lock g(mm->decodeRequest.lock);
+  int64_t d = mm->decodeRequest.seekTS;
   if (!isSet(d)) return false;
-  int64_t nv = mm->notifyVideoTS.load(), na = mm->notifyAudioTS.load();
+  bool failed = false;
+  int64_t nv = mm->decodeRequest.notifyVideoTS.load(), na = mm->decodeRequest.notifyAudioTS.load();
   int64_t span = 16 * packetDuration;
-  bool seek =
-      seekFlag || (!isSet(lastVideoDTS) && !isSet(lastAudioDTS)) ||
-      (isSet(nv) && d < lastDecodedPTS && d < lastVideoDTS) ||
-      (isSet(nv) && lastDecodedPTS + span < d && isSet(mm->lastPostSeekTS) && mm->lastPostSeekTS <= lastVideoDTS) ||
-      (isSet(na) && d < audioReference) || (isSet(na) && audioReference + span < d);
+  bool seek = seekFlag || (!isSet(lastVideoDTS) && !isSet(lastAudioDTS)) ||
+              (isSet(nv) && d < lastDecodedPTS && d < lastVideoDTS) ||
+              (isSet(nv) && lastDecodedPTS + span < d && isSet(mm->decodeRequest.lastPostSeekTS) &&
+               mm->decodeRequest.lastPostSeekTS <= lastVideoDTS) ||
+              (isSet(na) && d < audioReference) || (isSet(na) && audioReference + span < d);
   if (seek) {
     lastSeekTarget = d;
     // The decode position is in video ticks, or in audio ticks for a movie without video.
     AVStream* st = mm->videoStream != nullptr ? mm->videoStream : mm->audioStream;
     int64_t target = std::max(d, mm->VideoStartTS());
     int r = AVProc.avformat_seek_file(mm->aContext, st->index, std::numeric_limits<int64_t>::min(), target, target, 0);
-    mm->lastPostSeekTS = TSUnset;
-    if (r < 0) doStatusCallback(ffsSeekError);
+    mm->decodeRequest.lastPostSeekTS = TSUnset;
+    failed = r < 0;
     lastVideoDTS = lastDecodedPTS = audioReference = TSUnset;
     FlushDecoder();
     mm->PictureDict.NextGeneration();
     mm->AudioDict.NextGeneration();
     seekFlag = false;
   }
-  mm->decodeSeekTS = TSUnset;
+  mm->decodeRequest.seekTS = TSUnset;
+  g.unlock();
+  // Reported outside the lock: the report waits for the main thread.
+  if (failed) doStatusCallback(ffsSeekError);
   return seek;
 }
 
@@ -134,8 +135,8 @@ void TFFMpegDecodeThread::ReadPacket() {
     return;
   }
   {
-    Lock g(mm->DecodeSeekMutex);
-    if (!isSet(mm->lastPostSeekTS)) mm->lastPostSeekTS = packet->dts;
+    std::lock_guard g(mm->decodeRequest.lock);
+    if (!isSet(mm->decodeRequest.lastPostSeekTS)) mm->decodeRequest.lastPostSeekTS = packet->dts;
   }
   mm->atEOF = false;
   if (packet->stream_index == mm->videoStreamIndex) {
@@ -221,7 +222,7 @@ void TFFMpegDecodeThread::ReceiveVideoFrames() {
     }
     if (frame->pts == AV_NOPTS_VALUE) frame->pts = frame->best_effort_timestamp;
     int64_t pts = frame->pts;
-    int64_t nv = mm->notifyVideoTS.load();
+    int64_t nv = mm->decodeRequest.notifyVideoTS.load();
     bool passedOver = false;
     if (isSet(nv) && pts > nv) passedOver = !mm->PictureDict.ContainsKey(nv);
     if (passedOver) {
@@ -239,7 +240,7 @@ void TFFMpegDecodeThread::ReceiveVideoFrames() {
     lastDecodedPTS = pts;
     AVProc.av_frame_unref(frame);
   }
-  int64_t nv = mm->notifyVideoTS.load();
+  int64_t nv = mm->decodeRequest.notifyVideoTS.load();
   if (isSet(nv) && mm->PictureDict.ContainsKey(nv)) mm->VTTrigger.SetEvent();
 }
 
@@ -269,7 +270,7 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
       AVProc.av_packet_free(&p);
       return TSUnset;
     }
-    if (dts >= mm->notifyAudioTS.load()) mm->ATTrigger.SetEvent();
+    if (dts >= mm->decodeRequest.notifyAudioTS.load()) mm->ATTrigger.SetEvent();
     // The reference is compared with decode positions, which are in video ticks.
     return mm->AudioToVideoTicks(dts);
   }

@@ -183,7 +183,7 @@ void TFFMpegMovie::CloseMovie() {
   videoCodec = audioCodec = nullptr;
   videoStreamIndex = audioStreamIndex = -1;
   atEOF = false;
-  requestTS = 0;
+  frameRequest.requestTS = 0;
   ptsVideoFrameStep = 0;
   ptsAudioFrameStep = 0;
   currentTS = 0;
@@ -192,7 +192,7 @@ void TFFMpegMovie::CloseMovie() {
 }
 
 int64_t TFFMpegMovie::effectiveTS() const {
-  int64_t r = requestTS.load();
+  int64_t r = frameRequest.requestTS.load();
   return isSet(r) ? r : currentTS.load();
 }
 
@@ -225,24 +225,24 @@ float TFFMpegMovie::FrameRate() const {
 }
 
 int64_t TFFMpegMovie::setDecodeSeek(int64_t vts, int64_t ats) {
-  std::lock_guard<std::recursive_mutex> g(DecodeSeekMutex);
+  std::lock_guard g(decodeRequest.lock);
   int64_t v = vts;
-  int64_t nv = notifyVideoTS.load();
+  int64_t nv = decodeRequest.notifyVideoTS.load();
   if (isSet(vts) && nv < v) v = nv;
   if (isSet(ats) && audioStream != nullptr) {
     int64_t f = AudioToVideoTicks(ats);
-    if (f < v || notifyAudioTS.load() < ats) v = f;
+    if (f < v || decodeRequest.notifyAudioTS.load() < ats) v = f;
   }
-  if (!isSet(decodeSeekTS) || atEOF.load() || (isSet(vts) && v != nv)) {
+  if (!isSet(decodeRequest.seekTS) || atEOF.load() || (isSet(vts) && v != nv)) {
     if (isSet(v) && videoStream != nullptr && v >= VideoEndTS())
       v = VideoEndTS() - ptsVideoFrameStep; // the last picture
-    if (v != decodeSeekTS) {
-      decodeSeekTS = v;
-      lastPostSeekTS = TSUnset;
+    if (v != decodeRequest.seekTS) {
+      decodeRequest.seekTS = v;
+      decodeRequest.lastPostSeekTS = TSUnset;
     }
   }
   if (isSet(v) && decodeThreadRunning.load() && !isDecodeThread()) DTTrigger.SetEvent();
-  return decodeSeekTS;
+  return decodeRequest.seekTS;
 }
 
 int64_t TFFMpegMovie::AudioToVideoTicks(int64_t ats) const {
@@ -311,6 +311,6 @@ QString TFFMpegMovie::PixelFormatName() const {
 
 void TFFMpegMovie::RefreshTexture(bool andRenderer) {
   std::lock_guard<std::recursive_mutex> g(RenderTextureMutex);
-  dropTexture = true;
-  if (andRenderer) dropRenderer = true;
+  renderRequest.dropTexture = true;
+  if (andRenderer) renderRequest.dropRenderer = true;
 }

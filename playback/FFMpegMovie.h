@@ -10,6 +10,7 @@
 #include "playback/FFMpegApi.h"
 #include "playback/FFMpegTypes.h"
 #include "playback/HRTimer.h"
+#include "playback/MovieRequests.h"
 #include "playback/SDL2.h"
 #include "playback/WakeCounter.h"
 
@@ -110,12 +111,8 @@ public:
   int32_t ptsAudioFrameStep = 0;
 
   std::atomic<TFFMpegStatus> status{ffsIdle};
-  std::atomic<int64_t> requestTS{TSUnset};
-  int64_t decodeSeekTS = 0;         // under DecodeSeekMutex
-  int64_t lastPostSeekTS = TSUnset; // under DecodeSeekMutex
-  std::atomic<int64_t> notifyVideoTS{TSUnset};
-  std::atomic<int64_t> notifyAudioTS{TSUnset};
-  std::atomic<int64_t> notifyDecoderTS{TSUnset};
+  TDecodeRequest decodeRequest; // acted on by the decode thread
+  TFrameRequest frameRequest;   // acted on by the video thread
   std::atomic<bool> isPlaying{false};
   std::atomic<float> Speed{1.0f};
 
@@ -123,13 +120,7 @@ public:
   SDL_Window* panel = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  // Under RenderTextureMutex: what the player asks of the video thread's drawing.
-  bool forceRedraw = false;
-  bool dropTexture = false;
-  bool dropRenderer = false;
-  bool ScaledTexture = false;
-  TFFMpegFlipMode FlipMode = 0;
-  QMargins reservedSpace;
+  TRenderRequest renderRequest; // under RenderTextureMutex; acted on by the video thread
 
   THRTimer movieClock;
   std::atomic<int64_t> currentTS{0};
@@ -139,7 +130,9 @@ public:
 
   TEvent DTTrigger, VTTrigger;
   TWakeCounter ATTrigger;
-  std::recursive_mutex RenderTextureMutex, FrameSeekMutex, DecodeSeekMutex;
+  // Around the window, the renderer, the texture and the render request; the video thread takes it
+  // again for the picture's size while it draws.
+  std::recursive_mutex RenderTextureMutex;
 
   int64_t packetSeek = TSUnset;
   std::unique_ptr<TFFMpegDecodeThread> decodeThread;

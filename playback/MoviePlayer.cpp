@@ -86,7 +86,7 @@ void TFFMpegMoviePlayer::releaseWindow() {
   mm->texture = nullptr;
   mm->renderer = nullptr;
   mm->panel = nullptr;
-  mm->dropTexture = mm->dropRenderer = false;
+  mm->renderRequest.dropTexture = mm->renderRequest.dropRenderer = false;
 }
 
 void TFFMpegMoviePlayer::OpenMovie(TStream* aStream, const QString& inFilename) {
@@ -118,11 +118,11 @@ void TFFMpegMoviePlayer::OpenMovie(const QString& filename) {
 
 void TFFMpegMoviePlayer::PlayerOpenPost() {
   doStatusCallback(ffsMovie);
-  mm->notifyAudioTS = TSUnset;
-  mm->notifyVideoTS = TSUnset;
-  mm->notifyDecoderTS = TSUnset;
+  mm->decodeRequest.notifyAudioTS = TSUnset;
+  mm->decodeRequest.notifyVideoTS = TSUnset;
+  mm->frameRequest.notifyDecoderTS = TSUnset;
   // A position asked for from here on is the video thread's first request.
-  mm->requestTS = TSUnset;
+  mm->frameRequest.requestTS = TSUnset;
   mm->PlayerStatusCallback = [this](TFFMpegStatus s) { doStatusCallback(s); };
   TFFMpegMovie* movie = mm.get();
   if (mm->videoCodecContext != nullptr) {
@@ -194,9 +194,9 @@ int32_t TFFMpegMoviePlayer::CurrentFrame() const {
 
 void TFFMpegMoviePlayer::SetCurrentFrame(int32_t Value) {
   {
-    Lock g(mm->FrameSeekMutex);
+    std::lock_guard g(mm->frameRequest.lock);
     int64_t ts = int64_t(Value) * mm->ptsVideoFrameStep;
-    if (ts != mm->currentTS.load()) mm->requestTS = ts;
+    if (ts != mm->currentTS.load()) mm->frameRequest.requestTS = ts;
   }
   RedrawMovie();
 }
@@ -224,7 +224,7 @@ void TFFMpegMoviePlayer::SetFlipMode(TFFMpegFlipMode Value) {
   {
     Lock g(mm->RenderTextureMutex);
     fFlip = Value;
-    mm->FlipMode = Value;
+    mm->renderRequest.FlipMode = Value;
   }
   RedrawMovie();
 }
@@ -234,7 +234,7 @@ void TFFMpegMoviePlayer::SetScaledTexture(bool Value) {
   {
     Lock g(mm->RenderTextureMutex);
     fScaledTexture = Value;
-    mm->ScaledTexture = Value;
+    mm->renderRequest.ScaledTexture = Value;
   }
   RefreshTexture(false);
 }
@@ -243,7 +243,7 @@ void TFFMpegMoviePlayer::setReservedSpace(const QMargins& reserve) {
   {
     Lock g(mm->RenderTextureMutex);
     fReservedSpace = reserve;
-    mm->reservedSpace = reserve;
+    mm->renderRequest.reservedSpace = reserve;
   }
   RefreshTexture(true);
 }
@@ -283,7 +283,7 @@ QString TFFMpegMoviePlayer::SupportLibraryInfo() {
 void TFFMpegMoviePlayer::RedrawMovie() {
   {
     Lock g(mm->RenderTextureMutex);
-    mm->forceRedraw = true;
+    mm->renderRequest.forceRedraw = true;
   }
   mm->VTTrigger.SetEvent();
 }

@@ -62,7 +62,7 @@ void TFFMpegVideoThread::SetPlaying(bool value) {
     RebaseClock();
     {
       Lock g(mm->RenderTextureMutex);
-      mm->forceRedraw = true;
+      mm->renderRequest.forceRedraw = true;
     }
     mm->VTTrigger.SetEvent();
   }
@@ -81,7 +81,7 @@ TDoubleSize TFFMpegVideoThread::ComputeDimensions() {
   int w = 0, h = 0;
   if (mm->panel != nullptr) SDLProc.SDL_GetWindowSize(mm->panel, &w, &h);
   Lock g(mm->RenderTextureMutex);
-  const QMargins& r = mm->reservedSpace;
+  const QMargins& r = mm->renderRequest.reservedSpace;
   d.aWidth = std::max(0, w - r.left() - r.right());
   d.aHeight = std::max(0, h - r.top() - r.bottom());
   d.bHeight = d.aHeight;
@@ -90,7 +90,7 @@ TDoubleSize TFFMpegVideoThread::ComputeDimensions() {
     d.bWidth = d.aWidth;
     d.bHeight = int(std::trunc(d.bWidth / aspect)) & ~1;
   }
-  if (mm->ScaledTexture) {
+  if (mm->renderRequest.ScaledTexture) {
     d.aWidth &= ~3;
     d.aHeight &= ~3;
     d.bWidth &= ~3;
@@ -100,15 +100,15 @@ TDoubleSize TFFMpegVideoThread::ComputeDimensions() {
 }
 
 bool TFFMpegVideoThread::ensureRenderer() {
-  if (mm->dropRenderer || mm->dropTexture) {
+  if (mm->renderRequest.dropRenderer || mm->renderRequest.dropTexture) {
     if (mm->texture != nullptr) SDLProc.SDL_DestroyTexture(mm->texture);
     mm->texture = nullptr;
-    mm->dropTexture = false;
+    mm->renderRequest.dropTexture = false;
   }
-  if (mm->dropRenderer) {
+  if (mm->renderRequest.dropRenderer) {
     if (mm->renderer != nullptr) SDLProc.SDL_DestroyRenderer(mm->renderer);
     mm->renderer = nullptr;
-    mm->dropRenderer = false;
+    mm->renderRequest.dropRenderer = false;
   }
   if (mm->renderer != nullptr) return true;
   if (mm->panel == nullptr) return false;
@@ -146,22 +146,22 @@ void TFFMpegVideoThread::Execute() {
     int64_t lastReported = -1;
     {
       Lock g(mm->RenderTextureMutex);
-      mm->forceRedraw = true;
+      mm->renderRequest.forceRedraw = true;
     }
     while (!Terminated()) {
       bool seeked = false;
       {
-        Lock g(mm->FrameSeekMutex);
+        std::lock_guard g(mm->frameRequest.lock);
         if (mm->isPlaying) {
           int64_t clock = clockPosition();
           // Late: jump to the clock's position instead of showing every picture.
           if (mm->currentTS + step < clock) mm->currentTS = std::max(start, clock / step * step);
           if (mm->currentTS > last) mm->currentTS = last;
         }
-        int64_t r = mm->requestTS.load();
+        int64_t r = mm->frameRequest.requestTS.load();
         if (isSet(r)) {
           mm->currentTS = std::clamp(r, start, last);
-          mm->requestTS = TSUnset;
+          mm->frameRequest.requestTS = TSUnset;
           seeked = true;
         }
       }
@@ -170,23 +170,23 @@ void TFFMpegVideoThread::Execute() {
         bool redraw;
         {
           Lock g(mm->RenderTextureMutex);
-          redraw = mm->forceRedraw;
+          redraw = mm->renderRequest.forceRedraw;
         }
         if (redraw && isSet(mm->lastPresentedPTS.load())) {
-          Lock g(mm->FrameSeekMutex);
-          if (mm->requestTS.load() >= end) mm->requestTS = mm->lastPresentedPTS.load();
+          std::lock_guard g(mm->frameRequest.lock);
+          if (mm->frameRequest.requestTS.load() >= end) mm->frameRequest.requestTS = mm->lastPresentedPTS.load();
         }
         continue;
       }
-      mm->notifyVideoTS = TSUnset;
+      mm->decodeRequest.notifyVideoTS = TSUnset;
       bool show;
       {
         Lock g(mm->RenderTextureMutex);
-        show = picture->pts != mm->lastPresentedPTS.load() || mm->forceRedraw;
+        show = picture->pts != mm->lastPresentedPTS.load() || mm->renderRequest.forceRedraw;
       }
       if (show) Draw(picture);
       if (mm->isPlaying) {
-        if (mm->notifyDecoderTS.load() < mm->lastPresentedPTS.load()) mm->DTTrigger.SetEvent();
+        if (mm->frameRequest.notifyDecoderTS.load() < mm->lastPresentedPTS.load()) mm->DTTrigger.SetEvent();
         int64_t due = mm->currentNow.load();
         int64_t wait = due - mm->movieClock.now();
         if (wait > 0) {
@@ -212,7 +212,7 @@ void TFFMpegVideoThread::Execute() {
       }
       bool atEnd;
       {
-        Lock g(mm->FrameSeekMutex);
+        std::lock_guard g(mm->frameRequest.lock);
         mm->currentTS += step;
         NextFrameTime();
         atEnd = mm->currentTS.load() >= end;
@@ -239,7 +239,7 @@ AVFrame* TFFMpegVideoThread::FindPicture() {
     if (picture == nullptr) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
     // Our own reference: the decode thread may prune the cache while we draw.
     if (mm->PictureDict.RefItem(ts, picture)) return picture;
-    mm->notifyVideoTS = ts;
+    mm->decodeRequest.notifyVideoTS = ts;
     mm->setDecodeSeek(ts, TSUnset);
     if (Terminated()) return nullptr;
     amWaiting = true;
@@ -248,7 +248,7 @@ AVFrame* TFFMpegVideoThread::FindPicture() {
     if (w == wrTimeout && mm->isPlaying) return nullptr; // this position is skipped
     mm->VTTrigger.ResetEvent();
     if (Terminated()) return nullptr;
-    int64_t r = mm->requestTS.load();
+    int64_t r = mm->frameRequest.requestTS.load();
     if (isSet(r) && r != ts) return nullptr;
   }
 }
@@ -258,12 +258,12 @@ void TFFMpegVideoThread::Draw(const AVFrame* pic) {
   Lock g(mm->RenderTextureMutex);
   if (!ensureRenderer()) return;
   TDoubleSize d = ComputeDimensions();
-  SDL_Rect target{mm->reservedSpace.left() + (d.aWidth - d.bWidth) / 2,
-                  mm->reservedSpace.top() + (d.aHeight - d.bHeight) / 2, d.bWidth, d.bHeight};
+  SDL_Rect target{mm->renderRequest.reservedSpace.left() + (d.aWidth - d.bWidth) / 2,
+                  mm->renderRequest.reservedSpace.top() + (d.aHeight - d.bHeight) / 2, d.bWidth, d.bHeight};
   SDLProc.SDL_SetRenderDrawColor(mm->renderer, 0, 0, 0, 255);
   SDLProc.SDL_RenderClear(mm->renderer);
-  int tw = mm->ScaledTexture ? d.bWidth : pic->width;
-  int th = mm->ScaledTexture ? d.bHeight : pic->height;
+  int tw = mm->renderRequest.ScaledTexture ? d.bWidth : pic->width;
+  int th = mm->renderRequest.ScaledTexture ? d.bHeight : pic->height;
   int qw = 0, qh = 0;
   if (mm->texture != nullptr && SDLProc.SDL_QueryTexture(mm->texture, nullptr, nullptr, &qw, &qh) == 0 &&
       (qw != tw || qh != th)) {
@@ -279,7 +279,7 @@ void TFFMpegVideoThread::Draw(const AVFrame* pic) {
     }
     SDLProc.SDL_SetTextureBlendMode(mm->texture, SDL_BLENDMODE_NONE);
   }
-  if (mm->ScaledTexture || pic->format != AV_PIX_FMT_YUV420P) {
+  if (mm->renderRequest.ScaledTexture || pic->format != AV_PIX_FMT_YUV420P) {
     mm->swsContext = AVProc.sws_getCachedContext(mm->swsContext, pic->width, pic->height, AVPixelFormat(pic->format),
                                                  tw, th, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     void* pixels = nullptr;
@@ -299,24 +299,30 @@ void TFFMpegVideoThread::Draw(const AVFrame* pic) {
     SDLProc.SDL_UpdateYUVTexture(mm->texture, nullptr, pic->data[0], pic->linesize[0], pic->data[1], pic->linesize[1],
                                  pic->data[2], pic->linesize[2]);
   }
-  int r = mm->FlipMode != 0 ? SDLProc.SDL_RenderCopyEx(mm->renderer, mm->texture, nullptr, &target, 0, nullptr,
-                                                       SDL_RendererFlip(mm->FlipMode))
-                            : SDLProc.SDL_RenderCopy(mm->renderer, mm->texture, nullptr, &target);
+  int r = mm->renderRequest.FlipMode != 0
+              ? SDLProc.SDL_RenderCopyEx(mm->renderer, mm->texture, nullptr, &target, 0, nullptr,
+                                         SDL_RendererFlip(mm->renderRequest.FlipMode))
+              : SDLProc.SDL_RenderCopy(mm->renderer, mm->texture, nullptr, &target);
   if (r != 0) {
     logText(AV_LOG_INFO, sdlError());
     // Make the renderer again for the next picture.
-    mm->dropRenderer = true;
+    mm->renderRequest.dropRenderer = true;
   }
 }
 
 void TFFMpegVideoThread::Present(const AVFrame* pic) {
-  Lock g(mm->RenderTextureMutex);
-  if (mm->renderer != nullptr) SDLProc.SDL_RenderPresent(mm->renderer);
+  {
+    Lock g(mm->RenderTextureMutex);
+    if (mm->renderer != nullptr) SDLProc.SDL_RenderPresent(mm->renderer);
+    mm->renderRequest.forceRedraw = false;
+  }
+  {
+    std::lock_guard<std::mutex> p(presentedLock);
+    if (presented == nullptr) presented = AVProc.av_frame_alloc();
+    if (presented == nullptr) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
+    AVProc.av_frame_unref(presented);
+    if (AVProc.av_frame_ref(presented, pic) < 0) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
+  }
+  // Last: whoever sees the position presented finds its picture.
   mm->lastPresentedPTS = pic->pts;
-  mm->forceRedraw = false;
-  std::lock_guard<std::mutex> p(presentedLock);
-  if (presented == nullptr) presented = AVProc.av_frame_alloc();
-  if (presented == nullptr) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
-  AVProc.av_frame_unref(presented);
-  if (AVProc.av_frame_ref(presented, pic) < 0) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
 }

@@ -1,6 +1,7 @@
 // The movie object on its decode thread, and with a video thread: opened from streams, played
 // to its end, seeked and stepped, and the error texts of bad input.
 #include "movie_helper.h"
+#include "playback/DecodeThread.h"
 
 #include "foundation/files/QVFImageFile.h"
 #include "foundation/trace/StackTrace.h"
@@ -106,7 +107,7 @@ TEST(Movie, SoundWithoutPicturesOpensWithoutVideo) {
   EXPECT_GT(cachedPackets(movie), 10);
   EXPECT_EQ(cachedPictures(movie), 0);
   // A position asked for by the sound alone is in audio ticks.
-  movie.notifyAudioTS = 22050;
+  movie.decodeRequest.notifyAudioTS = 22050;
   EXPECT_EQ(movie.setDecodeSeek(TSUnset, 22050), 22050);
 }
 
@@ -199,10 +200,12 @@ TEST(Movie, SetDecodeSeekTable) {
   TFFMpegMovie movie;
   movie.OpenMovie(new TMemoryStream(FixtureBytes("h264_aac_25fps.mp4")), "clip");
   const int64_t step = movie.ptsVideoFrameStep, end = movie.VideoEndTS();
+  // Without the decode thread, which would take the positions asked for.
+  movie.decodeThread->Terminate();
+  movie.DTTrigger.SetEvent();
+  movie.decodeThread->ShutdownThread();
   {
-    // The decode thread may not take the position meanwhile: keep it away from the lock.
-    std::lock_guard<std::recursive_mutex> g(movie.DecodeSeekMutex);
-    movie.decodeSeekTS = TSUnset;
+    movie.decodeRequest.seekTS = TSUnset;
     struct Case {
       int64_t vts, ats, notifyVideo, notifyAudio, result;
     };
@@ -215,18 +218,18 @@ TEST(Movie, SetDecodeSeekTable) {
         {30 * step, 44100, 30 * step, 44100, 12800},
     };
     for (const Case& c : cases) {
-      movie.decodeSeekTS = TSUnset;
-      movie.notifyVideoTS = c.notifyVideo;
-      movie.notifyAudioTS = c.notifyAudio;
+      movie.decodeRequest.seekTS = TSUnset;
+      movie.decodeRequest.notifyVideoTS = c.notifyVideo;
+      movie.decodeRequest.notifyAudioTS = c.notifyAudio;
       EXPECT_EQ(movie.setDecodeSeek(c.vts, c.ats), c.result) << c.vts;
     }
     // With a position pending, two unset positions change nothing.
-    movie.notifyVideoTS = TSUnset;
-    movie.notifyAudioTS = TSUnset;
+    movie.decodeRequest.notifyVideoTS = TSUnset;
+    movie.decodeRequest.notifyAudioTS = TSUnset;
     movie.atEOF = false;
-    movie.decodeSeekTS = 7 * step;
+    movie.decodeRequest.seekTS = 7 * step;
     EXPECT_EQ(movie.setDecodeSeek(TSUnset, TSUnset), 7 * step);
-    movie.decodeSeekTS = TSUnset;
+    movie.decodeRequest.seekTS = TSUnset;
   }
 }
 
@@ -355,8 +358,8 @@ TEST(Movie, PresentsOnTheVideoThreadsOwnRenderer) {
     log.Attach(movie);
     movie.panel = SDLProc.SDL_CreateWindow("player", 0, 0, 200, 150, SDL_WINDOW_HIDDEN);
     ASSERT_NE(movie.panel, nullptr) << SDLProc.SDL_GetError();
-    movie.ScaledTexture = c.scaled;
-    movie.FlipMode = c.flip;
+    movie.renderRequest.ScaledTexture = c.scaled;
+    movie.renderRequest.FlipMode = c.flip;
     std::atomic<int> width{0}, height{0};
     TDoubleSize dims;
     log.OnStatus = [&](TFFMpegStatus s) {

@@ -116,9 +116,9 @@ TEST_F(Player, StepsToAFrameAndFlips) {
     EXPECT_EQ(player.CurrentFrame(), frame);
   }
   player.SetFlipMode(flipHorizontally | flipVertically);
-  EXPECT_EQ(player.Movie().FlipMode, flipHorizontally | flipVertically);
+  EXPECT_EQ(player.Movie().renderRequest.FlipMode, flipHorizontally | flipVertically);
   player.SetFlipMode(0);
-  EXPECT_EQ(player.Movie().FlipMode, 0);
+  EXPECT_EQ(player.Movie().renderRequest.FlipMode, 0);
 }
 
 TEST_F(Player, SplitsTheCacheLimitBetweenSoundAndPictures) {
