@@ -5,8 +5,6 @@
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
-
 constexpr double FadeInSeconds = 0.5;
 // The sound is found again when it drifts further than this many audio frame steps from the clock.
 constexpr int64_t DriftSteps = 5;
@@ -56,7 +54,7 @@ void TFFMpegAudioThread::Run() {
   audioFrame = AVProc.av_frame_alloc();
   convertedFrame = AVProc.av_frame_alloc();
   if (audioFrame == nullptr || convertedFrame == nullptr) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
-  seenGeneration = mm->seekGeneration.load();
+  seenGeneration = mm->AudioDict.Generation();
   while (!Terminated()) {
     AudioTS = TSUnset;
     PlayPackets();
@@ -90,17 +88,10 @@ void TFFMpegAudioThread::PlayPackets() {
     if (AudioTS == -1) atEnd = pastTheEnd(position);
     if (AudioTS != -1) {
       debugProgress = 6;
-      Lock g(mm->AudioMutex);
-      AVPacket* cached = mm->AudioDict != nullptr ? mm->AudioDict->GetItem(AudioTS) : nullptr;
-      atEnd = cached != nullptr && TPacketList::isEndMarker(cached);
       // Our own reference: the decode thread may prune the cache while we decode.
-      if (cached != nullptr && !atEnd) {
-        packet = AVProc.av_packet_alloc();
-        if (packet == nullptr || AVProc.av_packet_ref(packet, cached) < 0) {
-          AVProc.av_packet_free(&packet);
-          throw EFFMpegMemory(QStringLiteral("av_malloc failed: AudioThread"));
-        }
-      }
+      packet = mm->AudioDict.RefItem(AudioTS);
+      atEnd = packet != nullptr && TPacketList::isEndMarker(packet);
+      if (atEnd) AVProc.av_packet_free(&packet);
     }
     if (atEnd) {
       finishAtEnd();
@@ -109,15 +100,11 @@ void TFFMpegAudioThread::PlayPackets() {
     if (packet == nullptr) {
       debugProgress = 7;
       if (AudioTS == -1) AudioTS = std::max<int64_t>(0, position);
-      mm->notifyAudioTS = AudioTS;
+      mm->decodeRequest.notifyAudioTS = AudioTS;
       mm->setDecodeSeek(TSUnset, AudioTS);
-      bool stored;
-      {
-        Lock g(mm->AudioMutex);
-        stored = mm->AudioDict != nullptr && mm->AudioDict->GetItem(AudioTS) != nullptr;
-      }
+      const bool stored = mm->AudioDict.ContainsKey(AudioTS);
       if (!stored && !Terminated()) mm->ATTrigger.WaitPast(wakeSeen);
-      mm->notifyAudioTS = TSUnset;
+      mm->decodeRequest.notifyAudioTS = TSUnset;
       continue;
     }
     debugProgress = 8;
@@ -144,24 +131,19 @@ void TFFMpegAudioThread::findPacketNearClock(int64_t position) {
     AVRational rate = mm->videoStream->avg_frame_rate;
     window = int64_t(std::trunc(double(rate.den) / rate.num * mm->Speed.load() * tb.den / tb.num));
   }
-  Lock g(mm->AudioMutex);
   // The latest packet that starts within the window up to and including the clock's position.
-  AudioTS = mm->AudioDict != nullptr ? mm->AudioDict->HighestBefore(AudioTS - window, AudioTS + 1) : -1;
+  AudioTS = mm->AudioDict.HighestBefore(AudioTS - window, AudioTS + 1);
   debugProgress = 5;
 }
 
 // The clock is at or beyond the end of the sound, which the decoder marked when it read it.
 bool TFFMpegAudioThread::pastTheEnd(int64_t position) {
-  Lock g(mm->AudioMutex);
-  TPacketList* cache = mm->AudioDict;
-  if (cache == nullptr || cache->Count() == 0) return false;
-  const AVPacket* last = (*cache)[cache->Count() - 1];
-  return TPacketList::isEndMarker(last) && last->dts <= position;
+  return mm->AudioDict.EndMarkedBy(position);
 }
 
 bool TFFMpegAudioThread::decodeAndQueue(AVPacket* packet) {
   AVCodecContext* ctx = mm->audioCodecContext;
-  uint32_t generation = mm->seekGeneration.load();
+  uint32_t generation = mm->AudioDict.Generation();
   if (generation != seenGeneration) {
     // The decoder read from elsewhere: what our decoder and the graph hold belongs to the old place.
     seenGeneration = generation;

@@ -2,20 +2,30 @@
 
 #include <algorithm>
 
-int64_t ScaleLimit(int64_t v, int num, int den) { return int64_t(__int128(v) * num / den); }
+int64_t ScaleLimit(int64_t v, int num, int den) {
+  return int64_t(__int128(v) * num / den);
+}
 
 int64_t TFrameTraits::bytes(const AVFrame* f) {
   int n = FFMpegApi::avpicture_get_size(AVPixelFormat(f->format), f->width, f->height);
   return n > 0 ? n : 0;
 }
 
-void TFrameTraits::release(AVFrame* f) { AVProc.av_frame_free(&f); }
+void TFrameTraits::release(AVFrame* f) {
+  AVProc.av_frame_free(&f);
+}
 
-int64_t TFrameTraits::compare(const AVFrame* f, int64_t pts) { return FrameCompare(f, pts); }
+int64_t TFrameTraits::compare(const AVFrame* f, int64_t pts) {
+  return FrameCompare(f, pts);
+}
 
-void TPacketTraits::release(AVPacket* p) { AVProc.av_packet_free(&p); }
+void TPacketTraits::release(AVPacket* p) {
+  AVProc.av_packet_free(&p);
+}
 
-int64_t TPacketTraits::compare(const AVPacket* p, int64_t dts) { return PacketCompare(p, dts); }
+int64_t TPacketTraits::compare(const AVPacket* p, int64_t dts) {
+  return PacketCompare(p, dts);
+}
 
 namespace {
 
@@ -28,9 +38,13 @@ int64_t SpanCompare(int64_t start, int64_t duration, int64_t key) {
 
 } // namespace
 
-int64_t FrameCompare(const AVFrame* frame, int64_t pts) { return SpanCompare(frame->pts, frame->pkt_duration, pts); }
+int64_t FrameCompare(const AVFrame* frame, int64_t pts) {
+  return SpanCompare(frame->pts, frame->pkt_duration, pts);
+}
 
-int64_t PacketCompare(const AVPacket* packet, int64_t dts) { return SpanCompare(packet->dts, packet->duration, dts); }
+int64_t PacketCompare(const AVPacket* packet, int64_t dts) {
+  return SpanCompare(packet->dts, packet->duration, dts);
+}
 
 void TFrameList::Add(const AVFrame* frame) {
   AVFrame* copy = AVProc.av_frame_alloc();
@@ -39,27 +53,52 @@ void TFrameList::Add(const AVFrame* frame) {
     AVProc.av_frame_free(&copy);
     throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
   }
-  int i = FindIndex(frame->pts);
-  if (i < Count() && (*this)[i]->pts == frame->pts) removeAt(i);
+  Guard g(fLock);
+  int i = findIndex(frame->pts);
+  if (i < count() && at(i)->pts == frame->pts) removeAt(i);
   insertAt(i, copy);
 }
 
-AVFrame* TFrameList::GetItem(int64_t pts) const {
-  int i = FindIndex(pts);
-  if (covers(i, pts)) return (*this)[i];
-  if (covers(i - 1, pts)) return (*this)[i - 1];
-  return nullptr;
+int TFrameList::itemIndex(int64_t pts) const {
+  int i = findIndex(pts);
+  if (covers(i, pts)) return i;
+  if (covers(i - 1, pts)) return i - 1;
+  return -1;
 }
 
-void TPacketList::Add(int64_t, AVPacket* p) {
-  int i = FindIndex(p->dts);
-  if (i < Count() && (*this)[i]->dts == p->dts) removeAt(i);
+bool TFrameList::RefItem(int64_t pts, AVFrame* into) const {
+  Guard g(fLock);
+  int i = itemIndex(pts);
+  if (i < 0) return false;
+  AVProc.av_frame_unref(into);
+  return AVProc.av_frame_ref(into, at(i)) == 0;
+}
+
+bool TFrameList::ContainsKey(int64_t pts) const {
+  Guard g(fLock);
+  return itemIndex(pts) >= 0;
+}
+
+int TPacketList::itemIndex(int64_t dts) const {
+  int i = findIndex(dts);
+  return covers(i, dts) ? i : -1;
+}
+
+void TPacketList::add(AVPacket* p) {
+  int i = findIndex(p->dts);
+  if (i < count() && at(i)->dts == p->dts) removeAt(i);
   insertAt(i, p);
 }
 
+void TPacketList::Add(int64_t, AVPacket* p) {
+  Guard g(fLock);
+  add(p);
+}
+
 bool TPacketList::AddIfMissing(AVPacket* p) {
-  if (ContainsKey(p->dts)) return false;
-  Add(p->dts, p);
+  Guard g(fLock);
+  if (itemIndex(p->dts) >= 0) return false;
+  add(p);
   return true;
 }
 
@@ -71,19 +110,52 @@ void TPacketList::AddEndMarker(int64_t ts) {
   Add(ts, marker);
 }
 
-bool TPacketList::TryGetValue(int64_t dts, AVPacket*& p) const {
-  int i = FindIndex(dts);
-  p = i < Count() ? (*this)[i] : nullptr;
-  return p != nullptr;
+AVPacket* TPacketList::RefItem(int64_t dts) const {
+  Guard g(fLock);
+  int i = itemIndex(dts);
+  if (i < 0) return nullptr;
+  AVPacket* p = AVProc.av_packet_alloc();
+  if (p == nullptr || AVProc.av_packet_ref(p, at(i)) < 0) {
+    AVProc.av_packet_free(&p);
+    throw EFFMpegMemory(QStringLiteral("av_malloc failed: packet reference"));
+  }
+  return p;
+}
+
+AVPacket* TPacketList::Take(int64_t dts) {
+  Guard g(fLock);
+  int i = itemIndex(dts);
+  return i < 0 ? nullptr : detachAt(i);
+}
+
+bool TPacketList::ContainsKey(int64_t dts) const {
+  Guard g(fLock);
+  return itemIndex(dts) >= 0;
+}
+
+int64_t TPacketList::EndOfRun(int64_t key) const {
+  Guard g(fLock);
+  for (int i = itemIndex(key); i >= 0 && at(i)->duration > 0; i = itemIndex(key))
+    key = at(i)->dts + at(i)->duration;
+  return key;
 }
 
 int64_t TPacketList::HighestBefore(int64_t low, int64_t high) const {
-  if (Count() == 0) return -1;
-  int i = FindIndex(high);
-  if (i >= Count()) i = Count() - 1;
-  while (i > 0 && (*this)[i]->dts > high) --i;
-  int64_t dts = (*this)[i]->dts;
+  Guard g(fLock);
+  if (count() == 0) return -1;
+  int i = findIndex(high);
+  if (i >= count()) i = count() - 1;
+  while (i > 0 && at(i)->dts > high)
+    --i;
+  int64_t dts = at(i)->dts;
   return low <= dts && dts < high ? dts : -1;
+}
+
+bool TPacketList::EndMarkedBy(int64_t position) const {
+  Guard g(fLock);
+  if (count() == 0) return false;
+  const AVPacket* last = at(count() - 1);
+  return isEndMarker(last) && last->dts <= position;
 }
 
 bool TPacketList::Prune(int64_t preserve, bool force) {

@@ -7,94 +7,162 @@
 #include "playback/FFMpegTypes.h"
 
 #include <cstdint>
+#include <atomic>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 // v × num ÷ den without overflow, for limits that start at the largest 64-bit value.
 int64_t ScaleLimit(int64_t v, int num, int den);
 
+// Every member takes the list's own lock: the decode thread fills a list while the video and the
+// audio thread look into it and the main thread sets its limit. An entry never leaves the lock
+// by pointer; readers get references of their own.
 template <class T, class Traits> class TCacheList {
 public:
-  int64_t size = 0;
-  int64_t maxSize = std::numeric_limits<int64_t>::max();
-
   TCacheList() = default;
   TCacheList(const TCacheList&) = delete;
   TCacheList& operator=(const TCacheList&) = delete;
   ~TCacheList() { Clear(); }
 
-  int Count() const { return int(fItems.size()); }
-  T* operator[](int i) const { return fItems[size_t(i)]; }
+  int Count() const {
+    Guard g(fLock);
+    return int(fItems.size());
+  }
+  // The keys in order.
+  std::vector<int64_t> Keys() const {
+    Guard g(fLock);
+    std::vector<int64_t> keys;
+    keys.reserve(fItems.size());
+    for (const T* e : fItems)
+      keys.push_back(Traits::key(e));
+    return keys;
+  }
+  // The bytes the entries hold, and the limit the list is pruned to a share of.
+  int64_t Size() const {
+    Guard g(fLock);
+    return fSize;
+  }
+  int64_t MaxSize() const {
+    Guard g(fLock);
+    return fMaxSize;
+  }
+  void SetMaxSize(int64_t value) {
+    Guard g(fLock);
+    fMaxSize = value;
+  }
+  // The limit becomes what is held now.
+  void LimitToSize() {
+    Guard g(fLock);
+    fMaxSize = fSize;
+  }
+  // The limit times num ÷ den.
+  void ScaleMaxSize(int num, int den) {
+    Guard g(fLock);
+    fMaxSize = ScaleLimit(fMaxSize, num, den);
+  }
+  bool isFull() const {
+    Guard g(fLock);
+    return fSize >= fMaxSize;
+  }
 
   // The index of the entry with this key, or the place where the key would be inserted.
   int FindIndex(int64_t key) const {
-    int lo = 0, hi = Count();
-    while (lo < hi) {
-      int mid = lo + (hi - lo) / 2;
-      if (Traits::key(fItems[size_t(mid)]) < key) lo = mid + 1;
-      else hi = mid;
-    }
-    return lo;
+    Guard g(fLock);
+    return findIndex(key);
   }
 
   void Remove(int64_t key) {
-    int i = FindIndex(key);
-    if (i < Count() && Traits::key(fItems[size_t(i)]) == key) removeAt(i);
+    Guard g(fLock);
+    int i = findIndex(key);
+    if (i < count() && Traits::key(fItems[size_t(i)]) == key) removeAt(i);
   }
 
   void Clear() {
-    for (T* e : fItems) Traits::release(e);
+    Guard g(fLock);
+    for (T* e : fItems)
+      Traits::release(e);
     fItems.clear();
-    size = 0;
+    fSize = 0;
   }
-
-  bool isFull() const { return size >= maxSize; }
 
   // Removes entries, farthest from preserve first, until the list holds less than four fifths of
   // its limit. With force, a list that lost nothing has its limit lowered by a quarter until
   // something goes. Returns true when the size changed.
   bool Prune(int64_t preserve, bool force) {
-    if (!force) return pruneTo(preserve, ScaleLimit(maxSize, 4, 5));
+    Guard g(fLock);
+    if (!force) return pruneTo(preserve, ScaleLimit(fMaxSize, 4, 5));
     if (fItems.empty()) return false;
-    while (!pruneTo(preserve, ScaleLimit(maxSize, 4, 5)) && !fItems.empty()) maxSize = ScaleLimit(maxSize, 3, 4);
+    while (!pruneTo(preserve, ScaleLimit(fMaxSize, 4, 5)) && !fItems.empty())
+      fMaxSize = ScaleLimit(fMaxSize, 3, 4);
     return true;
   }
 
+  // Counts the seeks of the one who fills the list: whoever reads on from an entry of an older
+  // generation starts again.
+  uint32_t Generation() const { return fGeneration.load(); }
+  void NextGeneration() { ++fGeneration; }
+
 protected:
+  using Guard = std::lock_guard<std::mutex>;
+
+  // The members below expect the lock to be held.
+  int count() const { return int(fItems.size()); }
+  T* at(int i) const { return fItems[size_t(i)]; }
+  int findIndex(int64_t key) const {
+    int lo = 0, hi = count();
+    while (lo < hi) {
+      int mid = lo + (hi - lo) / 2;
+      if (Traits::key(fItems[size_t(mid)]) < key)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
   void insertAt(int i, T* e) {
     fItems.insert(fItems.begin() + i, e);
-    size += Traits::bytes(e);
+    fSize += Traits::bytes(e);
   }
-  void removeAt(int i) {
+  void removeAt(int i) { Traits::release(detachAt(i)); }
+  // Out of the list without being released: the entry is the caller's.
+  T* detachAt(int i) {
     T* e = fItems[size_t(i)];
-    size -= Traits::bytes(e);
+    fSize -= Traits::bytes(e);
     fItems.erase(fItems.begin() + i);
-    Traits::release(e);
+    return e;
   }
   // The entry at i when its span holds key.
   bool covers(int i, int64_t key) const {
-    return i >= 0 && i < Count() && Traits::compare(fItems[size_t(i)], key) == 0;
+    return i >= 0 && i < count() && Traits::compare(fItems[size_t(i)], key) == 0;
   }
+
+  mutable std::mutex fLock;
 
 private:
   // Chooses the entries to drop from both ends first and then erases them in two ranges, so that
   // pruning a long list under its lock takes one pass.
   bool pruneTo(int64_t preserve, int64_t target) {
-    const int64_t before = size;
+    const int64_t before = fSize;
     size_t lo = 0, hi = fItems.size();
-    while (size >= target && lo < hi) {
+    while (fSize >= target && lo < hi) {
       __int128 first = __int128(preserve) - Traits::key(fItems[lo]);
       __int128 last = __int128(Traits::key(fItems[hi - 1])) - preserve;
-      size -= Traits::bytes(last < first ? fItems[lo++] : fItems[--hi]);
+      fSize -= Traits::bytes(last < first ? fItems[lo++] : fItems[--hi]);
     }
-    for (size_t i = hi; i < fItems.size(); ++i) Traits::release(fItems[i]);
-    for (size_t i = 0; i < lo; ++i) Traits::release(fItems[i]);
+    for (size_t i = hi; i < fItems.size(); ++i)
+      Traits::release(fItems[i]);
+    for (size_t i = 0; i < lo; ++i)
+      Traits::release(fItems[i]);
     fItems.erase(fItems.begin() + std::ptrdiff_t(hi), fItems.end());
     fItems.erase(fItems.begin(), fItems.begin() + std::ptrdiff_t(lo));
-    return size != before;
+    return fSize != before;
   }
 
   std::vector<T*> fItems;
+  int64_t fSize = 0;
+  int64_t fMaxSize = std::numeric_limits<int64_t>::max();
+  std::atomic<uint32_t> fGeneration{0};
 };
 
 struct TFrameTraits {
@@ -119,10 +187,14 @@ class TFrameList : public TCacheList<AVFrame, TFrameTraits> {
 public:
   // Stores a new reference to the frame (the caller keeps its own), replacing one at the same pts.
   void Add(const AVFrame* frame);
-  // The picture shown at pts: the frame whose span holds it, so that positions need not fall on a
-  // frame's own pts (movies whose first frame is not at 0). nullptr when none.
-  AVFrame* GetItem(int64_t pts) const;
-  bool ContainsKey(int64_t pts) const { return GetItem(pts) != nullptr; }
+  // Makes into a reference to the picture shown at pts: the frame whose span holds it, so that
+  // positions need not fall on a frame's own pts (movies whose first frame is not at 0). False,
+  // and into untouched, when there is none.
+  bool RefItem(int64_t pts, AVFrame* into) const;
+  bool ContainsKey(int64_t pts) const;
+
+private:
+  int itemIndex(int64_t pts) const;
 };
 
 class TPacketList : public TCacheList<AVPacket, TPacketTraits> {
@@ -134,17 +206,24 @@ public:
   void Add(int64_t dts, AVPacket* p);
   // Takes the packet unless one is held at its dts already; false then, and the caller keeps it.
   bool AddIfMissing(AVPacket* p);
-  AVPacket* GetItem(int64_t dts) const {
-    int i = FindIndex(dts);
-    return covers(i, dts) ? (*this)[i] : nullptr;
-  }
-  bool ContainsKey(int64_t dts) const { return GetItem(dts) != nullptr; }
-  // The packet with this dts or the first one after it.
-  bool TryGetValue(int64_t dts, AVPacket*& p) const;
+  // A new reference to the packet whose span holds dts (the caller frees it), or nullptr.
+  AVPacket* RefItem(int64_t dts) const;
+  // Removes the packet whose span holds dts and hands it over, or nullptr.
+  AVPacket* Take(int64_t dts);
+  bool ContainsKey(int64_t dts) const;
+  // The first position from key that no packet with a duration spans, following the packets
+  // that each start where the one before ends.
+  int64_t EndOfRun(int64_t key) const;
   // The dts of the latest packet that starts in [low, high), or -1.
   int64_t HighestBefore(int64_t low, int64_t high) const;
+  // The last packet is an end marker at or before position.
+  bool EndMarkedBy(int64_t position) const;
   bool Prune(int64_t preserve, bool force);
   // Adds an end marker at ts: a packet with no data and position -1.
   void AddEndMarker(int64_t ts);
   static bool isEndMarker(const AVPacket* p) { return p->pos == -1 && p->size == 0; }
+
+private:
+  void add(AVPacket* p);
+  int itemIndex(int64_t dts) const;
 };

@@ -4,10 +4,6 @@
 
 #include <new>
 
-namespace {
-using Lock = std::lock_guard<std::recursive_mutex>;
-}
-
 void TFFMpegMovie::StartDecodeThread() {
   decodeThread.reset(TThread::Create<TFFMpegDecodeThread>(this));
   decodeThread->OnTerminate = [this](TObject* Sender) { DecodeOnTerminate(Sender); };
@@ -29,8 +25,9 @@ void TFFMpegMovie::StopDecodeThread() {
 void TFFMpegMovie::DecodeOnTerminate(TObject* Sender) {
   auto* thread = dynamic_cast<TThread*>(Sender);
   if (thread == nullptr || !thread->FatalException()) return;
-  throw Exception("TFFMpegDecodeThread Exception: v" + IntToStr(notifyVideoTS.load()) + " a:" +
-                  IntToStr(notifyAudioTS.load()) + "\r\n" + ExceptionStackTrace(thread->FatalException()));
+  throw Exception("TFFMpegDecodeThread Exception: v" + IntToStr(decodeRequest.notifyVideoTS.load()) +
+                  " a:" + IntToStr(decodeRequest.notifyAudioTS.load()) + "\r\n" +
+                  ExceptionStackTrace(thread->FatalException()));
 }
 
 void TFFMpegDecodeThread::Execute() {
@@ -48,15 +45,16 @@ void TFFMpegDecodeThread::Run() {
     SeekDecision();
     ReceiveVideoFrames();
     ReadPacket();
-    int64_t nv = mm->notifyVideoTS.load(), na = mm->notifyAudioTS.load();
+    int64_t nv = mm->decodeRequest.notifyVideoTS.load(), na = mm->decodeRequest.notifyAudioTS.load();
     // Both streams the movie has must have been read since the last seek.
-    bool readBoth = (mm->videoStream == nullptr || isSet(lastVideoDTS)) && (mm->audioStream == nullptr || isSet(lastAudioDTS));
+    bool readBoth =
+        (mm->videoStream == nullptr || isSet(lastVideoDTS)) && (mm->audioStream == nullptr || isSet(lastAudioDTS));
     if ((isSet(nv) || isSet(na)) && readBoth) {
       if (mm->atEOF || nv < lastVideoDTS || na < lastAudioDTS) {
         int64_t r = mm->setDecodeSeek(nv, na);
         if (r < (mm->videoStream != nullptr ? mm->VideoEndTS() : std::numeric_limits<int64_t>::max())) continue;
-        Lock g(mm->DecodeSeekMutex);
-        mm->decodeSeekTS = TSUnset; // the position lies beyond the movie
+        std::lock_guard g(mm->decodeRequest.lock);
+        mm->decodeRequest.seekTS = TSUnset; // the position lies beyond the movie
       }
       if (pictureCacheFull()) {
         mm->PruneCache(false);
@@ -64,7 +62,7 @@ void TFFMpegDecodeThread::Run() {
       }
     }
     if (!mm->atEOF && !pictureCacheFull()) continue;
-    if (!mm->atEOF) mm->notifyDecoderTS = std::max<int64_t>(0, lastDecodedPTS - 30 * packetDuration);
+    if (!mm->atEOF) mm->frameRequest.notifyDecoderTS = std::max<int64_t>(0, lastDecodedPTS - 30 * packetDuration);
     mm->DTTrigger.WaitFor();
     mm->DTTrigger.ResetEvent();
     mm->PruneCache(false);
@@ -72,8 +70,7 @@ void TFFMpegDecodeThread::Run() {
 }
 
 bool TFFMpegDecodeThread::pictureCacheFull() {
-  Lock g(mm->PictureMutex);
-  return mm->PictureDict != nullptr && mm->PictureDict->isFull();
+  return mm->PictureDict.isFull();
 }
 
 // Only the video decoder: the sound is decoded by the audio thread, which owns its decoder's state.
@@ -85,14 +82,16 @@ void TFFMpegDecodeThread::FlushDecoder() {
 }
 
 bool TFFMpegDecodeThread::SeekDecision() {
-  Lock g(mm->DecodeSeekMutex);
-  int64_t d = mm->decodeSeekTS;
+  std::unique_lock g(mm->decodeRequest.lock);
+  int64_t d = mm->decodeRequest.seekTS;
   if (!isSet(d)) return false;
-  int64_t nv = mm->notifyVideoTS.load(), na = mm->notifyAudioTS.load();
+  bool failed = false;
+  int64_t nv = mm->decodeRequest.notifyVideoTS.load(), na = mm->decodeRequest.notifyAudioTS.load();
   int64_t span = 16 * packetDuration;
   bool seek = seekFlag || (!isSet(lastVideoDTS) && !isSet(lastAudioDTS)) ||
               (isSet(nv) && d < lastDecodedPTS && d < lastVideoDTS) ||
-              (isSet(nv) && lastDecodedPTS + span < d && isSet(mm->lastPostSeekTS) && mm->lastPostSeekTS <= lastVideoDTS) ||
+              (isSet(nv) && lastDecodedPTS + span < d && isSet(mm->decodeRequest.lastPostSeekTS) &&
+               mm->decodeRequest.lastPostSeekTS <= lastVideoDTS) ||
               (isSet(na) && d < audioReference) || (isSet(na) && audioReference + span < d);
   if (seek) {
     lastSeekTarget = d;
@@ -100,14 +99,18 @@ bool TFFMpegDecodeThread::SeekDecision() {
     AVStream* st = mm->videoStream != nullptr ? mm->videoStream : mm->audioStream;
     int64_t target = std::max(d, mm->VideoStartTS());
     int r = AVProc.avformat_seek_file(mm->aContext, st->index, std::numeric_limits<int64_t>::min(), target, target, 0);
-    mm->lastPostSeekTS = TSUnset;
-    if (r < 0) doStatusCallback(ffsSeekError);
+    mm->decodeRequest.lastPostSeekTS = TSUnset;
+    failed = r < 0;
     lastVideoDTS = lastDecodedPTS = audioReference = TSUnset;
     FlushDecoder();
-    ++mm->seekGeneration;
+    mm->PictureDict.NextGeneration();
+    mm->AudioDict.NextGeneration();
     seekFlag = false;
   }
-  mm->decodeSeekTS = TSUnset;
+  mm->decodeRequest.seekTS = TSUnset;
+  g.unlock();
+  // Reported outside the lock: the report waits for the main thread.
+  if (failed) doStatusCallback(ffsSeekError);
   return seek;
 }
 
@@ -132,8 +135,8 @@ void TFFMpegDecodeThread::ReadPacket() {
     return;
   }
   {
-    Lock g(mm->DecodeSeekMutex);
-    if (!isSet(mm->lastPostSeekTS)) mm->lastPostSeekTS = packet->dts;
+    std::lock_guard g(mm->decodeRequest.lock);
+    if (!isSet(mm->decodeRequest.lastPostSeekTS)) mm->decodeRequest.lastPostSeekTS = packet->dts;
   }
   mm->atEOF = false;
   if (packet->stream_index == mm->videoStreamIndex) {
@@ -181,18 +184,20 @@ int64_t TFFMpegDecodeThread::SendVideoPacket(AVPacket* p) {
   } else {
     if (ctx == nullptr) return sent;
     // End of file: mark the first gap after the expected dts so that the decoder is drained there.
-    int64_t key = expectedDTS;
-    for (AVPacket* e = reorder.GetItem(key); e != nullptr && e->duration > 0; e = reorder.GetItem(key)) key = e->dts + e->duration;
+    int64_t key = reorder.EndOfRun(expectedDTS);
     if (!reorder.ContainsKey(key)) reorder.AddEndMarker(key);
   }
   while (!failed && !Terminated()) {
-    AVPacket* e = reorder.GetItem(expectedDTS);
+    AVPacket* e = reorder.Take(expectedDTS);
     if (e == nullptr) break;
     bool real = !TPacketList::isEndMarker(e);
     int r = AVProc.avcodec_send_packet(ctx, real ? e : nullptr);
-    if (r == AVERROR(EAGAIN)) break;
+    if (r == AVERROR(EAGAIN)) {
+      reorder.Add(e->dts, e); // sent again once the decoder has room
+      break;
+    }
     int64_t dts = e->dts, duration = e->duration;
-    reorder.Remove(dts);
+    AVProc.av_packet_free(&e);
     if (r < 0) {
       FlushDecoder();
       break;
@@ -217,12 +222,9 @@ void TFFMpegDecodeThread::ReceiveVideoFrames() {
     }
     if (frame->pts == AV_NOPTS_VALUE) frame->pts = frame->best_effort_timestamp;
     int64_t pts = frame->pts;
-    int64_t nv = mm->notifyVideoTS.load();
+    int64_t nv = mm->decodeRequest.notifyVideoTS.load();
     bool passedOver = false;
-    if (isSet(nv) && pts > nv) {
-      Lock g(mm->PictureMutex);
-      passedOver = mm->PictureDict != nullptr && !mm->PictureDict->ContainsKey(nv);
-    }
+    if (isSet(nv) && pts > nv) passedOver = !mm->PictureDict.ContainsKey(nv);
     if (passedOver) {
       // The picture waited for lies before what the decoder gives: seek further back.
       int64_t d = mm->setDecodeSeek(nv, TSUnset);
@@ -234,21 +236,16 @@ void TFFMpegDecodeThread::ReceiveVideoFrames() {
       AVProc.av_frame_unref(frame);
       break;
     }
-    {
-      Lock g(mm->PictureMutex);
-      if (mm->PictureDict != nullptr) mm->PictureDict->Add(frame);
-    }
+    mm->PictureDict.Add(frame);
     lastDecodedPTS = pts;
     AVProc.av_frame_unref(frame);
   }
-  int64_t nv = mm->notifyVideoTS.load();
-  Lock g(mm->PictureMutex);
-  if (isSet(nv) && mm->PictureDict != nullptr && mm->PictureDict->ContainsKey(nv)) mm->VTTrigger.SetEvent();
+  int64_t nv = mm->decodeRequest.notifyVideoTS.load();
+  if (isSet(nv) && mm->PictureDict.ContainsKey(nv)) mm->VTTrigger.SetEvent();
 }
 
 int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
-  Lock g(mm->AudioMutex);
-  if (mm->AudioDict == nullptr || mm->audioStream == nullptr) {
+  if (mm->audioStream == nullptr) {
     if (p != nullptr) AVProc.av_packet_free(&p);
     return TSUnset;
   }
@@ -264,7 +261,7 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
       return TSUnset;
     }
     try {
-      if (!mm->AudioDict->AddIfMissing(p)) {
+      if (!mm->AudioDict.AddIfMissing(p)) {
         AVProc.av_packet_free(&p);
         return TSUnset;
       }
@@ -273,14 +270,14 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
       AVProc.av_packet_free(&p);
       return TSUnset;
     }
-    if (dts >= mm->notifyAudioTS.load()) mm->ATTrigger.SetEvent();
+    if (dts >= mm->decodeRequest.notifyAudioTS.load()) mm->ATTrigger.SetEvent();
     // The reference is compared with decode positions, which are in video ticks.
     return mm->AudioToVideoTicks(dts);
   }
   if (st->duration == AV_NOPTS_VALUE) return TSUnset;
   int64_t key = start + st->duration;
-  if (mm->AudioDict->ContainsKey(key)) return TSUnset;
-  mm->AudioDict->AddEndMarker(key);
+  if (mm->AudioDict.ContainsKey(key)) return TSUnset;
+  mm->AudioDict.AddEndMarker(key);
   // The audio thread may wait for a position past the end.
   mm->ATTrigger.SetEvent();
   return mm->AudioToVideoTicks(key);
@@ -288,16 +285,8 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
 
 // The decoder contexts stay for CloseMovie, which frees them once no thread can use them.
 void TFFMpegDecodeThread::releaseAll() {
-  {
-    Lock g(mm->PictureMutex);
-    delete mm->PictureDict;
-    mm->PictureDict = nullptr;
-  }
-  {
-    Lock g(mm->AudioMutex);
-    delete mm->AudioDict;
-    mm->AudioDict = nullptr;
-  }
+  mm->PictureDict.Clear();
+  mm->AudioDict.Clear();
   reorder.Clear();
   if (packet != nullptr) AVProc.av_packet_free(&packet);
   if (frame != nullptr) AVProc.av_frame_free(&frame);

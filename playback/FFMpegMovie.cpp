@@ -42,7 +42,9 @@ TFFMpegMovie::TFFMpegMovie(THRClockSource clock) : movieClock(std::move(clock)) 
   FFMpegApi::avfilter_register_all();
 }
 
-TFFMpegMovie::~TFFMpegMovie() { CloseMovie(); }
+TFFMpegMovie::~TFFMpegMovie() {
+  CloseMovie();
+}
 
 int64_t TFFMpegMovie::CacheBase() {
   constexpr int64_t Limit = int64_t(2) << 30;
@@ -64,7 +66,8 @@ void TFFMpegMovie::OpenMovie(TStream* aStream, const QString& inFilename) {
   fileStream = std::move(owned);
   auto* buffer = static_cast<unsigned char*>(AVProc.av_malloc(IOBufferSize));
   if (buffer == nullptr) throw EFFMpegMemory(QStringLiteral("av_malloc failed: IOBuffer"));
-  anIOContext = AVProc.avio_alloc_context(buffer, IOBufferSize, 0, fileStream.get(), ReadStreamPacket, nullptr, SeekStream);
+  anIOContext =
+      AVProc.avio_alloc_context(buffer, IOBufferSize, 0, fileStream.get(), ReadStreamPacket, nullptr, SeekStream);
   if (anIOContext == nullptr) {
     AVProc.av_free(buffer);
     throw EFFMpegMemory(QStringLiteral("av_malloc failed: IOBuffer"));
@@ -102,7 +105,8 @@ void TFFMpegMovie::openCodec(int index, AVStream*& stream, AVCodecContext*& ctx,
     throw EFFMPeg(QStringLiteral("Can't allocate audio context"));
   }
   int r = AVProc.avcodec_parameters_to_context(ctx, stream->codecpar);
-  if (r < 0) throw EFFMPeg(video ? QStringLiteral("Cannot open Video Codec") : QStringLiteral("Cannot open Audio Codec"), r);
+  if (r < 0)
+    throw EFFMPeg(video ? QStringLiteral("Cannot open Video Codec") : QStringLiteral("Cannot open Audio Codec"), r);
   ctx->pkt_timebase = stream->time_base;
   codec = AVProc.avcodec_find_decoder(ctx->codec_id);
   if (codec == nullptr) {
@@ -112,7 +116,8 @@ void TFFMpegMovie::openCodec(int index, AVStream*& stream, AVCodecContext*& ctx,
   AVDictionary* options = nullptr;
   r = AVProc.avcodec_open2(ctx, codec, &options);
   AVProc.av_dict_free(&options);
-  if (r < 0) throw EFFMPeg(video ? QStringLiteral("Cannot open Video Codec") : QStringLiteral("Cannot open Audio Codec"), r);
+  if (r < 0)
+    throw EFFMPeg(video ? QStringLiteral("Cannot open Video Codec") : QStringLiteral("Cannot open Audio Codec"), r);
 }
 
 int32_t TFFMpegMovie::frameStep(const AVStream* st, int64_t duration) {
@@ -120,7 +125,8 @@ int32_t TFFMpegMovie::frameStep(const AVStream* st, int64_t duration) {
   // No frame count in the container: one frame at the average rate (video) or one codec frame (audio).
   AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
   if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && rate.num > 0 && st->time_base.num > 0)
-    return int32_t(std::max<int64_t>(1, int64_t(st->time_base.den) * rate.den / (int64_t(st->time_base.num) * rate.num)));
+    return int32_t(
+        std::max<int64_t>(1, int64_t(st->time_base.den) * rate.den / (int64_t(st->time_base.num) * rate.num)));
   if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && st->codecpar->frame_size > 0 && st->time_base.num > 0 &&
       st->codecpar->sample_rate > 0)
     return int32_t(std::max<int64_t>(1, int64_t(st->codecpar->frame_size) * st->time_base.den /
@@ -142,28 +148,21 @@ void TFFMpegMovie::OpenPost() {
   // The steps come before the decode thread, which works in them.
   ptsVideoFrameStep = videoStream != nullptr ? frameStep(videoStream, Duration()) : 0;
   ptsAudioFrameStep = audioStream != nullptr ? frameStep(audioStream, audioStream->duration) : 0;
-  if (videoStream != nullptr && ptsVideoFrameStep <= 0) throw EFFMPeg(QStringLiteral("Cannot determine the frame rate"));
+  if (videoStream != nullptr && ptsVideoFrameStep <= 0)
+    throw EFFMPeg(QStringLiteral("Cannot determine the frame rate"));
   if (audioStream != nullptr && ptsAudioFrameStep <= 0) ptsAudioFrameStep = 1;
   if (videoCodecContext == nullptr && audioCodecContext == nullptr) return;
-  PictureDict = new TFrameList;
-  AudioDict = new TPacketList;
   int64_t total = CacheBase();
-  PictureDict->maxSize = ScaleLimit(total, maxPictureCache, 100);
-  AudioDict->maxSize = ScaleLimit(total, maxAudioCache, 100);
+  PictureDict.SetMaxSize(ScaleLimit(total, maxPictureCache, 100));
+  AudioDict.SetMaxSize(ScaleLimit(total, maxAudioCache, 100));
   StartDecodeThread();
 }
 
 void TFFMpegMovie::releaseDecoders() {
   if (videoCodecContext != nullptr) AVProc.avcodec_free_context(&videoCodecContext);
   if (audioCodecContext != nullptr) AVProc.avcodec_free_context(&audioCodecContext);
-  {
-    std::lock_guard<std::recursive_mutex> g(PictureMutex);
-    delete PictureDict;
-    PictureDict = nullptr;
-  }
-  std::lock_guard<std::recursive_mutex> g(AudioMutex);
-  delete AudioDict;
-  AudioDict = nullptr;
+  PictureDict.Clear();
+  AudioDict.Clear();
 }
 
 void TFFMpegMovie::CloseMovie() {
@@ -184,7 +183,7 @@ void TFFMpegMovie::CloseMovie() {
   videoCodec = audioCodec = nullptr;
   videoStreamIndex = audioStreamIndex = -1;
   atEOF = false;
-  requestTS = 0;
+  frameRequest.requestTS = 0;
   ptsVideoFrameStep = 0;
   ptsAudioFrameStep = 0;
   currentTS = 0;
@@ -193,7 +192,7 @@ void TFFMpegMovie::CloseMovie() {
 }
 
 int64_t TFFMpegMovie::effectiveTS() const {
-  int64_t r = requestTS.load();
+  int64_t r = frameRequest.requestTS.load();
   return isSet(r) ? r : currentTS.load();
 }
 
@@ -210,7 +209,9 @@ int64_t TFFMpegMovie::VideoStartTS() const {
   return videoStream->start_time;
 }
 
-int64_t TFFMpegMovie::VideoEndTS() const { return VideoStartTS() + Duration(); }
+int64_t TFFMpegMovie::VideoEndTS() const {
+  return VideoStartTS() + Duration();
+}
 
 int64_t TFFMpegMovie::FrameCount() const {
   if (videoStream == nullptr) return -1;
@@ -224,23 +225,24 @@ float TFFMpegMovie::FrameRate() const {
 }
 
 int64_t TFFMpegMovie::setDecodeSeek(int64_t vts, int64_t ats) {
-  std::lock_guard<std::recursive_mutex> g(DecodeSeekMutex);
+  std::lock_guard g(decodeRequest.lock);
   int64_t v = vts;
-  int64_t nv = notifyVideoTS.load();
+  int64_t nv = decodeRequest.notifyVideoTS.load();
   if (isSet(vts) && nv < v) v = nv;
   if (isSet(ats) && audioStream != nullptr) {
     int64_t f = AudioToVideoTicks(ats);
-    if (f < v || notifyAudioTS.load() < ats) v = f;
+    if (f < v || decodeRequest.notifyAudioTS.load() < ats) v = f;
   }
-  if (!isSet(decodeSeekTS) || atEOF.load() || (isSet(vts) && v != nv)) {
-    if (isSet(v) && videoStream != nullptr && v >= VideoEndTS()) v = VideoEndTS() - ptsVideoFrameStep; // the last picture
-    if (v != decodeSeekTS) {
-      decodeSeekTS = v;
-      lastPostSeekTS = TSUnset;
+  if (!isSet(decodeRequest.seekTS) || atEOF.load() || (isSet(vts) && v != nv)) {
+    if (isSet(v) && videoStream != nullptr && v >= VideoEndTS())
+      v = VideoEndTS() - ptsVideoFrameStep; // the last picture
+    if (v != decodeRequest.seekTS) {
+      decodeRequest.seekTS = v;
+      decodeRequest.lastPostSeekTS = TSUnset;
     }
   }
   if (isSet(v) && decodeThreadRunning.load() && !isDecodeThread()) DTTrigger.SetEvent();
-  return decodeSeekTS;
+  return decodeRequest.seekTS;
 }
 
 int64_t TFFMpegMovie::AudioToVideoTicks(int64_t ats) const {
@@ -250,63 +252,39 @@ int64_t TFFMpegMovie::AudioToVideoTicks(int64_t ats) const {
 }
 
 int64_t TFFMpegMovie::CacheBytes() {
-  std::lock_guard<std::recursive_mutex> p(PictureMutex);
-  std::lock_guard<std::recursive_mutex> a(AudioMutex);
-  return (PictureDict != nullptr ? PictureDict->size : 0) + (AudioDict != nullptr ? AudioDict->size : 0);
+  return PictureDict.Size() + AudioDict.Size();
 }
 
 bool TFFMpegMovie::PruneCache(bool force) {
   constexpr int64_t NoLimit = std::numeric_limits<int64_t>::max();
   if (force) {
-    {
-      std::lock_guard<std::recursive_mutex> g(PictureMutex);
-      if (maxCachePicture == NoLimit && PictureDict != nullptr) PictureDict->maxSize = PictureDict->size;
-    }
-    std::lock_guard<std::recursive_mutex> g(AudioMutex);
-    if (maxCacheAudio == NoLimit && AudioDict != nullptr) AudioDict->maxSize = AudioDict->size;
+    if (maxCachePicture == NoLimit) PictureDict.LimitToSize();
+    if (maxCacheAudio == NoLimit) AudioDict.LimitToSize();
   }
   int64_t before = CacheBytes();
   for (int pass = 0; pass < 3; ++pass) {
-    {
-      std::lock_guard<std::recursive_mutex> g(PictureMutex);
-      if (PictureDict != nullptr) PictureDict->Prune(currentTS.load(), false);
-    }
-    {
-      std::lock_guard<std::recursive_mutex> g(AudioMutex);
-      if (AudioDict != nullptr) AudioDict->Prune(TPacketList::KeepOldest, false);
-    }
+    PictureDict.Prune(currentTS.load(), false);
+    AudioDict.Prune(TPacketList::KeepOldest, false);
     if (!force || CacheBytes() < ScaleLimit(before, 4, 5)) break;
-    std::lock_guard<std::recursive_mutex> p(PictureMutex);
-    std::lock_guard<std::recursive_mutex> a(AudioMutex);
-    if (PictureDict != nullptr) PictureDict->maxSize = ScaleLimit(PictureDict->maxSize, 3, 4);
-    if (AudioDict != nullptr) AudioDict->maxSize = ScaleLimit(AudioDict->maxSize, 3, 4);
+    PictureDict.ScaleMaxSize(3, 4);
+    AudioDict.ScaleMaxSize(3, 4);
   }
   return CacheBytes() == before;
 }
 
 int64_t TFFMpegMovie::GetCacheLimit(TCacheKind kind) {
-  int64_t audio = 0, picture = 0;
-  {
-    std::lock_guard<std::recursive_mutex> g(PictureMutex);
-    if (PictureDict != nullptr) picture = std::max<int64_t>(0, PictureDict->maxSize);
-  }
-  {
-    std::lock_guard<std::recursive_mutex> g(AudioMutex);
-    if (AudioDict != nullptr) audio = std::max<int64_t>(0, AudioDict->maxSize);
-  }
+  int64_t audio = std::max<int64_t>(0, AudioDict.MaxSize());
+  int64_t picture = std::max<int64_t>(0, PictureDict.MaxSize());
   if (kind == ckAudio) return audio;
   if (kind == ckPicture) return picture;
   return int64_t(std::min<__int128>(__int128(audio) + picture, std::numeric_limits<int64_t>::max()));
 }
 
 void TFFMpegMovie::SetCacheLimit(TCacheKind kind, int64_t value) {
-  if (kind == ckPicture) {
-    std::lock_guard<std::recursive_mutex> g(PictureMutex);
-    if (PictureDict != nullptr) PictureDict->maxSize = value;
-  } else if (kind == ckAudio) {
-    std::lock_guard<std::recursive_mutex> g(AudioMutex);
-    if (AudioDict != nullptr) AudioDict->maxSize = value;
-  }
+  if (kind == ckPicture)
+    PictureDict.SetMaxSize(value);
+  else if (kind == ckAudio)
+    AudioDict.SetMaxSize(value);
 }
 
 int TFFMpegMovie::AudioBitsPerSample() const {
@@ -333,6 +311,6 @@ QString TFFMpegMovie::PixelFormatName() const {
 
 void TFFMpegMovie::RefreshTexture(bool andRenderer) {
   std::lock_guard<std::recursive_mutex> g(RenderTextureMutex);
-  dropTexture = true;
-  if (andRenderer) dropRenderer = true;
+  renderRequest.dropTexture = true;
+  if (andRenderer) renderRequest.dropRenderer = true;
 }

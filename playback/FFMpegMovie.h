@@ -10,6 +10,7 @@
 #include "playback/FFMpegApi.h"
 #include "playback/FFMpegTypes.h"
 #include "playback/HRTimer.h"
+#include "playback/MovieRequests.h"
 #include "playback/SDL2.h"
 #include "playback/WakeCounter.h"
 
@@ -101,35 +102,25 @@ public:
   std::atomic<bool> atEOF{false};
   int64_t maxCacheAudio = std::numeric_limits<int64_t>::max();
   int64_t maxCachePicture = std::numeric_limits<int64_t>::max();
-  // Made by the open; the decode thread frees them when it ends (CloseMovie after a failed open).
-  TFrameList* PictureDict = nullptr;
-  TPacketList* AudioDict = nullptr;
+  // The caches, each under its own lock: the decode thread fills them while a movie is open and
+  // empties them when it ends (CloseMovie after a failed open). Their generation counts the
+  // decode thread's seeks: a worker that decodes on its own flushes its decoder when it changed.
+  TFrameList PictureDict;
+  TPacketList AudioDict;
   int32_t ptsVideoFrameStep = 0;
   int32_t ptsAudioFrameStep = 0;
 
   std::atomic<TFFMpegStatus> status{ffsIdle};
-  std::atomic<int64_t> requestTS{TSUnset};
-  int64_t decodeSeekTS = 0;             // under DecodeSeekMutex
-  int64_t lastPostSeekTS = TSUnset;     // under DecodeSeekMutex
-  std::atomic<int64_t> notifyVideoTS{TSUnset};
-  std::atomic<int64_t> notifyAudioTS{TSUnset};
-  std::atomic<int64_t> notifyDecoderTS{TSUnset};
+  TDecodeRequest decodeRequest; // acted on by the decode thread
+  TFrameRequest frameRequest;   // acted on by the video thread
   std::atomic<bool> isPlaying{false};
   std::atomic<float> Speed{1.0f};
-  // Counts the decode thread's seeks: a worker that decodes on its own flushes its decoder when it changed.
-  std::atomic<uint32_t> seekGeneration{0};
 
   // The player's window; the renderer and the texture belong to the video thread.
   SDL_Window* panel = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  // Under RenderTextureMutex: what the player asks of the video thread's drawing.
-  bool forceRedraw = false;
-  bool dropTexture = false;
-  bool dropRenderer = false;
-  bool ScaledTexture = false;
-  TFFMpegFlipMode FlipMode = 0;
-  QMargins reservedSpace;
+  TRenderRequest renderRequest; // under RenderTextureMutex; acted on by the video thread
 
   THRTimer movieClock;
   std::atomic<int64_t> currentTS{0};
@@ -139,7 +130,9 @@ public:
 
   TEvent DTTrigger, VTTrigger;
   TWakeCounter ATTrigger;
-  std::recursive_mutex RenderTextureMutex, FrameSeekMutex, DecodeSeekMutex, PictureMutex, AudioMutex;
+  // Around the window, the renderer, the texture and the render request; the video thread takes it
+  // again for the picture's size while it draws.
+  std::recursive_mutex RenderTextureMutex;
 
   int64_t packetSeek = TSUnset;
   std::unique_ptr<TFFMpegDecodeThread> decodeThread;

@@ -36,6 +36,10 @@ TFFMpegMoviePlayer::TFFMpegMoviePlayer(TComponent* AOwner, TLibraryOpener& opene
   }
   SDLProc.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "2");
   SDLProc.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The software renderer draws into the window's surface, which SDL would otherwise back by an
+  // OpenGL renderer of its own: a GL context on the window the toolkit made, taken up on the video
+  // thread, which crashes inside the GL library on X11. The surface stays a plain shared-memory image.
+  SDLProc.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SetSpeed(1.0f);
   if (auto* parent = dynamic_cast<TWinControl*>(AOwner)) {
     SetParent(parent);
@@ -82,7 +86,7 @@ void TFFMpegMoviePlayer::releaseWindow() {
   mm->texture = nullptr;
   mm->renderer = nullptr;
   mm->panel = nullptr;
-  mm->dropTexture = mm->dropRenderer = false;
+  mm->renderRequest.dropTexture = mm->renderRequest.dropRenderer = false;
 }
 
 void TFFMpegMoviePlayer::OpenMovie(TStream* aStream, const QString& inFilename) {
@@ -114,11 +118,11 @@ void TFFMpegMoviePlayer::OpenMovie(const QString& filename) {
 
 void TFFMpegMoviePlayer::PlayerOpenPost() {
   doStatusCallback(ffsMovie);
-  mm->notifyAudioTS = TSUnset;
-  mm->notifyVideoTS = TSUnset;
-  mm->notifyDecoderTS = TSUnset;
+  mm->decodeRequest.notifyAudioTS = TSUnset;
+  mm->decodeRequest.notifyVideoTS = TSUnset;
+  mm->frameRequest.notifyDecoderTS = TSUnset;
   // A position asked for from here on is the video thread's first request.
-  mm->requestTS = TSUnset;
+  mm->frameRequest.requestTS = TSUnset;
   mm->PlayerStatusCallback = [this](TFFMpegStatus s) { doStatusCallback(s); };
   TFFMpegMovie* movie = mm.get();
   if (mm->videoCodecContext != nullptr) {
@@ -190,9 +194,9 @@ int32_t TFFMpegMoviePlayer::CurrentFrame() const {
 
 void TFFMpegMoviePlayer::SetCurrentFrame(int32_t Value) {
   {
-    Lock g(mm->FrameSeekMutex);
+    std::lock_guard g(mm->frameRequest.lock);
     int64_t ts = int64_t(Value) * mm->ptsVideoFrameStep;
-    if (ts != mm->currentTS.load()) mm->requestTS = ts;
+    if (ts != mm->currentTS.load()) mm->frameRequest.requestTS = ts;
   }
   RedrawMovie();
 }
@@ -220,7 +224,7 @@ void TFFMpegMoviePlayer::SetFlipMode(TFFMpegFlipMode Value) {
   {
     Lock g(mm->RenderTextureMutex);
     fFlip = Value;
-    mm->FlipMode = Value;
+    mm->renderRequest.FlipMode = Value;
   }
   RedrawMovie();
 }
@@ -230,7 +234,7 @@ void TFFMpegMoviePlayer::SetScaledTexture(bool Value) {
   {
     Lock g(mm->RenderTextureMutex);
     fScaledTexture = Value;
-    mm->ScaledTexture = Value;
+    mm->renderRequest.ScaledTexture = Value;
   }
   RefreshTexture(false);
 }
@@ -239,7 +243,7 @@ void TFFMpegMoviePlayer::setReservedSpace(const QMargins& reserve) {
   {
     Lock g(mm->RenderTextureMutex);
     fReservedSpace = reserve;
-    mm->reservedSpace = reserve;
+    mm->renderRequest.reservedSpace = reserve;
   }
   RefreshTexture(true);
 }
@@ -279,7 +283,7 @@ QString TFFMpegMoviePlayer::SupportLibraryInfo() {
 void TFFMpegMoviePlayer::RedrawMovie() {
   {
     Lock g(mm->RenderTextureMutex);
-    mm->forceRedraw = true;
+    mm->renderRequest.forceRedraw = true;
   }
   mm->VTTrigger.SetEvent();
 }
@@ -317,9 +321,12 @@ void TFFMpegMoviePlayer::VisibilityChanged(bool Visible) {
   RedrawMovie();
 }
 
+// The toolkit reports the old window's end (id 0) and the new window's start: the SDL window goes
+// with the old one, and a new one is bound to the new.
 void TFFMpegMoviePlayer::OnHandleRecreated() {
   if (!mm || fBinding) return;
   releaseWindow();
+  if (CurrentHandle() == 0) return;
   bindWindow();
   RedrawMovie();
 }
@@ -333,17 +340,23 @@ QImage TFFMpegMoviePlayer::CopyLastFrame() {
   QMargins r = reservedSpace();
   QRect target(r.left() + (d.aWidth - d.bWidth) / 2, r.top() + (d.aHeight - d.bHeight) / 2, d.bWidth, d.bHeight);
   if (target.isEmpty() || !image.rect().contains(target)) return image;
-  Lock g(mm->PictureMutex);
-  AVFrame* f = mm->PictureDict != nullptr ? mm->PictureDict->GetItem(mm->lastPresentedPTS.load()) : nullptr;
+  AVFrame* f = AVProc.av_frame_alloc();
   if (f == nullptr) return image;
+  if (!videoThread->RefPresented(f)) {
+    AVProc.av_frame_free(&f);
+    return image;
+  }
   SwsContext* sws = AVProc.sws_getContext(f->width, f->height, AVPixelFormat(f->format), target.width(),
                                           target.height(), AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
-  if (sws == nullptr) return image;
   QImage picture(target.size(), QImage::Format_RGB32);
-  uint8_t* planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
-  int pitches[4] = {int(picture.bytesPerLine()), 0, 0, 0};
-  AVProc.sws_scale(sws, f->data, f->linesize, 0, f->height, planes, pitches);
-  AVProc.sws_freeContext(sws);
+  picture.fill(Qt::black);
+  if (sws != nullptr) {
+    uint8_t* planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
+    int pitches[4] = {int(picture.bytesPerLine()), 0, 0, 0};
+    AVProc.sws_scale(sws, f->data, f->linesize, 0, f->height, planes, pitches);
+    AVProc.sws_freeContext(sws);
+  }
+  AVProc.av_frame_free(&f);
   picture = picture.mirrored(fFlip & flipHorizontally, fFlip & flipVertically);
   for (int y = 0; y < picture.height(); ++y)
     std::memcpy(image.scanLine(target.top() + y) + target.left() * 4, picture.constScanLine(y),

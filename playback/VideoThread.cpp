@@ -9,9 +9,13 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 constexpr uint32_t MissingPictureWaitMs = 125;
 
-void logText(int level, const QString& text) { AVProc.av_log(nullptr, level, "%s\n", text.toUtf8().constData()); }
+void logText(int level, const QString& text) {
+  AVProc.av_log(nullptr, level, "%s\n", text.toUtf8().constData());
+}
 
-QString sdlError() { return QString::fromUtf8(SDLProc.SDL_GetError()); }
+QString sdlError() {
+  return QString::fromUtf8(SDLProc.SDL_GetError());
+}
 
 } // namespace
 
@@ -20,6 +24,12 @@ TFFMpegVideoThread::TFFMpegVideoThread(TFFMpegMovie* movie) : TFFMpegThread(movi
 TFFMpegVideoThread::~TFFMpegVideoThread() {
   ShutdownThread();
   if (picture != nullptr) AVProc.av_frame_free(&picture);
+  if (presented != nullptr) AVProc.av_frame_free(&presented);
+}
+
+bool TFFMpegVideoThread::RefPresented(AVFrame* into) {
+  std::lock_guard<std::mutex> g(presentedLock);
+  return presented != nullptr && presented->buf[0] != nullptr && AVProc.av_frame_ref(into, presented) == 0;
 }
 
 int64_t TFFMpegVideoThread::clockPosition() {
@@ -41,7 +51,9 @@ void TFFMpegVideoThread::RebaseClock() {
   mm->movieClock.resetClock(now - PositionClockTime());
 }
 
-void TFFMpegVideoThread::NextFrameTime() { mm->currentNow = mm->movieClock.timeZero() + PositionClockTime(); }
+void TFFMpegVideoThread::NextFrameTime() {
+  mm->currentNow = mm->movieClock.timeZero() + PositionClockTime();
+}
 
 void TFFMpegVideoThread::SetPlaying(bool value) {
   mm->isPlaying = value;
@@ -50,7 +62,7 @@ void TFFMpegVideoThread::SetPlaying(bool value) {
     RebaseClock();
     {
       Lock g(mm->RenderTextureMutex);
-      mm->forceRedraw = true;
+      mm->renderRequest.forceRedraw = true;
     }
     mm->VTTrigger.SetEvent();
   }
@@ -69,7 +81,7 @@ TDoubleSize TFFMpegVideoThread::ComputeDimensions() {
   int w = 0, h = 0;
   if (mm->panel != nullptr) SDLProc.SDL_GetWindowSize(mm->panel, &w, &h);
   Lock g(mm->RenderTextureMutex);
-  const QMargins& r = mm->reservedSpace;
+  const QMargins& r = mm->renderRequest.reservedSpace;
   d.aWidth = std::max(0, w - r.left() - r.right());
   d.aHeight = std::max(0, h - r.top() - r.bottom());
   d.bHeight = d.aHeight;
@@ -78,7 +90,7 @@ TDoubleSize TFFMpegVideoThread::ComputeDimensions() {
     d.bWidth = d.aWidth;
     d.bHeight = int(std::trunc(d.bWidth / aspect)) & ~1;
   }
-  if (mm->ScaledTexture) {
+  if (mm->renderRequest.ScaledTexture) {
     d.aWidth &= ~3;
     d.aHeight &= ~3;
     d.bWidth &= ~3;
@@ -88,15 +100,15 @@ TDoubleSize TFFMpegVideoThread::ComputeDimensions() {
 }
 
 bool TFFMpegVideoThread::ensureRenderer() {
-  if (mm->dropRenderer || mm->dropTexture) {
+  if (mm->renderRequest.dropRenderer || mm->renderRequest.dropTexture) {
     if (mm->texture != nullptr) SDLProc.SDL_DestroyTexture(mm->texture);
     mm->texture = nullptr;
-    mm->dropTexture = false;
+    mm->renderRequest.dropTexture = false;
   }
-  if (mm->dropRenderer) {
+  if (mm->renderRequest.dropRenderer) {
     if (mm->renderer != nullptr) SDLProc.SDL_DestroyRenderer(mm->renderer);
     mm->renderer = nullptr;
-    mm->dropRenderer = false;
+    mm->renderRequest.dropRenderer = false;
   }
   if (mm->renderer != nullptr) return true;
   if (mm->panel == nullptr) return false;
@@ -107,9 +119,9 @@ bool TFFMpegVideoThread::ensureRenderer() {
   }
   SDL_RendererInfo info{};
   if (mm->renderer != nullptr && SDLProc.SDL_GetRendererInfo(mm->renderer, &info) == 0)
-    logText(AV_LOG_ERROR, Format("Render is: %s; flags: %4x; formats: %d; max %d x %d",
-                                 {info.name, info.flags, info.num_texture_formats, info.max_texture_width,
-                                  info.max_texture_height}));
+    logText(AV_LOG_ERROR,
+            Format("Render is: %s; flags: %4x; formats: %d; max %d x %d",
+                   {info.name, info.flags, info.num_texture_formats, info.max_texture_width, info.max_texture_height}));
   return mm->renderer != nullptr;
 }
 
@@ -134,22 +146,22 @@ void TFFMpegVideoThread::Execute() {
     int64_t lastReported = -1;
     {
       Lock g(mm->RenderTextureMutex);
-      mm->forceRedraw = true;
+      mm->renderRequest.forceRedraw = true;
     }
     while (!Terminated()) {
       bool seeked = false;
       {
-        Lock g(mm->FrameSeekMutex);
+        std::lock_guard g(mm->frameRequest.lock);
         if (mm->isPlaying) {
           int64_t clock = clockPosition();
           // Late: jump to the clock's position instead of showing every picture.
           if (mm->currentTS + step < clock) mm->currentTS = std::max(start, clock / step * step);
           if (mm->currentTS > last) mm->currentTS = last;
         }
-        int64_t r = mm->requestTS.load();
+        int64_t r = mm->frameRequest.requestTS.load();
         if (isSet(r)) {
           mm->currentTS = std::clamp(r, start, last);
-          mm->requestTS = TSUnset;
+          mm->frameRequest.requestTS = TSUnset;
           seeked = true;
         }
       }
@@ -158,23 +170,23 @@ void TFFMpegVideoThread::Execute() {
         bool redraw;
         {
           Lock g(mm->RenderTextureMutex);
-          redraw = mm->forceRedraw;
+          redraw = mm->renderRequest.forceRedraw;
         }
         if (redraw && isSet(mm->lastPresentedPTS.load())) {
-          Lock g(mm->FrameSeekMutex);
-          if (mm->requestTS.load() >= end) mm->requestTS = mm->lastPresentedPTS.load();
+          std::lock_guard g(mm->frameRequest.lock);
+          if (mm->frameRequest.requestTS.load() >= end) mm->frameRequest.requestTS = mm->lastPresentedPTS.load();
         }
         continue;
       }
-      mm->notifyVideoTS = TSUnset;
+      mm->decodeRequest.notifyVideoTS = TSUnset;
       bool show;
       {
         Lock g(mm->RenderTextureMutex);
-        show = picture->pts != mm->lastPresentedPTS.load() || mm->forceRedraw;
+        show = picture->pts != mm->lastPresentedPTS.load() || mm->renderRequest.forceRedraw;
       }
       if (show) Draw(picture);
       if (mm->isPlaying) {
-        if (mm->notifyDecoderTS.load() < mm->lastPresentedPTS.load()) mm->DTTrigger.SetEvent();
+        if (mm->frameRequest.notifyDecoderTS.load() < mm->lastPresentedPTS.load()) mm->DTTrigger.SetEvent();
         int64_t due = mm->currentNow.load();
         int64_t wait = due - mm->movieClock.now();
         if (wait > 0) {
@@ -200,7 +212,7 @@ void TFFMpegVideoThread::Execute() {
       }
       bool atEnd;
       {
-        Lock g(mm->FrameSeekMutex);
+        std::lock_guard g(mm->frameRequest.lock);
         mm->currentTS += step;
         NextFrameTime();
         atEnd = mm->currentTS.load() >= end;
@@ -223,19 +235,11 @@ void TFFMpegVideoThread::Execute() {
 AVFrame* TFFMpegVideoThread::FindPicture() {
   for (;;) {
     int64_t ts = mm->currentTS.load();
-    {
-      Lock g(mm->PictureMutex);
-      AVFrame* f = mm->PictureDict != nullptr ? mm->PictureDict->GetItem(ts) : nullptr;
-      if (f != nullptr) {
-        // Our own reference: the decode thread may prune the cache while we draw.
-        if (picture == nullptr) picture = AVProc.av_frame_alloc();
-        if (picture == nullptr) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
-        AVProc.av_frame_unref(picture);
-        if (AVProc.av_frame_ref(picture, f) == 0) return picture;
-        return nullptr;
-      }
-    }
-    mm->notifyVideoTS = ts;
+    if (picture == nullptr) picture = AVProc.av_frame_alloc();
+    if (picture == nullptr) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
+    // Our own reference: the decode thread may prune the cache while we draw.
+    if (mm->PictureDict.RefItem(ts, picture)) return picture;
+    mm->decodeRequest.notifyVideoTS = ts;
     mm->setDecodeSeek(ts, TSUnset);
     if (Terminated()) return nullptr;
     amWaiting = true;
@@ -244,7 +248,7 @@ AVFrame* TFFMpegVideoThread::FindPicture() {
     if (w == wrTimeout && mm->isPlaying) return nullptr; // this position is skipped
     mm->VTTrigger.ResetEvent();
     if (Terminated()) return nullptr;
-    int64_t r = mm->requestTS.load();
+    int64_t r = mm->frameRequest.requestTS.load();
     if (isSet(r) && r != ts) return nullptr;
   }
 }
@@ -254,12 +258,12 @@ void TFFMpegVideoThread::Draw(const AVFrame* pic) {
   Lock g(mm->RenderTextureMutex);
   if (!ensureRenderer()) return;
   TDoubleSize d = ComputeDimensions();
-  SDL_Rect target{mm->reservedSpace.left() + (d.aWidth - d.bWidth) / 2, mm->reservedSpace.top() + (d.aHeight - d.bHeight) / 2,
-                  d.bWidth, d.bHeight};
+  SDL_Rect target{mm->renderRequest.reservedSpace.left() + (d.aWidth - d.bWidth) / 2,
+                  mm->renderRequest.reservedSpace.top() + (d.aHeight - d.bHeight) / 2, d.bWidth, d.bHeight};
   SDLProc.SDL_SetRenderDrawColor(mm->renderer, 0, 0, 0, 255);
   SDLProc.SDL_RenderClear(mm->renderer);
-  int tw = mm->ScaledTexture ? d.bWidth : pic->width;
-  int th = mm->ScaledTexture ? d.bHeight : pic->height;
+  int tw = mm->renderRequest.ScaledTexture ? d.bWidth : pic->width;
+  int th = mm->renderRequest.ScaledTexture ? d.bHeight : pic->height;
   int qw = 0, qh = 0;
   if (mm->texture != nullptr && SDLProc.SDL_QueryTexture(mm->texture, nullptr, nullptr, &qw, &qh) == 0 &&
       (qw != tw || qh != th)) {
@@ -275,9 +279,9 @@ void TFFMpegVideoThread::Draw(const AVFrame* pic) {
     }
     SDLProc.SDL_SetTextureBlendMode(mm->texture, SDL_BLENDMODE_NONE);
   }
-  if (mm->ScaledTexture || pic->format != AV_PIX_FMT_YUV420P) {
-    mm->swsContext = AVProc.sws_getCachedContext(mm->swsContext, pic->width, pic->height, AVPixelFormat(pic->format), tw, th,
-                                                 AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  if (mm->renderRequest.ScaledTexture || pic->format != AV_PIX_FMT_YUV420P) {
+    mm->swsContext = AVProc.sws_getCachedContext(mm->swsContext, pic->width, pic->height, AVPixelFormat(pic->format),
+                                                 tw, th, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     void* pixels = nullptr;
     int pitch = 0;
     if (mm->swsContext != nullptr && SDLProc.SDL_LockTexture(mm->texture, nullptr, &pixels, &pitch) == 0) {
@@ -295,19 +299,30 @@ void TFFMpegVideoThread::Draw(const AVFrame* pic) {
     SDLProc.SDL_UpdateYUVTexture(mm->texture, nullptr, pic->data[0], pic->linesize[0], pic->data[1], pic->linesize[1],
                                  pic->data[2], pic->linesize[2]);
   }
-  int r = mm->FlipMode != 0
-              ? SDLProc.SDL_RenderCopyEx(mm->renderer, mm->texture, nullptr, &target, 0, nullptr, SDL_RendererFlip(mm->FlipMode))
+  int r = mm->renderRequest.FlipMode != 0
+              ? SDLProc.SDL_RenderCopyEx(mm->renderer, mm->texture, nullptr, &target, 0, nullptr,
+                                         SDL_RendererFlip(mm->renderRequest.FlipMode))
               : SDLProc.SDL_RenderCopy(mm->renderer, mm->texture, nullptr, &target);
   if (r != 0) {
     logText(AV_LOG_INFO, sdlError());
     // Make the renderer again for the next picture.
-    mm->dropRenderer = true;
+    mm->renderRequest.dropRenderer = true;
   }
 }
 
 void TFFMpegVideoThread::Present(const AVFrame* pic) {
-  Lock g(mm->RenderTextureMutex);
-  if (mm->renderer != nullptr) SDLProc.SDL_RenderPresent(mm->renderer);
+  {
+    Lock g(mm->RenderTextureMutex);
+    if (mm->renderer != nullptr) SDLProc.SDL_RenderPresent(mm->renderer);
+    mm->renderRequest.forceRedraw = false;
+  }
+  {
+    std::lock_guard<std::mutex> p(presentedLock);
+    if (presented == nullptr) presented = AVProc.av_frame_alloc();
+    if (presented == nullptr) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
+    AVProc.av_frame_unref(presented);
+    if (AVProc.av_frame_ref(presented, pic) < 0) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
+  }
+  // Last: whoever sees the position presented finds its picture.
   mm->lastPresentedPTS = pic->pts;
-  mm->forceRedraw = false;
 }

@@ -7,6 +7,8 @@
 
 #include "playback/FFMpegThread.h"
 
+#include <mutex>
+
 class TFFMpegVideoThread : public TFFMpegThread {
 public:
   explicit TFFMpegVideoThread(TFFMpegMovie* movie);
@@ -16,6 +18,9 @@ public:
   void SetPlaying(bool value);
   // The usable size of the window less the reserved margins, and the size the picture gets in it.
   TDoubleSize ComputeDimensions();
+
+  // Makes into a reference to the picture presented last; false when none was.
+  bool RefPresented(AVFrame* into);
 
   std::atomic<bool> amWaiting{false};
 
@@ -34,4 +39,6 @@ private:
   int64_t clockPosition();
 
   AVFrame* picture = nullptr; // our own reference to the picture shown
+  std::mutex presentedLock;
+  AVFrame* presented = nullptr; // under presentedLock: a reference to the picture presented last
 };

@@ -806,6 +806,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireLayout(*Form);
   WireViewer(*Form);
   WireInformation(*Form);
+  WirePlayer(*Form);
   WireSettings(*Form);
   WireStats(*Form);
   WireClose(*Form);

@@ -16,6 +16,7 @@ void WireChrome(TfVelmora& Form);      // the page switch
 void WireLayout(TfVelmora& Form);      // the tile templates and the panel layout
 void WireViewer(TfVelmora& Form);      // the current item, the trackers
 void WireInformation(TfVelmora& Form); // the information views
+void WirePlayer(TfVelmora& Form);      // the movie player's options
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands
 void WireStats(TfVelmora& Form);       // the usage counters
 void WireClose(TfVelmora& Form);       // closing

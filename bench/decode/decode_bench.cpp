@@ -33,10 +33,7 @@ void makeClip() {
   if (std::system(cmd.c_str()) != 0) throw std::runtime_error("cannot make the clip with ffmpeg");
 }
 
-int cached(TFFMpegMovie& m) {
-  std::lock_guard<std::recursive_mutex> g(m.PictureMutex);
-  return m.PictureDict != nullptr ? m.PictureDict->Count() : 0;
-}
+int cached(TFFMpegMovie& m) { return m.PictureDict.Count(); }
 
 void BM_MovieObject(benchmark::State& state) {
   makeClip();

@@ -26,6 +26,11 @@ uintptr_t TNativeWindowControl::NativeHandle() {
   return w != nullptr ? uintptr_t(w->winId()) : 0;
 }
 
+uintptr_t TNativeWindowControl::CurrentHandle() const {
+  QWidget* w = WidgetOf(this);
+  return w != nullptr ? uintptr_t(w->internalWinId()) : 0;
+}
+
 QSize TNativeWindowControl::DeviceSize() const {
   QWidget* w = WidgetOf(this);
   if (w == nullptr) return QSize(Width(), Height());

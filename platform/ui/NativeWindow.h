@@ -14,6 +14,8 @@ public:
 
   // The native window's id, the window made on first use; 0 where the platform has none.
   uintptr_t NativeHandle();
+  // The native window's id as it stands, 0 while there is none; makes nothing.
+  uintptr_t CurrentHandle() const;
   // The client size in device pixels.
   QSize DeviceSize() const;
 

@@ -1,5 +1,6 @@
-// Included by the UI test programs: one application object on the offscreen platform, and a
-// failure inside a handler reported as a test failure instead of a message box.
+// Included by the UI test programs: one application object on the offscreen platform (or the one
+// VELMORA_TEST_PLATFORM names), and a failure inside a handler reported as a test failure instead
+// of a message box.
 #pragma once
 
 #include "platform/ui/Forms.h"
@@ -14,7 +15,8 @@
 class UiTestEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platform = qgetenv("VELMORA_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     static int argc = 1;
     static char name[] = "velmora_test";
     static char* argv[] = {name, nullptr};
@@ -30,7 +32,8 @@ inline const auto* const kUiTestEnvironment = ::testing::AddGlobalTestEnvironmen
 template <class F> bool ProcessUntil(F Done, int Ms = 5000) {
   QElapsedTimer t;
   t.start();
-  while (!Done() && t.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (!Done() && t.elapsed() < Ms)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return Done();
 }
 

@@ -22,7 +22,8 @@ AVPacket* packet(int64_t dts, int size, int64_t duration = 10) {
 }
 
 void fill(TPacketList& list, std::initializer_list<int64_t> keys, int size = 100) {
-  for (int64_t k : keys) list.Add(k, packet(k, size));
+  for (int64_t k : keys)
+    list.Add(k, packet(k, size));
 }
 
 // A 16×16 picture in 4:2:0: 384 bytes.
@@ -38,12 +39,6 @@ AVFrame* frame(int64_t pts, int64_t duration = 10) {
   return f;
 }
 
-std::vector<int64_t> keys(const TPacketList& list) {
-  std::vector<int64_t> k;
-  for (int i = 0; i < list.Count(); ++i) k.push_back(list[i]->dts);
-  return k;
-}
-
 } // namespace
 
 TEST_F(FFmpeg, PacketListLookups) {
@@ -52,32 +47,72 @@ TEST_F(FFmpeg, PacketListLookups) {
   EXPECT_EQ(empty.HighestBefore(0, 100), -1);
   TPacketList list;
   fill(list, {20, 0, 10}); // kept sorted whatever the order of adding
-  EXPECT_EQ(keys(list), (std::vector<int64_t>{0, 10, 20}));
-  EXPECT_EQ(list.size, 300);
+  EXPECT_EQ(list.Keys(), (std::vector<int64_t>{0, 10, 20}));
+  EXPECT_EQ(list.Size(), 300);
 
-  struct { int64_t key; int index; } find[] = {{10, 1}, {15, 2}, {30, 3}, {-5, 0}};
-  for (auto& c : find) EXPECT_EQ(list.FindIndex(c.key), c.index) << c.key;
+  struct {
+    int64_t key;
+    int index;
+  } find[] = {{10, 1}, {15, 2}, {30, 3}, {-5, 0}};
+  for (auto& c : find)
+    EXPECT_EQ(list.FindIndex(c.key), c.index) << c.key;
 
-  struct { int64_t low, high, result; } before[] = {{5, 15, 10}, {5, 20, -1}, {-10, 25, 20}, {11, 15, -1}};
-  for (auto& c : before) EXPECT_EQ(list.HighestBefore(c.low, c.high), c.result) << c.low << ".." << c.high;
+  struct {
+    int64_t low, high, result;
+  } before[] = {{5, 15, 10}, {5, 20, -1}, {-10, 25, 20}, {11, 15, -1}};
+  for (auto& c : before)
+    EXPECT_EQ(list.HighestBefore(c.low, c.high), c.result) << c.low << ".." << c.high;
 
-  AVPacket* p = nullptr;
-  ASSERT_TRUE(list.TryGetValue(15, p));
-  EXPECT_EQ(p->dts, 20);
-  EXPECT_FALSE(list.TryGetValue(30, p));
-  EXPECT_EQ(p, nullptr);
+  // A reader gets a reference of its own, which outlives the entry.
+  AVPacket* p = list.RefItem(10);
+  ASSERT_NE(p, nullptr);
+  list.Remove(10);
+  EXPECT_EQ(p->dts, 10);
+  EXPECT_EQ(p->size, 100);
+  AVProc.av_packet_free(&p);
+  EXPECT_EQ(list.RefItem(30), nullptr);
+  list.Add(10, packet(10, 100));
 
   // A packet spans its duration; another one at the same dts replaces it.
   EXPECT_TRUE(list.ContainsKey(10));
   EXPECT_FALSE(list.ContainsKey(15)); // the lookup place is the packet at 20
   list.Add(10, packet(10, 50));
   EXPECT_EQ(list.Count(), 3);
-  EXPECT_EQ(list.size, 250);
+  EXPECT_EQ(list.Size(), 250);
   list.Remove(11);
   EXPECT_EQ(list.Count(), 3);
   list.Remove(10);
-  EXPECT_EQ(keys(list), (std::vector<int64_t>{0, 20}));
-  EXPECT_EQ(list.size, 200);
+  EXPECT_EQ(list.Keys(), (std::vector<int64_t>{0, 20}));
+  EXPECT_EQ(list.Size(), 200);
+
+  // Taking a packet hands it over: it leaves the list and its bytes with it.
+  EXPECT_EQ(list.Take(15), nullptr);
+  AVPacket* taken = list.Take(20);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->dts, 20);
+  EXPECT_EQ(list.Keys(), (std::vector<int64_t>{0}));
+  EXPECT_EQ(list.Size(), 100);
+  AVProc.av_packet_free(&taken);
+}
+
+TEST_F(FFmpeg, PacketRunsAndTheEndMarker) {
+  TPacketList list;
+  fill(list, {0, 10, 20, 40});
+  // 0, 10 and 20 follow each other; 30 is the first gap. A position is found at a packet's start only.
+  struct {
+    int64_t from, end;
+  } runs[] = {{0, 30}, {10, 30}, {15, 15}, {30, 30}, {40, 50}, {-5, -5}};
+  for (auto& c : runs)
+    EXPECT_EQ(list.EndOfRun(c.from), c.end) << c.from;
+  EXPECT_FALSE(list.EndMarkedBy(1000)); // no marker yet
+  list.AddEndMarker(50);
+  EXPECT_EQ(list.EndOfRun(40), 50); // a marker has no duration: the run ends at it
+  EXPECT_FALSE(list.EndMarkedBy(49));
+  EXPECT_TRUE(list.EndMarkedBy(50));
+  AVPacket* marker = list.RefItem(50);
+  ASSERT_NE(marker, nullptr);
+  EXPECT_TRUE(TPacketList::isEndMarker(marker));
+  AVProc.av_packet_free(&marker);
 }
 
 TEST_F(FFmpeg, AudioPacketsAreStoredOnceByTheirDts) {
@@ -93,8 +128,8 @@ TEST_F(FFmpeg, AudioPacketsAreStoredOnceByTheirDts) {
   AVPacket* again = audio(10);
   EXPECT_FALSE(list.AddIfMissing(again));
   AVProc.av_packet_free(&again);
-  EXPECT_EQ(keys(list), (std::vector<int64_t>{0, 10}));
-  EXPECT_EQ(list.size, 200);
+  EXPECT_EQ(list.Keys(), (std::vector<int64_t>{0, 10}));
+  EXPECT_EQ(list.Size(), 200);
 }
 
 TEST_F(FFmpeg, FrameListFindsThePictureWhoseSpanHoldsThePosition) {
@@ -104,11 +139,15 @@ TEST_F(FFmpeg, FrameListFindsThePictureWhoseSpanHoldsThePosition) {
     list.Add(f); // the list keeps its own reference
     AVProc.av_frame_free(&f);
   }
-  EXPECT_EQ(list.size, 3 * 384);
-  struct { int64_t pts, found; } cases[] = {{1000, 1000}, {1005, 1000}, {1019, 1010}, {1029, 1020}, {1030, -1}, {0, -1}, {999, -1}};
+  EXPECT_EQ(list.Size(), 3 * 384);
+  struct {
+    int64_t pts, found;
+  } cases[] = {{1000, 1000}, {1005, 1000}, {1019, 1010}, {1029, 1020}, {1030, -1}, {0, -1}, {999, -1}};
+  AVFrame* shown = AVProc.av_frame_alloc();
   for (auto& c : cases) {
-    AVFrame* f = list.GetItem(c.pts);
-    EXPECT_EQ(f != nullptr ? f->pts : -1, c.found) << c.pts;
+    bool found = list.RefItem(c.pts, shown);
+    EXPECT_EQ(found ? shown->pts : -1, c.found) << c.pts;
+    AVProc.av_frame_unref(shown);
   }
   // A picture without a duration spans its own position only.
   AVFrame* f = frame(2000, 0);
@@ -116,7 +155,13 @@ TEST_F(FFmpeg, FrameListFindsThePictureWhoseSpanHoldsThePosition) {
   AVProc.av_frame_free(&f);
   EXPECT_TRUE(list.ContainsKey(2000));
   EXPECT_FALSE(list.ContainsKey(2001));
-  EXPECT_EQ(FrameCompare(list.GetItem(2000), 1990), -10);
+  ASSERT_TRUE(list.RefItem(2000, shown));
+  EXPECT_EQ(FrameCompare(shown, 1990), -10);
+  // The reference stays good when the list lets the picture go.
+  list.Clear();
+  EXPECT_EQ(shown->pts, 2000);
+  EXPECT_NE(shown->data[0], nullptr);
+  AVProc.av_frame_free(&shown);
 }
 
 TEST_F(FFmpeg, PruningKeepsTheEntriesNearestThePosition) {
@@ -141,11 +186,11 @@ TEST_F(FFmpeg, PruningKeepsTheEntriesNearestThePosition) {
   for (const Case& c : cases) {
     TPacketList list;
     fill(list, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90});
-    list.maxSize = c.maxSize;
+    list.SetMaxSize(c.maxSize);
     bool changed = list.Prune(c.preserve, c.force);
-    EXPECT_EQ(keys(list), c.kept) << c.preserve << " " << c.maxSize;
+    EXPECT_EQ(list.Keys(), c.kept) << c.preserve << " " << c.maxSize;
     EXPECT_EQ(changed, c.kept.size() != 10);
-    EXPECT_EQ(list.size, int64_t(c.kept.size()) * 100);
+    EXPECT_EQ(list.Size(), int64_t(c.kept.size()) * 100);
   }
   TPacketList empty;
   EXPECT_FALSE(empty.Prune(0, true));

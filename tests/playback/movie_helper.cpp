@@ -2,7 +2,9 @@
 
 #include "platform/rtl/Streams.h"
 
-QString FixturePath(const QString& name) { return QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/media/") + name; }
+QString FixturePath(const QString& name) {
+  return QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/media/") + name;
+}
 
 QByteArray FixtureBytes(const QString& name) {
   return ReadFileBytes(FixturePath(name), 1 << 20);
@@ -56,12 +58,12 @@ TVideoRunner::~TVideoRunner() {
 
 void TVideoRunner::RequestFrame(int64_t frame) {
   {
-    std::lock_guard<std::recursive_mutex> g(fMovie.FrameSeekMutex);
-    fMovie.requestTS = fMovie.VideoStartTS() + frame * fMovie.ptsVideoFrameStep;
+    std::lock_guard g(fMovie.frameRequest.lock);
+    fMovie.frameRequest.requestTS = fMovie.VideoStartTS() + frame * fMovie.ptsVideoFrameStep;
   }
   {
     std::lock_guard<std::recursive_mutex> g(fMovie.RenderTextureMutex);
-    fMovie.forceRedraw = true;
+    fMovie.renderRequest.forceRedraw = true;
   }
   fMovie.VTTrigger.SetEvent();
 }

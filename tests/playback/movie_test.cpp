@@ -1,6 +1,7 @@
 // The movie object on its decode thread, and with a video thread: opened from streams, played
 // to its end, seeked and stepped, and the error texts of bad input.
 #include "movie_helper.h"
+#include "playback/DecodeThread.h"
 
 #include "foundation/files/QVFImageFile.h"
 #include "foundation/trace/StackTrace.h"
@@ -17,19 +18,18 @@ namespace {
 using namespace std::chrono_literals;
 
 int cachedPictures(TFFMpegMovie& m) {
-  std::lock_guard<std::recursive_mutex> g(m.PictureMutex);
-  return m.PictureDict != nullptr ? m.PictureDict->Count() : -1;
+  return m.PictureDict.Count();
 }
 
 // The decoder gives its last pictures after it reported the end of the container.
 int cachedPicturesWhenComplete(TFFMpegMovie& m, int expected) {
-  for (int i = 0; i < 200 && cachedPictures(m) < expected; ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 200 && cachedPictures(m) < expected; ++i)
+    std::this_thread::sleep_for(10ms);
   return cachedPictures(m);
 }
 
 int cachedPackets(TFFMpegMovie& m) {
-  std::lock_guard<std::recursive_mutex> g(m.AudioMutex);
-  return m.AudioDict != nullptr ? m.AudioDict->Count() : -1;
+  return m.AudioDict.Count();
 }
 
 QString openError(TFFMpegMovie& m, const QByteArray& bytes) {
@@ -87,7 +87,8 @@ TEST(Movie, OpensEveryFixtureAndDecodesItIntoTheCaches) {
       EXPECT_EQ(cachedPackets(movie), movie.audioStream->nb_frames + 1);
     }
     movie.CloseMovie();
-    EXPECT_EQ(movie.PictureDict, nullptr);
+    EXPECT_EQ(cachedPictures(movie), 0);
+    EXPECT_EQ(cachedPackets(movie), 0);
     EXPECT_EQ(movie.videoCodecContext, nullptr);
   }
 }
@@ -106,7 +107,7 @@ TEST(Movie, SoundWithoutPicturesOpensWithoutVideo) {
   EXPECT_GT(cachedPackets(movie), 10);
   EXPECT_EQ(cachedPictures(movie), 0);
   // A position asked for by the sound alone is in audio ticks.
-  movie.notifyAudioTS = 22050;
+  movie.decodeRequest.notifyAudioTS = 22050;
   EXPECT_EQ(movie.setDecodeSeek(TSUnset, 22050), 22050);
 }
 
@@ -164,7 +165,8 @@ TEST(Movie, OpensFromAContainerEntryStream) {
       TVideoRunner video(movie);
       ASSERT_TRUE(log.WaitFor(ffsFrame));
       video.RequestFrame(37);
-      ASSERT_TRUE(log.WaitFor([&](TFFMpegStatus s) { return s == ffsFrame && movie.lastPresentedPTS.load() == 37 * 512; }));
+      ASSERT_TRUE(
+          log.WaitFor([&](TFFMpegStatus s) { return s == ffsFrame && movie.lastPresentedPTS.load() == 37 * 512; }));
     }
     try {
       movie.OpenMovie(container.openStream("readme.txt", oaCreateNever).release(), "readme");
@@ -189,19 +191,21 @@ TEST(Movie, ForcedPruningLowersTheLimitsToWhatIsHeld) {
   EXPECT_LE(movie.GetCacheLimit(ckBoth), before);
   EXPECT_EQ(movie.GetCacheLimit(ckBoth), movie.GetCacheLimit(ckAudio) + movie.GetCacheLimit(ckPicture));
   // The pictures kept are those nearest the position shown, the first one.
-  std::lock_guard<std::recursive_mutex> g(movie.PictureMutex);
-  ASSERT_GT(movie.PictureDict->Count(), 0);
-  EXPECT_EQ((*movie.PictureDict)[0]->pts, 0);
+  const std::vector<int64_t> kept = movie.PictureDict.Keys();
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(kept.front(), 0);
 }
 
 TEST(Movie, SetDecodeSeekTable) {
   TFFMpegMovie movie;
   movie.OpenMovie(new TMemoryStream(FixtureBytes("h264_aac_25fps.mp4")), "clip");
   const int64_t step = movie.ptsVideoFrameStep, end = movie.VideoEndTS();
+  // Without the decode thread, which would take the positions asked for.
+  movie.decodeThread->Terminate();
+  movie.DTTrigger.SetEvent();
+  movie.decodeThread->ShutdownThread();
   {
-    // The decode thread may not take the position meanwhile: keep it away from the lock.
-    std::lock_guard<std::recursive_mutex> g(movie.DecodeSeekMutex);
-    movie.decodeSeekTS = TSUnset;
+    movie.decodeRequest.seekTS = TSUnset;
     struct Case {
       int64_t vts, ats, notifyVideo, notifyAudio, result;
     };
@@ -214,18 +218,18 @@ TEST(Movie, SetDecodeSeekTable) {
         {30 * step, 44100, 30 * step, 44100, 12800},
     };
     for (const Case& c : cases) {
-      movie.decodeSeekTS = TSUnset;
-      movie.notifyVideoTS = c.notifyVideo;
-      movie.notifyAudioTS = c.notifyAudio;
+      movie.decodeRequest.seekTS = TSUnset;
+      movie.decodeRequest.notifyVideoTS = c.notifyVideo;
+      movie.decodeRequest.notifyAudioTS = c.notifyAudio;
       EXPECT_EQ(movie.setDecodeSeek(c.vts, c.ats), c.result) << c.vts;
     }
     // With a position pending, two unset positions change nothing.
-    movie.notifyVideoTS = TSUnset;
-    movie.notifyAudioTS = TSUnset;
+    movie.decodeRequest.notifyVideoTS = TSUnset;
+    movie.decodeRequest.notifyAudioTS = TSUnset;
     movie.atEOF = false;
-    movie.decodeSeekTS = 7 * step;
+    movie.decodeRequest.seekTS = 7 * step;
     EXPECT_EQ(movie.setDecodeSeek(TSUnset, TSUnset), 7 * step);
-    movie.decodeSeekTS = TSUnset;
+    movie.decodeRequest.seekTS = TSUnset;
   }
 }
 
@@ -318,14 +322,18 @@ TEST(Movie, SeeksToAFrameAndStepsWithACacheTooSmallForTheMovie) {
     TFFMpegMovie movie;
     log.Attach(movie);
     movie.OpenMovie(new TMemoryStream(FixtureBytes(c.file)), c.file);
-    if (c.smallCache) movie.SetCacheLimit(ckPicture, 4 * int64_t(movie.videoCodecContext->width) * movie.videoCodecContext->height * 3 / 2);
+    if (c.smallCache)
+      movie.SetCacheLimit(ckPicture,
+                          4 * int64_t(movie.videoCodecContext->width) * movie.videoCodecContext->height * 3 / 2);
     TVideoRunner video(movie);
     ASSERT_TRUE(log.WaitFor(ffsFrame));
     for (int64_t n : c.frames) {
       int64_t target = movie.VideoStartTS() + n * movie.ptsVideoFrameStep;
       video.RequestFrame(n);
-      ASSERT_TRUE(log.WaitFor([&](TFFMpegStatus s) { return s == ffsFrame && movie.lastPresentedPTS.load() == target; }))
-          << "frame " << n << " shown " << movie.lastPresentedPTS.load();
+      ASSERT_TRUE(log.WaitFor([&](TFFMpegStatus s) {
+        return s == ffsFrame && movie.lastPresentedPTS.load() == target;
+      })) << "frame "
+          << n << " shown " << movie.lastPresentedPTS.load();
       EXPECT_EQ(movie.currentTS.load(), target);
       EXPECT_FALSE(movie.isPlaying);
     }
@@ -350,8 +358,8 @@ TEST(Movie, PresentsOnTheVideoThreadsOwnRenderer) {
     log.Attach(movie);
     movie.panel = SDLProc.SDL_CreateWindow("player", 0, 0, 200, 150, SDL_WINDOW_HIDDEN);
     ASSERT_NE(movie.panel, nullptr) << SDLProc.SDL_GetError();
-    movie.ScaledTexture = c.scaled;
-    movie.FlipMode = c.flip;
+    movie.renderRequest.ScaledTexture = c.scaled;
+    movie.renderRequest.FlipMode = c.flip;
     std::atomic<int> width{0}, height{0};
     TDoubleSize dims;
     log.OnStatus = [&](TFFMpegStatus s) {

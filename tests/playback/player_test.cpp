@@ -77,9 +77,12 @@ TEST_F(Player, PlaysToTheEndWithSoundAndStopsThere) {
   ASSERT_TRUE(WaitForStatus(ffsEOF));
   EXPECT_FALSE(player.isPlaying());
   EXPECT_EQ(player.CurrentFrame(), 49);
-  // Play stopped before the end was reported.
+  // Play stopped before the end was reported; the decode thread's end of reading may come between.
   auto eof = std::find(statuses.begin(), statuses.end(), ffsEOF);
-  EXPECT_EQ(*(eof - 1), ffsPlay);
+  auto before = std::find_if(std::make_reverse_iterator(eof), statuses.rend(),
+                             [](TFFMpegStatus s) { return s != ffsReadComplete; });
+  ASSERT_NE(before, statuses.rend());
+  EXPECT_EQ(*before, ffsPlay);
   EXPECT_GT(Count(ffsFrame), 1);
 }
 
@@ -113,9 +116,9 @@ TEST_F(Player, StepsToAFrameAndFlips) {
     EXPECT_EQ(player.CurrentFrame(), frame);
   }
   player.SetFlipMode(flipHorizontally | flipVertically);
-  EXPECT_EQ(player.Movie().FlipMode, flipHorizontally | flipVertically);
+  EXPECT_EQ(player.Movie().renderRequest.FlipMode, flipHorizontally | flipVertically);
   player.SetFlipMode(0);
-  EXPECT_EQ(player.Movie().FlipMode, 0);
+  EXPECT_EQ(player.Movie().renderRequest.FlipMode, 0);
 }
 
 TEST_F(Player, SplitsTheCacheLimitBetweenSoundAndPictures) {

@@ -1,6 +1,8 @@
 // The main window's side of the options: the dialog's commands, what follows a confirmed or cancelled dialog,
 // the dialog modes and the warnings the user may switch off.
 #include "MainWindowRun.h"
+#include "playback/MoviePlayer.h"
+#include "shell/MovieFlip.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Timers.h"
@@ -183,4 +185,44 @@ TEST(OptionsGlue, DialogModesAndHideableWarnings) {
     EXPECT_EQ(w.odMain->GetBooleanValue("WarnLocalPictureWhenSharing"), c.after);
   }
   ShellHideableBox = saved;
+}
+
+TEST(OptionsGlue, ThePlayersOptionsReachThePlayer) {
+  MainWindowRun run(kDemoData, {});
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  TfVelmora& w = *run.w;
+  TFFMpegMoviePlayer* player = w.ffmpegMain;
+  ASSERT_NE(player, nullptr);
+  const bool hardware = w.odMain->GetBooleanValue("HardwareVideoScaling");
+  EXPECT_EQ(player->ScaledTexture(), !hardware);
+  player->SetFlipMode(flipHorizontally | flipVertically);
+  {
+    FakeDialog ok(
+        [&](TSarnOptionsDlg& bod) {
+          bod.SetBooleanValue("HardwareVideoScaling", !hardware);
+          bod.SetBooleanValue("FlipMoviesHorizontally", !bod.GetBooleanValue("FlipMoviesHorizontally"));
+        },
+        1);
+    w.Named<TAction>("aMenuOptions")->Execute();
+  }
+  EXPECT_EQ(player->ScaledTexture(), hardware);
+  // No movie was shown, which faces neither way: the mirror goes, the vertical flip stays.
+  EXPECT_EQ(player->FlipMode(), flipVertically);
+}
+
+TEST(MovieFlip, TheMirrorFollowsTheSideTheMovieFacesAndTheOption) {
+  const TFFMpegFlipMode both = flipHorizontally | flipVertically;
+  struct {
+    TFFMpegFlipMode current;
+    const char* orientation;
+    bool option;
+    TFFMpegFlipMode flip;
+  } cases[] = {
+      {0, "Right", true, flipHorizontally},  {0, "right", false, 0},      {0, "L", false, flipHorizontally},
+      {0, "left", true, 0},                  {both, "", true, flipVertically}, {both, "Up", false, flipVertically},
+      {flipVertically, "R", true, both},     {both, "L", false, both},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MovieFlipMode(c.current, c.orientation, c.option), c.flip) << c.orientation << " " << c.option;
 }
