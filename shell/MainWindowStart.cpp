@@ -457,6 +457,9 @@ void TfVelmora::FormCreate(TObject*) {
     Splash(QStringLiteral("Loading defaults"));
     adjustDefaultKeyBase(CurrentProduct);
     MessageBoxHook = &TfVelmora::TrackMessageBox;
+    Application()->OnShowHint = [this](QString& HintStr, bool& CanShow, THintInfo& HintInfo) {
+      OnShowHint(HintStr, CanShow, HintInfo);
+    };
     TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
     MessageBoxColor = TColor(0x00A0FF);
     // Troubles with the settings file, met while the window was built or later, are told in the box.
@@ -600,6 +603,7 @@ void TfVelmora::FormShow(TObject*) {
   currentScreenMode = Named<TAction>(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen
                       : Named<TAction>(QStringLiteral("aMaximize"))->Checked() ? smMaximized
                                                                                : smNormal;
+  CheckMaxMinCaptions();
   SetScreenMode(currentScreenMode);
   previousScreenMode = TScreenMode(std::clamp(rcMain->GetInteger(QStringLiteral("PreviousScreen")), 0, int(smInFlux)));
   fSettingsRestored = true;
