@@ -5,6 +5,8 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/qt/WidgetAccess.h"
 #include "shell/WindowDrag.h"
+#include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnTracker.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -179,6 +181,44 @@ TEST_F(WindowMouse, DraggingTheTitleOfAMaximisedWindowRestoresItAtItsTopLeft) {
   EXPECT_EQ(w().currentScreenMode, smNormal);
   EXPECT_FALSE(w().Named<TAction>("aMaximize")->Checked());
   EXPECT_EQ(w().BoundsRect(), QRect(corner + QPoint(40, 20), QSize(1000, 700)));
+}
+
+TEST_F(WindowMouse, PlayTrackerStepsWrapOnlyWhenLooping) {
+  auto* tracker = w().Named<TSarnTracker>("stPlayTracker");
+  auto* loop = w().Named<TSarnImageButton>("sibLoop");
+  tracker->SetMax(100);
+  const struct {
+    bool looping;
+    int from, frames, expected;
+  } cases[] = {{false, 99, 1, 100}, {false, 100, 1, 100}, {false, 0, -1, 0}, {true, 99, 1, 100},
+               {true, 100, 1, 0},   {true, 0, -1, 100},   {true, 1, -1, 0},  {true, 50, 10, 60}};
+  for (const auto& c : cases) {
+    loop->SetDown(c.looping);
+    tracker->SetPosition(c.from);
+    w().AdjustPlayTracker(c.frames);
+    EXPECT_EQ(tracker->Position(), c.expected) << c.looping << " " << c.from << " " << c.frames;
+  }
+}
+
+TEST_F(WindowMouse, AHintShowsBelowItsTaggedAnchor) {
+  auto* panel = w().Named<TControl>("spMenuInfoHelp");
+  auto* label = w().Named<TControl>("lUpdateCount");
+  ASSERT_EQ(label->Parent(), panel);
+  THintInfo info;
+  QString text = "hint";
+  bool show = true;
+  panel->SetTag(1);
+  info.HintControl = label;
+  w().OnShowHint(text, show, info);
+  EXPECT_EQ(info.HintPos, panel->ClientToScreen(QPoint(0, panel->Height()))) << "the nearest tagged ancestor";
+  auto* size = w().Named<TControl>("lConfirmSize"); // on the title bar, nothing above it tagged
+  info.HintControl = size;
+  w().OnShowHint(text, show, info);
+  EXPECT_EQ(info.HintPos, size->ClientToScreen(QPoint(0, size->Height()))) << "none: the control itself";
+  auto* button = w().Named<TControl>("sibInfo");
+  info.HintControl = button;
+  w().OnShowHint(text, show, info);
+  EXPECT_EQ(info.HintPos, button->ClientToScreen(QPoint(0, button->Height()))) << "an image button anchors itself";
 }
 
 } // namespace
