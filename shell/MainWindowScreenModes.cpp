@@ -37,10 +37,11 @@ void TfVelmora::SetScreenMode(TScreenMode mode) {
     fullScreen->SetChecked(place.FullScreenChecked);
     maximize->SetChecked(place.MaximizeChecked);
     SetStayOnTop(place.StayOnTop);
+    // Without a window manager maximising places nothing: the window takes the rectangle itself, before the
+    // state, which a later placement would end.
+    if (place.HasRect) SetBoundsRect(place.Rect);
     SetWindowState(place.Maximized ? TWindowState::wsMaximized : TWindowState::wsNormal);
     if (mode == smMinimized) Application()->Minimize();
-    // Without a window manager maximising places nothing: the window takes the rectangle itself.
-    if (place.HasRect) SetBoundsRect(place.Rect);
     LogIf(llWindowState, ScreenModeLogText(WindowState() == TWindowState::wsMinimized,
                                            WindowState() == TWindowState::wsMaximized, mode, QSize(Width(), Height())));
   });

@@ -598,6 +598,7 @@ void TfVelmora::FormShow(TObject*) {
   abMain->Hide();
   DeferUpdate(pArea);
   rcMain->RestoreLocation(this, true);
+  normalBounds = BoundsRect(); // the stored place, where leaving a stored maximised or full-screen mode goes
   Named<TAction>(QStringLiteral("aMaximize"))->SetChecked(WindowState() == TWindowState::wsMaximized);
   Named<TAction>(QStringLiteral("aFullScreen"))->SetChecked(rcMain->GetTruth(QStringLiteral("FullScreen")));
   currentScreenMode = Named<TAction>(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen

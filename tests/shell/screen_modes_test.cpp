@@ -110,4 +110,24 @@ TEST(ScreenModes, TheWindowTakesTheWorkAreaOrTheMonitorAndComesBack) {
   EXPECT_EQ(WidgetOf(&w)->winId(), native);
 }
 
+TEST(ScreenModes, AWindowStoredMaximisedGoesBackToItsStoredPlace) {
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  EXPECT_EQ(run.w->currentScreenMode, smMaximized) << "a first start is maximised";
+  run.w->SetScreenMode(smNormal);
+  run.w->SetBounds(60, 50, 900, 650);
+  const QRect normal = run.w->BoundsRect();
+  run.w->Named<TAction>("aMaximize")->Execute();
+  ASSERT_EQ(run.w->currentScreenMode, smMaximized);
+  run.w->SaveAllSettings();
+  run.Restart();
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  EXPECT_EQ(run.w->currentScreenMode, smMaximized);
+  run.w->Named<TAction>("aMaximize")->Execute();
+  EXPECT_EQ(run.w->currentScreenMode, smNormal);
+  EXPECT_EQ(run.w->BoundsRect(), normal);
+}
+
 } // namespace
