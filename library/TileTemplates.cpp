@@ -41,7 +41,8 @@ int TileTemplateWidth(const TTileMetrics& Metrics, int PictureWidth) {
   return 2 * Metrics.BackdropEdge + PictureWidth + 2 * Metrics.Border + Metrics.MarkerWidth;
 }
 
-void LayoutTileTemplate(TWinControl* Template, const TTileTemplateParts& Parts, const TTileMetrics& Metrics) {
+void LayoutTileTemplate(TWinControl* Template, const TTileTemplateParts& Parts, const TTileMetrics& Metrics,
+                        TSarnImageButton* FavoriteLook) {
   const int width = Template->Width();
   if (Parts.Corner) Parts.Corner->SetBounds(width - width / 3, 0, width / 3, width / 3);
   if (!Parts.Picture || !Parts.Backdrop) return;
@@ -56,9 +57,15 @@ void LayoutTileTemplate(TWinControl* Template, const TTileTemplateParts& Parts, 
                       button->Height());
   if (TSarnImageButton* button = Parts.LeftCorner)
     button->SetBounds(overlay->Left(), overlay->Top(), button->Width(), button->Height());
-  if (TSarnImageButton* button = Parts.Favorite)
+  if (TSarnImageButton* button = Parts.Favorite) {
+    if (FavoriteLook && FavoriteLook->Width() != button->Width()) {
+      button->SetImageCount(FavoriteLook->ImageCount());
+      button->SetPictures(FavoriteLook->Pictures());
+      button->SetBounds(button->Left(), button->Top(), FavoriteLook->Width(), FavoriteLook->Height());
+    }
     button->SetBounds(Parts.Picture->Left() + Parts.Picture->Width() - button->Width(), Parts.Picture->Top(),
                       button->Width(), button->Height());
+  }
   Template->EnableAlign();
 }
 
@@ -112,4 +119,9 @@ std::optional<QSize> ThumbnailSize(const TWinControl* Template, const TTileMetri
   const int height = Size + Template->Height() - picture->Height();
   const int width = 2 * Metrics.BackdropEdge + (4 * Size) / 3 + 2 * Metrics.Border + Metrics.MarkerWidth;
   return QSize(std::max(80, width), height);
+}
+
+int FavoriteButtonForSize(int Size, int MediumHeight, int LargeHeight) {
+  const int third = Size / 3;
+  return third >= LargeHeight ? 2 : third >= MediumHeight ? 1 : 0;
 }

@@ -40,8 +40,15 @@ int TileTemplateWidth(const TTileMetrics& Metrics, int PictureWidth);
 
 // Lays the template's parts out for its current width: the corner shape on the top-right third, and with a
 // picture and a backdrop, the backdrop inside the border, the picture inside the backdrop's edge at 4:3,
-// the corner buttons on the overlay's top corners and the favourite button on the picture's top-right.
-void LayoutTileTemplate(TWinControl* Template, const TTileTemplateParts& Parts, const TTileMetrics& Metrics);
+// the corner buttons on the overlay's top corners and the favourite button on the picture's top-right. The
+// favourite button takes the look and size of FavoriteLook (the one for the thumbnail size) when its width
+// differs.
+void LayoutTileTemplate(TWinControl* Template, const TTileTemplateParts& Parts, const TTileMetrics& Metrics,
+                        TSarnImageButton* FavoriteLook = nullptr);
+
+// Which of the small, medium and large favourite buttons suits thumbnails Size pixels tall: the large or the
+// medium one when its height is at most a third of the size, else the small one. 0, 1 or 2.
+int FavoriteButtonForSize(int Size, int MediumHeight, int LargeHeight);
 
 // How the caption of a template is shown.
 struct TTileCaption {

@@ -1,5 +1,5 @@
 // The main window's construction, its host for the content store, the dispatch of its messages to the
-// handlers the features wired, and its screen mode.
+// handlers the features wired.
 #include "shell/MainWindow.h"
 
 #include "foundation/files/SarnImageFiles.h"
@@ -99,14 +99,4 @@ void TfVelmora::WndProc(TMessage& Message) {
     (*handler)(Message);
   else
     TForm::WndProc(Message);
-}
-
-void TfVelmora::SetScreenMode(TScreenMode mode) {
-  currentScreenMode = mode;
-  if (mode == smMinimized)
-    SetWindowState(TWindowState::wsMinimized);
-  else if (mode == smMaximized || mode == smFullscreen)
-    SetWindowState(TWindowState::wsMaximized);
-  else
-    SetWindowState(TWindowState::wsNormal);
 }

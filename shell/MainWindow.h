@@ -25,6 +25,8 @@
 #include "shell/DeferredUpdates.h"
 #include "shell/HandOver.h"
 #include "shell/MainWindowHooks.h"
+#include "shell/ScreenModes.h"
+#include "shell/WindowDrag.h"
 #include "shell/ShellPaths.h"
 
 #include <QHash>
@@ -48,6 +50,7 @@ class TWebBrowser;
 class TXlate;
 class TXMLElement;
 class TSarnCollectStats;
+class TSarnImageButton;
 enum class TUDBtnType;
 
 enum TRefreshItem : uint8_t {
@@ -69,7 +72,6 @@ constexpr TRefreshItems RefreshItemBit(TRefreshItem item) {
   return TRefreshItems(1u << item);
 }
 
-enum TScreenMode : uint8_t { smNormal, smMinimized, smMaximized, smFullscreen, smInFlux };
 enum TTitleMode : uint8_t { tmDefault, tmHot, tmInstruction };
 enum TProductSource : uint8_t { psDefault, psEXE, psCmdline };
 enum TPresentationMode : uint8_t { pmPresentations, pmFeatureSet };
@@ -142,6 +144,7 @@ public:
   TPresentationMode presentationMode = pmPresentations;
   TRefreshItem currentPage = riNone;
   TScreenMode currentScreenMode = smNormal, previousScreenMode = smNormal;
+  QRect normalBounds; // the window's bounds when it was last in the normal mode; empty before
   bool MinimalInitialize = true, suppressTOPMOST = false, specialOptions = false, editDefaultPresentations = false;
   bool forceRefreshSequences = false, forceRefreshAlbums = false;
   bool StartAutoPlay = false, AutoPlay = false;
@@ -299,6 +302,21 @@ public:
   void splitGroupViewerMoved(TObject* Sender);
   // The list box of the group viewer shown; nil when none is.
   TWinControl* VisibleListBox();
+  // The tiles' picture height; the favourite button that suits it (small, medium or large).
+  int lastThumbnailSize = 0;
+  TSarnImageButton* sibFavoriteCurrent = nullptr;
+  void SetsibFavoriteCurrent(int size);
+  // The page panels' resizing, and their being shown (end-dock: Sender the panel shown before, Target theirs).
+  void spMoviesResize(TObject* Sender);
+  void spNewAlbumResize(TObject* Sender);
+  void spTrackerResize(TObject* Sender);
+  void pAreaResize(TObject* Sender);
+  void spAlbumsEndDock(TObject* Sender, TObject* Target, int X, int Y);
+  void spMoviesEndDock(TObject* Sender, TObject* Target, int X, int Y);
+  void spGroupViewerEndDock(TObject* Sender, TObject* Target, int X, int Y);
+  void spSessionLogEndDock(TObject* Sender, TObject* Target, int X, int Y);
+  void spSessionPreviewEndDock(TObject* Sender, TObject* Target, int X, int Y);
+  void spDebugEndDock(TObject* Sender, TObject* Target, int X, int Y);
 
   // --- The viewer.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);
@@ -310,8 +328,40 @@ public:
   // --- The information views.
   void WMRefreshInfo(TMessage& Message);
 
-  // --- Calls into features that the registry values own.
+  // --- Screen modes.
+  // Normal, minimised, maximised (on the work area) or full screen (on the whole monitor, on top); one change
+  // at a time.
   void SetScreenMode(TScreenMode mode);
+  void aFullScreenExecute(TObject* Sender);
+  void aMaximizeExecute(TObject* Sender);
+  void aMinimizeExecute(TObject* Sender);
+  // The maximise action, its button's hint and the sizing borders follow the window state.
+  void CheckMaxMinCaptions();
+
+  // --- The window's own title bar and borders: moving and sizing by the mouse, menus, hints.
+  TWindowChrome& Chrome() { return *fChrome; }
+  // What a control of the chrome grips when pressed (the window itself for any other).
+  TDragGrip GripOf(TObject* Sender);
+  void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void spTitleDblClick(TObject* Sender);
+  // The user's presentations box follows the window's height growing by dy.
+  void AdjustSequencesForDrag(int dy);
+  void ShowConfirmSize(TControl* control);
+  void lTitleClick(TObject* Sender);
+  void lTitleHover(bool entered);
+  void lTitleResize(TObject* Sender);
+  void aMenuExecute(TObject* Sender);
+  void sibMenuClick(TObject* Sender);
+  void aSysMenuExecute(TObject* Sender);
+  void aMenuAboutExecute(TObject* Sender);
+  // One wheel notch scrolls a list one line.
+  void ScrollOneLine(TObject* Sender, bool down, bool& Handled);
+  void OnShowHint(QString& HintStr, bool& CanShow, THintInfo& HintInfo);
+  void RealignScreen();
+  double getScreenScaleFactor() const;
+  void AdjustPlayTracker(int frames);
 
   // --- Registry values.
   void DefaultRegistry();
@@ -353,6 +403,7 @@ private:
   std::unique_ptr<TShellPaths> fPaths;
   std::unique_ptr<THandOver> fHandOver;
   std::unique_ptr<TDeferredUpdates> fDeferred;
+  std::unique_ptr<TWindowChrome> fChrome = std::make_unique<TWindowChrome>();
   TCommandLine fCommandLine; // the last reading of the command line
   QHash<unsigned, std::function<void(TMessage&)>> fMessageHandlers;
   TSarnImageFiles* fImageFiles = nullptr; // the program's file tree, owned as a component

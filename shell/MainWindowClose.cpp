@@ -104,6 +104,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
 
 void TfVelmora::FormDestroy(TObject*) {
   UnregisterForHandOver();
+  Application()->OnShowHint = nullptr;
   if (anImageCache) {
     try {
       anImageCache->Cease();

@@ -71,8 +71,8 @@ const TFormEntry kForm[] = {
     {"pArea", "TSarnPanel", "spAreaContainer", 0, 0, 990, 628, C, fBlack, kTL},
     {"pSizeBorderB", "TPanel", "spAreaContainer", 0, 626, 990, 2, B, fHidden, kTL},
     {"pSizeBorderL", "TPanel", "spAreaContainer", 0, 0, 2, 628, L, fHidden, kTL},
-    {"pSizeBorderBL1", "TPanel", "spAreaContainer", 0, 620, 8, 8, N, fHidden, kTL},
-    {"pSizeBorderBL2", "TPanel", "spAreaContainer", 0, 620, 8, 8, N, fHidden, kTL},
+    {"pSizeBorderBL1", "TPanel", "spAreaContainer", 0, 620, 8, 8, N, fHidden, akLeft | akBottom},
+    {"pSizeBorderBL2", "TPanel", "spAreaContainer", 0, 620, 8, 8, N, fHidden, akLeft | akBottom},
     {"iImageLoading", "TImage", "pArea", 0, 0, 64, 64, N, fHidden, kTL},
     {"iDefaultAlbumLarge", "TImage", "pArea", 0, 0, 160, 120, N, fHidden, kTL},
     {"iUserAlbumLarge", "TImage", "pArea", 0, 0, 160, 120, N, fHidden, kTL},
@@ -207,7 +207,7 @@ const TFormEntry kForm[] = {
     {"albumlTitle", "TSarnLabel", "spAlbum", 6, 126, 168, 18, N, 0, kTL},
     {"iAlbum", "TImage", "spAlbum", 10, 10, 160, 110, N, 0, kTL},
     {"iFolderPreview", "TImage", "spAlbum", 10, 10, 160, 110, N, fHidden, kTL},
-    {"sibDeleteFolder", "TSarnImageButton", "spAlbum", 152, 4, 22, 22, N, 0, kTL},
+    {"sibDeleteFolder", "TSarnImageButton", "spAlbum", 152, 4, 22, 22, N, 0, kTR},
     {"sibHideFolder", "TSarnImageButton", "spAlbum", 128, 4, 22, 22, N, 0, kTL},
     {"iRecordSetting", "TImage", "pRecordSetting", 4, 4, 32, 32, N, 0, kTL},
     {"iRecordLoop", "TImage", "pRecordSetting", 40, 4, 32, 32, N, 0, kTL},
@@ -803,7 +803,10 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireMessages(*Form);
   WireHandOver(*Form);
   WireChrome(*Form);
+  WireScreenModes(*Form);
+  WireTitleBar(*Form);
   WireLayout(*Form);
+  WirePanels(*Form);
   WireViewer(*Form);
   WireInformation(*Form);
   WirePlayer(*Form);

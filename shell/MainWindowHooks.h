@@ -32,6 +32,11 @@ struct TMainWindowHooks {
   // The session log and notes.
   std::function<void(int row)> SetSelectedSessionRow;
   std::function<void()> RedrawSessionLog, FreeNotesWindow, SessionReportConfig;
+  std::function<void()> SessionLogResize;                // the session log's or the preview's panel resized
+  std::function<void(bool changed)> RefreshSessionLog;   // the log's page shown (changed: from another page)
+  std::function<void(bool fromLog)> SessionPreviewShown; // the preview's page shown (fromLog: from the log's)
+  // The albums' page shown; the debug page's top panel clicked (also when the page is shown).
+  std::function<void()> RefreshAlbums, pDebugTopClick;
   // The usage statistics.
   std::function<void(const QString& command, const QString& value)> TrackOption;
   std::function<void(bool on)> SetTracking;
@@ -41,14 +46,17 @@ struct TMainWindowHooks {
   std::function<void(TWinControl* tileTemplate)> setMarkerShape; // from the element in the template's Tag
   std::function<void(int indent)> SetHangingIndent;              // of every tile, each box re-laid
   std::function<void()> HighlightActiveItem;
+  std::function<void()> RealignTiles; // the tiles' sizes and limits after the window was moved or sized
   std::function<void(bool pictures)> RebuildTileLists; // the visible lists of the picture or the other tiles
   std::function<void(bool hide)> HideFeatureSetName;
   // The page switch: the steps of the features that follow the page shown (a page or a title mode as a number).
   std::function<void()> SaveMovieSpeed, EndInPlaceEdit, CheckInfoVisible, ShowTitleOrSearchSummary, PlayOnPageShown;
   std::function<void(int page, bool shown)> CheckPanelUpdate;
   std::function<void(int mode)> resetTitleCaption;
+  // The title's font, from this size down, fits the title's width.
+  std::function<void(int size)> FitTitleFont;
   std::function<bool()> AlbumFoldersWatched; // called directly: unassigned means none
   // The movie player.
-  std::function<void()> ResetFlip;
+  std::function<void()> ResetFlip, RedrawMovieFrame; // RedrawMovieFrame: a visible player draws its frame again
   std::function<void(bool scaled)> SetScaledTexture;
 };

@@ -39,12 +39,13 @@ void TfVelmora::spDragTemplateResize(TObject* Sender) {
   if (!tileTemplate) return;
   const TTileTemplateParts parts = SortTileTemplate(tileTemplate);
   if (parts.Marker && tileTemplate->Tag() > 100) TMainWindowHooks::Run(hooks.setMarkerShape, tileTemplate);
-  LayoutTileTemplate(tileTemplate, parts, TileMetrics());
+  LayoutTileTemplate(tileTemplate, parts, TileMetrics(), sibFavoriteCurrent);
 }
 
 void TfVelmora::setDragPanelOptions(bool withRefresh) {
   auto* dragTemplate = Named<TPanel>(QStringLiteral("spDragTemplate"));
   const int width = TileTemplateWidth(TileMetrics(), Named<TControl>(QStringLiteral("iDrop"))->Width());
+  SetsibFavoriteCurrent(lastThumbnailSize);
   for (TPanel* tileTemplate : {dragTemplate, spDragTemplateImage}) {
     if (!tileTemplate) continue;
     tileTemplate->SetWidth(width);

@@ -457,6 +457,9 @@ void TfVelmora::FormCreate(TObject*) {
     Splash(QStringLiteral("Loading defaults"));
     adjustDefaultKeyBase(CurrentProduct);
     MessageBoxHook = &TfVelmora::TrackMessageBox;
+    Application()->OnShowHint = [this](QString& HintStr, bool& CanShow, THintInfo& HintInfo) {
+      OnShowHint(HintStr, CanShow, HintInfo);
+    };
     TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
     MessageBoxColor = TColor(0x00A0FF);
     // Troubles with the settings file, met while the window was built or later, are told in the box.
@@ -595,11 +598,13 @@ void TfVelmora::FormShow(TObject*) {
   abMain->Hide();
   DeferUpdate(pArea);
   rcMain->RestoreLocation(this, true);
+  normalBounds = BoundsRect(); // the stored place, where leaving a stored maximised or full-screen mode goes
   Named<TAction>(QStringLiteral("aMaximize"))->SetChecked(WindowState() == TWindowState::wsMaximized);
   Named<TAction>(QStringLiteral("aFullScreen"))->SetChecked(rcMain->GetTruth(QStringLiteral("FullScreen")));
   currentScreenMode = Named<TAction>(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen
                       : Named<TAction>(QStringLiteral("aMaximize"))->Checked() ? smMaximized
                                                                                : smNormal;
+  CheckMaxMinCaptions();
   SetScreenMode(currentScreenMode);
   previousScreenMode = TScreenMode(std::clamp(rcMain->GetInteger(QStringLiteral("PreviousScreen")), 0, int(smInFlux)));
   fSettingsRestored = true;

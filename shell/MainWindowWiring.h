@@ -13,7 +13,10 @@ void WireRepaint(TfVelmora& Form);     // deferred repaint
 void WireMessages(TfVelmora& Form);    // the window's own and the system's messages
 void WireHandOver(TfVelmora& Form);    // a second start's command line
 void WireChrome(TfVelmora& Form);      // the page switch
+void WireScreenModes(TfVelmora& Form); // normal, minimised, maximised, full screen
+void WireTitleBar(TfVelmora& Form);    // the window's own title bar, borders and menus
 void WireLayout(TfVelmora& Form);      // the tile templates and the panel layout
+void WirePanels(TfVelmora& Form);      // the page panels shown and resized
 void WireViewer(TfVelmora& Form);      // the current item, the trackers
 void WireInformation(TfVelmora& Form); // the information views
 void WirePlayer(TfVelmora& Form);      // the movie player's options

@@ -68,6 +68,28 @@ TEST_F(TileTemplate, PartsAreToldApartAndLaidOutForTheWidth) {
   EXPECT_EQ(left->BoundsRect(), QRect(30, 90, 16, 16));
 }
 
+TEST_F(TileTemplate, TheFavouriteButtonTakesTheLookOfTheThumbnailSize) {
+  add<TShape>("sDropBack");
+  auto* favorite = add<TSarnImageButton>("sibFavorite", 0, 0, 20, 20);
+  favorite->SetTag(kFavoriteButtonTag);
+  add<TImage>("iDrop");
+  auto* look = new TSarnImageButton(&form);
+  look->SetBounds(0, 0, 24, 24);
+  look->SetImageCount(3);
+  LayoutTileTemplate(tile, SortTileTemplate(tile), kMetrics, look);
+  EXPECT_EQ(favorite->BoundsRect(), QRect(129, 3, 24, 24)) << "at the picture's top-right, at the look's size";
+  EXPECT_EQ(favorite->ImageCount(), 3);
+  look->SetBounds(0, 0, 24, 30);
+  look->SetImageCount(5);
+  LayoutTileTemplate(tile, SortTileTemplate(tile), kMetrics, look);
+  EXPECT_EQ(favorite->ImageCount(), 3) << "the same width: the button keeps its pictures";
+
+  // The large button (24) from a size of 72, the medium one (20) from 60.
+  const struct { int size, button; } sizes[] = {{0, 0}, {59, 0}, {60, 1}, {71, 1}, {72, 2}, {400, 2}};
+  for (const auto& c : sizes)
+    EXPECT_EQ(FavoriteButtonForSize(c.size, 20, 24), c.button) << c.size;
+}
+
 TEST_F(TileTemplate, ALonePictureIsItsOwnOverlayAndNothingMovesWithoutABackdrop) {
   auto* picture = add<TImage>("iDrop", 5, 6, 70, 50);
   const TTileTemplateParts parts = SortTileTemplate(tile);
@@ -170,6 +192,56 @@ TEST(PanelLayout, TheWindowsTemplatesAndSplitter) {
   TMainWindowHooks::Run(w.hooks.setSplitterTitle, true);
   EXPECT_EQ(splitter->Height(), w.lTitle->Height() + 3);
   EXPECT_EQ(splitter->Caption(), "My Presentations");
+}
+
+TEST(PanelLayout, ThePagePanelsFollowTheirSizeAndLearnTheyWereShown) {
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  TfVelmora& w = *run.w;
+  // The album tile: its buttons on the corners of its preview picture, whatever its width.
+  auto* album = w.Named<TControl>("spAlbum");
+  album->SetWidth(album->Width() + 40);
+  auto* preview = w.Named<TControl>("iFolderPreview");
+  const QRect del = w.Named<TControl>("sibDeleteFolder")->BoundsRect();
+  EXPECT_EQ(del.topLeft() + QPoint(del.width(), 0), preview->BoundsRect().topLeft() + QPoint(preview->Width(), 0));
+  EXPECT_EQ(w.Named<TControl>("sibHideFolder")->BoundsRect().topLeft(), preview->BoundsRect().topLeft());
+
+  auto* newAlbum = w.Named<TControl>("spNewAlbum");
+  newAlbum->SetBounds(0, 0, 201, 151);
+  auto* button = w.Named<TControl>("sibNewAlbum");
+  EXPECT_EQ(button->Left(), (201 - button->Width()) / 2);
+  EXPECT_EQ(button->Top(), (151 - button->Height() - w.Named<TControl>("lNewAlbum")->Height()) / 2);
+
+  // The debug page: its memo keeps Page Down and Page Up; without the memo the item keys take them, once.
+  auto* forward = w.Named<TAction>("aItemForward");
+  auto* back = w.Named<TAction>("aItemBack");
+  forward->SecondaryShortCuts().clear();
+  back->SecondaryShortCuts().clear();
+  int clicks = 0;
+  w.hooks.pDebugTopClick = [&clicks] { ++clicks; };
+  w.Named<TControl>("mXML")->Hide();
+  for (int i = 0; i < 2; ++i)
+    w.Named<TControl>("spDebug")->OnEndDock(w.spMovies, w.sp[riDebug], 0, 0);
+  EXPECT_EQ(forward->SecondaryShortCuts().count("PageDown"), 1);
+  EXPECT_EQ(back->SecondaryShortCuts().count("PageUp"), 1);
+  EXPECT_EQ(clicks, 2);
+  w.Named<TControl>("mXML")->Show();
+  w.Named<TControl>("spDebug")->OnEndDock(nullptr, w.sp[riDebug], 0, 0);
+  EXPECT_TRUE(forward->SecondaryShortCuts().isEmpty());
+  EXPECT_TRUE(back->SecondaryShortCuts().isEmpty());
+
+  // The session pages tell where they were shown from.
+  QList<bool> shown;
+  w.hooks.RefreshSessionLog = [&shown](bool changed) { shown << changed; };
+  w.hooks.SessionPreviewShown = [&shown](bool fromLog) { shown << fromLog; };
+  auto* log = w.Named<TControl>("spSessionLog");
+  auto* preview2 = w.Named<TControl>("spSessionPreview");
+  log->OnEndDock(log, log, 0, 0);
+  log->OnEndDock(preview2, log, 0, 0);
+  preview2->OnEndDock(log, preview2, 0, 0);
+  preview2->OnEndDock(w.spMovies, preview2, 0, 0);
+  EXPECT_EQ(shown, QList<bool>({false, true, true, false}));
 }
 
 // The pictures page shown with the user's presentations below the list.

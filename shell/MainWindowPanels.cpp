@@ -1,0 +1,138 @@
+// The page panels' reactions to being shown (their end-dock handlers, which the page switch calls) and to being
+// resized, the album tile's layout and the favourite button that suits the thumbnail size.
+#include "foundation/imagecache/ImageCache.h"
+#include "foundation/log/Log.h"
+#include "library/TileTemplates.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowWiring.h"
+#include "uikit/controls/SarnImage.h"
+#include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnPanel.h"
+#include "uikit/controls/SarnTracker.h"
+
+void TfVelmora::SetsibFavoriteCurrent(int size) {
+  auto* small = Named<TSarnImageButton>(QStringLiteral("sibFavoriteSmall"));
+  auto* medium = Named<TSarnImageButton>(QStringLiteral("sibFavoriteMedium"));
+  auto* large = Named<TSarnImageButton>(QStringLiteral("sibFavoriteLarge"));
+  TSarnImageButton* const buttons[] = {small, medium, large};
+  sibFavoriteCurrent = buttons[FavoriteButtonForSize(size, medium->Height(), large->Height())];
+}
+
+void TfVelmora::spMoviesResize(TObject*) {
+  if (iMain && iMain->Align() != TAlign::alClient)
+    iMain->SetBounds((spMovies->ClientWidth() - iMain->Width()) / 2, (spMovies->ClientHeight() - iMain->Height()) / 2,
+                     iMain->Width(), iMain->Height());
+  spMovies->Invalidate();
+  TMainWindowHooks::Run(hooks.RedrawMovieFrame);
+  if (iMain && iMain->Visible()) iMain->Invalidate();
+}
+
+void TfVelmora::spNewAlbumResize(TObject*) {
+  auto* panel = Named<TControl>(QStringLiteral("spNewAlbum"));
+  auto* button = Named<TControl>(QStringLiteral("sibNewAlbum"));
+  const int label = Named<TControl>(QStringLiteral("lNewAlbum"))->Height();
+  button->SetBounds((panel->Width() - button->Width()) / 2, (panel->Height() - button->Height() - label) / 2,
+                    button->Width(), button->Height());
+}
+
+void TfVelmora::spTrackerResize(TObject*) {
+  // The tracker lays its thumb out again for its new length.
+  auto* tracker = Named<TSarnTracker>(QStringLiteral("stPlayTracker"));
+  tracker->SetPosition(tracker->Position());
+}
+
+void TfVelmora::pAreaResize(TObject*) {
+  auto* control = dynamic_cast<TSarnPanel*>(spControl);
+  auto* tracker = Named<TSarnPanel>(QStringLiteral("spTracker"));
+  if (control) tracker->SetColorEnd(control->ColorAtPos(QPoint(0, control->Height() - tracker->Height())));
+  TMainWindowHooks::Run(hooks.CheckPanelUpdate, int(currentPage), false);
+}
+
+// --- The pages' end-dock handlers: Sender is the panel of the page shown before, Target the page's own.
+
+void TfVelmora::spAlbumsEndDock(TObject*, TObject*, int, int) {
+  TMainWindowHooks::Run(hooks.RefreshAlbums);
+  if (anImageCache) anImageCache->StopWaiting();
+}
+
+void TfVelmora::spMoviesEndDock(TObject*, TObject*, int, int) {
+  TraceScope(true, QStringLiteral("spMoviesEndDock"));
+  if (showComplete) {
+    SetMovie(lastDisplayedMovieXML, false, true, true);
+    TMainWindowHooks::Run(hooks.RedrawMovieFrame);
+  }
+  TraceScope(false, QStringLiteral("spMoviesEndDock"));
+}
+
+void TfVelmora::spGroupViewerEndDock(TObject*, TObject*, int, int) {
+  auto* viewer = Named<TWinControl>(QStringLiteral("spGroupViewer"));
+  DeferUpdate(viewer);
+  TMainWindowHooks::Run(hooks.RefreshAll, TRefreshItems(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
+                                                        RefreshItemBit(riPictures) | RefreshItemBit(riSequences)));
+  DeferUpdateEnd(viewer);
+  if (anImageCache) anImageCache->StopWaiting();
+}
+
+void TfVelmora::spSessionLogEndDock(TObject* Sender, TObject* Target, int, int) {
+  TMainWindowHooks::Run(hooks.RefreshSessionLog, Sender != Target);
+}
+
+void TfVelmora::spSessionPreviewEndDock(TObject* Sender, TObject*, int, int) {
+  TMainWindowHooks::Run(hooks.SessionPreviewShown, Sender == Named<TControl>(QStringLiteral("spSessionLog")));
+  if (anImageCache) anImageCache->StopWaiting();
+  if (auto* box = Named<TWinControl>(QStringLiteral("sbSessionPreview")); box->Showing()) box->SetFocus();
+}
+
+void TfVelmora::spDebugEndDock(TObject*, TObject*, int, int) {
+  // The XML memo keeps Page Down and Page Up for itself.
+  const bool memo = Named<TControl>(QStringLiteral("mXML"))->Visible();
+  const struct {
+    const char* action;
+    const char* key;
+  } keys[] = {{"aItemForward", "PageDown"}, {"aItemBack", "PageUp"}};
+  for (const auto& k : keys) {
+    QStringList& shortcuts = Named<TAction>(QString::fromLatin1(k.action))->SecondaryShortCuts();
+    if (memo)
+      shortcuts.clear();
+    else if (!shortcuts.contains(QString::fromLatin1(k.key)))
+      shortcuts << QString::fromLatin1(k.key);
+  }
+  TMainWindowHooks::Run(hooks.pDebugTopClick);
+}
+
+// --- Wiring.
+
+void WirePanels(TfVelmora& Form) {
+  // While the window is destroyed the panels realign over parts already gone: nothing is laid out then.
+  using THandler = void (TfVelmora::*)(TObject*);
+  const struct {
+    const char* panel;
+    THandler handler;
+  } resizes[] = {{"spMovies", &TfVelmora::spMoviesResize},      {"spNewAlbum", &TfVelmora::spNewAlbumResize},
+                 {"spTracker", &TfVelmora::spTrackerResize},    {"spGroupViewerBar", &TfVelmora::spTrackerResize},
+                 {"spSessionBar", &TfVelmora::spTrackerResize}, {"pArea", &TfVelmora::pAreaResize},
+                 {"spAlbum", &TfVelmora::spDragTemplateResize}};
+  for (const auto& r : resizes)
+    Form.Named<TControl>(QString::fromLatin1(r.panel))->OnResize = [&Form, h = r.handler](TObject* Sender) {
+      if (!Form.IsDestroying()) (Form.*h)(Sender);
+    };
+  for (const char* panel : {"spSessionLog", "spSessionPreview"})
+    Form.Named<TControl>(QString::fromLatin1(panel))->OnResize = [&Form](TObject*) {
+      if (!Form.IsDestroying()) TMainWindowHooks::Run(Form.hooks.SessionLogResize);
+    };
+  using TDockHandler = void (TfVelmora::*)(TObject*, TObject*, int, int);
+  const struct {
+    const char* panel;
+    TDockHandler handler;
+  } docks[] = {{"spAlbums", &TfVelmora::spAlbumsEndDock},
+               {"spMovies", &TfVelmora::spMoviesEndDock},
+               {"spGroupViewer", &TfVelmora::spGroupViewerEndDock},
+               {"spSessionLog", &TfVelmora::spSessionLogEndDock},
+               {"spSessionPreview", &TfVelmora::spSessionPreviewEndDock},
+               {"spDebug", &TfVelmora::spDebugEndDock}};
+  for (const auto& d : docks)
+    Form.Named<TControl>(QString::fromLatin1(d.panel))->OnEndDock =
+        [&Form, h = d.handler](TObject* Sender, TObject* Target, int X, int Y) { (Form.*h)(Sender, Target, X, Y); };
+}

@@ -1,0 +1,302 @@
+// The window's own chrome: it has no system border, so the title bar, the sizing borders and corners and the
+// moving of the window by the mouse are made here, with the menu and system-menu buttons, the about box, the
+// wheel of the lists, the placement of hints and the re-layout after the window was moved or sized.
+#include "foundation/log/Log.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowWiring.h"
+#include "uikit/controls/SarnDropdown.h"
+#include "uikit/controls/SarnImage.h"
+#include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnTracker.h"
+#include "uikit/dialogs/AboutBox.h"
+
+#include <chrono>
+
+namespace {
+
+// The controls the mouse moves or sizes the window by, and what each grips.
+const struct {
+  const char* Name;
+  TDragGrip Grip;
+} kGrips[] = {{"spTitle", TDragGrip::Window},
+              {"lTitle", TDragGrip::Title},
+              {"lProductName", TDragGrip::Window},
+              {"iSizeCorner", TDragGrip::Corner},
+              {"pSizeCorner", TDragGrip::Corner},
+              {"pSizeBorderBL1", TDragGrip::BottomLeft},
+              {"pSizeBorderBL2", TDragGrip::BottomLeft},
+              {"pSizeBorderB", TDragGrip::Bottom},
+              {"pSizeBorderB2", TDragGrip::Bottom},
+              {"pSizeBorderR", TDragGrip::Right},
+              {"pSizeBorderL", TDragGrip::Left},
+              {"psizeBorderL2", TDragGrip::Left},
+              {"pSizeBorderL3", TDragGrip::Left},
+              {"pSizeBorderT", TDragGrip::Top}};
+
+// The lists whose wheel scrolls one line a notch.
+const char* const kWheelBoxes[] = {"sbSequences", "sbMovies", "sbPictures", "sbPresentations", "reDefaultNotes"};
+
+int64_t MonotonicMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The height of a list's content: the lowest bottom of its tiles, with its frame.
+int ContentHeight(const TWinControl* box) {
+  int bottom = 0;
+  for (int i = 0; i < box->ControlCount(); ++i)
+    bottom = std::max(bottom, box->Controls(i)->Top() + box->Controls(i)->Height());
+  return bottom + (box->Height() - box->ClientHeight());
+}
+
+} // namespace
+
+TDragGrip TfVelmora::GripOf(TObject* Sender) {
+  for (const auto& g : kGrips)
+    if (Named<TControl>(QString::fromLatin1(g.Name)) == Sender) return g.Grip;
+  return TDragGrip::Window;
+}
+
+void TfVelmora::FormMouseDown(TObject* Sender, TMouseButton, TShiftState, int X, int Y) {
+  if (iMain) iMain->FadeComplete();
+  const TWindowDrag::TPress press =
+      Chrome().Drag.Press(GripOf(Sender), QPoint(X, Y), WindowState() == TWindowState::wsMaximized);
+  if (press.Ignored) return;
+  Chrome().SequencesHeight = Named<TControl>(QStringLiteral("sbSequences"))->Height();
+  if (auto* control = dynamic_cast<TControl*>(Sender); press.Capture && control) {
+    Chrome().Control = control;
+    control->SetMouseCapture(true);
+  }
+}
+
+void TfVelmora::FormMouseMove(TObject* Sender, TShiftState, int X, int Y) {
+  TWindowChrome& c = Chrome();
+  auto* control = dynamic_cast<TControl*>(Sender);
+  const bool maximized = WindowState() == TWindowState::wsMaximized;
+  const TWindowDrag::TMove move = c.Drag.Move(QPoint(X, Y), control && control == c.Control, maximized);
+  if (move.Restore) {
+    // Dragging the title of a maximised window: it takes its normal size where it is and follows the mouse.
+    DeferUpdate(pArea);
+    const QPoint corner = BoundsRect().topLeft();
+    Named<TAction>(QStringLiteral("aMaximize"))->SetChecked(false);
+    SetScreenMode(smNormal);
+    SetBounds(corner.x(), corner.y(), Width(), Height());
+    DeferUpdateEnd(pArea);
+  }
+  if (move.Capture && control) {
+    c.Control = control;
+    control->SetMouseCapture(true);
+  }
+  if (!move.Place) return;
+  Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))->DDClick(nullptr);
+  const QRect before = BoundsRect();
+  SetBoundsRect(
+      DraggedBounds(c.Drag.State(), move.Delta, before, QSize(Constraints()->MinWidth(), Constraints()->MinHeight())));
+  if (DragMovesBottom(c.Drag.State())) AdjustSequencesForDrag(Height() - before.height());
+  if (debugMode >= 2) ShowConfirmSize(control);
+}
+
+void TfVelmora::AdjustSequencesForDrag(int dy) {
+  int height = 0, content = 0;
+  for (const char* name : {"sbPresentations", "sbMovies", "sbPictures"})
+    if (auto* box = Named<TWinControl>(QString::fromLatin1(name)); box->Visible()) {
+      height = box->Height();
+      content = ContentHeight(box);
+      break;
+    }
+  Named<TControl>(QStringLiteral("sbSequences"))
+      ->SetHeight(SequencesHeightForDrag(dy, height, content, Chrome().SequencesHeight));
+}
+
+void TfVelmora::ShowConfirmSize(TControl* control) {
+  TControl* viewer = iMain;
+  if (!spMovies->Visible()) viewer = pArea;
+  auto* label = Named<TControl>(QStringLiteral("lConfirmSize"));
+  label->SetCaption(Format(QStringLiteral("%d @ %d: (%d,%d),%d x %d (%d,%d),%d x %d"),
+                           {int(++Chrome().ConfirmSizeCount), int(control ? control->Tag() : 0), Left(), Top(), Width(),
+                            Height(), viewer ? viewer->Left() : 0, viewer ? viewer->Top() : 0,
+                            viewer ? viewer->Width() : 0, viewer ? viewer->Height() : 0}));
+  label->Show();
+}
+
+void TfVelmora::FormMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y) {
+  TWindowChrome& c = Chrome();
+  if (c.Control) c.Control->SetMouseCapture(false);
+  c.Control = nullptr;
+  if (!c.Drag.Release(QPoint(X, Y))) return;
+  RealignScreen();
+  if (currentPage == riMovies && iMain && iMain->Visible()) iMain->Invalidate();
+  TMainWindowHooks::Run(hooks.RedrawMovieFrame);
+}
+
+void TfVelmora::spTitleDblClick(TObject*) {
+  Chrome().Drag.DoubleClick();
+  Chrome().Control = nullptr;
+  Named<TAction>(QStringLiteral("aMaximize"))->Execute();
+}
+
+// --- The title.
+
+void TfVelmora::lTitleClick(TObject*) {
+  if (lTitle->Tag() != tmHot || Chrome().Drag.State() != wdsPending) return;
+  auto* info = Named<TAction>(QStringLiteral("aViewInfo"));
+  info->SetChecked(!info->Checked());
+  if (info->OnExecute) info->OnExecute(info);
+}
+
+void TfVelmora::lTitleHover(bool entered) {
+  if (lTitle->Tag() == tmHot) lTitle->Font()->SetColor(entered ? TColor(0x0009C2FF) : clWhite);
+}
+
+void TfVelmora::lTitleResize(TObject*) {
+  if (defaultTitleFontSize > 0) TMainWindowHooks::Run(hooks.FitTitleFont, defaultTitleFontSize);
+}
+
+// --- Menus and the about box.
+
+void TfVelmora::aMenuExecute(TObject* Sender) {
+  // The action checks itself and the button follows it: checked, the menu opens; unchecked, the button is up.
+  auto* button = Named<TSarnImageButton>(QStringLiteral("sibMenu"));
+  button->SetDown(Named<TAction>(QStringLiteral("aMenu"))->Checked());
+  sibMenuClick(Sender);
+}
+
+void TfVelmora::sibMenuClick(TObject* Sender) {
+  auto* button = Named<TSarnImageButton>(QStringLiteral("sibMenu"));
+  if (!button->Down()) return;
+  TrackControlEvent(Sender ? Sender : button);
+  Chrome().SysMenu.OtherMenuOpened();
+  const QPoint at = button->ClientToScreen(QPoint(0, button->Height()));
+  Named<TPopupMenu>(QStringLiteral("pmMain"))->Popup(at.x(), at.y());
+}
+
+void TfVelmora::aSysMenuExecute(TObject* Sender) {
+  auto* button = Named<TSarnImageButton>(QStringLiteral("sibSysMenu"));
+  if (!button->Down() && !dynamic_cast<TBasicAction*>(Sender)) return;
+  TSysMenuClicks& clicks = Chrome().SysMenu;
+  switch (clicks.Click(MonotonicMs())) {
+  case TSysMenuClicks::CloseProgram:
+    Named<TAction>(QStringLiteral("aClose"))->Execute();
+    return;
+  case TSysMenuClicks::Release:
+    button->SetDown(false);
+    return;
+  case TSysMenuClicks::Open:
+    break;
+  }
+  clicks.Opened(MonotonicMs());
+  const QPoint at = button->ClientToScreen(QPoint(0, button->Height() + 1));
+  Named<TPopupMenu>(QStringLiteral("pmSys"))->Popup(at.x(), at.y());
+  clicks.Closed(MonotonicMs());
+  button->SetDown(false);
+}
+
+void TfVelmora::aMenuAboutExecute(TObject*) {
+  abMain->SetSplashMessage(QStringLiteral(" "));
+  const QString level =
+      Content().MoviesXML ? Content().MoviesXML->GetAttribute(QStringLiteral("CONTENT-LEVEL")) : QString();
+  if (!level.isEmpty()) {
+    abMain->VersionSuffix = Format(Xlate(QStringLiteral("; Content version %s")), {level});
+    abMain->VersionFormat = QStringLiteral("111");
+  } else {
+    abMain->VersionSuffix.clear();
+  }
+  abMain->SetFullProductName(Named<TControl>(QStringLiteral("lProductName"))->Caption());
+  abMain->Execute();
+}
+
+// --- The wheel, hints, the re-layout and the play tracker.
+
+void TfVelmora::ScrollOneLine(TObject* Sender, bool down, bool& Handled) {
+  if (auto* control = dynamic_cast<TControl*>(Sender)) control->Perform(WM_VSCROLL, down ? SB_LINEDOWN : SB_LINEUP, 0);
+  Handled = true;
+}
+
+void TfVelmora::OnShowHint(QString&, bool&, THintInfo& HintInfo) {
+  TControl* anchor = HintInfo.HintControl;
+  for (TControl* c = anchor; c; c = c->Parent())
+    if (c->Tag() != 0 || dynamic_cast<TSarnImageButton*>(c)) {
+      anchor = c;
+      break;
+    }
+  if (anchor) HintInfo.HintPos = anchor->ClientToScreen(QPoint(0, anchor->Height()));
+}
+
+void TfVelmora::RealignScreen() {
+  TMainWindowHooks::Run(hooks.RealignTiles);
+  if (Named<TControl>(QStringLiteral("pPanelUpdateCount"))->Visible())
+    TMainWindowHooks::Run(hooks.CheckPanelUpdate, int(currentPage), false);
+}
+
+double TfVelmora::getScreenScaleFactor() const {
+  return Screen()->MonitorFromPoint(Screen()->CursorPos()).PixelsPerInch / 96.0;
+}
+
+void TfVelmora::AdjustPlayTracker(int frames) {
+  auto* tracker = Named<TSarnTracker>(QStringLiteral("stPlayTracker"));
+  int p = tracker->Position() + frames;
+  if (Named<TSarnImageButton>(QStringLiteral("sibLoop"))->Down()) {
+    if (p < 0)
+      p = tracker->Max();
+    else if (p > tracker->Max())
+      p = 0;
+  }
+  tracker->SetPosition(p);
+  TMainWindowHooks::Run(hooks.CheckButtonEnabling);
+}
+
+// --- Wiring.
+
+void WireTitleBar(TfVelmora& Form) {
+  auto down = [&Form](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    Form.FormMouseDown(Sender, Button, Shift, X, Y);
+  };
+  auto move = [&Form](TObject* Sender, TShiftState Shift, int X, int Y) { Form.FormMouseMove(Sender, Shift, X, Y); };
+  auto up = [&Form](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    Form.FormMouseUp(Sender, Button, Shift, X, Y);
+  };
+  auto grip = [&](TControl* control) {
+    control->OnMouseDown = down;
+    control->OnMouseMove = move;
+    control->OnMouseUp = up;
+  };
+  grip(&Form);
+  for (const auto& g : kGrips)
+    grip(Form.Named<TControl>(QString::fromLatin1(g.Name)));
+  for (const char* name : {"spTitle", "lTitle", "lProductName"})
+    Form.Named<TControl>(QString::fromLatin1(name))->OnDblClick = [&Form](TObject* Sender) {
+      Form.spTitleDblClick(Sender);
+    };
+  for (const char* name : {"lTitle", "lProductName"}) {
+    auto* label = Form.Named<TControl>(QString::fromLatin1(name));
+    label->OnMouseEnter = [&Form](TObject*) { Form.lTitleHover(true); };
+    label->OnMouseLeave = [&Form](TObject*) { Form.lTitleHover(false); };
+    label->OnResize = [&Form](TObject* Sender) { Form.lTitleResize(Sender); };
+  }
+  Form.lTitle->OnClick = [&Form](TObject* Sender) { Form.lTitleClick(Sender); };
+  Form.Named<TAction>(QStringLiteral("aMenu"))->OnExecute = [&Form](TObject* Sender) { Form.aMenuExecute(Sender); };
+  Form.Named<TAction>(QStringLiteral("aSysMenu"))->OnExecute = [&Form](TObject* Sender) {
+    Form.aSysMenuExecute(Sender);
+  };
+  Form.Named<TControl>(QStringLiteral("sibSysMenu"))->OnMouseUp = [&Form](TObject*, TMouseButton Button, TShiftState,
+                                                                          int, int) {
+    if (Button == TMouseButton::mbRight) Form.aSysMenuExecute(Form.Named<TAction>(QStringLiteral("aSysMenu")));
+  };
+  Form.Named<TAction>(QStringLiteral("aMenuAbout"))->OnExecute = [&Form](TObject* Sender) {
+    Form.aMenuAboutExecute(Sender);
+  };
+  for (const char* name : kWheelBoxes) {
+    auto* box = Form.Named<TControl>(QString::fromLatin1(name));
+    box->OnMouseWheelDown = [&Form](TObject* Sender, TShiftState, QPoint, bool& Handled) {
+      Form.ScrollOneLine(Sender, true, Handled);
+    };
+    box->OnMouseWheelUp = [&Form](TObject* Sender, TShiftState, QPoint, bool& Handled) {
+      Form.ScrollOneLine(Sender, false, Handled);
+    };
+  }
+}

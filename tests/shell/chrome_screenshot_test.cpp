@@ -1,0 +1,70 @@
+// Pictures of the main window for a look by eye: each page in a normal window, and the main screen maximised
+// and full screen, in build/tests/shell/output/page-*.png.
+#include "MainWindowRun.h"
+#include "platform/ui/Actions.h"
+
+#include <QDir>
+#include <QImage>
+#include <QSaveFile>
+
+namespace {
+
+const QString kOutput = QStringLiteral(VELMORA_BINARY_DIR "/tests/shell/output");
+
+// The window as it paints itself; false when nothing but one colour came out. What the window does not paint
+// itself (the movie player's own window) stays magenta.
+bool Save(TfVelmora& w, const QString& name) {
+  QImage image(w.Width(), w.Height(), QImage::Format_ARGB32);
+  image.fill(Qt::magenta);
+  w.PaintTo(image, 0, 0);
+  EXPECT_TRUE(QDir().mkpath(kOutput));
+  QSaveFile file(kOutput + "/page-" + name + ".png");
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  EXPECT_TRUE(image.save(&file, "PNG"));
+  EXPECT_TRUE(file.commit());
+  const QRgb first = image.pixel(0, 0);
+  for (int y = 0; y < image.height(); y += 7)
+    for (int x = 0; x < image.width(); x += 7)
+      if (image.pixel(x, y) != first) return true;
+  return false;
+}
+
+TEST(ChromeScreenshot, EveryPageMaximisedAndFullScreen) {
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  TfVelmora& w = *run.w;
+  w.SetScreenMode(smNormal);
+  w.SetBounds(20, 20, 1200, 800);
+  auto go = [&w](const char* action) {
+    TAction* a = w.Named<TAction>(action);
+    a->SetTag(1);
+    w.AdjustMainArea(a);
+    a->SetTag(0);
+    Application()->ProcessMessages();
+  };
+  const struct {
+    const char* action;
+    const char* name;
+  } pages[] = {{"aViewNone", "main"},
+               {"aViewPresentations", "presentations"},
+               {"aViewAnimations", "animations"},
+               {"aViewPictures", "pictures"},
+               {"aViewAlbums", "albums"},
+               {"aViewFeatureSet", "featuresets"},
+               {"aDebugShowXML", "debug"}};
+  for (const auto& p : pages) {
+    go(p.action);
+    EXPECT_TRUE(Save(w, QString::fromLatin1(p.name))) << p.name;
+  }
+  go("aViewNone");
+  w.Named<TAction>("aMaximize")->Execute();
+  Application()->ProcessMessages();
+  EXPECT_TRUE(Save(w, "maximised"));
+  w.Named<TAction>("aFullScreen")->Execute();
+  Application()->ProcessMessages();
+  EXPECT_EQ(w.BoundsRect(), Screen()->MonitorFromPoint(w.BoundsRect().topLeft()).BoundsRect);
+  EXPECT_TRUE(Save(w, "fullscreen"));
+}
+
+} // namespace
