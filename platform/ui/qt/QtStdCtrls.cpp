@@ -118,7 +118,9 @@ void TEdit::WsSetBorderStyle() {
   if (auto* w = WidgetOf<QLineEdit>(this)) w->setFrame(BorderStyle() == TBorderStyle::bsSingle);
 }
 
-void TEdit::SelectAll() { SetSelection(0, static_cast<int>(Text().size())); }
+void TEdit::SelectAll() {
+  SetSelection(0, static_cast<int>(Text().size()));
+}
 
 int TEdit::SelStart() const {
   if (auto* w = WidgetOf<QLineEdit>(this)) return w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
@@ -176,9 +178,13 @@ void TMemo::WsSetBorderStyle() {
     w->setFrameShape(BorderStyle() == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
 }
 
-QStringList TMemo::Lines() const { return Text().isEmpty() ? QStringList() : Text().split('\n'); }
+QStringList TMemo::Lines() const {
+  return Text().isEmpty() ? QStringList() : Text().split('\n');
+}
 
-void TMemo::SetLines(const QStringList& Value) { SetText(Value.join('\n')); }
+void TMemo::SetLines(const QStringList& Value) {
+  SetText(Value.join('\n'));
+}
 
 void TMemo::SetWordWrap(bool Value) {
   fWordWrap = Value;
@@ -445,7 +451,9 @@ QRect TListBox::ItemRect(int Index) const {
 
 // ---- TScrollBox ----
 
-TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 41); }
+TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) {
+  SetBounds(0, 0, 185, 41);
+}
 
 QWidget* TScrollBox::CreateWidget() {
   auto* w = new TWidgetHost<QScrollArea>(this);
@@ -455,8 +463,7 @@ QWidget* TScrollBox::CreateWidget() {
   w->setWidget(content);
   w->setWidgetResizable(false);
   QObject::connect(w->verticalScrollBar(), &QScrollBar::valueChanged, w, [this] { Perform(WM_VSCROLL, 0xFFFF, 0); });
-  QObject::connect(w->horizontalScrollBar(), &QScrollBar::valueChanged, w,
-                   [this] { Perform(WM_HSCROLL, 0xFFFF, 0); });
+  QObject::connect(w->horizontalScrollBar(), &QScrollBar::valueChanged, w, [this] { Perform(WM_HSCROLL, 0xFFFF, 0); });
   return w;
 }
 
@@ -484,6 +491,16 @@ void TScrollBox::AlignControls(TControl* AControl, QRect& Rect) {
   vertical = needed.height() > full.height() - (horizontal ? barHeight : 0);
   w->widget()->resize(std::max(needed.width(), full.width() - (vertical ? barWidth : 0)),
                       std::max(needed.height(), full.height() - (horizontal ? barHeight : 0)));
+}
+
+void TScrollBox::ColorChanged() {
+  TWinControl::ColorChanged();
+  auto* w = WidgetOf<QScrollArea>(this);
+  if (!w || ParentColor()) return;
+  QPalette palette = w->viewport()->palette();
+  palette.setColor(QPalette::Window, ToQColor(Color()));
+  w->viewport()->setPalette(palette);
+  w->viewport()->setAutoFillBackground(true);
 }
 
 int TScrollBox::VertScrollPosition() const {
