@@ -118,9 +118,7 @@ void TEdit::WsSetBorderStyle() {
   if (auto* w = WidgetOf<QLineEdit>(this)) w->setFrame(BorderStyle() == TBorderStyle::bsSingle);
 }
 
-void TEdit::SelectAll() {
-  SetSelection(0, static_cast<int>(Text().size()));
-}
+void TEdit::SelectAll() { SetSelection(0, static_cast<int>(Text().size())); }
 
 int TEdit::SelStart() const {
   if (auto* w = WidgetOf<QLineEdit>(this)) return w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
@@ -178,13 +176,9 @@ void TMemo::WsSetBorderStyle() {
     w->setFrameShape(BorderStyle() == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
 }
 
-QStringList TMemo::Lines() const {
-  return Text().isEmpty() ? QStringList() : Text().split('\n');
-}
+QStringList TMemo::Lines() const { return Text().isEmpty() ? QStringList() : Text().split('\n'); }
 
-void TMemo::SetLines(const QStringList& Value) {
-  SetText(Value.join('\n'));
-}
+void TMemo::SetLines(const QStringList& Value) { SetText(Value.join('\n')); }
 
 void TMemo::SetWordWrap(bool Value) {
   fWordWrap = Value;
@@ -451,9 +445,7 @@ QRect TListBox::ItemRect(int Index) const {
 
 // ---- TScrollBox ----
 
-TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) {
-  SetBounds(0, 0, 185, 41);
-}
+TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 41); }
 
 QWidget* TScrollBox::CreateWidget() {
   auto* w = new TWidgetHost<QScrollArea>(this);
@@ -463,7 +455,8 @@ QWidget* TScrollBox::CreateWidget() {
   w->setWidget(content);
   w->setWidgetResizable(false);
   QObject::connect(w->verticalScrollBar(), &QScrollBar::valueChanged, w, [this] { Perform(WM_VSCROLL, 0xFFFF, 0); });
-  QObject::connect(w->horizontalScrollBar(), &QScrollBar::valueChanged, w, [this] { Perform(WM_HSCROLL, 0xFFFF, 0); });
+  QObject::connect(w->horizontalScrollBar(), &QScrollBar::valueChanged, w,
+                   [this] { Perform(WM_HSCROLL, 0xFFFF, 0); });
   return w;
 }
 
