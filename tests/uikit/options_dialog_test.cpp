@@ -7,6 +7,7 @@
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/SystemMetrics.h"
+#include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/OptionDlg.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"
@@ -190,6 +191,52 @@ TEST_F(OptionDialog, ShortcutsBelongToTheShownPageAndTheFirstOfAKeyWins) {
     EXPECT_TRUE(onPage) << ShortCutToText(a->GetShortCut()).toStdString();
   }
   EXPECT_EQ(dlg->alOptions->ActionCount() - PageActions().size(), 2) << "aOK and aCancel stay";
+}
+
+TEST_F(OptionDialog, RichTextShowsAllOfItselfAndALinkShowsItsTextInAPlainBox) {
+  Open("Usage Tracking");
+  auto* text = Control<TRichEdit>("TrackingDesc");
+  EXPECT_TRUE(text->ReadOnly());
+  EXPECT_EQ(text->BorderStyle(), TBorderStyle::bsNone);
+  EXPECT_TRUE(text->ParentColor());
+  EXPECT_GT(text->Height(), 0);
+  EXPECT_EQ(text->Height(), text->ContentHeight(text->Width()));
+  EXPECT_LE(text->Left() + text->Width() + dlg->tvMain->Left(), dlg->sbMain->ClientWidth());
+
+  QStringList boxes;
+  const auto saved = MessageBoxHook;
+  MessageBoxHook = [&](const QString& title, const QString& body) {
+    boxes << title + ": " + body;
+    // The box is modal: it is answered once it shows.
+    QTimer::singleShot(0, [] {
+      for (int i = 0; i < Screen()->FormCount(); ++i)
+        if (auto* box = dynamic_cast<TMessageBox*>(Screen()->Forms(i)); box && box->IsModal())
+          box->SetModalResult(mrOk);
+    });
+  };
+  text->OnURLEvent(text, "https://velmora.example/<b>usage</b>");
+  MessageBoxHook = saved;
+  EXPECT_EQ(boxes, QStringList({"Hot Text: https://velmora.example/<b>usage</b>"}));
+}
+
+TEST_F(OptionDialog, ThePageTimerRunsThePagesCommandAndTheWheelScrollsByLines) {
+  Open("Date/Time Format");
+  ASSERT_TRUE(dlg->tTimer->Enabled());
+  EXPECT_EQ(dlg->tTimer->Interval(), 1000u);
+  calls.clear();
+  dlg->tTimerTimer(dlg->tTimer);
+  EXPECT_EQ(calls, QStringList({"fDateTime@dialog"}));
+
+  Select("Hidden");
+  EXPECT_FALSE(dlg->tTimer->Enabled()) << "a page without a timer stops it";
+  ASSERT_TRUE(ProcessUntil([&] { return dlg->sbMain->VertScrollBarVisible(); }));
+  bool handled = false;
+  dlg->sbMain->OnMouseWheelDown(dlg->sbMain, 0, QPoint(), handled);
+  dlg->sbMain->OnMouseWheelDown(dlg->sbMain, 0, QPoint(), handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(dlg->sbMain->VertScrollPosition(), 2 * dlg->sbMain->Increment());
+  dlg->sbMain->OnMouseWheelUp(dlg->sbMain, 0, QPoint(), handled);
+  EXPECT_EQ(dlg->sbMain->VertScrollPosition(), dlg->sbMain->Increment());
 }
 
 TEST_F(OptionDialog, ExecuteKeepsTheDialogsEditsOnOkAndUndoesThemOnCancel) {

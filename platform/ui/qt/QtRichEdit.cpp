@@ -91,6 +91,9 @@ void TRichEdit::WsSetHideSelection() {
 }
 
 void TRichEdit::WsSetBorderStyle() {
+  // Without its frame the box shows the text alone, without the document's margin either: ContentHeight
+  // is then the height that shows all of it.
+  fDoc->setDocumentMargin(BorderStyle() == TBorderStyle::bsNone ? 0 : QTextDocument().documentMargin());
   if (auto* w = WidgetOf<QTextEdit>(this))
     w->setFrameShape(BorderStyle() == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
 }
