@@ -347,3 +347,50 @@ TEST_F(OptionDialog, EveryPageIsBuiltWithoutOverlapsWithinItsExtent) {
     dlg->FreeBuilt(copy);
   }
 }
+
+TEST_F(OptionDialog, AStandardWindowWithBoxesHiddenPagesAndDisabledSections) {
+  od.xmlDefinition()->XMLFromString(R"(<OPTIONDEFINITIONS STYLE="Standard">
+<TITLE TITLE="Settings"/>
+<PAGES NAME="PAGES">
+<PAGE NAME="Secret" TITLE="Secret" HIDDEN="True"/>
+<PAGE NAME="Boxes" TITLE="Boxes">
+<BOX NAME="Frame" TITLE="Sound"/>
+<OPTION NAME="Loud" TYPE="CheckBox" TITLE="Loud" INDENT="10"/>
+<OPTION NAME="Level" TYPE="UpDown" VALUE="3" MAX="20" INDENT="10"/>
+<BOX ANCHOR="Frame"/>
+<HEADING NAME="Off" TITLE="Switched off" DISABLED="True"/>
+<OPTION NAME="Gone" TYPE="CheckBox" TITLE="Gone"/>
+<HEADING NAME="On" TITLE="Still here"/>
+<OPTION NAME="Kept" TYPE="CheckBox" TITLE="Kept"/>
+<OPTION NAME="Dropped" TYPE="CheckBox" TITLE="Dropped" DISABLED="TRUE"/>
+</PAGE>
+</PAGES>
+</OPTIONDEFINITIONS>)");
+  Open();
+  EXPECT_EQ(dlg->Caption(), "Settings");
+  EXPECT_FALSE(dlg->pCustomTitle->Visible());
+  EXPECT_EQ(dlg->BorderStyle(), TFormBorderStyle::bsSizeable);
+  EXPECT_EQ(dlg->tvMain->Items(), QStringList({"Boxes"}));
+
+  QStringList names;
+  for (int i = 0; i < dlg->sbMain->ControlCount(); ++i)
+    names << dlg->sbMain->Controls(i)->Name();
+  // The box's title, unnamed, is brought to the front once the page is built.
+  EXPECT_EQ(names, QStringList({"Frame", "Loud", "eLevel", "udLevel", "On", "Kept", ""}));
+
+  // The frame starts at its title's middle and closes 5 beyond what was built in it; the title covers it.
+  auto* title = dynamic_cast<TLabel*>(dlg->sbMain->Controls(dlg->sbMain->ControlCount() - 1));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->Caption(), "Sound");
+  TControl* frame = Control<TControl>("Frame");
+  EXPECT_EQ(frame->Top(), title->Top() + title->Height() / 2);
+  for (const char* inside : {"Loud", "udLevel"}) {
+    TControl* c = Control<TControl>(inside);
+    EXPECT_TRUE(frame->BoundsRect().contains(c->BoundsRect())) << inside;
+  }
+  int right = title->Left() + title->Width() + 5;
+  for (const char* inside : {"Loud", "eLevel", "udLevel"})
+    right = std::max(right, Control<TControl>(inside)->Left() + Control<TControl>(inside)->Width());
+  EXPECT_EQ(frame->Left() + frame->Width(), right + 5);
+  EXPECT_GT(Control<TControl>("On")->Top(), frame->Top() + frame->Height());
+}
