@@ -14,6 +14,7 @@
 #include "shell/Sideload.h"
 #include "shell/StalledInstances.h"
 #include "shell/Startup.h"
+#include "uikit/options/OptionDlg.h"
 
 #include <QDateTime>
 #include <cstdio>
@@ -88,6 +89,7 @@ int ProgramMain(int argc, char** argv) {
   }
 
   Application()->Initialize();
+  InstallOptionDialog();
   Application()->SetTitle(QStringLiteral("Velmora"));
   // Containers that cannot be mounted are named to the user in the plain warning box.
   ImageFilesWarning = [](const QString& text) {

@@ -60,11 +60,17 @@ public:
   // The selection moved (by the user or by SetItemIndex).
   TNotifyEvent OnChange;
 
+protected:
+  // Color fills the rows; the font's colour is the text's.
+  void ColorChanged() override;
+  void FontChanged() override;
+
 private:
   // The toolkit side (platform/ui/qt).
   QWidget* CreateWidget() override;
   void InitWidget() override;
   void WsSync();
+  void WsSetColors();
   QStringList fItems;
   int fItemIndex = -1;
   bool fSyncing = false;

@@ -301,6 +301,8 @@ public:
 
 protected:
   void AlignControls(TControl* AControl, QRect& Rect) override;
+  // A colour of its own (not the parent's) fills the scrolled area.
+  void ColorChanged() override;
 
 private:
   // The toolkit side (platform/ui/qt).

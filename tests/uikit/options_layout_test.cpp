@@ -167,6 +167,15 @@ TEST_F(BuiltInDefinitions, InheritedSpacingAndOwnAttributes) {
   EXPECT_EQ(right.hPosition, "Next");
   EXPECT_EQ(right.vPosition, "Centre");
   EXPECT_EQ(right.gap, 10);
+  // An own VGap is no Gap: "Larger" keeps to its track bar's right end, 42 below its top.
+  const TXMLElement* page = TSarnOptionsDlg::PageFromXML(od.xmlDefinition(), "Hidden");
+  const TXMLElement* largerText = nullptr;
+  for (int i = 0; i < page->ElementCount(); ++i)
+    if (page->GetElement(i)->GetAttribute("Name") == "TextOnIconFontSizeLarger") largerText = page->GetElement(i);
+  ASSERT_NE(largerText, nullptr);
+  const TOptionPlacementSpec larger = OptionPlacementSpec(largerText, kMeasure, ".");
+  EXPECT_EQ(larger.gap, 0);
+  EXPECT_EQ(larger.vGap, 42);
   const TOptionPlacementSpec holder = OptionPlacementSpec(option("InfoLocation"), kMeasure, ".");
   EXPECT_EQ(holder.width, 0);
   EXPECT_EQ(holder.height, 0);

@@ -76,6 +76,18 @@ int OptionTextLine(TOptionTextLineKind kind, int fontHeight, int height, int bev
   return 0;
 }
 
+namespace {
+
+// Gap by its exact name, on the element or up its owners. The inherited lookup's ends-with rule would
+// answer an element's own VGap, which would push a "Right" or "Next" neighbour by a vertical offset.
+QString inheritedGap(const TXMLElement* element) {
+  for (const TXMLElement* e = element; e; e = dynamic_cast<const TXMLElement*>(e->Owner()))
+    if (e->hasAttribute(QStringLiteral("Gap"))) return e->GetAttribute(QStringLiteral("Gap"));
+  return QString();
+}
+
+} // namespace
+
 TOptionPlacementSpec OptionPlacementSpec(const TXMLElement* element, const TOptionTextMeasure& measure,
                                          const QString& decimalSeparator) {
   TOptionPlacementSpec spec;
@@ -88,7 +100,7 @@ TOptionPlacementSpec OptionPlacementSpec(const TXMLElement* element, const TOpti
   const int pixels = height.toInt(&plainHeight);
   if (plainHeight) spec.height = std::clamp(pixels, -kMaxSpecNumber, kMaxSpecNumber);
   spec.heightSame = OptionKeyword(height, "Same");
-  spec.gap = OptionWidthFromSpec(element->GetAttributeEx("Gap"), 0, measure);
+  spec.gap = OptionWidthFromSpec(inheritedGap(element), 0, measure);
   spec.vGap = OptionHeightFromSpec(element->GetAttributeEx("VGap"), measure, decimalSeparator);
   spec.indent = TSarnOptionsDlg::IntegerFromValue(element->GetAttributeEx("Indent"));
   spec.nudge = OptionWidthFromSpec(element->GetAttribute("Nudge"), 0, measure);

@@ -118,7 +118,27 @@ QWidget* TTreeView::CreateWidget() {
 
 void TTreeView::InitWidget() {
   TWidgetAccess::InitPlainWidget(this);
+  WsSetColors();
   WsSync();
+}
+
+void TTreeView::ColorChanged() {
+  TWinControl::ColorChanged();
+  WsSetColors();
+}
+
+void TTreeView::FontChanged() {
+  TWinControl::FontChanged();
+  WsSetColors();
+}
+
+void TTreeView::WsSetColors() {
+  auto* w = WidgetOf<QTreeWidget>(this);
+  if (!w) return;
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Base, ToQColor(Color()));
+  palette.setColor(QPalette::Text, ToQColor(Font()->Color()));
+  w->setPalette(palette);
 }
 
 void TTreeView::WsSync() {

@@ -20,7 +20,11 @@ QWidget* TRadioGroup::CreateWidget() {
   QObject::connect(buttons, &QButtonGroup::idClicked, w, [this](int id) {
     if (!fSyncing) RunGuarded(this, [&] { SetItemIndex(id); });
   });
-  new QGridLayout(w);
+  // The items take the group's whole inside, as the sizes the program gives a group expect: one text
+  // height a row, the mark and its gap beside the text.
+  auto* grid = new QGridLayout(w);
+  grid->setContentsMargins(2, 0, 0, 0);
+  grid->setSpacing(0);
   return w;
 }
 

@@ -91,6 +91,15 @@ void TRichEdit::WsSetHideSelection() {
 }
 
 void TRichEdit::WsSetBorderStyle() {
+  // Without its frame the box shows the text alone, without the document's margin either: ContentHeight
+  // is then the height that shows all of it. The margin is no edit that Undo takes back.
+  const qreal margin = BorderStyle() == TBorderStyle::bsNone ? 0 : QTextDocument().documentMargin();
+  if (fDoc->documentMargin() != margin) {
+    const bool undo = fDoc->isUndoRedoEnabled();
+    fDoc->setUndoRedoEnabled(false);
+    fDoc->setDocumentMargin(margin);
+    fDoc->setUndoRedoEnabled(undo);
+  }
   if (auto* w = WidgetOf<QTextEdit>(this))
     w->setFrameShape(BorderStyle() == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
 }

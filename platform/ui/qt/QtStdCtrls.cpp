@@ -486,6 +486,16 @@ void TScrollBox::AlignControls(TControl* AControl, QRect& Rect) {
                       std::max(needed.height(), full.height() - (horizontal ? barHeight : 0)));
 }
 
+void TScrollBox::ColorChanged() {
+  TWinControl::ColorChanged();
+  auto* w = WidgetOf<QScrollArea>(this);
+  if (!w || ParentColor()) return;
+  QPalette palette = w->viewport()->palette();
+  palette.setColor(QPalette::Window, ToQColor(Color()));
+  w->viewport()->setPalette(palette);
+  w->viewport()->setAutoFillBackground(true);
+}
+
 int TScrollBox::VertScrollPosition() const {
   auto* w = WidgetOf<QScrollArea>(this);
   return w ? w->verticalScrollBar()->value() : 0;
