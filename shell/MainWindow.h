@@ -257,6 +257,7 @@ public:
   void SaveStats();
   // The upload's address, parameters (version and installation) and debug mode, once the command line is read.
   void PrepareStatsUpload();
+  void aViewUsageDataExecute(TObject* Sender);
   // Sends the counters; the server's reply goes to the hidden option HiddenResponse.
   void aSendUsageDataExecute(TObject* Sender);
   void ReceiveHTTPUpdateResponse();

@@ -5,6 +5,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "online/UpdateReply.h"
+#include "online/UsageDataForm.h"
 #include "online/UsageStats.h"
 #include "online/UsageStatsFile.h"
 #include "platform/rtl/TextFiles.h"
@@ -75,6 +76,20 @@ void TfVelmora::PrepareStatsUpload() {
   scsMain->DebugLogFile = ExpandEnvironmentText(Paths().appDataPath) + QStringLiteral("/VelmoraStats.log");
 }
 
+void TfVelmora::aViewUsageDataExecute(TObject*) {
+  auto* viewer = new TfUsageData(this);
+  viewer->bcs = scsMain;
+  viewer->rc = rcMain;
+  viewer->Xlator = xlMain;
+  try {
+    viewer->ShowModal();
+  } catch (...) {
+    Free(viewer);
+    throw;
+  }
+  Free(viewer);
+}
+
 void TfVelmora::aSendUsageDataExecute(TObject*) {
   scsMain->OnComplete = [this] { ReceiveHTTPUpdateResponse(); };
   scsMain->Update();
@@ -105,6 +120,9 @@ void WireStats(TfVelmora& Form) {
   Form.hooks.TrackOption = [&Form](const QString& command, const QString& value) {
     const QString text = value.isEmpty() ? command : command + QStringLiteral(":") + value;
     Form.scsMain->TrackString(QStringLiteral("Option[") + text + QStringLiteral("]"), false);
+  };
+  Form.Named<TAction>(QStringLiteral("aViewUsageData"))->OnExecute = [&Form](TObject* Sender) {
+    Form.aViewUsageDataExecute(Sender);
   };
   Form.Named<TAction>(QStringLiteral("aSendUsageData"))->OnExecute = [&Form](TObject* Sender) {
     Form.aSendUsageDataExecute(Sender);
