@@ -74,7 +74,7 @@ TEST(Stats, CountingFollowsTheStoredChoiceFromTheStart) {
   EXPECT_EQ(run.w->scsMain->Count(run.w->scsMain->TagFromString("aWhatsNew")), 1);
 }
 
-TEST(Stats, AnUploadSendsTheVersionAndTheSameInstallationEveryStart) {
+TEST(Stats, UploadsSendTheVersionAndTheSameInstallationEveryStartAndShowTheReply) {
   MainWindowRun run(kDemoData, {"--version=7.3.2"});
   InitWinHelpers(); // takes the version from the command line, as the program's start does
   const auto noOverride = qScopeGuard([] { SetProgramVersionOverride("0"); });
@@ -91,4 +91,22 @@ TEST(Stats, AnUploadSendsTheVersionAndTheSameInstallationEveryStart) {
   EXPECT_EQ(run.w->scsMain->URL, "https://stats.example.org/stats/");
   EXPECT_TRUE(run.w->scsMain->Params.endsWith("&id=" + params.captured(1)));
   EXPECT_TRUE(run.w->scsMain->Debug);
+
+  // A server that cannot be reached: the counts stay, and the reply shown in the options is empty and not stored.
+  TfVelmora& w = *run.w;
+  w.scsMain->addn(3, 2);
+  w.scsMain->URL = "https://127.0.0.1:9/stats/";
+  w.odMain->SetStringValue("HiddenResponse", "an earlier reply");
+  ASSERT_EQ(w.odMain->GetStringValue("HiddenResponse"), "an earlier reply");
+  w.Named<TAction>("aSendUsageData")->Execute();
+  ASSERT_TRUE(ProcessUntil([&w] { return w.odMain->GetStringValue("HiddenResponse").isEmpty(); }, 30000));
+  EXPECT_FALSE(w.odMain->getValueChanged("HiddenResponse"));
+  EXPECT_EQ(w.scsMain->Count(3), 2);
+
+  // Clearing: no counters and no reply.
+  w.odMain->SetStringValue("HiddenResponse", "an earlier reply");
+  w.Named<TAction>("aClearUsageData")->Execute();
+  EXPECT_EQ(w.scsMain->Count(3), 0);
+  EXPECT_EQ(w.odMain->GetStringValue("HiddenResponse"), "");
+  EXPECT_FALSE(w.odMain->getValueChanged("HiddenResponse"));
 }
