@@ -1,5 +1,6 @@
 #include "online/UpdateClient.h"
 
+#include "foundation/trace/StackTrace.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "platform/sys/Environment.h"
 
@@ -134,18 +135,8 @@ void TUpdate::threadEnded(TObject* sender) {
     fEnded = std::move(ut);
   }
   if (!error || fCeased) return;
-  QString text;
-  try {
-    std::rethrow_exception(error);
-  } catch (const Exception& e) {
-    text = e.Message() + QStringLiteral("\r\n") + e.StackTrace();
-  } catch (const std::exception& e) {
-    text = QString::fromUtf8(e.what());
-  } catch (...) {
-    text = QStringLiteral("unknown error");
-  }
   throw Exception(QStringLiteral("TUpdateThread Exception: ") + ThreadTaskName(worker->CurrentTask) +
-                  QStringLiteral("\r\n") + text);
+                  QStringLiteral("\r\n") + ExceptionReport(error));
 }
 
 void TUpdate::freeList() {

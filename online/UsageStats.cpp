@@ -3,6 +3,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLNames.h"
+#include "online/StatUpdateThread.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Controls.h"
@@ -53,6 +54,15 @@ TDateTime ReadPeriodStart(const QString& text) {
   return NowUTC();
 }
 
+// Adds n to the tag's counter, creating it in tag order; saturates instead of overflowing.
+void AddCount(std::vector<TStat>& counters, int tag, int n) {
+  auto it = std::lower_bound(counters.begin(), counters.end(), tag, [](const TStat& s, int t) { return s.tag < t; });
+  if (it == counters.end() || it->tag != tag) it = counters.insert(it, TStat{tag, 0});
+  const int64_t sum = int64_t(it->value) + n;
+  it->value =
+      int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 // A decimal count, -1 when the text is not one.
 int CountFromText(QStringView text) {
   bool ok = false;
@@ -66,20 +76,16 @@ TSarnCollectStats::TSarnCollectStats(TComponent* AOwner) : TComponent(AOwner), f
 
 TSarnCollectStats::~TSarnCollectStats() {
   if (gUsageStats == this) gUsageStats = nullptr;
-}
-
-std::vector<TStat>::iterator TSarnCollectStats::StatForTag(int tag) {
-  auto it = std::lower_bound(data.begin(), data.end(), tag, [](const TStat& s, int t) { return s.tag < t; });
-  if (it == data.end() || it->tag != tag) it = data.insert(it, TStat{tag, 0});
-  return it;
+  // A running upload is told to end and leaves the counters alone; its end handler finds no thread.
+  if (std::unique_ptr<TStatUpdateThread> running = std::move(updateThread)) {
+    running->Terminate();
+    running->WaitFor();
+  }
 }
 
 void TSarnCollectStats::addn(int tag, int n) {
   std::lock_guard guard(lock);
-  auto it = StatForTag(tag);
-  const int64_t sum = int64_t(it->value) + n;
-  it->value =
-      int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  AddCount(data, tag, n);
 }
 
 int TSarnCollectStats::Count(int tag) const {
@@ -190,9 +196,25 @@ TXMLElement* TSarnCollectStats::asXML(TXMLStyle style) {
   return element;
 }
 
+TXMLElement* TSarnCollectStats::asStoredXML() {
+  std::lock_guard guard(lock);
+  if (!fUnconfirmedPending) return asXML(TXMLDataInAttributes);
+  prune();
+  std::vector<TStat> counters = data;
+  for (const TStat& s : fUnconfirmed)
+    AddCount(counters, s.tag, s.value);
+  auto* element = new TXMLElement(nullptr, QStringLiteral("STATS"));
+  WriteXML(element, counters, fUnconfirmedStart);
+  return element;
+}
+
 void TSarnCollectStats::toXML(TXMLElement* element, TXMLStyle) {
   std::lock_guard guard(lock);
   prune();
+  WriteXML(element, data, fCheckpoint);
+}
+
+void TSarnCollectStats::WriteXML(TXMLElement* element, const std::vector<TStat>& counters, TDateTime start) {
   auto child = [element](const QString& name) {
     TXMLElement* e = element->GetFirstElementByName(name);
     return e ? e : element->NewElement(name);
@@ -201,12 +223,12 @@ void TSarnCollectStats::toXML(TXMLElement* element, TXMLStyle) {
   TXMLElement* dataElement = child(QStringLiteral("DATA"));
   element->SetAttribute(QStringLiteral("MARKER"), kFixedMarker);
   element->SetAttribute(QStringLiteral("BASE"), QString::number(kStatsTagBase));
-  dates->SetAttribute(QStringLiteral("DATESTART"), FormatDateTime(kDatePattern, fCheckpoint));
+  dates->SetAttribute(QStringLiteral("DATESTART"), FormatDateTime(kDatePattern, start));
   dates->SetAttribute(QStringLiteral("DATEOFRECORD"), FormatDateTime(kDatePattern, NowUTC()));
   dataElement->Attributes().Clear();
-  for (size_t i = 0; i < data.size(); ++i) {
-    const QString name = StringFromTag(data[i].tag);
-    const QString count = QString::number(data[i].value);
+  for (size_t i = 0; i < counters.size(); ++i) {
+    const QString name = StringFromTag(counters[i].tag);
+    const QString count = QString::number(counters[i].value);
     if (!name.isEmpty() && IsXMLName(name))
       dataElement->Attributes().Add(name + QStringLiteral("=") + count);
     else
@@ -222,17 +244,9 @@ void TSarnCollectStats::fromXML(const TXMLElement* element) {
   const TXMLElement* dataElement = element->GetFirstElementByName(QStringLiteral("DATA"));
   if (!dataElement) return;
   for (int i = 0; i < dataElement->AttributeCount(); ++i) {
-    const QStringView line = dataElement->AttributeLine(i);
-    QStringView name = AttributeLineName(line);
-    QStringView count = AttributeLineValue(line);
-    // A name that is no XML name travels in the value, parted from its count by the last "=".
-    const qsizetype eq = count.lastIndexOf(u'=');
-    if (eq >= 0) {
-      name = count.left(eq);
-      count = count.mid(eq + 1);
-    }
-    const int tag = TagFromString(name.toString());
-    const int n = CountFromText(count);
+    const TStatsEntry entry = StatsEntry(dataElement->AttributeLine(i));
+    const int tag = TagFromString(entry.name.toString());
+    const int n = CountFromText(entry.count);
     if (tag >= 0 && n >= 0) addn(tag, n);
   }
 }
@@ -257,6 +271,13 @@ void TSarnCollectStats::SetCheckpoint(TDateTime value) {
 
 float TSarnCollectStats::currentAge() const {
   return float(NowUTC() - checkpoint());
+}
+
+TStatsEntry StatsEntry(QStringView attributeLine) {
+  const QStringView value = AttributeLineValue(attributeLine);
+  const qsizetype eq = value.lastIndexOf(u'=');
+  if (eq < 0) return {AttributeLineName(attributeLine), value};
+  return {value.left(eq), value.mid(eq + 1)};
 }
 
 void SetUsageStats(TSarnCollectStats* collector) {

@@ -2,15 +2,22 @@
 // stored as the STATS XML between runs. A tag below 100 is fixed ("Val-N"); from 100 up it names a text
 // given at run time (100 + its position in the order of first use). Every access holds the lock, so an
 // upload may read and change the counters from its own thread.
+//
+// An upload (Update) sends the counters on a thread of its own and starts a new counting period at once;
+// counting goes on meanwhile. When the server does not confirm receipt, the counts sent are added back and
+// the old period's start restored, so no count is lost or sent twice.
 #pragma once
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Classes.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -18,6 +25,7 @@ class TAction;
 class TCheckBox;
 class TControl;
 class TRadioGroup;
+class TStatUpdateThread;
 class TUpDown;
 class TXMLElement;
 enum class TUDBtnType;
@@ -30,6 +38,8 @@ struct TStat {
 enum TXMLStyle { TXMLDataInAttributes, TXMLDataInSubElements };
 
 constexpr int kStatsTagBase = 100;
+// The value mixed into an upload's check value unless another is set; the statistics server knows it.
+inline const QByteArray kDefaultStatsCheckKey = QByteArrayLiteral("6A1F0C93D2E84B7795C3E0B1A4D8F265");
 
 class TSarnCollectStats : public TComponent {
 public:
@@ -74,6 +84,9 @@ public:
 
   // A new STATS element; the caller frees it. Both styles write the counters as attributes of DATA.
   TXMLElement* asXML(TXMLStyle style);
+  // As asXML, with the counts of an upload not yet confirmed added back and its period's start: what the
+  // statistics file keeps, so that closing during an upload loses nothing.
+  TXMLElement* asStoredXML();
   void toXML(TXMLElement* element, TXMLStyle style);
   // Replaces the counters and the period's start with those of a STATS element.
   void fromXML(const TXMLElement* element);
@@ -86,8 +99,31 @@ public:
   void SetCheckpoint(TDateTime value);
   float currentAge() const;
 
+  // --- Upload.
+  // Starts sending the counters; false while an upload runs. OnComplete follows on the main thread, unless
+  // the collector is freed first.
+  bool Update();
+  // The end of the upload thread, on the main thread: raises when the thread ended by an exception.
+  void StatUpdateOnTerminate(TObject* Sender);
+  // "HTTPResult=%d" after an upload that failed with a status; the text of the server's last 200 reply.
+  QString Status() const;
+  QString Reply() const;
+
+  // Read when an upload starts: the address ("?" and Params are appended), the value mixed into the check
+  // value, debug mode (a "&debug=Y" parameter, short time-outs, the replies written to DebugLogFile).
+  QString URL, Params;
+  QByteArray CheckKey = kDefaultStatsCheckKey;
+  bool Debug = false;
+  QString DebugLogFile;
+  std::function<void()> OnComplete;
+
 private:
-  std::vector<TStat>::iterator StatForTag(int tag);
+  friend class TStatUpdateThread;
+  // The upload's side, under the lock: takes the counters out for sending and starts a new period,
+  // returning the text to send; then keeps them sent, or adds them back and restores the period.
+  QString TakeSnapshot();
+  void SettleSnapshot(bool confirmed, int status, const QString* reply);
+  void WriteXML(TXMLElement* element, const std::vector<TStat>& counters, TDateTime start);
   // The tag of one outcome of a control with several: a fixed tag counts its outcomes on from it, a run-time
   // one looks each outcome up by its text. -1 when the control is never counted.
   int OutcomeTag(TControl* control, const QString& base, const QStringList& outcomes, int index);
@@ -100,7 +136,20 @@ private:
   QHash<QString, int> fTrackedIndex; // case-folded text -> position
   int fLastTag = 0;
   QString fLastString;
+  // The counts and period's start of the running upload until the server confirms them.
+  std::vector<TStat> fUnconfirmed;
+  TDateTime fUnconfirmedStart = 0;
+  bool fUnconfirmedPending = false;
+  QString fStatus, fReply;
+  std::unique_ptr<TStatUpdateThread> updateThread, fEndedThread;
 };
+
+// The name and count of an attribute line of DATA. A name that is no XML name travels in the value ("x-N"
+// attributes), parted from its count by the last "=".
+struct TStatsEntry {
+  QStringView name, count;
+};
+TStatsEntry StatsEntry(QStringView attributeLine);
 
 // The collector features count through; they need no window. Unset, counting does nothing.
 void SetUsageStats(TSarnCollectStats* collector);

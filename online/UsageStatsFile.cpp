@@ -29,6 +29,6 @@ void ReloadStatsFile(TSarnCollectStats& stats, const QString& fileName) {
 }
 
 void SaveStatsFile(TSarnCollectStats& stats, const QString& fileName) {
-  std::unique_ptr<TXMLElement> element(stats.asXML(TXMLDataInAttributes));
+  std::unique_ptr<TXMLElement> element(stats.asStoredXML());
   WriteTextFile(fileName, element->AsString());
 }

@@ -115,10 +115,10 @@ public:
          *spInfo = nullptr, *spPresInfo = nullptr, *spFeatureSet = nullptr, *pFeatureSetName = nullptr;
   TLabel* lTitle = nullptr;
   TWebBrowser *wbInfo = nullptr, *wbPresInfo = nullptr; // the information and presentation-information views
-  TSarnImage* iMain = nullptr;         // the picture viewer, made by CorrectDisplayItems
-  TFFMpegMoviePlayer* ffmpegMain = nullptr; // the movie player; nil when running without movies
-  TPanel* spDragTemplateImage = nullptr; // the picture-tile template, cloned from spDragTemplate
-  TImageCache* anImageCache = nullptr; // the picture cache, made by CheckFilenames
+  TSarnImage* iMain = nullptr;                          // the picture viewer, made by CorrectDisplayItems
+  TFFMpegMoviePlayer* ffmpegMain = nullptr;             // the movie player; nil when running without movies
+  TPanel* spDragTemplateImage = nullptr;                // the picture-tile template, cloned from spDragTemplate
+  TImageCache* anImageCache = nullptr;                  // the picture cache, made by CheckFilenames
   TControl* sibMenu = nullptr;
   TSarnCollectStats* scsMain = nullptr; // the usage counters of the whole program
 
@@ -166,8 +166,8 @@ public:
   TComponent* backSender = nullptr;
   bool requestedPresInfo = false;
   QString sessionFilename, lastSessionFolder;
-  int nextPresentationsVertScrollPosition = -1, nextSequencesVertScrollPosition = -1,
-      nextMoviesVertScrollPosition = -1, nextPicturesVertScrollPosition = -1;
+  int nextPresentationsVertScrollPosition = -1, nextSequencesVertScrollPosition = -1, nextMoviesVertScrollPosition = -1,
+      nextPicturesVertScrollPosition = -1;
   TStringList searchHistory;
   // The title of each page; the product may rename them.
   std::array<QString, kRefreshItemCount> PageTitles{"",
@@ -258,6 +258,13 @@ public:
   void ReloadStats();
   // A file that cannot be written is logged, not raised: the counters never refuse a close.
   void SaveStats();
+  // The upload's address, parameters (version and installation) and debug mode, once the command line is read.
+  void PrepareStatsUpload();
+  void aViewUsageDataExecute(TObject* Sender);
+  // Sends the counters; the server's reply goes to the hidden option HiddenResponse.
+  void aSendUsageDataExecute(TObject* Sender);
+  void ReceiveHTTPUpdateResponse();
+  void aClearUsageDataExecute(TObject* Sender);
 
   // --- Closing.
   void aCloseExecute(TObject* Sender);

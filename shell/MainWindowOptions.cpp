@@ -147,7 +147,10 @@ void TfVelmora::odMainCallBack(const QString& command, TForm* dialog, TSarnOptio
         sendBefore != odMain->GetBooleanValue(QStringLiteral("SendUsage")) ||
         trackBefore != odMain->GetBooleanValue(QStringLiteral("TrackUsage")))
       odMain->Save();
-    if (dialog) odMainCallBack(QStringLiteral("TrackUsage"), dialog, odMain);
+    if (dialog)
+      odMainCallBack(QStringLiteral("TrackUsage"), dialog, odMain);
+    else // at start: the counters follow the stored answer
+      TMainWindowHooks::Run(hooks.SetTracking, odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
   } else if (Is(command, "TrackUsage")) {
     if (dialog) {
       TMainWindowHooks::Run(hooks.SetTracking, true);

@@ -252,12 +252,13 @@ void TfVelmora::LogSystemLines() {
 void TfVelmora::SetTimeFormats() {
   const TLocaleFormats locale = LocaleFormats();
   TFormatSettings& formats = FormatSettings();
-  formats.ShortTimeFormat = ConvertLocaleTimeFormat(locale.ShortTime.isEmpty() ? QStringLiteral("0") : locale.ShortTime);
+  formats.ShortTimeFormat =
+      ConvertLocaleTimeFormat(locale.ShortTime.isEmpty() ? QStringLiteral("0") : locale.ShortTime);
   formats.LongTimeFormat = ConvertLocaleTimeFormat(locale.Time);
   longestFormattedDate = 0;
   if (!(LoggingLevel & llStartup)) return;
-  LogLine(Format("Time/Date formats: [%s], [%s], [%s], [%s]", {formats.LongTimeFormat, formats.ShortTimeFormat,
-                                                               formats.LongDateFormat, formats.ShortDateFormat}));
+  LogLine(Format("Time/Date formats: [%s], [%s], [%s], [%s]",
+                 {formats.LongTimeFormat, formats.ShortTimeFormat, formats.LongDateFormat, formats.ShortDateFormat}));
   LogLine(Format("Time/Date values: date=%s, time=%s, datetime4=%s",
                  {getDateTimeFormat(*odMain, dtfsDate), getDateTimeFormat(*odMain, dtfsTime),
                   getDateTimeFormat(*odMain, dtfsBoth)}));
@@ -456,6 +457,7 @@ void TfVelmora::FormCreate(TObject*) {
     Debug(QStringLiteral("FormCreate:Defaults"));
     Splash(QStringLiteral("Loading defaults"));
     adjustDefaultKeyBase(CurrentProduct);
+    PrepareStatsUpload();
     MessageBoxHook = &TfVelmora::TrackMessageBox;
     Application()->OnShowHint = [this](QString& HintStr, bool& CanShow, THintInfo& HintInfo) {
       OnShowHint(HintStr, CanShow, HintInfo);

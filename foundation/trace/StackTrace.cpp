@@ -115,6 +115,18 @@ QString ExceptionStackTrace(const std::exception_ptr& error) {
   }
 }
 
+QString ExceptionReport(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception& e) {
+    return e.Message() + QStringLiteral("\r\n") + e.StackTrace();
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
 void InstallStackTraceHooks() {
   PrepareStackWalk();
   Exception::SetStackTraceHooks(captureHook, textHook);

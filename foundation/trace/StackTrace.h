@@ -22,3 +22,5 @@ QString FormatStackFrame(uintptr_t address);
 // The stack trace that an exception carries as text: empty for none, for an exception of another
 // kind than Exception, or while the hooks are off.
 QString ExceptionStackTrace(const std::exception_ptr& error);
+// The report of an exception that ended a worker: its message, CR LF and its stack trace.
+QString ExceptionReport(const std::exception_ptr& error);

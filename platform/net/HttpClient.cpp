@@ -130,7 +130,7 @@ private:
 
 } // namespace
 
-THttpClient::THttpClient() {
+THttpClient::THttpClient() : fConnectSeconds(kConnectTimeOutSeconds), fStallSeconds(kStallSeconds) {
   GlobalInit();
   fCurl = curl_easy_init();
 }
@@ -187,9 +187,9 @@ THttpResult THttpClient::perform(const QString& url, THttpSink& sink, const QByt
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeOutSeconds);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, fConnectSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, fStallSeconds);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);

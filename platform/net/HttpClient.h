@@ -3,7 +3,8 @@
 // Every transfer verifies the certificate chain and host name, follows redirects to https only, sends
 // no Accept-Encoding, gives credentials to the origin of the request's own address only, and gives up
 // after 60 s without a connection or 30 s without a byte. Another thread ends a transfer through the
-// abort flag. The body of an answer of 400 or above never reaches the sink.
+// abort flag. The body of an answer of 400 or above never reaches the sink. A client may shorten the two
+// limits.
 #pragma once
 
 #include <QByteArray>
@@ -50,6 +51,11 @@ public:
   // Asks for the bytes from offset on ("Range: bytes=offset-"); a negative offset asks for all.
   void SetRangeFrom(int64_t offset) { fRangeFrom = offset; }
   void SetAbort(const THttpAbort* abort) { fAbort = abort; }
+  // Seconds allowed to reach the server (name look-up included) and without a byte either way.
+  void SetTimeOuts(long connectSeconds, long stallSeconds) {
+    fConnectSeconds = connectSeconds;
+    fStallSeconds = stallSeconds;
+  }
 
   THttpResult Get(const QString& url, THttpSink& sink);
   // The body, up to maxBytes (a longer one ends the transfer with heOther).
@@ -67,4 +73,5 @@ private:
   bool fCredentials = false;
   int64_t fRangeFrom = -1;
   const THttpAbort* fAbort = nullptr;
+  long fConnectSeconds, fStallSeconds;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -77,3 +78,14 @@ private:
   std::vector<std::thread> fThreads;
   std::thread fAcceptor;
 };
+
+// The statistics server's "/stats/": a POST whose body ends in its check value (the MD5 digest of the text
+// before it and the key, as 32 upper-case hexadecimal digits) gets "OK", anything else 400.
+inline std::function<TStandInReply(const TStandInRequest&)> StatsEndpoint(const QByteArray& key) {
+  return [key](const TStandInRequest& request) {
+    const QByteArray text = request.body.chopped(std::min<qsizetype>(32, request.body.size()));
+    const QByteArray check = QCryptographicHash::hash(text + key, QCryptographicHash::Md5).toHex().toUpper();
+    if (request.method == "POST" && request.body.endsWith(check)) return TStandInReply::Status(200, "OK", "OK\r\n");
+    return TStandInReply::Status(400, "Bad Request", "check value wrong\r\n");
+  };
+}

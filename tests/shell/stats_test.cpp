@@ -1,12 +1,31 @@
-// The main window's usage counters: actions and boxes are counted, closing writes the statistics file and
-// the next start reads it back.
+// The main window's usage counters: counting only when the user allowed it, actions and boxes counted,
+// closing writes the statistics file and the next start reads it back; what an upload would send with.
 #include "MainWindowRun.h"
+#include "foundation/winhelpers/WinHelpers.h"
 #include "online/UsageStats.h"
 #include "uikit/dialogs/MessageBox.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+namespace {
+
+// The user allows usage data to be collected, from the next start on.
+void AllowUsageData(TfVelmora& w) {
+  w.odMain->SetBooleanValue("SendUsage", true);
+  w.odMain->SetBooleanValue("TrackUsage", true);
+  w.odMain->Save();
+}
+
+} // namespace
 
 TEST(Stats, CountsSurviveARestart) {
   MainWindowRun run;
   ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  AllowUsageData(*run.w);
+  run.Restart();
+  ASSERT_TRUE(run.Create());
   ASSERT_TRUE(run.Show());
   TSarnCollectStats* stats = run.w->scsMain;
   ASSERT_EQ(&UsageStats(), stats);
@@ -36,4 +55,58 @@ TEST(Stats, CountsSurviveARestart) {
   EXPECT_EQ(stats->Count(7), 1);
   EXPECT_EQ(stats->Count(stats->TagFromString("aWhatsNew")), 2);
   EXPECT_EQ(stats->Count(stats->TagFromString("MessageBox:Cannot play")), 1);
+}
+
+TEST(Stats, CountingFollowsTheStoredChoiceFromTheStart) {
+  // The demo content's default: no usage data.
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  EXPECT_FALSE(run.w->scsMain->Tracking());
+  run.w->alMain->ExecuteAction(run.w->Named<TAction>("aWhatsNew"));
+  EXPECT_EQ(run.w->scsMain->Count(run.w->scsMain->TagFromString("aWhatsNew")), 0);
+
+  // Allowed in the options: counting from the next start on.
+  AllowUsageData(*run.w);
+  run.Restart();
+  ASSERT_TRUE(run.Create());
+  EXPECT_TRUE(run.w->scsMain->Tracking());
+  run.w->alMain->ExecuteAction(run.w->Named<TAction>("aWhatsNew"));
+  EXPECT_EQ(run.w->scsMain->Count(run.w->scsMain->TagFromString("aWhatsNew")), 1);
+}
+
+TEST(Stats, UploadsSendTheVersionAndTheSameInstallationEveryStartAndShowTheReply) {
+  MainWindowRun run(kDemoData, {"--version=7.3.2"});
+  InitWinHelpers(); // takes the version from the command line, as the program's start does
+  const auto noOverride = qScopeGuard([] { SetProgramVersionOverride("0"); });
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  const TSarnCollectStats& stats = *run.w->scsMain;
+  EXPECT_TRUE(stats.URL.startsWith("https://") && stats.URL.endsWith("/stats/")) << stats.URL.toStdString();
+  const QRegularExpressionMatch params = QRegularExpression("^vr=7\\.3\\.2&id=([0-9a-f]{32})$").match(stats.Params);
+  ASSERT_TRUE(params.hasMatch()) << stats.Params.toStdString();
+  EXPECT_FALSE(stats.Debug);
+
+  // The next start, with debugging and another server, is the same installation.
+  run.Restart({"--HTTPSERVER=stats.example.org", "-d"});
+  ASSERT_TRUE(run.Create());
+  EXPECT_EQ(run.w->scsMain->URL, "https://stats.example.org/stats/");
+  EXPECT_TRUE(run.w->scsMain->Params.endsWith("&id=" + params.captured(1)));
+  EXPECT_TRUE(run.w->scsMain->Debug);
+
+  // A server that cannot be reached: the counts stay, and the reply shown in the options is empty and not stored.
+  TfVelmora& w = *run.w;
+  w.scsMain->addn(3, 2);
+  w.scsMain->URL = "https://127.0.0.1:9/stats/";
+  w.odMain->SetStringValue("HiddenResponse", "an earlier reply");
+  ASSERT_EQ(w.odMain->GetStringValue("HiddenResponse"), "an earlier reply");
+  w.Named<TAction>("aSendUsageData")->Execute();
+  ASSERT_TRUE(ProcessUntil([&w] { return w.odMain->GetStringValue("HiddenResponse").isEmpty(); }, 30000));
+  EXPECT_FALSE(w.odMain->getValueChanged("HiddenResponse"));
+  EXPECT_EQ(w.scsMain->Count(3), 2);
+
+  // Clearing: no counters and no reply.
+  w.odMain->SetStringValue("HiddenResponse", "an earlier reply");
+  w.Named<TAction>("aClearUsageData")->Execute();
+  EXPECT_EQ(w.scsMain->Count(3), 0);
+  EXPECT_EQ(w.odMain->GetStringValue("HiddenResponse"), "");
+  EXPECT_FALSE(w.odMain->getValueChanged("HiddenResponse"));
 }
