@@ -32,6 +32,7 @@ struct TMainWindowHooks {
   // The session log and notes.
   std::function<void(int row)> SetSelectedSessionRow;
   std::function<void()> RedrawSessionLog, FreeNotesWindow, SessionReportConfig;
+  std::function<void(TXMLElement* item)> SessionItemShown; // the viewer shows an item with its switch-to flag
   // The usage statistics.
   std::function<void(const QString& command, const QString& value)> TrackOption;
   std::function<void(bool on)> SetTracking;

@@ -17,5 +17,6 @@ void WireLayout(TfVelmora& Form);      // the tile templates and the panel layou
 void WireViewer(TfVelmora& Form);      // the current item, the trackers
 void WireInformation(TfVelmora& Form); // the information views
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands
+void WireSessions(TfVelmora& Form);    // the session log, its page and its actions
 void WireStats(TfVelmora& Form);       // the usage counters
 void WireClose(TfVelmora& Form);       // closing
