@@ -172,7 +172,7 @@ void TSessionLogGrid::DrawCell(int col, int row, QRect rect) {
     if (!text.contains('\n')) format = (format & ~DT_VCENTER) | DT_BOTTOM | DT_SINGLELINE;
   } else {
     canvas->Font()->SetColor(kSessionText);
-    format |= DT_SINGLELINE;
+    format |= DT_SINGLELINE | DT_END_ELLIPSIS;
   }
   if (col == 3 && fMouseCell == QPoint(col, row)) canvas->Font()->SetColor(kSessionHover);
   if (col == 3 && !header && (text.startsWith(kBoxTicked) || text.startsWith(kBoxEmpty))) {
