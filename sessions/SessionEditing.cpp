@@ -33,58 +33,54 @@ bool TSessionRecorder::AskRemoveSession(TXMLElement* marker) {
   return true;
 }
 
-void TSessionRecorder::aSessionStartExecute() {
+void TSessionRecorder::MarkSelectedRow(const std::function<void(TXMLElement* entry, int i, int p)>& onEntry) {
   if (!fHost.LogPageShowing()) return;
   fHost.SaveXML(false);
   TXMLElement* element = SelectedElement();
   if (!element) return;
   TXMLElement* log = Log();
   bool removed = false;
-  if (!IsSessionMarker(element)) {
-    const int i = log->IndexOfElement(element);
-    const int p = IndexOfPreviousNamed(log, sv::SESSIONMARKER, i);
-    if (p >= 0 && IsMarkType(log->GetElement(p), sv::START)) {
-      log->Move(p, i - 1);
-    } else if (const int n = IndexOfNextNamed(log, sv::SESSIONMARKER, i); n >= 0) {
-      log->Move(n, i);
-    } else {
-      StartSessionMarker(element, false);
-    }
-  } else {
+  if (IsSessionMarker(element)) {
     removed = AskRemoveSession(element);
+  } else {
+    const int i = log->IndexOfElement(element);
+    onEntry(element, i, IndexOfPreviousNamed(log, sv::SESSIONMARKER, i));
   }
   if (!removed) MarkSessionUnSaved(element);
   fHost.RefreshSessionLog();
 }
 
+void TSessionRecorder::aSessionStartExecute() {
+  MarkSelectedRow([this](TXMLElement* entry, int i, int p) {
+    TXMLElement* log = Log();
+    if (p >= 0 && IsMarkType(log->GetElement(p), sv::START))
+      log->Move(p, i - 1); // inside a session: its start moves down to the entry
+    else if (const int n = IndexOfNextNamed(log, sv::SESSIONMARKER, i); n >= 0)
+      log->Move(n, i); // before a session: its start moves up to the entry
+    else
+      StartSessionMarker(entry, false); // after every session: a new one opens
+  });
+}
+
 void TSessionRecorder::aSessionEndExecute() {
-  if (!fHost.LogPageShowing()) return;
-  fHost.SaveXML(false);
-  TXMLElement* element = SelectedElement();
-  if (!element) return;
-  TXMLElement* log = Log();
-  bool removed = false;
-  if (!IsSessionMarker(element)) {
-    const int i = log->IndexOfElement(element);
-    const int p = IndexOfPreviousNamed(log, sv::SESSIONMARKER, i);
+  MarkSelectedRow([this](TXMLElement* entry, int i, int p) {
+    TXMLElement* log = Log();
     if (p < 0) {
+      // Before every session: one from the log's first child to the entry.
       if (StartSessionMarker(log->GetElement(0), true)) {
         ++fSelectedRow;
-        EndSessionMarker(element);
+        EndSessionMarker(entry);
       }
     } else if (!IsMarkType(log->GetElement(p), sv::END)) {
+      // Inside a session: its end moves up to the entry, or the open session ends there.
       if (const int n = IndexOfNextNamed(log, sv::SESSIONMARKER, i); n >= 0)
         log->Move(n, i + 1);
       else
-        EndSessionMarker(element);
+        EndSessionMarker(entry);
     } else {
-      log->Move(p, i);
+      log->Move(p, i); // after a closed session: its end moves down to the entry
     }
-  } else {
-    removed = AskRemoveSession(element);
-  }
-  if (!removed) MarkSessionUnSaved(element);
-  fHost.RefreshSessionLog();
+  });
 }
 
 void TSessionRecorder::aSessionInsertExecute() {

@@ -6,6 +6,7 @@
 #include "sessions/SessionHost.h"
 #include "sessions/SessionRows.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,6 +78,10 @@ private:
   TDateTime Now() { return fHost.Now(); }
   QString Stamp(const TXMLElement* element);
   TXMLElement* SelectedElement();
+  // Mark start and mark end, on the log page only: the user file is saved first; on an entry onEntry moves or
+  // adds the markers (i its index, p that of the marker before it or -1), on a marker the removal question
+  // comes; then the session is marked unsaved and the page rebuilt.
+  void MarkSelectedRow(const std::function<void(TXMLElement* entry, int i, int p)>& onEntry);
   // The removal question for a marker row; true when markers were removed.
   bool AskRemoveSession(TXMLElement* marker);
   // Frees a child of the log, and the references held to it.

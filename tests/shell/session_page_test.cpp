@@ -1,17 +1,14 @@
 // The session log page of the main window over a small log: the rows, the marker buttons following the
-// selected row, and a picture of the page for a person to look at (build/tests/shell/output/session-log.png).
+// selected row, and a picture of the page for a person to look at (build/tests/platform/output/session-log.png).
+#include "../platform/LayerShot.h"
 #include "MainWindowRun.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Grids.h"
 #include "shell/MainWindowSessions.h"
 
-#include <QSaveFile>
-
 namespace {
-const QString kOutput = QStringLiteral(VELMORA_BINARY_DIR "/tests/shell/output");
-
-// A log of two days: an entry before any session, a closed session with an excluded picture, an entry
+// A log: an entry before any session, a closed session with an excluded picture, an entry
 // between sessions and the open session.
 void FillLog(TXMLElement* log) {
   log->Clear();
@@ -38,16 +35,6 @@ void FillLog(TXMLElement* log) {
   add("MOVIE", "Grinding at night");
 }
 
-void SaveShot(TControl* control, const QString& name) {
-  ASSERT_TRUE(QDir().mkpath(kOutput));
-  QImage image(control->Width(), control->Height(), QImage::Format_ARGB32);
-  image.fill(Qt::white);
-  control->PaintTo(image, 0, 0);
-  QSaveFile file(kOutput + "/" + name + ".png");
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(image.save(&file, "PNG"));
-  ASSERT_TRUE(file.commit());
-}
 } // namespace
 
 TEST(SessionPage, ShowsTheLogAndFollowsTheSelection) {
@@ -80,5 +67,5 @@ TEST(SessionPage, ShowsTheLogAndFollowsTheSelection) {
   w.Named<TAction>("aKeyDown")->Execute();
   EXPECT_EQ(w.Sessions().Recorder().SelectedRow(), 4);
   EXPECT_EQ(page.RowTexts(4)[3].left(1), "\u2610");
-  SaveShot(w.pArea, "session-log");
+  SaveLayerShot(w.pArea, "session-log");
 }
