@@ -18,9 +18,10 @@ const char* const kColumnHints[kSessionColumns] = {
 } // namespace
 
 TSessionLogGrid::TSessionLogGrid(TDrawGrid* grid, TSessionRecorder& recorder, ISessionHost& host, TFont* boxFont,
-                                 TLabel* scrollData, std::function<void(const TSessionMarkerActions&)> enableActions)
+                                 TLabel* scrollData, TDateTime& longestFormattedDate,
+                                 std::function<void(const TSessionMarkerActions&)> enableActions)
     : fGrid(grid), fRecorder(recorder), fHost(host), fBoxFont(boxFont), fScrollData(scrollData),
-      fEnableActions(std::move(enableActions)) {
+      fEnableActions(std::move(enableActions)), fLongestFormattedDate(longestFormattedDate) {
   fGrid->OnDrawCell = [this](TObject*, int col, int row, QRect rect, TGridDrawState) { DrawCell(col, row, rect); };
   fGrid->OnClick = [this](TObject*) { Click(); };
   fGrid->OnDblClick = [this](TObject*) { DblClick(); };

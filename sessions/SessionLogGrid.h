@@ -19,9 +19,10 @@ class TLabel;
 class TSessionLogGrid {
 public:
   // grid: the page's draw grid; boxFont: the font of the include boxes; scrollData: the debug label of the bar
-  // (nil: none); enableActions: sets the marker actions' enabled states.
+  // (nil: none); longestFormattedDate: where the widest sample date-time is kept (0 until measured, set back to 0
+  // when the date or time format changes); enableActions: sets the marker actions' enabled states.
   TSessionLogGrid(TDrawGrid* grid, TSessionRecorder& recorder, ISessionHost& host, TFont* boxFont, TLabel* scrollData,
-                  std::function<void(const TSessionMarkerActions&)> enableActions);
+                  TDateTime& longestFormattedDate, std::function<void(const TSessionMarkerActions&)> enableActions);
 
   // Rebuilds rows, widths and scroll state from the log.
   void RefreshSessionLog();
@@ -31,9 +32,8 @@ public:
   void CheckVisible(int row);
   // Rescales the vertical bar; the position (0 when every row fits).
   int UpdateScrollInfo(bool setPos);
-  // The widest sample date-time in the grid's font, kept until ResetLongestFormattedDate.
+  // The widest sample date-time in the grid's font, measured once.
   TDateTime getLongestFormattedDate();
-  void ResetLongestFormattedDate() { fLongestFormattedDate = 0; }
   // Gives each column its width, the third also the rest of the client width.
   void LayoutColumns();
   // The Down and Up keys while the page shows.
@@ -78,5 +78,5 @@ private:
   std::vector<TRowData> fRows;
   QPoint fMouseCell{-1, -1};
   TBalloonHint* fHint = nullptr;
-  TDateTime fLongestFormattedDate = 0;
+  TDateTime& fLongestFormattedDate;
 };

@@ -24,7 +24,8 @@ TSessionFeature::TSessionFeature(TfVelmora& form) : fForm(form) {
   grid->Font()->SetStyle(fsBold);
   fGrid = std::make_unique<TSessionLogGrid>(
       grid, fRecorder, *this, form.Named<TControl>(QStringLiteral("lCheckBox"))->Font(),
-      form.Named<TLabel>(QStringLiteral("lScrollData")), [&form](const TSessionMarkerActions& enabled) {
+      form.Named<TLabel>(QStringLiteral("lScrollData")), form.longestFormattedDate,
+      [&form](const TSessionMarkerActions& enabled) {
         form.Named<TAction>(QStringLiteral("aSessionDelete"))->SetEnabled(enabled.remove);
         form.Named<TAction>(QStringLiteral("aSessionInsert"))->SetEnabled(enabled.insert);
         form.Named<TAction>(QStringLiteral("aSessionStart"))->SetEnabled(enabled.start);
@@ -189,10 +190,7 @@ void WireSessions(TfVelmora& Form) {
     bind(up, [&s] { s.Grid().aKeyUp(); });
 
   Form.hooks.SetSelectedSessionRow = [&s](int row) { s.Grid().SetSessionSelectedRow(row); };
-  Form.hooks.RedrawSessionLog = [&s] {
-    s.Grid().ResetLongestFormattedDate();
-    s.Grid().RefreshSessionLog();
-  };
+  Form.hooks.RedrawSessionLog = [&s] { s.Grid().RefreshSessionLog(); };
   Form.hooks.SessionItemShown = [&r](TXMLElement* item) { r.ItemShown(item); };
   // The bar's four buttons keep to its right edge, from left to right insert, remove, start, end.
   auto* bar = Form.Named<TControl>(QStringLiteral("spSessionBar"));

@@ -28,7 +28,7 @@ public:
     return answer;
   }
   TDateTime Now() override { return now; }
-  QString DateTimeFormat() override { return QStringLiteral("yyyy-mm-dd hh:nn:ss"); }
+  QString DateTimeFormat() override { return format; }
   bool EditSessionTitle(TXMLElement* marker, bool, bool, TSessionNameMode mode) override {
     titleModes.push_back(mode);
     const bool ok = titleAnswers.empty() || titleAnswers.front();
@@ -83,7 +83,7 @@ public:
   std::vector<int> selections;
   std::vector<std::pair<bool, QString>> fileDialogs;
   std::optional<QString> chosenFile;
-  QString overrideName, sessionFilename;
+  QString overrideName, sessionFilename, format = QStringLiteral("yyyy-mm-dd hh:nn:ss");
   TSessionRecorder* recorder = nullptr;
   const TXMLElement* shown = nullptr;
   int notesClosed = 0, saves = 0, logRefreshes = 0, playPosition = 0;

@@ -121,7 +121,8 @@ TEST_F(SessionGrid, TheIncludeBoxTogglesTheReport) {
   grid->SetDefaultDrawing(false);
   form.Show();
   TSessionMarkerActions enabled;
-  TSessionLogGrid page(grid, recorder, host, grid->Font(), nullptr,
+  TDateTime longest = 0;
+  TSessionLogGrid page(grid, recorder, host, grid->Font(), nullptr, longest,
                        [&](const TSessionMarkerActions& actions) { enabled = actions; });
   host.log->NewElement("Image")->SetAttribute("Name", "a");
   TXMLElement* start = host.log->NewElement("SESSIONMARKER");
@@ -157,4 +158,12 @@ TEST_F(SessionGrid, TheIncludeBoxTogglesTheReport) {
   EXPECT_EQ(page.Hint()->Description(), "Name of the item that was shown");
   page.MouseMove(-5, -5);
   EXPECT_EQ(page.MouseCell(), QPoint(-1, -1));
+
+  // A longer date format widens the first column; the widest sample is measured again once set back.
+  const int narrow = page.ColumnWidth(0);
+  host.format = "dddd, mmmm d, yyyy hh:nn:ss";
+  longest = 0;
+  page.RefreshSessionLog();
+  EXPECT_GT(page.ColumnWidth(0), narrow);
+  EXPECT_NE(longest, 0);
 }
