@@ -35,7 +35,7 @@ public:
   // A showing notes dialog stores its changes and goes; the next use makes it again.
   virtual void CloseNotesDialog() = 0;
   // An item's name as the lists show it (its DISPLAYNAME, looked up through what it refers to); empty for none.
-  virtual QString ItemDisplayName(const TXMLElement* item) = 0;
+  virtual QString ItemDisplayName(TXMLElement* item) = 0;
   // A picture hidden when shown is logged masked.
   virtual void MaskHiddenEntry(TXMLElement* entry) = 0;
   // The usage counters.

@@ -37,7 +37,7 @@ QStringList SessionRowCells(const TSessionRow& row, ISessionHost& host) {
   QString type;
   if (SameText(e->Name(), sv::MOVIE) || SameText(e->Name(), sv::Image))
     type = host.Xlate(e->Name().left(1).toUpper() + e->Name().mid(1).toLower());
-  QString name = host.ItemDisplayName(e);
+  QString name = host.ItemDisplayName(row.element);
   if (name.isEmpty()) name = ExtractFileName(e->GetAttribute(sv::FILENAME));
   return {stamp, type, name, box + ' ' + host.Xlate(QStringLiteral("Notes"))};
 }

@@ -82,8 +82,8 @@ void TSessionFeature::CloseNotesDialog() {
   TMainWindowHooks::Run(fForm.hooks.FreeNotesWindow);
 }
 
-QString TSessionFeature::ItemDisplayName(const TXMLElement* item) {
-  return fForm.Content().IndirectAttributeFromXMLdefault(const_cast<TXMLElement*>(item), QStringLiteral("DISPLAYNAME"));
+QString TSessionFeature::ItemDisplayName(TXMLElement* item) {
+  return fForm.Content().IndirectAttributeFromXMLdefault(item, QStringLiteral("DISPLAYNAME"));
 }
 
 void TSessionFeature::MaskHiddenEntry(TXMLElement* entry) {

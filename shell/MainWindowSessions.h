@@ -27,7 +27,7 @@ public:
   bool EditSessionTitle(TXMLElement* marker, bool dialogAnyway, bool forceToScreen, TSessionNameMode mode) override;
   void EditSessionNotes(TXMLElement* element, bool onlyIfVisible) override;
   void CloseNotesDialog() override;
-  QString ItemDisplayName(const TXMLElement* item) override;
+  QString ItemDisplayName(TXMLElement* item) override;
   void MaskHiddenEntry(TXMLElement* entry) override;
   void CountUsage(const QString& what) override;
   bool SaveXML(bool prompt) override;

@@ -38,7 +38,7 @@ public:
   }
   void EditSessionNotes(TXMLElement* element, bool) override { notesShown.push_back(element); }
   void CloseNotesDialog() override { ++notesClosed; }
-  QString ItemDisplayName(const TXMLElement* item) override {
+  QString ItemDisplayName(TXMLElement* item) override {
     return item->GetAttribute(QStringLiteral("DISPLAYNAME"));
   }
   void MaskHiddenEntry(TXMLElement* entry) override { entry->SetAttribute(QStringLiteral("DISPLAYNAME"), "Hidden"); }
