@@ -51,6 +51,7 @@ class TXlate;
 class TXMLElement;
 class TSarnCollectStats;
 class TSarnImageButton;
+class TSessionFeature;
 enum class TUDBtnType;
 
 enum TRefreshItem : uint8_t {
@@ -129,6 +130,8 @@ public:
   TShellPaths& Paths() { return *fPaths; }
   // The hand-over from a second start.
   THandOver& HandOver() { return *fHandOver; }
+  // The session log: the recorder and the log page.
+  TSessionFeature& Sessions() { return *fSessions; }
 
   // --- State.
   std::array<TControl*, kRefreshItemCount> sp{};
@@ -405,12 +408,14 @@ private:
   void AddSecondaryShortCuts();
 
   friend void WireRepaint(TfVelmora& Form);
+  friend void WireSessions(TfVelmora& Form);
   std::unique_ptr<TVelmoraHost> fHost;
   std::unique_ptr<TContentStore> fContent;
   std::unique_ptr<TShellPaths> fPaths;
   std::unique_ptr<THandOver> fHandOver;
   std::unique_ptr<TDeferredUpdates> fDeferred;
   std::unique_ptr<TWindowChrome> fChrome = std::make_unique<TWindowChrome>();
+  std::unique_ptr<TSessionFeature> fSessions;
   TCommandLine fCommandLine; // the last reading of the command line
   QHash<unsigned, std::function<void(TMessage&)>> fMessageHandlers;
   TSarnImageFiles* fImageFiles = nullptr; // the program's file tree, owned as a component

@@ -10,6 +10,7 @@
 #include "platform/web/WebBrowser.h"
 #include "playback/MoviePlayer.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowSessions.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/Startup.h"
 #include "uikit/controls/SarnDropdown.h"
@@ -57,9 +58,9 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
   }
   if (wasRecording) {
     record->SetChecked(true);
-    // A refused close takes back only the end marker that closing the recording added.
-    if (!CanClose && log && log->ElementCount() == entriesBefore + 1)
-      log->DeleteElement(log->GetElement(log->ElementCount() - 1));
+    // A refused close takes back only the end marker that closing the recording added; it waits again, with
+    // the conclusion typed so far.
+    if (!CanClose) Sessions().Recorder().ReopenAfterRefusedClose(entriesBefore);
   }
   LogIf(llClosing, QStringLiteral("UpdateManager:Updates"));
 }

@@ -6,6 +6,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Grids.h"
 #include "platform/ui/Menus.h"
 #include "platform/web/WebBrowser.h"
 #include "shell/MainWindow.h"
@@ -105,7 +106,7 @@ const TFormEntry kForm[] = {
     {"spGroupViewerBar", "TSarnPanel", "pArea", 0, 0, 466, 36, T, fHidden, kTL},
     {"mInPlace", "TMemo", "pArea", 10, 320, 160, 24, N, fHidden, kTL},
     {"spAlbums", "TSarnPanel", "pArea", 0, 0, 466, 596, C, fHidden, kTL},
-    {"spSessionBar", "TSarnPanel", "pArea", 0, 0, 466, 36, T, fHidden, kTL},
+    {"spSessionBar", "TSarnPanel", "pArea", 0, 0, 466, 42, T, fHidden, kTL},
     {"spSessionPreview", "TSarnPanel", "pArea", 0, 0, 466, 596, C, fHidden, kTL},
     {"spAlbum", "TSarnPanel", "pArea", 10, 350, 180, 150, N, fHidden, kTL},
     {"pRecordSetting", "TPanel", "pArea", 200, 10, 200, 40, N, fHidden, kTL},
@@ -188,11 +189,11 @@ const TFormEntry kForm[] = {
     {"spNewAlbum", "TSarnPanel", "fpAlbums", 0, 0, 160, 130, N, 0, kTL},
     {"lNewAlbum", "TSarnLabel", "spNewAlbum", 8, 104, 144, 18, N, 0, kTL},
     {"sibNewAlbum", "TSarnImageButton", "spNewAlbum", 56, 32, 48, 48, N, 0, kTL},
-    {"sibSessionEnd", "TSarnImageButton", "spSessionBar", 8, 4, 28, 28, N, 0, kTL},
-    {"sibSessionStart", "TSarnImageButton", "spSessionBar", 40, 4, 28, 28, N, 0, kTL},
-    {"sibSessionCreate", "TSarnImageButton", "spSessionBar", 72, 4, 28, 28, N, 0, kTL},
-    {"sibSessionDelete", "TSarnImageButton", "spSessionBar", 104, 4, 28, 28, N, 0, kTL},
-    {"psizeBorderL2", "TPanel", "spSessionBar", 0, 0, 2, 36, L, fHidden, kTL},
+    {"sibSessionCreate", "TSarnImageButton", "spSessionBar", 302, 0, 41, 42, N, 0, kTL},
+    {"sibSessionDelete", "TSarnImageButton", "spSessionBar", 343, 0, 41, 42, N, 0, kTL},
+    {"sibSessionStart", "TSarnImageButton", "spSessionBar", 384, 0, 41, 42, N, 0, kTL},
+    {"sibSessionEnd", "TSarnImageButton", "spSessionBar", 425, 0, 41, 42, N, 0, kTL},
+    {"psizeBorderL2", "TPanel", "spSessionBar", 0, 0, 2, 42, L, fHidden, kTL},
     {"sbSessionPreview", "TScrollBox", "spSessionPreview", 0, 0, 466, 596, C, 0, kTL},
     {"pSessionTitle", "TSarnPanel", "sbSessionPreview", 8, 8, 440, 60, N, 0, kTL},
     {"pSessionNote", "TSarnPanel", "sbSessionPreview", 8, 76, 440, 120, N, 0, kTL},
@@ -299,9 +300,20 @@ template <class T> T* NewNamed(TComponent* Owner, const char* Name) {
   return c;
 }
 
-// The control of a class. The session log's grid and the notes' rich edit are not placed yet: each stands in as
-// the standard control of the same role, in the program's colours.
+// The control of a class. The notes' rich edit is not placed yet: it stands in as the standard control of the
+// same role, in the program's colours.
 TControl* StandIn(const QString& cls, TComponent* owner) {
+  if (cls == "TDrawGrid") {
+    // The session log: one fixed row and no fixed column, drawn by its owner row by row.
+    auto* g = new TDrawGrid(owner);
+    g->SetColCount(4);
+    g->SetFixedCols(0);
+    g->SetFixedRows(1);
+    g->SetOptions(g->Options() | goRowSelect);
+    g->SetScrollBars(TScrollStyle::ssVertical);
+    g->SetDefaultDrawing(false);
+    return g;
+  }
   if (cls == "TSarnLabel" || cls == "TLabel") {
     TLabel* l = cls == "TSarnLabel" ? new TSarnLabel(owner) : new TLabel(owner);
     l->SetAutoSize(false);
@@ -343,7 +355,7 @@ TControl* StandIn(const QString& cls, TComponent* owner) {
   if (cls == "TMemo" || cls == "TRichEdit") return new TMemo(owner);
   if (cls == "TButton") return new TButton(owner);
   if (cls == "TWebBrowser") return new TWebBrowser(owner);
-  // TSarnPanel, TPanel, and in place of TDrawGrid.
+  // TSarnPanel and TPanel.
   TPanel* p = cls == "TSarnPanel" ? new TSarnPanel(owner) : new TPanel(owner);
   p->SetBevelOuter(TPanelBevel::bvNone);
   p->SetShowCaption(false);
@@ -466,8 +478,8 @@ const TActionEntry kActions[] = {
     {"aSessionLogClear", "Session", "Clear &Session Now", "", "", 0, 0, 1, 0, ""},
     {"aKeyDown", "KeyBoardShortcut", "KeyDown", "", "Down", 0, 0, 0, 0, ""},
     {"aKeyUp", "KeyBoardShortcut", "Keyup", "", "Up", 0, 0, 0, 0, ""},
-    {"aSessionStart", "Session", "Mark Start of Session", "", "#DB", 0, 0, 0, 0, ""},
-    {"aSessionEnd", "Session", "Mark End of Session", "", "#DD", 0, 0, 0, 0, ""},
+    {"aSessionStart", "Session", "Mark Start of Session", "Add a session start point", "#DB", 0, 0, 0, 0, ""},
+    {"aSessionEnd", "Session", "Mark End of Session", "Add a session end point", "#DD", 0, 0, 0, 0, ""},
     {"aSessionSave", "Session", "Save This Session", "", "", 0, 0, 0, 0, ""},
     {"aSessionUp", "Session", "Up", "", "", 0, 0, 0, 0, ""},
     {"aSessionDown", "Session", "Down", "", "", 0, 0, 0, 0, ""},
@@ -480,8 +492,8 @@ const TActionEntry kActions[] = {
     {"aMenuHideUserImages", "Menu", "Hide user-added pictures", "", "Ctrl+H", aAuto, 0, 0, 0, ""},
     {"aFaster", "MovieControl", "Faster", "", "Ctrl+#BB|Ctrl+Num Plus", 0, 0, 0, 0, ""},
     {"aSlower", "MovieControl", "Slower", "", "Ctrl+#BD|Ctrl+Num Sub", 0, 0, 0, 0, ""},
-    {"aSessionInsert", "Session", "Insert Session", "", "", 0, 0, 0, 0, ""},
-    {"aSessionDelete", "Session", "Delete Session", "", "", 0, 0, 0, 0, ""},
+    {"aSessionInsert", "Session", "Insert Session", "Add session marker", "", 0, 0, 0, 0, ""},
+    {"aSessionDelete", "Session", "Delete Session", "Remove session marker", "", 0, 0, 0, 0, ""},
     {"aDeleteGroup", "Presentations", "Delete Presentation...", "Delete Presentation", "", 0, 0, 0, 0,
      "SEQUENCE:Delete Presentation;ALBUM:Remove album"},
     {"aExportSequence", "Presentations", "Export Presentation...", "Export Presentation", "", 0, 0, 0, 0, ""},
@@ -569,6 +581,10 @@ const char* const kButtonActions[][2] = {
     {"sibSessionPreview", "aSessionPreview"},
     {"sibSessionEdit", "aSessionLog"},
     {"sibSessionReport", "aSessionReport"},
+    {"sibSessionCreate", "aSessionInsert"},
+    {"sibSessionDelete", "aSessionDelete"},
+    {"sibSessionStart", "aSessionStart"},
+    {"sibSessionEnd", "aSessionEnd"},
     {"sibMovie", "aViewAnimations"},
     {"sibPicture", "aViewPictures"},
     {"sibPresentation", "aViewPresentations"},
@@ -811,6 +827,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireInformation(*Form);
   WirePlayer(*Form);
   WireSettings(*Form);
+  WireSessions(*Form);
   WireStats(*Form);
   WireClose(*Form);
   Form->Loaded();

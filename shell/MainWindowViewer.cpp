@@ -11,9 +11,10 @@
 
 // Until the viewer is built, the current item shows as the placeholder picture of the main screen,
 // drawn large enough that the stretched viewer only ever scales it down. It is the same for every item:
-// drawn once, not on every refresh.
-void TfVelmora::SetMovie(TXMLElement* xml, bool, bool, bool) {
+// drawn once, not on every refresh. An item shown with the switch-to flag goes to the session log.
+void TfVelmora::SetMovie(TXMLElement* xml, bool, bool SwitchTo, bool) {
   lastDisplayedMovieXML = xml;
+  if (SwitchTo && xml) TMainWindowHooks::Run(hooks.SessionItemShown, xml);
   if (!iMain) return;
   if (iMain->Picture()->Width() == 0) {
     const QImage art = RenderShellArt(QStringLiteral("iDefaultMovie"), 1280, 720);

@@ -21,5 +21,6 @@ void WireViewer(TfVelmora& Form);      // the current item, the trackers
 void WireInformation(TfVelmora& Form); // the information views
 void WirePlayer(TfVelmora& Form);      // the movie player's options
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands
+void WireSessions(TfVelmora& Form);    // the session log, its page and its actions
 void WireStats(TfVelmora& Form);       // the usage counters
 void WireClose(TfVelmora& Form);       // closing

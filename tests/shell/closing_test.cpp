@@ -3,6 +3,7 @@
 // saves the generated translations when asked, frees what the close frees, and the destruction then
 // empties the lists and frees the trees in order.
 #include "MainWindowRun.h"
+#include "shell/MainWindowSessions.h"
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
@@ -22,34 +23,32 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
   LoggingLevel |= llClosing | llWindowState;
   SetLogging(true);
 
-  // The session feature closes a recording with an end marker when its action is unchecked.
+  // A session is being recorded, titled from the command line.
   TContentStore& c = w->Content();
   TXMLElement* log = c.SessionRecordXML;
   ASSERT_NE(log, nullptr);
   log->NewElement("ENTRY");
   TAction* record = w->Named<TAction>("aSessionRecord");
-  record->SetChecked(true);
-  bool addsMarker = true;
-  record->OnExecute = [&](TObject*) {
-    if (!record->Checked() && addsMarker) log->NewElement("END");
-  };
+  w->OverrideSessionName = "Smith";
+  record->Execute(); // checks it
+  ASSERT_EQ(log->ElementCount(), 2);
+  w->Sessions().Recorder().GetTentativeEndSession()->NewElement("NOTES")->SetValue("So far");
   w->xlMain->genMode = true;
   w->odMain->SetStringValue("Language", "de-DE");
   w->Named<TAction>("aFullScreen")->SetChecked(true);
 
-  // The user file cannot be written and the user cancels: the close is refused. Only an end marker that
-  // the closing added is taken back.
+  // The user file cannot be written and the user cancels: the close is refused. The end marker that the
+  // closing added waits again, with the conclusion typed so far.
   c.WriteFile = [](const QString&, const QByteArray&) { throw EInOutError("disk full"); };
   run.Answer = [](const QString& title, int) { return title == "Cannot save file" ? idCancel : idNo; };
-  for (bool marker : {true, false}) {
-    addsMarker = marker;
-    const int entries = log->ElementCount();
+  for (int attempt = 0; attempt < 2; ++attempt) {
     w->Named<TAction>("aClose")->Execute();
     EXPECT_FALSE(Application()->Terminated());
     EXPECT_TRUE(w->Visible());
     EXPECT_TRUE(record->Checked()) << "the recording goes on";
-    ASSERT_EQ(log->ElementCount(), entries) << marker;
-    EXPECT_EQ(log->GetElement(entries - 1)->Name(), "ENTRY") << marker;
+    ASSERT_EQ(log->ElementCount(), 2) << attempt;
+    EXPECT_EQ(log->GetElement(1)->GetAttribute("MARKTYPE"), "START") << attempt;
+    EXPECT_EQ(w->Sessions().Recorder().GetTentativeEndSession()->ValueFromSubElement("NOTES"), "So far");
   }
   EXPECT_TRUE(StoredSettings()->GetString("Language").isEmpty()) << "the settings are not written";
   EXPECT_EQ(run.boxes.filter("Save Translations?: Do you want to save the generated translations (to ").size(), 2)
@@ -73,6 +72,11 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
   const auto stored = StoredSettings();
   TRegConfig& settings = *stored;
   EXPECT_TRUE(settings.GetTruth("FullScreen"));
+  // The log was saved with the session ended; the next start records again.
+  EXPECT_TRUE(settings.GetTruth("SessionRecording"));
+  ASSERT_EQ(log->ElementCount(), 3);
+  EXPECT_EQ(log->GetElement(2)->GetAttribute("MARKTYPE"), "END");
+  EXPECT_EQ(log->GetElement(2)->ValueFromSubElement("NOTES"), "So far");
   EXPECT_EQ(settings.GetString("Language"), "de-DE");
   const TStringList names = settings.ValueNames();
   for (const char* value : {"fVelmora.X", "fVelmora.Y", "fVelmora.CX", "fVelmora.CY"})

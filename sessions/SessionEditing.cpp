@@ -1,0 +1,123 @@
+// Hand editing of the session log: moving, adding and removing the markers of the selected row, and clearing.
+#include "foundation/xml/XMLModel.h"
+#include "platform/rtl/SysUtils.h"
+#include "sessions/SessionRecorder.h"
+#include "sessions/SessionSiblings.h"
+#include "sessions/SessionVocabulary.h"
+
+namespace {
+enum : int { kYesNo = 4, kYes = 6 };
+
+bool IsMarkType(const TXMLElement* marker, const QString& type) {
+  return SameText(marker->GetAttribute(sv::MARKTYPE), type);
+}
+} // namespace
+
+bool TSessionRecorder::AskRemoveSession(TXMLElement* marker) {
+  TXMLElement* log = Log();
+  const int at = log->IndexOfElement(marker);
+  // The open session's end marker is not in the log yet; recording goes on.
+  if (at < 0) return false;
+  const QString body =
+      Format(fHost.Xlate(QStringLiteral("Do you want to remove the session: %s?")), {marker->GetAttribute(sv::TITLE)});
+  if (fHost.ShowMessageBox(body, fHost.Xlate(QStringLiteral("Remove session")), kYesNo) != kYes) return false;
+  int partner;
+  if (IsMarkType(marker, sv::START))
+    partner = IndexOfNextNamed(log, sv::SESSIONMARKER, at);
+  else if (IsMarkType(marker, sv::END))
+    partner = IndexOfPreviousNamed(log, sv::SESSIONMARKER, at);
+  else
+    return false;
+  if (partner >= 0) DeleteChild(log->GetElement(partner));
+  DeleteChild(marker);
+  return true;
+}
+
+void TSessionRecorder::MarkSelectedRow(const std::function<void(TXMLElement* entry, int i, int p)>& onEntry) {
+  if (!fHost.LogPageShowing()) return;
+  fHost.SaveXML(false);
+  TXMLElement* element = SelectedElement();
+  if (!element) return;
+  TXMLElement* log = Log();
+  bool removed = false;
+  if (IsSessionMarker(element)) {
+    removed = AskRemoveSession(element);
+  } else {
+    const int i = log->IndexOfElement(element);
+    onEntry(element, i, IndexOfPreviousNamed(log, sv::SESSIONMARKER, i));
+  }
+  if (!removed) MarkSessionUnSaved(element);
+  fHost.RefreshSessionLog();
+}
+
+void TSessionRecorder::aSessionStartExecute() {
+  MarkSelectedRow([this](TXMLElement* entry, int i, int p) {
+    TXMLElement* log = Log();
+    if (p >= 0 && IsMarkType(log->GetElement(p), sv::START))
+      log->Move(p, i - 1); // inside a session: its start moves down to the entry
+    else if (const int n = IndexOfNextNamed(log, sv::SESSIONMARKER, i); n >= 0)
+      log->Move(n, i); // before a session: its start moves up to the entry
+    else
+      StartSessionMarker(entry, false); // after every session: a new one opens
+  });
+}
+
+void TSessionRecorder::aSessionEndExecute() {
+  MarkSelectedRow([this](TXMLElement* entry, int i, int p) {
+    TXMLElement* log = Log();
+    if (p < 0) {
+      // Before every session: one from the log's first child to the entry.
+      if (StartSessionMarker(log->GetElement(0), true)) {
+        ++fSelectedRow;
+        EndSessionMarker(entry);
+      }
+    } else if (!IsMarkType(log->GetElement(p), sv::END)) {
+      // Inside a session: its end moves up to the entry, or the open session ends there.
+      if (const int n = IndexOfNextNamed(log, sv::SESSIONMARKER, i); n >= 0)
+        log->Move(n, i + 1);
+      else
+        EndSessionMarker(entry);
+    } else {
+      log->Move(p, i); // after a closed session: its end moves down to the entry
+    }
+  });
+}
+
+void TSessionRecorder::aSessionInsertExecute() {
+  const std::vector<TSessionRow> rows = Rows();
+  if (fSelectedRow >= 1 && fSelectedRow <= int(rows.size()) && rows[fSelectedRow - 1].kind == srkOutside) {
+    TXMLElement* entry = rows[fSelectedRow - 1].element;
+    if (StartSessionMarker(entry, true)) EndSessionMarker(entry);
+  }
+  fHost.RefreshSessionLog();
+}
+
+void TSessionRecorder::aSessionDeleteExecute() {
+  const std::vector<TSessionRow> rows = Rows();
+  if (fSelectedRow >= 1 && fSelectedRow <= int(rows.size())) {
+    const TSessionRowKind kind = rows[fSelectedRow - 1].kind;
+    if (kind == srkInside) {
+      int row = fSelectedRow;
+      while (row > 1 && rows[row - 1].kind != srkStart)
+        --row;
+      SetSessionSelectedRow(row);
+    }
+    if (kind == srkEnd)
+      aSessionEndExecute();
+    else if (kind != srkOutside)
+      aSessionStartExecute();
+  }
+  fHost.RefreshSessionLog();
+}
+
+void TSessionRecorder::aSessionLogClearExecute() {
+  if (fHost.ShowMessageBox(fHost.Xlate(QStringLiteral("Are you sure you want to clear the session log?")),
+                           fHost.Xlate(QStringLiteral("Clear session log")), kYesNo) != kYes)
+    return;
+  fHost.CloseNotesDialog();
+  fLastPreview = nullptr;
+  Log()->Clear();
+  if (fHost.RecordChecked()) StartSessionMarker(nullptr, false);
+  if (fHost.LogPageShowing()) fHost.RefreshSessionLog();
+  if (fHost.PreviewShowing()) fHost.RefreshSessionPreview(nullptr);
+}

@@ -1,0 +1,54 @@
+// Session files (.mvx): a copy of the whole log, written and read as a document of its own.
+#include "foundation/xml/XMLModel.h"
+#include "sessions/SessionRecorder.h"
+#include "sessions/SessionTimeStamps.h"
+#include "sessions/SessionVocabulary.h"
+
+void TSessionRecorder::WriteSessionFile(const QString& fileName) {
+  TXMLElement* log = Log();
+  SetMarkerTimeStamp(log, fHost.DateTimeFormat(), nullptr, Now());
+  TXML doc;
+  doc.AddElement(log->Clone());
+  doc.XMLToFile(fileName);
+  fHost.SetSessionFilename(fileName);
+}
+
+void TSessionRecorder::aSessionLogSaveAsExecute() {
+  if (const std::optional<QString> fileName = fHost.ChooseSessionFile(true, fHost.SessionFilename()))
+    WriteSessionFile(*fileName);
+}
+
+void TSessionRecorder::aSessionlogSaveExecute() {
+  const QString fileName = fHost.SessionFilename();
+  if (fileName.isEmpty())
+    aSessionLogSaveAsExecute();
+  else
+    WriteSessionFile(fileName);
+}
+
+void TSessionRecorder::aSessionLogOpenExecute() {
+  const std::optional<QString> fileName = fHost.ChooseSessionFile(false, fHost.SessionFilename());
+  if (!fileName) return;
+  // A file that cannot be read raises here, before anything changes.
+  TXML doc;
+  doc.XMLFromFile(*fileName);
+  fHost.SetSessionFilename(*fileName);
+  // Nothing may keep pointing into the log that goes.
+  fPending.reset();
+  fTentativeEnd.reset();
+  fLastPreview = nullptr;
+  fHost.CloseNotesDialog();
+  // The log element itself stays (the user file holds it); it takes the file's attributes and children. A file
+  // without RECORDING opens as an empty log.
+  TXMLElement* log = Log();
+  log->Clear();
+  if (TXMLElement* opened = doc.GetFirstElementByName(sv::RECORDING)) {
+    log->Attributes() = opened->Attributes();
+    for (int i = 0; i < opened->ElementCount(); ++i)
+      log->AddElement(opened->GetElement(i));
+    // Now foreign to it: dropped, not freed.
+    opened->Clear();
+  }
+  fHost.RefreshSessionLog();
+  if (fHost.PreviewShowing()) fHost.RefreshSessionPreview(nullptr);
+}

@@ -1,0 +1,79 @@
+#include "sessions/SessionLogCells.h"
+
+#include "foundation/xml/XMLModel.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "sessions/SessionHost.h"
+#include "sessions/SessionTimeStamps.h"
+#include "sessions/SessionVocabulary.h"
+#include "uikit/controls/SarnGradient.h"
+
+TSessionColumnTemplate SplitColumnTemplate(const QString& text, const QString& widestDateTime) {
+  TSessionColumnTemplate t;
+  t.sizingLines = text.split('\\');
+  QString& last = t.sizingLines.last();
+  if (last.contains(QStringLiteral("<datetime>"))) last.replace(QStringLiteral("<datetime>"), widestDateTime);
+  const int cut = text.indexOf(QStringLiteral("\\\\"));
+  t.caption = cut >= 0 ? text.left(cut) : text;
+  return t;
+}
+
+QString SessionHeaderTemplate() {
+  return QStringLiteral("Date / Time\\\\<datetime>\nType\\\\Movie\\Image\nEvent\n Include \\in\\report");
+}
+
+QStringList SessionRowCells(const TSessionRow& row, ISessionHost& host) {
+  const TXMLElement* e = row.element;
+  const QString format = host.DateTimeFormat();
+  const QString box = e->GetAttribute(sv::EXCLUDEFROMREPORT).isEmpty() ? kBoxTicked : kBoxEmpty;
+  const QString stamp = FormatXMLTimeStamp(e, format, host.Now());
+  if (row.kind == srkStart || row.kind == srkEnd) {
+    const QString label = row.kind == srkStart ? QStringLiteral("Intro") : QStringLiteral("Concl");
+    return {host.Xlate(e->GetAttribute(sv::MARKTYPE)),
+            e->GetFirstElementByName(sv::NOTES) ? host.Xlate(QStringLiteral("Notes")) : QString(),
+            e->GetAttribute(sv::TITLE) + QStringLiteral(" (") + stamp + QStringLiteral(")"),
+            box + ' ' + host.Xlate(label)};
+  }
+  QString type;
+  if (SameText(e->Name(), sv::MOVIE) || SameText(e->Name(), sv::Image))
+    type = host.Xlate(e->Name().left(1).toUpper() + e->Name().mid(1).toLower());
+  QString name = host.ItemDisplayName(row.element);
+  if (name.isEmpty()) name = ExtractFileName(e->GetAttribute(sv::FILENAME));
+  return {stamp, type, name, box + ' ' + host.Xlate(QStringLiteral("Notes"))};
+}
+
+TColor SessionRowColor(TSessionRowKind kind, bool selected) {
+  const TColor base = kind == srkOutside ? clWhite : kind == srkInside ? 0x8FC0FA : 0x4696F7;
+  return selected ? BlendColor(base, 0x7E5D19, 1, 3) : base;
+}
+
+std::optional<TSessionScrollInfo> SessionScrollInfo(int rowCount, int visibleRows, int fixedRows, int topRow,
+                                                    std::optional<int> keptPos) {
+  if (visibleRows + fixedRows >= rowCount) return std::nullopt;
+  const int hidden = rowCount - visibleRows;
+  const int page = visibleRows * 128 / hidden;
+  return TSessionScrollInfo{0, page + 128, page, keptPos ? *keptPos : topRow * 128 / hidden};
+}
+
+TDateTime LongestFormattedDate(const std::function<int(TDateTime)>& width) {
+  static constexpr int kTuesdays[12] = {25, 22, 22, 26, 24, 21, 26, 23, 20, 25, 22, 20};
+  int best = -1, bestMonth = 1;
+  TDateTime winner = 0;
+  auto consider = [&](TDateTime candidate) {
+    const int w = width(candidate);
+    if (w <= best) return false;
+    best = w;
+    winner = candidate;
+    return true;
+  };
+  for (int month = 1; month <= 12; ++month)
+    if (consider(EncodeDate(2022, month, kTuesdays[month - 1]))) bestMonth = month;
+  const TDateTime day = winner;
+  const int step = bestMonth == 4 || bestMonth == 7 ? -1 : 1;
+  for (int i = 1; i <= 6; ++i)
+    consider(day + i * step);
+  const TDateTime date = winner;
+  consider(date + EncodeTime(10, 22, 22, 222));
+  consider(date + EncodeTime(22, 22, 22, 222));
+  return winner;
+}

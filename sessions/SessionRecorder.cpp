@@ -1,0 +1,177 @@
+#include "sessions/SessionRecorder.h"
+
+#include "foundation/log/Log.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/rtl/SysUtils.h"
+#include "sessions/SessionTimeStamps.h"
+#include "sessions/SessionVocabulary.h"
+#include "uikit/options/OptionValues.h"
+
+namespace {
+// The same item as the one logged last: the element names, the Name and the FILENAME agree.
+bool SameItem(const TXMLElement* a, const TXMLElement* b) {
+  return SameText(a->Name(), b->Name()) && SameText(a->GetAttributeEx(sv::Name), b->GetAttributeEx(sv::Name)) &&
+         SameText(a->GetAttributeEx(sv::FILENAME), b->GetAttributeEx(sv::FILENAME));
+}
+
+class TTraceScope {
+public:
+  explicit TTraceScope(const QString& name) : fName(name) { TraceScope(true, fName); }
+  ~TTraceScope() { TraceScope(false, fName); }
+
+private:
+  QString fName;
+};
+} // namespace
+
+TSessionRecorder::TSessionRecorder(ISessionHost& host) : fHost(host) {}
+
+TSessionRecorder::~TSessionRecorder() = default;
+
+QString TSessionRecorder::Stamp(const TXMLElement* element) {
+  return FormatXMLTimeStamp(element, fHost.DateTimeFormat(), Now());
+}
+
+void TSessionRecorder::ItemShown(const TXMLElement* item) {
+  fPending.reset();
+  if (fHost.AutoPlaying() || !item) return;
+  TXMLElement* log = Log();
+  const int count = log->ElementCount();
+  if (count > 0 && SameItem(log->GetElement(count - 1), item)) return;
+  std::unique_ptr<TXMLElement> entry(item->Clone());
+  SetMarkerTimeStamp(entry.get(), fHost.DateTimeFormat(), nullptr, Now());
+  if (SameText(entry->GetAttribute(sv::Hidden), sv::Y)) fHost.MaskHiddenEntry(entry.get());
+  if (!fHost.Options().GetBooleanValue(QStringLiteral("RecordUnplayed")) && SameText(entry->Name(), sv::MOVIE)) {
+    fPending = std::move(entry);
+    fPendingPlayPosition = fHost.PlayPosition();
+    return;
+  }
+  log->AddElement(entry.release());
+  SetSessionSelectedRow(log->ElementCount());
+}
+
+void TSessionRecorder::FramePlayed(int playPosition) {
+  if (!fPending || playPosition == fPendingPlayPosition ||
+      fHost.Options().GetBooleanValue(QStringLiteral("RecordUnplayed")))
+    return;
+  Log()->AddElement(fPending.release());
+  SetSessionSelectedRow(Log()->ElementCount());
+}
+
+bool TSessionRecorder::StartSessionMarker(TXMLElement* element, bool beforeExisting) {
+  TXMLElement* log = Log();
+  TXMLElement* marker = log->NewElement(sv::SESSIONMARKER);
+  const int at = element ? log->IndexOfElement(element) : -1;
+  if (at >= 0) log->Move(log->ElementCount() - 1, at);
+  marker->SetAttribute(sv::MARKTYPE, sv::START);
+  SetMarkerTimeStamp(marker, fHost.DateTimeFormat(), element, Now());
+  const QString overrideName = fHost.TakeOverrideSessionName();
+  if (!overrideName.isEmpty()) {
+    marker->SetAttribute(sv::TITLE, overrideName);
+    SetMarkerTimeStamp(marker, fHost.DateTimeFormat(), nullptr, Now());
+    return true;
+  }
+  const bool startingUp = fHost.StartingUp();
+  const TSessionNameMode mode = startingUp ? snmQuestion : beforeExisting ? snmCancel : snmNewStop;
+  if (fHost.EditSessionTitle(marker, false, startingUp, mode)) return true;
+  DeleteChild(marker);
+  fHost.SetRecordChecked(false);
+  return false;
+}
+
+void TSessionRecorder::EndSessionMarker(TXMLElement* element) {
+  TXMLElement* log = Log();
+  TXMLElement* marker;
+  if (!element && fTentativeEnd) {
+    marker = fTentativeEnd.release();
+    log->AddElement(marker);
+  } else {
+    marker = log->NewElement(sv::SESSIONMARKER);
+  }
+  const int at = element ? log->IndexOfElement(element) : -1;
+  if (at >= 0) log->Move(log->ElementCount() - 1, at + 1);
+  marker->SetAttribute(sv::MARKTYPE, sv::END);
+  SetMarkerTimeStamp(marker, fHost.DateTimeFormat(), element, Now());
+}
+
+TXMLElement* TSessionRecorder::GetTentativeEndSession() {
+  if (!fTentativeEnd) {
+    fTentativeEnd = std::make_unique<TXMLElement>(nullptr, sv::SESSIONMARKER);
+    fTentativeEnd->SetAttribute(sv::MARKTYPE, sv::END);
+  }
+  return fTentativeEnd.get();
+}
+
+void TSessionRecorder::MarkSessionUnSaved(TXMLElement* xmlS) {
+  TXMLElement* log = Log();
+  for (int i = log->IndexOfElement(xmlS); i >= 0; --i) {
+    TXMLElement* child = log->GetElement(i);
+    if (!IsSessionMarker(child)) continue;
+    if (SameText(child->GetAttribute(sv::MARKTYPE), sv::START)) child->clearAttribute(sv::SAVED);
+    return;
+  }
+}
+
+std::optional<TSessionMarkerActions> TSessionRecorder::CheckSessionRecordState() {
+  TXMLElement* log = Log();
+  const TXMLElement* lastMarker = nullptr;
+  for (int i = log->ElementCount() - 1; i >= 0 && !lastMarker; --i)
+    if (log->GetElement(i)->Name() == sv::SESSIONMARKER) lastMarker = log->GetElement(i);
+  fHost.SetRecordChecked(lastMarker && lastMarker->GetAttribute(sv::MARKTYPE) == sv::START);
+  const std::vector<TSessionRow> rows = Rows();
+  if (fSelectedRow >= int(rows.size()) + 1) fSelectedRow = log->ElementCount();
+  if (fSelectedRow < 0) return std::nullopt;
+  // The header row carries no element: no marker action applies to it.
+  if (fSelectedRow == 0) return TSessionMarkerActions{};
+  const TSessionRowKind kind = rows[fSelectedRow - 1].kind;
+  const bool between = kind == srkOutside || kind == srkInside;
+  return TSessionMarkerActions{kind != srkOutside, kind == srkOutside, between, between};
+}
+
+void TSessionRecorder::aSessionRecordExecute() {
+  const TTraceScope trace(QStringLiteral("aSessionRecordExecute"));
+  if (fHost.RecordChecked()) {
+    StartSessionMarker(nullptr, false);
+    fHost.ShowCurrentItemAgain();
+  } else {
+    EndSessionMarker(nullptr);
+  }
+  TXMLElement* log = Log();
+  SetSessionSelectedRow(log->ElementCount());
+  if (fHost.LogPageShowing()) fHost.RefreshSessionLog();
+  TXMLElement* last = log->GetElement(log->ElementCount() - 1);
+  if (fHost.PreviewShowing())
+    fHost.RefreshSessionPreview(last);
+  else if (last)
+    fLastPreview = last;
+}
+
+void TSessionRecorder::ReopenAfterRefusedClose(int childrenBeforeClose) {
+  TXMLElement* log = Log();
+  if (log->ElementCount() != childrenBeforeClose + 1) return;
+  TXMLElement* end = log->GetElement(childrenBeforeClose);
+  if (!IsSessionMarker(end) || end->GetAttribute(sv::MARKTYPE) != sv::END) return;
+  if (fLastPreview == end) fLastPreview = nullptr;
+  log->RemoveElement(end);
+  fTentativeEnd.reset(end);
+}
+
+std::vector<TSessionRow> TSessionRecorder::Rows() {
+  return SessionRows(Log(), fHost.RecordChecked() ? GetTentativeEndSession() : nullptr);
+}
+
+void TSessionRecorder::SetSessionSelectedRow(int row) {
+  fSelectedRow = row;
+  fHost.SessionRowSelected(row);
+}
+
+TXMLElement* TSessionRecorder::SelectedElement() {
+  if (fSelectedRow < 1) return nullptr;
+  const std::vector<TSessionRow> rows = Rows();
+  return fSelectedRow <= int(rows.size()) ? rows[fSelectedRow - 1].element : nullptr;
+}
+
+void TSessionRecorder::DeleteChild(TXMLElement* child) {
+  if (fLastPreview == child) fLastPreview = nullptr;
+  Log()->DeleteElement(child);
+}

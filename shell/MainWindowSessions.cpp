@@ -1,0 +1,210 @@
+// The session log on the main window: the host over the window that the recorder and the log page use, the
+// wiring of the session actions, the log page's grid and bar, and the hooks other parts of the window call.
+#include "shell/MainWindowSessions.h"
+
+#include "foundation/xml/XMLModel.h"
+#include "library/HiddenEntries.h"
+#include "online/UsageStats.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grids.h"
+#include "sessions/SessionDateFormat.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowWiring.h"
+#include "uikit/controls/SarnTracker.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+#include <utility>
+
+TSessionFeature::TSessionFeature(TfVelmora& form) : fForm(form) {
+  // The log's grid: white, in bold 14-pixel Tahoma.
+  auto* grid = form.Named<TDrawGrid>(QStringLiteral("dgSessionLog"));
+  grid->SetColor(clWhite);
+  grid->Font()->SetName(QStringLiteral("Tahoma"));
+  grid->Font()->SetHeight(-14);
+  grid->Font()->SetStyle(fsBold);
+  fGrid = std::make_unique<TSessionLogGrid>(
+      grid, fRecorder, *this, form.Named<TControl>(QStringLiteral("lCheckBox"))->Font(),
+      form.Named<TLabel>(QStringLiteral("lScrollData")), form.longestFormattedDate,
+      [&form](const TSessionMarkerActions& enabled) {
+        form.Named<TAction>(QStringLiteral("aSessionDelete"))->SetEnabled(enabled.remove);
+        form.Named<TAction>(QStringLiteral("aSessionInsert"))->SetEnabled(enabled.insert);
+        form.Named<TAction>(QStringLiteral("aSessionStart"))->SetEnabled(enabled.start);
+        form.Named<TAction>(QStringLiteral("aSessionEnd"))->SetEnabled(enabled.end);
+      });
+}
+
+TSessionFeature::~TSessionFeature() = default;
+
+TXMLElement* TSessionFeature::SessionLog() {
+  if (TXMLElement* log = fForm.Content().SessionRecordXML) return log;
+  if (!fNoLog) fNoLog = std::make_unique<TXMLElement>(nullptr, QStringLiteral("RECORDING"));
+  return fNoLog.get();
+}
+
+TOptionValues& TSessionFeature::Options() {
+  return *fForm.odMain;
+}
+
+QString TSessionFeature::Xlate(const QString& text) const {
+  return fForm.Xlate(text);
+}
+
+int TSessionFeature::ShowMessageBox(const QString& body, const QString& title, int flags) {
+  return ShellMessageBox(body, title, flags);
+}
+
+TDateTime TSessionFeature::Now() {
+  return ::Now();
+}
+
+QString TSessionFeature::DateTimeFormat() {
+  return getDateTimeFormat(*fForm.odMain, dtfsBoth);
+}
+
+// Until the title dialog is built: a generated title, or the question whether to record.
+bool TSessionFeature::EditSessionTitle(TXMLElement* marker, bool dialogAnyway, bool, TSessionNameMode mode) {
+  if (!dialogAnyway && fForm.odMain->GetBooleanValue(QStringLiteral("AutoSessionTitle"))) {
+    marker->SetAttribute(QStringLiteral("TITLE"),
+                         QStringLiteral("Session started ") + marker->GetAttribute(QStringLiteral("DATES")));
+    return true;
+  }
+  if (mode == snmRename) return true;
+  const QString title = Xlate(QStringLiteral("Record Velmora Session")) + QStringLiteral("?");
+  if (ShellMessageBox(title, title, mbYesNo) == idYes) return true;
+  SetRecordChecked(false);
+  return false;
+}
+
+// The notes dialog is built with the title dialog.
+void TSessionFeature::EditSessionNotes(TXMLElement*, bool) {}
+
+void TSessionFeature::CloseNotesDialog() {
+  TMainWindowHooks::Run(fForm.hooks.FreeNotesWindow);
+}
+
+QString TSessionFeature::ItemDisplayName(TXMLElement* item) {
+  return fForm.Content().IndirectAttributeFromXMLdefault(item, QStringLiteral("DISPLAYNAME"));
+}
+
+void TSessionFeature::MaskHiddenEntry(TXMLElement* entry) {
+  MaskHiddenSessionEntry(entry);
+}
+
+void TSessionFeature::CountUsage(const QString& what) {
+  UsageStats().TrackString(what, false);
+}
+
+bool TSessionFeature::SaveXML(bool prompt) {
+  return fForm.Content().SaveXML(prompt);
+}
+
+bool TSessionFeature::Debugging() const {
+  return fForm.debugMode >= 1;
+}
+
+bool TSessionFeature::StartingUp() const {
+  return !fForm.showComplete;
+}
+
+QString TSessionFeature::TakeOverrideSessionName() {
+  return std::exchange(fForm.OverrideSessionName, QString());
+}
+
+bool TSessionFeature::RecordChecked() const {
+  return fForm.Named<TAction>(QStringLiteral("aSessionRecord"))->Checked();
+}
+
+void TSessionFeature::SetRecordChecked(bool checked) {
+  fForm.Named<TAction>(QStringLiteral("aSessionRecord"))->SetChecked(checked);
+}
+
+bool TSessionFeature::AutoPlaying() const {
+  return fForm.AutoPlay;
+}
+
+int TSessionFeature::PlayPosition() const {
+  return fForm.Named<TSarnTracker>(QStringLiteral("stPlayTracker"))->Position();
+}
+
+void TSessionFeature::ShowCurrentItemAgain() {
+  if (fForm.spMovies->Showing()) fForm.SetMovie(fForm.lastDisplayedMovieXML, false, true, true);
+}
+
+bool TSessionFeature::LogPageShowing() const {
+  return fForm.Named<TControl>(QStringLiteral("spSessionLog"))->Showing();
+}
+
+void TSessionFeature::RefreshSessionLog() {
+  fGrid->RefreshSessionLog();
+}
+
+void TSessionFeature::SessionRowSelected(int) {
+  fForm.Named<TControl>(QStringLiteral("dgSessionLog"))->Invalidate();
+}
+
+bool TSessionFeature::PreviewShowing() const {
+  return fForm.Named<TControl>(QStringLiteral("spSessionPreview"))->Showing();
+}
+
+// The preview page is built with the notes dialog.
+void TSessionFeature::RefreshSessionPreview(TXMLElement*) {}
+
+QString TSessionFeature::SessionFilename() const {
+  return fForm.sessionFilename;
+}
+
+void TSessionFeature::SetSessionFilename(const QString& fileName) {
+  fForm.sessionFilename = fileName;
+}
+
+std::optional<QString> TSessionFeature::ChooseSessionFile(bool save, const QString& fileName) {
+  const char* name =
+      save ? (fForm.newFileDialogs ? "fsdSession" : "sdSession") : (fForm.newFileDialogs ? "fodSession" : "odSession");
+  auto* dialog = fForm.Named<TOpenDialog>(QString::fromLatin1(name));
+  dialog->SetFileName(fileName);
+  if (!dialog->Execute()) return std::nullopt;
+  return dialog->FileName();
+}
+
+// --- Wiring.
+
+void WireSessions(TfVelmora& Form) {
+  Form.fSessions = std::make_unique<TSessionFeature>(Form);
+  TSessionFeature& s = *Form.fSessions;
+  TSessionRecorder& r = s.Recorder();
+  auto bind = [&Form](const char* action, std::function<void()> run) {
+    Form.Named<TAction>(QString::fromLatin1(action))->OnExecute = [run = std::move(run)](TObject*) { run(); };
+  };
+  bind("aSessionRecord", [&r] { r.aSessionRecordExecute(); });
+  bind("aSessionStart", [&r] { r.aSessionStartExecute(); });
+  bind("aSessionEnd", [&r] { r.aSessionEndExecute(); });
+  bind("aSessionInsert", [&r] { r.aSessionInsertExecute(); });
+  bind("aSessionDelete", [&r] { r.aSessionDeleteExecute(); });
+  bind("aSessionLogClear", [&r] { r.aSessionLogClearExecute(); });
+  bind("aSessionLogSaveAs", [&r] { r.aSessionLogSaveAsExecute(); });
+  bind("aSessionlogSave", [&r] { r.aSessionlogSaveExecute(); });
+  bind("aSessionLogOpen", [&r] { r.aSessionLogOpenExecute(); });
+  for (const char* down : {"aKeyDown", "aSessionDown"})
+    bind(down, [&s] { s.Grid().aKeyDown(); });
+  for (const char* up : {"aKeyUp", "aSessionUp"})
+    bind(up, [&s] { s.Grid().aKeyUp(); });
+
+  Form.hooks.SetSelectedSessionRow = [&s](int row) { s.Grid().SetSessionSelectedRow(row); };
+  Form.hooks.RedrawSessionLog = [&s] { s.Grid().RefreshSessionLog(); };
+  Form.hooks.SessionItemShown = [&r](TXMLElement* item) { r.ItemShown(item); };
+  // The bar's four buttons keep to its right edge, from left to right insert, remove, start, end.
+  auto* bar = Form.Named<TControl>(QStringLiteral("spSessionBar"));
+  bar->OnResize = [&Form, bar](TObject*) {
+    int left = bar->Width();
+    for (const char* name : {"sibSessionEnd", "sibSessionStart", "sibSessionDelete", "sibSessionCreate"}) {
+      auto* button = Form.Named<TControl>(QString::fromLatin1(name));
+      left -= button->Width();
+      button->SetLeft(left);
+    }
+  };
+  // The page is rebuilt whenever it is shown.
+  Form.hooks.CheckPanelUpdate = [&s, previous = Form.hooks.CheckPanelUpdate](int page, bool shown) {
+    TMainWindowHooks::Run(previous, page, shown);
+    if (page == riSessionLog && shown) s.Grid().RefreshSessionLog();
+  };
+}

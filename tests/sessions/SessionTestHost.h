@@ -1,0 +1,124 @@
+// A session host without a window: the log, a simulated clock, scripted answers for the title dialog, the
+// message boxes and the file dialogs, and records of what the recorder asked for.
+#pragma once
+
+#include "foundation/xml/XMLModel.h"
+#include "sessions/SessionRecorder.h"
+#include "uikit/options/OptionValues.h"
+
+#include <deque>
+#include <optional>
+#include <utility>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <vector>
+
+class TSessionTestHost : public ISessionHost {
+public:
+  TSessionTestHost() : log(std::make_unique<TXMLElement>(nullptr, QStringLiteral("RECORDING"))) {}
+
+  TXMLElement* SessionLog() override { return log.get(); }
+  TOptionValues& Options() override { return *options; }
+  QString Xlate(const QString& text) const override { return text; }
+  int ShowMessageBox(const QString& body, const QString&, int) override {
+    questions.push_back(body);
+    if (answers.empty()) ADD_FAILURE() << "unexpected question: " << body.toStdString();
+    const int answer = answers.empty() ? 7 : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    return answer;
+  }
+  TDateTime Now() override { return now; }
+  QString DateTimeFormat() override { return format; }
+  bool EditSessionTitle(TXMLElement* marker, bool, bool, TSessionNameMode mode) override {
+    titleModes.push_back(mode);
+    const bool ok = titleAnswers.empty() || titleAnswers.front();
+    if (!titleAnswers.empty()) titleAnswers.pop_front();
+    if (ok) marker->SetAttribute(QStringLiteral("TITLE"), QStringLiteral("Asked"));
+    return ok;
+  }
+  void EditSessionNotes(TXMLElement* element, bool) override { notesShown.push_back(element); }
+  void CloseNotesDialog() override { ++notesClosed; }
+  QString ItemDisplayName(TXMLElement* item) override {
+    return item->GetAttribute(QStringLiteral("DISPLAYNAME"));
+  }
+  void MaskHiddenEntry(TXMLElement* entry) override { entry->SetAttribute(QStringLiteral("DISPLAYNAME"), "Hidden"); }
+  void CountUsage(const QString& what) override { counted.push_back(what); }
+  bool SaveXML(bool) override {
+    ++saves;
+    return true;
+  }
+  bool Debugging() const override { return false; }
+  bool StartingUp() const override { return startingUp; }
+  QString TakeOverrideSessionName() override { return std::exchange(overrideName, QString()); }
+  bool RecordChecked() const override { return recording; }
+  void SetRecordChecked(bool checked) override { recording = checked; }
+  bool AutoPlaying() const override { return autoPlaying; }
+  int PlayPosition() const override { return playPosition; }
+  void ShowCurrentItemAgain() override {
+    if (moviesShowing && recorder) recorder->ItemShown(shown);
+  }
+  bool LogPageShowing() const override { return logShowing; }
+  void RefreshSessionLog() override {
+    ++logRefreshes;
+    if (recorder) recorder->CheckSessionRecordState();
+  }
+  void SessionRowSelected(int row) override { selections.push_back(row); }
+  bool PreviewShowing() const override { return previewShowing; }
+  void RefreshSessionPreview(TXMLElement* at) override { previewedAt.push_back(at); }
+  QString SessionFilename() const override { return sessionFilename; }
+  void SetSessionFilename(const QString& fileName) override { sessionFilename = fileName; }
+  std::optional<QString> ChooseSessionFile(bool save, const QString& fileName) override {
+    fileDialogs.push_back({save, fileName});
+    return chosenFile;
+  }
+
+  std::unique_ptr<TXMLElement> log;
+  std::unique_ptr<TOptionValues> options = NewBuiltInOptionValues();
+  TDateTime now = 0;
+  std::deque<int> answers;
+  std::deque<bool> titleAnswers;
+  std::vector<QString> questions, counted;
+  std::vector<TSessionNameMode> titleModes;
+  std::vector<TXMLElement*> notesShown, previewedAt;
+  std::vector<int> selections;
+  std::vector<std::pair<bool, QString>> fileDialogs;
+  std::optional<QString> chosenFile;
+  QString overrideName, sessionFilename, format = QStringLiteral("yyyy-mm-dd hh:nn:ss");
+  TSessionRecorder* recorder = nullptr;
+  const TXMLElement* shown = nullptr;
+  int notesClosed = 0, saves = 0, logRefreshes = 0, playPosition = 0;
+  bool startingUp = false, recording = false, autoPlaying = false, moviesShowing = false, logShowing = true,
+       previewShowing = false;
+};
+
+// A recorder over a test host.
+struct SessionFixture : ::testing::Test {
+  SessionFixture() { host.recorder = &recorder; }
+  TXMLElement* Child(int i) { return host.log->GetElement(i); }
+  int Count() { return host.log->ElementCount(); }
+  // The log as text: "S" and "E" for the markers (by MARKTYPE as written, "?" for another), each entry's Name.
+  std::string Layout() {
+    QStringList parts;
+    for (int i = 0; i < Count(); ++i) {
+      const TXMLElement* child = Child(i);
+      const QString type = child->GetAttribute(QStringLiteral("MARKTYPE"));
+      if (child->Name() != QStringLiteral("SESSIONMARKER"))
+        parts << child->GetAttribute(QStringLiteral("Name"));
+      else
+        parts << (type.compare(QStringLiteral("START"), Qt::CaseInsensitive) == 0 ? "S"
+                  : type.compare(QStringLiteral("END"), Qt::CaseInsensitive) == 0 ? "E"
+                                                                                  : "?");
+    }
+    return parts.join(' ').toStdString();
+  }
+  // An item as the content holds it.
+  static std::unique_ptr<TXMLElement> Item(const QString& element, const QString& name) {
+    auto item = std::make_unique<TXMLElement>(nullptr, element);
+    item->SetAttribute(QStringLiteral("Name"), name);
+    item->SetAttribute(QStringLiteral("FILENAME"), name + QStringLiteral(".dat"));
+    return item;
+  }
+
+  TSessionTestHost host;
+  TSessionRecorder recorder{host};
+};
