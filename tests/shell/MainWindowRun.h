@@ -9,6 +9,7 @@
 #include "platform/sys/Environment.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
+#include "tools/demoinitial/DemoInitialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,7 @@ public:
     home.set("XDG_RUNTIME_DIR", home.path("run"));
     home.set("VELMORA_WINDOW_SCOPE", home.root); // the window registers for hand-over; no other run finds it
     InitEnvironment();
+    WriteInitialUpdate(fDataFolder, ProgramDownloadFolder()); // the data folder counts as installed
     SetParams(extra);
     ShellMessageBox = [this](const QString& body, const QString& title, int flags) {
       boxes << title + ": " + body;
