@@ -8,6 +8,7 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
+#include "online/UpdateClient.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
@@ -41,12 +42,6 @@ namespace {
 
 // Loading the content again after a "try again" answer stops after this many attempts.
 constexpr int kMaxLoadAttempts = 3;
-
-// The initial files of the running version are present (the update client's check, until it is built:
-// the base content file in the data folder).
-bool CheckInitialIfComplete(const QString& dataFolder, const QString& rootName) {
-  return FileExists(IncludeTrailingPathDelimiter(dataFolder) + ChangeFileExt(rootName, QStringLiteral(".mvi")));
-}
 
 } // namespace
 
@@ -145,7 +140,7 @@ bool TfVelmora::CheckPreflight() {
   if (given == pfsOK) return true;
   bool result = false;
   if (preflightStatus != pfsAlwaysRun) {
-    result = CheckInitialIfComplete(ExpandEnvironmentText(Paths().basePath), Paths().rootName);
+    result = CheckInitialIfComplete(Paths().downloadFolder);
     preflightStatus = result ? pfsOK : pfsFailed;
   }
   LogLine(QStringLiteral("Completed Preflight check:") + (result ? QStringLiteral("True") : QStringLiteral("False")));

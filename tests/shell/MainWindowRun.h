@@ -10,6 +10,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "uikit/options/OptionDlg.h"
+#include "tools/demoinitial/DemoInitialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,7 @@ public:
     home.set("VELMORA_WINDOW_SCOPE", home.root); // the window registers for hand-over; no other run finds it
     InitEnvironment();
     InstallOptionDialog();
+    WriteInitialUpdate(fDataFolder, ProgramDownloadFolder()); // the data folder counts as installed
     SetParams(extra);
     ShellMessageBox = [this](const QString& body, const QString& title, int flags) {
       boxes << title + ": " + body;

@@ -8,6 +8,7 @@
 #include "platform/sys/RegistryFile.h"
 #include "shell/ShellMessages.h"
 #include "shell/Startup.h"
+#include "tools/demoinitial/DemoInitialFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,6 +48,7 @@ protected:
     home.set("XDG_RUNTIME_DIR", home.path("run"));
     home.set("VELMORA_WINDOW_SCOPE", home.root); // other test runs' windows are not ours
     home.set("QT_QPA_PLATFORM", "xcb");
+    WriteInitialUpdate(kDemoData, ProgramDownloadFolder());
     if (!QCoreApplication::instance()) {
       static int argc = 1;
       static char name[] = "shell_smoke_test";

@@ -9,6 +9,7 @@
 #include "shell/Sideload.h"
 #include "shell/StalledInstances.h"
 #include "shell/Startup.h"
+#include "tools/demoinitial/DemoInitialFiles.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -141,6 +142,7 @@ TEST(StalledInstances, ARequestToEndClosesTheProgramTheNormalWay) {
   home.set("VELMORA_WINDOW_SCOPE", home.root);
   home.set("XDG_RUNTIME_DIR", home.path("run-program"));
   home.set("QT_QPA_PLATFORM", "xcb");
+  WriteInitialUpdate(kDemoData, ProgramDownloadFolder());
   QProcess program;
   program.setProcessChannelMode(QProcess::ForwardedChannels);
   program.start(kProgram, {"-p", kDemoData});

@@ -1,0 +1,12 @@
+// The record of a finished initial download for a laid-out data folder, so that a start on that folder
+// passes the first-run check without fetching anything.
+#pragma once
+
+#include <QString>
+
+// The update cache folder of the program in this environment (it does not depend on the data folder).
+QString ProgramDownloadFolder();
+// Writes into the download folder an initial-download update file of the running version that names every
+// file of the data folder, by its full path and size; one file per data folder, replaced on every call.
+// Returns the file's path. Raises on a data folder that is missing or holds too many files.
+QString WriteInitialUpdate(const QString& dataFolder, const QString& downloadFolder);

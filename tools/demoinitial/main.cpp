@@ -1,0 +1,25 @@
+// Records the demo data folder as installed: velmora_demoinitial DATAFOLDER
+// Writes the initial-download update file into the program's update cache folder, so that the program
+// started on the data folder finds its initial files complete.
+#include "tools/demoinitial/DemoInitialFiles.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() != 2) {
+    fprintf(stderr, "usage: velmora_demoinitial DATAFOLDER\n");
+    return 2;
+  }
+  try {
+    printf("%s\n", qPrintable(WriteInitialUpdate(args[1], ProgramDownloadFolder())));
+    return 0;
+  } catch (const Exception& e) {
+    fprintf(stderr, "%s: %s\n", qPrintable(args[1]), qPrintable(e.Message()));
+    return 1;
+  }
+}
