@@ -189,10 +189,10 @@ const TFormEntry kForm[] = {
     {"spNewAlbum", "TSarnPanel", "fpAlbums", 0, 0, 160, 130, N, 0, kTL},
     {"lNewAlbum", "TSarnLabel", "spNewAlbum", 8, 104, 144, 18, N, 0, kTL},
     {"sibNewAlbum", "TSarnImageButton", "spNewAlbum", 56, 32, 48, 48, N, 0, kTL},
-    {"sibSessionCreate", "TSarnImageButton", "spSessionBar", 302, 0, 41, 42, N, 0, kTL},
-    {"sibSessionDelete", "TSarnImageButton", "spSessionBar", 343, 0, 41, 42, N, 0, kTL},
-    {"sibSessionStart", "TSarnImageButton", "spSessionBar", 384, 0, 41, 42, N, 0, kTL},
-    {"sibSessionEnd", "TSarnImageButton", "spSessionBar", 425, 0, 41, 42, N, 0, kTL},
+    {"sibSessionCreate", "TSarnImageButton", "spSessionBar", 302, 0, 41, 42, N, 0, akTop | akRight},
+    {"sibSessionDelete", "TSarnImageButton", "spSessionBar", 343, 0, 41, 42, N, 0, akTop | akRight},
+    {"sibSessionStart", "TSarnImageButton", "spSessionBar", 384, 0, 41, 42, N, 0, akTop | akRight},
+    {"sibSessionEnd", "TSarnImageButton", "spSessionBar", 425, 0, 41, 42, N, 0, akTop | akRight},
     {"psizeBorderL2", "TPanel", "spSessionBar", 0, 0, 2, 42, L, fHidden, kTL},
     {"sbSessionPreview", "TScrollBox", "spSessionPreview", 0, 0, 466, 596, C, 0, kTL},
     {"pSessionTitle", "TSarnPanel", "sbSessionPreview", 8, 8, 440, 60, N, 0, kTL},
@@ -769,8 +769,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   // The platform has one file dialog of each kind: the newer-style twins are the same dialogs.
   BuildDialog<TOpenDialog>(Form, "fodSession", "Open session", "Session Recording|*.mvx", "mvx", kOpen);
   BuildDialog<TSaveDialog>(Form, "fsdSession", "Save session", "Session Recording|*.mvx", "mvx", kSave);
-  BuildDialog<TOpenDialog>(Form, "fodImportSequence", "Import Presentation file", kPresentationFilter, "qvf",
-              kOpen);
+  BuildDialog<TOpenDialog>(Form, "fodImportSequence", "Import Presentation file", kPresentationFilter, "qvf", kOpen);
   BuildDialog<TSaveDialog>(Form, "fsdExportSequence", "Save Presentation", kPresentationFilter, "qvf", kSave);
   BuildDialog<TOpenDialog>(Form, "fodViewFile", "Open file", "", "", kOpen);
   BuildDialog<TOpenDialog>(Form, "fodAlbum", "Choose Pictures Folder", "", "", kOpen);

@@ -192,19 +192,10 @@ void WireSessions(TfVelmora& Form) {
   Form.hooks.SetSelectedSessionRow = [&s](int row) { s.Grid().SetSessionSelectedRow(row); };
   Form.hooks.RedrawSessionLog = [&s] { s.Grid().RefreshSessionLog(); };
   Form.hooks.SessionItemShown = [&r](TXMLElement* item) { r.ItemShown(item); };
-  // The bar's four buttons keep to its right edge, from left to right insert, remove, start, end.
-  auto* bar = Form.Named<TControl>(QStringLiteral("spSessionBar"));
-  bar->OnResize = [&Form, bar](TObject*) {
-    int left = bar->Width();
-    for (const char* name : {"sibSessionEnd", "sibSessionStart", "sibSessionDelete", "sibSessionCreate"}) {
-      auto* button = Form.Named<TControl>(QString::fromLatin1(name));
-      left -= button->Width();
-      button->SetLeft(left);
-    }
-  };
-  // The page is rebuilt whenever it is shown.
-  Form.hooks.CheckPanelUpdate = [&s, previous = Form.hooks.CheckPanelUpdate](int page, bool shown) {
-    TMainWindowHooks::Run(previous, page, shown);
-    if (page == riSessionLog && shown) s.Grid().RefreshSessionLog();
+  // The page is rebuilt whenever it is shown; a resize re-lays the columns and the scroll bar.
+  Form.hooks.RefreshSessionLog = [&s](bool) { s.Grid().RefreshSessionLog(); };
+  Form.hooks.SessionLogResize = [&s] {
+    s.Grid().UpdateScrollInfo(false);
+    s.Grid().LayoutColumns();
   };
 }
