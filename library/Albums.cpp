@@ -147,6 +147,10 @@ void TAlbums::EndWatchAlbumFolders(const QString& folder) {
   rebuild = true;
 }
 
+bool TAlbums::ListingsComplete() const {
+  return std::all_of(fListings.begin(), fListings.end(), [](const auto& l) { return l->complete; });
+}
+
 QString TAlbums::CheckWatchAlbumFolder() {
   const QString folder = fWatch.TakeChanged();
   if (!folder.isEmpty()) fListings.remove(folder);

@@ -56,6 +56,8 @@ public:
   // The first watched folder that changed since the last call (its listing starts again), else "".
   QString CheckWatchAlbumFolder();
   bool Watching() const { return !fWatch.IsEmpty(); }
+  // Every folder listed so far has been listed to its end.
+  bool ListingsComplete() const;
 
   // The album whose folder holds the file, the innermost when albums nest; nothing for none.
   TXMLElement* AlbumOfFile(const QString& file) const;

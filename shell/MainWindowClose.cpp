@@ -9,6 +9,7 @@
 #include "library/lists/TileTidy.h"
 #include "platform/web/WebBrowser.h"
 #include "playback/MoviePlayer.h"
+#include "library/Albums.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/Startup.h"
@@ -82,6 +83,9 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   vlmOptions.reset();
   UnregisterForHandOver();
   tCheckUpdate->SetEnabled(false);
+  // The album folders are no longer watched.
+  tAlbumChange->SetEnabled(false);
+  Albums().EndWatchAlbumFolders(QString());
   if (ffmpegMain != nullptr) {
     ffmpegMain->CloseMovie();
     Free(ffmpegMain);

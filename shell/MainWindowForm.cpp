@@ -805,6 +805,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireChrome(*Form);
   WireLayout(*Form);
   WireViewer(*Form);
+  WireLists(*Form);
   WireInformation(*Form);
   WireSettings(*Form);
   WireStats(*Form);

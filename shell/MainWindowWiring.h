@@ -15,6 +15,7 @@ void WireHandOver(TfVelmora& Form);    // a second start's command line
 void WireChrome(TfVelmora& Form);      // the page switch
 void WireLayout(TfVelmora& Form);      // the tile templates and the panel layout
 void WireViewer(TfVelmora& Form);      // the current item, the trackers
+void WireLists(TfVelmora& Form);       // the library lists, albums, favourites, hiding, update badges
 void WireInformation(TfVelmora& Form); // the information views
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands
 void WireStats(TfVelmora& Form);       // the usage counters
