@@ -81,6 +81,12 @@ void ShowTextPanel(TDragPanel* panel, const TGroupModel& group) {
 void ShowMarkers(TDragPanel* panel, const TGroupModel& group) {
   TPanel* info = panel->InfoArea();
   if (!info) return;
+  // The name's back shape and the order-changed label show only for a tile that asks for them.
+  if (auto* back = Sub<TShape>(info, "sNameBack")) {
+    back->Brush()->SetStyle(bsClear);
+    back->Hide();
+  }
+  if (auto* order = Sub<TControl>(info, "lOrderChangedLabel")) order->Hide();
   for (int c = 0; c < info->ControlCount(); ++c) {
     TControl* control = info->Controls(c);
     const qsizetype at = control->Name().indexOf(QStringLiteral("Visible"));

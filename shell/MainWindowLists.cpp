@@ -397,6 +397,20 @@ void TVelmoraHost::SetUpdateSignals(bool TorF) {
 // --- Wiring.
 
 void WireLists(TfVelmora& Form) {
+  // The information area is as tall as a tile: what sits in its lower half keeps its distance to the bottom.
+  auto* info = Form.Named<TWinControl>(QStringLiteral("pDragPanelInfo"));
+  for (int i = 0; i < info->ControlCount(); ++i)
+    if (TControl* c = info->Controls(i); c->Top() > info->Height() / 2)
+      c->SetAnchors(TAnchors((c->Anchors() & ~akTop) | akBottom));
+  // The group's caption shows on the panel's colour.
+  auto* caption = Form.Named<TLabel>(QStringLiteral("lCaption"));
+  caption->SetTransparent(true);
+  caption->SetParentColor(true);
+  // The panel badge in its normal colours.
+  auto* badgeShape = Form.Named<TShape>(QStringLiteral("sPanelUpdateCount"));
+  badgeShape->Brush()->SetColor(RGB(25, 93, 126));
+  badgeShape->Pen()->SetColor(RGB(25, 93, 126));
+  Form.Named<TControl>(QStringLiteral("lPanelUpdateCount"))->Font()->SetColor(clWhite);
   Form.lastThumbnailSize = Form.odMain->GetIntgerValue(QStringLiteral("IconSizeMedium"));
   Form.SetMessageHandler(WM_RefreshAll, &TfVelmora::WMRefreshAll);
   Form.SetMessageHandler(WM_RefreshSequences, &TfVelmora::WMRefreshSequences);

@@ -95,6 +95,7 @@ public:
 private:
   bool PassesFilter(TXMLElement* item, TSarnImageButtonState state) const;
   QList<TXMLElement*> Items(TXMLElement* group, const QString& tag) const;
+  QString OwnAttribute(TXMLElement* item, const QString& tag) const;
   QString Thumbnail(TXMLElement* item, bool hidden) const;
   TContentStore& fStore;
   const TListContext& fContext;

@@ -28,7 +28,8 @@ protected:
         "<MOVIE Name=\"Side\"/></MOVIEGROUP><MOVIEGROUP Name=\"G2\" DISPLAYNAME=\"Two\" ISSEQUPDATE=\"YES\">"
         "<MOVIE Name=\"Front\"/><MOVIE Name=\"Both\" ISMOVED=\"YES\"/><MOVIE Name=\"Open\" ISMOVED=\"YES\"/>"
         "</MOVIEGROUP></MOVIEGROUPS>"
-        "<IMAGES HIDDENTHUMBNAIL=\"hidden.png\"/><IMAGEGROUPS/>"
+        "<IMAGES HIDDENTHUMBNAIL=\"hidden.png\"><Image Name=\"Molars\" "
+        "FILENAME=\"pictures\\molars.png\"/></IMAGES><IMAGEGROUPS/>"
         "<PRESENTATIONS><PRESENTATION Name=\"P\"><MOVIE Name=\"Open\"/></PRESENTATION></PRESENTATIONS></VELMORA>"));
     user.XMLFromString(
         QStringLiteral("<VELMORA><USERNOTES/><FAVORITES><MOVIE Name=\"close\"/></FAVORITES><ALBUMS>"
@@ -152,6 +153,8 @@ TEST_F(Lists, HiddenPictureAndThumbnails) {
   group->SetAttribute(cv::Name, "Pics");
   TXMLElement* shown = group->NewElement(cv::Image);
   shown->SetAttribute(cv::FILENAME, "pictures\\x-ray.jpg");
+  TXMLElement* molars = group->NewElement(cv::Image);
+  molars->SetAttribute(cv::Name, "Molars");
   TXMLElement* hidden = group->NewElement(cv::Image);
   hidden->SetAttribute(cv::Hidden, cv::Y);
   hidden->SetAttribute(cv::DISPLAYNAME, "Secret");
@@ -159,9 +162,11 @@ TEST_F(Lists, HiddenPictureAndThumbnails) {
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups[0].tiles[0].title, QString("x-ray"));
   EXPECT_EQ(groups[0].tiles[0].thumbnail, QString("/data/pictures\\x-ray.jpg"));
-  EXPECT_EQ(groups[0].tiles[1].title, QString(" "));
-  EXPECT_EQ(groups[0].tiles[1].hint, QString("Hidden Image"));
-  EXPECT_EQ(groups[0].tiles[1].thumbnail, QString("/data/hidden.png"));
+  // A reference shows its content's picture; the list's HIDDENTHUMBNAIL is no THUMBNAIL of it.
+  EXPECT_EQ(groups[0].tiles[1].thumbnail, QString("/data/pictures\\molars.png"));
+  EXPECT_EQ(groups[0].tiles[2].title, QString(" "));
+  EXPECT_EQ(groups[0].tiles[2].hint, QString("Hidden Image"));
+  EXPECT_EQ(groups[0].tiles[2].thumbnail, QString("/data/hidden.png"));
 }
 
 TEST(TextFit, LongestPrefixThatFits) {

@@ -48,7 +48,7 @@ protected:
     a->SetTag(1);
     w().AdjustMainArea(a);
     a->SetTag(0);
-    ProcessUntil([] { return false; }, 300); // the thumbnails arrive from the cache's worker
+    ProcessUntil([] { return false; }, 1500); // the layout settles, the thumbnails arrive from the cache's worker
   }
   MainWindowRun run;
 };
