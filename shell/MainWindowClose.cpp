@@ -83,6 +83,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   vlmOptions.reset();
   UnregisterForHandOver();
   tCheckUpdate->SetEnabled(false);
+  TSarnPopupList::SetAdvancedPopupMenuFunctionality(false);
   // The album folders are no longer watched.
   tAlbumChange->SetEnabled(false);
   Albums().EndWatchAlbumFolders(QString());
