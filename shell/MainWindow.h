@@ -320,6 +320,8 @@ public:
   void RefreshSequences(bool scrollToCurrent);
   int ThumbnailOptionSize(TObject* action);
   void SetThumbnailSizeAll(int size);
+  // A picture's size: a JPEG's from its header, any other's from the picture itself; empty when unreadable.
+  QSize fileSizeFromName(const QString& fileName);
   void setMarkerShape(TWinControl* tile);
   void sibFavoriteClick(TObject* Sender);
   void sibFavoriteControlClick(TObject* Sender);

@@ -8,9 +8,14 @@
 #include "library/ContentVocabulary.h"
 #include "library/LibraryLists.h"
 #include "library/UpdateMarkers.h"
+#include "foundation/files/SarnImageFiles.h"
+#include "foundation/imagecache/ImageCache.h"
 #include "library/lists/ControlLookup.h"
+#include "library/lists/JpegSize.h"
 #include "library/lists/MarkerShape.h"
+#include "platform/rtl/Streams.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/graphics/Picture.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
@@ -108,6 +113,8 @@ void TfVelmora::RefreshPictures(bool, bool) {
   favoritesChanged &= ~RefreshItemBit(riPictures);
   forceRefreshAlbums = false;
   DeferUpdateEnd(box);
+  // The watches begin as the albums are built: the timer that polls them runs while the pictures show.
+  tAlbumChange->SetEnabled(IsControlShowing(box) && Albums().Watching());
   // A folder listed only in part is listed further by the next refresh.
   if (!Albums().ListingsComplete()) {
     forceRefreshAlbums = true;
@@ -191,6 +198,27 @@ void TfVelmora::SetThumbnailSizeAll(int size) {
     if (const std::optional<QSize> tile = GetThumbnailXY(tileTemplate, size))
       SizeTiles(Named<TWinControl>(QString::fromLatin1(box)), *tile);
   }
+}
+
+QSize TfVelmora::fileSizeFromName(const QString& fileName) {
+  const QString lower = fileName.toLower();
+  if ((lower.endsWith(QStringLiteral(".jpg")) || lower.endsWith(QStringLiteral(".jpeg"))) && GlobalImageFiles) {
+    try {
+      if (std::unique_ptr<TStream> stream = GlobalImageFiles->OpenFile(fileName)) {
+        const auto read = [&stream](qint64 at, int count) {
+          QByteArray bytes(count, '\0');
+          stream->SetPosition(at);
+          bytes.resize(std::max<qint64>(0, stream->Read(bytes.data(), count)));
+          return bytes;
+        };
+        if (const std::optional<QSize> size = JpegFrameSize(read)) return *size;
+      }
+    } catch (const std::exception& e) {
+      LogIf(llListRefresh, QStringLiteral("fileSizeFromName: ") + QString::fromUtf8(e.what()));
+    }
+  }
+  TPicture* picture = anImageCache ? anImageCache->GetImage(fileName) : nullptr;
+  return picture ? QSize(picture->Width(), picture->Height()) : QSize();
 }
 
 void TfVelmora::setMarkerShape(TWinControl* tile) {

@@ -10,6 +10,7 @@
 #include "uikit/controls/SarnImageButton.h"
 
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace {
 void Save(TfVelmora& w, const QString& name) {
@@ -75,6 +76,11 @@ TEST_F(ListsScreenshot, FourListsAndTheAlbum) {
     return !panels.isEmpty() && !PanelTiles(panels.last()).isEmpty();
   })) << "the album's pictures are listed";
   Save(w(), "list-pictures.png");
+  // A picture's size, for a JPEG from its header.
+  for (const char* name : {"aligner.jpg", "crown.png"}) {
+    const QString file = kDemoData + "/DemoAlbum/" + name;
+    EXPECT_EQ(w().fileSizeFromName(file), QImage(file).size()) << name;
+  }
 
   Show("aViewPresentations");
   int presentations = 0;
@@ -86,4 +92,23 @@ TEST_F(ListsScreenshot, FourListsAndTheAlbum) {
   if (IsControlShowing(w().Named<TControl>("sbSequences"))) {
     EXPECT_FALSE(GroupPanels(w().Named<TWinControl>("sbSequences")).isEmpty());
   }
+}
+
+TEST_F(ListsScreenshot, AWatchedAlbumShowsANewPicture) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(folder.filePath("a.png")));
+  TXMLElement* album = w().Content().AlbumsXML->NewElement("ALBUM");
+  album->SetAttribute("FOLDER", folder.path());
+  album->SetAttribute("SEQ", "99");
+  w().forceRefreshAlbums = true;
+  Show("aViewPictures");
+  auto* pictures = w().Named<TWinControl>("sbPictures");
+  auto tilesOfLast = [&] {
+    const QList<TDragPanel*> panels = GroupPanels(pictures);
+    return panels.isEmpty() ? -1 : int(PanelTiles(panels.last()).size());
+  };
+  ASSERT_EQ(tilesOfLast(), 1);
+  EXPECT_TRUE(w().tAlbumChange->Enabled());
+  ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(folder.filePath("b.png")));
+  EXPECT_TRUE(ProcessUntil([&] { return tilesOfLast() == 2; }));
 }
