@@ -4,6 +4,7 @@
 #include "MainWindowRun.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
+#include "library/lists/ControlLookup.h"
 #include "platform/ui/Actions.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "uikit/controls/DragPanel.h"
@@ -111,4 +112,28 @@ TEST_F(ListsScreenshot, AWatchedAlbumShowsANewPicture) {
   EXPECT_TRUE(w().tAlbumChange->Enabled());
   ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(folder.filePath("b.png")));
   EXPECT_TRUE(ProcessUntil([&] { return tilesOfLast() == 2; }));
+}
+
+TEST_F(ListsScreenshot, AFavouriteFollowsOnEveryTileOfItsItem) {
+  Show("aViewAnimations");
+  // The movie that two groups show.
+  QHash<QString, QList<TWinControl*>> tiles;
+  for (TDragPanel* panel : GroupPanels(w().Named<TWinControl>("sbMovies")))
+    for (TWinControl* tile : PanelTiles(panel))
+      tiles[reinterpret_cast<TXMLElement*>(tile->Tag())->GetAttribute("Name")] << tile;
+  QList<TWinControl*> twice;
+  for (const QList<TWinControl*>& list : tiles)
+    if (list.size() > 1) twice = list;
+  ASSERT_EQ(twice.size(), 2) << "the demo content shows one movie in two groups";
+  auto button = [](TWinControl* tile) {
+    return dynamic_cast<TSarnImageButton*>(GetSubControlByName(tile, "sibFavorite"));
+  };
+  TXMLElement* item = reinterpret_cast<TXMLElement*>(twice[0]->Tag());
+  for (const bool on : {true, false}) {
+    const auto state = on ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal;
+    button(twice[0])->SetButtonState(state); // as the click leaves it
+    w().sibFavoriteClick(button(twice[0]));
+    EXPECT_EQ(w().Content().isFavorite(item), on);
+    EXPECT_EQ(button(twice[1])->ButtonState(), state);
+  }
 }
