@@ -107,6 +107,8 @@ public:
   // Favourites and hidden pictures (the trees only).
   bool isFavorite(TXMLElement* xml) const;
   void setFavorite(TXMLElement* xml, bool on, bool onlyIfNotPresent);
+  // Many favourites of one element name at once (an album's pictures); names already favourites are skipped.
+  void AddFavorites(const QString& element, const QStringList& names);
   void SetFavoritesFromDefault();
   void SetImageHidden(bool hide, const QString& path);
   bool AllAlbumsHidden() const;

@@ -2,9 +2,12 @@
 #include "foundation/xml/XMLModel.h"
 #include "library/ContentStore.h"
 #include "library/ContentVocabulary.h"
+#include "library/FolderMatch.h"
 #include "library/HiddenEntries.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
+
+#include <QSet>
 
 namespace {
 TXMLElement* FindFavorite(TXMLElement* favorites, TXMLElement* xml) {
@@ -39,6 +42,18 @@ void TContentStore::setFavorite(TXMLElement* xml, bool on,
     FavoritesXML->NewElement(xml->Name())->SetAttribute(cv::Name, xml->GetAttribute(cv::Name));
 }
 
+void TContentStore::AddFavorites(const QString& element, const QStringList& names) {
+  if (!FavoritesXML) return;
+  QSet<QString> known;
+  for (TXMLElement* f = FavoritesXML->GetFirstElementByName(element); f; f = FavoritesXML->GetNextElementByName(f))
+    known.insert(f->GetAttribute(cv::Name).toLower());
+  for (const QString& name : names)
+    if (!known.contains(name.toLower())) {
+      known.insert(name.toLower());
+      FavoritesXML->NewElement(element)->SetAttribute(cv::Name, name);
+    }
+}
+
 void TContentStore::SetFavoritesFromDefault() {
   if (!FavoritesXML) return;
   FavoritesXML->DeleteElements();
@@ -70,16 +85,16 @@ void TContentStore::SetImageHidden(bool hide, const QString& path) {
        s = SequencesXML->GetNextElementByName(s))
     for (TXMLElement* p = s->GetFirstElementByName(cv::Image); p; p = s->GetNextElementByName(p)) {
       const QString file = p->GetAttribute(cv::FILENAME);
-      if (!file.isEmpty() && (all || AnsiSameText(ExtractFileDir(file), folder))) MarkHidden(p, hide);
+      if (!file.isEmpty() && (all || IsDirectlyInFolder(file, folder))) MarkHidden(p, hide);
     }
-  // The entries of the current session: after the last marker.
+  // The entries of the current session (after the last marker), in the folder or below it.
   for (int i = SessionRecordXML ? SessionRecordXML->ElementCount() - 1 : -1; i >= 0; --i) {
     TXMLElement* entry = SessionRecordXML->GetElement(i);
     if (SameText(entry->Name(), cv::SESSIONMARKER)) break;
     if (!SameText(entry->Name(), cv::Image)) continue;
     const bool masked = IsMaskedSessionEntry(entry);
     const QString file = masked ? UnmaskedAttribute(entry, cv::FILENAME) : entry->GetAttribute(cv::FILENAME);
-    if (!all && !file.startsWith(path, Qt::CaseInsensitive)) continue;
+    if (!all && !IsInFolder(file, path)) continue;
     if (hide && !masked)
       MaskHiddenSessionEntry(entry);
     else if (!hide && masked)

@@ -5,6 +5,8 @@
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/log/Log.h"
 #include "foundation/xlate/Xlate.h"
+#include "library/Albums.h"
+#include "uikit/controls/ContrastColor.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
@@ -72,7 +74,8 @@ void TfVelmora::Debug(const QString& text) {
 TfVelmora::TfVelmora(TComponent* AOwner)
     : TForm(AOwner), fHost(std::make_unique<TVelmoraHost>(*this)),
       fContent(std::make_unique<TContentStore>(fHost.get())), fPaths(std::make_unique<TShellPaths>()),
-      fHandOver(std::make_unique<THandOver>()), fDeferred(std::make_unique<TDeferredUpdates>()) {
+      fHandOver(std::make_unique<THandOver>()), fDeferred(std::make_unique<TDeferredUpdates>()),
+      fAlbums(std::make_unique<TAlbums>(*fContent)), fContrastColors(std::make_unique<TContrastColors>()) {
   movieLibraryOpener = &SystemLibraryOpener();
   BuildVelmoraForm(this);
 }

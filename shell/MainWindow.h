@@ -52,6 +52,8 @@ class TXMLElement;
 class TSarnCollectStats;
 class TSarnImageButton;
 class TSessionFeature;
+class TAlbums;
+class TContrastColors;
 enum class TUDBtnType;
 
 enum TRefreshItem : uint8_t {
@@ -92,6 +94,7 @@ public:
   void AdjustDefaultKeyBase() override;
   void ProcessXMLOptions(TXMLElement* root) override;
   void ProcessXMLStrings(TXMLElement* product) override;
+  void SetUpdateSignals(bool TorF) override;
 
 private:
   TfVelmora& fWindow;
@@ -132,6 +135,10 @@ public:
   THandOver& HandOver() { return *fHandOver; }
   // The session log: the recorder and the log page.
   TSessionFeature& Sessions() { return *fSessions; }
+  // The user's albums: their folders' listings and watches.
+  TAlbums& Albums() { return *fAlbums; }
+  // The contrast colours, remembered per colour.
+  TContrastColors& ContrastColors() { return *fContrastColors; }
 
   // --- State.
   std::array<TControl*, kRefreshItemCount> sp{};
@@ -227,7 +234,6 @@ public:
   void Debug(const QString& text);
   // Posts the message after removing any queued copy of it.
   void PostUnique(unsigned Msg, WPARAM WParam = 0, LPARAM LParam = 0);
-  void WMRefreshAll(TMessage& Message);
   void WMHideSplash(TMessage& Message);
   void WMMenuClosed(TMessage& Message);
   void WMActivate(TMessage& Message);
@@ -328,6 +334,35 @@ public:
   void spSessionPreviewEndDock(TObject* Sender, TObject* Target, int X, int Y);
   void spDebugEndDock(TObject* Sender, TObject* Target, int X, int Y);
 
+  // --- The library lists (shell/MainWindowLists.cpp).
+  void RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool search);
+  void WMRefreshAll(TMessage& Message);
+  void WMRefreshSequences(TMessage& Message);
+  // Builds a list (a TListKind) on its box from the panel continueAt on; returns the index after its last panel.
+  int RefreshGenericList(int kind, const QString& boxName, TWinControl* tileTemplate, int continueAt,
+                         bool significantChange);
+  void RefreshPresentations(bool search);
+  void RefreshMovies(bool search);
+  void RefreshPictures(bool loadImageWithNoWait, bool search);
+  void RefreshSequences(bool scrollToCurrent);
+  int ThumbnailOptionSize(TObject* action);
+  void SetThumbnailSizeAll(int size);
+  // A picture's size: a JPEG's from its header, any other's from the picture itself; empty when unreadable.
+  QSize fileSizeFromName(const QString& fileName);
+  void setMarkerShape(TWinControl* tile);
+  void sibFavoriteClick(TObject* Sender);
+  void sibFavoriteControlClick(TObject* Sender);
+  void SetMenuHiddenCheck();
+  void aHideFolderClick(TObject* Sender);
+  void aMenuHideUserImagesExecute(TObject* Sender);
+  void tAlbumChangeTimer(TObject* Sender);
+  void WMRefreshUpdateCount(TMessage& Message);
+  void CheckPanelUpdate(TRefreshItem page, bool primary);
+  void ScrollToFirstChanged(TWinControl* box);
+  void ChangeCountClick(TObject* Sender);
+  void ChangeCountHilight(TObject* Sender, bool on);
+  void lOrderChangedLabelDblClick(TObject* Sender);
+
   // --- The viewer.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);
   void EnableAutoPlay(bool on);
@@ -416,6 +451,8 @@ private:
   std::unique_ptr<TDeferredUpdates> fDeferred;
   std::unique_ptr<TWindowChrome> fChrome = std::make_unique<TWindowChrome>();
   std::unique_ptr<TSessionFeature> fSessions;
+  std::unique_ptr<TAlbums> fAlbums;
+  std::unique_ptr<TContrastColors> fContrastColors;
   TCommandLine fCommandLine; // the last reading of the command line
   QHash<unsigned, std::function<void(TMessage&)>> fMessageHandlers;
   TSarnImageFiles* fImageFiles = nullptr; // the program's file tree, owned as a component

@@ -9,6 +9,7 @@
 #include "library/lists/TileTidy.h"
 #include "platform/web/WebBrowser.h"
 #include "playback/MoviePlayer.h"
+#include "library/Albums.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowSessions.h"
 #include "shell/MainWindowWiring.h"
@@ -83,6 +84,10 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   vlmOptions.reset();
   UnregisterForHandOver();
   tCheckUpdate->SetEnabled(false);
+  TSarnPopupList::SetAdvancedPopupMenuFunctionality(false);
+  // The album folders are no longer watched.
+  tAlbumChange->SetEnabled(false);
+  Albums().EndWatchAlbumFolders(QString());
   if (ffmpegMain != nullptr) {
     ffmpegMain->CloseMovie();
     Free(ffmpegMain);

@@ -823,6 +823,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireLayout(*Form);
   WirePanels(*Form);
   WireViewer(*Form);
+  WireLists(*Form);
   WireInformation(*Form);
   WirePlayer(*Form);
   WireSettings(*Form);

@@ -14,10 +14,6 @@ void TfVelmora::VelmoraIdle(TObject*, bool& Done) {
   PrepareTemplateClones(1); // the tile pools fill ahead, one clone per template at a time
 }
 
-void TfVelmora::WMRefreshAll(TMessage& Message) {
-  Debug(QStringLiteral("WMRefreshAll: %1").arg(Message.WParam));
-}
-
 void TfVelmora::WMHideSplash(TMessage&) {
   abMain->Hide();
 }
@@ -62,7 +58,6 @@ void TfVelmora::WMSysCommand(TMessage& Message) {
 
 void WireMessages(TfVelmora& Form) {
   Form.sibMenu = Form.Named<TControl>(QStringLiteral("sibMenu"));
-  Form.SetMessageHandler(WM_RefreshAll, &TfVelmora::WMRefreshAll);
   Form.SetMessageHandler(WM_HideSplash, &TfVelmora::WMHideSplash);
   Form.SetMessageHandler(WM_MenuClosed, &TfVelmora::WMMenuClosed);
   Form.SetMessageHandler(WM_PopupOpened, [](TMessage& Message) { Message.Result = 1; });

@@ -526,6 +526,8 @@ void TfVelmora::FormCreate(TObject*) {
       Splash(QStringLiteral(" "));
       AddSecondaryShortCuts();
       Named<TControl>(QStringLiteral("pSizeBorderR"))->SetMouseCapture(false);
+      TSarnPopupList::SetAdvancedPopupMenuFunctionality(true);
+      SetMenuHiddenCheck();
       RegisterForHandOver();
     }
   }

@@ -18,6 +18,7 @@ void WireTitleBar(TfVelmora& Form);    // the window's own title bar, borders an
 void WireLayout(TfVelmora& Form);      // the tile templates and the panel layout
 void WirePanels(TfVelmora& Form);      // the page panels shown and resized
 void WireViewer(TfVelmora& Form);      // the current item, the trackers
+void WireLists(TfVelmora& Form);       // the library lists, albums, favourites, hiding, update badges
 void WireInformation(TfVelmora& Form); // the information views
 void WirePlayer(TfVelmora& Form);      // the movie player's options
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands

@@ -24,7 +24,7 @@ protected:
         "<ALBUM FOLDER=\"D:\\More\"/></ALBUMS>"
         "<RECORDING><Image FILENAME=\"C:\\Pics\\old.jpg\" TIMESTAMP=\"1\"/><SESSIONMARKER MARKTYPE=\"START\"/>"
         "<Image Name=\"x\" FILENAME=\"C:\\Pics\\Sub\\x.jpg\" DISPLAYNAME=\"X ray\" TIMESTAMP=\"5\"/>"
-        "<MOVIE Name=\"Open\"/></RECORDING></VELMORA>"));
+        "<MOVIE Name=\"Open\"/><Image FILENAME=\"C:\\Pics2\\y.jpg\" TIMESTAMP=\"6\"/></RECORDING></VELMORA>"));
     TXMLElement* v = content.GetElement(0);
     TXMLElement* u = user.GetElement(0);
     store.VelmoraXML = v;
@@ -119,8 +119,9 @@ TEST_F(ContentEdit, HidingAFolder) {
   TXMLElement* other = store.SequencesXML->GetElement(1);
   EXPECT_EQ(other->GetElement(0)->GetAttribute(cv::Hidden), cv::Y);
   EXPECT_FALSE(other->GetElement(1)->hasAttribute(cv::Hidden)); // C:\Pics\Sub is another folder
-  // Session entries match by prefix, and only those of the current session.
+  // Session entries match the folder and its subfolders by whole names, and only those of the current session.
   EXPECT_FALSE(IsMaskedSessionEntry(rec->GetElement(0)));
+  EXPECT_FALSE(IsMaskedSessionEntry(rec->GetElement(4))); // C:\Pics2 is another folder
   TXMLElement* x = rec->GetElement(2);
   EXPECT_TRUE(IsMaskedSessionEntry(x));
   EXPECT_EQ(x->GetAttribute(cv::FILENAME), QString("A hidden image was shown"));

@@ -281,7 +281,8 @@ TEST_F(GroupViewer, TheUsersPresentationsFitAndTheFittingStopsWhenNothingCanGive
 }
 
 TEST_F(GroupViewer, TheSplitterKeepsATileAndAQuarterAboveAndATileBelow) {
-  // One holder of tiles 100 high in the pictures' box.
+  // One holder of tiles 100 high in the pictures' box, in place of the demo content's.
+  w.TidySubPanels(nullptr, w.Named<TWinControl>("sbPictures"), false);
   auto* holder = new TPanel(&w);
   holder->SetParent(w.Named<TWinControl>("sbPictures"));
   auto* tile = new TPanel(&w);

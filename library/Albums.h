@@ -1,0 +1,73 @@
+// The user's picture albums: folders of pictures added to the library. Adding and removing albums, the
+// pictures of an album's folder (listed a slice at a time, so a large folder never stalls the window), the
+// watches that tell when a folder changed, and the picture a hidden album shows instead. Needs no window.
+#pragma once
+
+#include "platform/sys/FolderWatch.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TContentStore;
+class TXMLElement;
+class QDirIterator;
+
+// How much of a folder one slice lists.
+struct TListingSlice {
+  int MaxEntries = 2000;
+  int MaxMillis = 100;
+};
+
+class TAlbums {
+public:
+  explicit TAlbums(TContentStore& store);
+  ~TAlbums();
+  TAlbums(const TAlbums&) = delete;
+  TAlbums& operator=(const TAlbums&) = delete;
+
+  // Set when the albums need rebuilding: a watch began or ended, a folder changed, a listing completed.
+  bool rebuild = false;
+  // Told about watches the system refused.
+  std::function<void(const QString& text)> Log;
+  TListingSlice slice;
+
+  // A file that is a picture of an album (by its extension).
+  static bool IsPictureFile(const QString& fileName);
+  // The album's folder as a path on disk.
+  QString AlbumFolder(TXMLElement* album) const;
+  // The album's pictures listed so far, as its Image children (made for new files, reused for known ones).
+  // An existing folder is watched and listed a slice further per call; complete tells whether its listing has
+  // ended. A missing folder has no pictures and is complete.
+  QList<TXMLElement*> Pictures(TXMLElement* album, bool& complete);
+
+  // Adds the folder as an album unless one has that folder, and makes each of its pictures a favourite; returns
+  // the album, or nothing when the path is not an existing folder.
+  TXMLElement* AddAlbum(const QString& folder);
+  // Ends the album's watch, drops the favourites of its folder and deletes it.
+  void RemoveAlbum(TXMLElement* album);
+
+  void WatchAlbumFolder(const QString& folder);
+  // Ends the watch of the folder (with case); all of them for an empty folder.
+  void EndWatchAlbumFolders(const QString& folder);
+  // The first watched folder that changed since the last call (its listing starts again), else "".
+  QString CheckWatchAlbumFolder();
+  bool Watching() const { return !fWatch.IsEmpty(); }
+  // Every folder listed so far has been listed to its end.
+  bool ListingsComplete() const;
+
+  // The album whose folder holds the file, the innermost when albums nest; nothing for none.
+  TXMLElement* AlbumOfFile(const QString& file) const;
+  // The picture a tile shows for an item: its file, or for a file of a hidden album the placeholder picture.
+  QString GetDisplayImage(TXMLElement* xml) const;
+
+private:
+  struct TListing;
+  TListing& ListingOf(const QString& folder);
+  TContentStore& fStore;
+  TFolderWatch fWatch;
+  QHash<QString, std::shared_ptr<TListing>> fListings; // by folder
+};

@@ -1,0 +1,46 @@
+// The library lists on their scroll boxes: one drag panel per group, its information area cloned from the
+// information template, its item tiles cloned from a tile template, each made to show what the list model
+// gives (captions, colours, markers, titles, hints, thumbnails, favourite buttons, tags, the disabled mask).
+#pragma once
+
+#include "library/lists/ListModel.h"
+#include "library/lists/TileTidy.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <vector>
+
+class TWinControl;
+class TControl;
+class TDragPanel;
+class TImageCache;
+class TPicture;
+class TContrastColors;
+
+// One scroll box of the lists and what its panels and tiles are made from.
+struct TLibraryListBox {
+  TWinControl* Box = nullptr;
+  TControl* InfoTemplate = nullptr;    // pDragPanelInfo
+  TWinControl* TileTemplate = nullptr; // spDragTemplate or spDragTemplateImage
+  TImageCache* Cache = nullptr;
+  QSize Thumbnail;    // the size asked of the picture cache
+  bool NoWait = true; // thumbnails come later from the cache's worker
+  bool HangingIndent = false;
+  TPicture* DisableMask = nullptr; // laid over a disabled tile
+  TContrastColors* Colors = nullptr;
+  TTileTidy Tidy;
+};
+
+// Shows the groups on the box's panels from continueAt on and returns the index after the last panel used.
+// With rebuildTiles every tile is made to show its item again; on a final list the surplus panels are emptied
+// and the box's panels are stacked in order.
+int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& groups, int continueAt, bool rebuildTiles,
+               bool isFinal, const QString& typeName);
+// The drag panels of a box, in their order.
+QList<TDragPanel*> GroupPanels(const TWinControl* box);
+// The tiles of a panel (its children after the information area).
+QList<TWinControl*> PanelTiles(const TDragPanel* panel);
+// Sizes the information areas and tiles of a box for tiles of that size and stacks the panels, each as tall
+// as its rows of tiles.
+void SizeTiles(TWinControl* box, QSize tile);

@@ -1,0 +1,233 @@
+#include "library/lists/ListModel.h"
+
+#include "foundation/xml/XMLModel.h"
+#include "library/Albums.h"
+#include "library/ContentStore.h"
+#include "library/ContentVocabulary.h"
+#include "library/UpdateMarkers.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QFileInfo>
+
+namespace {
+using State = TSarnImageButtonState;
+
+bool IsRooted(const QString& s) {
+  return s.startsWith('%') || s.startsWith('\\') || s.startsWith('/') || (s.size() > 1 && s[1] == ':');
+}
+
+QString WithoutTrailingLineBreaks(QString s) {
+  while (s.endsWith(QStringLiteral("\r\n")))
+    s.chop(2);
+  return s;
+}
+} // namespace
+
+TListSpec ListSpecOf(TContentStore& store, TListKind kind, const QString& searchModeOption, bool sequencesShowing) {
+  const TSearchMode itemSearch = searchModeOption == QStringLiteral("CompressNone") ? smSearchRow : smSearch;
+  TListSpec spec;
+  switch (kind) {
+  case lkPresentations:
+    spec = {store.PresentationsXML,
+            cv::PRESENTATION,
+            QStringLiteral("*"),
+            ftFavoriteGroup,
+            searchModeOption == QStringLiteral("CompressAll") ? smSearch : smSearchRow,
+            sequencesShowing ? QStringList{"Info", "Dupable"} : QStringList{"Info"},
+            QStringLiteral("Presentations")};
+    break;
+  case lkMovies:
+    spec = {store.MovieGroupsXML, cv::MOVIEGROUP, cv::MOVIE, ftFavoriteItem, itemSearch, {}, "Animations"};
+    break;
+  case lkPictureGroups:
+    spec = {store.ImageGroupsXML, cv::IMAGEGROUP, cv::Image, ftFavoriteItem, itemSearch, {}, "Pictures"};
+    spec.isFinal = !store.AlbumsXML;
+    break;
+  case lkAlbums:
+    spec = {store.AlbumsXML,           cv::ALBUM, QStringLiteral("!Dir"), ftFavoriteItem, itemSearch,
+            {"Deletable", "Hideable"}, "Pictures"};
+    break;
+  case lkSequences:
+    spec = {store.effectiveSequencesXML(),
+            store.effectivetagSequence(),
+            QStringLiteral("*"),
+            0,
+            smNoSearch,
+            {"Deletable", "Dupable", "Import", "Sequence"},
+            "My Presentations"};
+    break;
+  }
+  return spec;
+}
+
+bool TListModel::PassesFilter(TXMLElement* item, State state) const {
+  return state == State::sibsNormal || state == State::sibsVoid ||
+         (state == State::sibsDown && fStore.isFavorite(item));
+}
+
+QList<TXMLElement*> TListModel::Items(TXMLElement* group, const QString& tag) const {
+  QList<TXMLElement*> items;
+  if (tag == QStringLiteral("!Dir")) {
+    bool complete = false;
+    return fContext.albums ? fContext.albums->Pictures(group, complete) : items;
+  }
+  for (int i = 0; i < group->ElementCount(); ++i)
+    if (tag == QStringLiteral("*") || group->GetElement(i)->Name() == tag) items << group->GetElement(i);
+  return items;
+}
+
+QString TListModel::GetTextFor(TXMLElement* xml, int lines) const {
+  if (xml->GetAttribute(cv::Hidden) == cv::Y) return QStringLiteral(" ");
+  if (lines < 3) {
+    const QString s = fStore.IndirectAttributeFromXMLdefault(xml, cv::SHORTDISPLAYNAME);
+    if (!s.isEmpty()) return s;
+  }
+  return fStore.IndirectAttributeFromXMLdefault(xml, cv::DISPLAYNAME);
+}
+
+QString TListModel::OwnAttribute(TXMLElement* item, const QString& tag) const {
+  // The item's own value: its user notes, the reference, the content element; never a list's attribute that
+  // merely ends with the name (the pictures list's HIDDENTHUMBNAIL is no picture's THUMBNAIL).
+  for (TXMLElement* e :
+       {fStore.XMLFromParallel(fStore.userNotesXML, item, false, 0), item, fStore.IndirectXMLFromXML(item)})
+    if (e && !e->GetAttribute(tag).isEmpty()) return e->GetAttribute(tag);
+  return QString();
+}
+
+QString TListModel::Thumbnail(TXMLElement* item, bool hidden) const {
+  QString name =
+      hidden ? (fStore.PredefinedImagesXML ? fStore.PredefinedImagesXML->GetAttribute(cv::HIDDENTHUMBNAIL) : QString())
+             : OwnAttribute(item, cv::THUMBNAIL);
+  if (name.isEmpty())
+    name = fContext.albums ? fContext.albums->GetDisplayImage(item)
+                           : fStore.IndirectAttributeFromXMLdefault(item, cv::FILENAME);
+  if (!IsRooted(name)) name = IncludeTrailingPathDelimiter(fStore.basePath) + name;
+  return fStore.ExpandPath(name);
+}
+
+QString TListModel::Caption(TXMLElement* group) const {
+  const TContentTranslator* xl = fStore.Host().Translator();
+  for (const QString& tag : {cv::SHORTDISPLAYNAME, cv::DISPLAYNAME, cv::Name}) {
+    const QString s = fStore.Realize(tag, group, xl);
+    if (!s.isEmpty()) return s;
+  }
+  const QString s = group->GetAttribute(cv::Hidden).isEmpty() ? fStore.Realize(cv::FOLDER, group, xl)
+                                                              : QStringLiteral("Folder Hidden");
+  return s.isEmpty() ? s : QStringLiteral("#%1 ").arg(fStore.Realize(cv::SEQ, group, xl)) + s;
+}
+
+std::vector<TTileModel> TListModel::Tiles(TXMLElement* group, const TListSpec& spec, TColor panelColor) const {
+  const State state = spec.favoriteMode & ftFavoriteItem ? fContext.favoriteControl : State::sibsVoid;
+  const TUpdateMarkers marks(fStore);
+  std::vector<TTileModel> tiles;
+  for (TXMLElement* item : Items(group, spec.itemTag)) {
+    if (!PassesFilter(item, state)) continue;
+    TTileModel t;
+    t.item = item;
+    t.hidden = !item->GetAttribute(cv::Hidden).isEmpty();
+    t.title = GetTextFor(item, fContext.captionLines);
+    if (t.title.isEmpty())
+      t.title = QFileInfo(QString(item->GetAttribute(cv::FILENAME)).replace('\\', '/')).completeBaseName();
+    t.updated = marks.IsItemUpdated(item);
+    t.moved = !t.updated && marks.IsItemMoved(item);
+    if (t.hidden)
+      t.hint = fStore.Host().Xlate(QStringLiteral("Hidden Image"));
+    else {
+      t.hint = fStore.IndirectAttributeFromXMLdefault(item, cv::DISPLAYNAME);
+      if (t.updated) t.hint += "\r\n" + fStore.IndirectAttributeFromXMLdefault(item, cv::DISPLAYUPDATE);
+      t.hint = WithoutTrailingLineBreaks(t.hint);
+    }
+    t.thumbnail = Thumbnail(item, t.hidden);
+    t.back = t.updated ? kUpdatedTileColor : t.moved ? kMovedTileColor : panelColor;
+    t.marker = item->GetAttribute(cv::MARKER);
+    QString disabled = item->GetAttributeEx(cv::DISABLED);
+    if (TXMLElement* content = disabled.isEmpty() ? fStore.IndirectXMLFromXML(item) : nullptr)
+      disabled = content->GetAttributeEx(cv::DISABLED);
+    t.disabled = IsDisabledValue(disabled);
+    t.favoriteButton = state != State::sibsVoid;
+    t.favorite = t.favoriteButton && fStore.isFavorite(item);
+    t.visible = true;
+    tiles.push_back(t);
+  }
+  if (fContext.searchResults && spec.searchMode < smNoSearch && fContext.searchSelect) {
+    bool any = false, all = true;
+    for (TTileModel& t : tiles) {
+      t.visible = fContext.searchSelect(t.item);
+      any = any || t.visible;
+      all = all && t.visible;
+    }
+    if (any && !all && spec.searchMode == smSearchRow)
+      for (TTileModel& t : tiles)
+        t.visible = true;
+  }
+  return tiles;
+}
+
+std::vector<TGroupModel> TListModel::Build(const TListSpec& spec, TColor panelColor) const {
+  std::vector<TGroupModel> groups;
+  if (!spec.groups) return groups;
+  const State groupState = spec.favoriteMode & ftFavoriteGroup ? fContext.favoriteControl : State::sibsVoid;
+  const bool searching = fContext.searchResults && spec.searchMode < smNoSearch && fContext.searchSelect;
+  const TUpdateMarkers marks(fStore);
+  const QString blankTag = fStore.effectivetagSequence();
+
+  QList<TXMLElement*> elements;
+  if (spec.groupTag.isEmpty())
+    elements << spec.groups;
+  else
+    for (TXMLElement* g = spec.groups->GetFirstElementByName(spec.groupTag); g;
+         g = spec.groups->GetNextElementByName(g))
+      elements << g;
+
+  bool anyVisible = false;
+  for (TXMLElement* group : elements) {
+    TGroupModel m;
+    m.group = group;
+    m.markers = spec.markers;
+    const bool updated = marks.IsGroupUpdated(group);
+    m.active = kGroupColors[updated ? 2 : 0];
+    m.inactive = kGroupColors[updated ? 3 : 1];
+    m.tiles = Tiles(group, spec, panelColor);
+    m.caption = Caption(group);
+    bool anyTile = false;
+    for (const TTileModel& t : m.tiles)
+      anyTile = anyTile || t.visible;
+    m.visible = anyTile || (searching && fContext.searchSelect(group));
+    m.favoriteButton = groupState != State::sibsVoid;
+    m.favorite = m.favoriteButton && fStore.isFavorite(group);
+    if (groupState == State::sibsDown && !m.favorite) m.visible = false;
+    if (spec.isFinal && m.tiles.empty() && spec.groupTag == blankTag && !blankTag.isEmpty()) {
+      m.textPanel = tpBlankPresentation;
+      m.text = fStore.Host().Xlate(QStringLiteral("Drag an animation or picture here to create a new Presentation."));
+      m.visible = true;
+      if (m.caption.isEmpty()) m.markers = QStringList{"Import"};
+    }
+    anyVisible = anyVisible || m.visible;
+    groups.push_back(std::move(m));
+  }
+  if (!spec.isFinal) return groups;
+  const bool summary = !fContext.searchComment.isEmpty() && fStore.SearchSummaryXML;
+  if (summary && ((elements.isEmpty()) || (fContext.searchResults && spec.searchMode != smNoSearch))) {
+    TGroupModel m;
+    m.group = fStore.SearchSummaryXML;
+    m.pseudo = m.visible = true;
+    m.textPanel = tpSearchSummary;
+    m.text = fContext.searchComment;
+    m.active = kGroupColors[0];
+    m.inactive = kGroupColors[1];
+    groups.push_back(m);
+    if (elements.isEmpty()) return groups;
+  }
+  if (fContext.favoriteControl == State::sibsDown && !anyVisible && fStore.FavoritesFilterOutAllXML) {
+    TGroupModel m;
+    m.group = fStore.FavoritesFilterOutAllXML;
+    m.pseudo = m.visible = true;
+    m.textPanel = tpNoFavorites;
+    m.text = QStringLiteral("'Show favorites' is selected, but there are no favorites in this panel.");
+    m.active = kGroupColors[0];
+    m.inactive = kGroupColors[1];
+    groups.push_back(m);
+  }
+  return groups;
+}

@@ -1,0 +1,501 @@
+// The main window's library lists: the refresh of the four lists and the albums after them, the thumbnail
+// sizes, the favourites and hiding actions, the album folders' watch and the update badges. What a list shows
+// comes from the window-free list model; the panels and tiles are made in library/LibraryLists.
+#include "foundation/log/Log.h"
+#include "foundation/winhelpers/WindowHelpers.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/Albums.h"
+#include "library/ContentVocabulary.h"
+#include "library/LibraryLists.h"
+#include "library/UpdateMarkers.h"
+#include "foundation/files/SarnImageFiles.h"
+#include "foundation/imagecache/ImageCache.h"
+#include "library/lists/ControlLookup.h"
+#include "library/lists/JpegSize.h"
+#include "library/lists/MarkerShape.h"
+#include "platform/rtl/Streams.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/graphics/Picture.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowWiring.h"
+#include "shell/ShellMessages.h"
+#include "uikit/controls/ContrastColor.h"
+#include "uikit/controls/DragPanel.h"
+#include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnLabel.h"
+#include "uikit/controls/SarnShape.h"
+#include "uikit/options/SarnOptionsDlg.h"
+#include "uikit/templates/TemplateClone.h"
+
+namespace {
+constexpr TRefreshItems kListsAndAlbums = RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
+                                          RefreshItemBit(riAlbums) | RefreshItemBit(riSequences);
+
+TXMLElement* ElementOf(const TControl* control) {
+  return control && control->Tag() > 100 ? reinterpret_cast<TXMLElement*>(control->Tag()) : nullptr;
+}
+
+bool BoxShowing(TfVelmora& w, const char* box) {
+  return IsControlShowing(w.Named<TControl>(QString::fromLatin1(box)));
+}
+} // namespace
+
+int TfVelmora::ThumbnailOptionSize(TObject* action) {
+  const char* option = action == Named<TAction>(QStringLiteral("aThumbnailSmall"))   ? "IconSizeSmall"
+                       : action == Named<TAction>(QStringLiteral("aThumbnailLarge")) ? "IconSizeLarge"
+                                                                                     : "IconSizeMedium";
+  return odMain->GetIntgerValue(QString::fromLatin1(option));
+}
+
+int TfVelmora::RefreshGenericList(int kind, const QString& boxName, TWinControl* tileTemplate, int continueAt,
+                                  bool significantChange) {
+  auto* box = Named<TWinControl>(boxName);
+  const TListSpec spec = ListSpecOf(Content(), TListKind(kind), odMain->GetStringValue(QStringLiteral("SearchMode")),
+                                    BoxShowing(*this, "sbSequences"));
+  TListContext context;
+  context.favoriteControl = Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"))->ButtonState();
+  context.albums = &Albums();
+  context.captionLines = odMain->GetIntgerValue(QStringLiteral("TextOnMovieTextLines"));
+  const std::vector<TGroupModel> groups = TListModel(Content(), context).Build(spec, box->Color());
+  const int large = odMain->GetIntgerValue(QStringLiteral("IconSizeLarge"));
+  TLibraryListBox list;
+  list.Box = box;
+  list.InfoTemplate = Named<TControl>(QStringLiteral("pDragPanelInfo"));
+  list.TileTemplate = tileTemplate;
+  list.Cache = anImageCache;
+  list.Thumbnail = QSize(large * 4 / 3, large);
+  list.NoWait = odMain->GetBooleanValue(QStringLiteral("ImageNoWait"));
+  list.HangingIndent = odMain->GetIntgerValue(QStringLiteral("HangingIndent")) != 0;
+  list.DisableMask = Named<TImage>(QStringLiteral("iDisableMask"))->Picture();
+  list.Colors = &ContrastColors();
+  list.Tidy = {list.InfoTemplate, QStringLiteral("lCaption"), anImageCache};
+  const int next = ShowGroups(list, groups, continueAt, significantChange, spec.isFinal, spec.typeName);
+  if (spec.isFinal)
+    if (const std::optional<QSize> tile = GetThumbnailXY(tileTemplate, lastThumbnailSize)) SizeTiles(box, *tile);
+  return next;
+}
+
+void TfVelmora::RefreshPresentations(bool) {
+  DeferUpdate(Named<TWinControl>(QStringLiteral("sbPresentations")));
+  nextPresentationsVertScrollPosition = -1;
+  RefreshGenericList(lkPresentations, QStringLiteral("sbPresentations"),
+                     Named<TWinControl>(QStringLiteral("spDragTemplate")), 0,
+                     (favoritesChanged & RefreshItemBit(riPresentations)) || editDefaultPresentations);
+  favoritesChanged &= ~RefreshItemBit(riPresentations);
+  DeferUpdateEnd(Named<TWinControl>(QStringLiteral("sbPresentations")));
+}
+
+void TfVelmora::RefreshMovies(bool) {
+  auto* box = Named<TWinControl>(QStringLiteral("sbMovies"));
+  DeferUpdate(box);
+  nextMoviesVertScrollPosition = -1;
+  RefreshGenericList(lkMovies, QStringLiteral("sbMovies"), Named<TWinControl>(QStringLiteral("spDragTemplate")), 0,
+                     favoritesChanged & RefreshItemBit(riMovies));
+  favoritesChanged &= ~RefreshItemBit(riMovies);
+  for (TDragPanel* panel : GroupPanels(box))
+    panel->SetActive(false);
+  DeferUpdateEnd(box);
+}
+
+void TfVelmora::RefreshPictures(bool, bool) {
+  auto* box = Named<TWinControl>(QStringLiteral("sbPictures"));
+  DeferUpdate(box);
+  nextPicturesVertScrollPosition = -1;
+  forceRefreshAlbums = forceRefreshAlbums || Albums().rebuild;
+  Albums().rebuild = false;
+  const bool changed = favoritesChanged & RefreshItemBit(riPictures);
+  int next = 0;
+  if (Content().ImageGroupsXML)
+    next = RefreshGenericList(lkPictureGroups, QStringLiteral("sbPictures"), spDragTemplateImage, 0, changed);
+  if (Content().AlbumsXML)
+    RefreshGenericList(lkAlbums, QStringLiteral("sbPictures"), spDragTemplateImage, next,
+                       changed || forceRefreshAlbums);
+  favoritesChanged &= ~RefreshItemBit(riPictures);
+  forceRefreshAlbums = false;
+  DeferUpdateEnd(box);
+  // The watches begin as the albums are built: the timer that polls them runs while the pictures show.
+  tAlbumChange->SetEnabled(IsControlShowing(box) && Albums().Watching());
+  // A folder listed only in part is listed further by the next refresh.
+  if (!Albums().ListingsComplete()) {
+    forceRefreshAlbums = true;
+    PostUnique(WM_RefreshAll, RefreshItemBit(riPictures), 1);
+  }
+}
+
+void TfVelmora::RefreshSequences(bool) {
+  auto* box = Named<TWinControl>(QStringLiteral("sbSequences"));
+  TXMLElement* list = Content().effectiveSequencesXML();
+  box->SetTag(reinterpret_cast<intptr_t>(list));
+  if (list) Content().CheckBlankSequence(list, Content().effectivetagSequence());
+  DeferUpdate(box);
+  RefreshGenericList(lkSequences, QStringLiteral("sbSequences"), Named<TWinControl>(QStringLiteral("spDragTemplate")),
+                     0,
+                     (favoritesChanged & RefreshItemBit(riSequences)) || forceRefreshSequences || forceRefreshAlbums);
+  favoritesChanged &= ~RefreshItemBit(riSequences);
+  forceRefreshSequences = false;
+  for (TDragPanel* panel : GroupPanels(box))
+    panel->SetActive(ElementOf(panel) && ElementOf(panel) == Content().currentSequenceXML);
+  if (const QList<TDragPanel*> panels = GroupPanels(box); !panels.isEmpty())
+    panels.last()->SetVisibility(true, QStringLiteral("Blank"), false);
+  nextSequencesVertScrollPosition =
+      dynamic_cast<TScrollBox*>(box) ? static_cast<TScrollBox*>(box)->VertScrollPosition() : -1;
+  DeferUpdateEnd(box);
+}
+
+void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool search) {
+  LogIf(llListRefresh, QStringLiteral("Refresh All:  onlyIfVisible=") + (onlyIfVisible ? "True" : "False"));
+  auto wanted = [&](TRefreshItem item, const char* box) {
+    return (refreshSet & RefreshItemBit(item)) && (!onlyIfVisible || BoxShowing(*this, box));
+  };
+  DeferUpdate(pArea);
+  if (wanted(riPresentations, "sbPresentations")) {
+    RefreshPresentations(search);
+    LogIf(llListRefresh, QStringLiteral("Refreshed Presentations"));
+  }
+  if (wanted(riSequences, "sbSequences")) {
+    RefreshSequences(false);
+    LogIf(llListRefresh, QStringLiteral("Refreshed Sequences"));
+  }
+  if (wanted(riMovies, "sbMovies")) {
+    RefreshMovies(search);
+    LogIf(llListRefresh, QStringLiteral("Refreshed Movies"));
+  }
+  if (wanted(riPictures, "sbPictures") || wanted(riAlbums, "sbPictures")) {
+    RefreshPictures(false, search);
+    LogIf(llListRefresh, QStringLiteral("Refreshed Pictures"));
+  }
+  TMainWindowHooks::Run(hooks.HighlightActiveItem);
+  DeferUpdateEnd(pArea);
+  TMainWindowHooks::Run(hooks.ShowTitleOrSearchSummary);
+  if (wanted(riPresentations, "sbPresentations")) TMainWindowHooks::Run(hooks.HideFeatureSetName, true);
+}
+
+void TfVelmora::WMRefreshAll(TMessage& Message) {
+  RefreshAll(TRefreshItems(Message.WParam), Message.LParam & 1, Message.LParam & 2);
+}
+
+void TfVelmora::WMRefreshSequences(TMessage& Message) {
+  auto* box = Named<TWinControl>(QStringLiteral("sbSequences"));
+  if (IsControlShowing(box)) RefreshSequences(false);
+  Debug(QStringLiteral("WMRefeshSequences"));
+  // A panel named by the message counts only while it is still in the box and holds that element.
+  for (TDragPanel* panel : GroupPanels(box))
+    if (reinterpret_cast<WPARAM>(panel) == Message.WParam && panel->Tag() == intptr_t(Message.LParam)) {
+      panel->Realign();
+      if (auto* scroll = dynamic_cast<TScrollBox*>(box)) scroll->ScrollInView(panel);
+      Debug(QStringLiteral("WMRefeshSequences: Click to activate"));
+    }
+}
+
+void TfVelmora::SetThumbnailSizeAll(int size) {
+  lastThumbnailSize = size;
+  auto* dragTemplate = Named<TWinControl>(QStringLiteral("spDragTemplate"));
+  ClearTemplateClones(dragTemplate);
+  if (spDragTemplateImage) ClearTemplateClones(spDragTemplateImage);
+  for (const char* box : {"sbMovies", "sbPresentations", "sbSequences", "sbPictures"}) {
+    TWinControl* tileTemplate = QLatin1String(box) == QLatin1String("sbPictures") ? spDragTemplateImage : dragTemplate;
+    if (!tileTemplate) continue;
+    if (const std::optional<QSize> tile = GetThumbnailXY(tileTemplate, size))
+      SizeTiles(Named<TWinControl>(QString::fromLatin1(box)), *tile);
+  }
+}
+
+QSize TfVelmora::fileSizeFromName(const QString& fileName) {
+  const QString lower = fileName.toLower();
+  if ((lower.endsWith(QStringLiteral(".jpg")) || lower.endsWith(QStringLiteral(".jpeg"))) && GlobalImageFiles) {
+    try {
+      if (std::unique_ptr<TStream> stream = GlobalImageFiles->OpenFile(fileName)) {
+        const auto read = [&stream](qint64 at, int count) {
+          QByteArray bytes(count, '\0');
+          stream->SetPosition(at);
+          bytes.resize(std::max<qint64>(0, stream->Read(bytes.data(), count)));
+          return bytes;
+        };
+        if (const std::optional<QSize> size = JpegFrameSize(read)) return *size;
+      }
+    } catch (const std::exception& e) {
+      LogIf(llListRefresh, QStringLiteral("fileSizeFromName: ") + QString::fromUtf8(e.what()));
+    }
+  }
+  TPicture* picture = anImageCache ? anImageCache->GetImage(fileName) : nullptr;
+  return picture ? QSize(picture->Width(), picture->Height()) : QSize();
+}
+
+void TfVelmora::setMarkerShape(TWinControl* tile) {
+  const TXMLElement* item = ElementOf(tile);
+  SetMarkerShape(dynamic_cast<TSarnShape*>(GetSubControlByName(tile, QStringLiteral("sDecoration"))),
+                 GetSubControlByName(tile, QStringLiteral("iDrop")), item ? item->GetAttribute(cv::MARKER) : QString());
+}
+
+// --- Favourites and hidden pictures.
+
+void TfVelmora::sibFavoriteClick(TObject* Sender) {
+  auto* button = dynamic_cast<TSarnImageButton*>(Sender);
+  TXMLElement* item = button ? ElementOf(button->Parent()) : nullptr;
+  if (!item) return;
+  const TSarnImageButtonState state = button->ButtonState();
+  Content().setFavorite(item, state == TSarnImageButtonState::sibsDown, false);
+  favoritesChanged = TRefreshItems(~0u);
+  // The item's other buttons follow.
+  for (const char* boxName : {"sbPresentations", "sbPictures", "sbMovies"})
+    for (TDragPanel* panel : GroupPanels(Named<TWinControl>(QString::fromLatin1(boxName))))
+      for (TWinControl* tile : PanelTiles(panel)) {
+        TXMLElement* other = ElementOf(tile);
+        auto* otherButton = dynamic_cast<TSarnImageButton*>(GetSubControlByName(tile, QStringLiteral("sibFavorite")));
+        if (other && otherButton && otherButton != button && other->Name() == item->Name() &&
+            other->GetAttribute(cv::Name) == item->GetAttribute(cv::Name))
+          otherButton->SetButtonState(state);
+      }
+}
+
+void TfVelmora::sibFavoriteControlClick(TObject*) {
+  favoritesChanged = TRefreshItems(~0u);
+  PostUnique(WM_RefreshAll,
+             RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
+                 RefreshItemBit(riSequences),
+             1);
+}
+
+void TfVelmora::SetMenuHiddenCheck() {
+  auto* action = Named<TAction>(QStringLiteral("aMenuHideUserImages"));
+  TXMLElement* albums = Content().AlbumsXML;
+  action->SetVisible(albums && albums->ElementCount() > 0 && action->Enabled());
+  action->SetChecked(Content().AllAlbumsHidden());
+  for (TDragPanel* panel : GroupPanels(Named<TWinControl>(QStringLiteral("sbPictures")))) {
+    TXMLElement* album = ElementOf(panel);
+    if (!album || album->Name() != cv::ALBUM || !panel->InfoArea()) continue;
+    if (auto* hide = dynamic_cast<TSarnImageButton*>(
+            GetSubControlByNameFragment(panel->InfoArea(), QStringLiteral("sibHideVisibleHideable"))))
+      hide->SetButtonState(album->GetAttribute(cv::Hidden).isEmpty() ? TSarnImageButtonState::sibsNormal
+                                                                     : TSarnImageButtonState::sibsDown);
+  }
+}
+
+void TfVelmora::aHideFolderClick(TObject* Sender) {
+  auto* button = dynamic_cast<TSarnImageButton*>(Sender);
+  TXMLElement* xml = effectiveSenderXML(Sender, QStringLiteral("pDragPanelInfo"));
+  if (!button || !xml) return;
+  QString path = xml->GetAttribute(cv::FILENAME);
+  if (path.isEmpty()) path = xml->GetAttribute(cv::FOLDER);
+  Content().SetImageHidden(button->ButtonState() == TSarnImageButtonState::sibsDown, path);
+  forceRefreshAlbums = true;
+  RefreshAll(RefreshItemBit(riPictures) | RefreshItemBit(riAlbums) | RefreshItemBit(riSequences), true, false);
+  SetMenuHiddenCheck();
+  TrackControlEvent(Sender);
+}
+
+void TfVelmora::aMenuHideUserImagesExecute(TObject* Sender) {
+  Content().SetImageHidden(dynamic_cast<TAction*>(Sender) && static_cast<TAction*>(Sender)->Checked(), QString());
+  forceRefreshAlbums = true;
+  RefreshAll(kListsAndAlbums, true, false);
+  SetMenuHiddenCheck();
+}
+
+// --- The album folders' watch.
+
+void TfVelmora::tAlbumChangeTimer(TObject*) {
+  if (Albums().CheckWatchAlbumFolder().isEmpty()) return;
+  forceRefreshAlbums = true;
+  PostUnique(WM_RefreshAll, kListsAndAlbums, 0);
+}
+
+// --- Update badges.
+
+void TfVelmora::WMRefreshUpdateCount(TMessage&) {
+  LogIf(llUpdates, QStringLiteral("WM_RefreshUpdateCount received."));
+  TUpdateMarkers marks(Content());
+  const struct {
+    const char *button, *lone, *badge, *label;
+    TXMLElement* groups;
+  } pages[] = {
+      {"sibMovie", nullptr, "sMovieChangeCount", "lMovieChangeCount", Content().MovieGroupsXML},
+      {"sibPicture", nullptr, "sPictureChangeCount", "lPictureChangeCount", Content().ImageGroupsXML},
+      {"sibPresentation", "sibPresentationLone", "sPresentationChangeCount", "lPresentationChangeCount",
+       Content().PresentationsXML},
+  };
+  for (const auto& p : pages) {
+    const bool shown = Named<TControl>(QString::fromLatin1(p.button))->Visible() ||
+                       (p.lone && Named<TControl>(QString::fromLatin1(p.lone))->Visible());
+    if (!shown) continue;
+    const int count = marks.CountChanges(p.groups);
+    auto* badge = Named<TControl>(QString::fromLatin1(p.badge));
+    auto* label = Named<TSarnLabel>(QString::fromLatin1(p.label));
+    badge->SetVisible(count > 0);
+    label->SetVisible(count > 0);
+    label->SetCaption(TUpdateMarkers::CountText(count));
+    if (count > 0) label->SetLeft(badge->Left() + (badge->Width() - label->Width()) / 2);
+  }
+  marks.CountFeatureSets();
+  CheckPanelUpdate(currentPage, false);
+}
+
+void TfVelmora::CheckPanelUpdate(TRefreshItem page, bool primary) {
+  auto* panel = Named<TControl>(QStringLiteral("pPanelUpdateCount"));
+  const char *label = nullptr, *box = nullptr;
+  if (page == riPresentations) label = "lPresentationChangeCount", box = "sbPresentations";
+  if (page == riAnimations) label = "lMovieChangeCount", box = "sbMovies";
+  if (page == riPictures) label = "lPictureChangeCount", box = "sbPictures";
+  if (page == riFeatureSet && !primary && spFeatureSet->OnEndDock) spFeatureSet->OnEndDock(nullptr, spFeatureSet, 0, 0);
+  if (!label) {
+    panel->Hide();
+    return;
+  }
+  auto* source = Named<TSarnLabel>(QString::fromLatin1(label));
+  const QString text = source->Visible() ? source->Caption() : QStringLiteral("0");
+  auto* panelLabel = Named<TSarnLabel>(QStringLiteral("lPanelUpdateCount"));
+  panelLabel->SetCaption(text);
+  panel->SetVisible(text != QStringLiteral("0"));
+  if (!panel->Visible()) return;
+  auto* shape = Named<TControl>(QStringLiteral("sPanelUpdateCount"));
+  shape->SetBounds(0, 0, panelLabel->Width() + 8, panelLabel->Height() + 4);
+  panelLabel->SetBounds(4, 2, panelLabel->Width(), panelLabel->Height());
+  panel->SetBounds(panel->Left(), panel->Top(), shape->Width(), shape->Height());
+  auto* anchor = Named<TControl>(QString::fromLatin1(box));
+  const QPoint at = pArea->ScreenToClient(anchor->ClientToScreen(QPoint(0, 0)));
+  int top = at.y() + 4;
+  if (page == riPresentations && (pFeatureSetName->Visible() || tFeatureSetName->Enabled()))
+    top += pFeatureSetName->Height();
+  panel->SetBounds(at.x() + anchor->ClientWidth() - 4 - panel->Width(), top, panel->Width(), panel->Height());
+  panel->BringToFront();
+}
+
+void TfVelmora::ScrollToFirstChanged(TWinControl* box) {
+  TUpdateMarkers marks(Content());
+  for (TDragPanel* panel : GroupPanels(box))
+    if (panel->Visible() && marks.HasChangedMember(ElementOf(panel))) {
+      if (auto* scroll = dynamic_cast<TScrollBox*>(box))
+        scroll->SetVertScrollPosition(scroll->VertScrollPosition() + panel->Top());
+      return;
+    }
+}
+
+void TfVelmora::ChangeCountClick(TObject* Sender) {
+  const struct {
+    const char *badge, *label, *action, *box;
+  } pages[] = {{"sMovieChangeCount", "lMovieChangeCount", "aViewAnimations", "sbMovies"},
+               {"sPictureChangeCount", "lPictureChangeCount", "aViewPictures", "sbPictures"},
+               {"sPresentationChangeCount", "lPresentationChangeCount", "aViewPresentations", "sbPresentations"}};
+  for (const auto& p : pages) {
+    if (Sender != Named<TControl>(QString::fromLatin1(p.badge)) &&
+        Sender != Named<TControl>(QString::fromLatin1(p.label)))
+      continue;
+    auto* action = Named<TAction>(QString::fromLatin1(p.action));
+    if (!action->Checked()) {
+      action->SetChecked(true);
+      action->SetTag(1);
+      AdjustMainArea(action);
+      action->SetTag(0);
+    }
+    auto* favorites = Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"));
+    favorites->SetButtonState(TSarnImageButtonState::sibsNormal);
+    sibFavoriteControlClick(favorites);
+    ScrollToFirstChanged(Named<TWinControl>(QString::fromLatin1(p.box)));
+  }
+}
+
+void TfVelmora::ChangeCountHilight(TObject* Sender, bool on) {
+  auto* label = dynamic_cast<TSarnLabel*>(Sender);
+  for (const char* name : {"Movie", "Picture", "Presentation"})
+    if (Sender == Named<TControl>(QStringLiteral("s%1ChangeCount").arg(QLatin1String(name))))
+      label = Named<TSarnLabel>(QStringLiteral("l%1ChangeCount").arg(QLatin1String(name)));
+  if (!label) return;
+  label->Font()->SetStyle(on ? fsBold : 0);
+  label->Font()->SetColor(on ? clYellow : clWhite);
+}
+
+void TfVelmora::lOrderChangedLabelDblClick(TObject* Sender) {
+  TXMLElement* group = nullptr;
+  for (auto* c = dynamic_cast<TControl*>(Sender); c && !group; c = c->Parent())
+    group = ElementOf(c);
+  if (!group) return;
+  if (TUpdateMarkers(Content()).ResetOrderChanged(group)) PostUnique(WM_RefreshUpdateCount);
+  if (group->Name() == cv::MOVIEGROUP)
+    RefreshMovies(false);
+  else if (group->Name() == cv::IMAGEGROUP)
+    RefreshPictures(false, false);
+  else
+    RefreshAll(RefreshItemBit(riMovies) | kListsAndAlbums, true, false);
+}
+
+void TVelmoraHost::SetUpdateSignals(bool TorF) {
+  TUpdateMarkers(fWindow.Content()).SetUpdateSignals(TorF);
+  fWindow.PostUnique(WM_RefreshUpdateCount);
+}
+
+// --- Wiring.
+
+void WireLists(TfVelmora& Form) {
+  // The information area is as tall as a tile: what sits in its lower half keeps its distance to the bottom.
+  auto* info = Form.Named<TWinControl>(QStringLiteral("pDragPanelInfo"));
+  for (int i = 0; i < info->ControlCount(); ++i)
+    if (TControl* c = info->Controls(i); c->Top() > info->Height() / 2)
+      c->SetAnchors(TAnchors((c->Anchors() & ~akTop) | akBottom));
+  // The group's caption shows on the panel's colour.
+  auto* caption = Form.Named<TLabel>(QStringLiteral("lCaption"));
+  caption->SetTransparent(true);
+  caption->SetParentColor(true);
+  // The panel badge in its normal colours.
+  auto* badgeShape = Form.Named<TShape>(QStringLiteral("sPanelUpdateCount"));
+  badgeShape->Brush()->SetColor(RGB(25, 93, 126));
+  badgeShape->Pen()->SetColor(RGB(25, 93, 126));
+  Form.Named<TControl>(QStringLiteral("lPanelUpdateCount"))->Font()->SetColor(clWhite);
+  Form.lastThumbnailSize = Form.odMain->GetIntgerValue(QStringLiteral("IconSizeMedium"));
+  Form.SetMessageHandler(WM_RefreshAll, &TfVelmora::WMRefreshAll);
+  Form.SetMessageHandler(WM_RefreshSequences, &TfVelmora::WMRefreshSequences);
+  Form.SetMessageHandler(WM_RefreshUpdateCount, &TfVelmora::WMRefreshUpdateCount);
+  Form.hooks.RefreshAll = [&Form](uint16_t items) { Form.RefreshAll(items, true, Form.searchActive); };
+  Form.hooks.setMarkerShape = [&Form](TWinControl* tile) { Form.setMarkerShape(tile); };
+  Form.hooks.RebuildTileLists = [&Form](bool pictures) {
+    const TRefreshItems items =
+        pictures ? RefreshItemBit(riPictures)
+                 : RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riSequences);
+    Form.favoritesChanged |= items;
+    Form.RefreshAll(items, true, Form.searchActive);
+  };
+  Form.hooks.SetHangingIndent = [&Form](int indent) {
+    for (const char* box : {"sbMovies", "sbPresentations", "sbSequences", "sbPictures"})
+      for (TDragPanel* panel : GroupPanels(Form.Named<TWinControl>(QString::fromLatin1(box))))
+        panel->SetHangingIndent(indent != 0);
+  };
+  Form.hooks.CheckPanelUpdate = [&Form](int page, bool primary) { Form.CheckPanelUpdate(TRefreshItem(page), primary); };
+  Form.hooks.AlbumFoldersWatched = [&Form] { return Form.Albums().Watching(); };
+  // The page of the lists was shown: the lists showing are brought up to date.
+  Form.Named<TControl>(QStringLiteral("spGroupViewer"))->OnEndDock = [&Form](TObject*, TObject*, int, int) {
+    auto* viewer = Form.Named<TWinControl>(QStringLiteral("spGroupViewer"));
+    Form.DeferUpdate(viewer);
+    Form.RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
+                        RefreshItemBit(riSequences),
+                    true, Form.searchActive);
+    Form.DeferUpdateEnd(viewer);
+  };
+  Form.Albums().Log = [](const QString& text) { LogLine(text); };
+  Form.tAlbumChange->OnTimer = [&Form](TObject* Sender) { Form.tAlbumChangeTimer(Sender); };
+  for (const char* name : {"aThumbnailSmall", "aThumbnailMedium", "aThumbnailLarge"})
+    Form.Named<TAction>(QString::fromLatin1(name))->OnExecute = [&Form](TObject* Sender) {
+      if (auto* action = dynamic_cast<TAction*>(Sender)) action->SetChecked(true);
+      Form.SetThumbnailSizeAll(Form.ThumbnailOptionSize(Sender));
+    };
+  Form.Named<TControl>(QStringLiteral("sibFavorite"))->OnClick = [&Form](TObject* Sender) {
+    Form.sibFavoriteClick(Sender);
+  };
+  Form.Named<TControl>(QStringLiteral("sibFavoriteControl"))->OnClick = [&Form](TObject* Sender) {
+    Form.sibFavoriteControlClick(Sender);
+  };
+  Form.Named<TControl>(QStringLiteral("sibHideVisibleHideable"))->OnClick = [&Form](TObject* Sender) {
+    Form.aHideFolderClick(Sender);
+  };
+  Form.Named<TAction>(QStringLiteral("aMenuHideUserImages"))->OnExecute = [&Form](TObject* Sender) {
+    Form.aMenuHideUserImagesExecute(Sender);
+  };
+  Form.Named<TControl>(QStringLiteral("lOrderChangedLabel"))->OnDblClick = [&Form](TObject* Sender) {
+    Form.lOrderChangedLabelDblClick(Sender);
+  };
+  for (const char* name : {"Movie", "Picture", "Presentation"})
+    for (const char* kind : {"s", "l"}) {
+      auto* badge =
+          Form.Named<TControl>(QStringLiteral("%1%2ChangeCount").arg(QLatin1String(kind), QLatin1String(name)));
+      badge->OnClick = [&Form](TObject* Sender) { Form.ChangeCountClick(Sender); };
+      badge->OnMouseEnter = [&Form](TObject* Sender) { Form.ChangeCountHilight(Sender, true); };
+      badge->OnMouseLeave = [&Form](TObject* Sender) { Form.ChangeCountHilight(Sender, false); };
+    }
+}

@@ -1,0 +1,140 @@
+// Albums: a folder's pictures listed in slices, the watch that tells when a folder changed, and adding and
+// removing albums.
+#include "tests/platform/UiTestEnvironment.h"
+
+#include "ContentTestHost.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/Albums.h"
+#include "library/ContentStore.h"
+#include "library/ContentVocabulary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+class Albums : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    user.XMLFromString(QStringLiteral("<VELMORA><FAVORITES/><ALBUMS><ALBUM FOLDER=\"C:\\Old\" SEQ=\"3\"/></ALBUMS>"
+                                      "</VELMORA>"));
+    store.FavoritesXML = user.GetElement(0)->GetFirstElementByName(cv::FAVORITES);
+    store.AlbumsXML = user.GetElement(0)->GetFirstElementByName(cv::ALBUMS);
+  }
+  QString Folder(const QString& name) {
+    QDir(tmp.path()).mkpath(name);
+    return tmp.filePath(name);
+  }
+  static void Touch(const QString& file) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  QTemporaryDir tmp;
+  TTestHost host;
+  TContentStore store{&host};
+  TAlbums albums{store};
+  TXML user;
+};
+} // namespace
+
+TEST_F(Albums, PicturesOfAFolder) {
+  const QString folder = Folder("pics");
+  for (const char* name : {"b.JPG", "a.png", "c.jpeg", "d.bmp", "notes.txt", "e.gif"})
+    Touch(folder + "/" + name);
+  QDir(folder).mkdir("sub.jpg");
+  TXMLElement* album = albums.AddAlbum(folder);
+  ASSERT_TRUE(album);
+  EXPECT_EQ(album->GetAttribute(cv::SEQ), QString("4"));
+  bool complete = false;
+  const QList<TXMLElement*> pictures = albums.Pictures(album, complete);
+  EXPECT_TRUE(complete);
+  QStringList names;
+  for (TXMLElement* p : pictures)
+    names << p->GetAttribute(cv::DISPLAYNAME);
+  EXPECT_EQ(names.join(','), QString("a.png,b.JPG,c.jpeg,d.bmp"));
+  EXPECT_EQ(pictures[1]->GetAttribute(cv::SHORTDISPLAYNAME), QString("b"));
+  EXPECT_EQ(pictures[1]->GetAttribute(cv::FILENAME), folder + "/b.JPG");
+  EXPECT_TRUE(store.isFavorite(pictures[1]));
+  // Listing again reuses the children.
+  EXPECT_EQ(albums.Pictures(album, complete), pictures);
+  EXPECT_EQ(album->ElementCount(), 4);
+  EXPECT_TRUE(albums.Watching());
+}
+
+TEST_F(Albums, SameFolderTwiceAndAFileRefused) {
+  const QString folder = Folder("pics");
+  Touch(folder + "/a.png");
+  TXMLElement* album = albums.AddAlbum(folder);
+  EXPECT_EQ(store.FavoritesXML->ElementCount(), 1);
+  Touch(folder + "/b.png");
+  EXPECT_EQ(albums.AddAlbum(folder), album);
+  EXPECT_EQ(store.AlbumsXML->ElementCount(), 2);
+  EXPECT_EQ(store.FavoritesXML->ElementCount(), 2); // the new picture only
+  EXPECT_EQ(albums.AddAlbum(folder + "/a.png"), nullptr);
+  EXPECT_EQ(albums.AddAlbum(tmp.filePath("missing")), nullptr);
+  EXPECT_EQ(store.AlbumsXML->ElementCount(), 2);
+}
+
+TEST_F(Albums, LargeFolderInSlices) {
+  const QString folder = Folder("many");
+  for (int i = 0; i < 5000; ++i)
+    Touch(QStringLiteral("%1/p%2.jpg").arg(folder).arg(i, 4, 10, QChar('0')));
+  albums.slice = {2000, 1 << 30};
+  TXMLElement* album = albums.AddAlbum(folder);
+  bool complete = true;
+  EXPECT_EQ(albums.Pictures(album, complete).size(), 2000);
+  EXPECT_FALSE(complete);
+  albums.rebuild = false;
+  EXPECT_EQ(albums.Pictures(album, complete).size(), 4000);
+  EXPECT_FALSE(complete);
+  EXPECT_FALSE(albums.rebuild);
+  const QList<TXMLElement*> all = albums.Pictures(album, complete);
+  EXPECT_TRUE(complete);
+  EXPECT_TRUE(albums.rebuild); // the completed listing asks for a rebuild
+  ASSERT_EQ(all.size(), 5000);
+  EXPECT_EQ(all.first()->GetAttribute(cv::DISPLAYNAME), QString("p0000.jpg"));
+  EXPECT_EQ(all.last()->GetAttribute(cv::DISPLAYNAME), QString("p4999.jpg"));
+}
+
+TEST_F(Albums, WatchedFolderTellsOfANewFile) {
+  const QString folder = Folder("watched"), other = Folder("other");
+  Touch(folder + "/a.png");
+  TXMLElement* album = albums.AddAlbum(folder);
+  bool complete = false;
+  EXPECT_EQ(albums.Pictures(album, complete).size(), 1);
+  albums.WatchAlbumFolder(folder); // a second time: still one watch
+  albums.WatchAlbumFolder(other);
+  EXPECT_EQ(albums.CheckWatchAlbumFolder(), QString());
+  Touch(folder + "/b.png");
+  QString changed;
+  EXPECT_TRUE(ProcessUntil([&] {
+    if (changed.isEmpty()) changed = albums.CheckWatchAlbumFolder();
+    return !changed.isEmpty();
+  }));
+  EXPECT_EQ(changed, folder);
+  EXPECT_EQ(albums.Pictures(album, complete).size(), 2);
+  // Ending one watch leaves the other; a refused folder is not watched.
+  albums.EndWatchAlbumFolders(folder);
+  EXPECT_TRUE(albums.Watching());
+  QStringList logged;
+  albums.Log = [&](const QString& text) { logged << text; };
+  albums.WatchAlbumFolder(tmp.filePath("missing"));
+  EXPECT_EQ(logged.size(), 1);
+  albums.EndWatchAlbumFolders(QString());
+  EXPECT_FALSE(albums.Watching());
+}
+
+TEST_F(Albums, RemovingKeepsTheFiles) {
+  const QString folder = Folder("pics");
+  Touch(folder + "/a.png");
+  TXMLElement* album = albums.AddAlbum(folder);
+  bool complete = false;
+  albums.Pictures(album, complete);
+  ASSERT_TRUE(albums.Watching());
+  albums.RemoveAlbum(album);
+  EXPECT_EQ(store.AlbumsXML->ElementCount(), 1);
+  EXPECT_EQ(store.FavoritesXML->ElementCount(), 0);
+  EXPECT_TRUE(QFile::exists(folder + "/a.png"));
+  EXPECT_FALSE(albums.Watching());
+}
