@@ -405,6 +405,12 @@ TEST(PanelLayout, TheControlPanelIsAColumnOnTheRight) {
   EXPECT_GE(speed->Left(), hare->Left() + hare->Width());
   EXPECT_LE(speed->Left() + speed->Width(), panel->Width());
 
+  // One presentations button, whatever page the action shows.
+  for (const char* page : {"aViewPresentations", "aViewAnimations"}) {
+    w.AdjustMainArea(w.Named<TAction>(page));
+    EXPECT_NE(c("sibPresentation")->Visible(), c("sibPresentationLone")->Visible()) << page;
+  }
+
   // The middle groups between the top and the bottom groups, in order, filling the room.
   TControl *session = c("spSessionControl"), *pages = c("spPageControl"), *movie = c("spMovieControl"),
            *frame = c("spFrameControl");
