@@ -112,6 +112,22 @@ void TfVelmora::setSplitterTitle(bool TorF) {
   splitter->SetCaption(TorF ? Xlate(QStringLiteral("My Presentations")) : QString());
 }
 
+void TfVelmora::splitGroupViewerPaint(TObject* Sender) {
+  auto* splitter = dynamic_cast<TSplitter*>(Sender);
+  if (!splitter) return;
+  TCanvas* canvas = splitter->Canvas();
+  const QRect r = splitter->ClientRect();
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(RGB(76, 83, 89));
+  canvas->FillRect(r);
+  const QString title = splitter->Caption();
+  if (title.isEmpty()) return;
+  // The title in the title bar's font, ending 5 pixels above the bottom.
+  canvas->Font()->Assign(lTitle->Font());
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->TextOut(r.left() + 4, r.top() + r.height() - 5 - canvas->TextHeight(title), title);
+}
+
 TWinControl* TfVelmora::VisibleListBox() {
   for (const char* name : {"sbPresentations", "sbPictures", "sbMovies"})
     if (auto* box = Named<TWinControl>(QString::fromLatin1(name)); box->Visible()) return box;
@@ -168,6 +184,9 @@ void WireLayout(TfVelmora& Form) {
   };
   Form.Named<TSplitter>(QStringLiteral("splitGroupViewer"))->OnMoved = [&Form](TObject* Sender) {
     Form.splitGroupViewerMoved(Sender);
+  };
+  Form.Named<TSplitter>(QStringLiteral("splitGroupViewer"))->OnPaint = [&Form](TObject* Sender) {
+    Form.splitGroupViewerPaint(Sender);
   };
   Form.hooks.setDragPanelOptions = [&Form](bool withRefresh) { Form.setDragPanelOptions(withRefresh); };
   Form.hooks.ResetTextOnIcons = [&Form](bool refresh) { Form.ResetTextOnIcons(refresh); };

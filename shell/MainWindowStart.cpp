@@ -504,13 +504,15 @@ void TfVelmora::FormCreate(TObject*) {
       setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
       TControl* lone = Named<TControl>(QStringLiteral("sibPresentationLone"));
       TControl* pres = Named<TControl>(QStringLiteral("sibPresentation"));
-      if (Named<TControl>(QStringLiteral("sibMovie"))->Visible() ||
-          Named<TControl>(QStringLiteral("sibPicture"))->Visible() || !pres->Visible()) {
-        lone->Hide();
-      } else {
-        pres->Hide();
-        lone->Show();
-      }
+      // The lone button stands for the presentations' page when it is the only page button.
+      const bool alone = !Named<TControl>(QStringLiteral("sibMovie"))->Visible() &&
+                         !Named<TControl>(QStringLiteral("sibPicture"))->Visible() && pres->Visible();
+      if (alone) lone->Show();
+      // Both buttons run the presentations' page; the one left out also leaves the action, which would show it
+      // again whenever it changes.
+      TControl* unused = alone ? pres : lone;
+      unused->Hide();
+      unused->SetAction(nullptr);
       Debug(QStringLiteral("FormCreate:Initialize Presentations"));
       RegisterTemplate(Named<TControl>(QStringLiteral("spDragTemplate")), 10);
       if (spDragTemplateImage) RegisterTemplate(spDragTemplateImage, 100);

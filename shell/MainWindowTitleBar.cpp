@@ -10,6 +10,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnDropdown.h"
+#include "uikit/controls/SarnDropdownBox.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"
@@ -153,6 +154,25 @@ void TfVelmora::lTitleHover(bool entered) {
   if (lTitle->Tag() == tmHot) lTitle->Font()->SetColor(entered ? TColor(0x0009C2FF) : clWhite);
 }
 
+void TfVelmora::spTitleResize(TObject*) {
+  // The search box as wide as the control panel, beside it; the panel may not be re-aligned yet when the title
+  // bar is, so its left is taken from the right edge both share.
+  auto* search = Named<TControl>(QStringLiteral("ssSearch"));
+  auto* summary = Named<TSarnDropdownBox>(QStringLiteral("bddbSearchSummary"));
+  const int controlLeft = spTitle->Left() + spTitle->Width() - spControl->Width();
+  search->SetBounds(controlLeft - spControl->Width() - spAreaContainer->Margins()->Right() - pArea->Margins()->Right(),
+                    2, spControl->Width(), spTitle->Height() - 2);
+  summary->SetBounds(summary->Left(), search->Top(), summary->Width(), search->Height());
+  lTitle->SetVisible(!summary->Visible() || search->Left() - summary->Left() >= 20);
+  lTitle->SetAlignment(summary->Visible() ? TAlignment::taLeftJustify : TAlignment::taCenter);
+  if (!summary->Visible()) return;
+  const int width = summary->requestedSize(QSize(lTitle->Width(), lTitle->Height()), defaultTitleFontSize).width();
+  summary->SetBounds(search->Left() - width - 2, search->Top(), width, search->Height());
+  summary->SetDropdownOffset(0);
+  for (TFont* font : {summary->DropdownFont(), summary->DropdownLinkFont(), summary->DropdownLinkOverFont()})
+    font->SetSize(summary->CaptionFont()->Size());
+}
+
 void TfVelmora::lTitleResize(TObject*) {
   if (defaultTitleFontSize > 0) TMainWindowHooks::Run(hooks.FitTitleFont, defaultTitleFontSize);
 }
@@ -278,6 +298,9 @@ void WireTitleBar(TfVelmora& Form) {
     label->OnMouseLeave = [&Form](TObject*) { Form.lTitleHover(false); };
     label->OnResize = [&Form](TObject* Sender) { Form.lTitleResize(Sender); };
   }
+  Form.spTitle->OnResize = [&Form](TObject* Sender) {
+    if (!Form.IsDestroying()) Form.spTitleResize(Sender);
+  };
   Form.lTitle->OnClick = [&Form](TObject* Sender) { Form.lTitleClick(Sender); };
   Form.Named<TAction>(QStringLiteral("aMenu"))->OnExecute = [&Form](TObject* Sender) { Form.aMenuExecute(Sender); };
   Form.Named<TAction>(QStringLiteral("aSysMenu"))->OnExecute = [&Form](TObject* Sender) {

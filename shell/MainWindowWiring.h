@@ -16,6 +16,7 @@ void WireChrome(TfVelmora& Form);      // the page switch
 void WireScreenModes(TfVelmora& Form); // normal, minimised, maximised, full screen
 void WireTitleBar(TfVelmora& Form);    // the window's own title bar, borders and menus
 void WireLayout(TfVelmora& Form);      // the tile templates and the panel layout
+void WireControlPanel(TfVelmora& Form); // the control panel on the right
 void WirePanels(TfVelmora& Form);      // the page panels shown and resized
 void WireViewer(TfVelmora& Form);      // the current item, the trackers
 void WireLists(TfVelmora& Form);       // the library lists, albums, favourites, hiding, update badges

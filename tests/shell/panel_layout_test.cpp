@@ -2,10 +2,13 @@
 // the thumbnail size a template gives, and the window's templates and splitter after creation.
 #include "MainWindowRun.h"
 #include "library/TileTemplates.h"
+#include "shell/ControlPanelLayout.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnGradient.h"
 #include "uikit/controls/SarnLabel.h"
+#include "uikit/controls/SarnPanel.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 namespace {
@@ -305,6 +308,163 @@ TEST_F(GroupViewer, TheSplitterKeepsATileAndAQuarterAboveAndATileBelow) {
     EXPECT_EQ(sequences->Height(), c.expectedSequences < 0 ? before : c.expectedSequences) << c.splitterTop;
   }
   delete holder;
+}
+
+TEST(ControlColumn, TheMiddleGroupsSpreadWithAGapOfAtMostForty) {
+  const std::optional<int> none;
+  const struct {
+    int limit;
+    TControlGroupHeights heights;
+    int gap;
+    std::array<int, kControlGroups> tops; // of the visible groups
+    bool filled;
+  } cases[] = {
+      // Three groups of 10 below y 0: the gap is a quarter of the room left, up to 40.
+      {190, {10, 10, 10}, 40, {40, 90, 140}, true},  // exactly 40: no excess
+      {194, {10, 10, 10}, 40, {42, 94, 144}, true},  // 41 capped: the excess goes half above, half below the first
+      {195, {10, 10, 10}, 40, {42, 95, 145}, true},  // an odd excess: the larger half below the first group
+      {186, {10, 10, 10}, 39, {39, 88, 137}, true},  // below the cap: even spacing
+      {189, {10, 10, 10}, 39, {40, 91, 140}, true},  // with the remainder split as the excess
+      {190, {10, none, 10}, 40, {45, 0, 95}, false}, // two groups: the last gap does not reach the limit
+      {190, {none, 10, 10}, 40, {0, 45, 95}, false}, // each group keeps its own spacing when one is hidden
+      {40, {10, 10, 10}, 2, {3, 16, 28}, true},      // a tight panel
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "limit " << c.limit << ", visible " << bool(c.heights[0]) << bool(c.heights[1])
+                                    << bool(c.heights[2]));
+    const TControlColumn column = SpreadControlColumn(0, c.limit, c.heights);
+    EXPECT_EQ(column.Gap, c.gap);
+    for (int i = 0; i < kControlGroups; ++i)
+      if (c.heights[size_t(i)]) {
+        EXPECT_EQ(column.Tops[size_t(i)], c.tops[size_t(i)]) << i;
+      }
+    EXPECT_EQ(column.Filled, c.filled);
+  }
+  EXPECT_EQ(SpreadControlColumn(100, 1000, {96, 104, 96}).Tops, (std::array<int, kControlGroups>{362, 720, 864}))
+      << "measured from the top given";
+}
+
+TEST(ControlColumn, RowsAreCentredAcrossTheSpanAndBadgesOnTheirButtons) {
+  TForm form{nullptr};
+  auto add = [&form](int width, int height) {
+    auto* c = new TPanel(&form);
+    c->SetParent(&form);
+    c->SetBounds(500, 500, width, height);
+    return c;
+  };
+  TControl *span = add(101, 5), *a = add(20, 8), *hidden = add(30, 8), *b = add(10, 6);
+  hidden->Hide();
+  HSpace({a, hidden, b}, -6, 7, span);
+  // (101 - 30) div 2 = 35, less 6; the hidden control neither moves nor takes room.
+  EXPECT_EQ(a->BoundsRect(), QRect(29, 7, 20, 8));
+  EXPECT_EQ(b->BoundsRect(), QRect(49, 7, 10, 6));
+  EXPECT_EQ(hidden->BoundsRect(), QRect(500, 500, 30, 8));
+
+  TControl *badge = add(18, 14), *number = add(13, 9);
+  AlignTo({badge, number}, hidden);
+  EXPECT_EQ(badge->BoundsRect(), QRect(500, 500, 18, 14)) << "a hidden anchor moves nothing";
+  AlignTo({badge, number}, a);
+  EXPECT_EQ(badge->BoundsRect(), QRect(29, 7, 18, 14));
+  EXPECT_EQ(number->BoundsRect(), QRect(31, 9, 13, 9)) << "centred on the badge, rounding down";
+}
+
+TEST(PanelLayout, TheControlPanelIsAColumnOnTheRight) {
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  TfVelmora& w = *run.w;
+  auto c = [&w](const char* name) { return w.Named<TControl>(name); };
+  auto bottom = [](const TControl* x) { return x->Top() + x->Height(); };
+  TControl* panel = w.spControl;
+  EXPECT_EQ(panel->Left() + panel->Width(), w.ClientWidth());
+  EXPECT_EQ(panel->Top(), bottom(w.spTitle));
+  EXPECT_EQ(bottom(panel), w.ClientHeight());
+  EXPECT_EQ(w.spAreaContainer->Left() + w.spAreaContainer->Width(), panel->Left());
+
+  // The search box is as wide as the panel and ends where it begins, less the main area's right margins.
+  TControl* search = c("ssSearch");
+  const int margins = w.spAreaContainer->Margins()->Right() + w.pArea->Margins()->Right();
+  EXPECT_EQ(search->Width(), panel->Width());
+  EXPECT_EQ(search->Left() + search->Width(), panel->Left() - margins);
+  EXPECT_EQ(search->Top(), 2);
+  EXPECT_EQ(bottom(search), w.spTitle->Height());
+
+  // The top row centred, the session buttons under the presentation buttons, the badge on the menu button.
+  TControl *menu = c("sibMenu"), *help = c("sibHelp");
+  EXPECT_EQ(menu->Left(), (panel->Width() - 3 * menu->Width()) / 2);
+  EXPECT_EQ(help->Left(), menu->Left() + 2 * menu->Width());
+  EXPECT_EQ(c("sUpdateCount")->Left(), menu->Left());
+  EXPECT_EQ(c("sibSessionPreview")->Left(), c("sibAnimationBack")->Left());
+  EXPECT_EQ(c("sibSessionEdit")->Left() + c("sibSessionEdit")->Width(),
+            c("sibAnimationForward")->Left() + c("sibAnimationForward")->Width());
+  EXPECT_EQ(c("sibFrameBack")->Left(), (panel->Width() - 2 * c("sibFrameBack")->Width()) / 2);
+
+  // The play group: loop below play, the speed track right of the tortoise and hare, inside the panel.
+  TControl *play = c("sibPlay"), *loop = c("sibLoop"), *hare = c("iTortoiseHare"), *speed = c("iSpeedBackground");
+  EXPECT_EQ(loop->BoundsRect().topLeft(), QPoint(play->Left(), bottom(play)));
+  EXPECT_GE(hare->Left(), play->Left() + play->Width());
+  EXPECT_GE(speed->Left(), hare->Left() + hare->Width());
+  EXPECT_LE(speed->Left() + speed->Width(), panel->Width());
+
+  // One presentations button, whatever page the action shows.
+  for (const char* page : {"aViewPresentations", "aViewAnimations"}) {
+    w.AdjustMainArea(w.Named<TAction>(page));
+    EXPECT_NE(c("sibPresentation")->Visible(), c("sibPresentationLone")->Visible()) << page;
+  }
+
+  // The middle groups between the top and the bottom groups, in order, filling the room.
+  TControl *session = c("spSessionControl"), *pages = c("spPageControl"), *movie = c("spMovieControl"),
+           *frame = c("spFrameControl");
+  ASSERT_TRUE(pages->Visible() && movie->Visible() && frame->Visible());
+  const int top = bottom(session);
+  EXPECT_GT(pages->Top(), top);
+  EXPECT_GT(movie->Top(), bottom(pages));
+  EXPECT_LE(movie->Top() - bottom(pages), kMaxControlGap);
+  EXPECT_LT(bottom(movie), frame->Top());
+  EXPECT_EQ(panel->Constraints()->MinHeight(),
+            c("spMenuInfoHelp")->Height() + session->Height() + pages->Height() + movie->Height() + frame->Height());
+
+  // The panel keeps its width when the window is sized, and the column follows the height.
+  w.SetBounds(w.Left(), w.Top(), w.Width() + 100, w.Height() + 120);
+  EXPECT_EQ(panel->Left() + panel->Width(), w.ClientWidth());
+  EXPECT_EQ(search->Left() + search->Width(), panel->Left() - margins);
+  EXPECT_LT(bottom(movie), frame->Top());
+  EXPECT_EQ(frame->Top(), bottom(panel) - panel->Top() - frame->Height() -
+                              (c("pSizeBorderB2")->Visible() ? c("pSizeBorderB2")->Height() : 0));
+
+  // Each group continues the panel's gradient.
+  auto* gradient = dynamic_cast<TSarnPanel*>(panel);
+  ASSERT_NE(gradient, nullptr);
+  EXPECT_NE(gradient->Color(), gradient->ColorEnd());
+  for (const char* name : {"spMenuInfoHelp", "spPageControl", "spMovieControl", "spFrameControl"}) {
+    auto* group = w.Named<TSarnPanel>(name);
+    EXPECT_EQ(group->Color(), BlendColor(gradient->Color(), gradient->ColorEnd(), group->Top(), panel->Height()))
+        << name;
+    EXPECT_EQ(group->ColorEnd(), BlendColor(gradient->Color(), gradient->ColorEnd(), bottom(group), panel->Height()))
+        << name;
+  }
+}
+
+TEST(PanelLayout, ThePageButtonsAndTheirBadges) {
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create());
+  TfVelmora& w = *run.w;
+  auto c = [&w](const char* name) { return w.Named<TControl>(name); };
+  TControl *movie = c("sibMovie"), *picture = c("sibPicture"), *presentation = c("sibPresentation"),
+           *lone = c("sibPresentationLone"), *span = c("sibFavoriteControl");
+  for (const bool loneShown : {false, true}) {
+    SCOPED_TRACE(loneShown ? "the lone presentations button" : "the presentations button");
+    presentation->SetVisible(!loneShown);
+    lone->SetVisible(loneShown);
+    w.spPageControlResize(nullptr);
+    TControl* shown = loneShown ? lone : presentation;
+    EXPECT_EQ(movie->Left(), -6 + (span->Width() - 3 * movie->Width()) / 2);
+    EXPECT_EQ(picture->Left(), movie->Left() + movie->Width());
+    EXPECT_EQ(shown->Left(), picture->Left() + picture->Width());
+    EXPECT_EQ(shown->Top(), movie->Top());
+    EXPECT_EQ(c("sPictureChangeCount")->BoundsRect().topLeft(), picture->BoundsRect().topLeft());
+    EXPECT_EQ(c("sPresentationChangeCount")->BoundsRect().topLeft(), shown->BoundsRect().topLeft());
+  }
 }
 
 } // namespace
