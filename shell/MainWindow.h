@@ -342,6 +342,8 @@ public:
   void spGroupViewerEndDock(TObject* Sender, TObject* Target, int X, int Y);
   void spSessionLogEndDock(TObject* Sender, TObject* Target, int X, int Y);
   void spSessionPreviewEndDock(TObject* Sender, TObject* Target, int X, int Y);
+  // The session preview's page leaves the area.
+  void spSessionNotesUnDock(TObject* Sender);
   void spDebugEndDock(TObject* Sender, TObject* Target, int X, int Y);
 
   // --- The library lists (shell/MainWindowLists.cpp).

@@ -99,6 +99,9 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   debug("AdjustMainArea Go: ", page);
   TControl* const previousPanel = sp[currentPage];
   currentPage = page;
+  // The session preview's page leaving the area takes the notes window with it.
+  if (previousPanel && previousPanel != sp[page] && previousPanel == sp[riSessionPreview])
+    spSessionNotesUnDock(previousPanel);
   // 10-12: the controls that follow the page.
   const auto button = [this](const char* name, bool down) {
     Named<TSarnImageButton>(QString::fromLatin1(name))

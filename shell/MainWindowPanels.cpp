@@ -79,6 +79,11 @@ void TfVelmora::spSessionLogEndDock(TObject* Sender, TObject* Target, int, int) 
   TMainWindowHooks::Run(hooks.RefreshSessionLog, Sender != Target);
 }
 
+void TfVelmora::spSessionNotesUnDock(TObject*) {
+  // Made anew on its next use.
+  TMainWindowHooks::Run(hooks.FreeNotesWindow);
+}
+
 void TfVelmora::spSessionPreviewEndDock(TObject* Sender, TObject*, int, int) {
   TMainWindowHooks::Run(hooks.SessionPreviewShown, Sender == Named<TControl>(QStringLiteral("spSessionLog")));
   if (anImageCache) anImageCache->StopWaiting();

@@ -132,4 +132,16 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
   EXPECT_FALSE(calls.contains("resetTitleCaption 0")) << "the main screen keeps its title";
 }
 
+TEST_F(Pages, LeavingTheSessionPreviewFreesTheNotesWindow) {
+  int freed = 0;
+  w().hooks.FreeNotesWindow = [&freed] { ++freed; };
+  go("aSessionLog");
+  go("aViewAlbums");
+  EXPECT_EQ(freed, 0) << "leaving the log keeps the notes window";
+  go("aSessionPreview");
+  EXPECT_EQ(freed, 0);
+  go("aViewAlbums");
+  EXPECT_EQ(freed, 1);
+}
+
 } // namespace
