@@ -1,0 +1,24 @@
+// Auto-play of a list: how often an animation plays and how long a picture stays (the item's COUNT), and
+// the skipping of items with a count of 0, which ends auto-play once every item of the list was skipped.
+#pragma once
+
+#include <QString>
+
+// An item's COUNT as a decimal number; missing or not a number gives fallback.
+int AutoPlayCount(const QString& count, int fallback);
+// How often an animation plays: its COUNT, 1 without one.
+int AutoPlayRepeats(const QString& count);
+// How long a picture stays, in ms: its COUNT in seconds (5 without one), kept within 1 s to an hour.
+int AutoPlayPictureMs(const QString& count);
+
+enum class TAutoPlayStep { Show, Skip, End };
+
+// The first item skipped in a run of skipped items: met again, the whole list was skipped.
+class TAutoPlaySkipper {
+public:
+  // The step for item (identified by its address) with its COUNT; outside auto-play every item shows.
+  TAutoPlayStep Decide(const void* item, const QString& count, bool autoPlay);
+
+private:
+  const void* fFirstSkipped = nullptr;
+};

@@ -1,0 +1,342 @@
+// The viewer's decisions over a fake player: play, stop, loop, the end of a movie, speed, enabling,
+// auto-play and stepping through a list; and its arithmetic: the speed scale, the rotary controller, the
+// hash of a user picture's title and the zoom rectangle.
+#include "playback/AutoPlay.h"
+#include "playback/CircleController.h"
+#include "playback/GestureFilter.h"
+#include "playback/ItemStepping.h"
+#include "playback/MovieFlip.h"
+#include "playback/PlayControls.h"
+#include "playback/SpeedScale.h"
+#include "playback/UserImageHash.h"
+#include "playback/ViewerHost.h"
+#include "playback/ViewerPlayer.h"
+#include "playback/ZoomGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct FakePlayer : IViewerPlayer {
+  bool playing = false;
+  int64_t frames = 10;
+  int32_t frame = 0;
+  float rate = 0;
+  void Play(bool TorF) override { playing = TorF; }
+  void Stop() override { playing = false; }
+  int64_t FrameCount() const override { return frames; }
+  int32_t CurrentFrame() const override { return frame; }
+  void SetCurrentFrame(int32_t f) override { frame = f; }
+  void SetSpeed(float r) override { rate = r; }
+};
+
+struct FakeHost : IViewerHost {
+  std::vector<int> framesPlayed;
+  void SessionItemShown(TXMLElement*) override {}
+  void SessionFramePlayed(int position) override { framesPlayed.push_back(position); }
+  void TrackStringChange(const QString&) override {}
+  void TrackControl(TControl*) override {}
+  void TrackClearLast() override {}
+  void ResetIsUpdate(TXMLElement*) override {}
+  void ResetIsMoved(TXMLElement*) override {}
+  void ResetIsSeqUpdate(TXMLElement*) override {}
+  QString UpdateItemTitle(TXMLElement*) override { return {}; }
+  void HighlightActiveItem(TXMLElement*) override {}
+  void UpdateSequenceNameLabel() override {}
+  void SetInfo() override {}
+  void SetPresInfo() override {}
+  void CheckInfoVisible() override {}
+  void EditSessionNotes(TXMLElement*) override {}
+  void EndInPlaceEdit() override {}
+};
+
+struct PlayControls : ::testing::Test {
+  FakePlayer player;
+  FakeHost host;
+  TPlayControls controls{&player, host};
+};
+
+TEST_F(PlayControls, PlayFromTheLastFrameRewindsAndPauseStops) {
+  player.frame = 9;
+  controls.EnableAutoPlay(true);
+  controls.PlayPause();
+  EXPECT_TRUE(controls.Playing());
+  EXPECT_TRUE(player.playing);
+  EXPECT_EQ(player.frame, 0);
+  EXPECT_FALSE(controls.AutoPlay()); // a user's play ends auto-play
+  EXPECT_FLOAT_EQ(player.rate, 1.0f);
+  player.frame = 8; // one before the last: played from where it is
+  controls.PlayPause();
+  EXPECT_FALSE(controls.Playing());
+  EXPECT_FALSE(player.playing);
+  controls.PlayPause();
+  EXPECT_EQ(player.frame, 8);
+}
+
+TEST_F(PlayControls, EndOfMovieReplaysOnlyWhenLoopingWhilePlaying) {
+  const struct {
+    bool loop, playing;
+    TAfterEnd after;
+  } rows[] = {{true, true, TAfterEnd::Replayed}, {false, true, TAfterEnd::Stopped}, {true, false, TAfterEnd::Stopped}};
+  for (const auto& r : rows) {
+    FakePlayer p;
+    TPlayControls c(&p, host);
+    if (r.loop) c.ToggleLoop();
+    if (r.playing) c.PlayPause();
+    p.frame = 9;
+    p.playing = false; // the player stops itself at the end
+    EXPECT_EQ(c.MovieEnded(), r.after) << r.loop << r.playing;
+    const bool replayed = r.after == TAfterEnd::Replayed;
+    EXPECT_EQ(c.Playing(), replayed);
+    EXPECT_EQ(p.playing, replayed);
+    EXPECT_EQ(p.frame, replayed ? 0 : 9);
+  }
+}
+
+TEST_F(PlayControls, AutoPlayPlaysCountTimesThenMovesOn) {
+  controls.EnableAutoPlay(true);
+  controls.StartAutoPlayMovie(AutoPlayRepeats(QStringLiteral("3")));
+  EXPECT_TRUE(player.playing);
+  int plays = 1;
+  while (controls.MovieEnded() == TAfterEnd::Replayed && plays < 10)
+    ++plays;
+  EXPECT_EQ(plays, 3);
+  EXPECT_TRUE(controls.AutoPlay());
+}
+
+TEST_F(PlayControls, SpeedClampsAndSetsTheFrameRepeat) {
+  EXPECT_EQ(controls.DefaultSpeedPosition(), 8);
+  controls.SetSpeedPosition(8);
+  EXPECT_FLOAT_EQ(player.rate, 1.0f);
+  controls.SetFrameRate(25);
+  EXPECT_EQ(controls.FrameRepeatMs(300), 40);
+  controls.SetSpeedPosition(0);
+  controls.Faster();
+  EXPECT_EQ(controls.SpeedPosition(), 0);
+  EXPECT_NEAR(player.rate, 4.0f, 0.001);
+  controls.SetSpeedPosition(20);
+  controls.Slower();
+  EXPECT_EQ(controls.SpeedPosition(), 20);
+  EXPECT_FLOAT_EQ(player.rate, 0.25f);
+  EXPECT_EQ(controls.FrameRepeatMs(300), 160);
+  controls.SetFrameRate(0);
+  EXPECT_EQ(controls.FrameRepeatMs(300), 300);
+  controls.SetSpeedMax(12); // a speed limit of 1.0 at the top
+  EXPECT_EQ(controls.DefaultSpeedPosition(), 0);
+  EXPECT_EQ(controls.SpeedPosition(), 12);
+}
+
+TEST_F(PlayControls, Enabling) {
+  using E = TPlayControls::TEnabled;
+  EXPECT_EQ(controls.Enabling(0, 0, 0, true), (E{false, false, false}));  // one frame
+  EXPECT_EQ(controls.Enabling(0, 9, 0, false), (E{false, false, false})); // the player is hidden
+  EXPECT_EQ(controls.Enabling(0, 9, 0, true), (E{true, true, false}));
+  EXPECT_EQ(controls.Enabling(0, 9, 9, true), (E{true, false, true}));
+  EXPECT_EQ(controls.Enabling(0, -1, 0, true), (E{true, false, false})); // a movie that failed to open
+  controls.ToggleLoop();
+  EXPECT_EQ(controls.Enabling(0, 9, 9, true), (E{true, true, true}));
+  FakeHost h;
+  TPlayControls none(nullptr, h);
+  EXPECT_EQ(none.Enabling(0, 9, 0, true), (E{false, false, false}));
+  none.PlayPause(); // nothing without a player
+  EXPECT_FALSE(none.Playing());
+}
+
+TEST_F(PlayControls, FramesPlayedReachTheSessionLog) {
+  controls.FramePlayed(4);
+  controls.FramePlayed(5);
+  EXPECT_EQ(host.framesPlayed, (std::vector<int>{4, 5}));
+}
+
+TEST(AutoPlay, CountsAndPictureTimes) {
+  EXPECT_EQ(AutoPlayRepeats(QString()), 1);
+  EXPECT_EQ(AutoPlayRepeats(QStringLiteral("x3")), 1);
+  EXPECT_EQ(AutoPlayRepeats(QStringLiteral("3")), 3);
+  const struct {
+    const char* count;
+    int ms;
+  } rows[] = {{"2", 2000}, {"", 5000},        {"abc", 5000},     {"0", 1000},
+              {"1", 1000}, {"3600", 3600000}, {"3601", 3600000}, {"-4", 1000}};
+  for (const auto& r : rows)
+    EXPECT_EQ(AutoPlayPictureMs(QString::fromLatin1(r.count)), r.ms) << r.count;
+}
+
+TEST(AutoPlay, ZeroCountsAreSkippedUntilTheWholeListWas) {
+  const int a = 0, b = 0, c = 0;
+  TAutoPlaySkipper s;
+  EXPECT_EQ(s.Decide(&a, QStringLiteral("0"), true), TAutoPlayStep::Skip);
+  EXPECT_EQ(s.Decide(&b, QStringLiteral("0"), true), TAutoPlayStep::Skip);
+  EXPECT_EQ(s.Decide(&c, QStringLiteral("0"), true), TAutoPlayStep::Skip);
+  EXPECT_EQ(s.Decide(&a, QStringLiteral("0"), true), TAutoPlayStep::End);
+  // A shown item ends the run: skipping starts afresh from the next zero.
+  EXPECT_EQ(s.Decide(&a, QStringLiteral("0"), true), TAutoPlayStep::Skip);
+  EXPECT_EQ(s.Decide(&b, QStringLiteral("2"), true), TAutoPlayStep::Show);
+  EXPECT_EQ(s.Decide(&c, QStringLiteral("0"), true), TAutoPlayStep::Skip);
+  EXPECT_EQ(s.Decide(&a, QStringLiteral("0"), true), TAutoPlayStep::Skip);
+  EXPECT_EQ(s.Decide(&a, QStringLiteral("0"), false), TAutoPlayStep::Show); // outside auto-play
+}
+
+TEST(ItemStepping, BothEdgesInAndOutOfAutoPlay) {
+  const struct {
+    int index;
+    bool autoPlay;
+    std::optional<int> previous, next;
+  } rows[] = {
+      {0, false, std::nullopt, 1},
+      {0, true, std::nullopt, 1},
+      {2, false, 1, 3},
+      {4, false, 3, std::nullopt},
+      {4, true, 3, 0},
+      {kNoCurrentItem, false, 4, 0},
+      {kItemNotInList, false, std::nullopt, std::nullopt},
+      {kItemNotInList, true, std::nullopt, 0},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(PreviousItemIndex(r.index, 5), r.previous) << r.index;
+    EXPECT_EQ(NextItemIndex(r.index, 5, r.autoPlay), r.next) << r.index << r.autoPlay;
+  }
+  EXPECT_EQ(NextItemIndex(kNoCurrentItem, 0, true), std::nullopt);
+  EXPECT_EQ(PreviousItemIndex(kNoCurrentItem, 0), std::nullopt);
+  EXPECT_EQ(SequenceProgress(2, 0, 9), QStringLiteral("3/10"));
+}
+
+TEST(SpeedScale, RatesOfTheScale) {
+  const struct {
+    int v;
+    float rate;
+  } rows[] = {{0, 0.25f},    {4, 0.3469f},  {8, 0.5547f},  {10, 0.7354f}, {12, 1.0f},    {14, 1.3873f},
+              {16, 1.9544f}, {18, 2.7846f}, {20, 4.0001f}, {24, 8.3846f}, {30, 25.9565f}};
+  for (const auto& r : rows)
+    EXPECT_NEAR(SpeedToRate(r.v), r.rate, 0.00006) << r.v;
+  EXPECT_FLOAT_EQ(SpeedToRate(12), 1.0f);
+}
+
+TEST(SpeedScale, ScaleValuesOfRates) {
+  const struct {
+    float rate;
+    int v;
+  } rows[] = {{0.25f, 0}, {0.5f, 7}, {0.75f, 10}, {1.0f, 12}, {1.5f, 14}, {2.0f, 16}, {3.0f, 18}, {4.0f, 20}};
+  for (const auto& r : rows)
+    EXPECT_EQ(RateToSpeed(r.rate), r.v) << r.rate;
+  for (int v = 0; v <= 20; ++v)
+    EXPECT_EQ(RateToSpeed(SpeedToRate(v)), v);
+}
+
+// Max 100 with twelve frames a turn: eight positions a frame.
+TEST(CircleController, StepsCarryTheTurnBelowOneStep) {
+  TCircleController c;
+  EXPECT_EQ(c.Turn(93, 0, 100, 12), 0);   // from 0 the short way is 7 positions clockwise
+  EXPECT_EQ(c.Turn(92, 0, 100, 12), 1);   // 8 positions: one frame forward
+  EXPECT_EQ(c.Turn(85, 0, 100, 12), 0);   // 7 on from 92
+  EXPECT_EQ(c.Turn(84, 0, 100, 12), 1);   // 8 in all
+  EXPECT_EQ(c.Turn(100, 0, 100, 12), -2); // 16 counter-clockwise: two frames back
+}
+
+TEST(CircleController, CrossingZeroIsTheShortWayRound) {
+  TCircleController c;
+  EXPECT_EQ(c.Turn(95, 0, 100, 100), 5); // from 0, falling to 95 is 5 clockwise
+  EXPECT_EQ(c.Turn(5, 0, 100, 100), -10);
+  EXPECT_EQ(c.Turn(95, 0, 100, 100), 10);
+}
+
+TEST(CircleController, MoreFramesThanPositionsStillStep) {
+  for (int fullCircle : {200, 0, -5}) {
+    TCircleController c;
+    EXPECT_EQ(c.Turn(99, 0, 100, fullCircle), 1) << fullCircle;
+  }
+}
+
+TEST(UserImageHash, WrapsAndReadsSigned) {
+  EXPECT_EQ(UserImageHash(QStringLiteral("abc")), 1709491162);
+  EXPECT_EQ(UserImageHash(QString()), 15345332);
+  EXPECT_EQ(UserImageHash(QStringLiteral("ab")), -468799337); // past the sign bit: read back negative
+}
+
+// A 400×100 picture in a 200×200 viewer is drawn 200×50, 75 pixels down; scale 2.
+TEST(ZoomGeometry, DisplayedRectangleAndClamping) {
+  const TZoomGeometry g(QSize(400, 100), QSize(200, 200));
+  EXPECT_EQ(g.Displayed(), QRect(0, 75, 200, 50));
+  EXPECT_EQ(g.Clamp(QPoint(-3, 10)), QPoint(0, 75));
+  EXPECT_EQ(g.Clamp(QPoint(250, 300)), QPoint(200, 125)); // the far edges count as inside
+  EXPECT_TRUE(g.Inside(QPoint(200, 125)));
+  EXPECT_FALSE(g.Inside(QPoint(100, 74)));
+  EXPECT_FALSE(g.Inside(QPoint(201, 100)));
+  EXPECT_EQ(TZoomGeometry(QSize(100, 400), QSize(200, 200)).Displayed(), QRect(75, 0, 50, 200));
+  EXPECT_TRUE(TZoomGeometry(QSize(100, 100), QSize(0, 200)).Displayed().isEmpty());
+}
+
+TEST(ZoomGeometry, CropInPicturePixels) {
+  const TZoomGeometry g(QSize(400, 100), QSize(200, 200));
+  // Dragged up and to the left: ordered, then doubled.
+  EXPECT_EQ(g.Crop(QPoint(60, 115), QPoint(10, 85)), QRect(20, 20, 100, 60));
+  // A release beyond the picture ends at its edge.
+  EXPECT_EQ(g.Crop(QPoint(100, 100), QPoint(500, 500)), QRect(200, 50, 200, 50));
+  // A press outside the picture is taken at the nearest edge, so the crop stays within the picture.
+  EXPECT_EQ(g.Crop(QPoint(100, 0), QPoint(150, 100)), QRect(200, 0, 100, 50));
+  EXPECT_TRUE(g.Crop(QPoint(50, 100), QPoint(50, 120)).isEmpty());
+}
+
+TEST(MovieFlip, FacingAndOption) {
+  const struct {
+    const char* horient;
+    bool option, mirrored;
+  } rows[] = {{"Right", true, true}, {"right", false, false}, {"L", false, true},
+              {"left", true, false}, {"", true, false},       {"", false, false}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(FlipModeFor(flipVertically, QString::fromLatin1(r.horient), r.option),
+              r.mirrored ? flipHorizontally | flipVertically : flipVertically)
+        << r.horient << r.option;
+    EXPECT_EQ(FlipModeFor(flipHorizontally, QString::fromLatin1(r.horient), r.option),
+              r.mirrored ? flipHorizontally : 0);
+  }
+}
+
+// A window with the play tracker's strip at the bottom and the control panel on the right.
+TGestureScene Scene(QPoint cursor) {
+  TGestureScene s;
+  s.cursor = cursor;
+  s.trackerStrip = QRect(0, 500, 800, 40);
+  s.margin = 10;
+  s.controls = {QRect(100, 100, 50, 50)};
+  s.controlPanel = QRect(800, 0, 200, 600);
+  s.circleTop = 400;
+  return s;
+}
+
+TEST(GestureFilter, WhereAndWhenStrokesCount) {
+  const TGestureVerdict act{true, false}, none{};
+  EXPECT_EQ(JudgeGesture(Scene({400, 300})), act);
+  TGestureScene s = Scene({400, 300});
+  s.msSinceTrackerMoved = 999;
+  EXPECT_EQ(JudgeGesture(s), none);
+  s.msSinceTrackerMoved = 1000;
+  EXPECT_EQ(JudgeGesture(s), act);
+  s.trackerDragging = true;
+  EXPECT_EQ(JudgeGesture(s), none);
+  const struct {
+    QPoint cursor;
+    bool acts;
+  } rows[] = {
+      {{400, 491}, false}, {{400, 490}, true}, // the strip widened by the margin, bounds exclusive
+      {{125, 125}, false}, {{150, 125}, true}, // a control
+      {{900, 401}, false}, {{900, 400}, true}, // the control panel below the rotary controller
+      {{800, 450}, true},                      // the panel's left edge
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(JudgeGesture(Scene(r.cursor)).act, r.acts) << r.cursor.x() << "," << r.cursor.y();
+}
+
+TEST(GestureFilter, ZoomDragEndsOnlyForAClearlySidewaysStroke) {
+  TGestureScene s = Scene({400, 300});
+  s.zoomDrag = true;
+  s.zoomOffset = QPoint(59, 10);
+  EXPECT_EQ(JudgeGesture(s), TGestureVerdict{});
+  s.zoomOffset = QPoint(-60, 10);
+  EXPECT_EQ(JudgeGesture(s), (TGestureVerdict{true, true}));
+  s.cursor = QPoint(900, 450); // ends the drag but is no gesture there
+  EXPECT_EQ(JudgeGesture(s), (TGestureVerdict{false, true}));
+}
+
+} // namespace
