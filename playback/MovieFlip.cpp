@@ -1,6 +1,6 @@
 #include "playback/MovieFlip.h"
 
-TFFMpegFlipMode FlipModeFor(TFFMpegFlipMode current, const QString& horient, bool flipOption) {
+TFFMpegFlipMode MovieFlipMode(TFFMpegFlipMode current, const QString& horient, bool flipOption) {
   const QString side = horient.toUpper();
   const bool mirror = flipOption ? side.startsWith(QLatin1Char('R')) : side.startsWith(QLatin1Char('L'));
   return mirror ? (current | flipHorizontally) : (current & ~flipHorizontally);

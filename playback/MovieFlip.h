@@ -6,4 +6,4 @@
 
 #include <QString>
 
-TFFMpegFlipMode FlipModeFor(TFFMpegFlipMode current, const QString& horient, bool flipOption);
+TFFMpegFlipMode MovieFlipMode(TFFMpegFlipMode current, const QString& horient, bool flipOption);

@@ -4,17 +4,11 @@
 #include "foundation/xml/XMLModel.h"
 #include "library/ContentStore.h"
 #include "library/ContentVocabulary.h"
+#include "playback/MovieFlip.h"
 #include "playback/MoviePlayer.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
-#include "shell/MovieFlip.h"
 #include "uikit/options/SarnOptionsDlg.h"
-
-TFFMpegFlipMode MovieFlipMode(TFFMpegFlipMode current, const QString& orientation, bool flipOption) {
-  const QString side = orientation.left(1).toUpper();
-  const bool mirrored = (side == QLatin1String("R") && flipOption) || (side == QLatin1String("L") && !flipOption);
-  return mirrored ? TFFMpegFlipMode(current | flipHorizontally) : TFFMpegFlipMode(current & ~flipHorizontally);
-}
 
 void WirePlayer(TfVelmora& Form) {
   // The flip follows the movie shown last and the option; a showing player shows the movie again.

@@ -285,10 +285,10 @@ TEST(MovieFlip, FacingAndOption) {
   } rows[] = {{"Right", true, true}, {"right", false, false}, {"L", false, true},
               {"left", true, false}, {"", true, false},       {"", false, false}};
   for (const auto& r : rows) {
-    EXPECT_EQ(FlipModeFor(flipVertically, QString::fromLatin1(r.horient), r.option),
+    EXPECT_EQ(MovieFlipMode(flipVertically, QString::fromLatin1(r.horient), r.option),
               r.mirrored ? flipHorizontally | flipVertically : flipVertically)
         << r.horient << r.option;
-    EXPECT_EQ(FlipModeFor(flipHorizontally, QString::fromLatin1(r.horient), r.option),
+    EXPECT_EQ(MovieFlipMode(flipHorizontally, QString::fromLatin1(r.horient), r.option),
               r.mirrored ? flipHorizontally : 0);
   }
 }

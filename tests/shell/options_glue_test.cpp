@@ -2,7 +2,7 @@
 // the dialog modes and the warnings the user may switch off.
 #include "MainWindowRun.h"
 #include "playback/MoviePlayer.h"
-#include "shell/MovieFlip.h"
+#include "playback/MovieFlip.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Timers.h"
