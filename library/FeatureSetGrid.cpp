@@ -1,5 +1,7 @@
 #include "library/FeatureSetGrid.h"
 
+#include "library/UpdateMarkers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,5 +64,5 @@ QString FeatureSetUpdateBadge(const QString& updates) {
   bool ok = false;
   const int n = updates.trimmed().toInt(&ok);
   if (!ok || n <= 0) return QString();
-  return n > 9 ? QStringLiteral("9+") : QString::number(n);
+  return TUpdateMarkers::CountText(n);
 }

@@ -1,6 +1,10 @@
 // The feature-set page's grid: the number of columns for an area and a product setting, the rectangles with and
-// without filling the gap, one name size for all tiles, and the update badge.
+// without filling the gap, one name size for all tiles, the update badge, and selecting a set by either name.
+#include "foundation/xml/XMLModel.h"
+#include "library/ContentStore.h"
+#include "library/ContentVocabulary.h"
 #include "library/FeatureSetGrid.h"
+#include "library/FeatureSets.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +79,72 @@ TEST(FeatureSetGrid, UpdateBadge) {
   } cases[] = {{"0", ""}, {"", ""}, {"x", ""}, {"1", "1"}, {"9", "9"}, {"10", "9+"}, {"12", "9+"}};
   for (const auto& c : cases)
     EXPECT_EQ(FeatureSetUpdateBadge(QString::fromLatin1(c.updates)), QString::fromLatin1(c.badge)) << c.updates;
+}
+
+namespace {
+class FeatureSetSelection : public ::testing::Test {
+protected:
+  void SetUp() override {
+    store.mainXML = std::make_unique<TXML>();
+    store.mainXML->XMLFromString(QStringLiteral(
+        "<VELMORA><PRESENTATIONS><PRESENTATION Name=\"P1\"/><PRESENTATION Name=\"P2\"/></PRESENTATIONS>"
+        "<FEATURES><FEATURE Name=\"A\" DISPLAYNAME=\"Set A\"><PRESENTATION Name=\"P1\"/><PRESENTATION Name=\"P2\"/>"
+        "<PRESENTATION Name=\"PX\"/></FEATURE>"
+        "<FEATURE Name=\"B\" DISPLAYNAME=\"Set B\"><PRESENTATION Name=\"P2\"/></FEATURE></FEATURES></VELMORA>"));
+    notes.XMLFromString(QStringLiteral("<USERNOTES><FEATURE Name=\"B\" SEQUENCE=\"P2\"/></USERNOTES>"));
+    TXMLElement* root = store.mainXML->GetFirstElementByName(cv::VELMORA);
+    store.AllPresentationsXML = root->GetFirstElementByName(cv::PRESENTATIONS);
+    store.FeaturesXML = root->GetFirstElementByName(cv::FEATURES);
+    store.userNotesXML = notes.GetFirstElementByName(QStringLiteral("USERNOTES"));
+    p1 = store.AllPresentationsXML->GetElement(0);
+    p2 = store.AllPresentationsXML->GetElement(1);
+  }
+  TXMLElement* Set(int i) { return store.FeaturesXML->GetElement(i); }
+  TContentStore store;
+  TXML notes;
+  TXMLElement *p1 = nullptr, *p2 = nullptr;
+};
+} // namespace
+
+TEST_F(FeatureSetSelection, ByNameOrShownName) {
+  const struct {
+    const char* wanted;
+    int previous; // -1: none
+    int selected;
+  } cases[] = {
+      {"A", -1, 0}, {"Set B", -1, 1}, {"B", 0, 1}, {"set b", 1, 1}, {"a", 0, 0}, {"nope", -1, 0}, {"", 1, 1},
+  };
+  for (const auto& c : cases) {
+    const TFeatureSetChoice choice =
+        SelectFeatureSet(store, QString::fromLatin1(c.wanted), c.previous < 0 ? nullptr : Set(c.previous));
+    EXPECT_EQ(choice.set, Set(c.selected)) << c.wanted;
+    EXPECT_EQ(store.PresentationsXML, Set(c.selected)) << c.wanted;
+  }
+  EXPECT_EQ(FeatureSetNames(store), QStringList({"Set A", "Set B"}));
+}
+
+TEST_F(FeatureSetSelection, ReferencesBecomeSharedPresentations) {
+  TFeatureSetChoice choice = SelectFeatureSet(store, QStringLiteral("A"), nullptr);
+  TXMLElement* set = Set(0);
+  ASSERT_EQ(set->ElementCount(), 3);
+  EXPECT_EQ(set->GetElement(0), p1);
+  EXPECT_EQ(set->GetElement(1), p2);
+  TXMLElement* bare = set->GetElement(2);
+  EXPECT_EQ(bare->Owner(), set);
+  EXPECT_EQ(choice.infoPresentation, p1);
+  // Twice: nothing shared is freed or replaced, the bare reference stays.
+  choice = SelectFeatureSet(store, QStringLiteral("A"), set);
+  EXPECT_EQ(set->GetElement(0), p1);
+  EXPECT_EQ(set->GetElement(2), bare);
+  EXPECT_EQ(p1->Owner(), store.AllPresentationsXML);
+  // The user notes name the information presentation.
+  EXPECT_EQ(SelectFeatureSet(store, QStringLiteral("B"), nullptr).infoPresentation, p2);
+}
+
+TEST_F(FeatureSetSelection, NoSets) {
+  store.FeaturesXML->ClearElements();
+  store.PresentationsXML = p1;
+  EXPECT_EQ(SelectFeatureSet(store, QStringLiteral("A"), nullptr).set, nullptr);
+  EXPECT_EQ(store.PresentationsXML, nullptr);
+  EXPECT_TRUE(FeatureSetNames(store).isEmpty());
 }
