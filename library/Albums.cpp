@@ -99,6 +99,7 @@ QList<TXMLElement*> TAlbums::Pictures(TXMLElement* album, bool& complete) {
     }
     pictures << picture;
   }
+  if (!added.isEmpty()) ++fStore.changeCount;
   fStore.AddFavorites(cv::Image, added);
   return pictures;
 }
@@ -114,6 +115,7 @@ TXMLElement* TAlbums::AddAlbum(const QString& folder) {
     album = albums->NewElement(cv::ALBUM);
     album->SetAttribute(cv::FOLDER, folder);
     album->SetAttribute(cv::SEQ, QString::number(std::max(seq + 1, 1)));
+    ++fStore.changeCount;
   }
   const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
   QStringList pictures;
@@ -131,6 +133,7 @@ void TAlbums::RemoveAlbum(TXMLElement* album) {
   EndWatchAlbumFolders(folder);
   fListings.remove(folder);
   fStore.AlbumsXML->DeleteElement(album);
+  ++fStore.changeCount;
   if (TXMLElement* favorites = fStore.FavoritesXML; favorites && !folder.isEmpty())
     favorites->DeleteElementsIf(
         [&](TXMLElement* f) { return IsInFolder(fStore.ExpandPath(f->GetAttribute(cv::Name)), folder); });

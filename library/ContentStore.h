@@ -65,6 +65,9 @@ public:
   int sharedMVSRevision = 0;
   bool sequenceIsPresentation = false;
   TStringList searchCompleteList;
+  // Counts the changes that add or free searchable elements (albums added, refreshed or removed): a search
+  // begun before a change drops its hits and starts again.
+  int changeCount = 0;
 
   // Loading (the content, further base, user, shared and merge files) and saving (the user and shared files).
   TTryAgain LoadXML();
