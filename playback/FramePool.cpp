@@ -55,6 +55,13 @@ TFramePool::TRef TFramePool::Attach(AVCodecContext* ctx) {
   TRef pool(new TFramePool);
   ctx->opaque = pool.get();
   ctx->get_buffer2 = &TFramePool::getBuffer;
+#if LIBAVCODEC_VERSION_MAJOR < 60
+  // The pool takes its own lock; later versions take every callback to be safe on any thread.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  ctx->thread_safe_callbacks = 1;
+#pragma GCC diagnostic pop
+#endif
   return pool;
 }
 

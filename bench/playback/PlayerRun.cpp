@@ -78,11 +78,18 @@ int RunPlayer(const std::string& clip, int width, int height) {
   const int frames = int(player.FrameCount());
 
   player.Play(true);
-  const auto playTime = std::chrono::milliseconds(player.Duration() / 1000 * 3 + 30000);
+  const auto playTime = std::chrono::seconds(int64_t(3 * frames / std::max(1.0f, player.FrameRate())) + 30);
+  auto print = [&](double stepMedian, double stepMax) {
+    std::lock_guard<std::mutex> g(log.lock);
+    std::printf("frames %d shown %d dropped %d step_median_ms %.2f step_max_ms %.2f cache_bound_mib %.1f\n", frames,
+                log.shown, std::max(log.skipped, frames - log.shown), stepMedian, stepMax, bound);
+  };
   if (!ProcessUntil(
           log, [&] { return log.ended; }, playTime)) {
+    // What was shown until then still goes to the parent; the frames never reached count as dropped.
     std::fprintf(stderr, "the clip did not play to its end\n");
-    return 3;
+    print(-1, -1);
+    return NotAtEnd;
   }
 
   // Frame steps back from the last frame: from the request until the picture is presented.
@@ -100,10 +107,7 @@ int RunPlayer(const std::string& clip, int width, int height) {
     stepMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   std::sort(stepMs.begin(), stepMs.end());
-
-  std::lock_guard<std::mutex> g(log.lock);
-  std::printf("frames %d shown %d dropped %d step_median_ms %.2f step_max_ms %.2f cache_bound_mib %.1f\n", frames,
-              log.shown, std::max(log.skipped, frames - log.shown), stepMs[stepMs.size() / 2], stepMs.back(), bound);
+  print(stepMs[stepMs.size() / 2], stepMs.back());
   return 0;
 }
 

@@ -15,6 +15,10 @@ struct TPlayerFigures {
   double cacheBoundMiB = 0;
 };
 
+// Exit code of a run that printed its figures but did not reach the end in three times the clip's
+// length (no frame steps then: their figures are -1).
+constexpr int NotAtEnd = 3;
+
 // Exit code 0 when the clip played to its end; a failure is written to standard error.
 int RunPlayer(const std::string& clip, int width, int height);
 std::optional<TPlayerFigures> ParsePlayerFigures(const std::string& output);

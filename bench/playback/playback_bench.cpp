@@ -46,7 +46,7 @@ void BM_OurPlayer(benchmark::State& state) {
   for (auto _ : state) {
     TChildRun run = RunChild({self, PlayerArgument, ClipPath});
     auto figures = ParsePlayerFigures(run.output);
-    if (run.exitStatus != 0 || !figures) {
+    if ((run.exitStatus != 0 && run.exitStatus != NotAtEnd) || !figures) {
       state.SkipWithError("our player failed");
       return;
     }
@@ -54,6 +54,7 @@ void BM_OurPlayer(benchmark::State& state) {
     report(state, run);
     state.counters["dropped"] = figures->dropped;
     state.counters["step_ms"] = figures->stepMedianMs;
+    state.counters["at_end"] = run.exitStatus == 0 ? 1 : 0;
   }
 }
 
@@ -113,14 +114,16 @@ int main(int argc, char** argv) {
   const double dropped = reporter.Counter("BM_OurPlayer", "dropped");
   const double stepMs = reporter.Counter("BM_OurPlayer", "step_ms");
   const double bound = oursFigures.cacheBoundMiB;
+  const bool atEnd = reporter.Counter("BM_OurPlayer", "at_end") > 0;
   auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
   std::printf("\n1080p H.264 + AAC, %d frames, %dx%d window (medians of the runs)\n", oursFigures.frames, Width,
               Height);
   std::printf("processor time: ours %.2f s, ffplay %.2f s, ratio %.2f (target at most 1.00: %s)\n", oursCpu, peerCpu,
-              peerCpu > 0 ? oursCpu / peerCpu : 0.0, verdict(peerCpu > 0 && oursCpu <= peerCpu));
+              peerCpu > 0 ? oursCpu / peerCpu : 0.0, verdict(oursCpu > 0 && peerCpu > 0 && oursCpu <= peerCpu));
+  if (!atEnd) std::printf("our player did not reach the end in three times the clip's length\n");
   std::printf("frames: %d shown, %.0f dropped (target 0: %s)\n", oursFigures.shown, dropped, verdict(dropped == 0));
   std::printf("frame step: median %.1f ms, slowest of the last run %.1f ms (target at most 50 ms: %s)\n", stepMs,
-              oursFigures.stepMaxMs, verdict(stepMs <= 50));
+              oursFigures.stepMaxMs, verdict(atEnd && stepMs <= 50));
   std::printf("peak resident memory: ours %.0f MiB with a cache bound of %.0f MiB, ffplay %.0f MiB "
               "(target at most bound + 300 MiB: %s)\n",
               oursRss, bound, peerRss, verdict(oursRss <= bound + 300));
