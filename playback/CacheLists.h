@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -28,6 +30,11 @@ public:
   int Count() const {
     Guard g(fLock);
     return int(fItems.size());
+  }
+  // Waits until the list holds at least count entries or the timeout passes; false then.
+  bool WaitForCount(int count, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> g(fLock);
+    return fAdded.wait_for(g, timeout, [&] { return int(fItems.size()) >= count; });
   }
   // The keys in order.
   std::vector<int64_t> Keys() const {
@@ -123,6 +130,7 @@ protected:
   void insertAt(int i, T* e) {
     fItems.insert(fItems.begin() + i, e);
     fSize += Traits::bytes(e);
+    fAdded.notify_all();
   }
   void removeAt(int i) { Traits::release(detachAt(i)); }
   // Out of the list without being released: the entry is the caller's.
@@ -138,6 +146,7 @@ protected:
   }
 
   mutable std::mutex fLock;
+  mutable std::condition_variable fAdded;
 
 private:
   // Chooses the entries to drop from both ends first and then erases them in two ranges, so that

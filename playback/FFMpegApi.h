@@ -42,9 +42,11 @@ constexpr int AVLibraryCount = 8;
   X(avlCodec, av_new_packet)                                                                                           \
   X(avlCodec, av_packet_ref)                                                                                           \
   X(avlCodec, av_packet_unref)                                                                                         \
+  X(avlCodec, avcodec_align_dimensions2)                                                                               \
   X(avlCodec, avcodec_alloc_context3)                                                                                  \
   X(avlCodec, avcodec_parameters_to_context)                                                                           \
   X(avlCodec, avcodec_close)                                                                                           \
+  X(avlCodec, avcodec_default_get_buffer2)                                                                             \
   X(avlCodec, avcodec_find_decoder)                                                                                    \
   X(avlCodec, avcodec_flush_buffers)                                                                                   \
   X(avlCodec, avcodec_free_context)                                                                                    \
@@ -75,6 +77,7 @@ constexpr int AVLibraryCount = 8;
   X(avlFormat, avio_alloc_context)                                                                                     \
   X(avlFormat, avio_context_free)                                                                                      \
   X(avlFormat, avio_feof)                                                                                              \
+  X(avlUtil, av_buffer_create)                                                                                         \
   X(avlUtil, av_channel_layout_default)                                                                                \
   X(avlUtil, av_channel_layout_describe)                                                                               \
   X(avlUtil, av_dict_free)                                                                                             \
@@ -93,6 +96,8 @@ constexpr int AVLibraryCount = 8;
   X(avlUtil, av_gettime_relative)                                                                                      \
   X(avlUtil, av_image_copy_to_buffer)                                                                                  \
   X(avlUtil, av_image_fill_arrays)                                                                                     \
+  X(avlUtil, av_image_fill_linesizes)                                                                                  \
+  X(avlUtil, av_image_fill_plane_sizes)                                                                                \
   X(avlUtil, av_image_get_buffer_size)                                                                                 \
   X(avlUtil, av_rescale_q)                                                                                             \
   X(avlUtil, av_log)                                                                                                   \

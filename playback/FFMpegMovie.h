@@ -9,6 +9,7 @@
 #include "playback/CacheLists.h"
 #include "playback/FFMpegApi.h"
 #include "playback/FFMpegTypes.h"
+#include "playback/FramePool.h"
 #include "playback/HRTimer.h"
 #include "playback/MovieRequests.h"
 #include "playback/SDL2.h"
@@ -145,6 +146,10 @@ public:
   TStatusCallbackMethod PlayerStatusCallback;
 
 private:
+  // Where the video decoder's pictures live; the pool outlasts the decoder while cached pictures
+  // still hold its buffers.
+  TFramePool::TRef videoFramePool;
+
   void OpenPre();
   void OpenPost();
   void openCodec(int index, AVStream*& stream, AVCodecContext*& ctx, const AVCodec*& codec, bool video);

@@ -23,8 +23,7 @@ int cachedPictures(TFFMpegMovie& m) {
 
 // The decoder gives its last pictures after it reported the end of the container.
 int cachedPicturesWhenComplete(TFFMpegMovie& m, int expected) {
-  for (int i = 0; i < 200 && cachedPictures(m) < expected; ++i)
-    std::this_thread::sleep_for(10ms);
+  m.PictureDict.WaitForCount(expected, 20s);
   return cachedPictures(m);
 }
 

@@ -1,0 +1,131 @@
+// Playing the 20-second 1080p clip of the demo data in a window, our player against ffplay, each
+// in a child process under the same X server (the program runs itself again under xvfb-run when
+// there is no display). Per player: processor time and peak resident memory as the kernel counted
+// them for the child; for ours also the frames shown and dropped, the latency of a frame step and
+// the bound of its caches.
+#include "ChildRun.h"
+#include "PlayerRun.h"
+#include "bench/RunsReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+const std::string ClipPath = BENCH_CLIP;
+constexpr const char* PlayerArgument = "--play";
+constexpr int Width = 1280, Height = 720;
+
+std::string self;
+TPlayerFigures oursFigures;
+
+void makeClip() {
+  struct stat st {};
+  if (stat(ClipPath.c_str(), &st) == 0) return;
+  const std::string dir = ClipPath.substr(0, ClipPath.rfind('/'));
+  const std::string cmd = std::string("'") + BENCH_MAKE_CLIPS + "' --bench '" + dir + "'";
+  if (std::system(cmd.c_str()) != 0) throw std::runtime_error("cannot make the benchmark clip");
+}
+
+void report(benchmark::State& state, const TChildRun& run) {
+  state.SetIterationTime(run.wallSeconds);
+  state.counters["cpu_s"] = run.cpuSeconds;
+  state.counters["peak_rss_mib"] = run.peakRssMiB;
+}
+
+void BM_OurPlayer(benchmark::State& state) {
+  for (auto _ : state) {
+    TChildRun run = RunChild({self, PlayerArgument, ClipPath});
+    auto figures = ParsePlayerFigures(run.output);
+    if ((run.exitStatus != 0 && run.exitStatus != NotAtEnd) || !figures) {
+      state.SkipWithError("our player failed");
+      return;
+    }
+    oursFigures = *figures;
+    report(state, run);
+    state.counters["dropped"] = figures->dropped;
+    state.counters["step_ms"] = figures->stepMedianMs;
+    state.counters["at_end"] = run.exitStatus == 0 ? 1 : 0;
+  }
+}
+
+void BM_FFplay(benchmark::State& state) {
+  for (auto _ : state) {
+    TChildRun run = RunChild({"ffplay", "-hide_banner", "-loglevel", "error", "-nostats", "-autoexit", "-x",
+                              std::to_string(Width), "-y", std::to_string(Height), ClipPath});
+    if (run.exitStatus != 0) {
+      state.SkipWithError("ffplay failed");
+      return;
+    }
+    report(state, run);
+  }
+}
+
+BENCHMARK(BM_OurPlayer)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FFplay)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// Both players draw with SDL's software renderer into an X11 window and send their sound to a
+// device that plays nothing, so that neither has work the other has not.
+void setPlayerEnvironment() {
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  self = "/proc/" + std::to_string(getpid()) + "/exe";
+  if (argc == 3 && std::strcmp(argv[1], PlayerArgument) == 0) return RunPlayer(argv[2], Width, Height);
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    // Again under a virtual X server of its own, with the same arguments.
+    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                               const_cast<char*>("-screen 0 1920x1080x24")};
+    args.insert(args.end(), argv, argv + argc);
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    std::perror("xvfb-run");
+    return 1;
+  }
+  setPlayerEnvironment();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  makeClip();
+  TRunsReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  const double oursCpu = reporter.Counter("BM_OurPlayer", "cpu_s");
+  const double peerCpu = reporter.Counter("BM_FFplay", "cpu_s");
+  const double oursRss = reporter.Counter("BM_OurPlayer", "peak_rss_mib");
+  const double peerRss = reporter.Counter("BM_FFplay", "peak_rss_mib");
+  const double dropped = reporter.Counter("BM_OurPlayer", "dropped");
+  const double stepMs = reporter.Counter("BM_OurPlayer", "step_ms");
+  const double bound = oursFigures.cacheBoundMiB;
+  const bool atEnd = reporter.Counter("BM_OurPlayer", "at_end") > 0;
+  auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
+  std::printf("\n1080p H.264 + AAC, %d frames, %dx%d window (medians of the runs)\n", oursFigures.frames, Width,
+              Height);
+  std::printf("processor time: ours %.2f s, ffplay %.2f s, ratio %.2f (target at most 1.00: %s)\n", oursCpu, peerCpu,
+              peerCpu > 0 ? oursCpu / peerCpu : 0.0, verdict(oursCpu > 0 && peerCpu > 0 && oursCpu <= peerCpu));
+  if (!atEnd) std::printf("our player did not reach the end in three times the clip's length\n");
+  std::printf("frames: %d shown, %.0f dropped (target 0: %s)\n", oursFigures.shown, dropped, verdict(dropped == 0));
+  std::printf("frame step: median %.1f ms, slowest of the last run %.1f ms (target at most 50 ms: %s)\n", stepMs,
+              oursFigures.stepMaxMs, verdict(atEnd && stepMs <= 50));
+  std::printf("peak resident memory: ours %.0f MiB with a cache bound of %.0f MiB, ffplay %.0f MiB "
+              "(target at most bound + 300 MiB: %s)\n",
+              oursRss, bound, peerRss, verdict(oursRss <= bound + 300));
+  return 0;
+}
