@@ -2,6 +2,7 @@
 // window-free album tiles), the new-album tile kept last, the tiles' layout for the thumbnail size, a click
 // that shows the pictures page at that album, and an album's removal from its tile.
 #include "foundation/imagecache/ImageCache.h"
+#include "foundation/log/Log.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/Albums.h"
@@ -71,14 +72,19 @@ void TfVelmora::RefreshAlbums() {
       hide->SetButtonState(m.hidden ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
     if (auto* preview = SubControl<TImage>(tile, "iFolderPreview"); preview && anImageCache) {
       const QSize size(lastThumbnailSize * 4 / 3, lastThumbnailSize);
-      TPicture* picture = m.preview.isEmpty() ? nullptr
-                          : m.folderPreview   ? anImageCache->GetFolderPreview(m.preview, size)
-                                              : anImageCache->GetThumbnail(Content().ExpandPath(m.preview), size);
-      if (picture)
-        preview->Picture()->Assign(picture);
-      else
-        preview->Picture()->SetGraphic(nullptr);
-      preview->SetVisible(picture != nullptr);
+      // A preview the cache fails to make (an empty folder's, say) shows as none.
+      TPicture* picture = nullptr;
+      try {
+        if (!m.preview.isEmpty())
+          picture = m.folderPreview ? anImageCache->GetFolderPreview(m.preview, size)
+                                    : anImageCache->GetThumbnail(Content().ExpandPath(m.preview), size);
+      } catch (const std::exception& e) {
+        LogLine(QStringLiteral("RefreshAlbums: no preview of %1: %2").arg(m.preview, QString::fromUtf8(e.what())));
+      }
+      const TGraphic* graphic =
+          picture && picture->Graphic() && !picture->Graphic()->Empty() ? picture->Graphic() : nullptr;
+      preview->Picture()->SetGraphic(graphic);
+      preview->SetVisible(graphic != nullptr);
       preview->SetHint(m.hint);
       preview->SetShowHint(!m.hint.isEmpty());
     }
@@ -124,7 +130,8 @@ void TfVelmora::SetAlbumSize() {
     auto* source = Named<TImage>((album ? QStringLiteral("iUserAlbum") : QStringLiteral("iDefaultAlbum")) + variant);
     if (std::abs(picture->Picture()->Width() - layout.picture.width()) >= 40 ||
         picture->Picture()->Width() <= layout.picture.width())
-      picture->Picture()->Assign(source->Picture());
+      if (const TGraphic* graphic = source->Picture()->Graphic(); graphic && !graphic->Empty())
+        picture->Picture()->SetGraphic(graphic);
   }
   if (layout.columns > 0) flow->SetBounds(flow->Left(), flow->Top(), layout.flow.width(), layout.flow.height());
 }
