@@ -4,6 +4,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "library/lists/ControlLookup.h"
 #include "library/lists/MarkerShape.h"
+#include "library/lists/TextFit.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "uikit/controls/ContrastColor.h"
@@ -14,14 +15,12 @@
 #include "uikit/controls/SarnShape.h"
 #include "uikit/templates/TemplateClone.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 
 namespace {
 const QString kCaptionName = QStringLiteral("lCaption");
-
-template <class T> T* Sub(const TWinControl* control, const char* name) {
-  return dynamic_cast<T*>(GetSubControlByName(control, QString::fromLatin1(name)));
-}
+constexpr int kCaptionLines = 2;
 
 intptr_t TagOf(TXMLElement* e) {
   return reinterpret_cast<intptr_t>(e);
@@ -82,11 +81,11 @@ void ShowMarkers(TDragPanel* panel, const TGroupModel& group) {
   TPanel* info = panel->InfoArea();
   if (!info) return;
   // The name's back shape and the order-changed label show only for a tile that asks for them.
-  if (auto* back = Sub<TShape>(info, "sNameBack")) {
+  if (auto* back = SubControl<TShape>(info, "sNameBack")) {
     back->Brush()->SetStyle(bsClear);
     back->Hide();
   }
-  if (auto* order = Sub<TControl>(info, "lOrderChangedLabel")) order->Hide();
+  if (auto* order = SubControl<TControl>(info, "lOrderChangedLabel")) order->Hide();
   for (int c = 0; c < info->ControlCount(); ++c) {
     TControl* control = info->Controls(c);
     const qsizetype at = control->Name().indexOf(QStringLiteral("Visible"));
@@ -95,7 +94,7 @@ void ShowMarkers(TDragPanel* panel, const TGroupModel& group) {
     if (const qsizetype cut = kind.indexOf(QStringLiteral("_Clone_")); cut >= 0) kind.truncate(cut);
     control->SetVisible(!group.pseudo && group.markers.contains(kind));
   }
-  if (auto* favorite = Sub<TSarnImageButton>(info, "sibPresentationFavoriteVisibleDupable")) {
+  if (auto* favorite = SubControl<TSarnImageButton>(info, "sibPresentationFavoriteVisibleDupable")) {
     favorite->SetVisible(group.favoriteButton);
     if (group.favoriteButton)
       favorite->SetButtonState(group.favorite ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
@@ -106,15 +105,15 @@ void ShowTile(const TLibraryListBox& list, TWinControl* tile, const TTileModel& 
   tile->SetTag(TagOf(t.item));
   tile->SetHint(t.hint);
   tile->SetShowHint(true);
-  if (auto* title = Sub<TSarnLabel>(tile, "lDropTitle")) {
+  if (auto* title = SubControl<TSarnLabel>(tile, "lDropTitle")) {
     title->SetCaption(t.title);
     if (list.Colors) title->Font()->SetColor(list.Colors->ContrastColorBiasWhite(t.back));
   }
-  if (auto* back = Sub<TShape>(tile, "sDropBack")) {
+  if (auto* back = SubControl<TShape>(tile, "sDropBack")) {
     back->Brush()->SetColor(t.back);
     back->Pen()->SetColor(t.back);
   }
-  auto* image = Sub<TImage>(tile, "iDrop");
+  auto* image = SubControl<TImage>(tile, "iDrop");
   if (image && list.Cache && (reload || image->Tag() != TagOf(t.item))) {
     image->SetTag(TagOf(t.item));
     if (list.NoWait)
@@ -122,8 +121,8 @@ void ShowTile(const TLibraryListBox& list, TWinControl* tile, const TTileModel& 
     else if (TPicture* picture = list.Cache->GetThumbnail(t.thumbnail, list.Thumbnail))
       image->Picture()->Assign(picture);
   }
-  SetMarkerShape(Sub<TSarnShape>(tile, "sDecoration"), image, t.marker);
-  if (auto* favorite = Sub<TSarnImageButton>(tile, "sibFavorite")) {
+  SetMarkerShape(SubControl<TSarnShape>(tile, "sDecoration"), image, t.marker);
+  if (auto* favorite = SubControl<TSarnImageButton>(tile, "sibFavorite")) {
     favorite->SetVisible(t.favoriteButton && favorite->Enabled());
     if (t.favoriteButton) {
       favorite->BringToFront();
@@ -148,7 +147,7 @@ void ShowTile(const TLibraryListBox& list, TWinControl* tile, const TTileModel& 
 }
 
 void ReleaseTile(const TLibraryListBox& list, TWinControl* tile) {
-  if (auto* image = Sub<TImage>(tile, "iDrop"); image && list.Cache) {
+  if (auto* image = SubControl<TImage>(tile, "iDrop"); image && list.Cache) {
     list.Cache->ReleasePicture(image->Picture());
     image->SetTag(0);
   }
@@ -209,6 +208,10 @@ int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& grou
     };
     const bool textOnly = group.textPanel != tpNone && group.tiles.empty();
     panel->SetTitle(textOnly ? QString(kTitleClear) : group.caption, bias);
+    // The full caption, for the hint and for fitting it again whenever the information area changes size.
+    if (TPanel* info = panel->InfoArea())
+      if (auto* caption = SubControl<TLabel>(info, kCaptionName.toLatin1().constData()))
+        caption->SetHint(textOnly ? QString() : group.caption);
     panel->SetVisible(group.visible);
   }
   if (!isFinal) return i;
@@ -221,12 +224,58 @@ int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& grou
   return i;
 }
 
+void FitInfoArea(TPanel* info) {
+  int bottom = info->Height() - 4;
+  if (auto* caption = SubControl<TLabel>(info, kCaptionName.toLatin1().constData());
+      caption && !caption->Hint().isEmpty()) {
+    const QFontMetrics metrics(caption->Font()->ToQFont());
+    const int width = std::max(1, info->Width() - 2 * caption->Left());
+    const QStringList lines = WrapCaption(caption->Hint(), width, kCaptionLines,
+                                          [&metrics](const QString& s) { return metrics.horizontalAdvance(s); });
+    caption->SetCaption(lines.join(QLatin1String("\r\n")));
+    const int height = metrics.height() * int(std::max<qsizetype>(1, lines.size()));
+    caption->SetBounds(caption->Left(), bottom - height, width, height);
+    bottom = caption->Top() - 2;
+  }
+  // The top row's markers keep to the right edge, in their order.
+  QList<TControl*> top;
+  for (int c = 0; c < info->ControlCount(); ++c)
+    if (TControl* m = info->Controls(c);
+        m->Visible() && m->Name().contains(QStringLiteral("Visible")) && (m->Anchors() & akTop))
+      top << m;
+  std::stable_sort(top.begin(), top.end(), [](TControl* a, TControl* b) { return a->Left() > b->Left(); });
+  int right = info->Width() - 4;
+  for (TControl* m : top) {
+    m->SetLeft(std::max(0, right - m->Width()));
+    right = m->Left() - 3;
+  }
+  // The lower markers in rows from the left, the rows stacked upwards from the caption.
+  QList<TControl*> markers;
+  for (int c = 0; c < info->ControlCount(); ++c)
+    if (TControl* m = info->Controls(c); m->Visible() && m->Name().contains(QStringLiteral("Visible")) &&
+                                         (m->Anchors() & akBottom) && !(m->Anchors() & akTop))
+      markers << m;
+  int left = 4;
+  int rowHeight = 0;
+  for (TControl* m : markers) {
+    if (left > 4 && left + m->Width() > info->Width() - 4) {
+      bottom -= rowHeight + 2;
+      left = 4;
+      rowHeight = 0;
+    }
+    m->SetBounds(left, bottom - m->Height(), m->Width(), m->Height());
+    left += m->Width() + 2;
+    rowHeight = std::max(rowHeight, m->Height());
+  }
+}
+
 void SizeTiles(TWinControl* box, QSize tile) {
   int top = 0;
   for (TDragPanel* panel : GroupPanels(box)) {
     if (TPanel* info = panel->InfoArea()) {
       int w = tile.width() * (tile.height() <= 74 ? 2 : 1);
       info->SetBounds(info->Left(), info->Top(), (w / 5 + 1) * 5, tile.height());
+      FitInfoArea(info);
     }
     for (TWinControl* t : PanelTiles(panel))
       t->SetBounds(t->Left(), t->Top(), tile.width(), tile.height());

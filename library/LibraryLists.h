@@ -14,6 +14,7 @@
 class TWinControl;
 class TControl;
 class TDragPanel;
+class TPanel;
 class TImageCache;
 class TPicture;
 class TContrastColors;
@@ -44,3 +45,6 @@ QList<TWinControl*> PanelTiles(const TDragPanel* panel);
 // Sizes the information areas and tiles of a box for tiles of that size and stacks the panels, each as tall
 // as its rows of tiles.
 void SizeTiles(TWinControl* box, QSize tile);
+// Fits a group's information area after a change of size: its caption wrapped (and shortened) into the width
+// at the bottom, the markers kept to the bottom in rows from the left above it.
+void FitInfoArea(TPanel* info);

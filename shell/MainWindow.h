@@ -368,6 +368,14 @@ public:
   void aHideFolderClick(TObject* Sender);
   void aMenuHideUserImagesExecute(TObject* Sender);
   void tAlbumChangeTimer(TObject* Sender);
+  // The albums page: its tiles, their layout, a click on an album and its removal from its tile.
+  TXMLElement* currentAlbumXML = nullptr; // scrolled to when the pictures page is next refreshed
+  void RefreshAlbums();
+  void SetAlbumSize();
+  void sbAlbumsResize(TObject* Sender);
+  void iAlbumClick(TObject* Sender);
+  void SetCurrentAlbum(TXMLElement* xml);
+  void sibDeleteFolderClick(TObject* Sender);
   void WMRefreshUpdateCount(TMessage& Message);
   void CheckPanelUpdate(TRefreshItem page, bool primary);
   void ScrollToFirstChanged(TWinControl* box);

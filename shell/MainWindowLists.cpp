@@ -15,6 +15,7 @@
 #include "library/lists/MarkerShape.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/graphics/Picture.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
@@ -30,10 +31,6 @@
 namespace {
 constexpr TRefreshItems kListsAndAlbums = RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                                           RefreshItemBit(riAlbums) | RefreshItemBit(riSequences);
-
-TXMLElement* ElementOf(const TControl* control) {
-  return control && control->Tag() > 100 ? reinterpret_cast<TXMLElement*>(control->Tag()) : nullptr;
-}
 
 bool BoxShowing(TfVelmora& w, const char* box) {
   return IsControlShowing(w.Named<TControl>(QString::fromLatin1(box)));
@@ -112,6 +109,11 @@ void TfVelmora::RefreshPictures(bool, bool) {
                        changed || forceRefreshAlbums);
   favoritesChanged &= ~RefreshItemBit(riPictures);
   forceRefreshAlbums = false;
+  // An album clicked on the albums page is scrolled to, once.
+  if (currentAlbumXML) {
+    SetCurrentAlbum(currentAlbumXML);
+    currentAlbumXML = nullptr;
+  }
   DeferUpdateEnd(box);
   // The watches begin as the albums are built: the timer that polls them runs while the pictures show.
   tAlbumChange->SetEnabled(IsControlShowing(box) && Albums().Watching());
@@ -355,7 +357,10 @@ void TfVelmora::CheckPanelUpdate(TRefreshItem page, bool primary) {
   int top = at.y() + 4;
   if (page == riPresentations && (pFeatureSetName->Visible() || tFeatureSetName->Enabled()))
     top += pFeatureSetName->Height();
-  panel->SetBounds(at.x() + anchor->ClientWidth() - 4 - panel->Width(), top, panel->Width(), panel->Height());
+  // The box's client width leaves out a vertical scroll bar that shows.
+  auto* scroll = dynamic_cast<TScrollBox*>(anchor);
+  const int bar = scroll && scroll->VertScrollBarVisible() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  panel->SetBounds(at.x() + anchor->ClientWidth() - bar - 4 - panel->Width(), top, panel->Width(), panel->Height());
   panel->BringToFront();
 }
 
@@ -459,6 +464,12 @@ void WireLists(TfVelmora& Form) {
   };
   Form.hooks.CheckPanelUpdate = [&Form](int page, bool primary) { Form.CheckPanelUpdate(TRefreshItem(page), primary); };
   Form.hooks.AlbumFoldersWatched = [&Form] { return Form.Albums().Watching(); };
+  // The panel badge keeps to the top right corner of the list's box as the box changes size.
+  for (const char* box : {"sbMovies", "sbPictures", "sbPresentations"})
+    Form.Named<TControl>(QString::fromLatin1(box))->OnResize = [&Form](TObject*) {
+      if (Form.Named<TControl>(QStringLiteral("pPanelUpdateCount"))->Visible())
+        Form.CheckPanelUpdate(Form.currentPage, false);
+    };
   // The page of the lists was shown: the lists showing are brought up to date.
   Form.Named<TControl>(QStringLiteral("spGroupViewer"))->OnEndDock = [&Form](TObject*, TObject*, int, int) {
     auto* viewer = Form.Named<TWinControl>(QStringLiteral("spGroupViewer"));
@@ -469,6 +480,7 @@ void WireLists(TfVelmora& Form) {
     Form.DeferUpdateEnd(viewer);
   };
   Form.Albums().Log = [](const QString& text) { LogLine(text); };
+  WireAlbums(Form);
   Form.tAlbumChange->OnTimer = [&Form](TObject* Sender) { Form.tAlbumChangeTimer(Sender); };
   for (const char* name : {"aThumbnailSmall", "aThumbnailMedium", "aThumbnailLarge"})
     Form.Named<TAction>(QString::fromLatin1(name))->OnExecute = [&Form](TObject* Sender) {

@@ -46,12 +46,16 @@ TControl* MyControlAtPos(TControl* control, const QPoint& point) {
   return control;
 }
 
+TXMLElement* ElementOf(const TControl* control) {
+  return control && control->Tag() > kNoElementTag ? reinterpret_cast<TXMLElement*>(control->Tag()) : nullptr;
+}
+
 TXMLElement* effectiveSenderXML(TObject* sender, const QString& templateName) {
   auto* component = dynamic_cast<TComponent*>(sender);
   if (component == nullptr || component->Name() == templateName) return nullptr;
   if (component->Tag() > kNoElementTag) return reinterpret_cast<TXMLElement*>(component->Tag());
   auto* control = dynamic_cast<TControl*>(component);
   for (TControl* c = control != nullptr ? control->Parent() : nullptr; c != nullptr; c = c->Parent())
-    if (c->Tag() > kNoElementTag) return reinterpret_cast<TXMLElement*>(c->Tag());
+    if (TXMLElement* e = ElementOf(c)) return e;
   return nullptr;
 }

@@ -2,6 +2,8 @@
 // the lists holds its content element in its Tag; a Tag of 100 or less holds none.
 #pragma once
 
+#include "platform/ui/Controls.h"
+
 #include <QPoint>
 #include <QString>
 
@@ -11,10 +13,16 @@ class TWinControl;
 class TImage;
 class TXMLElement;
 
+// The element in the control's own Tag; nothing for none.
+TXMLElement* ElementOf(const TControl* control);
 // The first direct child that is an image control.
 TImage* GetSubImage(const TWinControl* control);
 // The first direct child whose name ends with the suffix where the suffix first occurs in it (with case).
 TControl* GetSubControlByName(const TWinControl* control, const QString& suffix);
+// GetSubControlByName as the control type looked for; nothing when the child is of another type.
+template <class T> T* SubControl(const TWinControl* control, const char* suffix) {
+  return dynamic_cast<T*>(GetSubControlByName(control, QString::fromLatin1(suffix)));
+}
 // The first direct child whose name contains the fragment (with case).
 TControl* GetSubControlByNameFragment(const TWinControl* control, const QString& fragment);
 // The deepest control under a point of the control's client area: the visible windowed children are

@@ -19,3 +19,21 @@ QString ShortenTextFor(const QString& text, int width, const std::function<int(c
   }
   return candidate;
 }
+
+QStringList WrapCaption(const QString& text, int width, int maxLines,
+                        const std::function<int(const QString&)>& measure) {
+  const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  QStringList lines;
+  qsizetype next = 0;
+  while (next < words.size() && lines.size() < maxLines) {
+    if (lines.size() == maxLines - 1) {
+      lines << ShortenTextFor(words.mid(next).join(QLatin1Char(' ')), width, measure);
+      break;
+    }
+    QString line = words[next++];
+    while (next < words.size() && measure(line + QLatin1Char(' ') + words[next]) <= width)
+      line += QLatin1Char(' ') + words[next++];
+    lines << ShortenTextFor(line, width, measure);
+  }
+  return lines;
+}

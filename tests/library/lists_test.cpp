@@ -183,6 +183,27 @@ TEST(TextFit, LongestPrefixThatFits) {
   EXPECT_EQ(ShortenTextFor(forty, 0, [](const QString&) { return 1000; }).back(), e);
 }
 
+TEST(TextFit, CaptionWrapsAtSpacesIntoItsLines) {
+  const auto measure = [](const QString& s) { return int(s.size()) * 10; };
+  const QChar e(0x2026);
+  struct Case {
+    const char* text;
+    int width, lines;
+    QStringList want;
+  };
+  const Case cases[] = {
+      {"How the bite works", 100, 2, {"How the", "bite works"}},
+      {"How the bite works", 200, 2, {"How the bite works"}},
+      {"  Opening   and closing ", 110, 2, {"Opening and", "closing"}},
+      // More text than lines: the last line ends in the ellipsis; one line only is the shortened text.
+      {"Straightening teeth with aligners", 100, 2, {QString("Straighte") + e, QString("teeth wit") + e}},
+      {"How the bite works", 100, 1, {QString("How the b") + e}},
+      {"", 100, 2, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WrapCaption(c.text, c.width, c.lines, measure), c.want) << c.text << " " << c.width;
+}
+
 TEST(JpegSize, HeaderSegments) {
   auto reader = [](const QByteArray& bytes) { return [bytes](qint64 at, int count) { return bytes.mid(at, count); }; };
   const QByteArray soi("\xFF\xD8", 2), app0("\xFF\xE0\x00\x04\x00\x00", 6);

@@ -229,6 +229,20 @@ TEST_F(ScrollBoxes, TellWhichBarsShow) {
   ASSERT_TRUE(ProcessUntil([&] { return box->HorzScrollBarVisible() && !box->VertScrollBarVisible(); }));
 }
 
+TEST_F(ScrollBoxes, FillTheirAreaWithTheirOwnColourSetBeforeTheyShow) {
+  // Coloured before it has a parent (and so before its widget exists), as a form's set-up does.
+  auto* box = new TScrollBox(&form);
+  box->SetColor(RGB(0x12, 0x16, 0x1C));
+  box->SetParent(&form);
+  box->SetBounds(0, 0, 200, 100);
+  auto* child = new TPanel(&form);
+  child->SetParent(box);
+  child->SetBounds(0, 0, 50, 20);
+  box->Realign();
+  const QColor want(0x12, 0x16, 0x1C);
+  ASSERT_TRUE(ProcessUntil([&] { return WidgetOf(box)->grab().toImage().pixelColor(150, 80) == want; }));
+}
+
 TEST_F(ColorDialogs, OfferTheKeptCustomColoursAndListAllSixteenWhenClosed) {
   TColorDialog dialog(&form);
   TStringList& colors = dialog.CustomColors();

@@ -6,10 +6,13 @@
 #include "library/LibraryLists.h"
 #include "library/lists/ControlLookup.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnImageButton.h"
 
+#include <QFontMetrics>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -32,6 +35,37 @@ int VisibleTiles(TWinControl* box) {
     for (TWinControl* tile : PanelTiles(panel))
       n += panel->Visible() && tile->Visible();
   return n;
+}
+
+// Every showing control of every group's information area lies inside it, the caption's lines included.
+void ExpectInfoAreasHoldTheirControls(TWinControl* box) {
+  for (TDragPanel* panel : GroupPanels(box)) {
+    TPanel* info = panel->InfoArea();
+    if (!panel->Visible() || !info) continue;
+    const QRect area(0, 0, info->Width(), info->Height());
+    for (int c = 0; c < info->ControlCount(); ++c) {
+      TControl* control = info->Controls(c);
+      if (!control->Visible()) continue;
+      EXPECT_TRUE(area.contains(control->BoundsRect()))
+          << panel->Name().toStdString() << " " << control->Name().toStdString();
+    }
+    if (auto* caption = dynamic_cast<TLabel*>(GetSubControlByName(info, "lCaption"))) {
+      const QFontMetrics metrics(caption->Font()->ToQFont());
+      for (const QString& line : caption->Caption().split(QStringLiteral("\r\n")))
+        EXPECT_LE(metrics.horizontalAdvance(line), caption->Width()) << line.toStdString();
+    }
+  }
+}
+
+// The update badge, when it shows, sits inside the box it counts for.
+void ExpectBadgeInside(TfVelmora& w, const char* box) {
+  auto* badge = w.Named<TControl>("pPanelUpdateCount");
+  if (!badge->Visible()) return;
+  auto* anchor = w.Named<TWinControl>(box);
+  const QRect area(anchor->ClientToScreen(QPoint(0, 0)), QSize(anchor->Width(), anchor->Height()));
+  const QRect at(badge->ClientToScreen(QPoint(0, 0)), QSize(badge->Width(), badge->Height()));
+  EXPECT_TRUE(area.contains(at)) << box;
+  EXPECT_GE(at.right(), area.right() - 40) << box << ": in the top right corner";
 }
 
 class ListsScreenshot : public ::testing::Test {
@@ -64,6 +98,8 @@ TEST_F(ListsScreenshot, FourListsAndTheAlbum) {
     references += w().Content().MovieGroupsXML->GetElement(i)->ElementCount();
   EXPECT_EQ(GroupPanels(movies).size(), w().Content().MovieGroupsXML->ElementCount());
   EXPECT_EQ(VisibleTiles(movies), references);
+  ExpectInfoAreasHoldTheirControls(movies);
+  ExpectBadgeInside(w(), "sbMovies");
   Save(w(), "list-animations.png");
 
   Show("aViewPictures");
@@ -76,6 +112,8 @@ TEST_F(ListsScreenshot, FourListsAndTheAlbum) {
     const QList<TDragPanel*> panels = GroupPanels(pictures);
     return !panels.isEmpty() && !PanelTiles(panels.last()).isEmpty();
   })) << "the album's pictures are listed";
+  ExpectInfoAreasHoldTheirControls(pictures);
+  ExpectBadgeInside(w(), "sbPictures");
   Save(w(), "list-pictures.png");
   // A picture's size, for a JPEG from its header.
   for (const char* name : {"aligner.jpg", "crown.png"}) {
@@ -89,6 +127,8 @@ TEST_F(ListsScreenshot, FourListsAndTheAlbum) {
        p = w().Content().PresentationsXML->GetNextElementByName(p))
     ++presentations;
   EXPECT_EQ(GroupPanels(w().Named<TWinControl>("sbPresentations")).size(), presentations);
+  ExpectInfoAreasHoldTheirControls(w().Named<TWinControl>("sbPresentations"));
+  ExpectBadgeInside(w(), "sbPresentations");
   Save(w(), "list-presentations.png");
   if (IsControlShowing(w().Named<TControl>("sbSequences"))) {
     EXPECT_FALSE(GroupPanels(w().Named<TWinControl>("sbSequences")).isEmpty());
@@ -139,4 +179,46 @@ TEST_F(ListsScreenshot, AFavouriteFollowsOnEveryTileOfItsItem) {
     EXPECT_EQ(w().Content().isFavorite(item), on);
     EXPECT_EQ(button(twice[1])->ButtonState(), state);
   }
+}
+
+TEST_F(ListsScreenshot, TheAlbumsPage) {
+  Show("aViewAlbums");
+  auto* flow = w().Named<TWinControl>("fpAlbums");
+  const int groups = w().Content().ImageGroupsXML ? w().Content().ImageGroupsXML->ElementCount() : 0;
+  const int albums = w().Content().AlbumsXML ? w().Content().AlbumsXML->ElementCount() : 0;
+  ASSERT_GT(albums, 0) << "the demo content has an album";
+  ASSERT_EQ(flow->ControlCount(), groups + albums + 1);
+  EXPECT_EQ(flow->Controls(flow->ControlCount() - 1)->Name(), QString("spNewAlbum")) << "the new-album tile is last";
+  for (int i = 0; i + 1 < flow->ControlCount(); ++i) {
+    auto* tile = dynamic_cast<TWinControl*>(flow->Controls(i));
+    ASSERT_TRUE(tile);
+    auto* element = reinterpret_cast<TXMLElement*>(tile->Tag());
+    ASSERT_TRUE(element);
+    const bool album = element->Name() == "ALBUM";
+    EXPECT_EQ(GetSubControlByName(tile, "sibDeleteFolder")->Visible(), album) << i;
+    auto* title = dynamic_cast<TLabel*>(GetSubControlByName(tile, "albumlTitle"));
+    EXPECT_LE(QFontMetrics(title->Font()->ToQFont()).horizontalAdvance(title->Caption()), title->Width()) << i;
+    EXPECT_FALSE(title->Hint().isEmpty()) << i;
+    EXPECT_TRUE(QRect(QPoint(0, 0), flow->ClientRect().size()).contains(tile->BoundsRect())) << i;
+  }
+  Save(w(), "list-albums.png");
+
+  // A click on the album shows the pictures page at the album.
+  auto* last = dynamic_cast<TWinControl*>(flow->Controls(flow->ControlCount() - 2));
+  TXMLElement* album = reinterpret_cast<TXMLElement*>(last->Tag());
+  w().iAlbumClick(GetSubControlByName(last, "iAlbum"));
+  ASSERT_TRUE(ProcessUntil([&] { return IsControlShowing(w().Named<TControl>("sbPictures")); }));
+  EXPECT_EQ(w().currentAlbumXML, nullptr) << "scrolled to once";
+
+  // Removed from its tile: the album goes, its pictures' panel lets go of it, and the page shows one tile less.
+  Show("aViewAlbums");
+  last = dynamic_cast<TWinControl*>(flow->Controls(flow->ControlCount() - 2));
+  ASSERT_EQ(reinterpret_cast<TXMLElement*>(last->Tag()), album);
+  w().sibDeleteFolderClick(GetSubControlByName(last, "sibDeleteFolder"));
+  EXPECT_EQ(w().Content().AlbumsXML->ElementCount(), albums - 1);
+  for (TDragPanel* panel : GroupPanels(w().Named<TWinControl>("sbPictures")))
+    EXPECT_NE(reinterpret_cast<TXMLElement*>(panel->Tag()), album);
+  w().RefreshAlbums();
+  EXPECT_EQ(flow->ControlCount(), groups + albums);
+  Show("aViewPictures"); // the posted refresh finds no trace of the album
 }

@@ -447,8 +447,20 @@ QRect TListBox::ItemRect(int Index) const {
 
 TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 41); }
 
+namespace {
+// A scroll box's colour of its own fills the view around its scrolled area.
+void FillViewport(QScrollArea* w, TColor color) {
+  QPalette palette = w->viewport()->palette();
+  palette.setColor(QPalette::Window, ToQColor(color));
+  w->viewport()->setPalette(palette);
+  w->viewport()->setAutoFillBackground(true);
+}
+} // namespace
+
 QWidget* TScrollBox::CreateWidget() {
   auto* w = new TWidgetHost<QScrollArea>(this);
+  // A colour set before the widget existed.
+  if (!ParentColor()) FillViewport(w, Color());
   w->setFrameShape(QFrame::NoFrame);
   auto* content = new QWidget;
   content->setAutoFillBackground(false);
@@ -489,11 +501,7 @@ void TScrollBox::AlignControls(TControl* AControl, QRect& Rect) {
 void TScrollBox::ColorChanged() {
   TWinControl::ColorChanged();
   auto* w = WidgetOf<QScrollArea>(this);
-  if (!w || ParentColor()) return;
-  QPalette palette = w->viewport()->palette();
-  palette.setColor(QPalette::Window, ToQColor(Color()));
-  w->viewport()->setPalette(palette);
-  w->viewport()->setAutoFillBackground(true);
+  if (w && !ParentColor()) FillViewport(w, Color());
 }
 
 int TScrollBox::VertScrollPosition() const {

@@ -1,0 +1,218 @@
+// The main window's albums page: a tile for each picture group and album (what each shows comes from the
+// window-free album tiles), the new-album tile kept last, the tiles' layout for the thumbnail size, a click
+// that shows the pictures page at that album, and an album's removal from its tile.
+#include "foundation/imagecache/ImageCache.h"
+#include "foundation/log/Log.h"
+#include "foundation/winhelpers/WindowHelpers.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/Albums.h"
+#include "library/ContentVocabulary.h"
+#include "library/LibraryLists.h"
+#include "library/lists/AlbumTiles.h"
+#include "library/lists/ControlLookup.h"
+#include "library/lists/TextFit.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/SystemMetrics.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowWiring.h"
+#include "shell/ShellMessages.h"
+#include "uikit/controls/DragPanel.h"
+#include "uikit/controls/SarnImageButton.h"
+#include "uikit/options/SarnOptionsDlg.h"
+#include "uikit/templates/TemplateClone.h"
+
+#include <QFontMetrics>
+
+namespace {
+const QString kFlow = QStringLiteral("fpAlbums");
+
+// The album tiles of the flow panel, in order (the new-album tile not among them).
+QList<TWinControl*> AlbumTilesOf(const TWinControl* flow) {
+  QList<TWinControl*> tiles;
+  for (int i = 0; i < flow->ControlCount(); ++i)
+    if (auto* tile = dynamic_cast<TWinControl*>(flow->Controls(i)); tile && tile->Name().startsWith(kFlow + '_'))
+      tiles << tile;
+  return tiles;
+}
+} // namespace
+
+void TfVelmora::RefreshAlbums() {
+  auto* flow = Named<TWinControl>(kFlow);
+  auto* newAlbum = Named<TControl>(QStringLiteral("spNewAlbum"));
+  auto* debug = Named<TWinControl>(QStringLiteral("spDebug"));
+  // The delete buttons parked by a removal from their tile go now that their click has ended.
+  for (int i = debug->ControlCount() - 1; i >= 0; --i)
+    if (debug->Controls(i)->Name().startsWith(QStringLiteral("sibDeleteFolder"))) Free(debug->Controls(i));
+  const std::vector<TAlbumTileModel> models = AlbumTiles(Content());
+  QList<TWinControl*> tiles = AlbumTilesOf(flow);
+  auto* tileTemplate = Named<TWinControl>(QStringLiteral("spAlbum"));
+  for (size_t i = 0; i < models.size(); ++i) {
+    const TAlbumTileModel& m = models[i];
+    const QString name = kFlow + '_' + QString::number(i);
+    TWinControl* tile = int(i) < tiles.size() ? tiles[int(i)] : nullptr;
+    if (tile && tile->Name() != name) {
+      Free(tile);
+      tile = nullptr;
+    }
+    if (!tile) {
+      tile = dynamic_cast<TWinControl*>(GetTemplateClone(tileTemplate, QString(), flow));
+      if (!tile) return;
+      tile->SetName(name);
+      tile->Show();
+    }
+    tile->SetTag(reinterpret_cast<intptr_t>(m.element));
+    for (const char* button : {"sibDeleteFolder", "sibHideFolder"})
+      if (auto* b = SubControl<TControl>(tile, button)) {
+        b->SetVisible(m.album);
+        b->SetShowHint(m.album);
+      }
+    if (auto* hide = SubControl<TSarnImageButton>(tile, "sibHideFolder"))
+      hide->SetButtonState(m.hidden ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
+    if (auto* preview = SubControl<TImage>(tile, "iFolderPreview"); preview && anImageCache) {
+      const QSize size(lastThumbnailSize * 4 / 3, lastThumbnailSize);
+      // A preview the cache fails to make (an empty folder's, say) shows as none.
+      TPicture* picture = nullptr;
+      try {
+        if (!m.preview.isEmpty())
+          picture = m.folderPreview ? anImageCache->GetFolderPreview(m.preview, size)
+                                    : anImageCache->GetThumbnail(Content().ExpandPath(m.preview), size);
+      } catch (const std::exception& e) {
+        LogLine(QStringLiteral("RefreshAlbums: no preview of %1: %2").arg(m.preview, QString::fromUtf8(e.what())));
+      }
+      const TGraphic* graphic =
+          picture && picture->Graphic() && !picture->Graphic()->Empty() ? picture->Graphic() : nullptr;
+      preview->Picture()->SetGraphic(graphic);
+      preview->SetVisible(graphic != nullptr);
+      preview->SetHint(m.hint);
+      preview->SetShowHint(!m.hint.isEmpty());
+    }
+    if (auto* title = SubControl<TLabel>(tile, "albumlTitle")) {
+      const QFontMetrics metrics(title->Font()->ToQFont());
+      title->SetCaption(ShortenTextFor(m.title, title->Width(),
+                                       [&metrics](const QString& s) { return metrics.horizontalAdvance(s); }));
+      title->SetHint(m.title);
+      title->SetShowHint(true);
+    }
+  }
+  for (qsizetype i = qsizetype(models.size()); i < tiles.size(); ++i)
+    Free(tiles[i]);
+  // The new-album tile stays last.
+  newAlbum->SetParent(nullptr);
+  newAlbum->SetParent(flow);
+  SetAlbumSize();
+  sbAlbumsResize(nullptr);
+}
+
+void TfVelmora::SetAlbumSize() {
+  auto* flow = Named<TWinControl>(kFlow);
+  const QList<TWinControl*> tiles = AlbumTilesOf(flow);
+  auto* box = dynamic_cast<TScrollBox*>(flow->Parent());
+  const int bar = box && box->VertScrollBarVisible() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  const QPoint first = tiles.isEmpty() ? QPoint(0, 0) : QPoint(tiles[0]->Left(), tiles[0]->Top());
+  const int s = lastThumbnailSize;
+  const TAlbumLayout layout =
+      AlbumLayout(s, flow->Parent() ? flow->Parent()->ClientWidth() - bar - 2 : 0, int(tiles.size()) + 1, first);
+  // The album pictures in the variant of that size.
+  QString variant;
+  for (const char* option : {"IconSizeSmall", "IconSizeMedium", "IconSizeLarge"})
+    if (odMain->GetIntgerValue(QString::fromLatin1(option)) == s) variant = QString::fromLatin1(option).mid(8);
+  for (TWinControl* tile : tiles) {
+    tile->SetBounds(tile->Left(), tile->Top(), layout.tile.width(), layout.tile.height());
+    if (auto* preview = SubControl<TImage>(tile, "iFolderPreview")) {
+      preview->SetStretch(true);
+      preview->SetBounds(layout.preview.x(), layout.preview.y(), layout.preview.width(), layout.preview.height());
+    }
+    auto* picture = SubControl<TImage>(tile, "iAlbum");
+    if (!picture || variant.isEmpty()) continue;
+    const bool album = ElementOf(tile) && ElementOf(tile)->Name() == cv::ALBUM;
+    auto* source = Named<TImage>((album ? QStringLiteral("iUserAlbum") : QStringLiteral("iDefaultAlbum")) + variant);
+    if (std::abs(picture->Picture()->Width() - layout.picture.width()) >= 40 ||
+        picture->Picture()->Width() <= layout.picture.width())
+      if (const TGraphic* graphic = source->Picture()->Graphic(); graphic && !graphic->Empty())
+        picture->Picture()->SetGraphic(graphic);
+  }
+  if (layout.columns > 0) flow->SetBounds(flow->Left(), flow->Top(), layout.flow.width(), layout.flow.height());
+}
+
+void TfVelmora::sbAlbumsResize(TObject*) {
+  auto* flow = Named<TWinControl>(kFlow);
+  auto* box = flow->Parent();
+  if (!box) return;
+  int bottom = 0;
+  for (int i = 0; i < flow->ControlCount(); ++i)
+    if (TControl* c = flow->Controls(i); c->Visible()) bottom = std::max(bottom, c->Top() + c->Height());
+  flow->SetBounds(flow->Left(), flow->Top(), box->ClientWidth() - 2 * flow->Left(), std::max(bottom, 1));
+}
+
+void TfVelmora::iAlbumClick(TObject* Sender) {
+  TXMLElement* element = effectiveSenderXML(Sender, QStringLiteral("spAlbum"));
+  if (!element) return;
+  currentAlbumXML = element;
+  auto* action = Named<TAction>(QStringLiteral("aViewPictures"));
+  action->SetChecked(true);
+  action->SetTag(1);
+  AdjustMainArea(action);
+  action->SetTag(0);
+}
+
+void TfVelmora::SetCurrentAlbum(TXMLElement* xml) {
+  auto* box = Named<TWinControl>(QStringLiteral("sbPictures"));
+  const QList<TDragPanel*> panels = GroupPanels(box);
+  TDragPanel* found = nullptr;
+  for (TDragPanel* panel : panels) {
+    TXMLElement* e = ElementOf(panel);
+    if (!xml || !e || e->Name() != xml->Name()) continue;
+    const auto same = [&](const QString& tag) {
+      return !xml->GetAttribute(tag).isEmpty() &&
+             QString(e->GetAttribute(tag)).compare(xml->GetAttribute(tag), Qt::CaseInsensitive) == 0;
+    };
+    if (same(cv::Name) || same(cv::FOLDER)) {
+      found = panel;
+      break;
+    }
+  }
+  if (!found && !panels.isEmpty()) found = panels.first();
+  if (auto* scroll = dynamic_cast<TScrollBox*>(box); scroll && found) scroll->SetVertScrollPosition(found->Top());
+}
+
+void TfVelmora::sibDeleteFolderClick(TObject* Sender) {
+  auto* button = dynamic_cast<TControl*>(Sender);
+  auto* tile = button ? button->Parent() : nullptr;
+  TXMLElement* album = ElementOf(tile);
+  if (!album || album->Name() != cv::ALBUM) return;
+  // The pictures page lets go of the album and its pictures before it goes.
+  for (TDragPanel* panel : GroupPanels(Named<TWinControl>(QStringLiteral("sbPictures"))))
+    if (ElementOf(panel) == album) {
+      panel->SetTag(0);
+      if (panel->InfoArea()) panel->InfoArea()->SetTag(0);
+      for (TWinControl* t : PanelTiles(panel))
+        t->SetTag(0);
+      panel->Hide();
+    }
+  if (currentAlbumXML == album) currentAlbumXML = nullptr;
+  Albums().RemoveAlbum(album);
+  // The click is still running on the button: it waits in the debug panel until the next rebuild frees it.
+  button->Hide();
+  button->SetParent(Named<TWinControl>(QStringLiteral("spDebug")));
+  Free(tile);
+  SetMenuHiddenCheck();
+  forceRefreshAlbums = true;
+  PostUnique(WM_RefreshAll, RefreshItemBit(riPictures), 1);
+}
+
+void WireAlbums(TfVelmora& Form) {
+  Form.hooks.RefreshAlbums = [&Form] { Form.RefreshAlbums(); };
+  Form.Named<TControl>(QStringLiteral("sbAlbums"))->OnResize = [&Form](TObject* Sender) {
+    Form.SetAlbumSize();
+    Form.sbAlbumsResize(Sender);
+  };
+  for (const char* picture : {"iAlbum", "iFolderPreview"})
+    Form.Named<TControl>(QString::fromLatin1(picture))->OnClick = [&Form](TObject* Sender) {
+      Form.iAlbumClick(Sender);
+    };
+  Form.Named<TControl>(QStringLiteral("sibDeleteFolder"))->OnClick = [&Form](TObject* Sender) {
+    Form.sibDeleteFolderClick(Sender);
+  };
+}
