@@ -53,13 +53,6 @@ protected:
     doc->XMLFromFile(fileName);
     return doc;
   }
-  // The Name attributes of the children of a list, joined with ",".
-  static QString Names(TXMLElement* list) {
-    QStringList names;
-    for (int i = 0; list && i < list->ElementCount(); ++i)
-      names << list->GetElement(i)->GetAttribute(cv::Name);
-    return names.join(',');
-  }
   static QString Attr(TXMLElement* e, const QString& name) { return e ? e->GetAttribute(name) : QString("<none>"); }
 
   QTemporaryDir tmp;

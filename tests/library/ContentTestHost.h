@@ -2,7 +2,9 @@
 // message box that records what it was asked and gives the answers queued for it.
 #pragma once
 
+#include "foundation/xml/XMLModel.h"
 #include "library/ContentHost.h"
+#include "library/ContentVocabulary.h"
 #include "uikit/options/OptionValues.h"
 
 #include <QList>
@@ -35,3 +37,11 @@ public:
   }
   int DebugMode() const override { return debugMode; }
 };
+
+// The Name attributes of the children of a list, joined with ",".
+inline QString Names(TXMLElement* list) {
+  QStringList names;
+  for (int i = 0; list && i < list->ElementCount(); ++i)
+    names << list->GetElement(i)->GetAttribute(cv::Name);
+  return names.join(',');
+}

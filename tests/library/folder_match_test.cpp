@@ -53,12 +53,6 @@ protected:
     store.AlbumsXML = u->GetFirstElementByName(cv::ALBUMS);
     store.SessionRecordXML = u->GetFirstElementByName(cv::RECORDING);
   }
-  QString Names(TXMLElement* list) {
-    QStringList names;
-    for (int i = 0; i < list->ElementCount(); ++i)
-      names << list->GetElement(i)->GetAttribute(cv::Name);
-    return names.join(',');
-  }
   TTestHost host;
   TContentStore store{&host};
   TAlbums albums{store};
