@@ -204,6 +204,12 @@ void TfVelmora::sibDeleteFolderClick(TObject* Sender) {
 
 void WireAlbums(TfVelmora& Form) {
   Form.hooks.RefreshAlbums = [&Form] { Form.RefreshAlbums(); };
+  // An album's tile looks like the new-album tile beside it; the clones take this from the template.
+  const TColor tileColor = Form.Named<TControl>(QStringLiteral("spNewAlbum"))->Color();
+  auto* back = Form.Named<TShape>(QStringLiteral("sAlbumBack"));
+  back->Brush()->SetColor(tileColor);
+  back->Pen()->SetColor(tileColor);
+  Form.Named<TControl>(QStringLiteral("albumlTitle"))->Font()->SetColor(clWhite);
   Form.Named<TControl>(QStringLiteral("sbAlbums"))->OnResize = [&Form](TObject* Sender) {
     Form.SetAlbumSize();
     Form.sbAlbumsResize(Sender);
