@@ -120,6 +120,9 @@ void TfVelmora::SetAlbumSize() {
     if (odMain->GetIntgerValue(QString::fromLatin1(option)) == s) variant = QString::fromLatin1(option).mid(8);
   for (TWinControl* tile : tiles) {
     tile->SetBounds(tile->Left(), tile->Top(), layout.tile.width(), layout.tile.height());
+    // The title keeps to the tile's bottom edge, across its width.
+    if (auto* title = SubControl<TControl>(tile, "albumlTitle"))
+      title->SetBounds(6, layout.tile.height() - title->Height() - 2, layout.tile.width() - 12, title->Height());
     if (auto* preview = SubControl<TImage>(tile, "iFolderPreview")) {
       preview->SetStretch(true);
       preview->SetBounds(layout.preview.x(), layout.preview.y(), layout.preview.width(), layout.preview.height());
