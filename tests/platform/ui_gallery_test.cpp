@@ -1,21 +1,18 @@
 // A picture of each of the layer's newer controls, as it shows on a form, written to
 // build/tests/platform/output/layer-<name>.png for a person to look at; each must show more than a plain fill.
 #include "UiTestEnvironment.h"
+#include "tests/ScreenShot.h"
 
 #include "platform/ui/BalloonHint.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <set>
 
 namespace {
-
-const QString kOutput = QStringLiteral(VELMORA_BINARY_DIR "/tests/platform/output");
 
 // The number of different colours in the picture.
 int Colours(const QImage& image) {
@@ -27,18 +24,11 @@ int Colours(const QImage& image) {
 }
 
 void Save(const QImage& image, const QString& name) {
-  ASSERT_TRUE(QDir().mkpath(kOutput));
-  QSaveFile file(kOutput + "/layer-" + name + ".png");
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(image.save(&file, "PNG"));
-  ASSERT_TRUE(file.commit());
+  SaveShot(image, QStringLiteral("platform"), "layer-" + name + ".png");
 }
 
 QImage Picture(TControl* control) {
-  QImage image(control->Width(), control->Height(), QImage::Format_RGB32);
-  image.fill(Qt::white);
-  control->PaintTo(image, 0, 0);
-  return image;
+  return ShotOf(*control, Qt::white);
 }
 
 } // namespace

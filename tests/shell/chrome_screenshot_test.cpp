@@ -2,26 +2,15 @@
 // and full screen, in build/tests/shell/output/page-*.png.
 #include "MainWindowRun.h"
 #include "platform/ui/Actions.h"
-
-#include <QDir>
-#include <QImage>
-#include <QSaveFile>
+#include "tests/ScreenShot.h"
 
 namespace {
-
-const QString kOutput = QStringLiteral(VELMORA_BINARY_DIR "/tests/shell/output");
 
 // The window as it paints itself; false when nothing but one colour came out. What the window does not paint
 // itself (the movie player's own window) stays magenta.
 bool Save(TfVelmora& w, const QString& name) {
-  QImage image(w.Width(), w.Height(), QImage::Format_ARGB32);
-  image.fill(Qt::magenta);
-  w.PaintTo(image, 0, 0);
-  EXPECT_TRUE(QDir().mkpath(kOutput));
-  QSaveFile file(kOutput + "/page-" + name + ".png");
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  EXPECT_TRUE(image.save(&file, "PNG"));
-  EXPECT_TRUE(file.commit());
+  const QImage image = ShotOf(w, Qt::magenta);
+  SaveShot(image, QStringLiteral("shell"), "page-" + name + ".png");
   const QRgb first = image.pixel(0, 0);
   for (int y = 0; y < image.height(); y += 7)
     for (int x = 0; x < image.width(); x += 7)

@@ -1,12 +1,11 @@
+#include "tests/ScreenShot.h"
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "platform/ui/graphics/Bitmap.h"
 #include "uikit/controls/SarnDropdown.h"
 #include "uikit/controls/SarnPopupList.h"
 
-#include <QDir>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 
@@ -229,12 +228,7 @@ TEST_F(TDropdownFixture, WritesAPictureOfTheOpenList) {
   form.PaintTo(shot, 0, 0);
   const QPoint at = list->BoundsRect().topLeft() - form.ClientOrigin();
   list->PaintTo(shot, at.x(), at.y());
-  const QString folder = QStringLiteral(VELMORA_BINARY_DIR "/tests/uikit/output");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  QSaveFile file(folder + "/dropdown-open.png");
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(shot.save(&file, "PNG"));
-  ASSERT_TRUE(file.commit());
+  SaveShot(shot, QStringLiteral("uikit"), QStringLiteral("dropdown-open.png"));
 
   // The list hangs below the control, its right edge at the caption's.
   EXPECT_EQ(list->Top(), dd->ClientToScreen(QPoint(0, dd->Height() + dd->Margins()->Bottom())).y());

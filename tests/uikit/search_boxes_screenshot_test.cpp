@@ -1,5 +1,6 @@
 // Renders the search box with its list open and the summary box with its panel open into
 // build/tests/uikit/output/search-*.png, for a look by eye.
+#include "tests/ScreenShot.h"
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "uikit/controls/SarnDropdownBox.h"
@@ -7,9 +8,7 @@
 
 #include "platform/ui/graphics/Bitmap.h"
 
-#include <QDir>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 
@@ -41,15 +40,7 @@ TPicture* Glyphs(TPicture& Picture, char Glyph, int Size, int Frames) {
 }
 
 void Save(TForm& Form, const QString& Name) {
-  QImage image(Form.Width(), Form.Height(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::black);
-  Form.PaintTo(image, 0, 0);
-  const QString folder = QStringLiteral(VELMORA_BINARY_DIR "/tests/uikit/output");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  QSaveFile file(folder + "/" + Name);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(image.save(&file, "PNG"));
-  ASSERT_TRUE(file.commit());
+  SaveShot(ShotOf(Form), QStringLiteral("uikit"), Name);
 }
 
 void StyleForm(TForm& Form) {
