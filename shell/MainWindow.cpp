@@ -67,10 +67,6 @@ void TVelmoraHost::Debug(const QString& text) {
   fWindow.Debug(text);
 }
 
-void TfVelmora::Debug(const QString& text) {
-  if (debugMode >= 1) LogLine(text);
-}
-
 TfVelmora::TfVelmora(TComponent* AOwner)
     : TForm(AOwner), fHost(std::make_unique<TVelmoraHost>(*this)),
       fContent(std::make_unique<TContentStore>(fHost.get())), fPaths(std::make_unique<TShellPaths>()),

@@ -49,6 +49,8 @@ class TImageCache;
 class TWebBrowser;
 class TXlate;
 class TXMLElement;
+class TXMLElementHolder;
+class TMemo;
 class TSarnCollectStats;
 class TSarnImageButton;
 class TSessionFeature;
@@ -230,8 +232,10 @@ public:
   void SetMessageHandler(unsigned Msg, std::function<void(TMessage&)> Handler);
   void SetMessageHandler(unsigned Msg, void (TfVelmora::*Handler)(TMessage&));
   void VelmoraIdle(TObject* Sender, bool& Done);
-  // A debug text, written to the log when debugMode is 1 or more.
+  // A debug text, written to the log when debugMode is 1 or more and, on the main thread, to the debug memo.
   void Debug(const QString& text);
+  // The movie player's debug texts: the log only.
+  void DebugLog(const QString& text);
   // Posts the message after removing any queued copy of it.
   void PostUnique(unsigned Msg, WPARAM WParam = 0, LPARAM LParam = 0);
   void WMHideSplash(TMessage& Message);
@@ -392,6 +396,26 @@ public:
 
   // --- The information views.
   void WMRefreshInfo(TMessage& Message);
+
+  // --- Diagnostics.
+  TMemo* mDebug = nullptr;
+  // Each action of category "Debug" and each shown item of the main menu shows from the debug level of its tag.
+  void AdjustDebugMenus();
+  void aDebugShowExecute(TObject* Sender);
+  // The tree of that name on the debug page: Main, Notes, Presentations, Features or Session.
+  TXMLElementHolder* DebugTree(const QString& name) const;
+  // Without a sender the first tree, else the one after the tree shown.
+  void pDebugTopClick(TObject* Sender);
+  void aMemoryUsageExecute(TObject* Sender);
+  void aSupportLibraryInfoExecute(TObject* Sender);
+  void aWindowInfoExecute(TObject* Sender);
+  void aMovieDebugInfoExecute(TObject* Sender);
+  void aExceptionExecute(TObject* Sender);
+  QStringList abMainGetTechInfo();
+  void myOnException(TObject* Sender, const std::exception& E);
+  // The control panel's memory read-out, refreshed when the window is idle and the option shows it.
+  void ShowLiveMemoryStatus();
+  void iCacheMapClick(TObject* Sender);
 
   // --- Screen modes.
   // Normal, minimised, maximised (on the work area) or full screen (on the whole monitor, on top); one change

@@ -111,6 +111,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
 void TfVelmora::FormDestroy(TObject*) {
   UnregisterForHandOver();
   Application()->OnShowHint = nullptr;
+  Application()->OnException = nullptr;
   if (anImageCache) {
     try {
       anImageCache->Cease();

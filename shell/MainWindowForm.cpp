@@ -813,6 +813,10 @@ void BuildVelmoraForm(TfVelmora* Form) {
   Form->Named<TPanel>(QStringLiteral("pFeatureSetName"))->SetCaption(QStringLiteral("Presentation Templates"));
   Form->Named<TLabel>(QStringLiteral("lTitle"))->SetCaption(QStringLiteral("Velmora"));
   Form->Named<TLabel>(QStringLiteral("lFrameNumber"))->SetCaption(QStringLiteral("0"));
+  // The debug page's title names the tree shown.
+  Form->Named<TPanel>(QStringLiteral("pDebugTop"))->SetShowCaption(true);
+  Form->Named<TButton>(QStringLiteral("bXMLSave"))->SetCaption(QStringLiteral("Save"));
+  Form->Named<TButton>(QStringLiteral("bClearInfo"))->SetCaption(QStringLiteral("Clear"));
 
   // Each feature wires itself, in a fixed order (see shell/MainWindowWiring.h).
   WireStart(*Form);
@@ -832,6 +836,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireSettings(*Form);
   WireSessions(*Form);
   WireStats(*Form);
+  WireDiagnostics(*Form);
   WireClose(*Form);
   Form->Loaded();
 }

@@ -12,6 +12,7 @@
 void TfVelmora::VelmoraIdle(TObject*, bool& Done) {
   Done = true;
   PrepareTemplateClones(1); // the tile pools fill ahead, one clone per template at a time
+  ShowLiveMemoryStatus();
 }
 
 void TfVelmora::WMHideSplash(TMessage&) {

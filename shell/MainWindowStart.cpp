@@ -457,6 +457,7 @@ void TfVelmora::FormCreate(TObject*) {
     Application()->OnShowHint = [this](QString& HintStr, bool& CanShow, THintInfo& HintInfo) {
       OnShowHint(HintStr, CanShow, HintInfo);
     };
+    Application()->OnException = [this](TObject* Sender, const std::exception& E) { myOnException(Sender, E); };
     TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
     MessageBoxColor = TColor(0x00A0FF);
     // Troubles with the settings file, met while the window was built or later, are told in the box.
@@ -530,6 +531,7 @@ void TfVelmora::FormCreate(TObject*) {
       Named<TControl>(QStringLiteral("pSizeBorderR"))->SetMouseCapture(false);
       TSarnPopupList::SetAdvancedPopupMenuFunctionality(true);
       SetMenuHiddenCheck();
+      AdjustDebugMenus();
       RegisterForHandOver();
     }
   }

@@ -19,7 +19,8 @@ bool Save(TfVelmora& w, const QString& name) {
 }
 
 TEST(ChromeScreenshot, EveryPageMaximisedAndFullScreen) {
-  MainWindowRun run;
+  // At debug level 1, so that the debug page is one of the pages.
+  MainWindowRun run(kDemoData, {"-D"});
   ASSERT_TRUE(run.Create());
   ASSERT_TRUE(run.Show());
   TfVelmora& w = *run.w;

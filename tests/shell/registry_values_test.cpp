@@ -106,16 +106,18 @@ TEST(RegistryValues, AProductKeepsItsOwnKey) {
 }
 
 TEST(RegistryValues, AStoredPageThatNamesNoPageOpensTheMainScreen) {
+  // The debug page is a page only from debug level 1.
   const struct {
     QVariant stored;
     TRefreshItem page;
-  } cases[] = {{0, riMovies},      {9, riMovies}, {11, riMovies}, {-3, riMovies},
-               {"junk", riMovies}, {5, riAlbums}, {10, riDebug},  {1, riMovies}};
+    QStringList params;
+  } cases[] = {{0, riMovies, {}}, {9, riMovies, {}},  {11, riMovies, {}},    {-3, riMovies, {}}, {"junk", riMovies, {}},
+               {5, riAlbums, {}}, {10, riMovies, {}}, {10, riDebug, {"-D"}}, {1, riMovies, {}}};
   for (const auto& c : cases) {
-    MainWindowRun run;
+    MainWindowRun run(kDemoData, c.params);
     ASSERT_TRUE(run.Create());
     run.w->rcMain->SetSetting(QStringLiteral("CurrentPage"), c.stored);
     ASSERT_TRUE(run.Show());
-    EXPECT_EQ(run.w->currentPage, c.page) << c.stored.toString().toStdString();
+    EXPECT_EQ(int(run.w->currentPage), int(c.page)) << c.stored.toString().toStdString() << " " << c.params.size();
   }
 }

@@ -1,0 +1,149 @@
+// The main window's diagnostics: the debug stream into the log and the information panel's memo, the debug
+// actions shown by the debug level, the debug page that shows the loaded trees, the reports of the debug menu,
+// the live memory read-out, the about box's technical information and the program's exception box.
+#include "foundation/log/Log.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
+#include "platform/sys/MemoryFigures.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "playback/FFMpegApi.h"
+#include "playback/MoviePlayer.h"
+#include "playback/SDL2.h"
+#include "shell/DiagnosticTexts.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowWiring.h"
+#include "uikit/dialogs/AboutBox.h"
+#include "uikit/templates/TemplateClone.h"
+
+void TfVelmora::Debug(const QString& text) {
+  if (debugMode < 1) return;
+  LogLine(text);
+  // Other threads only log: the memo belongs to the main thread.
+  if (!mDebug || !IsMainThread()) return;
+  QStringList lines = mDebug->Lines();
+  AddDebugLine(lines, text);
+  mDebug->SetLines(lines);
+}
+
+void TfVelmora::DebugLog(const QString& text) {
+  if (debugMode >= 1) LogLine(text);
+}
+
+void TfVelmora::AdjustDebugMenus() {
+  for (int i = 0; i < alMain->ActionCount(); ++i)
+    if (TAction* a = alMain->Actions(i); a->Category() == QStringLiteral("Debug")) a->SetVisible(debugMode >= a->Tag());
+  TMenuItem* items = Named<TPopupMenu>(QStringLiteral("pmMain"))->Items();
+  for (int i = 0; i < items->Count(); ++i)
+    if (TMenuItem* item = items->Items(i); item->Visible()) item->SetVisible(debugMode >= item->Tag());
+}
+
+void TfVelmora::aDebugShowExecute(TObject*) {
+  const bool show = Named<TAction>(QStringLiteral("aDebugShow"))->Checked();
+  auto* clear = Named<TControl>(QStringLiteral("bClearInfo"));
+  mDebug->SetAlign(show ? TAlign::alClient : TAlign::alNone);
+  for (TControl* c : {static_cast<TControl*>(mDebug), clear}) {
+    c->SetVisible(show);
+    if (show) c->BringToFront();
+  }
+}
+
+TXMLElementHolder* TfVelmora::DebugTree(const QString& name) const {
+  const TContentStore& c = const_cast<TfVelmora*>(this)->Content();
+  if (name == QStringLiteral("Notes")) return c.userNotesXML;
+  if (name == QStringLiteral("Presentations")) return c.SequencesXML;
+  if (name == QStringLiteral("Features")) return c.FeaturesXML;
+  if (name == QStringLiteral("Session")) return c.SessionRecordXML;
+  return c.VelmoraXML;
+}
+
+void TfVelmora::pDebugTopClick(TObject* Sender) {
+  auto* top = Named<TPanel>(QStringLiteral("pDebugTop"));
+  const QString name = Sender ? NextDebugTree(top->Caption()) : QString::fromLatin1(kDebugTrees[0]);
+  top->SetCaption(name);
+  TXMLElementHolder* tree = DebugTree(name);
+  Named<TMemo>(QStringLiteral("mXML"))->SetText(tree ? tree->AsString() : QString());
+}
+
+// --- The debug menu's reports.
+
+void TfVelmora::aMemoryUsageExecute(TObject*) {
+  QStringList clones;
+  TemplateCloneReport(clones);
+  ShellMessageBox(MemoryUsageReport(MemoryManagerFigures(), nullptr, nullptr, clones), QStringLiteral("Memory usage"),
+                  mbOK);
+}
+
+void TfVelmora::aSupportLibraryInfoExecute(TObject*) {
+  ShellMessageBox(ffmpegMain ? TFFMpegMoviePlayer::SupportLibraryInfo() : QString(),
+                  QStringLiteral("Support Library Information"), mbOK);
+}
+
+void TfVelmora::aWindowInfoExecute(TObject*) {
+  ShellMessageBox(QStringLiteral("Classname: ") + ClassName().left(256) + QStringLiteral(" Title: ") + Caption(),
+                  QStringLiteral("Windows Information"), mbOK);
+}
+
+void TfVelmora::aMovieDebugInfoExecute(TObject*) {
+  auto* panel = Named<TControl>(QStringLiteral("pMovieDebug"));
+  panel->SetVisible(Named<TAction>(QStringLiteral("aMovieDebugInfo"))->Checked());
+  if (panel->Visible()) panel->BringToFront();
+}
+
+void TfVelmora::aExceptionExecute(TObject*) {
+  throw Exception(QStringLiteral("Test exception"));
+}
+
+QStringList TfVelmora::abMainGetTechInfo() {
+  return {QStringLiteral("<H2>FFmpeg File Versions</H2>"), FFMpegApi::GetFFMpegVersionInfo(),
+          SDL2::GetSDLVersionInfo()};
+}
+
+void TfVelmora::myOnException(TObject*, const std::exception& E) {
+  QString text = QString::fromUtf8(E.what()).left(1024);
+  if (const auto* e = dynamic_cast<const Exception*>(&E)) text += QStringLiteral("\r\n") + e->StackTrace();
+  ShellMessageBox(text, Xlate(QStringLiteral("Velmora unexpected error")), mbOK);
+}
+
+// --- The live memory read-out.
+
+void TfVelmora::ShowLiveMemoryStatus() {
+  if (showLiveMemoryStatus)
+    Named<TControl>(QStringLiteral("slMemoryStatus"))->SetCaption(LiveMemoryStatus(MemoryManagerFigures()));
+}
+
+void TfVelmora::iCacheMapClick(TObject*) {
+  Named<TControl>(QStringLiteral("iCacheMap"))->Repaint();
+  Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->Invalidate();
+}
+
+// --- Wiring.
+
+void WireDiagnostics(TfVelmora& Form) {
+  Form.mDebug = Form.Named<TMemo>(QStringLiteral("mDebug"));
+  Form.hooks.pDebugTopClick = [&Form] { Form.pDebugTopClick(nullptr); };
+  Form.Named<TControl>(QStringLiteral("pDebugTop"))->OnClick = [&Form](TObject* Sender) {
+    Form.pDebugTopClick(Sender);
+  };
+  Form.Named<TControl>(QStringLiteral("bClearInfo"))->OnClick = [&Form](TObject*) { Form.mDebug->SetLines({}); };
+  Form.Named<TControl>(QStringLiteral("iCacheMap"))->OnClick = [&Form](TObject* Sender) {
+    Form.iCacheMapClick(Sender);
+  };
+  const struct {
+    const char* Name;
+    void (TfVelmora::*Handler)(TObject*);
+  } actions[] = {{"aDebugShow", &TfVelmora::aDebugShowExecute},
+                 {"aMemoryUsage", &TfVelmora::aMemoryUsageExecute},
+                 {"aSupportLibraryInfo", &TfVelmora::aSupportLibraryInfoExecute},
+                 {"aWindowInfo", &TfVelmora::aWindowInfoExecute},
+                 {"aMovieDebugInfo", &TfVelmora::aMovieDebugInfoExecute},
+                 {"aException", &TfVelmora::aExceptionExecute}};
+  for (const auto& a : actions)
+    Form.Named<TAction>(QString::fromLatin1(a.Name))->OnExecute = [&Form, handler = a.Handler](TObject* Sender) {
+      (Form.*handler)(Sender);
+    };
+  Form.abMain->GetTechInfo = [&Form] { return Form.abMainGetTechInfo(); };
+}

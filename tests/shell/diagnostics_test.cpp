@@ -1,0 +1,109 @@
+// The main window's diagnostics: the debug memo's repeat counts, the debug page's trees, the memory report,
+// the debug actions by level and the program's exception box.
+#include "MainWindowRun.h"
+#include "foundation/trace/StackTrace.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/StdCtrls.h"
+#include "shell/DiagnosticTexts.h"
+
+TEST(DebugStream, EqualTextsCountOnOneLine) {
+  QStringList lines;
+  for (const char* text : {"a", "a", "a", "b", "a"})
+    AddDebugLine(lines, QString::fromLatin1(text));
+  EXPECT_EQ(lines, QStringList({"3\ta", "\tb", "\ta"}));
+  // A line whose count is not a number counts as one.
+  lines = {"x\tc"};
+  AddDebugLine(lines, "c");
+  EXPECT_EQ(lines, QStringList({"2\tc"}));
+}
+
+TEST(DebugPage, TreesWalkInOrderAndWrap) {
+  const struct {
+    const char* shown;
+    const char* next;
+  } cases[] = {{"Main", "Notes"},
+               {"Notes", "Presentations"},
+               {"Presentations", "Features"},
+               {"Features", "Session"},
+               {"Session", "Main"},
+               {"Mai", "Main"},
+               {"", "Main"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(NextDebugTree(c.shown), c.next) << c.shown;
+}
+
+TEST(MemoryReport, SmallClassesSumUpToADoublingBound) {
+  TMemoryFigures m;
+  m.manager = "test allocator 1";
+  m.smallClasses = {{8, 10}, {16, 2}, {24, 1}, {32, 1}, {48, 4}};
+  m.mediumBytes = 1000;
+  m.mediumBlocks = 3;
+  m.reservedMedium = 50;
+  m.reservedLarge = 7;
+  const TCacheFigures audio{2, 300, 1000}, video{4, 4000, 9000};
+  const QStringList lines =
+      MemoryUsageReport(m, &audio, &video, {"Template Clone: a has 1/2"}).split(QStringLiteral("\r\n"));
+  // 8: the first class alone; 16: the next; 32: 24 and 32; the last class closes the rest.
+  EXPECT_EQ(lines.mid(0, 8),
+            QStringList({"", "test allocator 1 True", "", "Small (8 bytes): 80 bytes in 10 blocks)",
+                         "Small (16 bytes): 32 bytes in 2 blocks)", "Small (32 bytes): 56 bytes in 2 blocks)",
+                         "Small (64 bytes): 192 bytes in 4 blocks)", "Medium: 1000 bytes in 3 blocks"}));
+  EXPECT_TRUE(lines.contains("Total: 1360 (1417 including reserved)"));
+  EXPECT_TRUE(lines.contains("Audio Packets: 2 (300 bytes) [limit: 1000]"));
+  EXPECT_EQ(lines.last(), "Template Clone: a has 1/2");
+  // Without size classes the report says so; without a player there are no packet lines.
+  m.smallClasses.clear();
+  m.mediumBlocks = -1;
+  const QString plain = MemoryUsageReport(m, nullptr, nullptr, {});
+  EXPECT_TRUE(plain.contains("Small: test allocator 1 does not give its size classes"));
+  EXPECT_TRUE(plain.contains("Medium: 1000 bytes in n/a blocks"));
+  EXPECT_FALSE(plain.contains("Packets"));
+  EXPECT_TRUE(MemoryManagerFigures().manager.startsWith("glibc malloc "));
+}
+
+class DiagnosticsWindow : public ::testing::TestWithParam<int> {};
+
+// The debug actions and their menu items show from level 1; the page shows each tree in turn.
+TEST_P(DiagnosticsWindow, DebugActionsFollowTheLevel) {
+  const int level = GetParam();
+  MainWindowRun run(kDemoData, level ? QStringList{"-" + QString(level, 'D')} : QStringList{});
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  TfVelmora& w = *run.w;
+  EXPECT_EQ(w.debugMode, level);
+  EXPECT_EQ(w.Named<TAction>("aMemoryUsage")->Visible(), level >= 1);
+  EXPECT_EQ(w.Named<TAction>("aException")->Visible(), level >= 1);
+  EXPECT_EQ(w.Named<TMenuItem>("mMemoryusage")->Visible(), level >= 1);
+  EXPECT_TRUE(w.Named<TAction>("aClose")->Visible());
+  if (level == 0) return;
+
+  auto* top = w.Named<TPanel>("pDebugTop");
+  w.pDebugTopClick(nullptr);
+  EXPECT_EQ(top->Caption(), "Main");
+  EXPECT_EQ(w.Named<TMemo>("mXML")->Text(), w.Content().VelmoraXML->AsString().replace("\r\n", "\n"));
+  w.pDebugTopClick(top);
+  EXPECT_EQ(top->Caption(), "Notes");
+
+  // The test exception reaches the program's box with its message and where it was raised.
+  run.boxes.clear();
+  // As the event loop runs a handler: what it raises goes to the application's exception handler. The program
+  // records where each exception was raised from its start.
+  InstallStackTraceHooks();
+  RunGuarded(&w, [&w] { w.Named<TAction>("aException")->Execute(); });
+  RemoveStackTraceHooks();
+  ASSERT_EQ(run.boxes.size(), 1);
+  EXPECT_TRUE(run.boxes[0].startsWith("Velmora unexpected error: Test exception\r\n")) << run.boxes[0].toStdString();
+  EXPECT_TRUE(run.boxes[0].contains("  at ")) << run.boxes[0].toStdString();
+
+  // Debug texts reach the memo on the main thread, counted when repeated.
+  w.Named<TControl>("bClearInfo")->Click();
+  w.Debug("twice");
+  w.Debug("twice");
+  EXPECT_EQ(w.mDebug->Lines(), QStringList({"2\ttwice"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DiagnosticsWindow, ::testing::Values(0, 1));
