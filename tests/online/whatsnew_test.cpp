@@ -1,0 +1,106 @@
+// The "What's New" pages without a window: page dates on their 45-minute grid and their confirmation, the pages
+// found per product and locale, the program's link commands and relative links.
+#include "foundation/files/SarnImageFiles.h"
+#include "online/WhatsNew.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <utime.h>
+
+TEST(WhatsNew, PageDatesKeepAboutFortyFiveMinutesAndConfirmThemselves) {
+  const uint32_t page = WhatsNewPageDate(EncodeDate(2026, 12, 14) + EncodeTime(10, 50, 0, 0));
+  EXPECT_EQ(WhatsNewConfirmationText(page, ':'), "2026-12-14 10:30");
+  EXPECT_EQ(WhatsNewConfirmationText(page, '.'), "2026-12-14 10.30");
+  const struct {
+    const char* stored;
+    bool confirmed;
+  } cases[] = {
+      {"2026-12-14 10:30", true}, {"2026-12-14 10:29", false}, {"2027-01-01 00:00", true}, {"", false}, {"junk", false},
+      {"14/12/2026 10:30", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(WhatsNewConfirmed(c.stored, page, ':'), c.confirmed) << c.stored;
+  // A stamp whose upper half is empty counts as the first day.
+  EXPECT_EQ(WhatsNewDateTime(WhatsNewPageDate(0)), 1.0);
+  EXPECT_EQ(DosDateTimeToDateTime(int((46u << 9 | 12u << 5 | 14u) << 16 | (10u << 11 | 50u << 5))),
+            EncodeDate(2026, 12, 14) + EncodeTime(10, 50, 0, 0));
+  EXPECT_EQ(DosDateTimeToDateTime(0), 0);
+}
+
+TEST(WhatsNew, LinksOfTheProgramsOwnSchemeAreCommands) {
+  const struct {
+    const char* url;
+    bool command;
+    const char* name;
+    const char* value;
+  } cases[] = {{"velmora://GotIt/", true, "GotIt", ""},
+               {"VELMORA://Language=de-AT\\", true, "Language", "de-AT"},
+               {"velmora://Language=a=b", true, "Language", "a=b"},
+               {"velmora://=x", true, "=x", ""},
+               {"https://example.org/velmora://GotIt", false, "", ""},
+               {"about:blank", false, "", ""}};
+  for (const auto& c : cases) {
+    const auto command = WhatsNewCommand(c.url);
+    ASSERT_EQ(command.has_value(), c.command) << c.url;
+    if (!command) continue;
+    EXPECT_EQ(command->name, c.name) << c.url;
+    EXPECT_EQ(command->value, c.value) << c.url;
+  }
+  for (const char* good : {"de", "deu", "de-AT", "zh-Hant", "en-12345678"})
+    EXPECT_TRUE(IsLanguageCode(good)) << good;
+  for (const char* bad : {"d", "deut", "de-A", "en-123456789", "../x", "de_AT", ""})
+    EXPECT_FALSE(IsLanguageCode(bad)) << bad;
+}
+
+TEST(WhatsNew, RelativeLinksStayInTheTree) {
+  // "/" becomes "\\" throughout; the file tree reads both as the separator.
+  const QString last = "/data\\WhatsNew\\Velmora\\en\\page.html";
+  const struct {
+    const char* url;
+    const char* target;
+  } cases[] = {{"../other.html", "\\data\\WhatsNew\\Velmora\\other.html"},
+               {"about:pic/a.png", "\\data\\WhatsNew\\Velmora\\en\\pic\\a.png"},
+               {"/data/WhatsNew/x.html", "\\data\\WhatsNew\\x.html"},
+               {"../../../../../etc/passwd", ""},
+               {"/../x.html", ""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(WhatsNewLinkTarget(c.url, last), c.target) << c.url;
+}
+
+TEST(WhatsNew, PagesOfTheFirstProductWithAnyNewestFirst) {
+  QTemporaryDir tmp;
+  const QString data = tmp.path() + "/data";
+  auto page = [&](const QString& name, int day) {
+    const QString path = data + "/" + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html/>");
+    f.close();
+    const time_t when = QDateTime(QDate(2026, 1, day), QTime(12, 0)).toSecsSinceEpoch();
+    const utimbuf times{when, when};
+    ASSERT_EQ(utime(QFile::encodeName(path).constData(), &times), 0);
+  };
+  page("WhatsNew/Velmora/one.html", 1);
+  page("WhatsNew/Velmora/three.html", 3);
+  page("WhatsNew/Velmora/de-DE/locale.html", 5);
+  page("WhatsNew/Lite/lite.html", 2);
+  page("WhatsNew/Velmora/notes.txt", 9);
+  TSarnImageFiles tree;
+  tree.Open(data + "/*.qvn", true, true); // no containers: the loose files of the data folder
+  const auto expand = [&](const QString& p) { return QString(p).replace("%basedir%", data); };
+  auto names = [](const QList<TWhatsNewPage>& pages) {
+    QStringList n;
+    for (const TWhatsNewPage& p : pages)
+      n << p.path.mid(p.path.lastIndexOf('\\') + 1);
+    return n;
+  };
+  // A product without pages gives way to the next; the locale's own folder comes first.
+  EXPECT_EQ(names(FindWhatsNewPages(tree, expand, {"Demo", "Velmora", ""}, "", "")),
+            QStringList({"three.html", "one.html"}));
+  EXPECT_EQ(names(FindWhatsNewPages(tree, expand, {"Velmora"}, "", "de-DE")), QStringList({"locale.html"}));
+  EXPECT_EQ(names(FindWhatsNewPages(tree, expand, {"Lite", "Velmora"}, "", "fr-FR")), QStringList({"lite.html"}));
+  EXPECT_EQ(names(FindWhatsNewPages(tree, expand, {"Velmora"}, "*.txt", "")), QStringList({"notes.txt"}));
+  EXPECT_TRUE(FindWhatsNewPages(tree, expand, {"Demo"}, "", "").isEmpty());
+}
