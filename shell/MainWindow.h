@@ -397,6 +397,31 @@ public:
   // --- The information views.
   void WMRefreshInfo(TMessage& Message);
 
+  // --- The information panels.
+  bool infoShowingHelp = false;                  // the information panel shows help
+  QString lastInfoURL, lastPresInfoURL;          // the pages last sent to the two views
+  TXMLElement* currentInfoSequenceXML = nullptr; // the presentation chosen for the presentation's panel
+  // The item's panel shows on the item pages when wanted, and whenever help is on.
+  void CheckInfoVisible();
+  void CheckPresInfoVisible(bool wanted);
+  // Both panels take their sides (side panels first, the presentation's outermost), their splitters follow,
+  // the page keeps its height; info: after the item's panel changed, else the presentation's.
+  void CheckInfoAlign(bool info);
+  void SetInfoAlign(TPanel* panel, TControl* splitter);
+  void AdjustHeights();
+  // After the option naming a panel's side changed: its side and its stored width or height.
+  void UpdateInfoLocation(TPanel* panel, const QString& option, const QString& value, bool info);
+  // The file of an element's page: its localised text, else its plain one; empty for no element.
+  QString GetPresInfoFilename(TXMLElement* element);
+  void NavigateInfo(TWebBrowser* browser, const QString& address);
+  void SetInfo();
+  void SetHelp();
+  void SetPresInfo(TXMLElement* element);
+  void aViewInfoExecute(TObject* Sender);
+  void aViewHelpExecute(TObject* Sender);
+  void bCloseInfoClick(TObject* Sender);
+  void bClosePresInfoClick(TObject* Sender);
+
   // --- Diagnostics.
   TMemo* mDebug = nullptr;
   // Each action of category "Debug" and each shown item of the main menu shows from the debug level of its tag.
