@@ -90,15 +90,10 @@ void TfVelmora::RefreshAlbums() {
       hide->SetButtonState(m.hidden ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
     if (auto* preview = SubControl<TImage>(tile, "iFolderPreview"); preview && anImageCache) {
       const QSize size(lastThumbnailSize * 4 / 3, lastThumbnailSize);
-      // A preview the cache fails to make (an empty folder's, say) shows as none.
       TPicture* picture = nullptr;
-      try {
-        if (!m.preview.isEmpty())
-          picture = m.folderPreview ? anImageCache->GetFolderPreview(m.preview, size)
-                                    : anImageCache->GetThumbnail(Content().ExpandPath(m.preview), size);
-      } catch (const std::exception& e) {
-        LogLine(QStringLiteral("RefreshAlbums: no preview of %1: %2").arg(m.preview, QString::fromUtf8(e.what())));
-      }
+      if (!m.preview.isEmpty())
+        picture = m.folderPreview ? anImageCache->GetFolderPreview(m.preview, size)
+                                  : anImageCache->GetThumbnail(Content().ExpandPath(m.preview), size);
       const TGraphic* graphic =
           picture && picture->Graphic() && !picture->Graphic()->Empty() ? picture->Graphic() : nullptr;
       preview->Picture()->SetGraphic(graphic);

@@ -21,7 +21,9 @@ constexpr int kFreedPerShortage = 10;
 constexpr int kCacheNameLimit = 220;
 constexpr int64_t kFileTimeUnixEpoch = 116444736000000000LL;
 
-bool isSeparator(QChar c) { return c == '\\' || c == '/'; }
+bool isSeparator(QChar c) {
+  return c == '\\' || c == '/';
+}
 
 int lastSeparator(const QString& s) {
   for (int i = s.length() - 1; i >= 0; --i)
@@ -50,7 +52,9 @@ QSize dctSize(QSize full, QSize target) {
   return target;
 }
 
-float aspectOf(int width, int height) { return height == 0 ? 0.0f : float(width) / float(height); }
+float aspectOf(int width, int height) {
+  return height == 0 ? 0.0f : float(width) / float(height);
+}
 
 // Last write time of the name in the file tree, in milliseconds since 1970 (UTC); 0 when missing.
 int64_t treeTimeUtc(const QString& name) {
@@ -96,7 +100,8 @@ QString ThumbnailCacheBase(const QString& cacheDir, const QString& path) {
     // A path of fewer than three parts has no folder names to shorten: only the cut below applies.
     if (parts.size() > 2) {
       const int cut = (dirLength + path.length() - kCacheNameLimit) / (parts.size() - 2) + 1;
-      for (int i = 0; i + 1 < parts.size(); ++i) parts[i].chop(std::min(cut, int(parts[i].length())));
+      for (int i = 0; i + 1 < parts.size(); ++i)
+        parts[i].chop(std::min(cut, int(parts[i].length())));
       parts.removeAll(QString());
       text = parts.join('\\');
     }
@@ -118,10 +123,13 @@ TImageItem::~TImageItem() {
   freeImage();
 }
 
-void TImageItem::freeImage() { fImage.reset(); }
+void TImageItem::freeImage() {
+  fImage.reset();
+}
 
 void TImageItem::freeThumbnails() {
-  for (int i = 0; i < tnList.Count(); ++i) delete static_cast<TPicture*>(tnList.Objects(i));
+  for (int i = 0; i < tnList.Count(); ++i)
+    delete static_cast<TPicture*>(tnList.Objects(i));
   tnList.Clear();
 }
 
@@ -209,7 +217,7 @@ bool TImageItem::scaledJpegThumbnail(int index, QSize box) {
   const float aspect = aspectOf(full.width(), full.height());
   if (aspect == 0.0f) return false;
   const QSize size = coveringSize(aspect, box);
-  if (size == full) return false; // the full picture itself is the thumbnail
+  if (size.isEmpty() || size == full) return false; // none, or the full picture itself is the thumbnail
   // The decoder does most of the reduction itself (it decodes M/8 of each side); the rest is averaged here.
   reader.setScaledSize(dctSize(full, size));
   const QImage decoded = reader.read();
@@ -248,6 +256,7 @@ void TImageItem::ThumbnailB(int index, bool resultNeeded) {
       const float aspect = graphic ? aspectOf(graphic->Width(), graphic->Height()) : 0.0f;
       if (aspect == 0.0f) return;
       const QSize size = coveringSize(aspect, box);
+      if (size.isEmpty()) return; // a box without pixels (or a picture thinner than one) has no thumbnail
       if (size == QSize(graphic->Width(), graphic->Height())) {
         auto copy = std::make_unique<TPicture>();
         copy->Assign(image);

@@ -26,7 +26,9 @@ protected:
     GlobalImageFiles = &tree;
     cacheDir = dir.filePath("thumbCache");
   }
-  void TearDown() override { GlobalImageFiles = nullptr; }
+  void TearDown() override {
+    GlobalImageFiles = nullptr;
+  }
   QString picture(const QString& name, int w, int h, const char* format = "PNG", QColor color = Qt::red) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(color);
@@ -50,8 +52,9 @@ TEST_F(ImageCacheTest, ThumbnailCoversTheBoxWithOneSideExact) {
     int w, h, boxW, boxH, tw, th;
     const char* format;
   } cases[] = {
-      {400, 300, 96, 96, 128, 96, "PNG"},  {300, 400, 96, 96, 96, 128, "PNG"},    {1300, 1000, 100, 100, 129, 100, "PNG"},
-      {400, 300, 96, 96, 128, 96, "JPEG"}, {1300, 1000, 100, 100, 129, 100, "JPEG"}, {4000, 3000, 160, 120, 160, 120, "JPEG"},
+      {400, 300, 96, 96, 128, 96, "PNG"},       {300, 400, 96, 96, 96, 128, "PNG"},
+      {1300, 1000, 100, 100, 129, 100, "PNG"},  {400, 300, 96, 96, 128, 96, "JPEG"},
+      {1300, 1000, 100, 100, 129, 100, "JPEG"}, {4000, 3000, 160, 120, 160, 120, "JPEG"},
   };
   auto c = cache();
   int n = 0;
@@ -128,7 +131,8 @@ TEST_F(ImageCacheTest, FiftyFirstPictureFreesTheOldestFullPictureButNotItsThumbn
   const QString first = picture("first.png", 40, 30);
   c->GetThumbnail(first, QSize(20, 20));
   TImageItem* oldest = c->GetImageItem(first);
-  for (int i = 1; i < 50; ++i) c->GetImage(dir.filePath("other" + QString::number(i)));
+  for (int i = 1; i < 50; ++i)
+    c->GetImage(dir.filePath("other" + QString::number(i)));
   EXPECT_NE(oldest->ImageIfLoaded(), nullptr);
   c->GetImage(dir.filePath("other50"));
   EXPECT_EQ(oldest->ImageIfLoaded(), nullptr);
@@ -168,7 +172,8 @@ TEST_F(ImageCacheTest, FreeingResourcesWalksFromTheOldestItem) {
   auto c = cache();
   const QString a = picture("a.png", 40, 30), b = picture("b.png", 40, 30), d = picture("d.png", 40, 30);
   for (const QString& f : {a, b})
-    for (int s = 10; s < 16; ++s) c->GetThumbnail(f, QSize(s, s));
+    for (int s = 10; s < 16; ++s)
+      c->GetThumbnail(f, QSize(s, s));
   c->GetImageItem(b); // a is the oldest now
   TImageItem* newest = c->GetImageItem(d);
   // a: its picture and 6 thumbnails (7), then b: its picture and 2 thumbnails.
@@ -191,6 +196,20 @@ TEST_F(ImageCacheTest, ClearingTheCacheAndAFolder) {
   EXPECT_EQ(c->ImageForFolder(dir.filePath("two")), c->GetImageItem(b));
   EXPECT_NE(c->GetFolderPreview(dir.filePath("one"), QSize(20, 20)), nullptr); // found on disk
   EXPECT_EQ(c->ImageForFolder(dir.filePath("none")), nullptr);
+}
+
+TEST_F(ImageCacheTest, NoThumbnailWithoutPixels) {
+  auto c = cache();
+  QDir().mkpath(dir.filePath("empty"));
+  EXPECT_EQ(c->GetFolderPreview(dir.filePath("empty"), QSize(20, 20)), nullptr) << "an empty folder has no preview";
+  // A box of no pixels gives no thumbnail and writes no cache file, for a JPEG and for any other picture.
+  for (const char* format : {"PNG", "JPEG"}) {
+    const QString file = picture(QStringLiteral("p/a.") + format, 40, 30, format);
+    EXPECT_EQ(c->GetThumbnail(file, QSize(0, 0)), nullptr) << format;
+    EXPECT_NE(c->GetThumbnail(file, QSize(1, 1)), nullptr) << format;
+  }
+  EXPECT_EQ(c->GetFolderPreview(dir.filePath("p"), QSize(0, 0)), nullptr);
+  EXPECT_EQ(QDir(cacheDir).entryList({"*.0x0.bmp"}, QDir::Files).size(), 0);
 }
 
 } // namespace
