@@ -21,9 +21,7 @@ constexpr int kFreedPerShortage = 10;
 constexpr int kCacheNameLimit = 220;
 constexpr int64_t kFileTimeUnixEpoch = 116444736000000000LL;
 
-bool isSeparator(QChar c) {
-  return c == '\\' || c == '/';
-}
+bool isSeparator(QChar c) { return c == '\\' || c == '/'; }
 
 int lastSeparator(const QString& s) {
   for (int i = s.length() - 1; i >= 0; --i)
@@ -52,9 +50,7 @@ QSize dctSize(QSize full, QSize target) {
   return target;
 }
 
-float aspectOf(int width, int height) {
-  return height == 0 ? 0.0f : float(width) / float(height);
-}
+float aspectOf(int width, int height) { return height == 0 ? 0.0f : float(width) / float(height); }
 
 // Last write time of the name in the file tree, in milliseconds since 1970 (UTC); 0 when missing.
 int64_t treeTimeUtc(const QString& name) {
@@ -100,8 +96,7 @@ QString ThumbnailCacheBase(const QString& cacheDir, const QString& path) {
     // A path of fewer than three parts has no folder names to shorten: only the cut below applies.
     if (parts.size() > 2) {
       const int cut = (dirLength + path.length() - kCacheNameLimit) / (parts.size() - 2) + 1;
-      for (int i = 0; i + 1 < parts.size(); ++i)
-        parts[i].chop(std::min(cut, int(parts[i].length())));
+      for (int i = 0; i + 1 < parts.size(); ++i) parts[i].chop(std::min(cut, int(parts[i].length())));
       parts.removeAll(QString());
       text = parts.join('\\');
     }
@@ -123,13 +118,10 @@ TImageItem::~TImageItem() {
   freeImage();
 }
 
-void TImageItem::freeImage() {
-  fImage.reset();
-}
+void TImageItem::freeImage() { fImage.reset(); }
 
 void TImageItem::freeThumbnails() {
-  for (int i = 0; i < tnList.Count(); ++i)
-    delete static_cast<TPicture*>(tnList.Objects(i));
+  for (int i = 0; i < tnList.Count(); ++i) delete static_cast<TPicture*>(tnList.Objects(i));
   tnList.Clear();
 }
 

@@ -26,9 +26,7 @@ protected:
     GlobalImageFiles = &tree;
     cacheDir = dir.filePath("thumbCache");
   }
-  void TearDown() override {
-    GlobalImageFiles = nullptr;
-  }
+  void TearDown() override { GlobalImageFiles = nullptr; }
   QString picture(const QString& name, int w, int h, const char* format = "PNG", QColor color = Qt::red) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(color);
@@ -52,9 +50,8 @@ TEST_F(ImageCacheTest, ThumbnailCoversTheBoxWithOneSideExact) {
     int w, h, boxW, boxH, tw, th;
     const char* format;
   } cases[] = {
-      {400, 300, 96, 96, 128, 96, "PNG"},       {300, 400, 96, 96, 96, 128, "PNG"},
-      {1300, 1000, 100, 100, 129, 100, "PNG"},  {400, 300, 96, 96, 128, 96, "JPEG"},
-      {1300, 1000, 100, 100, 129, 100, "JPEG"}, {4000, 3000, 160, 120, 160, 120, "JPEG"},
+      {400, 300, 96, 96, 128, 96, "PNG"},  {300, 400, 96, 96, 96, 128, "PNG"},    {1300, 1000, 100, 100, 129, 100, "PNG"},
+      {400, 300, 96, 96, 128, 96, "JPEG"}, {1300, 1000, 100, 100, 129, 100, "JPEG"}, {4000, 3000, 160, 120, 160, 120, "JPEG"},
   };
   auto c = cache();
   int n = 0;
@@ -131,8 +128,7 @@ TEST_F(ImageCacheTest, FiftyFirstPictureFreesTheOldestFullPictureButNotItsThumbn
   const QString first = picture("first.png", 40, 30);
   c->GetThumbnail(first, QSize(20, 20));
   TImageItem* oldest = c->GetImageItem(first);
-  for (int i = 1; i < 50; ++i)
-    c->GetImage(dir.filePath("other" + QString::number(i)));
+  for (int i = 1; i < 50; ++i) c->GetImage(dir.filePath("other" + QString::number(i)));
   EXPECT_NE(oldest->ImageIfLoaded(), nullptr);
   c->GetImage(dir.filePath("other50"));
   EXPECT_EQ(oldest->ImageIfLoaded(), nullptr);
@@ -172,8 +168,7 @@ TEST_F(ImageCacheTest, FreeingResourcesWalksFromTheOldestItem) {
   auto c = cache();
   const QString a = picture("a.png", 40, 30), b = picture("b.png", 40, 30), d = picture("d.png", 40, 30);
   for (const QString& f : {a, b})
-    for (int s = 10; s < 16; ++s)
-      c->GetThumbnail(f, QSize(s, s));
+    for (int s = 10; s < 16; ++s) c->GetThumbnail(f, QSize(s, s));
   c->GetImageItem(b); // a is the oldest now
   TImageItem* newest = c->GetImageItem(d);
   // a: its picture and 6 thumbnails (7), then b: its picture and 2 thumbnails.
