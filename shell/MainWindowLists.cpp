@@ -29,6 +29,8 @@
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/templates/TemplateClone.h"
 
+#include <QPainter>
+
 namespace {
 constexpr TRefreshItems kListsAndAlbums = RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                                           RefreshItemBit(riAlbums) | RefreshItemBit(riSequences);
@@ -523,6 +525,19 @@ void WireLists(TfVelmora& Form) {
   badgeShape->Brush()->SetColor(kBadgeBack);
   badgeShape->Pen()->SetColor(kBadgeBack);
   Form.Named<TControl>(QStringLiteral("lPanelUpdateCount"))->Font()->SetColor(clWhite);
+  // The page badges: a pill in the badge colour behind the count.
+  for (const char* name : {"sMovieChangeCount", "sPictureChangeCount", "sPresentationChangeCount"}) {
+    auto* badge = Form.Named<TImage>(QString::fromLatin1(name));
+    QImage pill(badge->Width(), badge->Height(), QImage::Format_ARGB32_Premultiplied);
+    pill.fill(Qt::transparent);
+    QPainter painter(&pill);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ToQColor(kBadgeBack));
+    painter.drawRoundedRect(QRectF(pill.rect()), pill.height() / 2.0, pill.height() / 2.0);
+    painter.end();
+    badge->Picture()->Bitmap()->SetImage(pill);
+  }
   Form.lastThumbnailSize = Form.odMain->GetIntgerValue(QStringLiteral("IconSizeMedium"));
   Form.SetMessageHandler(WM_RefreshAll, &TfVelmora::WMRefreshAll);
   Form.SetMessageHandler(WM_RefreshSequences, &TfVelmora::WMRefreshSequences);
