@@ -223,13 +223,19 @@ void TfVelmora::WMRefreshSequences(TMessage& Message) {
   auto* box = Named<TWinControl>(QStringLiteral("sbSequences"));
   if (IsControlShowing(box)) RefreshSequences(false);
   Debug(QStringLiteral("WMRefeshSequences"));
-  // A panel named by the message counts only while it is still in the box and holds that element.
-  for (TDragPanel* panel : GroupPanels(box))
-    if (reinterpret_cast<WPARAM>(panel) == Message.WParam && panel->Tag() == intptr_t(Message.LParam)) {
-      panel->Realign();
-      if (auto* scroll = dynamic_cast<TScrollBox*>(box)) scroll->ScrollInView(panel);
-      Debug(QStringLiteral("WMRefeshSequences: Click to activate"));
-    }
+  // A panel named by the message counts only while it is still in the box and holds that element (compared as
+  // addresses: either may have gone since the message was posted).
+  const auto item = intptr_t(Message.LParam);
+  for (TDragPanel* panel : GroupPanels(box)) {
+    if (reinterpret_cast<WPARAM>(panel) != Message.WParam) continue;
+    TWinControl* tile = nullptr;
+    for (TWinControl* t : PanelTiles(panel))
+      if (item && t->Tag() == item) tile = t;
+    if (item && !tile && panel->Tag() != item) return;
+    panel->Realign();
+    Debug(QStringLiteral("WMRefeshSequences: Click to activate"));
+    ClickToActivatePanelX(panel, tile ? ElementOf(tile) : nullptr, true, false);
+  }
 }
 
 void TfVelmora::SizeAllTiles() {

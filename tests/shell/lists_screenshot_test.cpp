@@ -318,3 +318,31 @@ TEST_F(ListsScreenshot, AnAlbumClickThatEndsADragIsIgnored) {
   w().iAlbumClick(picture);
   EXPECT_TRUE(IsControlShowing(w().Named<TControl>("sbPictures")));
 }
+
+TEST_F(ListsScreenshot, APostedPanelCountsOnlyWhileItHoldsTheElement) {
+  w().RefreshSequences(false);
+  auto* box = w().Named<TWinControl>("sbSequences");
+  TDragPanel* panel = nullptr;
+  for (TDragPanel* p : GroupPanels(box))
+    if (!panel && !PanelTiles(p).isEmpty()) panel = p;
+  ASSERT_TRUE(panel) << "the demo content has a presentation of the user's with items";
+  TWinControl* tile = PanelTiles(panel).first();
+  TXMLElement* before = w().Content().currentSequenceXML;
+  ASSERT_NE(before, reinterpret_cast<TXMLElement*>(panel->Tag()));
+  TMessage message{};
+  message.Msg = WM_USER + 0x204;
+  // A panel that holds another element (a decoy differing in the element alone) is dropped.
+  message.WParam = reinterpret_cast<WPARAM>(panel);
+  message.LParam = LPARAM(reinterpret_cast<intptr_t>(&message));
+  w().WMRefreshSequences(message);
+  EXPECT_EQ(w().Content().currentSequenceXML, before);
+  // A panel no longer in the box is dropped without being touched.
+  message.WParam = WPARAM(0x1234);
+  message.LParam = LPARAM(tile->Tag());
+  w().WMRefreshSequences(message);
+  EXPECT_EQ(w().Content().currentSequenceXML, before);
+  // The panel holding the element is activated at it.
+  message.WParam = reinterpret_cast<WPARAM>(panel);
+  w().WMRefreshSequences(message);
+  EXPECT_EQ(w().Content().currentSequenceXML, reinterpret_cast<TXMLElement*>(panel->Tag()));
+}
