@@ -42,10 +42,7 @@ protected:
     store.PredefinedImagesXML = v->GetFirstElementByName(cv::IMAGES);
     store.ImageGroupsXML = v->GetFirstElementByName(cv::IMAGEGROUPS);
     store.PresentationsXML = store.AllPresentationsXML = v->GetFirstElementByName(cv::PRESENTATIONS);
-    store.userNotesXML = u->GetFirstElementByName(cv::USERNOTES);
-    store.FavoritesXML = u->GetFirstElementByName(cv::FAVORITES);
-    store.AlbumsXML = u->GetFirstElementByName(cv::ALBUMS);
-    store.SequencesXML = u->GetFirstElementByName(cv::SEQUENCES);
+    BindUserLists(store, u);
     store.SearchSummaryXML = &summary;
     store.FavoritesFilterOutAllXML = &noFavorites;
     store.basePath = "/data/";
