@@ -234,6 +234,7 @@ TEST_F(ListsScreenshot, ActivatingAPanelMakesItsListCurrent) {
   ASSERT_TRUE(list);
   EXPECT_EQ(w().sbFromXML(list), box);
   TControl* caption = GetSubControlByName(panel->InfoArea(), "lCaption");
+  EXPECT_TRUE(caption->OnClick && panel->OnClick) << "a click on the panel or its caption activates it";
   // A click that only ends another gesture activates nothing.
   TXMLElement* before = w().Content().currentSequenceXML;
   w().ignoreNextActivate = true;
