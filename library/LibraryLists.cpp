@@ -39,6 +39,7 @@ TDragPanel* PanelAt(const TLibraryListBox& list, int i) {
   panel->SetParent(list.Box);
   panel->OnDragOver = list.Box->OnDragOver;
   panel->OnDragDrop = list.Box->OnDragDrop;
+  panel->OnClick = list.PanelClick;
   auto* info = dynamic_cast<TPanel*>(GetTemplateClone(list.InfoTemplate, QString(), panel));
   if (info) {
     info->SetAlign(TAlign::alNone);
@@ -190,9 +191,10 @@ QList<TWinControl*> PanelTiles(const TDragPanel* panel) {
 }
 
 int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& groups, int continueAt, bool rebuildTiles,
-               bool isFinal, const QString&) {
+               bool isFinal) {
   int i = continueAt;
   for (const TGroupModel& group : groups) {
+    if (list.Progress) list.Progress(i);
     TDragPanel* panel = PanelAt(list, i++);
     const bool changed = panel->Tag() != TagOf(group.group);
     panel->SetTag(TagOf(group.group));
@@ -269,12 +271,16 @@ void FitInfoArea(TPanel* info) {
   }
 }
 
+int InfoAreaWidth(QSize tile) {
+  const int w = tile.width() * (tile.height() <= 74 ? 2 : 1);
+  return (w / 5 + 1) * 5;
+}
+
 void SizeTiles(TWinControl* box, QSize tile) {
   int top = 0;
   for (TDragPanel* panel : GroupPanels(box)) {
     if (TPanel* info = panel->InfoArea()) {
-      int w = tile.width() * (tile.height() <= 74 ? 2 : 1);
-      info->SetBounds(info->Left(), info->Top(), (w / 5 + 1) * 5, tile.height());
+      info->SetBounds(info->Left(), info->Top(), InfoAreaWidth(tile), tile.height());
       FitInfoArea(info);
     }
     for (TWinControl* t : PanelTiles(panel))

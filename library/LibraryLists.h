@@ -5,10 +5,12 @@
 
 #include "library/lists/ListModel.h"
 #include "library/lists/TileTidy.h"
+#include "platform/ui/Controls.h"
 
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class TWinControl;
@@ -31,13 +33,15 @@ struct TLibraryListBox {
   TPicture* DisableMask = nullptr; // laid over a disabled tile
   TContrastColors* Colors = nullptr;
   TTileTidy Tidy;
+  TNotifyEvent PanelClick;                 // a click on a group's panel
+  std::function<void(int panel)> Progress; // told of each panel as it is built
 };
 
 // Shows the groups on the box's panels from continueAt on and returns the index after the last panel used.
 // With rebuildTiles every tile is made to show its item again; on a final list the surplus panels are emptied
 // and the box's panels are stacked in order.
 int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& groups, int continueAt, bool rebuildTiles,
-               bool isFinal, const QString& typeName);
+               bool isFinal);
 // The drag panels of a box, in their order.
 QList<TDragPanel*> GroupPanels(const TWinControl* box);
 // The tiles of a panel (its children after the information area).
@@ -45,6 +49,8 @@ QList<TWinControl*> PanelTiles(const TDragPanel* panel);
 // Sizes the information areas and tiles of a box for tiles of that size and stacks the panels, each as tall
 // as its rows of tiles.
 void SizeTiles(TWinControl* box, QSize tile);
+// The width of a group's information area beside tiles of that size.
+int InfoAreaWidth(QSize tile);
 // Fits a group's information area after a change of size: its caption wrapped (and shortened) into the width
 // at the bottom, the markers kept to the bottom in rows from the left above it.
 void FitInfoArea(TPanel* info);

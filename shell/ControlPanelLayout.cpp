@@ -16,16 +16,26 @@ void HSpace(std::initializer_list<TControl*> Controls, int Offset, int Top, cons
     }
 }
 
-void AlignTo(std::initializer_list<TControl*> Controls, const TControl* Anchor) {
+namespace {
+void AlignAt(std::initializer_list<TControl*> Controls, const TControl* Anchor, bool right) {
   if (!Anchor->Visible()) return;
   int width = 0, height = 0;
   for (const TControl* c : Controls) {
     width = std::max(width, c->Width());
     height = std::max(height, c->Height());
   }
+  const int left = right ? Anchor->Left() + Anchor->Width() - width : Anchor->Left();
   for (TControl* c : Controls)
-    c->SetBounds(Anchor->Left() + (width - c->Width()) / 2, Anchor->Top() + (height - c->Height()) / 2, c->Width(),
-                 c->Height());
+    c->SetBounds(left + (width - c->Width()) / 2, Anchor->Top() + (height - c->Height()) / 2, c->Width(), c->Height());
+}
+} // namespace
+
+void AlignTo(std::initializer_list<TControl*> Controls, const TControl* Anchor) {
+  AlignAt(Controls, Anchor, false);
+}
+
+void AlignToTopRight(std::initializer_list<TControl*> Controls, const TControl* Anchor) {
+  AlignAt(Controls, Anchor, true);
 }
 
 TControlColumn SpreadControlColumn(int Top, int Limit, const TControlGroupHeights& Heights) {

@@ -16,6 +16,8 @@ void HSpace(std::initializer_list<TControl*> Controls, int Offset, int Top, cons
 // When Anchor is visible: Controls centred on one another (within the largest width and height among them)
 // at Anchor's top-left.
 void AlignTo(std::initializer_list<TControl*> Controls, const TControl* Anchor);
+// The same in Anchor's top-right corner, inside it.
+void AlignToTopRight(std::initializer_list<TControl*> Controls, const TControl* Anchor);
 
 // The middle groups of the panel between Top (below the top groups) and Limit (above the bottom groups).
 // The gap between groups is at most kMaxControlGap; what is left over goes half above the first group and

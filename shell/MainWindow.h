@@ -56,6 +56,8 @@ class TSarnImageButton;
 class TSessionFeature;
 class TAlbums;
 class TContrastColors;
+class TDragPanel;
+class TSarnPanel;
 enum class TUDBtnType;
 
 enum TRefreshItem : uint8_t {
@@ -363,6 +365,9 @@ public:
   void RefreshSequences(bool scrollToCurrent);
   int ThumbnailOptionSize(TObject* action);
   void SetThumbnailSizeAll(int size);
+  // Lays every list's tiles out for lastThumbnailSize and sets the window's least width for them.
+  void SizeAllTiles();
+  int lastDragPanelInfoWidth = 0;
   // A picture's size: a JPEG's from its header, any other's from the picture itself; empty when unreadable.
   QSize fileSizeFromName(const QString& fileName);
   void setMarkerShape(TWinControl* tile);
@@ -386,6 +391,37 @@ public:
   void ChangeCountClick(TObject* Sender);
   void ChangeCountHilight(TObject* Sender, bool on);
   void lOrderChangedLabelDblClick(TObject* Sender);
+  // The panel badge or a feature set's badge in these colours (the mouse over it or not).
+  void HighlightPanelUpdateCount(TObject* Sender, TColor textColor, TColor backgroundColor);
+  void lFeaturesetUpdateCountClick(TObject* Sender);
+  // The window's least width for information areas of that width and tiles of that thumbnail size.
+  void SetConstraint(int dragPanelInfoWidth, int thumbnailSize);
+  void aNewAlbumExecute(TObject* Sender);
+  // Adds the chosen folder as an album (a path that is no folder is refused with a message) and shows it.
+  void AddAlbumFolder(const QString& chosen);
+  QPoint albumPressAt; // where the mouse was pressed on an album's picture (screen)
+  bool albumPressed = false;
+  // Removes the album (after asking, with ask) and lets every list and the current item let go of it.
+  void RemoveAlbum(TXMLElement* album, bool ask);
+
+  // --- Activation, highlight and titles of the lists (shell/MainWindowActivation.cpp).
+  bool ignoreNextActivate = false;               // the next click on a panel only clears this
+  TXMLElement* currentInfoSequenceXML = nullptr; // the list whose text the information view shows
+  TWinControl* sbFromXML(TXMLElement* xml);      // the box of a list element; nothing for none
+  TWinControl* sbFromVisible();                  // the first showing of the presentations, animations, pictures
+  void ScrollInView(TXMLElement* xml);           // the list's panel
+  void ScrollItemInView(TXMLElement* xml, TWinControl* box);
+  void ClickToActivatePanel(TObject* Sender);
+  // Activates the group panel that holds Sender; with scroll, the tile of scrollTo (else of the current item, else
+  // the panel) is scrolled into view.
+  void ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, bool scroll, bool resetIsUpdate);
+  void SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo);
+  void HighlightActiveItem(TWinControl* box, TDragPanel* panel, TXMLElement* item);
+  void UpdateSequenceNameLabel();
+  QString UpdateItemTitle(TXMLElement* xml);
+  void SetCaptionHints(TWinControl* parent, bool on);
+  void ShowTitleOrSearchSummary(bool titleVisible, bool summaryVisible);
+  void setTransparency(const QList<TSarnPanel*>& panels, bool on, TWinControl* parent);
 
   // --- The viewer.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);

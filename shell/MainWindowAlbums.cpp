@@ -3,6 +3,8 @@
 // that shows the pictures page at that album, and an album's removal from its tile.
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/Albums.h"
@@ -11,7 +13,10 @@
 #include "library/lists/AlbumTiles.h"
 #include "library/lists/ControlLookup.h"
 #include "library/lists/TextFit.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/SystemMetrics.h"
@@ -20,10 +25,14 @@
 #include "shell/ShellMessages.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnImageButton.h"
+#include "uikit/dialogs/BrowseFolder.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/templates/TemplateClone.h"
 
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <functional>
+#include <utility>
 
 namespace {
 const QString kFlow = QStringLiteral("fpAlbums");
@@ -35,6 +44,15 @@ QList<TWinControl*> AlbumTilesOf(const TWinControl* flow) {
     if (auto* tile = dynamic_cast<TWinControl*>(flow->Controls(i)); tile && tile->Name().startsWith(kFlow + '_'))
       tiles << tile;
   return tiles;
+}
+
+// Clears the Tag of every control within the box whose element is one of those.
+void ClearTagsOf(TWinControl* box, const std::function<bool(TXMLElement*)>& of) {
+  for (int i = 0; i < box->ControlCount(); ++i) {
+    TControl* c = box->Controls(i);
+    if (of(ElementOf(c))) c->SetTag(0);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) ClearTagsOf(w, of);
+  }
 }
 } // namespace
 
@@ -72,15 +90,10 @@ void TfVelmora::RefreshAlbums() {
       hide->SetButtonState(m.hidden ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
     if (auto* preview = SubControl<TImage>(tile, "iFolderPreview"); preview && anImageCache) {
       const QSize size(lastThumbnailSize * 4 / 3, lastThumbnailSize);
-      // A preview the cache fails to make (an empty folder's, say) shows as none.
       TPicture* picture = nullptr;
-      try {
-        if (!m.preview.isEmpty())
-          picture = m.folderPreview ? anImageCache->GetFolderPreview(m.preview, size)
-                                    : anImageCache->GetThumbnail(Content().ExpandPath(m.preview), size);
-      } catch (const std::exception& e) {
-        LogLine(QStringLiteral("RefreshAlbums: no preview of %1: %2").arg(m.preview, QString::fromUtf8(e.what())));
-      }
+      if (!m.preview.isEmpty())
+        picture = m.folderPreview ? anImageCache->GetFolderPreview(m.preview, size)
+                                  : anImageCache->GetThumbnail(Content().ExpandPath(m.preview), size);
       const TGraphic* graphic =
           picture && picture->Graphic() && !picture->Graphic()->Empty() ? picture->Graphic() : nullptr;
       preview->Picture()->SetGraphic(graphic);
@@ -150,6 +163,10 @@ void TfVelmora::sbAlbumsResize(TObject*) {
 }
 
 void TfVelmora::iAlbumClick(TObject* Sender) {
+  // The press that began a drag ends away from where it began: that is no click on the album.
+  const bool pressed = std::exchange(albumPressed, false);
+  const QPoint moved = Screen()->CursorPos() - albumPressAt;
+  if (pressed && (std::abs(moved.x()) > DragDelayDistance || std::abs(moved.y()) > DragDelayDistance)) return;
   TXMLElement* element = effectiveSenderXML(Sender, QStringLiteral("spAlbum"));
   if (!element) return;
   currentAlbumXML = element;
@@ -185,24 +202,87 @@ void TfVelmora::sibDeleteFolderClick(TObject* Sender) {
   auto* tile = button ? button->Parent() : nullptr;
   TXMLElement* album = ElementOf(tile);
   if (!album || album->Name() != cv::ALBUM) return;
-  // The pictures page lets go of the album and its pictures before it goes.
-  for (TDragPanel* panel : GroupPanels(Named<TWinControl>(QStringLiteral("sbPictures"))))
-    if (ElementOf(panel) == album) {
-      panel->SetTag(0);
-      if (panel->InfoArea()) panel->InfoArea()->SetTag(0);
-      for (TWinControl* t : PanelTiles(panel))
-        t->SetTag(0);
-      panel->Hide();
-    }
-  if (currentAlbumXML == album) currentAlbumXML = nullptr;
-  Albums().RemoveAlbum(album);
+  RemoveAlbum(album, false);
   // The click is still running on the button: it waits in the debug panel until the next rebuild frees it.
   button->Hide();
   button->SetParent(Named<TWinControl>(QStringLiteral("spDebug")));
   Free(tile);
+}
+
+void TfVelmora::RemoveAlbum(TXMLElement* album, bool ask) {
+  if (!album || album->Name() != cv::ALBUM) return;
+  if (ask && ShellMessageBox(Xlate(QStringLiteral("Are you sure you want to remove from Velmora the pictures that are "
+                                                  "contained in folder:\r\n%s?\r\n(the pictures will not be "
+                                                  "deleted, just the album will be removed from Velmora.)"))
+                                 .replace(QStringLiteral("%s"), album->GetAttribute(cv::FOLDER)),
+                             Xlate(QStringLiteral("Remove Album")), mbYesNo) != idYes)
+    return;
+  const auto ofAlbum = [album](TXMLElement* e) { return e && (e == album || e->Owner() == album); };
+  // Every control and every reference lets go of the album and its pictures before they are freed.
+  for (TDragPanel* panel : GroupPanels(Named<TWinControl>(QStringLiteral("sbPictures"))))
+    if (ElementOf(panel) == album) panel->Hide();
+  for (const char* boxName : {"sbAlbums", "sbPictures"})
+    ClearTagsOf(Named<TWinControl>(QString::fromLatin1(boxName)), ofAlbum);
+  TContentStore& store = Content();
+  if (store.currentSequenceXML == album) {
+    store.currentSequenceXML = store.nilSequenceXML;
+    currentSequenceName = rcMain->GetDefault(QStringLiteral("Presentation")).toString();
+  }
+  if (ofAlbum(store.currentMovieXML)) {
+    store.currentMovieXML = store.nilMovieXML;
+    currentMovieName = rcMain->GetDefault(QStringLiteral("Movie")).toString();
+  }
+  if (currentAlbumXML == album) currentAlbumXML = nullptr;
+  if (currentInfoSequenceXML == album) currentInfoSequenceXML = nullptr;
+  const bool shownGoes = ofAlbum(lastDisplayedMovieXML);
+  if (shownGoes) lastDisplayedMovieXML = nullptr;
+  Albums().RemoveAlbum(album);
+  if (shownGoes) {
+    store.SetCurrentSequenceAndMovieFromName(currentSequenceName, currentMovieName);
+    SetMovie(store.currentMovieXML, true, false, false);
+  }
   SetMenuHiddenCheck();
   forceRefreshAlbums = true;
   PostUnique(WM_RefreshAll, RefreshItemBit(riPictures), 1);
+}
+
+void TfVelmora::aNewAlbumExecute(TObject*) {
+  const QString start = ExpandEnvironmentText(rcMain->GetString(QStringLiteral("Folder")));
+  QString chosen;
+  if (newFolderDialogs) {
+    auto* dialog = Named<TOpenDialog>(QStringLiteral("fodAlbum"));
+    const QFileInfo info(start);
+    dialog->SetFileName(info.fileName());
+    dialog->SetInitialDir(info.path());
+    if (!dialog->Execute()) return;
+    chosen = dialog->FileName();
+  } else {
+    auto* dialog = Named<TBrowseFolderDlg>(QStringLiteral("bfAlbum"));
+    dialog->SetDirectoryName(start);
+    if (!dialog->Execute()) return;
+    chosen = dialog->DirectoryName();
+  }
+  AddAlbumFolder(chosen);
+}
+
+void TfVelmora::AddAlbumFolder(const QString& chosen) {
+  const QString folder = Content().ExpandPath(chosen);
+  if (!DirectoryExists(folder)) {
+    ShellMessageBox(Xlate(QStringLiteral("Please specify a folder not a file.")),
+                    Xlate(QStringLiteral("Album not folder")), mbOK);
+    return;
+  }
+  Albums().AddAlbum(folder);
+  rcMain->SetString(QStringLiteral("Folder"), folder);
+  forceRefreshAlbums = true;
+  if (IsControlShowing(Named<TControl>(QStringLiteral("sbAlbums")))) RefreshAlbums();
+  auto* pictures = Named<TWinControl>(QStringLiteral("sbPictures"));
+  if (IsControlShowing(pictures)) {
+    RefreshPictures(false, searchActive);
+    if (const QList<TDragPanel*> panels = GroupPanels(pictures); !panels.isEmpty())
+      if (auto* scroll = dynamic_cast<TScrollBox*>(pictures)) scroll->ScrollInView(panels.last());
+  }
+  SetMenuHiddenCheck();
 }
 
 void WireAlbums(TfVelmora& Form) {
@@ -221,6 +301,15 @@ void WireAlbums(TfVelmora& Form) {
     Form.Named<TControl>(QString::fromLatin1(picture))->OnClick = [&Form](TObject* Sender) {
       Form.iAlbumClick(Sender);
     };
+  for (const char* picture : {"iAlbum", "iFolderPreview"})
+    Form.Named<TControl>(QString::fromLatin1(picture))->OnMouseDown = [&Form](TObject* Sender, TMouseButton,
+                                                                              TShiftState, int X, int Y) {
+      Form.albumPressed = true;
+      Form.albumPressAt = static_cast<TControl*>(Sender)->ClientToScreen(QPoint(X, Y));
+    };
+  Form.Named<TAction>(QStringLiteral("aNewAlbum"))->OnExecute = [&Form](TObject* Sender) {
+    Form.aNewAlbumExecute(Sender);
+  };
   Form.Named<TControl>(QStringLiteral("sibDeleteFolder"))->OnClick = [&Form](TObject* Sender) {
     Form.sibDeleteFolderClick(Sender);
   };

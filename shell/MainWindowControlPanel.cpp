@@ -108,10 +108,11 @@ void TfVelmora::spPageControlResize(TObject*) {
   TControl *movie = c("sibMovie"), *picture = c("sibPicture"), *presentation = c("sibPresentation"),
            *lone = c("sibPresentationLone");
   HSpace({movie, picture, presentation, lone}, -6, movie->Top(), c("sibFavoriteControl"));
-  AlignTo({c("sMovieChangeCount"), c("lMovieChangeCount")}, movie);
-  AlignTo({c("sPictureChangeCount"), c("lPictureChangeCount")}, picture);
+  // The page badges sit in their buttons' top-right corners, clear of the buttons' pictures.
+  AlignToTopRight({c("sMovieChangeCount"), c("lMovieChangeCount")}, movie);
+  AlignToTopRight({c("sPictureChangeCount"), c("lPictureChangeCount")}, picture);
   for (TControl* button : {presentation, lone})
-    AlignTo({c("sPresentationChangeCount"), c("lPresentationChangeCount")}, button);
+    AlignToTopRight({c("sPresentationChangeCount"), c("lPresentationChangeCount")}, button);
 }
 
 // --- Wiring.

@@ -8,6 +8,7 @@
 
 class TXMLElement;
 class TWinControl;
+class TObject;
 
 struct TMainWindowHooks {
   // Calls the step when it is assigned.
@@ -23,11 +24,14 @@ struct TMainWindowHooks {
       CheckWhatsNew, ResetWhatsNew;
   std::function<void(bool requested)> CheckPresInfoVisible;
   std::function<void(TXMLElement* presentation)> SetPresInfo;
-  // The play buttons.
+  // The play buttons; a user presentation's panel with its playback controls on its tiles or without.
   std::function<void()> CheckButtonEnabling;
+  std::function<void(TWinControl* panel, bool on)> setPlaybackUI;
   // The feature sets.
   std::function<void(bool transparent)> SetFeatureNameTransparency;
   std::function<void(const QString& name)> selectFeatureSet;
+  std::function<void(TObject* sender)> iFeatureSetClick;         // a feature set's tile (or a control on it) clicked
+  std::function<void(TObject* sender, bool on)> FeatureSetHover; // the mouse entered (on) or left a feature set
   std::function<void()> LayoutFeatureSets;
   // The session log and notes.
   std::function<void(int row)> SetSelectedSessionRow;
@@ -47,6 +51,7 @@ struct TMainWindowHooks {
   std::function<void(TWinControl* tileTemplate)> setMarkerShape; // from the element in the template's Tag
   std::function<void(int indent)> SetHangingIndent;              // of every tile, each box re-laid
   std::function<void()> HighlightActiveItem;
+  std::function<bool(TXMLElement* element)> SearchSelect; // the search found the element (empty: no search)
   std::function<void()> RealignTiles; // the tiles' sizes and limits after the window was moved or sized
   std::function<void(bool pictures)> RebuildTileLists; // the visible lists of the picture or the other tiles
   std::function<void(bool hide)> HideFeatureSetName;

@@ -18,6 +18,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/graphics/Picture.h"
 #include "shell/MainWindow.h"
+#include "uikit/dialogs/AboutBox.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
 #include "uikit/controls/ContrastColor.h"
@@ -28,6 +29,8 @@
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/templates/TemplateClone.h"
 
+#include <QPainter>
+
 namespace {
 constexpr TRefreshItems kListsAndAlbums = RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                                           RefreshItemBit(riAlbums) | RefreshItemBit(riSequences);
@@ -35,6 +38,15 @@ constexpr TRefreshItems kListsAndAlbums = RefreshItemBit(riPresentations) | Refr
 bool BoxShowing(TfVelmora& w, const char* box) {
   return IsControlShowing(w.Named<TControl>(QString::fromLatin1(box)));
 }
+
+// A scroll position remembered from the last run is restored once, when its list is first built.
+void RestoreScroll(TWinControl* box, int& remembered) {
+  const int at = std::exchange(remembered, -1);
+  if (auto* scroll = dynamic_cast<TScrollBox*>(box); scroll && at >= 0) scroll->SetVertScrollPosition(at);
+}
+
+// The panel badge's colours: normal, and with the mouse over it.
+constexpr TColor kBadgeBack = RGB(25, 93, 126), kBadgeHotBack = RGB(37, 138, 187);
 } // namespace
 
 int TfVelmora::ThumbnailOptionSize(TObject* action) {
@@ -51,6 +63,8 @@ int TfVelmora::RefreshGenericList(int kind, const QString& boxName, TWinControl*
                                     BoxShowing(*this, "sbSequences"));
   TListContext context;
   context.favoriteControl = Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"))->ButtonState();
+  context.searchSelect = hooks.SearchSelect;
+  context.searchResults = searchActive && hooks.SearchSelect;
   context.albums = &Albums();
   context.captionLines = odMain->GetIntgerValue(QStringLiteral("TextOnMovieTextLines"));
   const std::vector<TGroupModel> groups = TListModel(Content(), context).Build(spec, box->Color());
@@ -66,38 +80,49 @@ int TfVelmora::RefreshGenericList(int kind, const QString& boxName, TWinControl*
   list.DisableMask = Named<TImage>(QStringLiteral("iDisableMask"))->Picture();
   list.Colors = &ContrastColors();
   list.Tidy = {list.InfoTemplate, QStringLiteral("lCaption"), anImageCache};
-  const int next = ShowGroups(list, groups, continueAt, significantChange, spec.isFinal, spec.typeName);
+  list.PanelClick = [this](TObject* Sender) { ClickToActivatePanel(Sender); };
+  // While the splash shows, it tells how far the lists are built.
+  const int children = spec.groups ? spec.groups->ElementCount() : 0;
+  if (abMain && abMain->Showing() && children > 0)
+    list.Progress = [this, children, type = spec.typeName](int panel) {
+      abMain->SetSplashMessage(Xlate(QStringLiteral("Initializing %1: %2%"))
+                                   .arg(Xlate(type))
+                                   .arg(std::min(panel, children) * 100 / children));
+    };
+  const int next = ShowGroups(list, groups, continueAt, significantChange, spec.isFinal);
   if (spec.isFinal)
     if (const std::optional<QSize> tile = GetThumbnailXY(tileTemplate, lastThumbnailSize)) SizeTiles(box, *tile);
   return next;
 }
 
 void TfVelmora::RefreshPresentations(bool) {
-  DeferUpdate(Named<TWinControl>(QStringLiteral("sbPresentations")));
-  nextPresentationsVertScrollPosition = -1;
+  auto* box = Named<TWinControl>(QStringLiteral("sbPresentations"));
+  DeferUpdate(box);
   RefreshGenericList(lkPresentations, QStringLiteral("sbPresentations"),
                      Named<TWinControl>(QStringLiteral("spDragTemplate")), 0,
                      (favoritesChanged & RefreshItemBit(riPresentations)) || editDefaultPresentations);
   favoritesChanged &= ~RefreshItemBit(riPresentations);
-  DeferUpdateEnd(Named<TWinControl>(QStringLiteral("sbPresentations")));
+  RestoreScroll(box, nextPresentationsVertScrollPosition);
+  ScrollItemInView(Content().currentMovieXML, box);
+  DeferUpdateEnd(box);
 }
 
 void TfVelmora::RefreshMovies(bool) {
   auto* box = Named<TWinControl>(QStringLiteral("sbMovies"));
   DeferUpdate(box);
-  nextMoviesVertScrollPosition = -1;
   RefreshGenericList(lkMovies, QStringLiteral("sbMovies"), Named<TWinControl>(QStringLiteral("spDragTemplate")), 0,
                      favoritesChanged & RefreshItemBit(riMovies));
   favoritesChanged &= ~RefreshItemBit(riMovies);
   for (TDragPanel* panel : GroupPanels(box))
     panel->SetActive(false);
+  SetCaptionHints(box, false);
+  RestoreScroll(box, nextMoviesVertScrollPosition);
   DeferUpdateEnd(box);
 }
 
 void TfVelmora::RefreshPictures(bool, bool) {
   auto* box = Named<TWinControl>(QStringLiteral("sbPictures"));
   DeferUpdate(box);
-  nextPicturesVertScrollPosition = -1;
   forceRefreshAlbums = forceRefreshAlbums || Albums().rebuild;
   Albums().rebuild = false;
   const bool changed = favoritesChanged & RefreshItemBit(riPictures);
@@ -109,11 +134,14 @@ void TfVelmora::RefreshPictures(bool, bool) {
                        changed || forceRefreshAlbums);
   favoritesChanged &= ~RefreshItemBit(riPictures);
   forceRefreshAlbums = false;
+  RestoreScroll(box, nextPicturesVertScrollPosition);
   // An album clicked on the albums page is scrolled to, once.
   if (currentAlbumXML) {
     SetCurrentAlbum(currentAlbumXML);
     currentAlbumXML = nullptr;
-  }
+  } else
+    ScrollItemInView(Content().currentMovieXML, box);
+  SetCaptionHints(box, false);
   DeferUpdateEnd(box);
   // The watches begin as the albums are built: the timer that polls them runs while the pictures show.
   tAlbumChange->SetEnabled(IsControlShowing(box) && Albums().Watching());
@@ -124,7 +152,7 @@ void TfVelmora::RefreshPictures(bool, bool) {
   }
 }
 
-void TfVelmora::RefreshSequences(bool) {
+void TfVelmora::RefreshSequences(bool scrollToCurrent) {
   auto* box = Named<TWinControl>(QStringLiteral("sbSequences"));
   TXMLElement* list = Content().effectiveSequencesXML();
   box->SetTag(reinterpret_cast<intptr_t>(list));
@@ -135,13 +163,28 @@ void TfVelmora::RefreshSequences(bool) {
                      (favoritesChanged & RefreshItemBit(riSequences)) || forceRefreshSequences || forceRefreshAlbums);
   favoritesChanged &= ~RefreshItemBit(riSequences);
   forceRefreshSequences = false;
-  for (TDragPanel* panel : GroupPanels(box))
-    panel->SetActive(ElementOf(panel) && ElementOf(panel) == Content().currentSequenceXML);
+  const bool presentations = Content().sequenceIsPresentation;
+  TDragPanel* active = nullptr;
+  for (TDragPanel* panel : GroupPanels(box)) {
+    // The playback controls follow the panel's button; a list of presentations has none.
+    if (TPanel* info = panel->InfoArea()) {
+      auto* playback = SubControl<TSarnImageButton>(info, "sibSetRecordingVisibleSequence");
+      TMainWindowHooks::Run(hooks.setPlaybackUI, panel,
+                            !presentations && playback && playback->ButtonState() == TSarnImageButtonState::sibsDown);
+      if (auto* play = SubControl<TControl>(info, "sibPlaySequenceVisibleSequence"); play && presentations)
+        play->Hide();
+    }
+    const bool current = ElementOf(panel) && ElementOf(panel) == Content().currentSequenceXML;
+    panel->SetActive(current);
+    if (current) active = panel;
+  }
+  if (active) ClickToActivatePanelX(active, nullptr, scrollToCurrent, false);
   if (const QList<TDragPanel*> panels = GroupPanels(box); !panels.isEmpty())
     panels.last()->SetVisibility(true, QStringLiteral("Blank"), false);
-  nextSequencesVertScrollPosition =
-      dynamic_cast<TScrollBox*>(box) ? static_cast<TScrollBox*>(box)->VertScrollPosition() : -1;
+  ScrollItemInView(Content().currentMovieXML, box);
+  RestoreScroll(box, nextSequencesVertScrollPosition);
   DeferUpdateEnd(box);
+  if (presentations && IsControlShowing(box)) RefreshPresentations(false);
 }
 
 void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool search) {
@@ -180,26 +223,45 @@ void TfVelmora::WMRefreshSequences(TMessage& Message) {
   auto* box = Named<TWinControl>(QStringLiteral("sbSequences"));
   if (IsControlShowing(box)) RefreshSequences(false);
   Debug(QStringLiteral("WMRefeshSequences"));
-  // A panel named by the message counts only while it is still in the box and holds that element.
-  for (TDragPanel* panel : GroupPanels(box))
-    if (reinterpret_cast<WPARAM>(panel) == Message.WParam && panel->Tag() == intptr_t(Message.LParam)) {
-      panel->Realign();
-      if (auto* scroll = dynamic_cast<TScrollBox*>(box)) scroll->ScrollInView(panel);
-      Debug(QStringLiteral("WMRefeshSequences: Click to activate"));
+  // A panel named by the message counts only while it is still in the box and holds that element (compared as
+  // addresses: either may have gone since the message was posted).
+  const auto item = intptr_t(Message.LParam);
+  for (TDragPanel* panel : GroupPanels(box)) {
+    if (reinterpret_cast<WPARAM>(panel) != Message.WParam) continue;
+    TWinControl* tile = nullptr;
+    for (TWinControl* t : PanelTiles(panel))
+      if (item && t->Tag() == item) tile = t;
+    if (item && !tile && panel->Tag() != item) return;
+    panel->Realign();
+    Debug(QStringLiteral("WMRefeshSequences: Click to activate"));
+    ClickToActivatePanelX(panel, tile ? ElementOf(tile) : nullptr, true, false);
+  }
+}
+
+void TfVelmora::SizeAllTiles() {
+  auto* dragTemplate = Named<TWinControl>(QStringLiteral("spDragTemplate"));
+  for (const char* box : {"sbMovies", "sbPresentations", "sbSequences", "sbPictures"}) {
+    TWinControl* tileTemplate = QLatin1String(box) == QLatin1String("sbPictures") ? spDragTemplateImage : dragTemplate;
+    if (!tileTemplate) continue;
+    if (const std::optional<QSize> tile = GetThumbnailXY(tileTemplate, lastThumbnailSize)) {
+      SizeTiles(Named<TWinControl>(QString::fromLatin1(box)), *tile);
+      lastDragPanelInfoWidth = InfoAreaWidth(*tile);
     }
+  }
+  SetConstraint(lastDragPanelInfoWidth, lastThumbnailSize);
 }
 
 void TfVelmora::SetThumbnailSizeAll(int size) {
   lastThumbnailSize = size;
-  auto* dragTemplate = Named<TWinControl>(QStringLiteral("spDragTemplate"));
-  ClearTemplateClones(dragTemplate);
+  ClearTemplateClones(Named<TWinControl>(QStringLiteral("spDragTemplate")));
   if (spDragTemplateImage) ClearTemplateClones(spDragTemplateImage);
-  for (const char* box : {"sbMovies", "sbPresentations", "sbSequences", "sbPictures"}) {
-    TWinControl* tileTemplate = QLatin1String(box) == QLatin1String("sbPictures") ? spDragTemplateImage : dragTemplate;
-    if (!tileTemplate) continue;
-    if (const std::optional<QSize> tile = GetThumbnailXY(tileTemplate, size))
-      SizeTiles(Named<TWinControl>(QString::fromLatin1(box)), *tile);
-  }
+  SizeAllTiles();
+}
+
+void TfVelmora::SetConstraint(int dragPanelInfoWidth, int thumbnailSize) {
+  // Never wider than the screen's work area, or the window could not be placed on it at all.
+  const int least = dragPanelInfoWidth + thumbnailSize / 3 * 10 + spControl->Width() + 30;
+  Constraints()->SetMinWidth(std::min(least, Screen()->WorkAreaRect().width()));
 }
 
 QSize TfVelmora::fileSizeFromName(const QString& fileName) {
@@ -343,6 +405,9 @@ void TfVelmora::CheckPanelUpdate(TRefreshItem page, bool primary) {
     return;
   }
   auto* source = Named<TSarnLabel>(QString::fromLatin1(label));
+  // A click on the panel badge is a click on the page's badge.
+  for (const char* part : {"sPanelUpdateCount", "lPanelUpdateCount"})
+    Named<TControl>(QString::fromLatin1(part))->OnClick = [this, source](TObject*) { ChangeCountClick(source); };
   const QString text = source->Visible() ? source->Caption() : QStringLiteral("0");
   auto* panelLabel = Named<TSarnLabel>(QStringLiteral("lPanelUpdateCount"));
   panelLabel->SetCaption(text);
@@ -408,6 +473,28 @@ void TfVelmora::ChangeCountHilight(TObject* Sender, bool on) {
   label->Font()->SetColor(on ? clYellow : clWhite);
 }
 
+void TfVelmora::HighlightPanelUpdateCount(TObject* Sender, TColor textColor, TColor backgroundColor) {
+  TWinControl* panel = nullptr;
+  for (auto* c = dynamic_cast<TControl*>(Sender); c && !panel; c = c->Parent())
+    if (dynamic_cast<TPanel*>(c)) panel = static_cast<TWinControl*>(c);
+  if (!panel) return;
+  panel->SetColor(backgroundColor);
+  for (int i = 0; i < panel->ControlCount(); ++i) {
+    TControl* c = panel->Controls(i);
+    if (auto* label = dynamic_cast<TSarnLabel*>(c); label && label->Name().contains(QStringLiteral("UpdateCount")))
+      label->Font()->SetColor(textColor);
+    if (auto* shape = dynamic_cast<TShape*>(c); shape && shape->Name().contains(QStringLiteral("UpdateCount")))
+      shape->Brush()->SetColor(backgroundColor);
+  }
+}
+
+void TfVelmora::lFeaturesetUpdateCountClick(TObject* Sender) {
+  auto* favorites = Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"));
+  favorites->SetButtonState(TSarnImageButtonState::sibsNormal);
+  sibFavoriteControlClick(favorites);
+  TMainWindowHooks::Run(hooks.iFeatureSetClick, Sender);
+}
+
 void TfVelmora::lOrderChangedLabelDblClick(TObject* Sender) {
   TXMLElement* group = nullptr;
   for (auto* c = dynamic_cast<TControl*>(Sender); c && !group; c = c->Parent())
@@ -441,9 +528,22 @@ void WireLists(TfVelmora& Form) {
   caption->SetParentColor(true);
   // The panel badge in its normal colours.
   auto* badgeShape = Form.Named<TShape>(QStringLiteral("sPanelUpdateCount"));
-  badgeShape->Brush()->SetColor(RGB(25, 93, 126));
-  badgeShape->Pen()->SetColor(RGB(25, 93, 126));
+  badgeShape->Brush()->SetColor(kBadgeBack);
+  badgeShape->Pen()->SetColor(kBadgeBack);
   Form.Named<TControl>(QStringLiteral("lPanelUpdateCount"))->Font()->SetColor(clWhite);
+  // The page badges: a pill in the badge colour behind the count.
+  for (const char* name : {"sMovieChangeCount", "sPictureChangeCount", "sPresentationChangeCount"}) {
+    auto* badge = Form.Named<TImage>(QString::fromLatin1(name));
+    QImage pill(badge->Width(), badge->Height(), QImage::Format_ARGB32_Premultiplied);
+    pill.fill(Qt::transparent);
+    QPainter painter(&pill);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ToQColor(kBadgeBack));
+    painter.drawRoundedRect(QRectF(pill.rect()), pill.height() / 2.0, pill.height() / 2.0);
+    painter.end();
+    badge->Picture()->Bitmap()->SetImage(pill);
+  }
   Form.lastThumbnailSize = Form.odMain->GetIntgerValue(QStringLiteral("IconSizeMedium"));
   Form.SetMessageHandler(WM_RefreshAll, &TfVelmora::WMRefreshAll);
   Form.SetMessageHandler(WM_RefreshSequences, &TfVelmora::WMRefreshSequences);
@@ -481,6 +581,27 @@ void WireLists(TfVelmora& Form) {
   };
   Form.Albums().Log = [](const QString& text) { LogLine(text); };
   WireAlbums(Form);
+  WireActivation(Form);
+  Form.hooks.RealignTiles = [&Form] {
+    Form.SizeAllTiles();
+    Form.SetAlbumSize();
+  };
+  // The panel badge and each feature set's badge light up under the mouse; a feature set's badge shows the
+  // feature set with every item listed.
+  for (const char* name :
+       {"sPanelUpdateCount", "lPanelUpdateCount", "sFeaturesetUpdateCount", "lFeaturesetUpdateCount"}) {
+    auto* badge = Form.Named<TControl>(QString::fromLatin1(name));
+    const bool featureSet = QLatin1String(name).contains(QLatin1String("Featureset"));
+    badge->OnMouseEnter = [&Form, featureSet](TObject* Sender) {
+      Form.HighlightPanelUpdateCount(Sender, clYellow, kBadgeHotBack);
+      if (featureSet) TMainWindowHooks::Run(Form.hooks.FeatureSetHover, Sender, true);
+    };
+    badge->OnMouseLeave = [&Form, featureSet](TObject* Sender) {
+      if (featureSet) TMainWindowHooks::Run(Form.hooks.FeatureSetHover, Sender, false);
+      Form.HighlightPanelUpdateCount(Sender, clWhite, kBadgeBack);
+    };
+    if (featureSet) badge->OnClick = [&Form](TObject* Sender) { Form.lFeaturesetUpdateCountClick(Sender); };
+  }
   Form.tAlbumChange->OnTimer = [&Form](TObject* Sender) { Form.tAlbumChangeTimer(Sender); };
   for (const char* name : {"aThumbnailSmall", "aThumbnailMedium", "aThumbnailLarge"})
     Form.Named<TAction>(QString::fromLatin1(name))->OnExecute = [&Form](TObject* Sender) {

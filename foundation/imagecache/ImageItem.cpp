@@ -209,7 +209,7 @@ bool TImageItem::scaledJpegThumbnail(int index, QSize box) {
   const float aspect = aspectOf(full.width(), full.height());
   if (aspect == 0.0f) return false;
   const QSize size = coveringSize(aspect, box);
-  if (size == full) return false; // the full picture itself is the thumbnail
+  if (size.isEmpty() || size == full) return false; // none, or the full picture itself is the thumbnail
   // The decoder does most of the reduction itself (it decodes M/8 of each side); the rest is averaged here.
   reader.setScaledSize(dctSize(full, size));
   const QImage decoded = reader.read();
@@ -248,6 +248,7 @@ void TImageItem::ThumbnailB(int index, bool resultNeeded) {
       const float aspect = graphic ? aspectOf(graphic->Width(), graphic->Height()) : 0.0f;
       if (aspect == 0.0f) return;
       const QSize size = coveringSize(aspect, box);
+      if (size.isEmpty()) return; // a box without pixels (or a picture thinner than one) has no thumbnail
       if (size == QSize(graphic->Width(), graphic->Height())) {
         auto copy = std::make_unique<TPicture>();
         copy->Assign(image);

@@ -193,4 +193,18 @@ TEST_F(ImageCacheTest, ClearingTheCacheAndAFolder) {
   EXPECT_EQ(c->ImageForFolder(dir.filePath("none")), nullptr);
 }
 
+TEST_F(ImageCacheTest, NoThumbnailWithoutPixels) {
+  auto c = cache();
+  QDir().mkpath(dir.filePath("empty"));
+  EXPECT_EQ(c->GetFolderPreview(dir.filePath("empty"), QSize(20, 20)), nullptr) << "an empty folder has no preview";
+  // A box of no pixels gives no thumbnail and writes no cache file, for a JPEG and for any other picture.
+  for (const char* format : {"PNG", "JPEG"}) {
+    const QString file = picture(QStringLiteral("p/a.") + format, 40, 30, format);
+    EXPECT_EQ(c->GetThumbnail(file, QSize(0, 0)), nullptr) << format;
+    EXPECT_NE(c->GetThumbnail(file, QSize(1, 1)), nullptr) << format;
+  }
+  EXPECT_EQ(c->GetFolderPreview(dir.filePath("p"), QSize(0, 0)), nullptr);
+  EXPECT_EQ(QDir(cacheDir).entryList({"*.0x0.bmp"}, QDir::Files).size(), 0);
+}
+
 } // namespace

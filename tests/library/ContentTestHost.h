@@ -4,6 +4,7 @@
 
 #include "foundation/xml/XMLModel.h"
 #include "library/ContentHost.h"
+#include "library/ContentStore.h"
 #include "library/ContentVocabulary.h"
 #include "uikit/options/OptionValues.h"
 
@@ -44,4 +45,13 @@ inline QString Names(TXMLElement* list) {
   for (int i = 0; list && i < list->ElementCount(); ++i)
     names << list->GetElement(i)->GetAttribute(cv::Name);
   return names.join(',');
+}
+
+// Points the store's views of the user's side at the lists under a user document's root (nothing for one missing).
+inline void BindUserLists(TContentStore& store, TXMLElement* user) {
+  store.userNotesXML = user->GetFirstElementByName(cv::USERNOTES);
+  store.FavoritesXML = user->GetFirstElementByName(cv::FAVORITES);
+  store.SequencesXML = user->GetFirstElementByName(cv::SEQUENCES);
+  store.AlbumsXML = user->GetFirstElementByName(cv::ALBUMS);
+  store.SessionRecordXML = user->GetFirstElementByName(cv::RECORDING);
 }

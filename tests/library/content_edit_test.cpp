@@ -30,10 +30,7 @@ protected:
     store.VelmoraXML = v;
     store.MoviesXML = v->GetFirstElementByName(cv::MOVIES);
     store.PresentationsXML = store.AllPresentationsXML = v->GetFirstElementByName(cv::PRESENTATIONS);
-    store.FavoritesXML = u->GetFirstElementByName(cv::FAVORITES);
-    store.SequencesXML = u->GetFirstElementByName(cv::SEQUENCES);
-    store.AlbumsXML = u->GetFirstElementByName(cv::ALBUMS);
-    store.SessionRecordXML = u->GetFirstElementByName(cv::RECORDING);
+    BindUserLists(store, u);
   }
   TTestHost host;
   TContentStore store{&host};

@@ -48,10 +48,7 @@ protected:
         "<Image FILENAME=\"C:\\Pics2\\b.jpg\"/></RECORDING></VELMORA>"));
     TXMLElement* u = user.GetElement(0);
     store.PredefinedImagesXML = content.GetElement(0)->GetFirstElementByName(cv::IMAGES);
-    store.FavoritesXML = u->GetFirstElementByName(cv::FAVORITES);
-    store.SequencesXML = u->GetFirstElementByName(cv::SEQUENCES);
-    store.AlbumsXML = u->GetFirstElementByName(cv::ALBUMS);
-    store.SessionRecordXML = u->GetFirstElementByName(cv::RECORDING);
+    BindUserLists(store, u);
   }
   TTestHost host;
   TContentStore store{&host};

@@ -1,5 +1,5 @@
 // What the library lists show: groups and tiles, captions, colours, the favourites filter and the search modes;
-// the fitting of captions, the JPEG header's size and the contrast colours.
+// the fitting of captions, the JPEG header's size, the contrast colours, and the boxes and marks of the tiles.
 #include "ContentTestHost.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/ContentStore.h"
@@ -7,6 +7,7 @@
 #include "library/lists/JpegSize.h"
 #include "library/lists/ListModel.h"
 #include "library/lists/TextFit.h"
+#include "library/lists/TileHighlight.h"
 #include "uikit/controls/ContrastColor.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +42,7 @@ protected:
     store.PredefinedImagesXML = v->GetFirstElementByName(cv::IMAGES);
     store.ImageGroupsXML = v->GetFirstElementByName(cv::IMAGEGROUPS);
     store.PresentationsXML = store.AllPresentationsXML = v->GetFirstElementByName(cv::PRESENTATIONS);
-    store.userNotesXML = u->GetFirstElementByName(cv::USERNOTES);
-    store.FavoritesXML = u->GetFirstElementByName(cv::FAVORITES);
-    store.AlbumsXML = u->GetFirstElementByName(cv::ALBUMS);
-    store.SequencesXML = u->GetFirstElementByName(cv::SEQUENCES);
+    BindUserLists(store, u);
     store.SearchSummaryXML = &summary;
     store.FavoritesFilterOutAllXML = &noFavorites;
     store.basePath = "/data/";
@@ -240,4 +238,88 @@ TEST(ContrastColor, KnownColours) {
       EXPECT_EQ(colors.ContrastColorBias(c.color), c.bias) << std::hex << c.color;
       EXPECT_EQ(colors.ContrastColorBiasWhite(c.color), c.white) << std::hex << c.color;
     }
+}
+
+TEST(TileHighlight, BoxOfAList) {
+  const struct {
+    const char *element, *sequenceTag;
+    TListBoxKind want;
+  } cases[] = {
+      {"SEQUENCE", "SEQUENCE", lbSequences},
+      {"PRESENTATION", "SEQUENCE", lbPresentations},
+      {"PRESENTATION", "PRESENTATION", lbSequences}, // the presentations stand in for the user's own
+      {"PRESENTATIONS", "SEQUENCE", lbPresentations},
+      {"MOVIEGROUP", "SEQUENCE", lbMovies},
+      {"MOVIES", "SEQUENCE", lbMovies},
+      {"IMAGEGROUP", "SEQUENCE", lbPictures},
+      {"IMAGES", "SEQUENCE", lbPictures},
+      {"ALBUM", "SEQUENCE", lbPictures},
+      {"Album", "SEQUENCE", lbNone}, // names compare with case
+      {"MOVIE", "SEQUENCE", lbNone},
+      {"", "", lbNone},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ListBoxOf(c.element, c.sequenceTag), c.want) << c.element << " / " << c.sequenceTag;
+  EXPECT_STREQ(ListBoxName(lbPictures), "sbPictures");
+  EXPECT_EQ(ListBoxName(lbNone), nullptr);
+}
+
+TEST(TileHighlight, MarksAndTheirText) {
+  // Text colours stand for what they were computed from.
+  const auto contrastWhite = [](TColor c) { return c ^ 0xFFFFFF; };
+  const TTileTextStyle plain, overlap{true, false}, screen{true, true};
+  const struct {
+    const char* why;
+    TTileState state;
+    TTileTextStyle style;
+    TColor fill, pen, text;
+    bool newScreen;
+  } cases[] = {
+      {"nothing", {}, plain, kPanel, kPanel, kPanel ^ 0xFFFFFF, false},
+      {"current beats updated",
+       {true, true, true, false},
+       overlap,
+       kHighlightTileColor,
+       kHighlightTileColor,
+       kHighlightTileColor ^ 0xFFFFFF,
+       false},
+      {"updated beats moved",
+       {false, true, true, false},
+       plain,
+       kUpdatedTileColor,
+       clBlack,
+       kUpdatedTileColor ^ 0xFFFFFF,
+       false},
+      {"moved",
+       {false, false, true, false},
+       overlap,
+       kMovedTileColor,
+       kMovedTileColor,
+       kMovedTileColor ^ 0xFFFFFF,
+       false},
+      {"screen, updated",
+       {false, true, false, false},
+       screen,
+       kUpdatedTileColor,
+       kUpdatedTileColor,
+       kUpdatedTileColor ^ 0xFFFFFF,
+       true},
+      {"screen, moved", {false, false, true, false}, screen, kMovedTileColor, kMovedTileColor, clBlack, false},
+      {"screen, current",
+       {true, false, false, false},
+       screen,
+       kHighlightTileColor,
+       kHighlightTileColor,
+       clBlack,
+       false},
+  };
+  for (const auto& c : cases) {
+    const TTileHighlight h = TileHighlight(c.state, c.style, kPanel, contrastWhite);
+    EXPECT_EQ(h.fill, c.fill) << c.why;
+    EXPECT_EQ(h.pen, c.pen) << c.why;
+    EXPECT_EQ(h.text, c.text) << c.why;
+    EXPECT_EQ(h.newScreen, c.newScreen) << c.why;
+    EXPECT_FALSE(h.searchMarker) << c.why;
+  }
+  EXPECT_TRUE(TileHighlight({false, false, false, true}, plain, kPanel, contrastWhite).searchMarker);
 }

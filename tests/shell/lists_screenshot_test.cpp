@@ -8,6 +8,7 @@
 #include "library/lists/ControlLookup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "uikit/controls/DragPanel.h"
@@ -213,4 +214,128 @@ TEST_F(ListsScreenshot, TheAlbumsPage) {
   w().RefreshAlbums();
   EXPECT_EQ(flow->ControlCount(), groups + albums);
   Show("aViewPictures"); // the posted refresh finds no trace of the album
+}
+
+TEST_F(ListsScreenshot, ActivatingAPanelMakesItsListCurrent) {
+  Show("aViewPresentations");
+  auto* box = w().Named<TWinControl>("sbPresentations");
+  const QList<TDragPanel*> panels = GroupPanels(box);
+  ASSERT_GE(panels.size(), 2);
+  TDragPanel* panel = panels[1];
+  auto* list = reinterpret_cast<TXMLElement*>(panel->Tag());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(w().sbFromXML(list), box);
+  TControl* caption = GetSubControlByName(panel->InfoArea(), "lCaption");
+  EXPECT_TRUE(caption->OnClick && panel->OnClick) << "a click on the panel or its caption activates it";
+  // A click that only ends another gesture activates nothing.
+  TXMLElement* before = w().Content().currentSequenceXML;
+  w().ignoreNextActivate = true;
+  w().ClickToActivatePanel(caption);
+  EXPECT_FALSE(w().ignoreNextActivate);
+  EXPECT_EQ(w().Content().currentSequenceXML, before);
+
+  w().ClickToActivatePanel(caption);
+  EXPECT_EQ(w().Content().currentSequenceXML, list);
+  TXMLElement* item = w().Content().currentMovieXML;
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->Owner(), list) << "the list's own entry becomes the current item";
+  EXPECT_EQ(w().Named<TLabel>("lSequenceName")->Caption(), w().Content().DisplayNameFromXML(list));
+  for (TDragPanel* p : panels)
+    EXPECT_EQ(p->Active(), p == panel) << p->Name().toStdString();
+  // The current item's tile is marked, the others of the panel are not.
+  for (TWinControl* tile : PanelTiles(panel)) {
+    const TColor back = dynamic_cast<TShape*>(GetSubControlByName(tile, "sDropBack"))->Brush()->Color();
+    EXPECT_EQ(back == 0x4696F7, reinterpret_cast<TXMLElement*>(tile->Tag()) == item) << tile->Name().toStdString();
+  }
+  Save(w(), "list-presentations-active.png");
+}
+
+TEST_F(ListsScreenshot, AddingAndRemovingAnAlbum) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(folder.filePath("a.png")));
+  TXMLElement* albums = w().Content().AlbumsXML;
+  const int before = albums->ElementCount();
+  // A file is no folder.
+  w().AddAlbumFolder(folder.filePath("a.png"));
+  EXPECT_EQ(albums->ElementCount(), before);
+  ASSERT_FALSE(run.boxes.isEmpty());
+  EXPECT_EQ(run.boxes.last(), "Album not folder: Please specify a folder not a file.");
+  // The same folder twice is one album; its pictures are favourites.
+  for (int i = 0; i < 2; ++i)
+    w().AddAlbumFolder(folder.path());
+  ASSERT_EQ(albums->ElementCount(), before + 1);
+  TXMLElement* album = albums->GetElement(before);
+  EXPECT_EQ(album->GetAttribute("FOLDER"), folder.path());
+
+  // Its pictures listed and one of them shown.
+  Show("aViewPictures");
+  ASSERT_TRUE(ProcessUntil([&] { return album->ElementCount() == 1; }));
+  TXMLElement* picture = album->GetElement(0);
+  EXPECT_TRUE(w().Content().isFavorite(picture));
+  w().Content().currentMovieXML = picture;
+  w().lastDisplayedMovieXML = picture;
+
+  // Asked first: No keeps it.
+  run.Answer = [](const QString&, int) { return idNo; };
+  w().RemoveAlbum(album, true);
+  EXPECT_EQ(albums->ElementCount(), before + 1);
+  EXPECT_TRUE(run.boxes.last().startsWith("Remove Album: ")) << run.boxes.last().toStdString();
+  run.Answer = [](const QString&, int) { return idYes; };
+  w().RemoveAlbum(album, true);
+  EXPECT_EQ(albums->ElementCount(), before);
+  EXPECT_TRUE(QFile::exists(folder.filePath("a.png"))) << "the pictures stay";
+  EXPECT_NE(w().Content().currentMovieXML, picture);
+  EXPECT_NE(w().lastDisplayedMovieXML, picture);
+  for (TXMLElement* f = w().Content().FavoritesXML->GetFirstElementByName("Image"); f;
+       f = w().Content().FavoritesXML->GetNextElementByName(f))
+    EXPECT_NE(f->GetAttribute("Name"), folder.filePath("a.png"));
+  Show("aViewPictures"); // the posted refresh finds no trace of the album
+}
+
+TEST_F(ListsScreenshot, AnAlbumClickThatEndsADragIsIgnored) {
+  Show("aViewAlbums");
+  auto* flow = w().Named<TWinControl>("fpAlbums");
+  auto* tile = dynamic_cast<TWinControl*>(flow->Controls(0));
+  ASSERT_TRUE(tile);
+  TControl* picture = GetSubControlByName(tile, "iAlbum");
+  const QPoint at = Screen()->CursorPos();
+  // Released away from the press: a drag ended there.
+  w().albumPressed = true;
+  w().albumPressAt = at + QPoint(w().DragDelayDistance + 1, 0);
+  w().iAlbumClick(picture);
+  EXPECT_EQ(w().currentAlbumXML, nullptr);
+  EXPECT_FALSE(IsControlShowing(w().Named<TControl>("sbPictures")));
+  // Released where it was pressed: a click.
+  w().albumPressed = true;
+  w().albumPressAt = at;
+  w().iAlbumClick(picture);
+  EXPECT_TRUE(IsControlShowing(w().Named<TControl>("sbPictures")));
+}
+
+TEST_F(ListsScreenshot, APostedPanelCountsOnlyWhileItHoldsTheElement) {
+  w().RefreshSequences(false);
+  auto* box = w().Named<TWinControl>("sbSequences");
+  TDragPanel* panel = nullptr;
+  for (TDragPanel* p : GroupPanels(box))
+    if (!panel && !PanelTiles(p).isEmpty()) panel = p;
+  ASSERT_TRUE(panel) << "the demo content has a presentation of the user's with items";
+  TWinControl* tile = PanelTiles(panel).first();
+  TXMLElement* before = w().Content().currentSequenceXML;
+  ASSERT_NE(before, reinterpret_cast<TXMLElement*>(panel->Tag()));
+  TMessage message{};
+  message.Msg = WM_USER + 0x204;
+  // A panel that holds another element (a decoy differing in the element alone) is dropped.
+  message.WParam = reinterpret_cast<WPARAM>(panel);
+  message.LParam = LPARAM(reinterpret_cast<intptr_t>(&message));
+  w().WMRefreshSequences(message);
+  EXPECT_EQ(w().Content().currentSequenceXML, before);
+  // A panel no longer in the box is dropped without being touched.
+  message.WParam = WPARAM(0x1234);
+  message.LParam = LPARAM(tile->Tag());
+  w().WMRefreshSequences(message);
+  EXPECT_EQ(w().Content().currentSequenceXML, before);
+  // The panel holding the element is activated at it.
+  message.WParam = reinterpret_cast<WPARAM>(panel);
+  w().WMRefreshSequences(message);
+  EXPECT_EQ(w().Content().currentSequenceXML, reinterpret_cast<TXMLElement*>(panel->Tag()));
 }

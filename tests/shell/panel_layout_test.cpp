@@ -462,8 +462,12 @@ TEST(PanelLayout, ThePageButtonsAndTheirBadges) {
     EXPECT_EQ(picture->Left(), movie->Left() + movie->Width());
     EXPECT_EQ(shown->Left(), picture->Left() + picture->Width());
     EXPECT_EQ(shown->Top(), movie->Top());
-    EXPECT_EQ(c("sPictureChangeCount")->BoundsRect().topLeft(), picture->BoundsRect().topLeft());
-    EXPECT_EQ(c("sPresentationChangeCount")->BoundsRect().topLeft(), shown->BoundsRect().topLeft());
+    // Each badge inside its button, in the top-right corner.
+    for (auto [badge, button] :
+         {std::pair{c("sPictureChangeCount"), picture}, std::pair{c("sPresentationChangeCount"), shown}}) {
+      EXPECT_TRUE(button->BoundsRect().contains(badge->BoundsRect())) << badge->Name().toStdString();
+      EXPECT_EQ(badge->BoundsRect().topRight(), button->BoundsRect().topRight()) << badge->Name().toStdString();
+    }
   }
 }
 

@@ -165,9 +165,13 @@ TEST_F(WindowMouse, TitleMovesAndCornerSizesDownToTheMinimum) {
   EXPECT_EQ(w().Chrome().Drag.State(), wdsCorner);
   Mouse("pSizeCorner", QEvent::MouseMove, QPoint(-592, -492));
   Mouse("pSizeCorner", QEvent::MouseButtonRelease, QPoint(-592, -492));
-  EXPECT_EQ(w().BoundsRect(), QRect(130, 70, 640, 480)) << "the corner stops at the minimum size";
+  // The least width leaves room for a group's information area and a row of tiles beside the control panel.
+  const int least = w().Constraints()->MinWidth();
+  ASSERT_GT(least, 0);
+  ASSERT_LT(least, 1000);
+  EXPECT_EQ(w().BoundsRect(), QRect(130, 70, least, 480)) << "the corner stops at the minimum size";
   Drag("pSizeBorderL", QPoint(1, 100), QPoint(-49, 100));
-  EXPECT_EQ(w().BoundsRect(), QRect(80, 70, 690, 480)) << "the left edge moves, the right edge stays";
+  EXPECT_EQ(w().BoundsRect(), QRect(80, 70, least + 50, 480)) << "the left edge moves, the right edge stays";
 }
 
 TEST_F(WindowMouse, DraggingTheTitleOfAMaximisedWindowRestoresItAtItsTopLeft) {
