@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
+class TObject;
 class TXMLElement;
 class TWinControl;
 
@@ -28,7 +30,16 @@ struct TMainWindowHooks {
   // The feature sets.
   std::function<void(bool transparent)> SetFeatureNameTransparency;
   std::function<void(const QString& name)> selectFeatureSet;
-  std::function<void()> LayoutFeatureSets;
+  std::function<void()> LayoutFeatureSets; // the tiles built again for the sets and laid out
+  std::function<void(bool andRedraw)> AdjustFeatureSetName;
+  std::function<void(TObject* sender)> iFeatureSetClick; // a click on a tile or on a part of it
+  // The search: whether the last search found an item (false while no search has results), the comment of its
+  // summary (empty while no search has results), the title's summary after a search, the box's history, and the
+  // worker stopped for closing.
+  std::function<bool(TXMLElement* item)> SearchSelect;
+  std::function<QString()> SearchComment;
+  std::function<void()> UpdateSearchCaption, StopSearch;
+  std::function<void(const QStringList& entries)> SetSearchHistory;
   // The session log and notes.
   std::function<void(int row)> SetSelectedSessionRow;
   std::function<void()> RedrawSessionLog, FreeNotesWindow, SessionReportConfig;
