@@ -64,6 +64,11 @@ void TSearchFeature::ssSearchSearch() {
 }
 
 void TSearchFeature::ssSearchXButton() {
+  ClearSummary();
+}
+
+// The summary goes and the page's title comes back.
+void TSearchFeature::ClearSummary() {
   fSummary.clear();
   fComment.clear();
   fSummaryBox->SetDropdownData(QString());
@@ -92,7 +97,7 @@ void TSearchFeature::ssSearchPartialSearch(const QString& needle, QStringList& r
 void TSearchFeature::SearchComplete(const QString& text, const std::vector<TXMLElement*>& hits) {
   if (text.isEmpty()) {
     fResults.Clear();
-    fComment.clear();
+    ClearSummary();
   } else {
     fResults.Set(hits);
   }
@@ -243,6 +248,7 @@ void TSearchFeature::RestartSearch() {
 void TSearchFeature::Stop() {
   fRunner.Stop();
   fResults.Clear();
+  fComment.clear();
   fForm.searchActive = false;
 }
 

@@ -40,6 +40,7 @@ public:
   const QString& Comment() const { return fComment; }
 
 private:
+  void ClearSummary();
   void PostRefresh(TRefreshItems items, bool search);
   void ShowPage(const char* action);
 
