@@ -2,6 +2,7 @@
 // animations, pictures (groups and the album), presentations and the user's presentations; and what a user
 // would notice first checked in numbers: every group has its panel and every item its tile.
 #include "MainWindowRun.h"
+#include "Screenshot.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
 #include "library/lists/ControlLookup.h"
@@ -13,20 +14,11 @@
 #include "uikit/controls/SarnImageButton.h"
 
 #include <QFontMetrics>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
 void Save(TfVelmora& w, const QString& name) {
-  QImage image(w.Width(), w.Height(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::black);
-  w.PaintTo(image, 0, 0);
-  const QString folder = QStringLiteral(VELMORA_BINARY_DIR "/tests/shell/output");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  QSaveFile file(folder + "/" + name);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(image.save(&file, "PNG"));
-  ASSERT_TRUE(file.commit());
+  SaveScreenshot(WindowImage(w), name);
 }
 
 int VisibleTiles(TWinControl* box) {

@@ -4,6 +4,7 @@
 // notice first is checked in numbers: only hits show, the tiles share the page without overlapping, and closing
 // while a search runs leaves no worker and delivers no hit.
 #include "MainWindowRun.h"
+#include "Screenshot.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
 #include "library/lists/ControlLookup.h"
@@ -18,27 +19,17 @@
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnSearch.h"
 
-#include <QFontMetrics>
-#include <QSaveFile>
-
 namespace {
+// The window with the summary's panel, a window of its own, over it when it is open.
 void Save(TfVelmora& w, const QString& name) {
-  QImage image(w.Width(), w.Height(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::black);
-  w.PaintTo(image, 0, 0);
-  // The summary's panel is a window of its own over the lists.
+  QImage image = WindowImage(w);
   auto* summary = w.Named<TSarnDropdownBox>("bddbSearchSummary");
   if (summary->DroppedDown()) {
     TWinControl* panel = summary->Panel();
     const QPoint at = w.ScreenToClient(panel->ClientToScreen(QPoint(0, 0)));
     panel->PaintTo(image, at.x(), at.y());
   }
-  const QString folder = QStringLiteral(VELMORA_BINARY_DIR "/tests/shell/output");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  QSaveFile file(folder + "/" + name);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(image.save(&file, "PNG"));
-  ASSERT_TRUE(file.commit());
+  SaveScreenshot(image, name);
 }
 
 QList<TWinControl*> FeatureTiles(TfVelmora& w) {
@@ -113,14 +104,33 @@ TEST_F(SearchScreenshot, AnimationsShowOnlyTheHitsUnderTheSummary) {
   ASSERT_TRUE(summary()->DroppedDown());
   Save(w(), "search-summary.png");
 
-  // The pictures link shows the pictures page; the clear button brings every item and the title back.
+  // The box's completions: the keywords that match, at most as many as asked for, in order.
+  QStringList completions;
+  w().Search().ssSearchPartialSearch("chew*", completions, 8);
+  EXPECT_TRUE(completions.contains("Chewing")) << completions.join('|').toStdString();
+  for (const QString& c : completions)
+    EXPECT_TRUE(c.contains("chew", Qt::CaseInsensitive)) << c.toStdString();
+  completions.clear();
+  w().Search().ssSearchPartialSearch("*", completions, 3);
+  EXPECT_EQ(completions.size(), 3);
+
+  // The pictures link shows the pictures page.
   summary()->OnLinkCallback(w().Xlate("Pictures"));
   EXPECT_FALSE(summary()->DroppedDown());
   EXPECT_EQ(w().currentPage, riPictures);
-  box()->XButton()->OnClick(box()->XButton());
-  EXPECT_FALSE(w().searchActive);
-  EXPECT_FALSE(summary()->Visible());
-  EXPECT_TRUE(w().lTitle->Visible());
+  // Emptying the box, or its clear button, brings every item and the title back.
+  for (const bool clearButton : {false, true}) {
+    if (clearButton) {
+      Search("open*");
+      box()->XButton()->OnClick(box()->XButton());
+    } else {
+      box()->SetSearchText(QString());
+      w().Search().tSearchDelayTimer();
+    }
+    EXPECT_FALSE(w().searchActive) << clearButton;
+    EXPECT_FALSE(summary()->Visible()) << clearButton;
+    EXPECT_TRUE(w().lTitle->Visible()) << clearButton;
+  }
   Show("aViewAnimations");
   ASSERT_TRUE(ProcessUntil([&] {
     for (TDragPanel* panel : GroupPanels(movies))
@@ -169,9 +179,12 @@ TEST_F(SearchScreenshot, FeatureSetPageAndItsHits) {
   Save(w(), "search-feature-sets-found.png");
   summary()->SetDropdown(false);
 
-  // A click on the second tile shows that set's presentations.
+  // The pointer over the second tile lights it up; a click on it shows that set's presentations.
   tiles = FeatureTiles(w());
   auto* image = SubControl<TControl>(tiles[1], "iFeatureSet");
+  w().FeatureSets().iFeatureSetMouseEnter(image);
+  EXPECT_TRUE(SubControl<TControl>(tiles[1], "iFeatureSetOverlay")->Visible());
+  Save(w(), "search-feature-set-hover.png");
   auto* set = reinterpret_cast<TXMLElement*>(image->Tag());
   ASSERT_TRUE(set);
   image->Click();
