@@ -269,6 +269,8 @@ bool TContentLoad::SetViews() {
   s.PresentationsXML = GetOrCreateChild(v, cv::PRESENTATIONS);
   s.AllPresentationsXML = s.PresentationsXML;
   s.FeaturesXML = v->GetFirstElementByName(cv::FEATURES);
+  if (s.FeaturesXML && !s.FeaturesXML->GetFirstElementByName(cv::FEATURE))
+    LogLine(QStringLiteral("FEATURES holds no FEATURE: the presentation sets are not offered"));
   host.SetFeatureNames();
   return s.MoviesXML && s.MoviesXML->ElementCount() > 0 && s.MovieGroupsXML;
 }

@@ -66,3 +66,22 @@ QString FeatureSetUpdateBadge(const QString& updates) {
   if (!ok || n <= 0) return QString();
   return TUpdateMarkers::CountText(n);
 }
+
+QRect FeatureSetPictureRect(QSize picture, QSize tile) {
+  if (picture.isEmpty() || tile.isEmpty()) return QRect();
+  const qint64 height = qint64(picture.height()) * tile.width() / picture.width();
+  if (height >= tile.height()) return QRect(0, 0, tile.width(), int(height));
+  const int width = int(qint64(picture.width()) * tile.height() / picture.height());
+  return QRect((tile.width() - width) / 2, 0, width, tile.height());
+}
+
+QImage FeatureSetGlow(QSize size) {
+  QImage glow(size, QImage::Format_ARGB32);
+  glow.fill(Qt::transparent);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) {
+      const int d = std::min({x, y, size.width() - 1 - x, size.height() - 1 - y});
+      if (d < kGlowWidth) glow.setPixelColor(x, y, QColor(253, 204, 87, (kGlowWidth - d) * 255 / kGlowWidth));
+    }
+  return glow;
+}

@@ -2,6 +2,7 @@
 // name size all tiles share. No window is involved: the page applies the rectangles to its tiles.
 #pragma once
 
+#include <QImage>
 #include <QMargins>
 #include <QRect>
 #include <QString>
@@ -35,3 +36,11 @@ int CommonFeatureSetFontSize(int count, const std::function<int(int index, int s
 
 // The text of a tile's update badge: empty (badge hidden) for "0" or no number, "9+" above nine.
 QString FeatureSetUpdateBadge(const QString& updates);
+
+// Where a tile's picture goes to cover the tile: as wide as the tile, and when that leaves it short, as tall as
+// the tile and centred across; the picture's aspect kept. Empty for an empty picture.
+QRect FeatureSetPictureRect(QSize picture, QSize tile);
+
+// The hover overlay of a tile: a glow along the edges, fading from opaque at the edge to clear at kGlowWidth.
+constexpr int kGlowWidth = 10;
+QImage FeatureSetGlow(QSize size);

@@ -26,11 +26,14 @@ TXMLElement* SharedPresentation(const TContentStore& store, const QString& name)
 TFeatureSetChoice SelectFeatureSet(TContentStore& store, const QString& wanted, TXMLElement* previous) {
   TFeatureSetChoice choice;
   if (!store.FeaturesXML) return choice;
-  store.PresentationsXML = nullptr;
   TXMLElement* set = FindSet(store, wanted);
   if (!set && previous) set = FindSet(store, previous->GetAttribute(cv::Name));
   if (!set) set = store.FeaturesXML->GetFirstElementByName(cv::FEATURE);
-  if (!set) return choice;
+  // Without sets every presentation is shown.
+  if (!set) {
+    store.PresentationsXML = store.AllPresentationsXML;
+    return choice;
+  }
   choice.set = set;
   store.PresentationsXML = set;
 

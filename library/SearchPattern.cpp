@@ -19,14 +19,13 @@ TSearchPattern::TSearchPattern(const QString& text) {
     } else
       add(TKind::Literal, c.toCaseFolded());
   }
+  for (const TToken& t : fTokens)
+    if (t.kind != TKind::AnyRun) fOnlyRuns = false;
 }
 
 bool TSearchPattern::Matches(const QString& text) const {
-  bool onlyRuns = true;
-  for (const TToken& t : fTokens)
-    if (t.kind != TKind::AnyRun) onlyRuns = false;
   // A pattern of runs alone fits any non-empty part; any other fits only non-empty parts.
-  if (onlyRuns) return !text.isEmpty();
+  if (fOnlyRuns) return !text.isEmpty();
   return matchesFrom(text);
 }
 

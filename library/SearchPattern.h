@@ -24,4 +24,6 @@ private:
   };
   bool matchesFrom(const QString& text) const;
   std::vector<TToken> fTokens;
+  // The pattern is runs of "any" alone (or empty): it fits every non-empty text.
+  bool fOnlyRuns = true;
 };

@@ -5,6 +5,7 @@
 #include "library/ContentStore.h"
 #include "library/SearchPattern.h"
 #include "library/SearchWalk.h"
+#include "platform/rtl/SysUtils.h"
 
 class TSearchThread : public TSarnThread {
 public:
@@ -45,6 +46,9 @@ void TSearchRunner::Start(const QString& text, const QString& locale) {
   fThreads.push_back(
       std::make_unique<TSearchThread>(*this, text, locale, SnapshotSearch(trees, locale), fStore.changeCount));
   fCurrent = fThreads.back().get();
+  fCurrent->OnTerminate = [this](TObject* Sender) {
+    if (auto* thread = static_cast<TSearchThread*>(Sender); thread->FatalException()) Failed(thread);
+  };
   fCurrent->AfterConstruction();
   fCurrent->Start();
 }
@@ -63,6 +67,16 @@ void TSearchRunner::Reap(bool all) {
     t->ShutdownThread();
     return true;
   });
+}
+
+// A worker that ended with an exception ends its search; the exception is raised again on the main thread.
+void TSearchRunner::Failed(TSearchThread* thread) {
+  if (thread == fCurrent) fCurrent = nullptr;
+  try {
+    std::rethrow_exception(thread->FatalException());
+  } catch (const std::exception& e) {
+    throw Exception(QStringLiteral("TSearchThread Exception: \r\n") + QString::fromUtf8(e.what()));
+  }
 }
 
 void TSearchRunner::Complete(TSearchThread* thread, const std::vector<TXMLElement*>& hits) {

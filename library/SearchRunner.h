@@ -2,7 +2,7 @@
 // texts, the worker matches the texts only, and the hits come back on the main thread. One search is current;
 // starting another ends the previous one, whose hits are never delivered. Hits of a search begun before the
 // content changed (an album added, refreshed or removed) are dropped and the search starts again, so no hit
-// names an element that is gone.
+// names an element that is gone. A worker that fails raises its exception on the main thread.
 #pragma once
 
 #include <QString>
@@ -34,6 +34,7 @@ public:
 private:
   friend class TSearchThread;
   void Complete(TSearchThread* thread, const std::vector<TXMLElement*>& hits);
+  void Failed(TSearchThread* thread);
   void Reap(bool all);
 
   TContentStore& fStore;

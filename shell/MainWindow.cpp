@@ -12,6 +12,8 @@
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "playback/LibraryOpener.h"
+#include "shell/MainWindowFeatureSets.h"
+#include "shell/MainWindowSearch.h"
 #include "shell/MainWindowSessions.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"

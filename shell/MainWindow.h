@@ -58,6 +58,8 @@ class TAlbums;
 class TContrastColors;
 class TDragPanel;
 class TSarnPanel;
+class TSearchFeature;
+class TFeatureSetPage;
 enum class TUDBtnType;
 
 enum TRefreshItem : uint8_t {
@@ -99,6 +101,9 @@ public:
   void ProcessXMLOptions(TXMLElement* root) override;
   void ProcessXMLStrings(TXMLElement* product) override;
   void SetUpdateSignals(bool TorF) override;
+  void SetFeatureNames() override;
+  void PrepareSearch(TXMLElementHolder* tree, TStringList& list) override;
+  void RestartSearch() override;
 
 private:
   TfVelmora& fWindow;
@@ -143,6 +148,10 @@ public:
   TAlbums& Albums() { return *fAlbums; }
   // The contrast colours, remembered per colour.
   TContrastColors& ContrastColors() { return *fContrastColors; }
+  // The search box, its worker and results, and the summary in the title bar.
+  TSearchFeature& Search() { return *fSearch; }
+  // The feature-set page's tiles and the presentations' set name panel.
+  TFeatureSetPage& FeatureSets() { return *fFeatureSets; }
 
   // --- State.
   std::array<TControl*, kRefreshItemCount> sp{};
@@ -549,6 +558,8 @@ private:
 
   friend void WireRepaint(TfVelmora& Form);
   friend void WireSessions(TfVelmora& Form);
+  friend void WireSearch(TfVelmora& Form);
+  friend void WireFeatureSets(TfVelmora& Form);
   std::unique_ptr<TVelmoraHost> fHost;
   std::unique_ptr<TContentStore> fContent;
   std::unique_ptr<TShellPaths> fPaths;
@@ -558,6 +569,8 @@ private:
   std::unique_ptr<TSessionFeature> fSessions;
   std::unique_ptr<TAlbums> fAlbums;
   std::unique_ptr<TContrastColors> fContrastColors;
+  std::unique_ptr<TSearchFeature> fSearch;
+  std::unique_ptr<TFeatureSetPage> fFeatureSets;
   TCommandLine fCommandLine; // the last reading of the command line
   QHash<unsigned, std::function<void(TMessage&)>> fMessageHandlers;
   TSarnImageFiles* fImageFiles = nullptr; // the program's file tree, owned as a component

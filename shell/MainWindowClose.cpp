@@ -98,6 +98,8 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   if (!abMain->Showing()) Hide();
   for (int i = spFeatureSet->ControlCount() - 1; i >= 1; --i)
     Free(spFeatureSet->Controls(i));
+  // The search's worker ends before the trees it was given go, and its hits with it.
+  TMainWindowHooks::Run(hooks.StopSearch);
   Content().FreeSearchState();
   // The information views go now; nothing shows a page after this.
   Free(wbInfo);

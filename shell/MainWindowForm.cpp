@@ -831,6 +831,8 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WirePanels(*Form);
   WireViewer(*Form);
   WireLists(*Form);
+  WireSearch(*Form);
+  WireFeatureSets(*Form);
   WireInformation(*Form);
   WirePlayer(*Form);
   WireSettings(*Form);

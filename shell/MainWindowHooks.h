@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
+class TObject;
 class TXMLElement;
 class TWinControl;
 class TObject;
@@ -30,9 +32,17 @@ struct TMainWindowHooks {
   // The feature sets.
   std::function<void(bool transparent)> SetFeatureNameTransparency;
   std::function<void(const QString& name)> selectFeatureSet;
-  std::function<void(TObject* sender)> iFeatureSetClick;         // a feature set's tile (or a control on it) clicked
   std::function<void(TObject* sender, bool on)> FeatureSetHover; // the mouse entered (on) or left a feature set
-  std::function<void()> LayoutFeatureSets;
+  std::function<void()> LayoutFeatureSets; // the tiles built again for the sets and laid out
+  std::function<void(bool andRedraw)> AdjustFeatureSetName;
+  std::function<void(TObject* sender)> iFeatureSetClick; // a click on a tile or on a part of it
+  // The search: whether the last search found an item (false while no search has results), the comment of its
+  // summary (empty while no search has results), the title's summary after a search, the box's history, and the
+  // worker stopped for closing.
+  std::function<bool(TXMLElement* item)> SearchSelect;
+  std::function<QString()> SearchComment;
+  std::function<void()> UpdateSearchCaption, StopSearch;
+  std::function<void(const QStringList& entries)> SetSearchHistory;
   // The session log and notes.
   std::function<void(int row)> SetSelectedSessionRow;
   std::function<void()> RedrawSessionLog, FreeNotesWindow, SessionReportConfig;
@@ -51,7 +61,6 @@ struct TMainWindowHooks {
   std::function<void(TWinControl* tileTemplate)> setMarkerShape; // from the element in the template's Tag
   std::function<void(int indent)> SetHangingIndent;              // of every tile, each box re-laid
   std::function<void()> HighlightActiveItem;
-  std::function<bool(TXMLElement* element)> SearchSelect; // the search found the element (empty: no search)
   std::function<void()> RealignTiles; // the tiles' sizes and limits after the window was moved or sized
   std::function<void(bool pictures)> RebuildTileLists; // the visible lists of the picture or the other tiles
   std::function<void(bool hide)> HideFeatureSetName;

@@ -67,6 +67,9 @@ int TfVelmora::RefreshGenericList(int kind, const QString& boxName, TWinControl*
   context.searchResults = searchActive && hooks.SearchSelect;
   context.albums = &Albums();
   context.captionLines = odMain->GetIntgerValue(QStringLiteral("TextOnMovieTextLines"));
+  context.searchComment = hooks.SearchComment ? hooks.SearchComment() : QString();
+  context.searchResults = !context.searchComment.isEmpty();
+  context.searchSelect = hooks.SearchSelect;
   const std::vector<TGroupModel> groups = TListModel(Content(), context).Build(spec, box->Color());
   const int large = odMain->GetIntgerValue(QStringLiteral("IconSizeLarge"));
   TLibraryListBox list;
@@ -209,8 +212,11 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
     RefreshPictures(false, search);
     LogIf(llListRefresh, QStringLiteral("Refreshed Pictures"));
   }
+  if ((refreshSet & RefreshItemBit(riFeatureSet)) && (!onlyIfVisible || spFeatureSet->Visible()))
+    TMainWindowHooks::Run(hooks.LayoutFeatureSets);
   TMainWindowHooks::Run(hooks.HighlightActiveItem);
   DeferUpdateEnd(pArea);
+  if (search) TMainWindowHooks::Run(hooks.UpdateSearchCaption);
   TMainWindowHooks::Run(hooks.ShowTitleOrSearchSummary);
   if (wanted(riPresentations, "sbPresentations")) TMainWindowHooks::Run(hooks.HideFeatureSetName, true);
 }

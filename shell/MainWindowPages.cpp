@@ -3,6 +3,7 @@
 // panel learns through its end-dock handler that it was shown.
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/ContentVocabulary.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "shell/MainWindow.h"
@@ -70,7 +71,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   const TRefreshItem aim = PageOf(*this, target) == riNone ? riMovies : PageOf(*this, target);
   debug("AdjustMainArea Aim: ", aim);
   TRefreshItem page = NextAvailablePage(aim);
-  const bool featureSets = Content().FeaturesXML && Content().FeaturesXML->ElementCount() > 0;
+  const bool featureSets = Content().FeaturesXML && Content().FeaturesXML->GetFirstElementByName(cv::FEATURE);
   if (page == riFeatureSet && !featureSets) page = riPresentations;
   // 8: the toggle back and the panels.
   if (auto* action = dynamic_cast<TAction*>(target)) {

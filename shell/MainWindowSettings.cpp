@@ -4,6 +4,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/SearchHistory.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "shell/MainWindow.h"
@@ -15,9 +16,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-// The search box keeps this many entries.
-constexpr int kSearchHistoryLimit = 25;
 
 // The scroll boxes whose positions are kept, with their registry value.
 struct TScrollValue {
@@ -227,8 +225,9 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   showLiveMemoryStatus = odMain->GetBooleanValue(QStringLiteral("MemoryStatus"));
   Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->SetVisible(showLiveMemoryStatus);
   searchHistory.Clear();
-  for (const QString& entry : odMain->GetStringValue(QStringLiteral("SearchHistory")).split(';', Qt::SkipEmptyParts))
+  for (const QString& entry : DecodeSearchHistory(odMain->GetStringValue(QStringLiteral("SearchHistory"))))
     searchHistory.Add(entry);
+  TMainWindowHooks::Run(hooks.SetSearchHistory, searchHistory.ToQStringList());
   TMainWindowHooks::Run(hooks.UpdateInfoLocation);
   TMainWindowHooks::Run(hooks.UpdatePresInfoLocation);
 }
@@ -236,9 +235,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
 void TfVelmora::WriteRegistry() {
   TRegConfig& rc = *rcMain;
   auto checked = [this](const char* name) { return Named<TAction>(QString::fromLatin1(name))->Checked(); };
-  while (searchHistory.Count() > kSearchHistoryLimit)
-    searchHistory.Delete(searchHistory.Count() - 1);
-  odMain->SetStringValue(QStringLiteral("SearchHistory"), searchHistory.ToQStringList().join(';'));
+  odMain->SetStringValue(QStringLiteral("SearchHistory"), EncodeSearchHistory(searchHistory.ToQStringList()));
 
   rc.SetInteger(QStringLiteral("PresentationMode"), int(presentationMode));
   rc.SetString(QStringLiteral("FeatureSet"), currentFeatureSet);

@@ -575,6 +575,7 @@ void TfVelmora::FormShow(TObject*) {
     LogLine(QStringLiteral("Options end."));
   }
   showComplete = true;
+  if (currentPage != riFeatureSet) TMainWindowHooks::Run(hooks.selectFeatureSet, currentFeatureSet);
   if (currentFeatureSet.isEmpty() && Content().FeaturesXML) OverrideCurrentPage = riFeatureSet;
   StartupInProgress = false;
   // From the end of the start-up on, a request from outside to end (a log-out, a later start that found this one
@@ -626,6 +627,7 @@ void TfVelmora::FormShow(TObject*) {
     spMovies->Hide();
   }
   Application()->OnIdle = [this](TObject* Sender, bool& Done) { VelmoraIdle(Sender, Done); };
+  TMainWindowHooks::Run(hooks.AdjustFeatureSetName, true);
   if (odMain->GetBooleanValue(QStringLiteral("CheckUpdates"))) tCheckUpdate->SetEnabled(true);
 }
 

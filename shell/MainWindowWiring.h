@@ -22,6 +22,8 @@ void WireViewer(TfVelmora& Form);      // the current item, the trackers
 void WireLists(TfVelmora& Form);       // the library lists, albums, favourites, hiding, update badges
 void WireAlbums(TfVelmora& Form);      // the albums page (wired with the lists)
 void WireActivation(TfVelmora& Form);  // activating and highlighting in the lists (wired with the lists)
+void WireSearch(TfVelmora& Form);      // the search box, its worker and the summary in the title bar
+void WireFeatureSets(TfVelmora& Form); // the feature-set page and the set name panel
 void WireInformation(TfVelmora& Form); // the information views
 void WirePlayer(TfVelmora& Form);      // the movie player's options
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands

@@ -81,6 +81,31 @@ TEST(FeatureSetGrid, UpdateBadge) {
     EXPECT_EQ(FeatureSetUpdateBadge(QString::fromLatin1(c.updates)), QString::fromLatin1(c.badge)) << c.updates;
 }
 
+TEST(FeatureSetGrid, PictureCoversTheTile) {
+  const struct {
+    QSize picture, tile;
+    QRect at;
+  } cases[] = {
+      {{400, 300}, {200, 100}, {0, 0, 200, 150}},    // tall enough at the tile's width
+      {{400, 100}, {200, 100}, {-100, 0, 400, 100}}, // short: as tall as the tile, centred across
+      {{200, 100}, {200, 100}, {0, 0, 200, 100}},
+      {{0, 0}, {200, 100}, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FeatureSetPictureRect(c.picture, c.tile), c.at) << c.picture.width() << "x" << c.picture.height();
+}
+
+TEST(FeatureSetGrid, GlowFadesFromTheEdges) {
+  const QImage glow = FeatureSetGlow(QSize(40, 30));
+  ASSERT_EQ(glow.size(), QSize(40, 30));
+  EXPECT_EQ(glow.pixelColor(0, 15), QColor(253, 204, 87, 255));
+  EXPECT_EQ(glow.pixelColor(39, 15).alpha(), 255);
+  EXPECT_EQ(glow.pixelColor(kGlowWidth - 1, 15).alpha(), 255 / kGlowWidth);
+  EXPECT_EQ(glow.pixelColor(kGlowWidth, 15).alpha(), 0);
+  EXPECT_EQ(glow.pixelColor(20, 29 - kGlowWidth).alpha(), 0);
+  EXPECT_EQ(glow.pixelColor(20, 29 - kGlowWidth + 1).alpha(), 255 / kGlowWidth);
+}
+
 namespace {
 class FeatureSetSelection : public ::testing::Test {
 protected:
@@ -145,6 +170,6 @@ TEST_F(FeatureSetSelection, NoSets) {
   store.FeaturesXML->ClearElements();
   store.PresentationsXML = p1;
   EXPECT_EQ(SelectFeatureSet(store, QStringLiteral("A"), nullptr).set, nullptr);
-  EXPECT_EQ(store.PresentationsXML, nullptr);
+  EXPECT_EQ(store.PresentationsXML, store.AllPresentationsXML) << "the presentations list keeps its presentations";
   EXPECT_TRUE(FeatureSetNames(store).isEmpty());
 }

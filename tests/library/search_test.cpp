@@ -4,7 +4,9 @@
 #include "library/Albums.h"
 #include "library/ContentStore.h"
 #include "library/SearchRunner.h"
+#include "library/SearchHistory.h"
 #include "library/SearchPattern.h"
+#include "library/SearchResults.h"
 #include "library/SearchSummary.h"
 #include "library/SearchWalk.h"
 #include "platform/rtl/Threads.h"
@@ -287,4 +289,63 @@ TEST_F(SearchRunnerTree, StoppedSearchDeliversNothing) {
   while (CheckSynchronize()) {
   }
   EXPECT_TRUE(delivered.isEmpty());
+}
+
+TEST(SearchHistory, RoundTripKeepsSemicolonsAndTheLimit) {
+  const QStringList cases[] = {
+      {"open bite", "a;b", "ends;", "x;;y"},
+      {"one"},
+      {},
+  };
+  for (const QStringList& entries : cases)
+    EXPECT_EQ(DecodeSearchHistory(EncodeSearchHistory(entries)), entries) << entries.join(u'|').toStdString();
+  EXPECT_EQ(EncodeSearchHistory({"a;b", "c"}), QStringLiteral("a;;b;c"));
+  EXPECT_EQ(DecodeSearchHistory(QStringLiteral("x;;y;z;")), QStringList({"x;y", "z"}));
+  EXPECT_EQ(DecodeSearchHistory(QStringLiteral(";a;;;")), QStringList({"a;"})) << "empty entries are dropped";
+  QStringList many;
+  for (int i = 0; i < kSearchHistoryLimit + 1; ++i)
+    many << QStringLiteral("term %1").arg(i);
+  const QStringList kept = DecodeSearchHistory(EncodeSearchHistory(many));
+  ASSERT_EQ(kept.size(), kSearchHistoryLimit);
+  EXPECT_EQ(kept.last(), QStringLiteral("term %1").arg(kSearchHistoryLimit - 1));
+  EXPECT_EQ(DecodeSearchHistory(many.join(u';')).size(), kSearchHistoryLimit) << "a longer stored text is cut";
+}
+
+TEST(SearchResults, ItemsAndTheReferencesToThem) {
+  TContentStore store;
+  store.mainXML = std::make_unique<TXML>();
+  store.mainXML->XMLFromString(QStringLiteral(
+      "<VELMORA><MOVIES><MOVIE Name=\"m1\"/><MOVIE Name=\"m2\"/></MOVIES>"
+      "<MOVIEGROUPS><MOVIEGROUP Name=\"g\"><MOVIE Name=\"M1\"/><MOVIE Name=\"m2\"/><MOVIE Name=\"gone\"/>"
+      "</MOVIEGROUP></MOVIEGROUPS></VELMORA>"));
+  TXMLElement* root = store.mainXML->GetFirstElementByName(QStringLiteral("VELMORA"));
+  store.MoviesXML = root->GetFirstElementByName(QStringLiteral("MOVIES"));
+  TXMLElement* group = root->GetFirstElementByName(QStringLiteral("MOVIEGROUPS"))->GetElement(0);
+  TXML albums;
+  albums.XMLFromString(
+      QStringLiteral("<ALBUMS><ALBUM><Image Name=\"a.jpg\"/><Image Name=\"b.jpg\"/></ALBUM></ALBUMS>"));
+  TXMLElement* album = albums.GetFirstElementByName(QStringLiteral("ALBUMS"))->GetElement(0);
+  TXMLElement* m1 = store.MoviesXML->GetElement(0);
+
+  TSearchResults results;
+  EXPECT_FALSE(results.Selects(store, m1)) << "no search, no hits";
+  results.Set({m1, album->GetElement(0)});
+  const struct {
+    TXMLElement* item;
+    bool selected;
+  } cases[] = {
+      {m1, true},
+      {store.MoviesXML->GetElement(1), false},
+      {group->GetElement(0), true}, // a group's reference to the hit
+      {group->GetElement(1), false},
+      {group->GetElement(2), false}, // names no content item
+      {album->GetElement(0), true},
+      {album->GetElement(1), false},
+      {nullptr, false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(results.Selects(store, cases[i].item), cases[i].selected) << i;
+  results.Clear();
+  EXPECT_FALSE(results.Active());
+  EXPECT_FALSE(results.Selects(store, m1));
 }

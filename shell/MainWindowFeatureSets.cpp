@@ -1,0 +1,391 @@
+// The feature-set page: a tile per set with its picture, its name, its update badge and, after a search, the
+// number of its presentations found; a click on a tile shows that set's presentations. Over the presentations a
+// small panel names the set shown, as a drop-down to switch sets unless the options ask for the button alone.
+#include "shell/MainWindowFeatureSets.h"
+
+#include "foundation/imagecache/ImageCache.h"
+#include "foundation/log/Log.h"
+#include "foundation/winhelpers/WindowHelpers.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/ContentVocabulary.h"
+#include "library/FeatureSetGrid.h"
+#include "library/FeatureSets.h"
+#include "library/lists/ControlLookup.h"
+#include "platform/ui/graphics/Picture.h"
+#include "shell/MainWindowWiring.h"
+#include "shell/ShellMessages.h"
+#include "uikit/controls/SarnDropdown.h"
+#include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnLabel.h"
+#include "uikit/controls/SarnPanel.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+#include <QFontMetrics>
+#include <QScopeGuard>
+
+namespace {
+const QString kTilePrefix = QStringLiteral("pFeatureSetTemplate_");
+constexpr TColor kNameColor = TColor(0x00A0FF), kHoverColor = TColor(0x57CCFD);
+constexpr int kNameBackMargin = 3;
+
+// The size the lines of text take in the font.
+QSize TextSize(const QFont& font, const QString& text) {
+  const QFontMetrics metrics(font);
+  const QStringList lines = text.split(QStringLiteral("\r\n"));
+  int width = 0;
+  for (const QString& line : lines)
+    width = std::max(width, metrics.horizontalAdvance(line));
+  return QSize(width, int(lines.size()) * metrics.lineSpacing());
+}
+} // namespace
+
+TFeatureSetPage::TFeatureSetPage(TfVelmora& form)
+    : fForm(form), fNames(form.Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))),
+      fTemplate(form.Named<TWinControl>(QStringLiteral("pFeatureSetTemplate"))) {}
+
+void TFeatureSetPage::selectFeatureSet(const QString& name) {
+  TContentStore& content = fForm.Content();
+  if (!content.FeaturesXML) return;
+  const TFeatureSetChoice choice = SelectFeatureSet(content, name, fForm.currentFeatureSetXML);
+  fForm.currentFeatureSetXML = choice.set;
+  fInfoPresentation = choice.infoPresentation;
+  if (!choice.set) return;
+  fForm.currentFeatureSet = choice.set->GetAttribute(cv::Name);
+  LogIf(llFeatureSetSelection, QStringLiteral("FeatureSet: ") + fForm.currentFeatureSet);
+  fForm.PostUnique(WM_RefreshUpdateCount);
+  AdjustFeatureSetName(true);
+}
+
+void TFeatureSetPage::setFeatureNames() {
+  TStringList names;
+  for (const QString& name : FeatureSetNames(fForm.Content()))
+    names.Add(name);
+  fNames->SetItems(names);
+}
+
+QList<TWinControl*> TFeatureSetPage::Tiles() const {
+  QList<TWinControl*> tiles;
+  for (int i = 0; i < fForm.spFeatureSet->ControlCount(); ++i)
+    if (auto* tile = dynamic_cast<TWinControl*>(fForm.spFeatureSet->Controls(i));
+        tile && tile->Name().startsWith(kTilePrefix))
+      tiles << tile;
+  return tiles;
+}
+
+TWinControl* TFeatureSetPage::TileOf(TObject* Sender) const {
+  for (auto* c = dynamic_cast<TControl*>(Sender); c; c = c->Parent())
+    if (c->Name().startsWith(kTilePrefix) && c->Parent() == fForm.spFeatureSet) return static_cast<TWinControl*>(c);
+  return nullptr;
+}
+
+void TFeatureSetPage::spFeatureSetEndDock() {
+  TWinControl* page = fForm.spFeatureSet;
+  if (!page->Visible() || fBuilding) return;
+  fBuilding = true;
+  const auto done = qScopeGuard([this] { fBuilding = false; });
+  TContentStore& content = fForm.Content();
+  const QString alignment = fForm.odMain->GetStringValue(QStringLiteral("FeatureSetTextAlignment"));
+  fNameAlignment = alignment == QLatin1String("Left")     ? TAlignment::taLeftJustify
+                   : alignment == QLatin1String("Center") ? TAlignment::taCenter
+                                                          : TAlignment::taRightJustify;
+  int count = 0;
+  for (TXMLElement* set = content.FeaturesXML ? content.FeaturesXML->GetFirstElementByName(cv::FEATURE) : nullptr; set;
+       set = content.FeaturesXML->GetNextElementByName(set), ++count) {
+    const QString name = kTilePrefix + QString::number(count);
+    auto* tile = dynamic_cast<TWinControl*>(page->FindChildControl(name));
+    if (!tile) {
+      tile = dynamic_cast<TWinControl*>(CloneComponent(fTemplate, name, QString(), page));
+      if (!tile) break;
+      if (auto* image = SubControl<TControl>(tile, "iFeatureSet")) {
+        image->OnClick = [this](TObject* Sender) { iFeatureSetClick(Sender); };
+        image->OnMouseEnter = [this](TObject* Sender) { iFeatureSetMouseEnter(Sender); };
+        image->OnMouseLeave = [this](TObject* Sender) { iFeatureSetMouseLeave(Sender); };
+      }
+      for (const char* part : {"iFeatureSetOverlay", "lFeaturesetName", "iFeaturesetNameBack"})
+        if (auto* c = SubControl<TControl>(tile, part)) {
+          c->OnClick = [this](TObject* Sender) { iFeatureSetClick(Sender); };
+          c->OnMouseLeave = [this](TObject* Sender) { iFeatureSetMouseLeave(Sender); };
+        }
+    }
+    const QString badge = FeatureSetUpdateBadge(set->GetAttribute(QStringLiteral("UPDATES")));
+    for (const char* part : {"sFeaturesetUpdateCount", "lFeaturesetUpdateCount"})
+      SubControl<TControl>(tile, part)->SetVisible(!badge.isEmpty());
+    SubControl<TLabel>(tile, "lFeaturesetUpdateCount")->SetCaption(badge);
+    QString caption = content.DisplayNameFromXML(set);
+    const QString found = set->GetAttribute(QStringLiteral("FOUND"));
+    const bool hit = fForm.searchActive && !found.isEmpty() && found != QLatin1String("0");
+    if (hit) caption += QStringLiteral("\r\nFound: ") + found;
+    auto* label = SubControl<TLabel>(tile, "lFeaturesetName");
+    label->SetCaption(caption);
+    label->SetAlignment(fNameAlignment);
+    label->Font()->SetColor(kNameColor);
+    SubControl<TControl>(tile, "ssSSearchMarker")->SetVisible(hit);
+    auto* image = SubControl<TImage>(tile, "iFeatureSet");
+    image->SetTag(reinterpret_cast<intptr_t>(set));
+    TPicture* picture = nullptr;
+    if (const QString preview = set->GetAttribute(QStringLiteral("PREVIEW")); !preview.isEmpty() && fForm.anImageCache)
+      try {
+        picture = fForm.anImageCache->GetImage(content.ExpandPath(content.basePath + '\\' + preview));
+      } catch (const std::exception& e) {
+        LogIf(llListRefresh, QStringLiteral("Feature set picture %1: %2").arg(preview, QString::fromUtf8(e.what())));
+      }
+    image->Picture()->SetGraphic(picture ? picture->Graphic() : nullptr);
+    image->SetStretch(true);
+    SubControl<TControl>(tile, "iFeatureSetOverlay")->Hide();
+    tile->Show();
+  }
+  const QList<TWinControl*> tiles = Tiles();
+  for (qsizetype i = count; i < tiles.size(); ++i)
+    Free(tiles[i]);
+  spFeatureSetResize();
+}
+
+void TFeatureSetPage::spFeatureSetResize() {
+  TWinControl* page = fForm.spFeatureSet;
+  const QList<TWinControl*> tiles = Tiles();
+  if (tiles.isEmpty()) return;
+  TFeatureSetGridLayout grid;
+  grid.count = int(tiles.size());
+  grid.client = page->ClientRect();
+  TPadding* padding = page->Padding();
+  const bool reachesBottom = page->Parent() && page->Top() + page->Height() >= page->Parent()->ClientHeight();
+  grid.margins = QMargins(page->Left() > 0 ? 0 : padding->Left(), padding->Top(), padding->Right(),
+                          reachesBottom ? padding->Bottom() : 0);
+  grid.tilePadding = fTemplate->Padding()->Left();
+  grid.bottomBorder = fForm.Named<TControl>(QStringLiteral("pSizeBorderB"))->Height();
+  grid.acrossThenDown =
+      fForm.odMain->GetStringValue(QStringLiteral("FeatureSetOrder")) != QLatin1String("DownThenAcross");
+  const TXMLElement* product = fForm.Content().CurrentProductXML;
+  const TXMLElement* columns = product ? product->GetFirstElementByName(QStringLiteral("Columns")) : nullptr;
+  grid.fillGap = !columns || !columns->hasAttribute(QStringLiteral("FILLGAP")) ||
+                 TSarnOptionsDlg::BooleanFromValue(columns->GetAttribute(QStringLiteral("FILLGAP")));
+  grid.columns = FeatureSetColumns(grid.count, grid.client.width(), grid.client.height(),
+                                   columns ? columns->GetAttribute(QStringLiteral("Value")) : QString());
+  const std::vector<QRect> cells = FeatureSetCells(grid);
+  for (qsizetype i = 0; i < tiles.size(); ++i)
+    tiles[i]->SetBounds(cells[i].x(), cells[i].y(), cells[i].width(), cells[i].height());
+  // Every name in one size: the last pass fitted each tile at the size all of them take.
+  CommonFeatureSetFontSize(int(tiles.size()), [&tiles, this](int index, int start) {
+    tiles[index]->SetTag(start);
+    pFeatureSetTemplateResize(tiles[index]);
+    return int(tiles[index]->Tag());
+  });
+}
+
+void TFeatureSetPage::pFeatureSetTemplateResize(TWinControl* tile) {
+  const QSize size(tile->Width(), tile->Height());
+  auto* image = SubControl<TImage>(tile, "iFeatureSet");
+  const QSize picture(image->Picture()->Width(), image->Picture()->Height());
+  const QRect cover = picture.isEmpty() ? QRect(QPoint(0, 0), size) : FeatureSetPictureRect(picture, size);
+  image->SetBounds(cover.x(), cover.y(), cover.width(), cover.height());
+  auto* overlay = SubControl<TImage>(tile, "iFeatureSetOverlay");
+  if (overlay->Width() != size.width() || overlay->Height() != size.height() || overlay->Picture()->Width() == 0) {
+    overlay->Picture()->Bitmap()->SetImage(FeatureSetGlow(size));
+    overlay->SetBounds(0, 0, size.width(), size.height());
+  }
+  FitName(tile);
+  auto* marker = SubControl<TControl>(tile, "ssSSearchMarker");
+  marker->SetBounds(size.width() - marker->Width() - 4, 4, marker->Width(), marker->Height());
+}
+
+// The name from the size in the tile's Tag down (not below the smallest) until it fits the tile less the label's
+// offset on each side; the Tag gives back the size taken. The name's back keeps a margin around it.
+void TFeatureSetPage::FitName(TWinControl* tile) {
+  auto* label = SubControl<TLabel>(tile, "lFeaturesetName");
+  const int offset = fForm.Named<TControl>(QStringLiteral("lFeaturesetName"))->Left();
+  const QSize room(tile->Width() - 2 * offset, tile->Height() - 2 * offset);
+  TFont* font = label->Font();
+  font->SetSize(std::max(kMinFeatureSetFontSize, int(tile->Tag())));
+  QSize text = TextSize(font->ToQFont(), label->Caption());
+  while (font->Size() > kMinFeatureSetFontSize && (text.width() > room.width() || text.height() > room.height())) {
+    font->SetSize(font->Size() - 1);
+    text = TextSize(font->ToQFont(), label->Caption());
+  }
+  tile->SetTag(font->Size());
+  const int width = std::min(text.width(), std::max(0, room.width()));
+  const int left = fNameAlignment == TAlignment::taLeftJustify ? offset
+                   : fNameAlignment == TAlignment::taCenter    ? (tile->Width() - width) / 2
+                                                               : tile->Width() - offset - width;
+  const int top = tile->Height() - offset - text.height();
+  label->SetBounds(left, top, width, text.height());
+  // A dark see-through band behind the name keeps it readable on any picture.
+  auto* back = SubControl<TImage>(tile, "iFeaturesetNameBack");
+  const QSize band(tile->Width(), tile->Height() - top + kNameBackMargin);
+  if (band.isValid() && QSize(back->Picture()->Width(), back->Picture()->Height()) != band) {
+    QImage shade(band, QImage::Format_ARGB32);
+    shade.fill(QColor(0, 0, 0, 150));
+    back->Picture()->Bitmap()->SetImage(shade);
+  }
+  back->SetBounds(0, top - kNameBackMargin, band.width(), band.height());
+}
+
+void TFeatureSetPage::iFeatureSetMouseEnter(TObject* Sender) {
+  TWinControl* tile = TileOf(Sender);
+  if (!tile) return;
+  auto* label = SubControl<TLabel>(tile, "lFeaturesetName");
+  if (label->Font()->Color() != kHoverColor) {
+    label->Font()->SetColor(kHoverColor);
+    label->SetBounds(label->Left() + 1, label->Top() + 1, label->Width(), label->Height());
+  }
+  auto* overlay = SubControl<TControl>(tile, "iFeatureSetOverlay");
+  overlay->SetCursor(crHandPoint);
+  overlay->Show();
+  overlay->BringToFront();
+  label->BringToFront();
+  for (const char* part : {"sFeaturesetUpdateCount", "lFeaturesetUpdateCount"})
+    SubControl<TControl>(tile, part)->BringToFront();
+}
+
+void TFeatureSetPage::iFeatureSetMouseLeave(TObject* Sender) {
+  TWinControl* tile = TileOf(Sender);
+  if (!tile) return;
+  // Moving from the picture onto the overlay or the name over it is no leaving.
+  const QPoint at = tile->ScreenToClient(Screen()->CursorPos());
+  if (QRect(0, 0, tile->Width(), tile->Height()).contains(at)) return;
+  auto* label = SubControl<TLabel>(tile, "lFeaturesetName");
+  if (label->Font()->Color() == kHoverColor) {
+    label->Font()->SetColor(kNameColor);
+    label->SetBounds(label->Left() - 1, label->Top() - 1, label->Width(), label->Height());
+  }
+  SubControl<TControl>(tile, "iFeatureSetOverlay")->Hide();
+}
+
+void TFeatureSetPage::iFeatureSetClick(TObject* Sender) {
+  TWinControl* tile = TileOf(Sender);
+  const auto* set = tile ? reinterpret_cast<TXMLElement*>(SubControl<TControl>(tile, "iFeatureSet")->Tag()) : nullptr;
+  if (!set) return;
+  selectFeatureSet(set->GetAttribute(cv::Name));
+  fForm.presentationMode = pmPresentations;
+  TMainWindowHooks::Run(fForm.hooks.UpdateSearchCaption);
+  fForm.AdjustMainArea(fForm.Named<TAction>(QStringLiteral("aViewFeatureSet")));
+}
+
+void TFeatureSetPage::sddFeatureNameChange() {
+  const QString chosen = fNames->Selected();
+  if (fForm.currentFeatureSetXML && chosen == fForm.Content().DisplayNameFromXML(fForm.currentFeatureSetXML)) return;
+  fChosen = chosen;
+  fForm.PostUnique(WM_FeatureSetChange);
+}
+
+void TFeatureSetPage::WMFeatureSetChange(TMessage&) {
+  LogIf(llFeatureSetMessage, QStringLiteral("WM_FeatureSetChange:") + fChosen);
+  selectFeatureSet(fChosen);
+  TMainWindowHooks::Run(fForm.hooks.SetPresInfo, fInfoPresentation);
+  fForm.currentPage = riNone;
+  TMainWindowHooks::Run(fForm.hooks.UpdateSearchCaption);
+  TMainWindowHooks::Run(fForm.hooks.CheckInfoVisible);
+  fForm.Named<TAction>(QStringLiteral("aViewPresentations"))->Execute();
+}
+
+void TFeatureSetPage::AdjustFeatureSetName(bool andRedraw) {
+  TWinControl* panel = fForm.pFeatureSetName;
+  auto* button = fForm.Named<TControl>(QStringLiteral("sibFeatureSet"));
+  const bool named = fForm.odMain->GetStringValue(QStringLiteral("FeatureSetName")) != QLatin1String("Never");
+  fNames->SetVisible(named);
+  int width = button->Width() + 8;
+  if (named) {
+    const QString shown = fForm.currentFeatureSetXML ? fForm.Content().DisplayNameFromXML(fForm.currentFeatureSetXML)
+                                                     : fForm.currentFeatureSet;
+    fNames->SetSelected(shown);
+    fNames->SetBounds(4, fNames->Top(), fNames->PreferredWidth(), fNames->PreferredHeight());
+    button->SetLeft(fNames->Left() + fNames->Width() + 12);
+    width = button->Left() + button->Width() + 4;
+  } else {
+    button->SetLeft(4);
+  }
+  const int height = std::max(button->Top() + button->Height(), fNames->Top() + fNames->Height()) + 4;
+  auto* box = fForm.Named<TWinControl>(QStringLiteral("sbPresentations"));
+  const QPoint at = fForm.pArea->ScreenToClient(box->ClientToScreen(QPoint(0, 0)));
+  panel->SetBounds(at.x() + box->ClientWidth() - width, at.y() + 4, width, named ? height : button->Height() + 8);
+  if (andRedraw && panel->Visible()) {
+    panel->BringToFront();
+    panel->Repaint();
+  }
+}
+
+void TFeatureSetPage::HideFeatureSetName(bool hide) {
+  if (!fTransparent) {
+    AdjustFeatureSetName(false);
+    return;
+  }
+  if (hide) {
+    fForm.pFeatureSetName->Hide();
+    fForm.tFeatureSetName->SetEnabled(true);
+  }
+  PostMessage(fForm.Handle(), WM_FeatureSetName, 0, hide ? 1 : 0);
+}
+
+void TFeatureSetPage::WMFeatureSetName(TMessage& Message) {
+  if (fForm.tFeatureSetName->Enabled()) {
+    fForm.tFeatureSetName->SetEnabled(false);
+    fForm.tFeatureSetName->SetEnabled(true);
+  } else if (Message.LParam == 0 && fForm.pFeatureSetName->Visible()) {
+    fForm.pFeatureSetName->Repaint();
+    fNames->Repaint();
+  }
+}
+
+void TFeatureSetPage::tFeatureSetNameTimer() {
+  fForm.tFeatureSetName->SetEnabled(false);
+  TWinControl* panel = fForm.pFeatureSetName;
+  if (!fTransparent) {
+    panel->Show();
+    return;
+  }
+  auto* box = fForm.Named<TWinControl>(QStringLiteral("sbPresentations"));
+  if (!IsControlShowing(box) || !fForm.Content().FeaturesXML) return;
+  if (fForm.UpdatesDeferred(box)) {
+    fForm.tFeatureSetName->SetEnabled(true);
+    return;
+  }
+  AdjustFeatureSetName(false);
+  panel->Show();
+  PostMessage(fForm.Handle(), WM_FeatureSetName, 0, 0);
+}
+
+void TFeatureSetPage::SetFeatureNameTransparency(bool transparent) {
+  fTransparent = transparent;
+  if (auto* panel = dynamic_cast<TSarnPanel*>(fForm.pFeatureSetName)) panel->SetIsOpaque(!transparent);
+}
+
+void TVelmoraHost::SetFeatureNames() {
+  fWindow.FeatureSets().setFeatureNames();
+}
+
+// --- Wiring.
+
+void WireFeatureSets(TfVelmora& Form) {
+  Form.fFeatureSets = std::make_unique<TFeatureSetPage>(Form);
+  TFeatureSetPage& f = Form.FeatureSets();
+  Form.spFeatureSet->OnEndDock = [&f](TObject*, TObject*, int, int) { f.spFeatureSetEndDock(); };
+  Form.spFeatureSet->OnResize = [&Form, &f](TObject*) {
+    if (!Form.IsDestroying()) f.spFeatureSetResize();
+  };
+  Form.Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))->OnChange = [&f](TObject*) { f.sddFeatureNameChange(); };
+  Form.tFeatureSetName->OnTimer = [&f](TObject*) { f.tFeatureSetNameTimer(); };
+  Form.SetMessageHandler(WM_FeatureSetChange, [&f](TMessage& m) { f.WMFeatureSetChange(m); });
+  Form.SetMessageHandler(WM_FeatureSetName, [&f](TMessage& m) { f.WMFeatureSetName(m); });
+  Form.hooks.selectFeatureSet = [&f](const QString& name) { f.selectFeatureSet(name); };
+  Form.hooks.LayoutFeatureSets = [&f] { f.spFeatureSetEndDock(); };
+  Form.hooks.SetFeatureNameTransparency = [&f](bool transparent) { f.SetFeatureNameTransparency(transparent); };
+  Form.hooks.HideFeatureSetName = [&f](bool hide) { f.HideFeatureSetName(hide); };
+  Form.hooks.AdjustFeatureSetName = [&f](bool andRedraw) { f.AdjustFeatureSetName(andRedraw); };
+  Form.hooks.iFeatureSetClick = [&f](TObject* Sender) { f.iFeatureSetClick(Sender); };
+  f.SetFeatureNameTransparency(Form.odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
+  // The name panel floats over the presentations' top right corner, where AdjustFeatureSetName puts it.
+  Form.pFeatureSetName->SetAlign(TAlign::alNone);
+  // The tiles' update badge in the colours of the lists' badge, its count centred on it; the search marker in
+  // the hover colour.
+  auto* badge = Form.Named<TShape>(QStringLiteral("sFeaturesetUpdateCount"));
+  badge->Brush()->SetColor(RGB(25, 93, 126));
+  badge->Pen()->SetColor(RGB(25, 93, 126));
+  auto* count = Form.Named<TLabel>(QStringLiteral("lFeaturesetUpdateCount"));
+  count->Font()->SetColor(clWhite);
+  count->SetAutoSize(false);
+  count->SetAlignment(TAlignment::taCenter);
+  count->SetLayout(TLabelLayout::tlCenter);
+  count->SetBounds(badge->Left(), badge->Top(), badge->Width(), badge->Height());
+  auto* marker = Form.Named<TShape>(QStringLiteral("ssSSearchMarker"));
+  marker->Brush()->SetColor(kHoverColor);
+  marker->Pen()->SetColor(kHoverColor);
+}
