@@ -54,8 +54,7 @@ struct FakeHost : IViewerHost {
 
 struct PlayControls : ::testing::Test {
   FakePlayer player;
-  FakeHost host;
-  TPlayControls controls{&player, host};
+  TPlayControls controls{&player};
 };
 
 TEST_F(PlayControls, PlayFromTheLastFrameRewindsAndPauseStops) {
@@ -82,7 +81,7 @@ TEST_F(PlayControls, EndOfMovieReplaysOnlyWhenLoopingWhilePlaying) {
   } rows[] = {{true, true, TAfterEnd::Replayed}, {false, true, TAfterEnd::Stopped}, {true, false, TAfterEnd::Stopped}};
   for (const auto& r : rows) {
     FakePlayer p;
-    TPlayControls c(&p, host);
+    TPlayControls c(&p);
     if (r.loop) c.ToggleLoop();
     if (r.playing) c.PlayPause();
     p.frame = 9;
@@ -137,17 +136,10 @@ TEST_F(PlayControls, Enabling) {
   EXPECT_EQ(controls.Enabling(0, -1, 0, true), (E{true, false, false})); // a movie that failed to open
   controls.ToggleLoop();
   EXPECT_EQ(controls.Enabling(0, 9, 9, true), (E{true, true, true}));
-  FakeHost h;
-  TPlayControls none(nullptr, h);
+  TPlayControls none(nullptr);
   EXPECT_EQ(none.Enabling(0, 9, 0, true), (E{false, false, false}));
   none.PlayPause(); // nothing without a player
   EXPECT_FALSE(none.Playing());
-}
-
-TEST_F(PlayControls, FramesPlayedReachTheSessionLog) {
-  controls.FramePlayed(4);
-  controls.FramePlayed(5);
-  EXPECT_EQ(host.framesPlayed, (std::vector<int>{4, 5}));
 }
 
 TEST(AutoPlay, CountsAndPictureTimes) {
