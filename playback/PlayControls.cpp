@@ -33,11 +33,6 @@ void TPlayControls::Stop() {
   if (fPlayer) fPlayer->Stop();
 }
 
-void TPlayControls::ToggleLoop() {
-  fAutoPlay = false;
-  fLoop = !fLoop;
-}
-
 void TPlayControls::SetSpeedMax(int max) {
   fSpeedMax = std::max(0, max);
   SetSpeedPosition(fSpeedPosition);

@@ -23,7 +23,8 @@ public:
   // Play or pause; playing from the last frame starts again at the first. Switches auto-play off.
   void PlayPause();
   void Stop();
-  void ToggleLoop();
+  // The loop button as the window shows it.
+  void SetLoop(bool on) { fLoop = on; }
 
   // The speed tracker: position 0 at the top is fastest, Max at the bottom slowest.
   int SpeedPosition() const { return fSpeedPosition; }

@@ -52,6 +52,7 @@ class TXMLElement;
 class TSarnCollectStats;
 class TSarnImageButton;
 class TSessionFeature;
+class TViewerFeature;
 class TAlbums;
 class TContrastColors;
 enum class TUDBtnType;
@@ -139,6 +140,8 @@ public:
   TAlbums& Albums() { return *fAlbums; }
   // The contrast colours, remembered per colour.
   TContrastColors& ContrastColors() { return *fContrastColors; }
+  // The viewer: the current item shown, played and stepped through.
+  TViewerFeature& Viewer() { return *fViewer; }
 
   // --- State.
   std::array<TControl*, kRefreshItemCount> sp{};
@@ -157,7 +160,7 @@ public:
   QRect normalBounds; // the window's bounds when it was last in the normal mode; empty before
   bool MinimalInitialize = true, suppressTOPMOST = false, specialOptions = false, editDefaultPresentations = false;
   bool forceRefreshSequences = false, forceRefreshAlbums = false;
-  bool StartAutoPlay = false, AutoPlay = false;
+  bool StartAutoPlay = false;
   TOverrideUpdate OverrideUpdate = OUNull;
   bool OverrideSessionRecord = false, OverrideSessionRecordOn = false, OverrideSequence = false;
   QString OverrideSessionName, OverrideSessionReportFolder;
@@ -386,6 +389,7 @@ public:
   // --- The viewer.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);
   void EnableAutoPlay(bool on);
+  bool AutoPlaying();
   void WMRefreshMovie(TMessage& Message);
   // The number of refreshes of the current item handled, for the diagnostics of the message handlers.
   int refreshMovieCount = 0;
@@ -464,6 +468,7 @@ private:
 
   friend void WireRepaint(TfVelmora& Form);
   friend void WireSessions(TfVelmora& Form);
+  friend void WireViewer(TfVelmora& Form);
   std::unique_ptr<TVelmoraHost> fHost;
   std::unique_ptr<TContentStore> fContent;
   std::unique_ptr<TShellPaths> fPaths;
@@ -471,6 +476,7 @@ private:
   std::unique_ptr<TDeferredUpdates> fDeferred;
   std::unique_ptr<TWindowChrome> fChrome = std::make_unique<TWindowChrome>();
   std::unique_ptr<TSessionFeature> fSessions;
+  std::unique_ptr<TViewerFeature> fViewer;
   std::unique_ptr<TAlbums> fAlbums;
   std::unique_ptr<TContrastColors> fContrastColors;
   TCommandLine fCommandLine; // the last reading of the command line

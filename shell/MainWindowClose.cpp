@@ -38,6 +38,7 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
     return;
   }
   if (!iMain) return;
+  TMainWindowHooks::Run(hooks.SaveMovieSpeed);
   iMain->FadeComplete();
   TAction* record = Named<TAction>(QStringLiteral("aSessionRecord"));
   const bool wasRecording = record->Checked();

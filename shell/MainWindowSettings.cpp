@@ -240,6 +240,7 @@ void TfVelmora::WriteRegistry() {
     searchHistory.Delete(searchHistory.Count() - 1);
   odMain->SetStringValue(QStringLiteral("SearchHistory"), searchHistory.ToQStringList().join(';'));
 
+  rc.SetInteger(QStringLiteral("Speed"), Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))->Position());
   rc.SetInteger(QStringLiteral("PresentationMode"), int(presentationMode));
   rc.SetString(QStringLiteral("FeatureSet"), currentFeatureSet);
   rc.SetInteger(QStringLiteral("FavoriteControl"),
