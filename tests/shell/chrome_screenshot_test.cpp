@@ -11,8 +11,8 @@ namespace {
 
 const QString kOutput = QStringLiteral(VELMORA_BINARY_DIR "/tests/shell/output");
 
-// The window as it paints itself; false when nothing but one colour came out. What the window does not paint
-// itself (the movie player's own window) stays magenta.
+// The window as it paints itself; false when nothing but one colour came out. The image starts magenta, so
+// anything the window leaves unpainted shows; the movie player's own window comes out black.
 bool Save(TfVelmora& w, const QString& name) {
   QImage image(w.Width(), w.Height(), QImage::Format_ARGB32);
   image.fill(Qt::magenta);
