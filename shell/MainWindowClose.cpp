@@ -22,6 +22,8 @@
 #include "shell/ShellMessages.h"
 #include "uikit/templates/TemplateClone.h"
 
+#include <utility>
+
 void TfVelmora::aCloseExecute(TObject*) {
   if (ffmpegMain != nullptr) ffmpegMain->Stop();
   Close();
@@ -110,6 +112,9 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
 }
 
 void TfVelmora::FormDestroy(TObject*) {
+  // A window freed without having been closed still has its player, whose threads read the open movie out of
+  // the file tree and report to the viewer: it goes before either.
+  Free(std::exchange(ffmpegMain, nullptr));
   UnregisterForHandOver();
   Application()->OnShowHint = nullptr;
   if (anImageCache) {
