@@ -163,10 +163,12 @@ void WireViewer(TfVelmora& Form) {
   };
 }
 
-// The viewer is made with the player; the player reports its statuses to it.
+// The viewer is made with the player; the player reports its statuses to it, and the pointer over the picture
+// and the player zooms and steps.
 void StartViewer(TfVelmora& Form) {
   TViewerFeature& v = Form.Viewer();
   v.Start();
+  v.WatchPointer();
   if (Form.ffmpegMain)
     Form.ffmpegMain->StatusCallback = [&v](TFFMpegStatus status) {
       v.Viewer()->Controls().SetLoop(v.sibLoop->Down());

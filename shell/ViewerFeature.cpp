@@ -431,6 +431,7 @@ void TViewerFeature::SetSpeed(float rate) {
 // --- The trackers.
 
 void TViewerFeature::PlayTrackerChange(TObject* Sender) {
+  TrackerMoved();
   if (!fViewer) return;
   if (TrackerDragging() && Player()) {
     fViewer->Stop();
@@ -454,6 +455,7 @@ void TViewerFeature::PlayTrackerChange(TObject* Sender) {
 }
 
 void TViewerFeature::SpeedTrackerChange(TObject* Sender) {
+  TrackerMoved();
   if (!fViewer) return;
   TPlayControls& controls = fViewer->Controls();
   controls.SetSpeedMax(stSpeedTracker->Max());
@@ -472,6 +474,7 @@ void TViewerFeature::SpeedTrackerChange(TObject* Sender) {
 }
 
 void TViewerFeature::CircleTrackerChange(TObject* Sender) {
+  TrackerMoved();
   if (!fViewer) return;
   if (stCircleTracker->isTracking()) {
     const int frames = fViewer->CircleTurn(stCircleTracker->Position(), stCircleTracker->Min(), stCircleTracker->Max(),
@@ -484,6 +487,7 @@ void TViewerFeature::CircleTrackerChange(TObject* Sender) {
 }
 
 void TViewerFeature::SequenceTrackerChange(TObject* Sender) {
+  TrackerMoved();
   TXMLElement* list = fForm.Content().currentSequenceXML;
   const int position = stSequenceTracker->Position();
   if (!stSequenceTracker->Enabled() || !list || IsNoList(list) || position >= list->ElementCount()) return;

@@ -7,13 +7,18 @@
 #include "playback/ViewerPlayer.h"
 #include "playback/ViewerWindow.h"
 
+#include <QPoint>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class TfVelmora;
 class TObject;
 class TFFMpegMoviePlayer;
 class TSarnTracker;
 class TSarnImageButton;
+class TShape;
+enum TStandardGesture : int;
 
 class TViewerFeature : public IViewerWindow, public IViewerHost, public IViewerPlayer {
 public:
@@ -98,12 +103,31 @@ public:
   void CircleTrackerChange(TObject* Sender);
   void SequenceTrackerChange(TObject* Sender);
 
+  // The picture zoom: a drag over the picture outlines a part of it, the release shows that part alone and a
+  // click shows the whole picture again (shell/ViewerInput.cpp).
+  void PictureMouseDown(int X, int Y);
+  void PictureMouseMove(int X, int Y);
+  void PictureMouseUp(int X, int Y);
+  // A stroke over the viewer: left shows the next item, right the previous one, unless the stroke belongs to
+  // a control or a tracker moved just now.
+  void MovieGesture(TStandardGesture gesture);
+  // The picture's mouse, and the strokes over the picture and the player.
+  void WatchPointer();
+
   TSarnTracker *stPlayTracker = nullptr, *stSpeedTracker = nullptr, *stCircleTracker = nullptr,
                *stSequenceTracker = nullptr;
   TSarnImageButton *sibPlay = nullptr, *sibLoop = nullptr;
 
 private:
   TFFMpegMoviePlayer* Player() const;
+  void TrackerMoved() { fLastTrack = std::chrono::steady_clock::now(); }
+  // The outline from the press to the point, kept within the picture, in the movie panel's coordinates.
+  void DrawOutline(int X, int Y);
+
   TfVelmora& fForm;
   std::unique_ptr<TViewer> fViewer;
+  std::optional<std::chrono::steady_clock::time_point> fLastTrack; // the last tracker event
+  bool fZoomDown = false;
+  QPoint fZoomPress;
+  TShape* fZoomOutline = nullptr;
 };
