@@ -1,13 +1,12 @@
 #include "playback/PlayControls.h"
 
 #include "playback/SpeedScale.h"
-#include "playback/ViewerHost.h"
 #include "playback/ViewerPlayer.h"
 
 #include <algorithm>
 #include <cmath>
 
-TPlayControls::TPlayControls(IViewerPlayer* player, IViewerHost& host) : fPlayer(player), fHost(host) {}
+TPlayControls::TPlayControls(IViewerPlayer* player) : fPlayer(player) {}
 
 void TPlayControls::StartAutoPlayMovie(int count) {
   fAutoPlayRepeat = count;
@@ -34,15 +33,6 @@ void TPlayControls::Stop() {
   if (fPlayer) fPlayer->Stop();
 }
 
-void TPlayControls::ToggleLoop() {
-  fAutoPlay = false;
-  fLoop = !fLoop;
-}
-
-void TPlayControls::StopForFrameStep() {
-  Stop();
-}
-
 void TPlayControls::SetSpeedMax(int max) {
   fSpeedMax = std::max(0, max);
   SetSpeedPosition(fSpeedPosition);
@@ -64,10 +54,6 @@ int TPlayControls::DefaultSpeedPosition() const {
 int TPlayControls::FrameRepeatMs(int current) const {
   if (fFramesPerSecond <= 0) return current;
   return int(std::trunc(1000.0 / (double(Rate()) * fFramesPerSecond)));
-}
-
-void TPlayControls::FramePlayed(int playPosition) {
-  fHost.SessionFramePlayed(playPosition);
 }
 
 TAfterEnd TPlayControls::MovieEnded() {

@@ -4,14 +4,13 @@
 #pragma once
 
 class IViewerPlayer;
-class IViewerHost;
 
 enum class TAfterEnd { Stopped, Replayed, NextItem };
 
 class TPlayControls {
 public:
   // player may be nothing (running without movies): every player call is skipped then.
-  TPlayControls(IViewerPlayer* player, IViewerHost& host);
+  explicit TPlayControls(IViewerPlayer* player);
 
   bool Playing() const { return fPlaying; }
   bool Loop() const { return fLoop; }
@@ -24,9 +23,8 @@ public:
   // Play or pause; playing from the last frame starts again at the first. Switches auto-play off.
   void PlayPause();
   void Stop();
-  void ToggleLoop();
-  // A frame step first stops play; the tracker moves by the step.
-  void StopForFrameStep();
+  // The loop button as the window shows it.
+  void SetLoop(bool on) { fLoop = on; }
 
   // The speed tracker: position 0 at the top is fastest, Max at the bottom slowest.
   int SpeedPosition() const { return fSpeedPosition; }
@@ -43,8 +41,6 @@ public:
   void SetFrameRate(float framesPerSecond) { fFramesPerSecond = framesPerSecond; }
   int FrameRepeatMs(int current) const;
 
-  // The player showed a frame: the session log hears the play position.
-  void FramePlayed(int playPosition);
   // The player reached the end of the movie (and stopped itself): auto-play and loop play it again.
   TAfterEnd MovieEnded();
 
@@ -60,7 +56,6 @@ private:
   void Replay();
 
   IViewerPlayer* fPlayer;
-  IViewerHost& fHost;
   bool fPlaying = false, fLoop = false, fAutoPlay = false;
   int fAutoPlayRepeat = 0;
   int fSpeedMax = 20, fSpeedPosition = 8;

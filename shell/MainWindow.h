@@ -54,6 +54,7 @@ class TMemo;
 class TSarnCollectStats;
 class TSarnImageButton;
 class TSessionFeature;
+class TViewerFeature;
 class TAlbums;
 class TContrastColors;
 class TDragPanel;
@@ -152,6 +153,8 @@ public:
   TSearchFeature& Search() { return *fSearch; }
   // The feature-set page's tiles and the presentations' set name panel.
   TFeatureSetPage& FeatureSets() { return *fFeatureSets; }
+  // The viewer: the current item shown, played and stepped through.
+  TViewerFeature& Viewer() { return *fViewer; }
 
   // --- State.
   std::array<TControl*, kRefreshItemCount> sp{};
@@ -170,7 +173,7 @@ public:
   QRect normalBounds; // the window's bounds when it was last in the normal mode; empty before
   bool MinimalInitialize = true, suppressTOPMOST = false, specialOptions = false, editDefaultPresentations = false;
   bool forceRefreshSequences = false, forceRefreshAlbums = false;
-  bool StartAutoPlay = false, AutoPlay = false;
+  bool StartAutoPlay = false;
   TOverrideUpdate OverrideUpdate = OUNull;
   bool OverrideSessionRecord = false, OverrideSessionRecordOn = false, OverrideSequence = false;
   QString OverrideSessionName, OverrideSessionReportFolder;
@@ -435,6 +438,7 @@ public:
   // --- The viewer.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);
   void EnableAutoPlay(bool on);
+  bool AutoPlaying();
   void WMRefreshMovie(TMessage& Message);
   // The number of refreshes of the current item handled, for the diagnostics of the message handlers.
   int refreshMovieCount = 0;
@@ -560,6 +564,7 @@ private:
   friend void WireSessions(TfVelmora& Form);
   friend void WireSearch(TfVelmora& Form);
   friend void WireFeatureSets(TfVelmora& Form);
+  friend void WireViewer(TfVelmora& Form);
   std::unique_ptr<TVelmoraHost> fHost;
   std::unique_ptr<TContentStore> fContent;
   std::unique_ptr<TShellPaths> fPaths;
@@ -567,6 +572,7 @@ private:
   std::unique_ptr<TDeferredUpdates> fDeferred;
   std::unique_ptr<TWindowChrome> fChrome = std::make_unique<TWindowChrome>();
   std::unique_ptr<TSessionFeature> fSessions;
+  std::unique_ptr<TViewerFeature> fViewer;
   std::unique_ptr<TAlbums> fAlbums;
   std::unique_ptr<TContrastColors> fContrastColors;
   std::unique_ptr<TSearchFeature> fSearch;

@@ -22,6 +22,8 @@
 #include "shell/ShellMessages.h"
 #include "uikit/templates/TemplateClone.h"
 
+#include <utility>
+
 void TfVelmora::aCloseExecute(TObject*) {
   if (ffmpegMain != nullptr) ffmpegMain->Stop();
   Close();
@@ -38,6 +40,7 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
     return;
   }
   if (!iMain) return;
+  TMainWindowHooks::Run(hooks.SaveMovieSpeed);
   iMain->FadeComplete();
   TAction* record = Named<TAction>(QStringLiteral("aSessionRecord"));
   const bool wasRecording = record->Checked();
@@ -111,6 +114,9 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
 }
 
 void TfVelmora::FormDestroy(TObject*) {
+  // A window freed without having been closed still has its player, whose threads read the open movie out of
+  // the file tree and report to the viewer: it goes before either.
+  Free(std::exchange(ffmpegMain, nullptr));
   UnregisterForHandOver();
   Application()->OnShowHint = nullptr;
   Application()->OnException = nullptr;

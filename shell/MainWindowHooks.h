@@ -51,7 +51,6 @@ struct TMainWindowHooks {
   std::function<void(bool fromLog)> SessionPreviewShown; // the preview's page shown (fromLog: from the log's)
   // The albums' page shown; the debug page's top panel clicked (also when the page is shown).
   std::function<void()> RefreshAlbums, pDebugTopClick;
-  std::function<void(TXMLElement* item)> SessionItemShown; // the viewer shows an item with its switch-to flag
   // The usage statistics.
   std::function<void(const QString& command, const QString& value)> TrackOption;
   std::function<void(bool on)> SetTracking;

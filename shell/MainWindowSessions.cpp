@@ -119,7 +119,7 @@ void TSessionFeature::SetRecordChecked(bool checked) {
 }
 
 bool TSessionFeature::AutoPlaying() const {
-  return fForm.AutoPlay;
+  return fForm.AutoPlaying();
 }
 
 int TSessionFeature::PlayPosition() const {
@@ -191,7 +191,6 @@ void WireSessions(TfVelmora& Form) {
 
   Form.hooks.SetSelectedSessionRow = [&s](int row) { s.Grid().SetSessionSelectedRow(row); };
   Form.hooks.RedrawSessionLog = [&s] { s.Grid().RefreshSessionLog(); };
-  Form.hooks.SessionItemShown = [&r](TXMLElement* item) { r.ItemShown(item); };
   // The page is rebuilt whenever it is shown; a resize re-lays the columns and the scroll bar.
   Form.hooks.RefreshSessionLog = [&s](bool) { s.Grid().RefreshSessionLog(); };
   Form.hooks.SessionLogResize = [&s] {

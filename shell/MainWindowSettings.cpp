@@ -237,6 +237,7 @@ void TfVelmora::WriteRegistry() {
   auto checked = [this](const char* name) { return Named<TAction>(QString::fromLatin1(name))->Checked(); };
   odMain->SetStringValue(QStringLiteral("SearchHistory"), EncodeSearchHistory(searchHistory.ToQStringList()));
 
+  rc.SetInteger(QStringLiteral("Speed"), Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))->Position());
   rc.SetInteger(QStringLiteral("PresentationMode"), int(presentationMode));
   rc.SetString(QStringLiteral("FeatureSet"), currentFeatureSet);
   rc.SetInteger(QStringLiteral("FavoriteControl"),

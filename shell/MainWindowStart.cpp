@@ -393,6 +393,7 @@ void TfVelmora::CorrectDisplayItems() {
                                : TSarnImageButtonState::sibsNormal);
     Debug(QStringLiteral("CorrectDisplayItems:Movieplayer initialized"));
   }
+  StartViewer(*this);
   Named<TControl>(QStringLiteral("spMoviesRHS"))->BringToFront();
   Debug(QStringLiteral("CorrectDisplayItems:Final phase"));
   lTitle->SetCaption(QString());

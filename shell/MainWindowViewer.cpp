@@ -1,30 +1,28 @@
-// The main window's side of the viewer: showing the current item, its refresh message, and the trackers
-// of the control panel. Until the viewer is built, the current item shows as a placeholder picture.
+// The main window's side of the viewer: showing the current item, the player's statuses, the play controls'
+// actions and trackers, the auto-play timer and the viewer's messages.
 #include "foundation/log/Log.h"
 #include "foundation/winhelpers/WindowHelpers.h"
+#include "foundation/xml/XMLModel.h"
+#include "playback/MoviePlayer.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
-#include "shell/ShellArt.h"
 #include "shell/ShellMessages.h"
+#include "shell/ViewerFeature.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnTracker.h"
+#include "uikit/options/SarnOptionsDlg.h"
 
-// Until the viewer is built, the current item shows as the placeholder picture of the main screen,
-// drawn large enough that the stretched viewer only ever scales it down. It is the same for every item:
-// drawn once, not on every refresh. An item shown with the switch-to flag goes to the session log.
-void TfVelmora::SetMovie(TXMLElement* xml, bool, bool SwitchTo, bool) {
-  lastDisplayedMovieXML = xml;
-  if (SwitchTo && xml) TMainWindowHooks::Run(hooks.SessionItemShown, xml);
-  if (!iMain) return;
-  if (iMain->Picture()->Width() == 0) {
-    const QImage art = RenderShellArt(QStringLiteral("iDefaultMovie"), 1280, 720);
-    if (!art.isNull()) iMain->Picture()->Bitmap()->SetImage(art);
-  }
-  iMain->Show();
+void TfVelmora::SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade) {
+  if (TViewer* viewer = Viewer().Viewer()) viewer->SetMovie(xml, Rewind, SwitchTo, Fade);
 }
 
 void TfVelmora::EnableAutoPlay(bool on) {
-  AutoPlay = on;
+  if (TViewer* viewer = Viewer().Viewer()) viewer->EnableAutoPlay(on);
+}
+
+bool TfVelmora::AutoPlaying() {
+  TViewer* viewer = Viewer().Viewer();
+  return viewer && viewer->AutoPlay();
 }
 
 void TfVelmora::WMRefreshMovie(TMessage& Message) {
@@ -64,6 +62,8 @@ const TTrackerEntry kTrackers[] = {
 
 void WireViewer(TfVelmora& Form) {
   Form.spMovies = Form.Named<TPanel>(QStringLiteral("spMovies"));
+  Form.fViewer = std::make_unique<TViewerFeature>(Form);
+  TViewerFeature& v = *Form.fViewer;
   auto control = [&Form](const char* name) {
     return *name ? Form.Named<TControl>(QString::fromLatin1(name)) : nullptr;
   };
@@ -74,6 +74,104 @@ void WireViewer(TfVelmora& Form) {
     tracker->SetBaseControlH(control(e.H));
     tracker->SetProgressControl(control(e.Progress));
     tracker->SetBaseControlL(control(e.L));
+    tracker->OnEndDrag = [&v](TObject*, TObject*, int, int) { v.TrackClearLast(); };
   }
+  v.stPlayTracker = Form.Named<TSarnTracker>(QStringLiteral("stPlayTracker"));
+  v.stSpeedTracker = Form.Named<TSarnTracker>(QStringLiteral("stSpeedTracker"));
+  v.stCircleTracker = Form.Named<TSarnTracker>(QStringLiteral("stCircleTracker"));
+  v.stSequenceTracker = Form.Named<TSarnTracker>(QStringLiteral("stSequenceTracker"));
+  v.sibPlay = Form.Named<TSarnImageButton>(QStringLiteral("sibPlay"));
+  v.sibLoop = Form.Named<TSarnImageButton>(QStringLiteral("sibLoop"));
+  v.stPlayTracker->OnTrackChange = [&v](TObject* Sender) { v.PlayTrackerChange(Sender); };
+  v.stSpeedTracker->OnTrackChange = [&v](TObject* Sender) { v.SpeedTrackerChange(Sender); };
+  v.stCircleTracker->OnTrackChange = [&v](TObject* Sender) { v.CircleTrackerChange(Sender); };
+  v.stSequenceTracker->OnTrackChange = [&v](TObject* Sender) { v.SequenceTrackerChange(Sender); };
+
+  // Each action reaches the viewer once it has been made with the player.
+  auto bind = [&Form, &v](const char* name, std::function<void(TViewer&)> step) {
+    Form.Named<TAction>(QString::fromLatin1(name))->OnExecute = [&v, step = std::move(step)](TObject*) {
+      if (TViewer* viewer = v.Viewer()) step(*viewer);
+    };
+  };
+  bind("aPlay", [](TViewer& viewer) { viewer.PlayPause(); });
+  bind("aStop", [&Form](TViewer& viewer) {
+    if (Form.Named<TControl>(QStringLiteral("mInPlace"))->Visible()) TMainWindowHooks::Run(Form.hooks.EndInPlaceEdit);
+    viewer.Stop();
+  });
+  bind("aLoop", [&Form, &v](TViewer& viewer) {
+    viewer.EnableAutoPlay(false);
+    auto* loop = Form.Named<TAction>(QStringLiteral("aLoop"));
+    loop->SetChecked(!v.sibLoop->Down());
+    v.sibLoop->SetButtonState(loop->Checked() ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
+    v.CheckButtonEnabling();
+  });
+  for (const auto& [name, frames] : {std::pair{"aFrameForward", 1}, std::pair{"aFrameBack", -1}})
+    bind(name, [&Form, frames](TViewer& viewer) {
+      viewer.Stop();
+      Form.AdjustPlayTracker(frames);
+    });
+  bind("aItemForward", [](TViewer& viewer) { viewer.ItemForward(); });
+  bind("aItemBack", [](TViewer& viewer) { viewer.ItemBack(); });
+  bind("aFaster", [&v](TViewer&) { v.stSpeedTracker->SetPosition(v.stSpeedTracker->Position() - 1); });
+  bind("aSlower", [&v](TViewer&) { v.stSpeedTracker->SetPosition(v.stSpeedTracker->Position() + 1); });
+  Form.Named<TSarnImageButton>(QStringLiteral("sibMovieFlip"))->OnClick = [&Form, &v](TObject* Sender) {
+    Form.odMain->SetBooleanValue(QStringLiteral("FlipMoviesHorizontally"),
+                                 static_cast<TSarnImageButton*>(Sender)->Down());
+    if (Form.ffmpegMain && IsControlShowing(Form.ffmpegMain))
+      v.SetFlip(Form.Content().LookupXML(Form.lastDisplayedMovieXML));
+  };
+
+  Form.tAutoPlay->OnTimer = [&Form, &v](TObject*) {
+    Form.tAutoPlay->SetEnabled(false);
+    Form.iMain->FadeComplete();
+    if (TViewer* viewer = v.Viewer()) viewer->ItemForward();
+  };
+  // The item under a dragged presentation tracker shows once the tracker rests.
+  Form.tSequenceTracker->OnTimer = [&Form, &v](TObject*) {
+    Form.tSequenceTracker->SetEnabled(false);
+    TXMLElement* list = Form.Content().currentSequenceXML;
+    const int at = v.stSequenceTracker->Position();
+    if (v.stSequenceTracker->isTracking() && list && at < list->ElementCount())
+      Form.SetMovie(list->GetElement(at), false, true, true);
+  };
   Form.SetMessageHandler(WM_RefreshMovie, &TfVelmora::WMRefreshMovie);
+  Form.SetMessageHandler(WM_NextItem, [&Form, &v](TMessage&) {
+    TViewer* viewer = v.Viewer();
+    if (viewer && viewer->AutoPlay())
+      viewer->ItemForward();
+    else
+      Form.Named<TAction>(QStringLiteral("aItemForward"))->Execute();
+  });
+  Form.SetMessageHandler(WM_UpdateTrackers, [&Form, &v](TMessage&) {
+    if (v.TrackerDragging()) {
+      v.PlayTrackerChange(nullptr);
+      return;
+    }
+    v.SetSliderPos(false);
+    if (Form.tFrame->Enabled() && v.sibPlay->Down() && Form.ffmpegMain &&
+        v.stPlayTracker->Position() < v.stPlayTracker->Max())
+      Form.ffmpegMain->Play(true);
+  });
+
+  Form.hooks.SaveMovieSpeed = [&v] {
+    if (TViewer* viewer = v.Viewer()) viewer->SaveMovieSpeed();
+  };
+  Form.hooks.CheckButtonEnabling = [&v] { v.CheckButtonEnabling(); };
+  Form.hooks.PlayOnPageShown = [&Form, &v] {
+    TViewer* viewer = v.Viewer();
+    if (viewer && Form.currentPage == riMovies) viewer->PlayOnPageShown();
+  };
+}
+
+// The viewer is made with the player; the player reports its statuses to it, and the pointer over the picture
+// and the player zooms and steps.
+void StartViewer(TfVelmora& Form) {
+  TViewerFeature& v = Form.Viewer();
+  v.Start();
+  v.WatchPointer();
+  if (Form.ffmpegMain)
+    Form.ffmpegMain->StatusCallback = [&v](TFFMpegStatus status) {
+      v.Viewer()->Controls().SetLoop(v.sibLoop->Down());
+      v.Viewer()->PlayerStatus(status);
+    };
 }

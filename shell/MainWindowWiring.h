@@ -19,6 +19,7 @@ void WireLayout(TfVelmora& Form);      // the tile templates and the panel layou
 void WireControlPanel(TfVelmora& Form); // the control panel on the right
 void WirePanels(TfVelmora& Form);      // the page panels shown and resized
 void WireViewer(TfVelmora& Form);      // the current item, the trackers
+void StartViewer(TfVelmora& Form);     // the viewer, once the movie player is made (or known to be missing)
 void WireLists(TfVelmora& Form);       // the library lists, albums, favourites, hiding, update badges
 void WireAlbums(TfVelmora& Form);      // the albums page (wired with the lists)
 void WireActivation(TfVelmora& Form);  // activating and highlighting in the lists (wired with the lists)

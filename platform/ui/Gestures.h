@@ -2,7 +2,13 @@
 // A stroke counts when it travels far enough sideways and stays flat enough.
 #pragma once
 
+#include "platform/ui/Classes.h"
+
 #include <QPoint>
+#include <functional>
+#include <memory>
+
+class TControl;
 
 enum TStandardGesture : int { sgNone = 0, sgLeft = 1, sgRight = 2 };
 
@@ -20,4 +26,21 @@ public:
 private:
   QPoint fStart;
   bool fDown = false;
+};
+
+// Watches a control's left-button drags and one-finger touches for the standard strokes and raises OnGesture
+// with the gesture and where the stroke ended, in the control's coordinates. The control's own mouse handling
+// goes on as before.
+class TGestureManager : public TComponent {
+public:
+  explicit TGestureManager(TComponent* AOwner);
+  ~TGestureManager() override;
+
+  // The control watched; nothing watches none.
+  void SetControl(TControl* Control);
+  std::function<void(TObject* Sender, TStandardGesture Gesture, QPoint Location)> OnGesture;
+
+private:
+  class TWatcher;
+  std::unique_ptr<TWatcher> fWatcher;
 };

@@ -1,7 +1,15 @@
-// The standard strokes from synthetic presses and releases.
-#include "platform/ui/Gestures.h"
+// The standard strokes from synthetic presses and releases, and from mouse drags over a control.
+#include "UiTestEnvironment.h"
 
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Gestures.h"
+#include "platform/ui/qt/WidgetAccess.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -29,6 +37,40 @@ TEST(StrokeRecognizer, ReleaseWithoutPressIsNoGesture) {
   s.Press(QPoint(300, 0));
   EXPECT_EQ(s.Release(QPoint(0, 0)), sgLeft);
   EXPECT_EQ(s.Release(QPoint(0, 0)), sgNone); // one stroke, one gesture
+}
+
+void Drag(TControl* control, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton) {
+  QWidget* w = WidgetOf(control);
+  QMouseEvent press(QEvent::MouseButtonPress, from, w->mapToGlobal(from), button, button, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), button, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+TEST(GestureManager, LeftButtonStrokesOverTheControlRaiseTheirGesture) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 300);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(0, 0, 400, 300);
+  int releases = 0;
+  panel->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++releases; };
+  TGestureManager manager(&form);
+  std::vector<std::pair<TStandardGesture, QPoint>> raised;
+  manager.OnGesture = [&](TObject* Sender, TStandardGesture g, QPoint at) {
+    EXPECT_EQ(Sender, panel);
+    raised.push_back({g, at});
+  };
+  manager.SetControl(panel);
+  Drag(panel, {300, 100}, {100, 110});
+  Drag(panel, {100, 100}, {300, 90});
+  Drag(panel, {100, 100}, {120, 100});                  // too short
+  Drag(panel, {300, 100}, {100, 100}, Qt::RightButton); // another button
+  EXPECT_EQ(raised, (std::vector<std::pair<TStandardGesture, QPoint>>{{sgLeft, {100, 110}}, {sgRight, {300, 90}}}));
+  EXPECT_EQ(releases, 4) << "the control still hears its mouse";
+  manager.SetControl(nullptr);
+  Drag(panel, {300, 100}, {100, 100});
+  EXPECT_EQ(raised.size(), 2u);
 }
 
 } // namespace

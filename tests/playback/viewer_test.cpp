@@ -1,6 +1,7 @@
 // The viewer's decisions over a fake player: play, stop, loop, the end of a movie, speed, enabling,
 // auto-play and stepping through a list; and its arithmetic: the speed scale, the rotary controller, the
 // hash of a user picture's title and the zoom rectangle.
+#include "foundation/xml/XMLModel.h"
 #include "playback/AutoPlay.h"
 #include "playback/CircleController.h"
 #include "playback/GestureFilter.h"
@@ -9,8 +10,10 @@
 #include "playback/PlayControls.h"
 #include "playback/SpeedScale.h"
 #include "playback/UserImageHash.h"
+#include "playback/Viewer.h"
 #include "playback/ViewerHost.h"
 #include "playback/ViewerPlayer.h"
+#include "playback/ViewerWindow.h"
 #include "playback/ZoomGeometry.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +37,8 @@ struct FakePlayer : IViewerPlayer {
 
 struct FakeHost : IViewerHost {
   std::vector<int> framesPlayed;
-  void SessionItemShown(TXMLElement*) override {}
+  std::vector<TXMLElement*> shown;
+  void SessionItemShown(TXMLElement* item) override { shown.push_back(item); }
   void SessionFramePlayed(int position) override { framesPlayed.push_back(position); }
   void TrackStringChange(const QString&) override {}
   void TrackControl(TControl*) override {}
@@ -55,7 +59,7 @@ struct FakeHost : IViewerHost {
 struct PlayControls : ::testing::Test {
   FakePlayer player;
   FakeHost host;
-  TPlayControls controls{&player, host};
+  TPlayControls controls{&player};
 };
 
 TEST_F(PlayControls, PlayFromTheLastFrameRewindsAndPauseStops) {
@@ -82,8 +86,8 @@ TEST_F(PlayControls, EndOfMovieReplaysOnlyWhenLoopingWhilePlaying) {
   } rows[] = {{true, true, TAfterEnd::Replayed}, {false, true, TAfterEnd::Stopped}, {true, false, TAfterEnd::Stopped}};
   for (const auto& r : rows) {
     FakePlayer p;
-    TPlayControls c(&p, host);
-    if (r.loop) c.ToggleLoop();
+    TPlayControls c(&p);
+    c.SetLoop(r.loop);
     if (r.playing) c.PlayPause();
     p.frame = 9;
     p.playing = false; // the player stops itself at the end
@@ -135,19 +139,12 @@ TEST_F(PlayControls, Enabling) {
   EXPECT_EQ(controls.Enabling(0, 9, 0, true), (E{true, true, false}));
   EXPECT_EQ(controls.Enabling(0, 9, 9, true), (E{true, false, true}));
   EXPECT_EQ(controls.Enabling(0, -1, 0, true), (E{true, false, false})); // a movie that failed to open
-  controls.ToggleLoop();
+  controls.SetLoop(true);
   EXPECT_EQ(controls.Enabling(0, 9, 9, true), (E{true, true, true}));
-  FakeHost h;
-  TPlayControls none(nullptr, h);
+  TPlayControls none(nullptr);
   EXPECT_EQ(none.Enabling(0, 9, 0, true), (E{false, false, false}));
   none.PlayPause(); // nothing without a player
   EXPECT_FALSE(none.Playing());
-}
-
-TEST_F(PlayControls, FramesPlayedReachTheSessionLog) {
-  controls.FramePlayed(4);
-  controls.FramePlayed(5);
-  EXPECT_EQ(host.framesPlayed, (std::vector<int>{4, 5}));
 }
 
 TEST(AutoPlay, CountsAndPictureTimes) {
@@ -337,6 +334,213 @@ TEST(GestureFilter, ZoomDragEndsOnlyForAClearlySidewaysStroke) {
   EXPECT_EQ(JudgeGesture(s), (TGestureVerdict{true, true}));
   s.cursor = QPoint(900, 450); // ends the drag but is no gesture there
   EXPECT_EQ(JudgeGesture(s), (TGestureVerdict{false, true}));
+}
+
+} // namespace
+
+namespace {
+
+// The window as the viewer sees it: the animations and pictures of a small library, the player's file, and a
+// record of what was shown.
+struct FakeWindow : IViewerWindow {
+  TXMLElement* library = nullptr;
+  FakePlayer* player = nullptr;
+  QString opened;
+  int opens = 0, pictureShows = 0, lastFadeMs = -1, pictureTimerMs = 0, nextPosted = 0;
+  bool playerVisible = false, pictureVisible = false, playing = false;
+  int speedPosition = -1;
+
+  TXMLElement* Find(TXMLElement* item, const QString& kind) {
+    TXMLElement* list = library->GetFirstElementByName(kind);
+    for (int i = 0; i < list->ElementCount(); ++i)
+      if (list->GetElement(i)->GetAttribute("Name") == item->GetAttribute("Name")) return list->GetElement(i);
+    return nullptr;
+  }
+  TXMLElement* MovieEntry(TXMLElement* item) override { return Find(item, "MOVIES"); }
+  TXMLElement* PictureEntry(TXMLElement* item) override { return Find(item, "IMAGES"); }
+  bool IsPlaceholder(const TXMLElement*) const override { return false; }
+  bool IsNoList(const TXMLElement*) const override { return false; }
+  bool IsPresentation(const TXMLElement* list) const override { return list->Name() == "PRESENTATION"; }
+  QString ListName(TXMLElement* list) override { return list->GetAttribute("Name"); }
+  QString EntryName(TXMLElement* entry) override { return entry->GetAttribute("Name"); }
+  QString DisplayName(TXMLElement* entry) override { return entry->GetAttribute("Name"); }
+  QString Marker(TXMLElement*, const QString&, int) override { return {}; }
+  TXMLElement* UserNotes(TXMLElement*, bool) override { return nullptr; }
+  int RegistrySpeed() override { return 8; }
+  bool Option(const QString&) override { return false; }
+  int IntOption(const QString& name) override { return name == "FadeTime" ? 5 : 0; }
+  void Debug(const QString&) override {}
+  QString MoviePath(TXMLElement* entry) override { return entry->GetAttribute("MOVIE"); }
+  QString OpenedMovie() override { return opened; }
+  float OpenMovie(const QString& path) override {
+    opened = path;
+    ++opens;
+    player->frame = 0;
+    return 25;
+  }
+  void SetFlip(TXMLElement*) override {}
+  void SetCloseHint(bool) override {}
+  void ShowPlayer() override { playerVisible = true, pictureVisible = false; }
+  void ShowPicture(TXMLElement*, int fadeMs) override {
+    ++pictureShows;
+    lastFadeMs = fadeMs;
+    pictureVisible = true, playerVisible = false;
+  }
+  void RevealPicture() override { pictureVisible = true; }
+  void ShowPictureBars() override {}
+  bool PlayerVisible() const override { return playerVisible; }
+  bool PictureVisible() const override { return pictureVisible; }
+  bool ViewerVisible() const override { return true; }
+  void FrontAndFavorite(TXMLElement*) override {}
+  void ShowPlayState(bool p) override { playing = p; }
+  void ShowSpeed(int position) override { speedPosition = position; }
+  void SetSliderPos(bool) override {}
+  void RefreshPlayLabels() override {}
+  int PlayPosition() const override { return player->frame; }
+  bool TrackerDragging() const override { return false; }
+  void ShowSequencePosition(int, int) override {}
+  void CheckButtonEnabling() override {}
+  void PostNextItem() override { ++nextPosted; }
+  void StartPictureTimer(int ms) override { pictureTimerMs = ms; }
+  void StopPictureTimer() override { pictureTimerMs = 0; }
+  void ShowMainScreen() override {}
+};
+
+// A library of two animations and two pictures; the presentation plays the first animation three times, skips
+// the second and shows a picture for two seconds.
+struct Viewer : ::testing::Test {
+  Viewer() {
+    doc.XMLFromString(QStringLiteral(
+        "<VELMORA><MOVIES><MOVIE Name=\"Chew\" MOVIE=\"chew.mp4\"/><MOVIE Name=\"Glide\" MOVIE=\"glide.mp4\" "
+        "MOVIESPEED=\"3\"/></MOVIES><IMAGES><Image Name=\"Bite\"/><Image Name=\"Jaw\"/></IMAGES>"
+        "<PRESENTATION Name=\"Show\"><MOVIE Name=\"Chew\" COUNT=\"3\"/><MOVIE Name=\"Glide\" COUNT=\"0\"/>"
+        "<Image Name=\"Bite\" COUNT=\"2\"/></PRESENTATION></VELMORA>"));
+    window.library = doc.GetElement(0);
+    window.player = &player;
+    show = window.library->GetFirstElementByName("PRESENTATION");
+  }
+  TXMLElement* Item(int i) { return show->GetElement(i); }
+
+  TXML doc;
+  TXMLElement* show = nullptr;
+  FakePlayer player;
+  FakeHost host;
+  FakeWindow window;
+  TXMLElement *currentMovie = nullptr, *currentSequence = nullptr, *lastDisplayed = nullptr;
+  QString movieName, sequenceName;
+  TViewer viewer{window, host, &player, {currentMovie, currentSequence, lastDisplayed, movieName, sequenceName}};
+};
+
+TEST_F(Viewer, AutoPlayRunsThroughThePresentationAndWraps) {
+  viewer.EnableAutoPlay(true);
+  viewer.SetMovie(Item(0), true, true, true);
+  EXPECT_EQ(currentSequence, show);
+  viewer.PlayOnPageShown();
+  EXPECT_TRUE(player.playing);
+  int ends = 0; // the third end of the movie moves on
+  for (; ends < 10 && window.nextPosted == 0; ++ends)
+    viewer.PlayerStatus(ffsEOF);
+  EXPECT_EQ(ends, 3);
+  // The next item has COUNT 0: skipped for the picture, shown for two seconds.
+  viewer.ItemForward();
+  EXPECT_EQ(lastDisplayed, Item(2));
+  EXPECT_FALSE(player.playing);
+  viewer.PlayOnPageShown();
+  EXPECT_EQ(window.pictureTimerMs, 2000);
+  viewer.ItemForward(); // wraps to the first
+  EXPECT_EQ(lastDisplayed, Item(0));
+  EXPECT_TRUE(viewer.AutoPlay());
+}
+
+TEST_F(Viewer, AllItemsSkippedEndsAutoPlayWithNothingShown) {
+  viewer.SetMovie(Item(0), true, true, true);
+  for (int i = 0; i < show->ElementCount(); ++i)
+    Item(i)->SetAttribute("COUNT", "0");
+  viewer.EnableAutoPlay(true);
+  viewer.ItemForward();
+  EXPECT_FALSE(viewer.AutoPlay());
+  EXPECT_EQ(lastDisplayed, Item(0));
+  EXPECT_EQ(window.opens, 1);
+  EXPECT_EQ(window.pictureShows, 0);
+}
+
+TEST_F(Viewer, EndOfMovieLoopsOrStops) {
+  viewer.SetMovie(Item(0), true, true, true);
+  viewer.PlayPause();
+  player.frame = 9;
+  viewer.Controls().SetLoop(true);
+  viewer.PlayerStatus(ffsEOF);
+  EXPECT_TRUE(window.playing);
+  EXPECT_EQ(player.frame, 0);
+  viewer.Controls().SetLoop(false);
+  player.frame = 9;
+  viewer.PlayerStatus(ffsEOF);
+  EXPECT_FALSE(window.playing);
+  EXPECT_EQ(player.frame, 9);
+  EXPECT_EQ(window.nextPosted, 0);
+}
+
+TEST_F(Viewer, NextAndPreviousAtTheEdges) {
+  viewer.SetMovie(Item(0), true, true, true);
+  viewer.ItemBack();
+  EXPECT_EQ(lastDisplayed, Item(0));
+  viewer.ItemForward();
+  EXPECT_EQ(lastDisplayed, Item(1));
+  viewer.ItemForward();
+  viewer.ItemForward(); // outside auto-play the last item stays
+  EXPECT_EQ(lastDisplayed, Item(2));
+  // A copy of an item that is no child of the list is found by its Name.
+  TXMLElement* copy = Item(1)->Clone();
+  currentMovie = copy;
+  viewer.ItemBack();
+  EXPECT_EQ(lastDisplayed, Item(0));
+  delete copy;
+}
+
+TEST_F(Viewer, SameItemIsNeitherReopenedNorReloadedUnlessRewound) {
+  viewer.SetMovie(Item(0), true, true, true);
+  EXPECT_EQ(window.opens, 1);
+  player.frame = 5;
+  viewer.SetMovie(Item(0), false, true, true);
+  EXPECT_EQ(window.opens, 1);
+  EXPECT_EQ(player.frame, 5);
+  viewer.SetMovie(Item(0), true, true, true);
+  EXPECT_EQ(window.opens, 2);
+  EXPECT_EQ(player.frame, 0);
+
+  viewer.SetMovie(Item(2), false, true, true);
+  EXPECT_EQ(window.pictureShows, 1);
+  EXPECT_EQ(window.lastFadeMs, 500);
+  viewer.SetMovie(Item(2), false, true, true);
+  EXPECT_EQ(window.pictureShows, 1);
+  viewer.SetMovie(Item(2), false, true, false);
+  EXPECT_EQ(window.pictureShows, 1);
+  viewer.ForceRedisplay();
+  viewer.SetMovie(Item(2), false, true, false);
+  EXPECT_EQ(window.pictureShows, 2);
+  EXPECT_EQ(window.lastFadeMs, 0);
+}
+
+TEST_F(Viewer, SpeedOfAMovieWithoutAStoredOnePlaysAtOne) {
+  viewer.SetMovie(Item(0), true, true, true);
+  EXPECT_EQ(window.speedPosition, 8);
+  viewer.SetMovie(Item(1), true, true, true);
+  EXPECT_EQ(window.speedPosition, 3);
+}
+
+TEST(PictureChanged, ByKindNameAndFile) {
+  TXML doc;
+  doc.XMLFromString(
+      QStringLiteral("<L><Image Name=\"A\"/><Image Name=\"a\"/><Image Name=\"B\"/><MOVIE Name=\"A\"/>"
+                     "<Image FILENAME=\"x.jpg\"/><Image FILENAME=\"y.jpg\"/><Image FILENAME=\"X.JPG\"/></L>"));
+  TXMLElement* l = doc.GetElement(0);
+  const struct {
+    int last, item;
+    bool changed;
+  } rows[] = {{0, 1, false}, {0, 2, true}, {0, 3, true}, {4, 5, true}, {4, 6, false}};
+  for (const auto& r : rows)
+    EXPECT_EQ(PictureChanged(l->GetElement(r.last), l->GetElement(r.item)), r.changed) << r.last << "," << r.item;
+  EXPECT_TRUE(PictureChanged(nullptr, l->GetElement(0)));
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 
 namespace {
 
-// The window as it paints itself; false when nothing but one colour came out. What the window does not paint
-// itself (the movie player's own window) stays magenta.
+// The window as it paints itself; false when nothing but one colour came out. The image starts magenta, so
+// anything the window leaves unpainted shows; the movie player's own window comes out black.
 bool Save(TfVelmora& w, const QString& name) {
   const QImage image = ShotOf(w, Qt::magenta);
   SaveShot(image, QStringLiteral("shell"), "page-" + name + ".png");

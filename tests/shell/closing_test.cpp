@@ -1,7 +1,7 @@
 // Closing the main window on the demo content: a refused close leaves the window, the recording and the
 // settings as they were; a close in full screen with the about box open stores no window location,
-// saves the generated translations when asked, frees what the close frees, and the destruction then
-// empties the lists and frees the trees in order.
+// saves the generated translations when asked and the speed of the animation shown, frees what the close
+// frees, and the destruction then empties the lists and frees the trees in order.
 #include "MainWindowRun.h"
 #include "shell/MainWindowSessions.h"
 #include "foundation/log/Log.h"
@@ -11,6 +11,7 @@
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextFiles.h"
 #include "uikit/dialogs/AboutBox.h"
+#include "uikit/controls/SarnTracker.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
@@ -54,6 +55,12 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
   EXPECT_EQ(run.boxes.filter("Save Translations?: Do you want to save the generated translations (to ").size(), 2)
       << run.boxes.join('\n').toStdString();
 
+  // An animation was shown at a speed of its own, which is remembered.
+  w->odMain->SetBooleanValue("RememberMovieSpeed", true);
+  TXMLElement* movie = c.MoviesXML->GetElement(0);
+  w->SetMovie(movie, false, false, false);
+  w->Named<TSarnTracker>("stSpeedTracker")->SetPosition(5);
+
   // Now the save succeeds, in full screen, with the about box open, and the translations are saved.
   c.WriteFile = WriteFileAtomic;
   const QString translations = run.home.path("Velmora.X");
@@ -78,6 +85,10 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
   EXPECT_EQ(log->GetElement(2)->GetAttribute("MARKTYPE"), "END");
   EXPECT_EQ(log->GetElement(2)->ValueFromSubElement("NOTES"), "So far");
   EXPECT_EQ(settings.GetString("Language"), "de-DE");
+  EXPECT_EQ(settings.GetInteger("Speed"), 5);
+  TXMLElement* notes = c.XMLFromParallel(c.userNotesXML, movie, false, 0);
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->GetAttribute("MOVIESPEED"), "5");
   const TStringList names = settings.ValueNames();
   for (const char* value : {"fVelmora.X", "fVelmora.Y", "fVelmora.CX", "fVelmora.CY"})
     EXPECT_LT(names.IndexOf(value), 0) << value;

@@ -86,7 +86,7 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_TRUE(w->Named<TAction>("aPlay")->SecondaryShortCuts().contains("Shift+F5"));
   EXPECT_TRUE(w->Named<TAction>("aThumbnailSmall")->Checked());
   EXPECT_FALSE(w->tFrame->Enabled());
-  EXPECT_TRUE(w->tSequenceTracker->Enabled());
+  EXPECT_EQ(w->tSequenceTracker->Interval(), 100u); // enabled in the form, it disables itself at its first tick
   auto* mainMenu = dynamic_cast<TPopupMenu*>(w->FindComponent("pmMain"));
   ASSERT_NE(mainMenu, nullptr);
   EXPECT_EQ(mainMenu->Items()->Count(), 34);

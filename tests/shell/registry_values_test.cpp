@@ -49,21 +49,22 @@ TEST(RegistryValues, CommandLineItemsHoldForTheirStartOnly) {
   MainWindowRun run;
   {
     ASSERT_TRUE(run.Create());
-    run.w->rcMain->SetString(QStringLiteral("Presentation"), QStringLiteral("MOVIEGROUP\\Stored"));
+    run.w->rcMain->SetString(QStringLiteral("Presentation"), QStringLiteral("MOVIEGROUP\\Function"));
+    run.w->rcMain->SetString(QStringLiteral("Movie"), QStringLiteral("MOVIE\\GoodCloseFront")); // in both groups
     run.w->rcMain->SetString(QStringLiteral("FeatureSet"), QStringLiteral("Function"));
   }
   {
-    run.Restart({"-S", "Given", "-F", "Basics"});
+    run.Restart({"-S", "Open-Close", "-F", "Basics"});
     ASSERT_TRUE(run.Create());
     ASSERT_TRUE(run.Show());
-    EXPECT_EQ(run.w->currentSequenceName, QStringLiteral("MOVIEGROUP\\Given"));
+    EXPECT_EQ(run.w->currentSequenceName, QStringLiteral("MOVIEGROUP\\Open-Close"));
     EXPECT_EQ(run.w->currentFeatureSet, QStringLiteral("Basics"));
     EXPECT_EQ(run.w->currentPage, riFeatureSet);
   }
   run.Restart();
   ASSERT_TRUE(run.Create());
   ASSERT_TRUE(run.Show());
-  EXPECT_EQ(run.w->currentSequenceName, QStringLiteral("MOVIEGROUP\\Stored"));
+  EXPECT_EQ(run.w->currentSequenceName, QStringLiteral("MOVIEGROUP\\Function"));
   EXPECT_EQ(run.w->currentFeatureSet, QStringLiteral("Function"));
 }
 

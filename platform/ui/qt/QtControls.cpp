@@ -259,7 +259,16 @@ void TControl::SendToBack() {
 void TControl::PaintTo(QImage& Image, int X, int Y) {
   HandleNeeded();
   QPainter painter(&Image);
-  fWidget->render(&painter, QPoint(X, Y), QRegion(), QWidget::DrawChildren);
+  // A window another library draws into is no part of the toolkit's picture: its place shows black rather
+  // than what the image held.
+  QRegion drawn(fWidget->rect());
+  for (QWidget* w : fWidget->findChildren<QWidget*>())
+    if (w->testAttribute(Qt::WA_PaintOnScreen) && w->isVisibleTo(fWidget)) {
+      const QRect place(w->mapTo(fWidget, QPoint(0, 0)), w->size());
+      painter.fillRect(place.translated(X, Y), Qt::black);
+      drawn -= place;
+    }
+  fWidget->render(&painter, QPoint(X, Y), drawn, QWidget::DrawChildren);
 }
 
 bool TControl::MouseCapture() const { return fWidget && QWidget::mouseGrabber() == fWidget; }

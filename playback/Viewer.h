@@ -1,0 +1,82 @@
+// The viewer of the main window: shows the current item (an animation in the player, a picture in the fading
+// picture control), follows the player's statuses, steps to the previous and next item of the current list and
+// runs auto-play over it. Window-free: it reaches the window through IViewerWindow, the later features through
+// IViewerHost and the player through IViewerPlayer.
+#pragma once
+
+#include "playback/AutoPlay.h"
+#include "playback/CircleController.h"
+#include "playback/FFMpegTypes.h"
+#include "playback/PlayControls.h"
+
+#include <QString>
+
+class IViewerHost;
+class IViewerPlayer;
+class IViewerWindow;
+class TXMLElement;
+
+// The window's fields the viewer keeps: the current list and item, and the item shown last.
+struct TViewerItems {
+  TXMLElement*& currentMovie;
+  TXMLElement*& currentSequence;
+  TXMLElement*& lastDisplayed;
+  QString& currentMovieName;
+  QString& currentSequenceName;
+};
+
+// Whether a picture differs from the one shown last (none counts as different): by element name, then by
+// Name; two pictures without a Name by their files.
+bool PictureChanged(const TXMLElement* last, const TXMLElement* item);
+
+class TViewer {
+public:
+  // player may be nothing (running without movies): every player call is skipped then.
+  TViewer(IViewerWindow& window, IViewerHost& host, IViewerPlayer* player, TViewerItems items);
+
+  TPlayControls& Controls() { return fControls; }
+  bool AutoPlay() const { return fControls.AutoPlay(); }
+  void EnableAutoPlay(bool on);
+  // The next showing of a picture loads it again even when unchanged.
+  void ForceRedisplay() { fForceRedisplay = true; }
+  TXMLElement* LastSequenceItem() const { return fLastSequenceItem; }
+
+  // Shows an item: rewind reopens or redisplays it, switchTo loads and shows it (without it only the
+  // bookkeeping runs), fade allows a picture's cross-fade.
+  void SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade);
+  // The speed of the animation shown last goes into the user's notes, when speeds are remembered.
+  void SaveMovieSpeed();
+  // The player's status: a frame shown, the end of the movie.
+  void PlayerStatus(TFFMpegStatus status);
+  void ItemBack();
+  void ItemForward();
+  // The main screen was shown: in auto-play the current item starts (a movie plays, a picture's time runs).
+  void PlayOnPageShown();
+  // The presentation tracker follows the current item's place in the current list.
+  void AdjustForMovieSequenceRelationship();
+
+  // The play controls' actions; the window's buttons follow.
+  void PlayPause();
+  void Stop();
+  // The circle tracker at position of min..max while dragged: the frames to step (the window moves the tracker).
+  int CircleTurn(int position, int min, int max, int fullCircle);
+
+private:
+  TXMLElement* ShowMovie(TXMLElement* item, bool rewind, bool switchTo);
+  TXMLElement* ShowPicture(TXMLElement* item, bool rewind, bool switchTo, bool fade, bool& userPictureShown);
+  void ResetMarkers(TXMLElement* shown);
+  int SpeedPositionOf(TXMLElement* item, TXMLElement* entry);
+  void StepItem(bool forward);
+  TXMLElement* Shown() const;
+  void ShowPlayState();
+
+  IViewerWindow& fWindow;
+  IViewerHost& fHost;
+  IViewerPlayer* fPlayer;
+  TViewerItems fItems;
+  TPlayControls fControls;
+  TAutoPlaySkipper fSkipper;
+  TCircleController fCircle;
+  TXMLElement* fLastSequenceItem = nullptr;
+  bool fForceRedisplay = false;
+};

@@ -1,0 +1,95 @@
+// The real program on the demo content under the test display: a second start hands over a presentation to
+// auto-play; the first plays its animation as often as the presentation says and then moves on to the next.
+#include "../platform/TempHome.h"
+#include "WaitFor.h"
+#include "platform/sys/IpcWindows.h"
+#include "shell/ShellMessages.h"
+#include "shell/Startup.h"
+#include "tools/demoinitial/DemoInitialFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kProgram = QStringLiteral(VELMORA_BINARY_DIR "/shell/Velmora");
+const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data");
+const QString kOutput = QStringLiteral(VELMORA_BINARY_DIR "/tests/shell/output");
+
+// The first log file written under the base name, as it stands.
+QByteArray LogOf(const TempHome& home, const QString& base) {
+  const QStringList logs = QDir(home.path("")).entryList({base + " *.log"}, QDir::Files);
+  if (logs.isEmpty()) return {};
+  QFile log(home.path(logs[0]));
+  return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+// Pixels that are neither black nor one colour with the rest: something was drawn.
+bool HasPicture(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < rgb.height(); y += 5)
+    for (int x = 0; x < rgb.width(); x += 5)
+      if (qGray(rgb.pixel(x, y)) > 40) return true;
+  return false;
+}
+
+TEST(ViewerRun, AutoPlayHandedOverPlaysEachAnimationAndMovesOn) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs the X display of the test run";
+  TempHome home;
+  QDir().mkpath(home.path("run"));
+  QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  home.set("XDG_RUNTIME_DIR", home.path("run"));
+  home.set("VELMORA_WINDOW_SCOPE", home.root);
+  home.set("QT_QPA_PLATFORM", "xcb");
+  WriteInitialUpdate(kDemoData, ProgramDownloadFolder());
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "shell_viewer_run_test";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+  }
+  auto start = [](const QStringList& extra) {
+    auto* p = new QProcess;
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start(kProgram, QStringList{"-p", kDemoData} + extra);
+    return std::unique_ptr<QProcess>(p);
+  };
+  std::unique_ptr<QProcess> first = start({"-D", "--Logging", "--Logfile", home.path("viewer")});
+  ASSERT_TRUE(first->waitForStarted(10000));
+  HWND window = 0;
+  ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(QString::fromLatin1(kMainWindowClass))) != 0; }, 30000));
+  ASSERT_TRUE(WaitFor([&] { return !TStartupLock::IsStarting(first->processId()); }, 30000));
+
+  std::unique_ptr<QProcess> second = start({"-R", "Chewing"});
+  ASSERT_TRUE(second->waitForFinished(20000));
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_TRUE(WaitFor([&] { return LogOf(home, "viewer").contains("SetMovie: Movie=MOVIE\\ChewingCycle"); }, 20000))
+      << LogOf(home, "viewer").toStdString();
+  QImage shot;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return HasPicture(shot);
+      },
+      20000));
+  QDir().mkpath(kOutput);
+  EXPECT_TRUE(shot.save(kOutput + "/viewer-playing.png"));
+  // Two plays of the first animation, then the next one.
+  EXPECT_TRUE(WaitFor([&] { return LogOf(home, "viewer").contains("SetMovie: Movie=MOVIE\\LateralGlide"); }, 60000))
+      << LogOf(home, "viewer").toStdString();
+  const QByteArray log = LogOf(home, "viewer");
+  EXPECT_LT(log.indexOf("SetMovie: Movie=MOVIE\\ChewingCycle"), log.indexOf("SetMovie: Movie=MOVIE\\LateralGlide"));
+
+  SendMessage(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(first->waitForFinished(20000));
+  EXPECT_EQ(first->exitCode(), 0);
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+// The viewer in the main window on the demo content: an animation steps frame by frame, a picture is zoomed
+// into by a drag and shown whole again by a click.
+#include "MainWindowRun.h"
+#include "foundation/xml/XMLModel.h"
+#include "playback/ZoomGeometry.h"
+#include "shell/ViewerFeature.h"
+#include "uikit/controls/SarnImage.h"
+#include "uikit/controls/SarnTracker.h"
+
+namespace {
+
+struct ViewerOnDemo : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+    ASSERT_TRUE(run.Show());
+    w = run.w;
+    w->SetBounds(0, 0, 1200, 800);
+    TAction* main = w->Named<TAction>("aViewNone");
+    main->SetTag(1);
+    w->AdjustMainArea(main);
+    main->SetTag(0);
+    Application()->ProcessMessages();
+  }
+  MainWindowRun run;
+  TfVelmora* w = nullptr;
+};
+
+TEST_F(ViewerOnDemo, AnAnimationStepsFrameByFrame) {
+  w->SetMovie(w->Content().MoviesXML->GetElement(0), true, true, true);
+  auto* tracker = w->Named<TSarnTracker>("stPlayTracker");
+  ASSERT_GT(tracker->Max(), 1);
+  ASSERT_TRUE(w->Named<TAction>("aFrameForward")->Enabled());
+  ASSERT_TRUE(w->Named<TAction>("aLoop")->Checked()) << "looping is on at the first start";
+  w->Named<TAction>("aFrameForward")->Execute();
+  w->Named<TAction>("aFrameForward")->Execute();
+  EXPECT_EQ(tracker->Position(), 2);
+  w->Named<TAction>("aFrameBack")->Execute();
+  EXPECT_EQ(tracker->Position(), 1);
+  EXPECT_EQ(w->Named<TLabel>("lFrameNumber")->Caption(), "1");
+  // Looping, a step back from the first frame goes to the last.
+  w->Named<TAction>("aFrameBack")->Execute();
+  w->Named<TAction>("aFrameBack")->Execute();
+  EXPECT_EQ(tracker->Position(), tracker->Max());
+  // Without it, the first frame is as far back as a step goes.
+  w->Named<TAction>("aLoop")->Execute();
+  tracker->SetPosition(0);
+  EXPECT_FALSE(w->Named<TAction>("aFrameBack")->Enabled());
+}
+
+TEST_F(ViewerOnDemo, ADragZoomsIntoThePictureAndAClickShowsItWhole) {
+  w->SetMovie(w->Content().PredefinedImagesXML->GetElement(0), true, true, false);
+  TSarnImage* image = w->iMain;
+  ASSERT_TRUE(image->Visible());
+  const QSize whole(image->Picture()->Width(), image->Picture()->Height());
+  ASSERT_FALSE(whole.isEmpty());
+  const QRect shown = TZoomGeometry(whole, QSize(image->Width(), image->Height())).Displayed();
+  auto outlines = [&] {
+    int n = 0;
+    for (int i = 0; i < w->spMovies->ControlCount(); ++i)
+      if (auto* s = dynamic_cast<TShape*>(w->spMovies->Controls(i)); s && s->Visible()) ++n;
+    return n;
+  };
+  TViewerFeature& v = w->Viewer();
+  // Pressed outside the picture: no outline while dragging.
+  v.PictureMouseDown(shown.left() - 1, shown.top() - 1);
+  v.PictureMouseMove(shown.center().x(), shown.center().y());
+  EXPECT_EQ(outlines(), 0);
+  v.PictureMouseUp(shown.left() - 1, shown.top() - 1); // a click there shows the picture whole
+  // Dragged over the middle half of the picture: that part alone is shown.
+  const QPoint from = shown.topLeft() + QPoint(shown.width() / 4, shown.height() / 4);
+  const QPoint to = shown.topLeft() + QPoint(shown.width() * 3 / 4, shown.height() * 3 / 4);
+  v.PictureMouseDown(from.x(), from.y());
+  v.PictureMouseMove(to.x(), to.y());
+  EXPECT_EQ(outlines(), 1);
+  v.PictureMouseUp(to.x(), to.y());
+  EXPECT_EQ(outlines(), 0);
+  EXPECT_NEAR(image->Picture()->Width(), whole.width() / 2, 2);
+  EXPECT_NEAR(image->Picture()->Height(), whole.height() / 2, 2);
+  // A click shows the whole picture again.
+  v.PictureMouseDown(to.x(), to.y());
+  v.PictureMouseUp(to.x(), to.y());
+  EXPECT_EQ(QSize(image->Picture()->Width(), image->Picture()->Height()), whole);
+}
+
+} // namespace
