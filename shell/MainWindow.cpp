@@ -12,6 +12,7 @@
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "playback/LibraryOpener.h"
+#include "sessions/SessionReportMail.h"
 #include "shell/MainWindowSessions.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"
@@ -75,7 +76,8 @@ TfVelmora::TfVelmora(TComponent* AOwner)
     : TForm(AOwner), fHost(std::make_unique<TVelmoraHost>(*this)),
       fContent(std::make_unique<TContentStore>(fHost.get())), fPaths(std::make_unique<TShellPaths>()),
       fHandOver(std::make_unique<THandOver>()), fDeferred(std::make_unique<TDeferredUpdates>()),
-      fAlbums(std::make_unique<TAlbums>(*fContent)), fContrastColors(std::make_unique<TContrastColors>()) {
+      fAlbums(std::make_unique<TAlbums>(*fContent)), fContrastColors(std::make_unique<TContrastColors>()),
+      fReportMail(std::make_unique<TReportMailFolders>()) {
   movieLibraryOpener = &SystemLibraryOpener();
   BuildVelmoraForm(this);
 }

@@ -54,6 +54,7 @@ class TSarnImageButton;
 class TSessionFeature;
 class TAlbums;
 class TContrastColors;
+class TReportMailFolders;
 enum class TUDBtnType;
 
 enum TRefreshItem : uint8_t {
@@ -139,6 +140,8 @@ public:
   TAlbums& Albums() { return *fAlbums; }
   // The contrast colours, remembered per colour.
   TContrastColors& ContrastColors() { return *fContrastColors; }
+  // The private folders of the reports handed to the mail program, kept until the program ends.
+  TReportMailFolders& ReportMail() { return *fReportMail; }
 
   // --- State.
   std::array<TControl*, kRefreshItemCount> sp{};
@@ -473,6 +476,7 @@ private:
   std::unique_ptr<TSessionFeature> fSessions;
   std::unique_ptr<TAlbums> fAlbums;
   std::unique_ptr<TContrastColors> fContrastColors;
+  std::unique_ptr<TReportMailFolders> fReportMail;
   TCommandLine fCommandLine; // the last reading of the command line
   QHash<unsigned, std::function<void(TMessage&)>> fMessageHandlers;
   TSarnImageFiles* fImageFiles = nullptr; // the program's file tree, owned as a component

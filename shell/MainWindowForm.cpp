@@ -831,6 +831,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WirePlayer(*Form);
   WireSettings(*Form);
   WireSessions(*Form);
+  WireReport(*Form);
   WireStats(*Form);
   WireClose(*Form);
   Form->Loaded();
