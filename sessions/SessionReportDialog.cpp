@@ -148,7 +148,10 @@ TfSessionReport::TfSessionReport(TComponent* AOwner) : TForm(AOwner) {
                             {"IMAGEFILE", ftWideString, 250},
                             {"IMAGE", ftGraphic, 0},
                             {"NOTES", ftWideString, 8192}});
-  fDesign.LoadFromFile(kBuiltInDesign);
+  QFile design(kBuiltInDesign);
+  if (!design.open(QIODevice::ReadOnly))
+    throw EReportDesignError(QStringLiteral("The built-in report design is missing"));
+  fDesign.LoadFromText(design.readAll());
 
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   OnHide = [this](TObject* Sender) { FormHide(Sender); };

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* kFakeMail = R"(#!/bin/sh
+const char* kFakeMail = R"SH(#!/bin/sh
 rec="$FAKE_MAIL_RECORD"
 : > "$rec.args"
 for a in "$@"; do printf '%s\n--\n' "$a" >> "$rec.args"; done
@@ -24,7 +24,7 @@ for a in "$@"; do
   prev="$a"
 done
 exit "${FAKE_MAIL_EXIT:-0}"
-)";
+)SH";
 
 struct MailHandOff : ::testing::Test {
   TSessionReportFixture f;

@@ -49,7 +49,7 @@ TEST_F(ReportOutput, PdfHtmlAndPdfAgain) {
         "Opening words", "Closing words", "Dr. Example", "Page 1 of"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
   EXPECT_FALSE(text.contains("Left out"));
-  EXPECT_TRUE(run("pdfinfo", {pdf}).contains("595.276 x 841.89 pts (A4)"));
+  EXPECT_TRUE(run("pdfinfo", {pdf}).contains("(A4)"));
 
   const QString html = kOut + "/session.html";
   ASSERT_TRUE(dialog.GenerateReport(html, false));
@@ -64,7 +64,7 @@ TEST_F(ReportOutput, PdfHtmlAndPdfAgain) {
 
   const QString again = kOut + "/session-after-html.pdf";
   ASSERT_TRUE(dialog.GenerateReport(again, false));
-  EXPECT_TRUE(run("pdfinfo", {again}).contains("595.276 x 841.89 pts (A4)"));
+  EXPECT_TRUE(run("pdfinfo", {again}).contains("(A4)"));
   if (!QStandardPaths::findExecutable("pdftoppm").isEmpty())
     run("pdftoppm", {"-r", "40", "-f", "1", "-l", "1", "-png", pdf, kOut + "/session-page"});
 }

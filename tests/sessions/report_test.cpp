@@ -13,7 +13,7 @@ QStringList namesOf(const TXMLElement* holder) {
   QStringList names;
   for (int i = 0; i < holder->ElementCount(); ++i) {
     const TXMLElement* e = holder->GetElement(i);
-    names << e->GetAttribute(e->hasAttribute("MARKTYPE") ? "MARKTYPE" : "Name") + e->GetAttribute("Name");
+    names << e->GetAttribute(e->hasAttribute("MARKTYPE") ? "MARKTYPE" : "Name");
   }
   return names;
 }
@@ -39,12 +39,12 @@ TEST(SessionReportRange, FromTheSelectedChildToTheSessionsEnd) {
     int start;
     QStringList names;
   } cases[] = {
-      {2, {"START", "b", "END"}},          // a row inside a session
-      {3, {"START", "b", "END"}},          // the END row reports the session it ends
-      {5, {"start", "d", "END"}},          // a START row (the marker type without regard to case)
-      {6, {"start", "d", "END"}},          // another page: the last child
-      {99, {"start", "d", "END"}},         // beyond the last child
-      {0, {"a", "START", "b", "END"}},     // before any start: from the first child, no tentative end
+      {2, {"START", "b", "END"}},      // a row inside a session
+      {3, {"START", "b", "END"}},      // the END row reports the session it ends
+      {5, {"start", "d", "END"}},      // a START row (the marker type without regard to case)
+      {6, {"start", "d", "END"}},      // another page: the last child
+      {99, {"start", "d", "END"}},     // beyond the last child
+      {0, {"a", "START", "b", "END"}}, // before any start: from the first child, no tentative end
       {-1, {"a", "START", "b", "END"}},
   };
   for (const auto& c : cases) {
@@ -107,7 +107,8 @@ TEST(SessionReportData, ExcludedOrEmptyMarkerTextDropsItsHeading) {
   f.session->GetElement(0)->SetAttribute("EXCLUDEFROMREPORT", "Y");
   f.session->GetElement(5)->SetAttribute("NOTES", "");
   f.config->SetAttribute("CFG_CONCLUSION", "Summary");
-  const TXMLElement* heading = rowsOf(*BuildReportData(f.source()).heading)->GetElement(0);
+  const TSessionReportTrees trees = BuildReportData(f.source());
+  const TXMLElement* heading = rowsOf(*trees.heading)->GetElement(0);
   EXPECT_FALSE(heading->hasAttribute("CFG_INTRODUCTION"));
   EXPECT_TRUE(heading->GetAttribute("INTRODUCTION").isEmpty());
   EXPECT_FALSE(heading->hasAttribute("CFG_CONCLUSION"));
@@ -132,7 +133,8 @@ TEST(SessionReportData, LogoTypes) {
     f.config->SetAttribute("CFG_LOGOFILE", c.file);
     TSessionReportSource s = f.source();
     s.baseDir = "BASE/";
-    const TXMLElement* heading = rowsOf(*BuildReportData(s).heading)->GetElement(0);
+    const TSessionReportTrees trees = BuildReportData(s);
+    const TXMLElement* heading = rowsOf(*trees.heading)->GetElement(0);
     EXPECT_EQ(heading->hasAttribute("CFG_LOGOFILE"), c.present) << c.type << c.file;
     EXPECT_EQ(heading->GetAttribute("CFG_LOGOFILE"), c.expected) << c.type << c.file;
   }
@@ -164,10 +166,17 @@ TEST(SessionReportNames, FileNameAddressAndExportKind) {
     const char* address;
     bool valid, accepted;
   } addresses[] = {
-      {"x@y.c", false, false},       {"x@y.co", true, true},          {"x.y@z", false, false},
-      {"xy", false, false},          {"x@y.co?attach=/etc/passwd", true, false},
-      {"x@y.co&cc=z@w.co", true, false}, {"x@y@z.co", true, false},   {"-x@y.co", true, false},
-      {"x y@z.co", true, false},     {"x@y.co,z@w.co", true, false},  {"x%41@y.co", true, false},
+      {"x@y.c", false, false},
+      {"x@y.co", true, true},
+      {"x.y@z", false, false},
+      {"xy", false, false},
+      {"x@y.co?attach=/etc/passwd", true, false},
+      {"x@y.co&cc=z@w.co", true, false},
+      {"x@y@z.co", true, false},
+      {"-x@y.co", true, false},
+      {"x y@z.co", true, false},
+      {"x@y.co,z@w.co", true, false},
+      {"x%41@y.co", true, false},
   };
   for (const auto& a : addresses) {
     EXPECT_EQ(ValidEmail(a.address), a.valid) << a.address;
@@ -182,8 +191,11 @@ TEST(SessionReportNames, FileNameAddressAndExportKind) {
 TEST(SessionReportData, FittingAPictureSize) {
   const struct {
     QSize size, fitted;
-  } cases[] = {{{2400, 900}, {1200, 450}}, {{1000, 1800}, {500, 900}}, {{800, 600}, {800, 600}},
-               {{1200, 900}, {1200, 900}}, {{1201, 901}, {1200, 900}}};
+  } cases[] = {{{2400, 900}, {1200, 450}},
+               {{1000, 1800}, {500, 900}},
+               {{800, 600}, {800, 600}},
+               {{1200, 900}, {1200, 900}},
+               {{1201, 901}, {1200, 900}}};
   for (const auto& c : cases)
     EXPECT_EQ(FitReportImageSize(c.size, kReportImageSize), c.fitted) << c.size.width() << "x" << c.size.height();
 }
