@@ -32,7 +32,7 @@ public:
   // The program's file tree: a file's stream, and the names matching a pattern in the tree's order.
   TReportFileOpener OpenFile;
   std::function<QStringList(const QString& pattern)> FindFiles;
-  bool withDebug = false, sameContact = false;
+  bool sameContact = false;
   QString contactPDFString, contactEmailString;
   QString dateFormat, timeFormat;
   QString baseDir, saveDir;

@@ -113,7 +113,6 @@ void aSessionReportExecute(TfVelmora& Form) {
   };
   dialog.OpenFile = [](const QString& file) { return GlobalImageFiles->OpenFile(file); };
   dialog.FindFiles = findFiles;
-  dialog.withDebug = Form.debugMode > 0;
   dialog.contactPDFString = rc.GetString(QStringLiteral("PDFContact"));
   dialog.contactEmailString = rc.GetString(QStringLiteral("EmailContact"));
   dialog.sameContact = rc.GetTruth(QStringLiteral("SameContact"));

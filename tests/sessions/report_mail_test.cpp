@@ -6,7 +6,9 @@
 
 #include "sessions/SessionReportMail.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <sys/stat.h>
 
 namespace {
@@ -141,4 +143,24 @@ TEST(MailFolders, PrivateAndGoneWithTheirOwner) {
     EXPECT_NE(folders.NewFolder(), path);
   }
   EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(MailFolders, StaleFoldersOfEndedRunsGo) {
+  // Only a folder of this naming whose process has ended goes; a running process's folder and another name stay.
+  QTemporaryDir temp;
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", temp.path().toLocal8Bit());
+  QProcess ended;
+  ended.start("/bin/true", {});
+  ASSERT_TRUE(ended.waitForStarted());
+  const qint64 endedPid = ended.processId();
+  ASSERT_TRUE(ended.waitForFinished());
+  const QString gone = "Velmora-mail-" + QString::number(endedPid) + "-aaaaaa";
+  const QString alive = "Velmora-mail-" + QString::number(QCoreApplication::applicationPid()) + "-bbbbbb";
+  const QString other = "Velmora-post-" + QString::number(endedPid) + "-cccccc";
+  for (const QString& name : {gone, alive, other})
+    ASSERT_TRUE(QDir(temp.path()).mkpath(name + "/inner"));
+  TReportMailFolders::RemoveStale();
+  qputenv("TMPDIR", oldTemp);
+  EXPECT_EQ(QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({alive, other}));
 }
