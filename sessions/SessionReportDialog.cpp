@@ -164,6 +164,8 @@ TfSessionReport::TfSessionReport(TComponent* AOwner) : TForm(AOwner) {
 }
 
 TfSessionReport::~TfSessionReport() {
+  // The preview is a window of this form's window.
+  fPreview.reset();
   dsXMLHeading.Close();
   dsXMLRows.Close();
 }

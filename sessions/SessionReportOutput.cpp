@@ -83,7 +83,7 @@ bool TfSessionReport::GenerateReport(const QString& fileName, bool preview) {
   fDesign.Title = kReportTitle;
   if (preview) {
     fPreview.reset();
-    fPreview = std::make_unique<TReportPreview>(PrepareReport(fDesign, sets));
+    fPreview = std::make_unique<TReportPreview>(PrepareReport(fDesign, sets), this);
     fPreview->Show();
     return true;
   }

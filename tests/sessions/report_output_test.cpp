@@ -132,3 +132,16 @@ TEST_F(ReportOutput, PicturesOfTheDialogs) {
   ASSERT_TRUE(ProcessUntil([&] { return config.Showing(); }));
   EXPECT_TRUE(WidgetOf(&config)->grab().save(kOut + "/config-dialog.png"));
 }
+
+TEST_F(ReportOutput, PreviewReplacesTheEarlierOne) {
+  // A window of the shown dialog's window, so that a modal dialog leaves it usable.
+  dialog.Show();
+  ASSERT_TRUE(dialog.GenerateReport(QString(), true));
+  ASSERT_NE(dialog.Preview(), nullptr);
+  EXPECT_TRUE(dialog.Preview()->Visible());
+  EXPECT_GE(dialog.Preview()->Find("Molar Detail"), 0);
+  f.session->GetElement(2)->SetAttribute("DISPLAYNAME", "Renamed molar");
+  ASSERT_TRUE(dialog.GenerateReport(QString(), true));
+  EXPECT_EQ(dialog.Preview()->Find("Molar Detail"), -1);
+  EXPECT_GE(dialog.Preview()->Find("Renamed molar"), 0);
+}
