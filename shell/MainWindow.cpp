@@ -14,6 +14,7 @@
 #include "playback/LibraryOpener.h"
 #include "shell/MainWindowFeatureSets.h"
 #include "shell/MainWindowSearch.h"
+#include "sessions/SessionReportMail.h"
 #include "shell/MainWindowSessions.h"
 #include "shell/ViewerFeature.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -74,7 +75,8 @@ TfVelmora::TfVelmora(TComponent* AOwner)
     : TForm(AOwner), fHost(std::make_unique<TVelmoraHost>(*this)),
       fContent(std::make_unique<TContentStore>(fHost.get())), fPaths(std::make_unique<TShellPaths>()),
       fHandOver(std::make_unique<THandOver>()), fDeferred(std::make_unique<TDeferredUpdates>()),
-      fAlbums(std::make_unique<TAlbums>(*fContent)), fContrastColors(std::make_unique<TContrastColors>()) {
+      fAlbums(std::make_unique<TAlbums>(*fContent)), fContrastColors(std::make_unique<TContrastColors>()),
+      fReportMail(std::make_unique<TReportMailFolders>()) {
   movieLibraryOpener = &SystemLibraryOpener();
   BuildVelmoraForm(this);
 }

@@ -61,6 +61,7 @@ class TDragPanel;
 class TSarnPanel;
 class TSearchFeature;
 class TFeatureSetPage;
+class TReportMailFolders;
 enum class TUDBtnType;
 
 enum TRefreshItem : uint8_t {
@@ -155,6 +156,8 @@ public:
   TFeatureSetPage& FeatureSets() { return *fFeatureSets; }
   // The viewer: the current item shown, played and stepped through.
   TViewerFeature& Viewer() { return *fViewer; }
+  // The private folders of the reports handed to the mail program, kept until the program ends.
+  TReportMailFolders& ReportMail() { return *fReportMail; }
 
   // --- State.
   std::array<TControl*, kRefreshItemCount> sp{};
@@ -577,6 +580,7 @@ private:
   std::unique_ptr<TContrastColors> fContrastColors;
   std::unique_ptr<TSearchFeature> fSearch;
   std::unique_ptr<TFeatureSetPage> fFeatureSets;
+  std::unique_ptr<TReportMailFolders> fReportMail;
   TCommandLine fCommandLine; // the last reading of the command line
   QHash<unsigned, std::function<void(TMessage&)>> fMessageHandlers;
   TSarnImageFiles* fImageFiles = nullptr; // the program's file tree, owned as a component

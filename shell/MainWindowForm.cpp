@@ -837,6 +837,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WirePlayer(*Form);
   WireSettings(*Form);
   WireSessions(*Form);
+  WireReport(*Form);
   WireStats(*Form);
   WireDiagnostics(*Form);
   WireClose(*Form);

@@ -266,9 +266,31 @@ private:
     }
   }
 
+  // An object standing wholly below a stretching one moves down by as much as that one grew.
+  static void shiftBelowStretched(const TReportBand& band, const std::vector<size_t>& firstFragment,
+                                  TBandInstance& inst) {
+    std::vector<double> shift(band.Objects.size(), 0);
+    for (size_t s = 0; s < band.Objects.size(); ++s) {
+      const TReportObject& grown = band.Objects[s];
+      if (!grown.Stretch) continue;
+      double bottom = grown.Bounds.bottom();
+      for (size_t f = firstFragment[s]; f < firstFragment[s + 1]; ++f)
+        bottom = std::max(bottom, inst.Fragments[f].Item.Rect.bottom());
+      for (size_t o = 0; o < band.Objects.size(); ++o)
+        if (o != s && band.Objects[o].Bounds.top() >= grown.Bounds.bottom() - 1e-9)
+          shift[o] = std::max(shift[o], bottom - grown.Bounds.bottom());
+    }
+    for (size_t o = 0; o < band.Objects.size(); ++o)
+      for (size_t f = firstFragment[o]; f < firstFragment[o + 1]; ++f)
+        inst.Fragments[f].Item.Rect.translate(0, shift[o]);
+  }
+
   TBandInstance build(const TReportBand& band) {
     TBandInstance inst;
+    // The fragments of object i are firstFragment[i] to firstFragment[i + 1].
+    std::vector<size_t> firstFragment;
     for (const TReportObject& o : band.Objects) {
+      firstFragment.push_back(inst.Fragments.size());
       TDisplayItem item;
       item.ObjectName = o.Name;
       item.Rect = o.Bounds;
@@ -305,6 +327,8 @@ private:
         break;
       }
     }
+    firstFragment.push_back(inst.Fragments.size());
+    shiftBelowStretched(band, firstFragment, inst);
     inst.Height = band.Height;
     if (band.Stretch)
       for (const TFragment& f : inst.Fragments)

@@ -3,6 +3,7 @@
 #include "platform/report/HtmlExport.h"
 #include "platform/report/Render.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/qt/WidgetAccess.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -24,8 +25,8 @@
 
 class TPreviewWindow : public QWidget {
 public:
-  explicit TPreviewWindow(TPreparedReport report)
-      : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint),
+  TPreviewWindow(TPreparedReport report, QWidget* parent)
+      : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint),
         fReport(std::move(report)), fPrinter(QPrinter::HighResolution) {
     setWindowTitle(fReport.Title.isEmpty() ? QStringLiteral("Preview") : fReport.Title);
     resize(900, 1000);
@@ -152,7 +153,9 @@ public:
   QLineEdit* fFind;
 };
 
-TReportPreview::TReportPreview(TPreparedReport report) : fWindow(std::make_unique<TPreviewWindow>(std::move(report))) {
+TReportPreview::TReportPreview(TPreparedReport report, const TControl* owner)
+    : fWindow(
+          std::make_unique<TPreviewWindow>(std::move(report), WidgetOf(owner) ? WidgetOf(owner)->window() : nullptr)) {
   fWindow->owner = this;
   fWindow->Refresh();
 }

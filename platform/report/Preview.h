@@ -7,11 +7,14 @@
 #include <QImage>
 #include <memory>
 
+class TControl;
 class TPreviewWindow;
 
 class TReportPreview {
 public:
-  explicit TReportPreview(TPreparedReport report);
+  // With an owner that has a window the preview is a window of that window, so that it stays usable while a modal owner
+  // runs; the owner must outlive the preview.
+  explicit TReportPreview(TPreparedReport report, const TControl* owner = nullptr);
   ~TReportPreview();
   TReportPreview(const TReportPreview&) = delete;
   TReportPreview& operator=(const TReportPreview&) = delete;

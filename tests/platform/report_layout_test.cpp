@@ -74,6 +74,20 @@ TEST(ReportLayout, StretchingTextPushesTheNextRowDown) {
   EXPECT_DOUBLE_EQ(names[1]->Rect.top(), names[0]->Rect.bottom());
 }
 
+TEST(ReportLayout, ObjectsBelowAStretchingOneMoveDownWithIt) {
+  // The rich notes stand just below the plain notes in the design; the name beside them stays put.
+  const QString longNotes = QString("several words of notes ").repeated(12);
+  TReportFixture f(1, {{1, longNotes}}, {{1, RichLines(1)}});
+  const TPreparedPage& page = f.Prepare().Pages[0];
+  const auto notes = ItemsOf(page, "memoNotes");
+  const auto rich = ItemsOf(page, "richNotes");
+  ASSERT_EQ(notes.size(), 1u);
+  ASSERT_EQ(rich.size(), 1u);
+  EXPECT_GT(notes[0]->Rect.height(), 10);
+  EXPECT_NEAR(rich[0]->Rect.top(), notes[0]->Rect.bottom(), 1e-6);
+  EXPECT_DOUBLE_EQ(ItemsOf(page, "memoName")[0]->Rect.top(), notes[0]->Rect.top());
+}
+
 TEST(ReportLayout, KeepTogetherMovesABandWhole) {
   // Five plain rows leave 19 mm on the first page; the sixth row needs more than that with its rich lines.
   TReportFixture f(7, {}, {{6, RichLines(4)}});

@@ -1,0 +1,201 @@
+// The session report without a window: the part of the log it covers, the two dataset trees, the date
+// text, the suggested file name, the mail address rules and the export kind.
+#include "tests/sessions/SessionReportFixture.h"
+
+#include "sessions/SessionReportNames.h"
+#include "sessions/SessionReportRange.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList namesOf(const TXMLElement* holder) {
+  QStringList names;
+  for (int i = 0; i < holder->ElementCount(); ++i) {
+    const TXMLElement* e = holder->GetElement(i);
+    names << e->GetAttribute(e->hasAttribute("MARKTYPE") ? "MARKTYPE" : "Name");
+  }
+  return names;
+}
+
+TXMLElement* rowsOf(const TXML& tree) {
+  return tree.GetElement(0)->GetFirstElementByName("DATA");
+}
+
+} // namespace
+
+TEST(SessionReportRange, FromTheSelectedChildToTheSessionsEnd) {
+  // a START b END c START d: the second session is still open.
+  TXMLElement log(nullptr, "RECORDING");
+  for (const char* n : {"a", "START", "b", "END", "c", "start", "d"}) {
+    const QString name = QString::fromLatin1(n);
+    TXMLElement* e = log.NewElement(name.size() > 1 ? "SESSIONMARKER" : "Image");
+    e->SetAttribute(name.size() > 1 ? "MARKTYPE" : "Name", name);
+  }
+  TXMLElement tentative(nullptr, "SESSIONMARKER");
+  tentative.SetAttribute("MARKTYPE", "END");
+  tentative.SetAttribute("NOTES", "typed so far");
+  const struct {
+    int start;
+    QStringList names;
+  } cases[] = {
+      {2, {"START", "b", "END"}},      // a row inside a session
+      {3, {"START", "b", "END"}},      // the END row reports the session it ends
+      {5, {"start", "d", "END"}},      // a START row (the marker type without regard to case)
+      {6, {"start", "d", "END"}},      // another page: the last child
+      {99, {"start", "d", "END"}},     // beyond the last child
+      {0, {"a", "START", "b", "END"}}, // before any start: from the first child, no tentative end
+      {-1, {"a", "START", "b", "END"}},
+  };
+  for (const auto& c : cases) {
+    const auto holder = CollectReportSession(&log, c.start, &tentative);
+    EXPECT_EQ(namesOf(holder.get()), c.names) << c.start;
+  }
+  // The tentative end carries the conclusion typed so far; the log keeps its own children.
+  const auto open = CollectReportSession(&log, 6, &tentative);
+  EXPECT_EQ(open->GetElement(2)->GetAttribute("NOTES"), "typed so far");
+  EXPECT_NE(open->GetElement(2), &tentative);
+  EXPECT_EQ(log.ElementCount(), 7);
+  // An open session at the log's very first child.
+  TXMLElement fresh(nullptr, "RECORDING");
+  fresh.NewElement("SESSIONMARKER")->SetAttribute("MARKTYPE", "START");
+  fresh.NewElement("Image")->SetAttribute("Name", "x");
+  EXPECT_EQ(namesOf(CollectReportSession(&fresh, 1, &tentative).get()), QStringList({"START", "x", "END"}));
+  const TXMLElement empty(nullptr, "RECORDING");
+  EXPECT_EQ(CollectReportSession(&empty, 0, &tentative)->ElementCount(), 0);
+}
+
+TEST(SessionReportData, HeadingAndRows) {
+  TSessionReportFixture f;
+  const TSessionReportTrees trees = BuildReportData(f.source());
+  const TXMLElement* heading = rowsOf(*trees.heading)->GetElement(0);
+  EXPECT_EQ(heading->GetAttribute("SESSIONNAME"), "Smith <script>alert(1)</script>");
+  EXPECT_EQ(heading->GetAttribute("INTRODUCTION"), "Opening words");
+  EXPECT_EQ(heading->GetAttribute("CFG_INTRODUCTION"), "Introduction");
+  EXPECT_EQ(heading->GetAttribute("CONCLUSION"), "Closing words");
+  EXPECT_EQ(heading->GetAttribute("CFG_HEADERCOLOR"), "$00FFF5E2");
+
+  const TXMLElement* rows = rowsOf(*trees.rows);
+  ASSERT_EQ(rows->ElementCount(), 3); // markers and the excluded item are left out
+  const struct {
+    const char *type, *name, *notes;
+    bool picture;
+  } expected[] = {{"Animation", "Open and close", "Side view", false},
+                  {"Picture", "Molar Detail", "Worn cusp", true},
+                  {"Picture", "Lost picture", "", false}};
+  for (int i = 0; i < 3; ++i) {
+    const TXMLElement* row = rows->GetElement(i);
+    EXPECT_EQ(row->GetAttribute("ITEMTYPE"), expected[i].type) << i;
+    EXPECT_EQ(row->GetAttribute("ITEMNAME"), expected[i].name) << i;
+    EXPECT_EQ(row->GetAttribute("NOTES"), expected[i].notes) << i;
+    const QString image = row->GetFirstElementByName("IMAGE")->Value();
+    EXPECT_EQ(!image.isEmpty(), expected[i].picture) << i;
+  }
+  // The picture in lines of 76 characters that decode to the file's bytes.
+  const QString image = rows->GetElement(1)->GetFirstElementByName("IMAGE")->Value();
+  const QStringList lines = image.split("\r\n");
+  EXPECT_GT(lines.size(), 1);
+  for (int i = 0; i + 1 < lines.size(); ++i)
+    EXPECT_EQ(lines[i].size(), 76);
+  QFile png(f.file("molar.png"));
+  ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QByteArray::fromBase64(image.toLatin1().replace("\r\n", "")), png.readAll());
+}
+
+TEST(SessionReportData, ExcludedOrEmptyMarkerTextDropsItsHeading) {
+  TSessionReportFixture f;
+  f.session->GetElement(0)->SetAttribute("EXCLUDEFROMREPORT", "Y");
+  f.session->GetElement(5)->SetAttribute("NOTES", "");
+  f.config->SetAttribute("CFG_CONCLUSION", "Summary");
+  const TSessionReportTrees trees = BuildReportData(f.source());
+  const TXMLElement* heading = rowsOf(*trees.heading)->GetElement(0);
+  EXPECT_FALSE(heading->hasAttribute("CFG_INTRODUCTION"));
+  EXPECT_TRUE(heading->GetAttribute("INTRODUCTION").isEmpty());
+  EXPECT_FALSE(heading->hasAttribute("CFG_CONCLUSION"));
+}
+
+TEST(SessionReportData, LogoTypes) {
+  const struct {
+    const char *type, *file;
+    QString expected;
+    bool present;
+  } cases[] = {
+      {"0", "%BASEDIR%mine.png", "BASE/mine.png", true},
+      {"0", "!", "!", true}, // names no file: no logo until one is chosen
+      {"1", "%BASEDIR%mine.png", "", false},
+      {"2", "%BASEDIR%mine.png", "BASE/Velmora.png", true},
+      {"x", "/abs/logo.png", "", false}, // not a number counts as no logo
+      {"0", "/abs/%BASEDIR%x.png", "/abs/%BASEDIR%x.png", true},
+  };
+  for (const auto& c : cases) {
+    TSessionReportFixture f;
+    f.config->SetAttribute("CFG_LOGOTYPE", c.type);
+    f.config->SetAttribute("CFG_LOGOFILE", c.file);
+    TSessionReportSource s = f.source();
+    s.baseDir = "BASE/";
+    const TSessionReportTrees trees = BuildReportData(s);
+    const TXMLElement* heading = rowsOf(*trees.heading)->GetElement(0);
+    EXPECT_EQ(heading->hasAttribute("CFG_LOGOFILE"), c.present) << c.type << c.file;
+    EXPECT_EQ(heading->GetAttribute("CFG_LOGOFILE"), c.expected) << c.type << c.file;
+  }
+}
+
+TEST(SessionReportData, DateText) {
+  TXMLElement start(nullptr, "SESSIONMARKER");
+  TXMLElement config(nullptr, "SESSIONCONFIG");
+  start.SetAttribute("TIMESTAMP", "0");
+  EXPECT_EQ(SessionTimeText(&start, &config, "yyyy", "hh:nn"), "");
+  EXPECT_EQ(SessionTimeText(nullptr, &config, "yyyy", "hh:nn"), "");
+  // 2 January of year 1, 10:30.
+  start.SetAttribute("TIMESTAMP", QString::number(2LL * 86400000 + (10 * 60 + 30) * 60000));
+  const struct {
+    const char *date, *time, *expected;
+  } cases[] = {{"", "", "0001-01-02 10:30"}, {"N", "Y", " 10:30"}, {"Y", "N", "0001-01-02"}, {"N", "N", ""}};
+  for (const auto& c : cases) {
+    config.SetAttribute("CFG_INCLUDEDATE", c.date);
+    config.SetAttribute("CFG_INCLUDETIME", c.time);
+    EXPECT_EQ(SessionTimeText(&start, &config, "yyyy-mm-dd", "hh:nn"), c.expected) << c.date << c.time;
+  }
+}
+
+TEST(SessionReportNames, FileNameAddressAndExportKind) {
+  EXPECT_EQ(VelmoraReportFilename("Smith/Jones: 3<4?", "Velmora Session Report:"),
+            "Smith-Jones  3[4 Velmora Session Report.pdf");
+  EXPECT_EQ(VelmoraReportFilename("a\\b*c>d|e", "H"), "a-bxc]dIe H.pdf");
+  const struct {
+    const char* address;
+    bool valid, accepted;
+  } addresses[] = {
+      {"x@y.c", false, false},
+      {"x@y.co", true, true},
+      {"x.y@z", false, false},
+      {"xy", false, false},
+      {"x@y.co?attach=/etc/passwd", true, false},
+      {"x@y.co&cc=z@w.co", true, false},
+      {"x@y@z.co", true, false},
+      {"-x@y.co", true, false},
+      {"x y@z.co", true, false},
+      {"x@y.co,z@w.co", true, false},
+      {"x%41@y.co", true, false},
+  };
+  for (const auto& a : addresses) {
+    EXPECT_EQ(ValidEmail(a.address), a.valid) << a.address;
+    EXPECT_EQ(MailAddressAccepted(a.address), a.accepted) << a.address;
+  }
+  EXPECT_TRUE(IsHtmlReportFile("/r/s.html"));
+  EXPECT_FALSE(IsHtmlReportFile("/r/s.HTML"));
+  EXPECT_FALSE(IsHtmlReportFile("/r/s.htm"));
+  EXPECT_FALSE(IsHtmlReportFile("/r/s.pdf"));
+}
+
+TEST(SessionReportData, FittingAPictureSize) {
+  const struct {
+    QSize size, fitted;
+  } cases[] = {{{2400, 900}, {1200, 450}},
+               {{1000, 1800}, {500, 900}},
+               {{800, 600}, {800, 600}},
+               {{1200, 900}, {1200, 900}},
+               {{1201, 901}, {1200, 900}}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FitReportImageSize(c.size, kReportImageSize), c.fitted) << c.size.width() << "x" << c.size.height();
+}
