@@ -452,7 +452,6 @@ public:
   // --- The information panels.
   bool infoShowingHelp = false;                  // the information panel shows help
   QString lastInfoURL, lastPresInfoURL;          // the pages last sent to the two views
-  TXMLElement* currentInfoSequenceXML = nullptr; // the presentation chosen for the presentation's panel
   // The item's panel shows on the item pages when wanted, and whenever help is on.
   void CheckInfoVisible();
   void CheckPresInfoVisible(bool wanted);
