@@ -12,6 +12,7 @@
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "playback/LibraryOpener.h"
+#include "shell/MainWindowSessionUi.h"
 #include "shell/MainWindowSessions.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"

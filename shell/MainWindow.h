@@ -52,6 +52,7 @@ class TXMLElement;
 class TSarnCollectStats;
 class TSarnImageButton;
 class TSessionFeature;
+class TSessionUi;
 class TAlbums;
 class TContrastColors;
 enum class TUDBtnType;
@@ -135,6 +136,8 @@ public:
   THandOver& HandOver() { return *fHandOver; }
   // The session log: the recorder and the log page.
   TSessionFeature& Sessions() { return *fSessions; }
+  // The session title and notes dialogs and the preview page.
+  TSessionUi& SessionUi() { return *fSessionUi; }
   // The user's albums: their folders' listings and watches.
   TAlbums& Albums() { return *fAlbums; }
   // The contrast colours, remembered per colour.
@@ -464,6 +467,7 @@ private:
 
   friend void WireRepaint(TfVelmora& Form);
   friend void WireSessions(TfVelmora& Form);
+  friend void WireSessionUi(TfVelmora& Form);
   std::unique_ptr<TVelmoraHost> fHost;
   std::unique_ptr<TContentStore> fContent;
   std::unique_ptr<TShellPaths> fPaths;
@@ -471,6 +475,7 @@ private:
   std::unique_ptr<TDeferredUpdates> fDeferred;
   std::unique_ptr<TWindowChrome> fChrome = std::make_unique<TWindowChrome>();
   std::unique_ptr<TSessionFeature> fSessions;
+  std::unique_ptr<TSessionUi> fSessionUi;
   std::unique_ptr<TAlbums> fAlbums;
   std::unique_ptr<TContrastColors> fContrastColors;
   TCommandLine fCommandLine; // the last reading of the command line

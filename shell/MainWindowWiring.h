@@ -25,5 +25,6 @@ void WireInformation(TfVelmora& Form); // the information views
 void WirePlayer(TfVelmora& Form);      // the movie player's options
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands
 void WireSessions(TfVelmora& Form);    // the session log, its page and its actions
+void WireSessionUi(TfVelmora& Form);   // the session title and notes dialogs, the preview page
 void WireStats(TfVelmora& Form);       // the usage counters
 void WireClose(TfVelmora& Form);       // closing
