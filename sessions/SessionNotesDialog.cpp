@@ -310,7 +310,7 @@ void TfSessionNotes::Layout() {
     reDefaultNotes->SetBounds(kMargin, editorsTop, column, editorsBottom - editorsTop);
     reSessionNotes->SetBounds(rightLeft, editorsTop, column, editorsBottom - editorsTop);
     bDuplicate->SetBounds(kMargin, buttonsTop, bDuplicate->Width(), buttonHeight);
-    bUndo->SetBounds(rightLeft, buttonsTop, bUndo->Width(), buttonHeight);
+    bUndo->SetBounds(bDuplicate->Left() + bDuplicate->Width() + kMargin, buttonsTop, bUndo->Width(), buttonHeight);
   } else {
     const int titleRight = lTitle->Left() + lTitle->Width() + kMargin;
     lNoteTitle->SetBounds(titleRight, kMargin, std::max(right - titleRight, 0), 18);

@@ -279,7 +279,7 @@ bool TSessionUi::FillPreviewPanel(TXMLElement* child, int position, bool onlyVis
                      panel->Width(), panel->Height());
   else {
     const TControl* previous = sbSessionPreview->Controls(position - 1);
-    panel->SetBounds(panel->Left(), previous->Top() + previous->Height(), panel->Width(), panel->Height());
+    panel->SetBounds(0, previous->Top() + previous->Height(), panel->Width(), panel->Height());
   }
   if (position == 2 && pSessionTitle->Visible())
     pSessionTitle->SetBounds(0, -sbSessionPreview->VertScrollPosition(), pSessionTitle->Width(),
@@ -328,7 +328,9 @@ void TSessionUi::pSessionNoteResize(TWinControl* panel) {
   const int left = 2 * image->Left() + image->Width();
   const int width = std::max(panel->ClientWidth() - image->Width() - 3 * image->Left(), 0);
   notes->SetBounds(left, notes->Top(), width, std::max(panel->ClientHeight() - image->Left() - notes->Top(), 0));
-  button->SetBounds(notes->Left() + notes->Width() - button->Width(), button->Top(), button->Width(), button->Height());
+  // In the name's row, above the notes' right end.
+  button->SetBounds(notes->Left() + notes->Width() - button->Width(), std::max(notes->Top() - button->Height() - 2, 0),
+                    button->Width(), button->Height());
 }
 
 void TSessionUi::pSessionTitleResize() {
@@ -382,6 +384,12 @@ void WireSessionUi(TfVelmora& Form) {
   Form.SetMessageHandler(WM_RefreshSessionPreview, [&ui](TMessage&) { ui.WMRefreshSessionPreview(); });
   auto* box = Form.Named<TScrollBox>(QStringLiteral("sbSessionPreview"));
   box->OnResize = [&ui](TObject*) { ui.sbSessionPreviewResize(true); };
+  for (const auto& [name, caption] :
+       {std::pair{"bEditSessionTitle", "Edit title"}, std::pair{"bEditNote", "Edit note"}}) {
+    auto* button = Form.Named<TButton>(QString::fromLatin1(name));
+    button->SetCaption(QString::fromLatin1(caption));
+    button->SetHint(QStringLiteral("Enter or edit your own notes"));
+  }
   auto editTitle = [&ui](TObject* Sender) { ui.bEditSessionTitleClick(Sender); };
   Form.Named<TControl>(QStringLiteral("bEditSessionTitle"))->OnClick = editTitle;
   for (const char* name : {"pSessionTitle", "lSessionTitle", "lSessionTime"})

@@ -77,7 +77,15 @@ TEST(SessionScreens, PreviewPage) {
   TXMLElement* start = add("SESSIONMARKER", "", "START");
   start->SetAttribute("TITLE", "Mrs Brown");
   start->NewElement("NOTES")->SetValue(RtfOf("Check-up after the crown was fitted."));
-  add("MOVIE", "Opening and closing")->NewElement("NOTES")->SetValue(RtfOf("Smooth on both sides."));
+  add("MOVIE", "Opening and closing");
+  w.Content()
+      .XMLFromParallel(w.Content().userNotesXML, log->GetElement(1), true, 0)
+      ->NewElement("NOTES")
+      ->SetValue(RtfOf("Smooth on both sides.\nA slight click on the left at the end of opening."));
+  // An animation of the content, with its picture.
+  TXMLElement* item = w.Content().MoviesXML->GetFirstElementByName("MOVIE");
+  ASSERT_TRUE(item);
+  log->AddElement(item->Clone());
   add("Image", "Crown, left")->SetAttribute("EXCLUDEFROMREPORT", "Y");
   add("Image", "Bite from the side");
   add("SESSIONMARKER", "", "END");
@@ -92,9 +100,9 @@ TEST(SessionScreens, PreviewPage) {
   auto* box = w.Named<TWinControl>("sbSessionPreview");
   EXPECT_TRUE(w.Named<TControl>("pSessionTitle")->Visible());
   EXPECT_EQ(w.Named<TLabel>("lSessionTitle")->Caption(), "Mrs Brown");
-  // The introduction, two items (one excluded) and the conclusion, one below the other.
-  ASSERT_EQ(box->ControlCount(), 6);
-  for (int i = 2; i < 6; ++i) {
+  // The introduction, three items (one excluded) and the conclusion, one below the other.
+  ASSERT_EQ(box->ControlCount(), 7);
+  for (int i = 2; i < 7; ++i) {
     auto* panel = dynamic_cast<TWinControl*>(box->Controls(i));
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->Name(), "pSessionNote_" + QString::number(i));
@@ -106,7 +114,11 @@ TEST(SessionScreens, PreviewPage) {
     return SubControl<TLabel>(static_cast<TWinControl*>(box->Controls(i)), "lSessionNoteName")->Caption();
   };
   EXPECT_EQ(caption(2), "Introduction");
-  EXPECT_EQ(caption(4), "Bite from the side");
-  EXPECT_EQ(caption(5), "Conclusion");
+  EXPECT_EQ(caption(5), "Bite from the side");
+  EXPECT_EQ(caption(6), "Conclusion");
+  // The animation's picture shows and sets the panel's height (its notes are one line).
+  auto* picture = SubControl<TControl>(static_cast<TWinControl*>(box->Controls(4)), "iSessionNote");
+  EXPECT_TRUE(picture->Visible());
+  EXPECT_GT(box->Controls(4)->Height(), picture->Height());
   SaveLayerShot(w.pArea, "session-preview");
 }
