@@ -211,3 +211,21 @@ TEST_F(NotesDialogFixture, ContextCommandsNeedARichEditor) {
   EXPECT_THROW(dialog->thisRE(nullptr), Exception);
   EXPECT_EQ(dialog->thisRE(dialog->reDefaultNotes), dialog->reDefaultNotes);
 }
+
+TEST_F(NotesDialogFixture, EditorKeysWinOverShortcuts) {
+  // Shortcuts on plain keys, as the main window has for moving through the lists.
+  int ran = 0;
+  for (const char* key : {"Left", "[", "P"}) {
+    auto* shortcut = new TAction(dialog);
+    shortcut->SetActionList(dialog->alNotes);
+    shortcut->SetShortCut(TextToShortCut(key));
+    shortcut->OnExecute = [&ran](TObject*) { ++ran; };
+  }
+  dialog->Show();
+  dialog->reSessionNotes->SetFocus();
+  Press(dialog->reSessionNotes, Qt::Key_P, Qt::NoModifier, "P");
+  Press(dialog->reSessionNotes, Qt::Key_BracketLeft, Qt::NoModifier, "[");
+  Press(dialog->reSessionNotes, Qt::Key_Left);
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(dialog->reSessionNotes->PlainText(), "P[");
+}
