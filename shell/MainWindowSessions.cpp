@@ -131,8 +131,11 @@ void TSessionFeature::RefreshSessionLog() {
   fGrid->RefreshSessionLog();
 }
 
-void TSessionFeature::SessionRowSelected(int) {
+void TSessionFeature::SessionRowSelected(int row) {
   fForm.Named<TControl>(QStringLiteral("dgSessionLog"))->Invalidate();
+  // A showing notes dialog follows the selection.
+  const std::vector<TSessionRow> rows = fRecorder.Rows();
+  if (row >= 1 && row <= int(rows.size())) fForm.SessionUi().EditSessionNotes(rows[row - 1].element, true);
 }
 
 bool TSessionFeature::PreviewShowing() const {
