@@ -21,3 +21,41 @@ QString getDateTimeFormat(TOptionValues& options, TDateTimeFormatStyle dtfs, con
                      QStringLiteral("TimeFormat"));
   return format;
 }
+
+namespace {
+bool StartsRun(QChar c) {
+  return c == u' ' || c == u'd' || c == u'M';
+}
+} // namespace
+
+QString AdaptDateFormat(const QString& format) {
+  QString s = format;
+  qsizetype runStart = -1;
+  qsizetype i = 0;
+  while (i < s.size() - 1) {
+    if (runStart >= 0 && s[i] != s[runStart]) {
+      const QChar run = s[runStart];
+      const qsizetype length = i - runStart;
+      if (run == u'd' && length >= 4) {
+        qsizetype end = i;
+        while (end < s.size() && (s[end] == u',' || s[end] == u':' || s[end] == u'.'))
+          ++end;
+        s.remove(runStart, end - runStart);
+        runStart = -1;
+        i = 0;
+        continue;
+      }
+      if (run == u' ' && length >= 2) {
+        s.remove(runStart + 1, length - 1);
+        i = runStart + 1;
+      } else if (run == u'M' && length >= 4) {
+        s.remove(runStart + 3, length - 3);
+        i = runStart + 3;
+      }
+      runStart = -1;
+    }
+    if (runStart < 0 && StartsRun(s[i]) && (i == 0 || s[i - 1] != s[i])) runStart = i;
+    ++i;
+  }
+  return s.trimmed();
+}

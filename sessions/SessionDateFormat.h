@@ -14,3 +14,8 @@ enum TDateTimeFormatStyle { dtfsBoth, dtfsDate, dtfsTime };
 // choose ("SystemLong", "SystemShort", anything else: the option DateFormat or TimeFormat).
 QString getDateTimeFormat(TOptionValues& options, TDateTimeFormatStyle dtfs,
                           const TFormatSettings& settings = FormatSettings());
+
+// A long date format shortened for the date picker ("dddd, MMMM d, yyyy" becomes "MMM d, yyyy"): a weekday of
+// four or more "d" goes with the commas, colons and full stops after it, a month name of four or more "M"
+// becomes "MMM", a run of blanks becomes one blank; the run that reaches the last character stays as it is.
+QString AdaptDateFormat(const QString& format);

@@ -66,7 +66,7 @@ void TSessionLogGrid::RefreshSessionLog() {
   }
   fGrid->Constraints()->SetMinWidth(minWidth);
   // The rows; the tentative end follows the check mark, which follows the log (as opened or edited).
-  fRecorder.CheckSessionRecordState();
+  const std::optional<TSessionMarkerActions> actions = fRecorder.CheckSessionRecordState();
   fRows.clear();
   for (const TSessionRow& row : fRecorder.Rows())
     fRows.push_back({SessionRowCells(row, fHost), row.element, row.kind});
@@ -80,8 +80,7 @@ void TSessionLogGrid::RefreshSessionLog() {
   if (fRecorder.SelectedRow() > 0) target = fRecorder.SelectedRow();
   const int visible = fGrid->VisibleRowCount();
   if (target > fGrid->TopRow() + visible) fGrid->SetTopRow(std::max(1, target - visible + 1));
-  if (const std::optional<TSessionMarkerActions> actions = fRecorder.CheckSessionRecordState())
-    fEnableActions(*actions);
+  if (actions) fEnableActions(*actions);
   LayoutColumns();
   fGrid->Invalidate();
   UpdateScrollInfo(true);

@@ -20,7 +20,10 @@ TDateTime SessionStampMoment(const QString& timeStamp, TDateTime now) {
 
 void SetMarkerTimeStamp(TXMLElement* element, const QString& format, const TXMLElement* source, TDateTime now) {
   const QString sourceStamp = source ? source->GetAttribute(sv::TIMESTAMP) : QString();
-  const TDateTime moment = sourceStamp.isEmpty() ? now : SessionStampMoment(sourceStamp, now);
+  WriteMarkerMoment(element, format, sourceStamp.isEmpty() ? now : SessionStampMoment(sourceStamp, now));
+}
+
+void WriteMarkerMoment(TXMLElement* element, const QString& format, TDateTime moment) {
   element->SetAttribute(sv::DATES, FormatDateTime(format, moment));
   element->SetAttribute(sv::TIMESTAMP, QString::number(TimeStampToMSecs(DateTimeToTimeStamp(moment))));
 }

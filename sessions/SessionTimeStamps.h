@@ -13,5 +13,7 @@ class TXMLElement;
 TDateTime SessionStampMoment(const QString& timeStamp, TDateTime now);
 // Writes DATES (in format) and TIMESTAMP of element: source's moment when source has a TIMESTAMP, else now.
 void SetMarkerTimeStamp(TXMLElement* element, const QString& format, const TXMLElement* source, TDateTime now);
+// Writes DATES (in format) and TIMESTAMP of element for the moment.
+void WriteMarkerMoment(TXMLElement* element, const QString& format, TDateTime moment);
 // The element's moment in format (now when its TIMESTAMP names none).
 QString FormatXMLTimeStamp(const TXMLElement* element, const QString& format, TDateTime now);

@@ -15,6 +15,7 @@
 #include "shell/MainWindowFeatureSets.h"
 #include "shell/MainWindowSearch.h"
 #include "sessions/SessionReportMail.h"
+#include "shell/MainWindowSessionUi.h"
 #include "shell/MainWindowSessions.h"
 #include "shell/ViewerFeature.h"
 #include "uikit/options/SarnOptionsDlg.h"

@@ -55,6 +55,7 @@ class TSarnCollectStats;
 class TSarnImageButton;
 class TSessionFeature;
 class TViewerFeature;
+class TSessionUi;
 class TAlbums;
 class TContrastColors;
 class TDragPanel;
@@ -146,6 +147,8 @@ public:
   THandOver& HandOver() { return *fHandOver; }
   // The session log: the recorder and the log page.
   TSessionFeature& Sessions() { return *fSessions; }
+  // The session title and notes dialogs and the preview page.
+  TSessionUi& SessionUi() { return *fSessionUi; }
   // The user's albums: their folders' listings and watches.
   TAlbums& Albums() { return *fAlbums; }
   // The contrast colours, remembered per colour.
@@ -567,6 +570,7 @@ private:
   friend void WireSearch(TfVelmora& Form);
   friend void WireFeatureSets(TfVelmora& Form);
   friend void WireViewer(TfVelmora& Form);
+  friend void WireSessionUi(TfVelmora& Form);
   std::unique_ptr<TVelmoraHost> fHost;
   std::unique_ptr<TContentStore> fContent;
   std::unique_ptr<TShellPaths> fPaths;
@@ -575,6 +579,7 @@ private:
   std::unique_ptr<TWindowChrome> fChrome = std::make_unique<TWindowChrome>();
   std::unique_ptr<TSessionFeature> fSessions;
   std::unique_ptr<TViewerFeature> fViewer;
+  std::unique_ptr<TSessionUi> fSessionUi;
   std::unique_ptr<TAlbums> fAlbums;
   std::unique_ptr<TContrastColors> fContrastColors;
   std::unique_ptr<TSearchFeature> fSearch;

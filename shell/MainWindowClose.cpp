@@ -50,6 +50,8 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
     record->SetChecked(false);
     if (record->OnExecute) record->OnExecute(record);
   }
+  // Notes typed since the last automatic save are stored with the user file.
+  TMainWindowHooks::Run(hooks.ApplyPendingNotes);
   LogIf(llClosing, QStringLiteral("XML:Save"));
   CanClose = Content().SaveXML(true);
   LogIf(llClosing, QStringLiteral("XML:Saved"));
@@ -96,6 +98,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
     Free(ffmpegMain);
     ffmpegMain = nullptr;
   }
+  TMainWindowHooks::Run(hooks.FreeNotesWindow);
   LogIf(llClosing, QStringLiteral("Free wb"));
   // An open about box keeps its owner on the screen until the program ends.
   if (!abMain->Showing()) Hide();

@@ -1,13 +1,13 @@
 // The form of the main window as designed: every named component with its designed bounds, colours and
-// fonts, the timers, the dialogs and the actions; then each feature wires its part of it. The grid and the rich
-// edit stand in as the nearest standard control of the same role (see StandIn
-// below).
+// fonts, the timers, the dialogs and the actions; then each feature wires its part of it (see StandIn below for
+// the controls' classes).
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/RichEdit.h"
 #include "platform/web/WebBrowser.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
@@ -302,8 +302,7 @@ template <class T> T* NewNamed(TComponent* Owner, const char* Name) {
   return c;
 }
 
-// The control of a class. The notes' rich edit is not placed yet: it stands in as the standard control of the
-// same role, in the program's colours.
+// The control of a class, in the program's colours.
 TControl* StandIn(const QString& cls, TComponent* owner) {
   if (cls == "TDrawGrid") {
     // The session log: one fixed row and no fixed column, drawn by its owner row by row.
@@ -354,7 +353,13 @@ TControl* StandIn(const QString& cls, TComponent* owner) {
   }
   if (cls == "TFlowPanel") return new TFlowPanel(owner);
   if (cls == "TSplitter") return new TSplitter(owner);
-  if (cls == "TMemo" || cls == "TRichEdit") return new TMemo(owner);
+  if (cls == "TMemo") return new TMemo(owner);
+  if (cls == "TRichEdit") {
+    // The preview's notes, read only.
+    auto* r = new TRichEdit(owner);
+    r->SetReadOnly(true);
+    return r;
+  }
   if (cls == "TButton") return new TButton(owner);
   if (cls == "TWebBrowser") return new TWebBrowser(owner);
   // TSarnPanel and TPanel.
@@ -837,6 +842,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WirePlayer(*Form);
   WireSettings(*Form);
   WireSessions(*Form);
+  WireSessionUi(*Form);
   WireReport(*Form);
   WireStats(*Form);
   WireDiagnostics(*Form);

@@ -9,6 +9,7 @@
 #include "platform/ui/Grids.h"
 #include "sessions/SessionDateFormat.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowSessionUi.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnTracker.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -61,22 +62,14 @@ QString TSessionFeature::DateTimeFormat() {
   return getDateTimeFormat(*fForm.odMain, dtfsBoth);
 }
 
-// Until the title dialog is built: a generated title, or the question whether to record.
+// Whether the dialog is forced onto the screen makes no difference: it is always placed on it.
 bool TSessionFeature::EditSessionTitle(TXMLElement* marker, bool dialogAnyway, bool, TSessionNameMode mode) {
-  if (!dialogAnyway && fForm.odMain->GetBooleanValue(QStringLiteral("AutoSessionTitle"))) {
-    marker->SetAttribute(QStringLiteral("TITLE"),
-                         QStringLiteral("Session started ") + marker->GetAttribute(QStringLiteral("DATES")));
-    return true;
-  }
-  if (mode == snmRename) return true;
-  const QString title = Xlate(QStringLiteral("Record Velmora Session")) + QStringLiteral("?");
-  if (ShellMessageBox(title, title, mbYesNo) == idYes) return true;
-  SetRecordChecked(false);
-  return false;
+  return fForm.SessionUi().EditSessionTitle(marker, dialogAnyway, mode);
 }
 
-// The notes dialog is built with the title dialog.
-void TSessionFeature::EditSessionNotes(TXMLElement*, bool) {}
+void TSessionFeature::EditSessionNotes(TXMLElement* element, bool onlyIfVisible) {
+  fForm.SessionUi().EditSessionNotes(element, onlyIfVisible);
+}
 
 void TSessionFeature::CloseNotesDialog() {
   TMainWindowHooks::Run(fForm.hooks.FreeNotesWindow);
@@ -138,16 +131,20 @@ void TSessionFeature::RefreshSessionLog() {
   fGrid->RefreshSessionLog();
 }
 
-void TSessionFeature::SessionRowSelected(int) {
+void TSessionFeature::SessionRowSelected(int row) {
   fForm.Named<TControl>(QStringLiteral("dgSessionLog"))->Invalidate();
+  // A showing notes dialog follows the selection.
+  const std::vector<TSessionRow> rows = fRecorder.Rows();
+  if (row >= 1 && row <= int(rows.size())) fForm.SessionUi().EditSessionNotes(rows[row - 1].element, true);
 }
 
 bool TSessionFeature::PreviewShowing() const {
   return fForm.Named<TControl>(QStringLiteral("spSessionPreview"))->Showing();
 }
 
-// The preview page is built with the notes dialog.
-void TSessionFeature::RefreshSessionPreview(TXMLElement*) {}
+void TSessionFeature::RefreshSessionPreview(TXMLElement* at) {
+  fForm.SessionUi().RefreshSessionPreview(at, false);
+}
 
 QString TSessionFeature::SessionFilename() const {
   return fForm.sessionFilename;

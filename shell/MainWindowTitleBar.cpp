@@ -40,7 +40,8 @@ const struct {
               {"pSizeBorderT", TDragGrip::Top}};
 
 // The lists whose wheel scrolls one line a notch.
-const char* const kWheelBoxes[] = {"sbSequences", "sbMovies", "sbPictures", "sbPresentations", "reDefaultNotes"};
+const char* const kWheelBoxes[] = {"sbSequences",     "sbMovies",       "sbPictures",
+                                   "sbPresentations", "reDefaultNotes", "sbSessionPreview"};
 
 int64_t MonotonicMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())

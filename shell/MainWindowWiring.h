@@ -29,6 +29,7 @@ void WireInformation(TfVelmora& Form); // the information views
 void WirePlayer(TfVelmora& Form);      // the movie player's options
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands
 void WireSessions(TfVelmora& Form);    // the session log, its page and its actions
+void WireSessionUi(TfVelmora& Form);   // the session title and notes dialogs, the preview page
 void WireReport(TfVelmora& Form);      // the session report and its configuration
 void WireStats(TfVelmora& Form);       // the usage counters
 void WireDiagnostics(TfVelmora& Form); // the debug stream, page and menu, the exception box

@@ -5,6 +5,8 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Grids.h"
+#include "sessions/SessionNotesDialog.h"
+#include "shell/MainWindowSessionUi.h"
 #include "shell/MainWindowSessions.h"
 
 namespace {
@@ -68,4 +70,28 @@ TEST(SessionPage, ShowsTheLogAndFollowsTheSelection) {
   EXPECT_EQ(w.Sessions().Recorder().SelectedRow(), 4);
   EXPECT_EQ(page.RowTexts(4)[3].left(1), "\u2610");
   SaveLayerShot(w.pArea, "session-log");
+}
+
+TEST(SessionPage, TheNotesDialogFollowsTheSelectionAndKeepsTypedNotesAtClose) {
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  TfVelmora& w = *run.w;
+  TXMLElement* log = w.Content().SessionRecordXML;
+  FillLog(log);
+  w.AdjustMainArea(w.Named<TAction>("aSessionLog"));
+  w.hooks.SetSelectedSessionRow(2);
+  w.Named<TAction>("aSessionNotes")->Execute();
+  TfSessionNotes* notes = w.SessionUi().NotesDialog();
+  ASSERT_TRUE(notes && notes->Showing());
+  EXPECT_EQ(notes->subjectXML, log->GetElement(1));
+  EXPECT_EQ(notes->DefaultTitle, "START " + log->GetElement(1)->GetAttribute("DATES"));
+
+  w.Named<TAction>("aKeyDown")->Execute();
+  EXPECT_EQ(notes->subjectXML, log->GetElement(2));
+  // Typed, and the window closed before the automatic save.
+  notes->reSessionNotes->SetText("Typed before closing");
+  bool canClose = false;
+  w.FormCloseQuery(&w, canClose);
+  EXPECT_TRUE(w.Content().NotesFromXML(log->GetElement(2), "NOTES").contains("Typed before closing"));
 }

@@ -1,0 +1,50 @@
+#include "sessions/SessionNotesResult.h"
+
+#include "foundation/xml/XMLModel.h"
+#include "platform/rtl/SysUtils.h"
+#include "sessions/SessionVocabulary.h"
+
+namespace {
+bool IsItem(const TXMLElement* element) {
+  return SameText(element->Name(), sv::MOVIE) || SameText(element->Name(), sv::Image);
+}
+
+void Store(const TSessionNotesAnswer& answer, const TUserNotesEntry& entryOf) {
+  TXMLElement* subject = answer.subject;
+  const bool item = IsItem(subject);
+  TXMLElement* target = item ? entryOf(subject, true) : subject;
+  if (!target) return;
+  if (target->GetAttribute(sv::Name).isEmpty() && !subject->GetAttribute(sv::FILENAME).isEmpty())
+    target->SetAttribute(sv::Name, subject->GetAttribute(sv::FILENAME));
+  // The child holds the notes from now on: an attribute beside it would be read in their place.
+  target->clearAttribute(sv::NOTES);
+  TXMLElement* notes = target->GetFirstElementByName(sv::NOTES);
+  if (!notes) notes = target->NewElement(sv::NOTES);
+  const bool ownTitle = !answer.title.isEmpty() && answer.title != answer.defaultTitle;
+  if (!answer.notes.isEmpty() || ownTitle) {
+    if (notes->Value() != answer.notes) notes->SetValue(answer.notes);
+  } else if (item) {
+    target->Owner()->DeleteElement(target);
+    return;
+  } else {
+    target->DeleteElement(notes);
+  }
+  if (ownTitle)
+    target->SetAttribute(sv::DISPLAYNAME, answer.title);
+  else
+    target->clearAttribute(sv::DISPLAYNAME);
+}
+} // namespace
+
+TSessionNotesFollowUp SessionNotesResult(const TSessionNotesAnswer& answer, int code, const TUserNotesEntry& entryOf) {
+  TSessionNotesFollowUp followUp;
+  const bool stores = code == sncOK || code == sncModeChanged || code == sncApply || code == sncClose;
+  if (stores && answer.subject) {
+    Store(answer, entryOf);
+    followUp.refreshPreview = code == sncModeChanged || code == sncApply;
+    followUp.onlyVisiblePart = code == sncApply;
+    followUp.saveUserFile = (code == sncOK || code == sncClose) && answer.changed;
+  }
+  if (code == sncOK || code == sncCancel || code == sncClose) followUp.answer = sncCancel;
+  return followUp;
+}

@@ -1,0 +1,27 @@
+#include "sessions/SessionTitle.h"
+
+#include "foundation/xml/XMLModel.h"
+#include "platform/rtl/SysUtils.h"
+#include "sessions/SessionTimeStamps.h"
+#include "sessions/SessionVocabulary.h"
+#include "uikit/options/OptionValues.h"
+
+bool EditSessionTitle(ISessionHost& host, TXMLElement* marker, bool dialogAnyway, TSessionNameMode mode,
+                      const TSessionTitleDialog& dialog) {
+  bool accepted = true;
+  if (dialogAnyway || !host.Options().GetBooleanValue(QStringLiteral("AutoSessionTitle"))) {
+    const TSessionTitleValues shown{marker->GetAttribute(sv::TITLE),
+                                    SessionStampMoment(marker->GetAttribute(sv::TIMESTAMP), host.Now())};
+    if (const std::optional<TSessionTitleValues> answer = dialog(shown, mode)) {
+      marker->SetAttribute(sv::TITLE, answer->title);
+      WriteMarkerMoment(marker, host.DateTimeFormat(), answer->time);
+    } else if (mode != snmRename) {
+      host.SetRecordChecked(false);
+      accepted = false;
+    }
+  }
+  if (marker->GetAttribute(sv::TITLE).isEmpty())
+    marker->SetAttribute(sv::TITLE,
+                         Format(host.Xlate(QStringLiteral("Session started %s")), {marker->GetAttribute(sv::DATES)}));
+  return accepted;
+}

@@ -1,0 +1,107 @@
+// The session preview page without its window: the children that get panels, the panels' heights and the
+// queue of refresh requests.
+#include "foundation/xml/XMLModel.h"
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include "sessions/SessionPreview.h"
+
+namespace {
+// A log from a layout: "S" and "E" markers, "x" a child excluded from the report, other words entries.
+struct PreviewLog {
+  explicit PreviewLog(const QStringList& layout) {
+    for (const QString& part : layout) {
+      const bool marker = part == "S" || part == "E" || part == "xS";
+      TXMLElement* child = log.NewElement(marker ? "SESSIONMARKER" : "MOVIE");
+      if (marker)
+        child->SetAttribute("MARKTYPE", part.endsWith("S") ? "start" : "END");
+      else
+        child->SetAttribute("Name", part);
+      if (part.startsWith("x")) child->SetAttribute("EXCLUDEFROMREPORT", "Y");
+    }
+  }
+  TXMLElement* At(int i) { return log.GetElement(i); }
+  // The walk's children as names: "S", "E", "T" the tentative end, or the entry's Name.
+  QStringList Names(const TSessionPreviewWalk& walk) {
+    QStringList names;
+    for (const TXMLElement* child : walk.children)
+      names << (child == &tentative                ? "T"
+                : child->Name() == "SESSIONMARKER" ? (child->GetAttribute("MARKTYPE") == "END" ? "E" : "S")
+                                                   : child->GetAttribute("Name"));
+    return names;
+  }
+  TXMLElement log{nullptr, "RECORDING"};
+  TXMLElement tentative{nullptr, "SESSIONMARKER"};
+};
+} // namespace
+
+TEST(SessionPreview, TheWalkCoversTheLocationsSession) {
+  struct Case {
+    QStringList layout;
+    int location; // -1: none
+    bool recording;
+    QStringList expected;
+    int start; // the start marker's index, -1 for none
+  };
+  const Case cases[] = {
+      // From the start marker (MARKTYPE without regard to case) to the first end, not beyond it.
+      {{"a", "S", "b", "E", "c", "S", "d", "E"}, 2, false, {"S", "b", "E"}, 1},
+      // Without a location: the last session; while recording it ends with the tentative end marker.
+      {{"a", "S", "b", "E", "S", "c"}, -1, true, {"S", "c", "T"}, 4},
+      {{"a", "S", "b", "E", "S", "c"}, -1, false, {"S", "c"}, 4},
+      // An excluded start marker has no panel: the first panel is the first item.
+      {{"xS", "b", "xc", "d", "E"}, 3, false, {"b", "d", "E"}, 0},
+      // No start marker: from the first child to the first end, and no tentative end.
+      {{"a", "b", "E", "c"}, 3, true, {"a", "b", "E"}, -1},
+      {{}, -1, true, {}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout.join(' ').toStdString());
+    PreviewLog log(c.layout);
+    const TSessionPreviewWalk walk = SessionPreviewWalk(&log.log, c.location < 0 ? nullptr : log.At(c.location),
+                                                        c.recording ? &log.tentative : nullptr);
+    EXPECT_EQ(log.Names(walk), c.expected);
+    EXPECT_EQ(walk.start, c.start < 0 ? nullptr : log.At(c.start));
+  }
+}
+
+TEST(SessionPreview, APanelIsAsHighAsItsNotesOrItsHigherPicture) {
+  // Notes 20 high, picture 60, border 4, panel 120 around a notes box 80 high.
+  EXPECT_EQ(PreviewPanelHeight(20, 60, 4, 120, 80), 60 - 12 + 40);
+  EXPECT_EQ(PreviewPanelHeight(20, std::nullopt, 4, 120, 80), 20 + 12 + 40);
+  EXPECT_EQ(PreviewPanelHeight(100, 60, 4, 120, 80), 100 + 12 + 40);
+  // An item without notes: the picture sets the height whatever one blank line measures.
+  EXPECT_EQ(PreviewPanelHeight(14, 60, 4, 120, 80), PreviewPanelHeight(1, 60, 4, 120, 80));
+}
+
+TEST(SessionPreview, RequestsInARowRebuildOnceAtTheLatestLocation) {
+  TXMLElement first(nullptr, "MOVIE"), second(nullptr, "MOVIE");
+  struct Case {
+    bool firstVisibleOnly, secondVisibleOnly, expectedVisibleOnly;
+  };
+  for (const Case c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
+    TSessionPreviewQueue queue;
+    queue.Request(&first, c.firstVisibleOnly);
+    queue.Request(&second, c.secondVisibleOnly);
+    const std::optional<TSessionPreviewQueue::TRequest> request = queue.Take();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->location, &second);
+    EXPECT_EQ(request->onlyVisiblePart, c.expectedVisibleOnly);
+    EXPECT_FALSE(queue.Take());
+  }
+}
+
+TEST(SessionPreview, ARequestWithoutLocationKeepsThePendingOneUntilTheRebuild) {
+  TXMLElement at(nullptr, "MOVIE");
+  TSessionPreviewQueue queue;
+  queue.Request(&at, true);
+  queue.Request(nullptr, true);
+  EXPECT_EQ(queue.Take()->location, &at);
+  // A request made during the rebuild keeps the location pending; none left clears it.
+  queue.Request(nullptr, true);
+  queue.Settle();
+  EXPECT_EQ(queue.Take()->location, &at);
+  queue.Settle();
+  queue.Request(nullptr, false);
+  EXPECT_EQ(queue.Take()->location, nullptr);
+}
