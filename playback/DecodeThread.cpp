@@ -2,6 +2,7 @@
 
 #include "foundation/trace/StackTrace.h"
 
+#include <algorithm>
 #include <new>
 
 void TFFMpegMovie::StartDecodeThread() {
@@ -92,7 +93,7 @@ bool TFFMpegDecodeThread::SeekDecision() {
               (isSet(nv) && d < lastDecodedPTS && d < lastVideoDTS) ||
               (isSet(nv) && lastDecodedPTS + span < d && isSet(mm->decodeRequest.lastPostSeekTS) &&
                mm->decodeRequest.lastPostSeekTS <= lastVideoDTS) ||
-              (isSet(na) && d < audioReference) || (isSet(na) && audioReference + span < d);
+              (isSet(na) && isSet(audioReference) && (d < audioReference || audioReference + span < d));
   if (seek) {
     lastSeekTarget = d;
     // The decode position is in video ticks, or in audio ticks for a movie without video.
@@ -101,7 +102,8 @@ bool TFFMpegDecodeThread::SeekDecision() {
     int r = AVProc.avformat_seek_file(mm->aContext, st->index, std::numeric_limits<int64_t>::min(), target, target, 0);
     mm->decodeRequest.lastPostSeekTS = TSUnset;
     failed = r < 0;
-    lastVideoDTS = lastDecodedPTS = audioReference = TSUnset;
+    // Nothing is read from the new place yet: no reading position is known until a packet comes.
+    lastVideoDTS = lastAudioDTS = lastDecodedPTS = audioReference = TSUnset;
     FlushDecoder();
     mm->PictureDict.NextGeneration();
     mm->AudioDict.NextGeneration();
@@ -149,7 +151,9 @@ void TFFMpegDecodeThread::ReadPacket() {
     lastAudioDTS = packet->dts;
     AVPacket* p = packet;
     packet = nullptr;
-    audioReference = StoreAudioPacket(p);
+    const int64_t reached = StoreAudioPacket(p);
+    // A packet without a time leaves the reference where it was.
+    if (isSet(reached)) audioReference = reached;
   } else {
     AVProc.av_packet_unref(packet);
   }
@@ -260,19 +264,21 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
       AVProc.av_packet_free(&p);
       return TSUnset;
     }
+    // The reference is compared with decode positions, which are in video ticks. It is where the
+    // reading has got to, also when the packet was cached before: a packet read again after a seek
+    // back still places the reading there.
+    const int64_t reached = mm->AudioToVideoTicks(dts);
+    // The audio thread waits for the packet that holds its position, which may start before it.
+    const int64_t end = dts + std::max<int64_t>(p->duration, 1);
     try {
-      if (!mm->AudioDict.AddIfMissing(p)) {
-        AVProc.av_packet_free(&p);
-        return TSUnset;
-      }
+      if (!mm->AudioDict.AddIfMissing(p)) AVProc.av_packet_free(&p);
     } catch (const std::bad_alloc&) {
       mm->PruneCache(true);
       AVProc.av_packet_free(&p);
-      return TSUnset;
+      return reached;
     }
-    if (dts >= mm->decodeRequest.notifyAudioTS.load()) mm->ATTrigger.SetEvent();
-    // The reference is compared with decode positions, which are in video ticks.
-    return mm->AudioToVideoTicks(dts);
+    if (end > mm->decodeRequest.notifyAudioTS.load()) mm->ATTrigger.SetEvent();
+    return reached;
   }
   if (st->duration == AV_NOPTS_VALUE) return TSUnset;
   int64_t key = start + st->duration;
