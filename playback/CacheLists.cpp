@@ -68,7 +68,17 @@ int TFrameList::itemIndex(int64_t pts) const {
 
 bool TFrameList::RefItem(int64_t pts, AVFrame* into) const {
   Guard g(fLock);
-  int i = itemIndex(pts);
+  return refAt(itemIndex(pts), into);
+}
+
+bool TFrameList::RefLatest(int64_t pts, AVFrame* into) const {
+  Guard g(fLock);
+  int i = findIndex(pts);
+  if (i == count() || at(i)->pts != pts) --i;
+  return refAt(i, into);
+}
+
+bool TFrameList::refAt(int i, AVFrame* into) const {
   if (i < 0) return false;
   AVProc.av_frame_unref(into);
   return AVProc.av_frame_ref(into, at(i)) == 0;

@@ -200,10 +200,13 @@ public:
   // positions need not fall on a frame's own pts (movies whose first frame is not at 0). False,
   // and into untouched, when there is none.
   bool RefItem(int64_t pts, AVFrame* into) const;
+  // The same for the latest picture that starts at or before pts.
+  bool RefLatest(int64_t pts, AVFrame* into) const;
   bool ContainsKey(int64_t pts) const;
 
 private:
   int itemIndex(int64_t pts) const;
+  bool refAt(int i, AVFrame* into) const;
 };
 
 class TPacketList : public TCacheList<AVPacket, TPacketTraits> {

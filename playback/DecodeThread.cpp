@@ -51,19 +51,20 @@ void TFFMpegDecodeThread::Run() {
     bool readBoth =
         (mm->videoStream == nullptr || isSet(lastVideoDTS)) && (mm->audioStream == nullptr || isSet(lastAudioDTS));
     if ((isSet(nv) || isSet(na)) && readBoth) {
+      // The decoder reads on while a worker waits, keeping the cache to its limit.
+      if (pictureCacheFull()) mm->PruneCache(false);
       if (mm->atEOF || nv < lastVideoDTS || na < lastAudioDTS) {
         int64_t r = mm->setDecodeSeek(nv, na);
         if (r < (mm->videoStream != nullptr ? mm->VideoEndTS() : std::numeric_limits<int64_t>::max())) continue;
         std::lock_guard g(mm->decodeRequest.lock);
         mm->decodeRequest.seekTS = TSUnset; // the position lies beyond the movie
       }
-      if (pictureCacheFull()) {
-        mm->PruneCache(false);
-        continue;
-      }
     }
     if (!mm->atEOF && !pictureCacheFull()) continue;
-    if (!mm->atEOF) mm->frameRequest.notifyDecoderTS = std::max<int64_t>(0, lastDecodedPTS - 30 * packetDuration);
+    if (mm->atEOF)
+      mm->PruneCache(false); // nothing more is read: the pictures drained at the end go now, not after the sleep
+    else
+      mm->frameRequest.notifyDecoderTS = std::max<int64_t>(0, lastDecodedPTS - 30 * packetDuration);
     mm->DTTrigger.WaitFor();
     mm->DTTrigger.ResetEvent();
     mm->PruneCache(false);
@@ -83,24 +84,29 @@ void TFFMpegDecodeThread::FlushDecoder() {
 }
 
 bool TFFMpegDecodeThread::SeekDecision() {
+  // Each waiting thread's position against where the reading of its own stream has got to; the
+  // caches are looked into before the request's lock, which is never held while another is taken.
+  const int64_t nv = mm->decodeRequest.notifyVideoTS.load(), na = mm->decodeRequest.notifyAudioTS.load();
+  const int64_t naVideo = isSet(na) ? mm->AudioToVideoTicks(na) : TSUnset;
+  const bool videoPassed = isSet(nv) && isSet(lastDecodedPTS) && nv < lastDecodedPTS && nv < lastVideoDTS &&
+                           !mm->PictureDict.ContainsKey(nv);
+  const bool audioPassed =
+      isSet(naVideo) && isSet(audioReference) && naVideo < audioReference && !mm->AudioDict.ContainsKey(na);
   std::unique_lock g(mm->decodeRequest.lock);
   int64_t d = mm->decodeRequest.seekTS;
   if (!isSet(d)) return false;
   bool failed = false;
-  int64_t nv = mm->decodeRequest.notifyVideoTS.load(), na = mm->decodeRequest.notifyAudioTS.load();
-  int64_t span = 16 * packetDuration;
-  bool seek = seekFlag || (!isSet(lastVideoDTS) && !isSet(lastAudioDTS)) ||
-              (isSet(nv) && d < lastDecodedPTS && d < lastVideoDTS) ||
-              (isSet(nv) && lastDecodedPTS + span < d && isSet(mm->decodeRequest.lastPostSeekTS) &&
-               mm->decodeRequest.lastPostSeekTS <= lastVideoDTS) ||
-              (isSet(na) && isSet(audioReference) && (d < audioReference || audioReference + span < d));
+  const int64_t span = 16 * packetDuration;
+  auto farAhead = [span](int64_t wanted, int64_t read) { return isSet(wanted) && isSet(read) && read + span < wanted; };
+  const bool ahead = farAhead(nv, lastVideoDTS) || farAhead(naVideo, audioReference);
+  bool seek = seekFlag || (!isSet(lastVideoDTS) && !isSet(lastAudioDTS)) || videoPassed || audioPassed ||
+              (ahead && seekGainsGround(d));
   if (seek) {
     lastSeekTarget = d;
     // The decode position is in video ticks, or in audio ticks for a movie without video.
     AVStream* st = mm->videoStream != nullptr ? mm->videoStream : mm->audioStream;
     int64_t target = std::max(d, mm->VideoStartTS());
     int r = AVProc.avformat_seek_file(mm->aContext, st->index, std::numeric_limits<int64_t>::min(), target, target, 0);
-    mm->decodeRequest.lastPostSeekTS = TSUnset;
     failed = r < 0;
     // Nothing is read from the new place yet: no reading position is known until a packet comes.
     lastVideoDTS = lastAudioDTS = lastDecodedPTS = audioReference = TSUnset;
@@ -114,6 +120,16 @@ bool TFFMpegDecodeThread::SeekDecision() {
   // Reported outside the lock: the report waits for the main thread.
   if (failed) doStatusCallback(ffsSeekError);
   return seek;
+}
+
+// A seek lands on the key frame at or before the target. It gains only when that key frame lies
+// beyond what has been read; otherwise reading on gets there sooner.
+bool TFFMpegDecodeThread::seekGainsGround(int64_t target) const {
+  AVStream* st = mm->videoStream != nullptr ? mm->videoStream : mm->audioStream;
+  const int64_t read = mm->videoStream != nullptr ? lastVideoDTS : audioReference;
+  if (!isSet(read)) return false; // nothing read since the last seek yet
+  const AVIndexEntry* key = AVProc.avformat_index_get_entry_from_timestamp(st, target, AVSEEK_FLAG_BACKWARD);
+  return key == nullptr || key->timestamp > read;
 }
 
 void TFFMpegDecodeThread::ReadPacket() {
@@ -135,10 +151,6 @@ void TFFMpegDecodeThread::ReadPacket() {
     ReceiveVideoFrames();
     mm->atEOF = true;
     return;
-  }
-  {
-    std::lock_guard g(mm->decodeRequest.lock);
-    if (!isSet(mm->decodeRequest.lastPostSeekTS)) mm->decodeRequest.lastPostSeekTS = packet->dts;
   }
   mm->atEOF = false;
   if (packet->stream_index == mm->videoStreamIndex) {
@@ -243,6 +255,8 @@ void TFFMpegDecodeThread::ReceiveVideoFrames() {
     mm->PictureDict.Add(frame);
     lastDecodedPTS = pts;
     AVProc.av_frame_unref(frame);
+    // A picture up to the one waited for: while the decoder is behind, the video thread shows it.
+    if (isSet(nv) && pts <= nv) mm->VTTrigger.SetEvent();
   }
   int64_t nv = mm->decodeRequest.notifyVideoTS.load();
   if (isSet(nv) && mm->PictureDict.ContainsKey(nv)) mm->VTTrigger.SetEvent();
