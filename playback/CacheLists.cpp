@@ -59,13 +59,6 @@ void TFrameList::Add(const AVFrame* frame) {
   insertAt(i, copy);
 }
 
-int TFrameList::itemIndex(int64_t pts) const {
-  int i = findIndex(pts);
-  if (covers(i, pts)) return i;
-  if (covers(i - 1, pts)) return i - 1;
-  return -1;
-}
-
 bool TFrameList::RefItem(int64_t pts, AVFrame* into) const {
   Guard g(fLock);
   return refAt(itemIndex(pts), into);
@@ -87,11 +80,6 @@ bool TFrameList::refAt(int i, AVFrame* into) const {
 bool TFrameList::ContainsKey(int64_t pts) const {
   Guard g(fLock);
   return itemIndex(pts) >= 0;
-}
-
-int TPacketList::itemIndex(int64_t dts) const {
-  int i = findIndex(dts);
-  return covers(i, dts) ? i : -1;
 }
 
 void TPacketList::add(AVPacket* p) {

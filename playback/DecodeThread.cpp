@@ -214,7 +214,9 @@ int64_t TFFMpegDecodeThread::SendVideoPacket(AVPacket* p) {
     }
     int64_t dts = e->dts, duration = e->duration;
     AVProc.av_packet_free(&e);
-    if (r < 0) {
+    // The end read again (the decoder waits at the end of the container) finds the decoder drained
+    // already: that refusal is no failure, and what the decoder holds stays.
+    if (r < 0 && (real || r != AVERROR_EOF)) {
       FlushDecoder();
       break;
     }

@@ -292,10 +292,8 @@ TEST(Movie, ADecodeThreadEndedByAnExceptionRaisesItsStackTraceOnTheMainThread) {
   {
     TFFMpegMovie movie;
     movie.OpenMovie(new TMemoryStream(FixtureBytes("h264_aac_25fps.mp4")), "clip");
-    for (int i = 0; i < 2000 && raised.isEmpty(); ++i) {
-      CheckSynchronize();
-      std::this_thread::sleep_for(5ms);
-    }
+    // Ends at once; the wait runs its end handler on this thread.
+    movie.decodeThread->WaitFor();
   }
   AVProc.av_frame_alloc = frameAlloc;
   SetSynchronizeExceptionHandler(nullptr);

@@ -178,11 +178,13 @@ TEST_P(BehindTheClock, ShowsTheNewestDecodedPictureAndReportsTheEnd) {
   player.Play(true);
   ASSERT_TRUE(WaitForStatus(ffsEOF));
   EXPECT_FALSE(player.isPlaying());
-  // Pictures went on forward, and the decoder read on instead of seeking back to the key frame.
-  EXPECT_GE(shown.size(), 3u);
+  // Pictures went on forward to the last one (how many between depends on the decoder's speed),
+  // and the decoder read on instead of seeking back to the key frame.
+  ASSERT_FALSE(shown.empty());
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()) &&
               std::adjacent_find(shown.begin(), shown.end()) == shown.end())
       << ::testing::PrintToString(shown);
+  EXPECT_EQ(shown.back(), player.Movie().VideoEndTS() - player.Movie().ptsVideoFrameStep);
   EXPECT_EQ(player.Movie().PictureDict.Generation(), seeks);
 }
 
@@ -202,8 +204,7 @@ TEST(PlayerStatus, TwoWorkersReportingTogetherDeliverBothStatuses) {
   // Both statuses are stored in the movie before the main thread delivers either.
   int stored = 0;
   ASSERT_TRUE(log.WaitFor([&](TFFMpegStatus) { return ++stored == 2; }));
-  for (int i = 0; i < 1000 && delivered.size() < 2; ++i)
-    if (!CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(ProcessUntil([&] { return delivered.size() >= 2; }, 10000));
   a->ShutdownThread();
   b->ShutdownThread();
   std::sort(delivered.begin(), delivered.end());
