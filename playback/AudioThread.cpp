@@ -9,6 +9,8 @@ constexpr double FadeInSeconds = 0.5;
 // The sound is found again when it drifts further than this many audio frame steps from the clock.
 constexpr int64_t DriftSteps = 5;
 constexpr uint16_t SamplesPerBuffer = 1024;
+// About one packet of sound.
+constexpr std::chrono::milliseconds MissingPacketWait{20};
 
 } // namespace
 
@@ -103,7 +105,8 @@ void TFFMpegAudioThread::PlayPackets() {
       mm->decodeRequest.notifyAudioTS = AudioTS;
       mm->setDecodeSeek(TSUnset, AudioTS);
       const bool stored = mm->AudioDict.ContainsKey(AudioTS);
-      if (!stored && !Terminated()) mm->ATTrigger.WaitPast(wakeSeen);
+      // Bounded: when the decoder is behind, the clock moves on meanwhile and is read again.
+      if (!stored && !Terminated()) mm->ATTrigger.WaitPast(wakeSeen, MissingPacketWait);
       mm->decodeRequest.notifyAudioTS = TSUnset;
       continue;
     }

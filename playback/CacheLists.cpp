@@ -59,16 +59,19 @@ void TFrameList::Add(const AVFrame* frame) {
   insertAt(i, copy);
 }
 
-int TFrameList::itemIndex(int64_t pts) const {
-  int i = findIndex(pts);
-  if (covers(i, pts)) return i;
-  if (covers(i - 1, pts)) return i - 1;
-  return -1;
-}
-
 bool TFrameList::RefItem(int64_t pts, AVFrame* into) const {
   Guard g(fLock);
-  int i = itemIndex(pts);
+  return refAt(itemIndex(pts), into);
+}
+
+bool TFrameList::RefLatest(int64_t pts, AVFrame* into) const {
+  Guard g(fLock);
+  int i = findIndex(pts);
+  if (i == count() || at(i)->pts != pts) --i;
+  return refAt(i, into);
+}
+
+bool TFrameList::refAt(int i, AVFrame* into) const {
   if (i < 0) return false;
   AVProc.av_frame_unref(into);
   return AVProc.av_frame_ref(into, at(i)) == 0;
@@ -77,11 +80,6 @@ bool TFrameList::RefItem(int64_t pts, AVFrame* into) const {
 bool TFrameList::ContainsKey(int64_t pts) const {
   Guard g(fLock);
   return itemIndex(pts) >= 0;
-}
-
-int TPacketList::itemIndex(int64_t dts) const {
-  int i = findIndex(dts);
-  return covers(i, dts) ? i : -1;
 }
 
 void TPacketList::add(AVPacket* p) {

@@ -144,6 +144,12 @@ protected:
   bool covers(int i, int64_t key) const {
     return i >= 0 && i < count() && Traits::compare(fItems[size_t(i)], key) == 0;
   }
+  // The index of the entry whose span holds key: the one starting there or the one before; or -1.
+  int itemIndex(int64_t key) const {
+    int i = findIndex(key);
+    if (covers(i, key)) return i;
+    return covers(i - 1, key) ? i - 1 : -1;
+  }
 
   mutable std::mutex fLock;
   mutable std::condition_variable fAdded;
@@ -200,10 +206,12 @@ public:
   // positions need not fall on a frame's own pts (movies whose first frame is not at 0). False,
   // and into untouched, when there is none.
   bool RefItem(int64_t pts, AVFrame* into) const;
+  // The same for the latest picture that starts at or before pts.
+  bool RefLatest(int64_t pts, AVFrame* into) const;
   bool ContainsKey(int64_t pts) const;
 
 private:
-  int itemIndex(int64_t pts) const;
+  bool refAt(int i, AVFrame* into) const;
 };
 
 class TPacketList : public TCacheList<AVPacket, TPacketTraits> {
@@ -234,5 +242,4 @@ public:
 
 private:
   void add(AVPacket* p);
-  int itemIndex(int64_t dts) const;
 };

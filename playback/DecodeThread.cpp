@@ -2,6 +2,7 @@
 
 #include "foundation/trace/StackTrace.h"
 
+#include <algorithm>
 #include <new>
 
 void TFFMpegMovie::StartDecodeThread() {
@@ -50,19 +51,20 @@ void TFFMpegDecodeThread::Run() {
     bool readBoth =
         (mm->videoStream == nullptr || isSet(lastVideoDTS)) && (mm->audioStream == nullptr || isSet(lastAudioDTS));
     if ((isSet(nv) || isSet(na)) && readBoth) {
+      // The decoder reads on while a worker waits, keeping the cache to its limit.
+      if (pictureCacheFull()) mm->PruneCache(false);
       if (mm->atEOF || nv < lastVideoDTS || na < lastAudioDTS) {
         int64_t r = mm->setDecodeSeek(nv, na);
         if (r < (mm->videoStream != nullptr ? mm->VideoEndTS() : std::numeric_limits<int64_t>::max())) continue;
         std::lock_guard g(mm->decodeRequest.lock);
         mm->decodeRequest.seekTS = TSUnset; // the position lies beyond the movie
       }
-      if (pictureCacheFull()) {
-        mm->PruneCache(false);
-        continue;
-      }
     }
     if (!mm->atEOF && !pictureCacheFull()) continue;
-    if (!mm->atEOF) mm->frameRequest.notifyDecoderTS = std::max<int64_t>(0, lastDecodedPTS - 30 * packetDuration);
+    if (mm->atEOF)
+      mm->PruneCache(false); // nothing more is read: the pictures drained at the end go now, not after the sleep
+    else
+      mm->frameRequest.notifyDecoderTS = std::max<int64_t>(0, lastDecodedPTS - 30 * packetDuration);
     mm->DTTrigger.WaitFor();
     mm->DTTrigger.ResetEvent();
     mm->PruneCache(false);
@@ -82,26 +84,32 @@ void TFFMpegDecodeThread::FlushDecoder() {
 }
 
 bool TFFMpegDecodeThread::SeekDecision() {
+  // Each waiting thread's position against where the reading of its own stream has got to; the
+  // caches are looked into before the request's lock, which is never held while another is taken.
+  const int64_t nv = mm->decodeRequest.notifyVideoTS.load(), na = mm->decodeRequest.notifyAudioTS.load();
+  const int64_t naVideo = isSet(na) ? mm->AudioToVideoTicks(na) : TSUnset;
+  const bool videoPassed = isSet(nv) && isSet(lastDecodedPTS) && nv < lastDecodedPTS && nv < lastVideoDTS &&
+                           !mm->PictureDict.ContainsKey(nv);
+  const bool audioPassed =
+      isSet(naVideo) && isSet(audioReference) && naVideo < audioReference && !mm->AudioDict.ContainsKey(na);
   std::unique_lock g(mm->decodeRequest.lock);
   int64_t d = mm->decodeRequest.seekTS;
   if (!isSet(d)) return false;
   bool failed = false;
-  int64_t nv = mm->decodeRequest.notifyVideoTS.load(), na = mm->decodeRequest.notifyAudioTS.load();
-  int64_t span = 16 * packetDuration;
-  bool seek = seekFlag || (!isSet(lastVideoDTS) && !isSet(lastAudioDTS)) ||
-              (isSet(nv) && d < lastDecodedPTS && d < lastVideoDTS) ||
-              (isSet(nv) && lastDecodedPTS + span < d && isSet(mm->decodeRequest.lastPostSeekTS) &&
-               mm->decodeRequest.lastPostSeekTS <= lastVideoDTS) ||
-              (isSet(na) && d < audioReference) || (isSet(na) && audioReference + span < d);
+  const int64_t span = 16 * packetDuration;
+  auto farAhead = [span](int64_t wanted, int64_t read) { return isSet(wanted) && isSet(read) && read + span < wanted; };
+  const bool ahead = farAhead(nv, lastVideoDTS) || farAhead(naVideo, audioReference);
+  bool seek = seekFlag || (!isSet(lastVideoDTS) && !isSet(lastAudioDTS)) || videoPassed || audioPassed ||
+              (ahead && seekGainsGround(d));
   if (seek) {
     lastSeekTarget = d;
     // The decode position is in video ticks, or in audio ticks for a movie without video.
     AVStream* st = mm->videoStream != nullptr ? mm->videoStream : mm->audioStream;
     int64_t target = std::max(d, mm->VideoStartTS());
     int r = AVProc.avformat_seek_file(mm->aContext, st->index, std::numeric_limits<int64_t>::min(), target, target, 0);
-    mm->decodeRequest.lastPostSeekTS = TSUnset;
     failed = r < 0;
-    lastVideoDTS = lastDecodedPTS = audioReference = TSUnset;
+    // Nothing is read from the new place yet: no reading position is known until a packet comes.
+    lastVideoDTS = lastAudioDTS = lastDecodedPTS = audioReference = TSUnset;
     FlushDecoder();
     mm->PictureDict.NextGeneration();
     mm->AudioDict.NextGeneration();
@@ -112,6 +120,16 @@ bool TFFMpegDecodeThread::SeekDecision() {
   // Reported outside the lock: the report waits for the main thread.
   if (failed) doStatusCallback(ffsSeekError);
   return seek;
+}
+
+// A seek lands on the key frame at or before the target. It gains only when that key frame lies
+// beyond what has been read; otherwise reading on gets there sooner.
+bool TFFMpegDecodeThread::seekGainsGround(int64_t target) const {
+  AVStream* st = mm->videoStream != nullptr ? mm->videoStream : mm->audioStream;
+  const int64_t read = mm->videoStream != nullptr ? lastVideoDTS : audioReference;
+  if (!isSet(read)) return false; // nothing read since the last seek yet
+  const AVIndexEntry* key = AVProc.avformat_index_get_entry_from_timestamp(st, target, AVSEEK_FLAG_BACKWARD);
+  return key == nullptr || key->timestamp > read;
 }
 
 void TFFMpegDecodeThread::ReadPacket() {
@@ -134,10 +152,6 @@ void TFFMpegDecodeThread::ReadPacket() {
     mm->atEOF = true;
     return;
   }
-  {
-    std::lock_guard g(mm->decodeRequest.lock);
-    if (!isSet(mm->decodeRequest.lastPostSeekTS)) mm->decodeRequest.lastPostSeekTS = packet->dts;
-  }
   mm->atEOF = false;
   if (packet->stream_index == mm->videoStreamIndex) {
     lastVideoDTS = packet->dts;
@@ -149,7 +163,9 @@ void TFFMpegDecodeThread::ReadPacket() {
     lastAudioDTS = packet->dts;
     AVPacket* p = packet;
     packet = nullptr;
-    audioReference = StoreAudioPacket(p);
+    const int64_t reached = StoreAudioPacket(p);
+    // A packet without a time leaves the reference where it was.
+    if (isSet(reached)) audioReference = reached;
   } else {
     AVProc.av_packet_unref(packet);
   }
@@ -198,7 +214,9 @@ int64_t TFFMpegDecodeThread::SendVideoPacket(AVPacket* p) {
     }
     int64_t dts = e->dts, duration = e->duration;
     AVProc.av_packet_free(&e);
-    if (r < 0) {
+    // The end read again (the decoder waits at the end of the container) finds the decoder drained
+    // already: that refusal is no failure, and what the decoder holds stays.
+    if (r < 0 && (real || r != AVERROR_EOF)) {
       FlushDecoder();
       break;
     }
@@ -239,6 +257,8 @@ void TFFMpegDecodeThread::ReceiveVideoFrames() {
     mm->PictureDict.Add(frame);
     lastDecodedPTS = pts;
     AVProc.av_frame_unref(frame);
+    // A picture up to the one waited for: while the decoder is behind, the video thread shows it.
+    if (isSet(nv) && pts <= nv) mm->VTTrigger.SetEvent();
   }
   int64_t nv = mm->decodeRequest.notifyVideoTS.load();
   if (isSet(nv) && mm->PictureDict.ContainsKey(nv)) mm->VTTrigger.SetEvent();
@@ -260,19 +280,21 @@ int64_t TFFMpegDecodeThread::StoreAudioPacket(AVPacket* p) {
       AVProc.av_packet_free(&p);
       return TSUnset;
     }
+    // The reference is compared with decode positions, which are in video ticks. It is where the
+    // reading has got to, also when the packet was cached before: a packet read again after a seek
+    // back still places the reading there.
+    const int64_t reached = mm->AudioToVideoTicks(dts);
+    // The audio thread waits for the packet that holds its position, which may start before it.
+    const int64_t end = dts + std::max<int64_t>(p->duration, 1);
     try {
-      if (!mm->AudioDict.AddIfMissing(p)) {
-        AVProc.av_packet_free(&p);
-        return TSUnset;
-      }
+      if (!mm->AudioDict.AddIfMissing(p)) AVProc.av_packet_free(&p);
     } catch (const std::bad_alloc&) {
       mm->PruneCache(true);
       AVProc.av_packet_free(&p);
-      return TSUnset;
+      return reached;
     }
-    if (dts >= mm->decodeRequest.notifyAudioTS.load()) mm->ATTrigger.SetEvent();
-    // The reference is compared with decode positions, which are in video ticks.
-    return mm->AudioToVideoTicks(dts);
+    if (end > mm->decodeRequest.notifyAudioTS.load()) mm->ATTrigger.SetEvent();
+    return reached;
   }
   if (st->duration == AV_NOPTS_VALUE) return TSUnset;
   int64_t key = start + st->duration;

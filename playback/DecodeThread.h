@@ -16,6 +16,7 @@ private:
   void Run();
   void FlushDecoder();
   bool SeekDecision();
+  bool seekGainsGround(int64_t target) const;
   void ReadPacket();
   int64_t SendVideoPacket(AVPacket* p);
   void ReceiveVideoFrames();

@@ -72,6 +72,7 @@ constexpr int AVLibraryCount = 8;
   X(avlFormat, avformat_alloc_context)                                                                                 \
   X(avlFormat, avformat_close_input)                                                                                   \
   X(avlFormat, avformat_find_stream_info)                                                                              \
+  X(avlFormat, avformat_index_get_entry_from_timestamp)                                                                \
   X(avlFormat, avformat_open_input)                                                                                    \
   X(avlFormat, avformat_seek_file)                                                                                     \
   X(avlFormat, avio_alloc_context)                                                                                     \

@@ -228,23 +228,18 @@ float TFFMpegMovie::FrameRate() const {
 
 int64_t TFFMpegMovie::setDecodeSeek(int64_t vts, int64_t ats) {
   std::lock_guard g(decodeRequest.lock);
+  // The caller's position with the other thread's, when that one still waits: the decoder serves
+  // both from the earlier. A request made before is replaced, so that none goes back to a
+  // position nobody waits for any more.
+  if (!isSet(vts)) vts = decodeRequest.notifyVideoTS.load();
+  if (!isSet(ats)) ats = decodeRequest.notifyAudioTS.load();
   int64_t v = vts;
-  int64_t nv = decodeRequest.notifyVideoTS.load();
-  if (isSet(vts) && nv < v) v = nv;
-  if (isSet(ats) && audioStream != nullptr) {
-    int64_t f = AudioToVideoTicks(ats);
-    if (f < v || decodeRequest.notifyAudioTS.load() < ats) v = f;
-  }
-  if (!isSet(decodeRequest.seekTS) || atEOF.load() || (isSet(vts) && v != nv)) {
-    if (isSet(v) && videoStream != nullptr && v >= VideoEndTS())
-      v = VideoEndTS() - ptsVideoFrameStep; // the last picture
-    if (v != decodeRequest.seekTS) {
-      decodeRequest.seekTS = v;
-      decodeRequest.lastPostSeekTS = TSUnset;
-    }
-  }
-  if (isSet(v) && decodeThreadRunning.load() && !isDecodeThread()) DTTrigger.SetEvent();
-  return decodeRequest.seekTS;
+  if (isSet(ats) && audioStream != nullptr) v = std::min(v, AudioToVideoTicks(ats));
+  if (!isSet(v)) return decodeRequest.seekTS;                                            // nothing asked
+  if (videoStream != nullptr && v >= VideoEndTS()) v = VideoEndTS() - ptsVideoFrameStep; // the last picture
+  decodeRequest.seekTS = v;
+  if (decodeThreadRunning.load() && !isDecodeThread()) DTTrigger.SetEvent();
+  return v;
 }
 
 int64_t TFFMpegMovie::AudioToVideoTicks(int64_t ats) const {

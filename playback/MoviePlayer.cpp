@@ -34,6 +34,8 @@ TFFMpegMoviePlayer::TFFMpegMoviePlayer(TComponent* AOwner, TLibraryOpener& opene
     SDL2::UnloadSDL();
     throw;
   }
+  // Set before any movie opens: the decode thread reports from the moment the open starts it.
+  mm->PlayerStatusCallback = [this](TFFMpegStatus s) { doStatusCallback(s); };
   SDLProc.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "2");
   SDLProc.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // The software renderer draws into the window's surface, which SDL would otherwise back by an
@@ -123,7 +125,6 @@ void TFFMpegMoviePlayer::PlayerOpenPost() {
   mm->frameRequest.notifyDecoderTS = TSUnset;
   // A position asked for from here on is the video thread's first request.
   mm->frameRequest.requestTS = TSUnset;
-  mm->PlayerStatusCallback = [this](TFFMpegStatus s) { doStatusCallback(s); };
   TFFMpegMovie* movie = mm.get();
   if (mm->videoCodecContext != nullptr) {
     videoThread.reset(TThread::Create<TFFMpegVideoThread>(movie));

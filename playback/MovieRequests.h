@@ -12,8 +12,7 @@
 // never held while another is taken.
 struct TDecodeRequest {
   std::mutex lock;
-  int64_t seekTS = 0;               // the position to decode from; unset when none is asked
-  int64_t lastPostSeekTS = TSUnset; // the dts of the first packet read since seekTS was set
+  int64_t seekTS = 0; // the position to decode from; unset when none is asked
   // The positions the video and the audio thread wait for: the decode thread wakes them there.
   std::atomic<int64_t> notifyVideoTS{TSUnset};
   std::atomic<int64_t> notifyAudioTS{TSUnset};

@@ -165,8 +165,14 @@ void TFFMpegVideoThread::Execute() {
           seeked = true;
         }
       }
-      AVFrame* found = FindPicture();
+      AVFrame* found = FindPicture(mm->isPlaying && !seeked);
       if (found == nullptr) {
+        // The decoder is at the end and the clock past it: the pictures still missing never come.
+        if (mm->isPlaying && mm->atEOF && clockPosition() >= end) {
+          SetPlaying(false);
+          doStatusCallback(ffsEOF);
+          continue;
+        }
         bool redraw;
         {
           Lock g(mm->RenderTextureMutex);
@@ -232,13 +238,14 @@ void TFFMpegVideoThread::Execute() {
   destroyRenderer();
 }
 
-AVFrame* TFFMpegVideoThread::FindPicture() {
+AVFrame* TFFMpegVideoThread::FindPicture(bool fromClock) {
   for (;;) {
     int64_t ts = mm->currentTS.load();
     if (picture == nullptr) picture = AVProc.av_frame_alloc();
     if (picture == nullptr) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
     // Our own reference: the decode thread may prune the cache while we draw.
     if (mm->PictureDict.RefItem(ts, picture)) return picture;
+    if (fromClock && FindLatestPicture(ts)) return picture;
     mm->decodeRequest.notifyVideoTS = ts;
     mm->setDecodeSeek(ts, TSUnset);
     if (Terminated()) return nullptr;
@@ -251,6 +258,18 @@ AVFrame* TFFMpegVideoThread::FindPicture() {
     int64_t r = mm->frameRequest.requestTS.load();
     if (isSet(r) && r != ts) return nullptr;
   }
+}
+
+// Playing behind the clock: the decoder has not reached the clock's position yet, and a seek
+// there would go back to a key frame. The latest picture decoded up to the position is shown
+// instead when it is newer than the one shown, and becomes the position.
+bool TFFMpegVideoThread::FindLatestPicture(int64_t ts) {
+  const int64_t shown = mm->lastPresentedPTS.load();
+  if (!mm->PictureDict.RefLatest(ts, picture) || (isSet(shown) && picture->pts <= shown)) return false;
+  std::lock_guard g(mm->frameRequest.lock);
+  if (isSet(mm->frameRequest.requestTS.load())) return false; // a position was asked for meanwhile
+  mm->currentTS = picture->pts;
+  return true;
 }
 
 void TFFMpegVideoThread::Draw(const AVFrame* pic) {

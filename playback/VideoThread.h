@@ -28,7 +28,9 @@ protected:
   void Execute() override;
 
 private:
-  AVFrame* FindPicture();
+  // The picture of the current position; fromClock when the position follows the clock in play.
+  AVFrame* FindPicture(bool fromClock);
+  bool FindLatestPicture(int64_t ts);
   void Draw(const AVFrame* picture);
   void Present(const AVFrame* picture);
   bool ensureRenderer();

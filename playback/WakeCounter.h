@@ -2,6 +2,7 @@
 // its wait returns at once when a wake-up came since, so none is lost between the look and the wait.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -13,6 +14,8 @@ public:
   uint64_t Count();
   // Waits until the count differs from seen.
   void WaitPast(uint64_t seen);
+  // The same for at most limit; false when the time ran out.
+  bool WaitPast(uint64_t seen, std::chrono::milliseconds limit);
 
 private:
   std::mutex fLock;

@@ -121,8 +121,10 @@ protected:
       std::unique_ptr<TFFMpegAudioThread> audio(TThread::Create<TFFMpegAudioThread>(&movie));
       audio->Start();
       EXPECT_TRUE(log.WaitFor(ffsEOF)) << clip;
-      for (int i = 0; i < 2000 && audio->QueuedData() > 0; ++i)
-        std::this_thread::sleep_for(5ms);
+      // The disk driver writes what is still queued; SDL tells nobody when it is done.
+      const auto deadline = std::chrono::steady_clock::now() + 10s;
+      while (audio->QueuedData() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
       EXPECT_EQ(audio->QueuedData(), 0u);
       audio->Terminate();
       audio->ShutdownThread();

@@ -75,7 +75,8 @@ TEST_F(FFmpeg, PacketListLookups) {
 
   // A packet spans its duration; another one at the same dts replaces it.
   EXPECT_TRUE(list.ContainsKey(10));
-  EXPECT_FALSE(list.ContainsKey(15)); // the lookup place is the packet at 20
+  EXPECT_TRUE(list.ContainsKey(15)); // inside the packet at 10, before the lookup place at 20
+  EXPECT_FALSE(list.ContainsKey(-1));
   list.Add(10, packet(10, 50));
   EXPECT_EQ(list.Count(), 3);
   EXPECT_EQ(list.Size(), 250);
@@ -98,10 +99,10 @@ TEST_F(FFmpeg, PacketListLookups) {
 TEST_F(FFmpeg, PacketRunsAndTheEndMarker) {
   TPacketList list;
   fill(list, {0, 10, 20, 40});
-  // 0, 10 and 20 follow each other; 30 is the first gap. A position is found at a packet's start only.
+  // 0, 10 and 20 follow each other; 30 is the first gap. A position inside a packet belongs to it.
   struct {
     int64_t from, end;
-  } runs[] = {{0, 30}, {10, 30}, {15, 15}, {30, 30}, {40, 50}, {-5, -5}};
+  } runs[] = {{0, 30}, {10, 30}, {15, 30}, {30, 30}, {40, 50}, {-5, -5}};
   for (auto& c : runs)
     EXPECT_EQ(list.EndOfRun(c.from), c.end) << c.from;
   EXPECT_FALSE(list.EndMarkedBy(1000)); // no marker yet

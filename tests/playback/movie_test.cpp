@@ -204,23 +204,28 @@ TEST(Movie, SetDecodeSeekTable) {
   movie.DTTrigger.SetEvent();
   movie.decodeThread->ShutdownThread();
   {
-    movie.decodeRequest.seekTS = TSUnset;
     struct Case {
-      int64_t vts, ats, notifyVideo, notifyAudio, result;
+      int64_t vts, ats, notifyVideo, notifyAudio, pending, result;
     };
+    const int64_t halfSecond = 6400; // 22,050 at 44,100 Hz
     const Case cases[] = {
-        {10 * step, TSUnset, 10 * step, TSUnset, 10 * step},
+        {10 * step, TSUnset, 10 * step, TSUnset, TSUnset, 10 * step},
         // At or past the end: the last picture.
-        {end, TSUnset, end, TSUnset, end - step},
-        {end + 5 * step, TSUnset, TSUnset, TSUnset, end - step},
+        {end, TSUnset, end, TSUnset, TSUnset, end - step},
+        {end + 5 * step, TSUnset, TSUnset, TSUnset, TSUnset, end - step},
         // The sound's position (44,100 Hz) in video ticks (12,800 Hz), when it is the earlier one.
-        {30 * step, 44100, 30 * step, 44100, 12800},
+        {30 * step, 44100, 30 * step, 44100, TSUnset, 12800},
+        // An earlier request that nobody waits for any more does not send the decoder back ...
+        {20 * step, TSUnset, 20 * step, TSUnset, 3 * step, 20 * step},
+        // ... while the sound still waiting earlier is served first, also when the pictures ask.
+        {20 * step, TSUnset, 20 * step, 22050, halfSecond, halfSecond},
+        {TSUnset, 22050, 20 * step, 22050, 20 * step, halfSecond},
     };
     for (const Case& c : cases) {
-      movie.decodeRequest.seekTS = TSUnset;
+      movie.decodeRequest.seekTS = c.pending;
       movie.decodeRequest.notifyVideoTS = c.notifyVideo;
       movie.decodeRequest.notifyAudioTS = c.notifyAudio;
-      EXPECT_EQ(movie.setDecodeSeek(c.vts, c.ats), c.result) << c.vts;
+      EXPECT_EQ(movie.setDecodeSeek(c.vts, c.ats), c.result) << c.vts << " " << c.ats;
     }
     // With a position pending, two unset positions change nothing.
     movie.decodeRequest.notifyVideoTS = TSUnset;
@@ -287,10 +292,8 @@ TEST(Movie, ADecodeThreadEndedByAnExceptionRaisesItsStackTraceOnTheMainThread) {
   {
     TFFMpegMovie movie;
     movie.OpenMovie(new TMemoryStream(FixtureBytes("h264_aac_25fps.mp4")), "clip");
-    for (int i = 0; i < 2000 && raised.isEmpty(); ++i) {
-      CheckSynchronize();
-      std::this_thread::sleep_for(5ms);
-    }
+    // Ends at once; the wait runs its end handler on this thread.
+    movie.decodeThread->WaitFor();
   }
   AVProc.av_frame_alloc = frameAlloc;
   SetSynchronizeExceptionHandler(nullptr);

@@ -11,21 +11,25 @@
 
 namespace {
 
-// A clock that stands still until a worker sleeps; the sleep moves it on to the due time.
-THRClockSource SimulatedClock(std::shared_ptr<std::atomic<int64_t>> now) {
-  THRClockSource source;
-  source.Now = [now] { return now->load(); };
-  source.SleepUntil = [now](int64_t due) {
+// A clock that stands still until a worker sleeps; the sleep moves it on to the due time. With a
+// floor, it never reads less than floor() either.
+THRClockSource SimulatedClock(std::function<int64_t()> floor = nullptr) {
+  auto now = std::make_shared<std::atomic<int64_t>>(0);
+  auto moveTo = [now](int64_t due) {
     int64_t n = now->load();
     while (n < due && !now->compare_exchange_weak(n, due)) {
     }
+    return std::max(n, due);
   };
+  THRClockSource source;
+  source.Now = [now, floor, moveTo] { return floor ? moveTo(floor()) : now->load(); };
+  source.SleepUntil = moveTo;
   return source;
 }
 
 class Player : public ::testing::Test {
 protected:
-  Player() : player(nullptr, SystemLibraryOpener(), SimulatedClock(std::make_shared<std::atomic<int64_t>>(0))) {
+  explicit Player(THRClockSource clock = SimulatedClock()) : player(nullptr, SystemLibraryOpener(), std::move(clock)) {
     player.StatusCallback = [this](TFFMpegStatus s) { statuses.push_back(s); };
   }
   void Open(const char* clip) { player.OpenMovie(new TMemoryStream(FixtureBytes(clip)), clip); }
@@ -37,6 +41,28 @@ protected:
   // Before the player: its workers may still report while it closes.
   std::vector<TFFMpegStatus> statuses;
   TFFMpegMoviePlayer player;
+};
+
+// The movie's time keeps ahead of the decoder, as on a machine too slow for the movie: in play the
+// clock reads at least a second past the newest picture decoded.
+class BehindTheClock : public Player, public ::testing::WithParamInterface<const char*> {
+protected:
+  using TSlot = std::shared_ptr<std::atomic<TFFMpegMovie*>>;
+  BehindTheClock() : BehindTheClock(std::make_shared<std::atomic<TFFMpegMovie*>>(nullptr)) {}
+  // The movie is known once the player is made, which reads the clock already.
+  explicit BehindTheClock(const TSlot& movie)
+      : Player(SimulatedClock([movie] { return AheadOfTheDecoder(movie->load()); })) {
+    *movie = &player.Movie();
+  }
+
+  static int64_t AheadOfTheDecoder(TFFMpegMovie* m) {
+    if (m == nullptr || !m->isPlaying) return 0;
+    const std::vector<int64_t> decoded = m->PictureDict.Keys();
+    if (decoded.empty()) return 0;
+    const AVRational tb = m->videoStream->time_base;
+    const int64_t ahead = decoded.back() + int64_t(m->FrameRate()) * m->ptsVideoFrameStep;
+    return m->movieClock.timeZero() + int64_t(__int128(ahead) * 1'000'000'000 * tb.num / tb.den);
+  }
 };
 
 class TReporter : public TFFMpegThread {
@@ -139,6 +165,32 @@ TEST_F(Player, ReportsTheLibraries) {
   EXPECT_TRUE(info.endsWith("\r\n"));
 }
 
+// The clips have a single key frame, so a seek to catch up would go back to the start.
+TEST_P(BehindTheClock, ShowsTheNewestDecodedPictureAndReportsTheEnd) {
+  Open(GetParam());
+  std::vector<int64_t> shown;
+  player.StatusCallback = [&](TFFMpegStatus s) {
+    statuses.push_back(s);
+    if (s == ffsFrame && player.isPlaying()) shown.push_back(player.Movie().lastPresentedPTS.load());
+  };
+  ASSERT_TRUE(ProcessUntil([&] { return isSet(player.Movie().lastPresentedPTS.load()); }));
+  const uint32_t seeks = player.Movie().PictureDict.Generation();
+  player.Play(true);
+  ASSERT_TRUE(WaitForStatus(ffsEOF));
+  EXPECT_FALSE(player.isPlaying());
+  // Pictures went on forward to the last one (how many between depends on the decoder's speed),
+  // and the decoder read on instead of seeking back to the key frame.
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()) &&
+              std::adjacent_find(shown.begin(), shown.end()) == shown.end())
+      << ::testing::PrintToString(shown);
+  EXPECT_EQ(shown.back(), player.Movie().VideoEndTS() - player.Movie().ptsVideoFrameStep);
+  EXPECT_EQ(player.Movie().PictureDict.Generation(), seeks);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutSound, BehindTheClock,
+                         ::testing::Values("h264_one_key_sound.mp4", "h264_one_key_silent.mp4"));
+
 TEST(PlayerStatus, TwoWorkersReportingTogetherDeliverBothStatuses) {
   TStatusLog log;
   TFFMpegMovie movie;
@@ -152,8 +204,7 @@ TEST(PlayerStatus, TwoWorkersReportingTogetherDeliverBothStatuses) {
   // Both statuses are stored in the movie before the main thread delivers either.
   int stored = 0;
   ASSERT_TRUE(log.WaitFor([&](TFFMpegStatus) { return ++stored == 2; }));
-  for (int i = 0; i < 1000 && delivered.size() < 2; ++i)
-    if (!CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(ProcessUntil([&] { return delivered.size() >= 2; }, 10000));
   a->ShutdownThread();
   b->ShutdownThread();
   std::sort(delivered.begin(), delivered.end());
