@@ -384,14 +384,16 @@ void TViewerFeature::UpdateSequenceNameLabel() {
   TMainWindowHooks::Run(fForm.hooks.UpdateSequenceNameLabel);
 }
 
-void TViewerFeature::SetInfo() {}
+void TViewerFeature::SetInfo() {
+  fForm.SetInfo();
+}
 
 void TViewerFeature::SetPresInfo() {
-  TMainWindowHooks::Run(fForm.hooks.SetPresInfo, fForm.currentPresentationXML);
+  fForm.SetPresInfo(fForm.currentPresentationXML);
 }
 
 void TViewerFeature::CheckInfoVisible() {
-  TMainWindowHooks::Run(fForm.hooks.CheckInfoVisible);
+  fForm.CheckInfoVisible();
 }
 
 void TViewerFeature::EditSessionNotes(TXMLElement* item) {
