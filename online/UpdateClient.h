@@ -132,6 +132,10 @@ public:
   void Cease();
   void setTask(TThreadTask task, bool userInitiated);
   TThreadTask getTask();
+  // Empties the list of known updates.
+  void freeList();
+  // A worker runs (busy or waiting for its next task).
+  bool HasWorker();
 
   // Subscribers are called on the main thread, in the order they subscribed; the token removes one.
   int NotifyRequest(TUpdateNotifyMethod method);
@@ -160,11 +164,12 @@ public:
   std::atomic<int> fProgressScale{1}; // bytes per progress step of the running download (at least 1)
   QString CurrentFile() const;
   void SetCurrentFile(const QString& name);
+  // The folder a download could not write to (state usElevationRequired).
+  QString DeniedFolder() const;
 
 private:
   friend class TUpdateThread;
   void threadEnded(TObject* sender);
-  void freeList();
 
   TMonitor fTaskMonitor; // guards the worker's task fields
   TMonitor fListMonitor; // guards the list, its documents and counts
@@ -174,5 +179,5 @@ private:
   mutable std::mutex fNotifyLock, fFileLock;
   QMap<int, TUpdateNotifyMethod> fNotifyList;
   int fNextToken = 1;
-  QString fCurrentFile;
+  QString fCurrentFile, fDeniedFolder;
 };

@@ -203,6 +203,10 @@ bool TUpdateThread::downloadUpdate(TXMLElement* root, bool& success) {
       if (!TaskPending()) {
         const QString folder = QFileInfo(target).path();
         if (!ForceDirectories(folder) || IsAccessDenied(folder, false)) {
+          {
+            std::lock_guard lock(u.fFileLock);
+            u.fDeniedFolder = folder;
+          }
           u.us = usElevationRequired;
         } else {
           try {

@@ -13,6 +13,7 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "playback/LibraryOpener.h"
 #include "shell/MainWindowSessions.h"
+#include "shell/MainWindowUpdates.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"
 

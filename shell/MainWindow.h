@@ -15,6 +15,7 @@
 #include "library/ContentHost.h"
 #include "library/ContentStore.h"
 #include "library/TileTemplates.h"
+#include "online/UpdateClient.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -54,6 +55,7 @@ class TSarnImageButton;
 class TSessionFeature;
 class TAlbums;
 class TContrastColors;
+struct TShellUpdates;
 enum class TUDBtnType;
 
 enum TRefreshItem : uint8_t {
@@ -275,6 +277,19 @@ public:
   void ReceiveHTTPUpdateResponse();
   void aClearUsageDataExecute(TObject* Sender);
 
+  // --- Updates.
+  TUpdate* updateManager = nullptr; // made on first need, freed when the window closes
+  void InitializeUpdateManager();
+  void FreeUpdateManager();
+  // Shows the update dialog modally: mode "U" (updates) or "I" (the initial download).
+  void InitializeUpdateForm(const QString& mode);
+  void UpdateNotify(TUpdateNotify n);
+  void WMCheckUpdates(TMessage& Message);
+  void WMUpdateCount(TMessage& Message);
+  void aUpdatesExecute(TObject* Sender);
+  // The close request's part: the timer stops and the window hears no more of the client.
+  void UpdatesCloseQuery();
+
   // --- Closing.
   void aCloseExecute(TObject* Sender);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
@@ -464,6 +479,8 @@ private:
 
   friend void WireRepaint(TfVelmora& Form);
   friend void WireSessions(TfVelmora& Form);
+  friend void WireUpdates(TfVelmora& Form);
+  std::unique_ptr<TShellUpdates> fUpdates;
   std::unique_ptr<TVelmoraHost> fHost;
   std::unique_ptr<TContentStore> fContent;
   std::unique_ptr<TShellPaths> fPaths;

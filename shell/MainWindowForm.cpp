@@ -832,6 +832,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireSettings(*Form);
   WireSessions(*Form);
   WireStats(*Form);
+  WireUpdates(*Form);
   WireClose(*Form);
   Form->Loaded();
 }

@@ -26,4 +26,5 @@ void WirePlayer(TfVelmora& Form);      // the movie player's options
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands
 void WireSessions(TfVelmora& Form);    // the session log, its page and its actions
 void WireStats(TfVelmora& Form);       // the usage counters
+void WireUpdates(TfVelmora& Form);     // the update client, its timer, badge and dialog
 void WireClose(TfVelmora& Form);       // closing

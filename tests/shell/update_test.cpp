@@ -1,0 +1,132 @@
+// The main window's update handling on the demo content: the update badge, the update dialog from Ctrl+U,
+// and the initial download of a first start against the loopback stand-in server.
+#include "../online/StandInServer.h"
+#include "MainWindowRun.h"
+#include "WaitFor.h"
+#include "foundation/winhelpers/WinHelpers.h"
+#include "online/UpdateDialog.h"
+#include "platform/net/HttpTrust.h"
+#include "platform/rtl/TextFiles.h"
+#include "shell/ShellMessages.h"
+#include "uikit/controls/SarnLabel.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kDate = QStringLiteral("20261214000000");
+
+// An update of the running version in the update cache; an installed one, or one whose file is not in place.
+void LayUpdate(const QString& name, const QString& description, const QString& date, bool installed) {
+  const QString file = installed ? QString()
+                                 : QStringLiteral("<FILE URL=\"https://127.0.0.1/%1.bin\" DESTINATION=\"/nowhere/%1.bin\" "
+                                                  "FILESIZE=\"3\" MD5=\"00112233445566778899aabbccddeeff\"/>")
+                                       .arg(name);
+  WriteTextFile(ProgramDownloadFolder() + "/" + name + ".upd",
+                QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"%1\" DATE=\"%2\"><DESCRIPTION>%3</DESCRIPTION>"
+                               "%4</UPDATE>")
+                    .arg(GetProgramVersion("1111"), date, description, file));
+}
+
+// A copy of the demo data folder that a download may write into.
+QString CopyOfDemoData(const QTemporaryDir& into) {
+  for (const QFileInfo& entry : QDir(kDemoData).entryInfoList(QDir::Files))
+    QFile::copy(entry.filePath(), into.filePath(entry.fileName()));
+  return into.path();
+}
+
+TfUpdate* OpenUpdateDialog() {
+  for (int i = 0; i < Screen()->FormCount(); ++i)
+    if (auto* dialog = dynamic_cast<TfUpdate*>(Screen()->Forms(i)); dialog && dialog->Visible()) return dialog;
+  return nullptr;
+}
+
+// Runs check with the update dialog once it is open (the dialog is modal: the caller waits in it).
+void WithDialog(std::function<void(TfUpdate*)> check) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [check = std::move(check), poll] {
+    if (TfUpdate* dialog = OpenUpdateDialog())
+      check(dialog);
+    else
+      QTimer::singleShot(20, *poll);
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+} // namespace
+
+TEST(ShellUpdates, TheBadgeCountsTheUpdatesNotInstalledAndCtrlUOpensTheDialog) {
+  MainWindowRun run(kDemoData, {"--UPDATE=NONE"});
+  LayUpdate("one", "Animations: spring set", "20261101000000", true);
+  LayUpdate("two", "Pictures: new album art", "20261201000000", false);
+  LayUpdate("three", "Program: smoother playback", "20261210000000", false);
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  auto* badge = run.w->Named<TSarnLabel>("lUpdateCount");
+  EXPECT_FALSE(badge->Visible());
+  PostMessage(run.w->Handle(), WM_CheckUpdates, 0, 0); // the timer's tick
+  ASSERT_TRUE(WaitFor([&] { return badge->Visible(); }, 20000));
+  EXPECT_EQ(badge->Caption(), "2");
+  EXPECT_TRUE(run.w->Named<TControl>("sUpdateCount")->Visible());
+
+  run.w->tCheckUpdate->SetEnabled(true);
+  bool timerOffMeanwhile = false;
+  int rows = 0;
+  WithDialog([&](TfUpdate* dialog) {
+    timerOffMeanwhile = !run.w->tCheckUpdate->Enabled();
+    rows = dialog->sgUpdates->RowCount();
+    EXPECT_TRUE(dialog->IsShortCut('U', ssCtrl)) << "Ctrl+U closes the dialog too";
+  });
+  run.w->Named<TAction>("aUpdates")->Execute();
+  EXPECT_TRUE(timerOffMeanwhile);
+  EXPECT_EQ(rows, 4) << "the header, the version heading and the two updates not installed";
+  EXPECT_TRUE(run.w->tCheckUpdate->Enabled()) << "the timer runs again after the dialog";
+  EXPECT_EQ(OpenUpdateDialog(), nullptr);
+}
+
+class FirstStart : public ::testing::Test {
+protected:
+  void SetUp() override { SetExtraCAFile(TStandInServer::CAFile()); }
+  void TearDown() override { SetExtraCAFile(QString()); }
+  TStandInServer server;
+  QTemporaryDir data;
+};
+
+TEST_F(FirstStart, WithoutTheInitialFilesTheStartDownloadsThemAndGoesOn) {
+  const QByteArray content = "initial content";
+  const QString version = GetProgramVersion("1111", true);
+  const QString target = data.filePath("Extra.bin");
+  server.Serve("/check", TStandInReply::Status(200, "OK", ("Velmora!" + version + "!" + kDate + "!/initial.xml").toUtf8()));
+  server.Serve("/initial.xml",
+               TStandInReply::Status(
+                   200, "OK",
+                   QStringLiteral("<INSTALL PRODUCT=\"Velmora\" VERSION=\"%1\" DATE=\"%2\"><DESCRIPTION>Initial: content"
+                                  "</DESCRIPTION><FILE URL=\"/files/Extra.bin\" DESTINATION=\"%3\" FILESIZE=\"%4\" "
+                                  "MD5=\"%5\"/></INSTALL>")
+                       .arg(version, kDate, target)
+                       .arg(content.size())
+                       .arg(QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex()))
+                       .toUtf8()));
+  server.Serve("/files/Extra.bin", TStandInReply::Status(200, "OK", content));
+  MainWindowRun run(CopyOfDemoData(data), {"--HTTPREQUEST=" + server.URL("/check")});
+  ASSERT_TRUE(QDir(ProgramDownloadFolder()).removeRecursively());
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  EXPECT_TRUE(run.w->preflightDownloaded);
+  EXPECT_EQ(ReadTextFile(target), QString::fromLatin1(content));
+  EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
+  EXPECT_FALSE(run.w->Named<TControl>("lUpdateCount")->Visible()) << "the initial download is no update";
+}
+
+// Last in this program: the start it aborts stays aborted for the process.
+TEST_F(FirstStart, ADeadServerEndsTheStartAfterOneBox) {
+  MainWindowRun run(CopyOfDemoData(data), {"--HTTPREQUEST=https://127.0.0.1:1/check"});
+  ASSERT_TRUE(QDir(ProgramDownloadFolder()).removeRecursively());
+  EXPECT_FALSE(run.Create());
+  ASSERT_EQ(run.boxes.size(), 2) << run.boxes.join('\n').toStdString();
+  EXPECT_TRUE(run.boxes[0].startsWith("Server cannot be contacted: The server cannot be contacted."));
+  EXPECT_TRUE(run.boxes[1].startsWith("Download problem: "));
+  EXPECT_EQ(OpenUpdateDialog(), nullptr);
+}
