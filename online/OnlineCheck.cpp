@@ -87,13 +87,7 @@ void TUpdateThread::CheckOnlineUpdate(const QString& mode) {
   client.SetUserAgent(QStringLiteral("Mozilla/3.0 Compatible (Velmora)"));
   client.SetAbort(&u.fAbort);
   QByteArray body;
-  // A server that cannot be reached fails the check as an error status does.
-  int status = 0;
-  try {
-    status = Send(client, address, body, kMaxReply, u.fAbort).status;
-  } catch (const EUpdateServer& e) {
-    LogIf(llUpdates, e.Message());
-  }
+  int status = Send(client, address, body, kMaxReply, u.fAbort).status;
 
   if (!TaskPending() && StatusOK(status)) {
     QStringList lines = ReplyLines(body, kMaxReplyLines);

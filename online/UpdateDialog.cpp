@@ -60,6 +60,11 @@ bool TUpdateGrid::DoMouseWheel(TShiftState, int, QPoint) {
 }
 
 void TUpdateGrid::DrawCell(int ACol, int ARow, const QRect& Rect, TGridDrawState State) {
+  if (State & gdSelected) { // drawn as any other row
+    Canvas()->Brush()->SetColor(Color());
+    Canvas()->Font()->SetColor(Font()->Color());
+    Canvas()->FillRect(Rect);
+  }
   TStringGrid::DrawCell(ACol, ARow, Rect, State & ~(gdSelected | gdFocused));
 }
 
@@ -111,7 +116,8 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   lErrorStatus->SetAlignment(TAlignment::taRightJustify);
   lErrorStatus->Font()->SetColor(TColor(0x00A0FF));
 
-  sgUpdates = Make<TUpdateGrid>(this, spUpdatePanel, "sgUpdates", {16, 48, 788, 288}, akLeft | akTop | akRight | akBottom);
+  sgUpdates =
+      Make<TUpdateGrid>(this, spUpdatePanel, "sgUpdates", {16, 48, 788, 288}, akLeft | akTop | akRight | akBottom);
   sgUpdates->SetColCount(4);
   sgUpdates->SetDefaultColWidth(kColumnWidth);
   sgUpdates->SetDefaultRowHeight(kRowHeight);
@@ -125,7 +131,8 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   lUpdateStatus->OnDblClick = [this](TObject*) { ClipboardSetText(lUpdateStatus->Caption()); };
   cbShowAll = Make<TCheckBox>(this, spUpdatePanel, "cbShowAll", {16, 364, 17, 17}, akLeft | akBottom);
   cbShowAll->OnClick = [this](TObject*) { RefreshUpdateList(); };
-  lShowInstalledUpdates = label("lShowInstalledUpdates", {38, 365, 200, 16}, akLeft | akBottom, "Show installed updates");
+  lShowInstalledUpdates =
+      label("lShowInstalledUpdates", {38, 365, 200, 16}, akLeft | akBottom, "Show installed updates");
 
   alUpdate = new TActionList(this);
   alUpdate->SetName(QStringLiteral("alUpdate"));
@@ -161,7 +168,8 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   bbInstallUpdates = button("bbInstallUpdates", 256, akLeft | akBottom, aInstallUpdates);
   bbClose = button("bbClose", kClientWidth - 16 - 90, akRight | akBottom, aClose);
   bbClose->SetWidth(90);
-  lInstallUpdates = label("lInstallUpdates", {376, 393, 240, 16}, akLeft | akBottom, "Installing updates will close Velmora");
+  lInstallUpdates =
+      label("lInstallUpdates", {376, 393, 240, 16}, akLeft | akBottom, "Installing updates will close Velmora");
   lInstallUpdates->Font()->SetStyle(fsItalic);
   lInstallUpdates->Hide();
 
@@ -252,7 +260,9 @@ void TfUpdate::RefreshUpdateList() {
   in.showAll = cbShowAll->Checked();
   in.xlate = [this](const QString& text) { return Xlate(text); };
   const QFontMetrics metrics(sgUpdates->Font()->ToQFont());
-  in.fitFileName = [&metrics](const QString& name) { return metrics.elidedText(name, Qt::ElideMiddle, kFileNameWidth); };
+  in.fitFileName = [&metrics](const QString& name) {
+    return metrics.elidedText(name, Qt::ElideMiddle, kFileNameWidth);
+  };
   const QString dateFormat = FormatSettings().ShortDateFormat;
   in.dateText = [&dateFormat](const QString& date) { return UpdateDateText(date, dateFormat); };
   in.decimalSeparator = FormatSettings().DecimalSeparator;
@@ -386,12 +396,31 @@ void TfUpdate::DragUp() {
 
 void TfUpdate::ProcessStrings(const std::function<QString(const QString&)>& processor) {
   for (const char* text :
-       {"Install", "Installed", "Downloaded", "Downloading", "Waiting", "Available", "None", "Action", "Status",
-        "Description", "Date", "No updates found", "No new updates available", "Server error",
-        "Original version installed: ", "The following updates were installed by: ",
-        "The following updates to be installed by: ", "We're now downloading Animations and Pictures",
-        "Velmora will start as soon as the download is complete", "Velmora Initial Installation Download",
-        "file %d of %d:", "Checking", "Cancel", "Update Exception", "Permission required",
+       {"Install",
+        "Installed",
+        "Downloaded",
+        "Downloading",
+        "Waiting",
+        "Available",
+        "None",
+        "Action",
+        "Status",
+        "Description",
+        "Date",
+        "No updates found",
+        "No new updates available",
+        "Server error",
+        "Original version installed: ",
+        "The following updates were installed by: ",
+        "The following updates to be installed by: ",
+        "We're now downloading Animations and Pictures",
+        "Velmora will start as soon as the download is complete",
+        "Velmora Initial Installation Download",
+        "file %d of %d:",
+        "Checking",
+        "Cancel",
+        "Update Exception",
+        "Permission required",
         "Velmora cannot write to the folder\r\n%s\r\n\r\nUpdates can be downloaded once you may write to it."})
     processor(QString::fromLatin1(text));
 }

@@ -19,13 +19,13 @@ QString UpdatePercentText(int64_t done, int64_t total);
 
 // What the list shows of one update, read from its file's root and STATUS.
 struct TUpdateRowSource {
-  bool toInstall = false;   // STATUS TOINSTALL = "Y"
-  bool installed = false;   // STATUS INSTALLED = "Y"
-  QString error;            // STATUS ERROR
-  QString downloaded;       // STATUS DOWNLOADED: "Y", "Checking", "in progress" or empty
+  bool toInstall = false;    // STATUS TOINSTALL = "Y"
+  bool installed = false;    // STATUS INSTALLED = "Y"
+  QString error;             // STATUS ERROR
+  QString downloaded;        // STATUS DOWNLOADED: "Y", "Checking", "in progress" or empty
   QString installingVersion; // STATUS INSTALLINGVERSION
-  QString description;      // the DESCRIPTION, as the list holds it
-  QString date;             // DATE, "yyyymmdd..."
+  QString description;       // the DESCRIPTION, as the list holds it
+  QString date;              // DATE, "yyyymmdd..."
 };
 // Gives the update a STATUS when it has none: hold the client's list monitor.
 TUpdateRowSource UpdateRowSourceOf(const TAvailableUpdate& entry);
@@ -42,8 +42,8 @@ TUpdateProgress UpdateProgressOf(TUpdate& client);
 
 // Everything the list is made from.
 struct TUpdateListInput {
-  QString mode;         // "U" or "I"
-  QString baseVersion;  // the installed version; empty when unknown
+  QString mode;        // "U" or "I"
+  QString baseVersion; // the installed version; empty when unknown
   QString programVersion;
   bool showAll = false; // also list installed updates
   std::vector<TUpdateRowSource> updates;

@@ -15,5 +15,6 @@ void TUpdateSchedule::StateChanged(TUpdateState state) {
 }
 
 bool InstallsUpdatesAt(const QString& installOption, TInstallMoment moment) {
-  return installOption == (moment == TInstallMoment::imDownloaded ? QStringLiteral("Download") : QStringLiteral("Close"));
+  return installOption ==
+         (moment == TInstallMoment::imDownloaded ? QStringLiteral("Download") : QStringLiteral("Close"));
 }

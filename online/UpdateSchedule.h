@@ -25,9 +25,9 @@ public:
   static constexpr double kUsageUploadDays = 7;
 
   struct THost {
-    std::function<bool()> Playing;     // a movie plays
+    std::function<bool()> Playing;    // a movie plays
     std::function<bool()> SendUsage;  // the option SendUsage
-    std::function<double()> UsageAge;  // days the usage counters have counted
+    std::function<double()> UsageAge; // days the usage counters have counted
     std::function<void()> UploadUsage;
     std::function<void()> CheckUpdates; // asks for the (local, then online) check
   };

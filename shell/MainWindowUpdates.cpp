@@ -88,8 +88,7 @@ void TfVelmora::InitializeUpdateForm(const QString& mode) {
     throw;
   }
   const TUpdateState state = updateManager->us;
-  if (initial &&
-      (state == usClose || IsServerError(state) || state == usElevationRequired || result == mrCancel)) {
+  if (initial && (state == usClose || IsServerError(state) || state == usElevationRequired || result == mrCancel)) {
     Free(dialog);
     FreeUpdateManager();
     // The window is still being made: closing it ends the start.
@@ -201,8 +200,6 @@ void WireUpdates(TfVelmora& Form) {
   Form.Named<TControl>(QStringLiteral("lUpdateCount"))->OnClick = [&Form](TObject* Sender) {
     Form.aUpdatesExecute(Sender);
   };
-  Form.Named<TControl>(QStringLiteral("sUpdateCount"))->OnMouseUp = [&Form](TObject* Sender, TMouseButton,
-                                                                            TShiftState, int, int) {
-    Form.aUpdatesExecute(Sender);
-  };
+  Form.Named<TControl>(QStringLiteral("sUpdateCount"))->OnMouseUp = [&Form](TObject* Sender, TMouseButton, TShiftState,
+                                                                            int, int) { Form.aUpdatesExecute(Sender); };
 }

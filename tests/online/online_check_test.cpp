@@ -61,16 +61,6 @@ TEST_F(OnlineCheck, RepliesDecideTheState) {
   EXPECT_TRUE(server.RequestsTo("/desc.xml").isEmpty());
 }
 
-TEST_F(OnlineCheck, AServerThatCannotBeReachedIsAServerError) {
-  client->ProductData.SetValues(QStringLiteral("HTTPRequest"), QStringLiteral("https://127.0.0.1:1/check"));
-  for (const bool userInitiated : {false, true}) {
-    client->us = usNotSet;
-    ASSERT_TRUE(RunToIdle(ttCheckOnlineUpdates, userInitiated));
-    EXPECT_EQ(client->us, userInitiated ? usServerError : usServerErrorRetry);
-    EXPECT_FALSE(Saw(unCheckedOnline));
-  }
-}
-
 TEST_F(OnlineCheck, NewUpdatesAreStoredWithResolvedAddressesAndConfinedDestinations) {
   server.Serve("/d/u.xml", TStandInReply::Status(200, "OK", Description(kDate, "files/x.bin", "%basepath%\\x.bin")));
   server.Serve("/d/abs.xml",

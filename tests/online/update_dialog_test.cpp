@@ -63,8 +63,8 @@ TEST(UpdateDialogRules, SizeAndPercentTexts) {
   const struct {
     int64_t done, total;
     const char* text;
-  } percents[] = {{5, 1000, "0.5%"}, {457, 1000, "45.7%"}, {999, 1000, "99.9%"},
-                  {1000, 1000, "100%"}, {0, 10, "0.0%"},   {1, 0, ""}};
+  } percents[] = {{5, 1000, "0.5%"},    {457, 1000, "45.7%"}, {999, 1000, "99.9%"},
+                  {1000, 1000, "100%"}, {0, 10, "0.0%"},      {1, 0, ""}};
   for (const auto& p : percents)
     EXPECT_EQ(UpdatePercentText(p.done, p.total), p.text) << p.done << "/" << p.total;
 }
@@ -104,14 +104,13 @@ TEST(UpdateDialogRules, RowsOfTheList) {
   TUpdateListInput hidden = Input(three);
   hidden.baseVersion = "5.0.0.0";
   EXPECT_EQ(Column(UpdateListRows(hidden), 2),
-            QStringList({"Original version installed: 5.0.0.0",
-                         "The following updates to be installed by: 5.1.0.0", "B: two", "C: three"}));
+            QStringList({"Original version installed: 5.0.0.0", "The following updates to be installed by: 5.1.0.0",
+                         "B: two", "C: three"}));
   TUpdateListInput shown = hidden;
   shown.showAll = true;
   const auto rows = UpdateListRows(shown);
   EXPECT_EQ(Column(rows, 2), QStringList({"Original version installed: 5.0.0.0", "A: one",
-                                          "The following updates to be installed by: 5.1.0.0", "B: two",
-                                          "C: three"}))
+                                          "The following updates to be installed by: 5.1.0.0", "B: two", "C: three"}))
       << "an update installed by the installed version needs no heading";
   EXPECT_EQ(Column(rows, 0), QStringList({"", "None", "", "None", "None"}));
   EXPECT_EQ(rows[1][3], "20261214");
@@ -214,6 +213,28 @@ TEST_F(UpdateDialog, WithoutUpdatesOnlyTheHeader) {
   EXPECT_EQ(dialog->lUpdateStatus->Caption(), "Ready");
   EXPECT_TRUE(dialog->aCheckUpdates->Enabled());
   EXPECT_FALSE(dialog->aDownloadUpdates->Enabled());
+}
+
+TEST_F(UpdateDialog, TheInstalledVersionIsTheRunningMajorVersions) {
+  const QString major = GetProgramVersion("1");
+  const QString other = QString::number(major.toInt() + 1);
+  const QString hive = home.path("xdg/Norvane/registry/HKLM.reg");
+  QDir().mkpath(QFileInfo(hive).path());
+  WriteTextFile(hive, "Windows Registry Editor Version 5.00\r\n\r\n"
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Norvane\\Velmora\\V" +
+                          other +
+                          "]\r\n"
+                          "\"InstalledVersion\"=\"" +
+                          other +
+                          ".0.0.0\"\r\n\r\n"
+                          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Norvane\\Velmora\\V" +
+                          major +
+                          "]\r\n"
+                          "\"InstalledVersion\"=\"" +
+                          major + ".0.0.7\"\r\n");
+  Open();
+  ASSERT_EQ(dialog->sgUpdates->RowCount(), 2);
+  EXPECT_EQ(Row(1)[2], "Original version installed: " + major + ".0.0.7");
 }
 
 TEST_F(UpdateDialog, ThreeUpdatesOneInstalled) {

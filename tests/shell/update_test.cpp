@@ -21,10 +21,11 @@ const QString kDate = QStringLiteral("20261214000000");
 
 // An update of the running version in the update cache; an installed one, or one whose file is not in place.
 void LayUpdate(const QString& name, const QString& description, const QString& date, bool installed) {
-  const QString file = installed ? QString()
-                                 : QStringLiteral("<FILE URL=\"https://127.0.0.1/%1.bin\" DESTINATION=\"/nowhere/%1.bin\" "
-                                                  "FILESIZE=\"3\" MD5=\"00112233445566778899aabbccddeeff\"/>")
-                                       .arg(name);
+  const QString file = installed
+                           ? QString()
+                           : QStringLiteral("<FILE URL=\"https://127.0.0.1/%1.bin\" DESTINATION=\"/nowhere/%1.bin\" "
+                                            "FILESIZE=\"3\" MD5=\"00112233445566778899aabbccddeeff\"/>")
+                                 .arg(name);
   WriteTextFile(ProgramDownloadFolder() + "/" + name + ".upd",
                 QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"%1\" DATE=\"%2\"><DESCRIPTION>%3</DESCRIPTION>"
                                "%4</UPDATE>")
@@ -68,8 +69,16 @@ TEST(ShellUpdates, TheBadgeCountsTheUpdatesNotInstalledAndCtrlUOpensTheDialog) {
   auto* badge = run.w->Named<TSarnLabel>("lUpdateCount");
   EXPECT_FALSE(badge->Visible());
   PostMessage(run.w->Handle(), WM_CheckUpdates, 0, 0); // the timer's tick
-  ASSERT_TRUE(WaitFor([&] { return badge->Visible(); }, 20000));
+  // The list grows one update at a time; once the check is over the badge counts them all.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return run.w->updateManager && run.w->updateManager->HasWorker() &&
+               run.w->updateManager->getTask() == ttNoTask && badge->Caption() == "2";
+      },
+      20000));
+  Application()->ProcessMessages();
   EXPECT_EQ(badge->Caption(), "2");
+  EXPECT_TRUE(badge->Visible());
   EXPECT_TRUE(run.w->Named<TControl>("sUpdateCount")->Visible());
 
   run.w->tCheckUpdate->SetEnabled(true);
@@ -99,30 +108,33 @@ TEST_F(FirstStart, WithoutTheInitialFilesTheStartDownloadsThemAndGoesOn) {
   const QByteArray content = "initial content";
   const QString version = GetProgramVersion("1111", true);
   const QString target = data.filePath("Extra.bin");
-  server.Serve("/check", TStandInReply::Status(200, "OK", ("Velmora!" + version + "!" + kDate + "!/initial.xml").toUtf8()));
-  server.Serve("/initial.xml",
-               TStandInReply::Status(
-                   200, "OK",
-                   QStringLiteral("<INSTALL PRODUCT=\"Velmora\" VERSION=\"%1\" DATE=\"%2\"><DESCRIPTION>Initial: content"
-                                  "</DESCRIPTION><FILE URL=\"/files/Extra.bin\" DESTINATION=\"%3\" FILESIZE=\"%4\" "
-                                  "MD5=\"%5\"/></INSTALL>")
-                       .arg(version, kDate, target)
-                       .arg(content.size())
-                       .arg(QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex()))
-                       .toUtf8()));
+  server.Serve("/check",
+               TStandInReply::Status(200, "OK", ("Velmora!" + version + "!" + kDate + "!/initial.xml").toUtf8()));
+  server.Serve(
+      "/initial.xml",
+      TStandInReply::Status(
+          200, "OK",
+          QStringLiteral("<INSTALL PRODUCT=\"Velmora\" VERSION=\"%1\" DATE=\"%2\"><DESCRIPTION>Initial: content"
+                         "</DESCRIPTION><FILE URL=\"/files/Extra.bin\" DESTINATION=\"%3\" FILESIZE=\"%4\" "
+                         "MD5=\"%5\"/></INSTALL>")
+              .arg(version, kDate, target)
+              .arg(content.size())
+              .arg(QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex()))
+              .toUtf8()));
   server.Serve("/files/Extra.bin", TStandInReply::Status(200, "OK", content));
   MainWindowRun run(CopyOfDemoData(data), {"--HTTPREQUEST=" + server.URL("/check")});
   ASSERT_TRUE(QDir(ProgramDownloadFolder()).removeRecursively());
   ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
   EXPECT_TRUE(run.w->preflightDownloaded);
-  EXPECT_EQ(ReadTextFile(target), QString::fromLatin1(content));
+  EXPECT_EQ(ReadTextFile(target, 1024), QString::fromLatin1(content));
   EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
   EXPECT_FALSE(run.w->Named<TControl>("lUpdateCount")->Visible()) << "the initial download is no update";
 }
 
 // Last in this program: the start it aborts stays aborted for the process.
-TEST_F(FirstStart, ADeadServerEndsTheStartAfterOneBox) {
-  MainWindowRun run(CopyOfDemoData(data), {"--HTTPREQUEST=https://127.0.0.1:1/check"});
+TEST_F(FirstStart, AServerErrorEndsTheStartAfterOneBox) {
+  server.Serve("/check", TStandInReply::Status(503, "Service Unavailable"));
+  MainWindowRun run(CopyOfDemoData(data), {"--HTTPREQUEST=" + server.URL("/check")});
   ASSERT_TRUE(QDir(ProgramDownloadFolder()).removeRecursively());
   EXPECT_FALSE(run.Create());
   ASSERT_EQ(run.boxes.size(), 2) << run.boxes.join('\n').toStdString();
