@@ -7,10 +7,7 @@
 
 int main(int argc, char** argv) {
   InitEnvironment();
-  QStringList arguments{ProgramFilePath()};
-  for (int i = 1; i < argc; ++i)
-    arguments << QString::fromLocal8Bit(argv[i]);
-  SetProcessCommandLine(arguments);
+  SetProcessCommandLine(argc, argv);
   try {
     // The updater takes its instructions from its own command line only.
     InitParams(false);

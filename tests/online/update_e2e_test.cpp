@@ -1,14 +1,13 @@
 // An update from end to end: found on the stand-in server, downloaded, handed over to the real updater
 // program, applied, and the main program (a stand-in that records how it was started) started again.
 #include "../platform/UiTestEnvironment.h"
+#include "../updater/InvokingUserSetup.h"
 #include "UpdateServerFixture.h"
 #include "foundation/params/Params.h"
 #include "foundation/updatefiles/UpdateFiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,16 +26,7 @@ TEST_F(UpdateEndToEnd, FoundDownloadedHandedOverAppliedAndRestarted) {
   ASSERT_TRUE(QFile::copy(VELMORA_BINARY_DIR "/tests/updater/updater_dummy_program", program));
   const QString record = Folder("record") + "/started";
   QDir().mkpath(Folder("record"));
-  uint expectedUser = getuid();
-  if (geteuid() == 0) {
-    // Run as root, the updater starts the program only as the user who invoked it.
-    const passwd* nobody = getpwnam("nobody");
-    ASSERT_NE(nobody, nullptr);
-    expectedUser = nobody->pw_uid;
-    for (const QString& folder : {root.path(), Folder("program"), Folder("record")})
-      QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
-    qputenv("SUDO_UID", QByteArray::number(expectedUser));
-  }
+  const uint expectedUser = ExpectInvokingUser({root.path(), Folder("program"), Folder("record")});
   SetProcessCommandLine({program, "--record", record});
   InitParams(false);
 

@@ -1,12 +1,12 @@
 // The updater's window: the wait for the main program, the summary, the countdown and the restart, also
 // when the updater runs as root.
 #include "../platform/UiTestEnvironment.h"
+#include "InvokingUserSetup.h"
 #include "UpdateFolders.h"
 #include "foundation/params/Params.h"
 #include "updater/UpdaterForm.h"
 
 #include <QProcess>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -104,17 +104,7 @@ QStringList Recorded(const QString& record) {
 }
 
 TEST_F(Window, TheRestartRunsAsTheUserWhoStartedTheUpdater) {
-  const bool asRoot = geteuid() == 0;
-  uint expected = getuid();
-  if (asRoot) {
-    // Root gives the program to the invoking user, who must reach it and may write the record.
-    const passwd* nobody = getpwnam("nobody");
-    ASSERT_NE(nobody, nullptr);
-    expected = nobody->pw_uid;
-    for (const QString& folder : {root.path(), Path("program"), Path("record")})
-      QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
-    qputenv("SUDO_UID", QByteArray::number(expected));
-  }
+  const uint expected = ExpectInvokingUser({root.path(), Path("program"), Path("record")});
   Open(Good());
   ASSERT_TRUE(ProcessUntil([&] { return Finished(); }));
   for (int i = 0; i < 5; ++i)
@@ -124,7 +114,7 @@ TEST_F(Window, TheRestartRunsAsTheUserWhoStartedTheUpdater) {
   EXPECT_EQ(started[1], QString::number(expected));
   EXPECT_EQ(started.mid(3), QStringList({"--record", record}));
   EXPECT_TRUE(form->Aborted);
-  if (!asRoot) GTEST_SKIP() << "the drop to the invoking user needs root";
+  if (geteuid() != 0) GTEST_SKIP() << "the drop to the invoking user needs root";
 }
 
 TEST_F(Window, AsRootWithoutAnInvokingUserNothingStartsAndTheWindowSaysWhy) {
