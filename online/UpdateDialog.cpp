@@ -152,7 +152,9 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
     uc->DownloadUpdates(true, QStringLiteral("U"));
   });
   action(aStopDownload, "aStopDownload", "Stop download", [this] { uc->StopDownload(); });
-  action(aInstallUpdates, "aInstallUpdates", "Install updates", [] {});
+  action(aInstallUpdates, "aInstallUpdates", "Install updates", [this] {
+    if (uc->InstallUpdates(upNever, fAllowRestart, this)) SetModalResult(mrAbort); // the updater started
+  });
   action(aClose, "aClose", "Close", [this] { SetModalResult(mrCancel); });
   aClose->SetShortCut(TextToShortCut(QStringLiteral("Ctrl+U")));
 

@@ -287,7 +287,8 @@ public:
   void WMCheckUpdates(TMessage& Message);
   void WMUpdateCount(TMessage& Message);
   void aUpdatesExecute(TObject* Sender);
-  // The close request's part: the timer stops and the window hears no more of the client.
+  // The close request's part: the timer stops, the window hears no more of the client, and with the option
+  // InstallUpdates "Close" the downloaded updates go to the updater.
   void UpdatesCloseQuery();
 
   // --- Closing.

@@ -54,6 +54,7 @@ void TfVelmora::InitializeUpdateManager() {
   updateManager->ProductData.SetValues(QStringLiteral("pn"), CurrentProduct);
   updateManager->fExpandPath = [this](const QString& path) { return Content().ExpandPath(path); };
   updateManager->fDebug = debugMode > 0;
+  updateManager->fXlator = xlMain;
   fUpdates->notifyToken = updateManager->NotifyRequest([this](TUpdateNotify n) { UpdateNotify(n); });
 }
 
@@ -124,6 +125,11 @@ void TfVelmora::UpdateNotify(TUpdateNotify n) {
   case unCheckedOnline:
     if (odMain->GetBooleanValue(QStringLiteral("DownloadUpdates"))) u.DownloadUpdates(false, QStringLiteral("U"));
     break;
+  case unUpdatesDownloaded:
+    if (InstallsUpdatesAt(odMain->GetStringValue(QStringLiteral("InstallUpdates")), TInstallMoment::imDownloaded) &&
+        u.InstallUpdates(upAlways, allowRestart, nullptr))
+      PostUnique(WM_CLOSE);
+    break;
   case unInitialFilesCheckedOnline:
     u.DownloadUpdates(false, QStringLiteral("I"));
     break;
@@ -176,6 +182,10 @@ void TfVelmora::UpdatesCloseQuery() {
   LogIf(llClosing, QStringLiteral("UpdateManager:Closing"));
   tCheckUpdate->SetEnabled(false);
   updateManager->NotifyRemove(fUpdates->notifyToken);
+  // Unless the client started the updater itself (and so this close).
+  if (InstallsUpdatesAt(odMain->GetStringValue(QStringLiteral("InstallUpdates")), TInstallMoment::imClosing) &&
+      !updateManager->fCloseRequested)
+    updateManager->InstallUpdates(upIfUpdates, false, nullptr);
   Application()->ProcessMessages();
 }
 

@@ -9,6 +9,8 @@
 #include "platform/rtl/TextFiles.h"
 #include "shell/ShellMessages.h"
 #include "uikit/controls/SarnLabel.h"
+#include "uikit/dialogs/MessageBox.h"
+#include "uikit/options/SarnOptionsDlg.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -39,18 +41,18 @@ QString CopyOfDemoData(const QTemporaryDir& into) {
   return into.path();
 }
 
-TfUpdate* OpenUpdateDialog() {
+template <class T = TfUpdate> T* OpenForm() {
   for (int i = 0; i < Screen()->FormCount(); ++i)
-    if (auto* dialog = dynamic_cast<TfUpdate*>(Screen()->Forms(i)); dialog && dialog->Visible()) return dialog;
+    if (auto* form = dynamic_cast<T*>(Screen()->Forms(i)); form && form->Visible()) return form;
   return nullptr;
 }
 
-// Runs check with the update dialog once it is open (the dialog is modal: the caller waits in it).
-void WithDialog(std::function<void(TfUpdate*)> check) {
+// Runs check with a window of the kind once it is open (it is modal: the caller waits in it).
+template <class T> void WhenShown(std::function<void(T*)> check) {
   auto poll = std::make_shared<std::function<void()>>();
   *poll = [check = std::move(check), poll] {
-    if (TfUpdate* dialog = OpenUpdateDialog())
-      check(dialog);
+    if (T* form = OpenForm<T>())
+      check(form);
     else
       QTimer::singleShot(20, *poll);
   };
@@ -84,7 +86,7 @@ TEST(ShellUpdates, TheBadgeCountsTheUpdatesNotInstalledAndCtrlUOpensTheDialog) {
   run.w->tCheckUpdate->SetEnabled(true);
   bool timerOffMeanwhile = false;
   int rows = 0;
-  WithDialog([&](TfUpdate* dialog) {
+  WhenShown<TfUpdate>([&](TfUpdate* dialog) {
     timerOffMeanwhile = !run.w->tCheckUpdate->Enabled();
     rows = dialog->sgUpdates->RowCount();
     EXPECT_TRUE(dialog->IsShortCut('U', ssCtrl)) << "Ctrl+U closes the dialog too";
@@ -93,7 +95,50 @@ TEST(ShellUpdates, TheBadgeCountsTheUpdatesNotInstalledAndCtrlUOpensTheDialog) {
   EXPECT_TRUE(timerOffMeanwhile);
   EXPECT_EQ(rows, 4) << "the header, the version heading and the two updates not installed";
   EXPECT_TRUE(run.w->tCheckUpdate->Enabled()) << "the timer runs again after the dialog";
-  EXPECT_EQ(OpenUpdateDialog(), nullptr);
+  EXPECT_EQ(OpenForm(), nullptr);
+}
+
+TEST(ShellUpdates, ClosingWithInstallUpdatesCloseHandsTheDownloadedUpdateToTheUpdater) {
+  // The updater beside the program records how it was started.
+  QTemporaryDir program;
+  const QString record = program.filePath("record");
+  WriteTextFile(program.filePath("VelmoraUpdate"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + ".tmp' && mv '" +
+                                                       record + ".tmp' '" + record + "'\n");
+  QFile::setPermissions(program.filePath("VelmoraUpdate"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  MainWindowRun run(kDemoData, {"--UPDATE=NONE"});
+  const QString update = ProgramDownloadFolder() + "/ready.upd";
+  WriteTextFile(update, QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"%1\" DATE=\"%2\"><DESCRIPTION>Data: new"
+                                       "</DESCRIPTION><STATUS DOWNLOADED=\"Y\"/><FILE URL=\"https://127.0.0.1/x.bin\" "
+                                       "DESTINATION=\"%3\" FILESIZE=\"3\" MD5=\"00112233445566778899aabbccddeeff\"/>"
+                                       "</UPDATE>")
+                            .arg(GetProgramVersion("1111"), kDate, program.filePath("x.bin")));
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  PostMessage(run.w->Handle(), WM_CheckUpdates, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return run.w->updateManager && run.w->updateManager->auDownloadedCount == 1; }, 20000));
+  SetProcessCommandLine({program.filePath("Velmora"), "-p", kDemoData});
+  InitParams(false);
+
+  QString asked;
+  WhenShown<TMessageBox>([&](TMessageBox* box) {
+    asked = box->Caption();
+    box->SetModalResult(mrYes);
+  });
+  const auto closeQuery = [&](const char* installUpdates) {
+    run.w->odMain->SetStringValue("InstallUpdates", installUpdates);
+    bool canClose = true;
+    run.w->FormCloseQuery(run.w, canClose);
+    EXPECT_TRUE(canClose);
+  };
+  closeQuery("Ask");
+  EXPECT_TRUE(asked.isEmpty()) << "Ask leaves the updates to the dialog";
+  closeQuery("Close");
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(record); }, 20000)) << "the updater was not started";
+  EXPECT_EQ(asked, "Updates ready");
+  const QStringList arguments = ReadTextFile(record, 1 << 16).split('\n');
+  EXPECT_TRUE(arguments.contains(update)) << arguments.join(' ').toStdString();
+  EXPECT_FALSE(arguments.contains("-x")) << "closing: the program is not started again";
+  EXPECT_FALSE(run.w->tCheckUpdate->Enabled());
 }
 
 class FirstStart : public ::testing::Test {
@@ -140,5 +185,5 @@ TEST_F(FirstStart, AServerErrorEndsTheStartAfterOneBox) {
   ASSERT_EQ(run.boxes.size(), 2) << run.boxes.join('\n').toStdString();
   EXPECT_TRUE(run.boxes[0].startsWith("Server cannot be contacted: The server cannot be contacted."));
   EXPECT_TRUE(run.boxes[1].startsWith("Download problem: "));
-  EXPECT_EQ(OpenUpdateDialog(), nullptr);
+  EXPECT_EQ(OpenForm(), nullptr);
 }
