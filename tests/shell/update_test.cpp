@@ -115,7 +115,13 @@ TEST(ShellUpdates, ClosingWithInstallUpdatesCloseHandsTheDownloadedUpdateToTheUp
   ASSERT_TRUE(run.Create());
   ASSERT_TRUE(run.Show());
   PostMessage(run.w->Handle(), WM_CheckUpdates, 0, 0);
-  ASSERT_TRUE(WaitFor([&] { return run.w->updateManager && run.w->updateManager->auDownloadedCount == 1; }, 20000));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        if (!run.w->updateManager) return false;
+        std::lock_guard lock(run.w->updateManager->ListMonitor());
+        return run.w->updateManager->auDownloadedCount == 1;
+      },
+      20000));
   SetProcessCommandLine({program.filePath("Velmora"), "-p", kDemoData});
   InitParams(false);
 
