@@ -3,6 +3,7 @@
 #    would, may include them);
 #  - each layer includes only itself and the layers below it: platform <- foundation <- uikit <- the
 #    feature folders (library, playback, sessions, online) <- shell; no feature folder includes another.
+#    The updater program (updater/) stands where a feature folder does.
 # Usage: cmake -DROOT=<source tree> -DQT_HEADERS=<folder of the QtWidgets, QtGui and QtCore headers>
 #              -P LayeringCheck.cmake
 # Prints every breach as "file: #include ...: rule" and fails when there is one.
@@ -31,7 +32,7 @@ endif()
 set(rank_platform 0)
 set(rank_foundation 1)
 set(rank_uikit 2)
-set(feature_folders library playback sessions online)
+set(feature_folders library playback sessions online updater)
 foreach(f ${feature_folders})
   set(rank_${f} 3)
 endforeach()

@@ -92,6 +92,11 @@ TThreadTask TUpdate::getTask() {
   return ut && !ut->LoopEnded ? ut->CurrentTask : ttNoTask;
 }
 
+bool TUpdate::HasWorker() {
+  std::lock_guard lock(fTaskMonitor);
+  return ut && !ut->LoopEnded;
+}
+
 int TUpdate::NotifyRequest(TUpdateNotifyMethod method) {
   std::lock_guard lock(fNotifyLock);
   fNotifyList.insert(fNextToken, std::move(method));
@@ -125,6 +130,11 @@ QString TUpdate::CurrentFile() const {
 void TUpdate::SetCurrentFile(const QString& name) {
   std::lock_guard lock(fFileLock);
   fCurrentFile = name;
+}
+
+QString TUpdate::DeniedFolder() const {
+  std::lock_guard lock(fFileLock);
+  return fDeniedFolder;
 }
 
 void TUpdate::threadEnded(TObject* sender) {

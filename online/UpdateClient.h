@@ -56,6 +56,13 @@ enum TUpdateState {
   usElevationRequired
 };
 
+// When InstallUpdates asks "Updates ready" and whether it says that there is nothing to do.
+enum TUpdatePrompt {
+  upAlways,    // asks, and says when there is nothing to do
+  upIfUpdates, // asks, silent when there is nothing to do
+  upNever      // never asks, says when there is nothing to do
+};
+
 using TUpdateNotifyMethod = std::function<void(TUpdateNotify)>;
 using TStringFunction = std::function<QString(const QString&)>;
 
@@ -74,12 +81,19 @@ bool CheckInitialIfComplete(const QString& folder);
 // ":" to the end; the whole description when it has none.
 QString DescriptionKey(const QString& description);
 
+// What in the update needs rights this user lacks: the nearest existing folder of a FILE's or a DELETE's
+// destination where entries cannot be made and removed, or the text of a COMMAND marked ELEVATED "Y...";
+// empty when nothing does. The first hit, FILEs before DELETEs before COMMANDs.
+QString NeedsElevation(const TXMLElement* root);
+
 struct TAvailableUpdate {
   QString description;
   std::unique_ptr<TXML> document;
 };
 
 class TUpdate;
+class TForm;
+class TXlate;
 
 class TUpdateThread : public TThread {
 public:
@@ -126,12 +140,23 @@ public:
   void CheckUpdates(bool goOnline, bool userInitiated);
   void CheckInitial();
   void DownloadUpdates(bool userInitiated, const QString& mode);
+  // Hands the downloaded updates to the updater program (VelmoraUpdate beside the main program, or the
+  // verified copy an update brings) and starts it, asking the user as prompt says; the boxes belong to
+  // aForm when given. With restart the updater starts this program again with its command-line
+  // parameters. Nothing starts when an update is not ready, when the user declines, when an update
+  // needs rights the user lacks (the box names what), or when a downloaded updater fails its checks.
+  // True when the updater started: the caller then closes the main window. Also kept in fCloseRequested.
+  bool InstallUpdates(TUpdatePrompt prompt, bool restart, TForm* aForm);
   // The dialog's "Stop download": ends the running transfer (its partial file stays) and requests idle.
   void StopDownload();
   // Once only: no notification is delivered afterwards, and the worker is told to end.
   void Cease();
   void setTask(TThreadTask task, bool userInitiated);
   TThreadTask getTask();
+  // Empties the list of known updates.
+  void freeList();
+  // A worker runs (busy or waiting for its next task).
+  bool HasWorker();
 
   // Subscribers are called on the main thread, in the order they subscribed; the token removes one.
   int NotifyRequest(TUpdateNotifyMethod method);
@@ -151,6 +176,8 @@ public:
   TStringFunction fExpandPath;
   std::atomic<TUpdateState> us{usNotSet};
   std::atomic<bool> fCeased{false};
+  TXlate* fXlator = nullptr; // translates the hand-over's boxes when set
+  bool fCloseRequested = false;
   bool fDebug = false;
   QString fDebugString;
 
@@ -160,11 +187,13 @@ public:
   std::atomic<int> fProgressScale{1}; // bytes per progress step of the running download (at least 1)
   QString CurrentFile() const;
   void SetCurrentFile(const QString& name);
+  // The folder a download could not write to (state usElevationRequired).
+  QString DeniedFolder() const;
 
 private:
   friend class TUpdateThread;
   void threadEnded(TObject* sender);
-  void freeList();
+  QString xlate(const QString& text) const;
 
   TMonitor fTaskMonitor; // guards the worker's task fields
   TMonitor fListMonitor; // guards the list, its documents and counts
@@ -174,5 +203,5 @@ private:
   mutable std::mutex fNotifyLock, fFileLock;
   QMap<int, TUpdateNotifyMethod> fNotifyList;
   int fNextToken = 1;
-  QString fCurrentFile;
+  QString fCurrentFile, fDeniedFolder;
 };

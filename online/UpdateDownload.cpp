@@ -1,17 +1,15 @@
 // The download: fetches every file of every listed update that is neither installed nor downloaded,
 // resumes partial files, verifies each by size and MD5 digest, and marks the result in the update files.
 #include "foundation/log/Log.h"
-#include "foundation/updatefiles/UpdateFields.h"
 #include "foundation/updatefiles/UpdateFiles.h"
 #include "foundation/updatefiles/UpdatePaths.h"
+#include "foundation/updatefiles/UpdatePayload.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "online/UpdateClient.h"
 #include "online/UpdateReply.h"
-#include "platform/net/FileDigest.h"
 #include "platform/net/URLText.h"
 #include "platform/rtl/FileUtils.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -67,11 +65,6 @@ private:
   int64_t fTrackedSize = 0, fLastStep = -1;
   QString fWriteError;
 };
-
-QString FileNameOfURL(const QString& url) {
-  const QString path = url.section(u'?', 0, 0);
-  return path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
-}
 
 } // namespace
 
@@ -142,11 +135,6 @@ bool TUpdateThread::downloadUpdate(TXMLElement* root, bool& success) {
   for (const TXMLElement* f : files)
     total += f->GetAttribute(QStringLiteral("FILESIZE")).toLongLong();
   u.fCurrentFilesSize = total;
-  // The cache holds one folder per update, named by the update's checked fields.
-  const QString stem = UpdateFileStem(root);
-  const bool stemSafe = IsUpdateProductText(root->GetAttribute(QStringLiteral("PRODUCT"))) &&
-                        IsUpdateVersionText(root->GetAttribute(QStringLiteral("VERSION"))) &&
-                        IsUpdateDateText(root->GetAttribute(QStringLiteral("DATE")));
   bool allHandled = true;
   for (TXMLElement* file : files) {
     if (TaskPending() || u.us == usElevationRequired || Terminated()) {
@@ -165,16 +153,13 @@ bool TUpdateThread::downloadUpdate(TXMLElement* root, bool& success) {
       destination = file->GetAttribute(QStringLiteral("DESTINATION"));
     });
     if (!url.contains(u':')) url = u.URLPrefix + url;
-    const QString name = FileNameOfURL(url);
     QString target;
     try {
       if (md5.isEmpty()) throw EUpdatePath(QStringLiteral("Update file without digest refused: ") + url);
       if (initial) {
         target = ConfineUpdatePath(destination, u.fProgramFolder, u.fDataFolder);
       } else {
-        if (!stemSafe || name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
-          throw EUpdatePath(QStringLiteral("Update file name refused: ") + url);
-        target = QDir(u.fDownloadFolder).filePath(stem + u'/' + name);
+        target = UpdatePayloadPath(u.fDownloadFolder, root, url);
       }
     } catch (const EUpdatePath& refused) {
       LogIf(llUpdates, refused.Message());
@@ -186,9 +171,7 @@ bool TUpdateThread::downloadUpdate(TXMLElement* root, bool& success) {
     u.SetCurrentFile(QFileInfo(target).fileName());
     u.fCurrentFileSize = size;
     u.fCurrentProgress = 0;
-    const auto matches = [&] {
-      return QFileInfo(target).size() == size && FileMD5Hex(target).compare(md5, Qt::CaseInsensitive) == 0;
-    };
+    const auto matches = [&] { return UpdatePayloadMatches(target, size, md5); };
     const auto markFile = [&](bool downloaded) {
       edit([&] { downloaded ? file->SetAttribute(kDownloaded, kYes) : file->clearAttribute(kDownloaded); });
     };
@@ -203,6 +186,10 @@ bool TUpdateThread::downloadUpdate(TXMLElement* root, bool& success) {
       if (!TaskPending()) {
         const QString folder = QFileInfo(target).path();
         if (!ForceDirectories(folder) || IsAccessDenied(folder, false)) {
+          {
+            std::lock_guard lock(u.fFileLock);
+            u.fDeniedFolder = folder;
+          }
           u.us = usElevationRequired;
         } else {
           try {

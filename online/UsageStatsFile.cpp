@@ -1,5 +1,6 @@
 #include "online/UsageStatsFile.h"
 
+#include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLNames.h"
 #include "online/UsageStats.h"
@@ -22,7 +23,10 @@ void ReloadStatsFile(TSarnCollectStats& stats, const QString& fileName) {
     if (!SameElementName(element.Name(), u"STATS"))
       throw Exception(QStringLiteral("%1 holds no usage counters").arg(fileName));
     stats.fromXML(&element);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // Counting starts afresh; what was wrong with the file goes to the log.
+    if (LoggingEnabled)
+      LogLine(QStringLiteral("Usage counters dropped, %1 unusable: %2").arg(fileName, QString::fromUtf8(e.what())));
     QFile::remove(fileName);
     stats.purge(false);
   }

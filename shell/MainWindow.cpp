@@ -18,6 +18,7 @@
 #include "shell/MainWindowSessionUi.h"
 #include "shell/MainWindowSessions.h"
 #include "shell/ViewerFeature.h"
+#include "shell/MainWindowUpdates.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"
 

@@ -15,6 +15,7 @@
 #include "library/ContentHost.h"
 #include "library/ContentStore.h"
 #include "library/TileTemplates.h"
+#include "online/UpdateClient.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -63,6 +64,7 @@ class TSarnPanel;
 class TSearchFeature;
 class TFeatureSetPage;
 class TReportMailFolders;
+struct TShellUpdates;
 enum class TUDBtnType;
 
 enum TRefreshItem : uint8_t {
@@ -298,6 +300,20 @@ public:
   void aSendUsageDataExecute(TObject* Sender);
   void ReceiveHTTPUpdateResponse();
   void aClearUsageDataExecute(TObject* Sender);
+
+  // --- Updates.
+  TUpdate* updateManager = nullptr; // made on first need, freed when the window closes
+  void InitializeUpdateManager();
+  void FreeUpdateManager();
+  // Shows the update dialog modally: mode "U" (updates) or "I" (the initial download).
+  void InitializeUpdateForm(const QString& mode);
+  void UpdateNotify(TUpdateNotify n);
+  void WMCheckUpdates(TMessage& Message);
+  void WMUpdateCount(TMessage& Message);
+  void aUpdatesExecute(TObject* Sender);
+  // The close request's part: the timer stops, the window hears no more of the client, and with the option
+  // InstallUpdates "Close" the downloaded updates go to the updater.
+  void UpdatesCloseQuery();
 
   // --- Closing.
   void aCloseExecute(TObject* Sender);
@@ -571,6 +587,8 @@ private:
   friend void WireFeatureSets(TfVelmora& Form);
   friend void WireViewer(TfVelmora& Form);
   friend void WireSessionUi(TfVelmora& Form);
+  friend void WireUpdates(TfVelmora& Form);
+  std::unique_ptr<TShellUpdates> fUpdates;
   std::unique_ptr<TVelmoraHost> fHost;
   std::unique_ptr<TContentStore> fContent;
   std::unique_ptr<TShellPaths> fPaths;

@@ -69,6 +69,7 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
     if (!CanClose) Sessions().Recorder().ReopenAfterRefusedClose(entriesBefore);
   }
   LogIf(llClosing, QStringLiteral("UpdateManager:Updates"));
+  if (CanClose) UpdatesCloseQuery();
 }
 
 void TfVelmora::SaveAllSettings() {
@@ -93,6 +94,10 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   // The album folders are no longer watched.
   tAlbumChange->SetEnabled(false);
   Albums().EndWatchAlbumFolders(QString());
+  if (updateManager) {
+    FreeUpdateManager();
+    LogIf(llClosing, QStringLiteral("UpdateManager:Closed"));
+  }
   if (ffmpegMain != nullptr) {
     ffmpegMain->CloseMovie();
     Free(ffmpegMain);

@@ -846,6 +846,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireReport(*Form);
   WireStats(*Form);
   WireDiagnostics(*Form);
+  WireUpdates(*Form);
   WireClose(*Form);
   Form->Loaded();
 }

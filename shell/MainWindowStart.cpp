@@ -151,9 +151,15 @@ bool TfVelmora::doPreflight() {
   preflightDownloaded = false;
   LogIf(llFirstRun, QStringLiteral("doPreflight"));
   fImageFiles->CloseAll();
-  // The initial download belongs to the update client; until it is built nothing is fetched.
+  LogIf(llFirstRun, QStringLiteral("doPreflight: Hide AboutBox"));
+  abMain->Hide();
+  InitializeUpdateForm(QStringLiteral("I"));
+  preflightDownloaded = true;
+  LogIf(llFirstRun, QStringLiteral("doPreflight: Unhide AboutBox"));
+  abMain->Unhide();
   preflightStatus = pfsUnset;
-  if (Application()->Terminated()) return false;
+  // A failed or cancelled initial download ends the start.
+  if (Application()->Terminated() || StartupAborted) return false;
   return CheckPreflight();
 }
 

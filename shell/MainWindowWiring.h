@@ -33,4 +33,5 @@ void WireSessionUi(TfVelmora& Form);   // the session title and notes dialogs, t
 void WireReport(TfVelmora& Form);      // the session report and its configuration
 void WireStats(TfVelmora& Form);       // the usage counters
 void WireDiagnostics(TfVelmora& Form); // the debug stream, page and menu, the exception box
+void WireUpdates(TfVelmora& Form);     // the update client, its timer, badge and dialog
 void WireClose(TfVelmora& Form);       // closing

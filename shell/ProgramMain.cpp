@@ -52,10 +52,7 @@ int ProgramMain(int argc, char** argv) {
   // First of all, so that another start does not take this one for stalled while it gets going.
   StartupLock.Acquire();
   InitEnvironment();
-  QStringList arguments{ProgramFilePath()};
-  for (int i = 1; i < argc; ++i)
-    arguments << QString::fromLocal8Bit(argv[i]);
-  SetProcessCommandLine(arguments);
+  SetProcessCommandLine(argc, argv);
   try {
     InitParams();
     InitWinHelpers();

@@ -150,6 +150,13 @@ void SetProcessCommandLine(const QStringList& argv) {
   state().processCommandLine = argv;
 }
 
+void SetProcessCommandLine(int argc, char** argv) {
+  QStringList arguments{ProgramFilePath()};
+  for (int i = 1; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  SetProcessCommandLine(arguments);
+}
+
 QString GetParam(int index) {
   const QStringList& e = state().elements;
   return index >= 0 && index < e.size() ? e[index] : QString();

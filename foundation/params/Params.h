@@ -36,3 +36,5 @@ void InitParams(bool withParamFiles = true);
 // The command line that psCommandLine reads: the program path first, then the arguments as the
 // program received them. Without a call, they come from /proc/self/exe and /proc/self/cmdline.
 void SetProcessCommandLine(const QStringList& argv);
+// The same from main's arguments, the program path being the running program file's real path.
+void SetProcessCommandLine(int argc, char** argv);

@@ -79,7 +79,9 @@ void TAtomicFileStream::fail(int err) {
 }
 
 // After a failure or Commit the descriptor is -1: reads then return 0 and seeks raise.
-int64_t TAtomicFileStream::Read(void* buffer, int64_t count) { return ReadDescriptor(fFd, buffer, count); }
+int64_t TAtomicFileStream::Read(void* buffer, int64_t count) {
+  return ReadDescriptor(fFd, buffer, count);
+}
 
 int64_t TAtomicFileStream::Write(const void* buffer, int64_t count) {
   if (fFd < 0) throw EWriteError(QString("Cannot write file \"%1\".").arg(fFileName));
@@ -97,6 +99,10 @@ int64_t TAtomicFileStream::Write(const void* buffer, int64_t count) {
 
 int64_t TAtomicFileStream::Seek(int64_t offset, TSeekOrigin origin) {
   return SeekDescriptor(fFd, offset, origin, fFileName);
+}
+
+void TAtomicFileStream::SetMode(unsigned mode) {
+  if (fFd >= 0 && fchmod(fFd, mode_t(mode)) != 0) fail(errno);
 }
 
 void TAtomicFileStream::Commit() {

@@ -24,6 +24,8 @@ public:
   // Writes every byte or raises EWriteError.
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  // The permission bits the file gets in place of those of the file it replaces.
+  void SetMode(unsigned mode);
   // Flushes and renames over the target; raises EWriteError.
   void Commit();
 

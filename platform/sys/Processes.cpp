@@ -13,6 +13,7 @@
 extern "C" {
 #include <sys/pidfd.h>
 }
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -38,9 +39,18 @@ QVector<TProcessEntry> ListProcesses() {
     bool ok = false;
     const qint64 pid = name.toLongLong(&ok);
     if (!ok || pid <= 0) continue;
-    list.append({pid, withoutDeletedMark(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)))});
+    const QString folder = QStringLiteral("/proc/%1").arg(pid);
+    struct stat st {};
+    if (stat(QFile::encodeName(folder).constData(), &st) != 0) continue; // it has ended meanwhile
+    list.append({pid, withoutDeletedMark(QFile::symLinkTarget(folder + QStringLiteral("/exe"))), st.st_uid});
   }
   return list;
+}
+
+bool IsProgramRunningAs(const QString& fullPath, uint uid) {
+  for (const TProcessEntry& p : ListProcesses())
+    if (p.uid == uid && p.exePath == fullPath) return true;
+  return false;
 }
 
 QStringList ProcessModules(qint64 pid) {

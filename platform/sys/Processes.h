@@ -8,10 +8,14 @@
 struct TProcessEntry {
   qint64 pid = 0;
   QString exePath; // the program file; empty when it cannot be read (another user's process)
+  uint uid = 0;    // the user it runs as
 };
 
 // Every process that /proc lists.
 QVector<TProcessEntry> ListProcesses();
+// A process of the user runs the program file of that full path (also when the file has been replaced
+// or removed since it started).
+bool IsProgramRunningAs(const QString& fullPath, uint uid);
 // The files mapped into the process (its program, libraries and other modules); empty when unreadable.
 QStringList ProcessModules(qint64 pid);
 // The process is stopped or held by a tracer (state T or t): it can neither answer nor end by itself

@@ -2,10 +2,12 @@
 // names files that are all in place with their sizes; otherwise it ends with the download problem.
 #include "MainWindowRun.h"
 #include "foundation/winhelpers/WinHelpers.h"
+#include "online/UpdateDialog.h"
 #include "platform/rtl/TextFiles.h"
 #include "tools/demoinitial/DemoInitialFiles.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -59,6 +61,15 @@ TEST(FirstRun, TheRecordOfTheRunningVersionMustNameEveryFileWithItsSize) {
 TEST(FirstRun, AStartWithoutTheInitialFilesEndsWithTheDownloadProblem) {
   MainWindowRun run;
   ASSERT_TRUE(QDir(ProgramDownloadFolder()).removeRecursively());
+  // The initial download's window comes up; the user cancels it.
+  auto cancel = std::make_shared<std::function<void()>>();
+  *cancel = [cancel] {
+    for (int i = 0; i < Screen()->FormCount(); ++i)
+      if (auto* dialog = dynamic_cast<TfUpdate*>(Screen()->Forms(i)); dialog && dialog->Visible())
+        return dialog->SetModalResult(mrCancel);
+    QTimer::singleShot(20, *cancel);
+  };
+  QTimer::singleShot(0, *cancel);
   EXPECT_FALSE(run.Create());
   const QStringList shown = run.boxes.filter("Download problem");
   ASSERT_EQ(shown.size(), 1) << run.boxes.join('\n').toStdString();

@@ -1,0 +1,124 @@
+#include "platform/sys/InvokingUser.h"
+
+#include <QFile>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+bool Fail(QString* why, const QString& reason) {
+  if (why) *why = reason;
+  return false;
+}
+
+// Runs in the new process, after fork: only calls that are safe there. Reports errno and the step that
+// failed through the pipe, and never returns.
+[[noreturn]] void DropAndRun(const TInvokingUser& user, const std::vector<gid_t>& groups, char* const* argv,
+                             char* const* envp, int report) {
+  const auto fail = [report](int step) {
+    const int message[2] = {step, errno};
+    (void)!write(report, message, sizeof message);
+    _exit(127);
+  };
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (setgroups(groups.size(), groups.data()) != 0) fail(1);
+  if (setgid(user.gid) != 0) fail(2);
+  if (setuid(user.uid) != 0) fail(3);
+  if (setuid(0) == 0) { // the drop must be for good
+    errno = EPERM;
+    fail(3);
+  }
+  if (chdir(user.home.constData()) != 0 && chdir("/") != 0) fail(4);
+  execve(argv[0], argv, envp);
+  fail(5);
+  _exit(127);
+}
+
+} // namespace
+
+std::optional<TInvokingUser> InvokingUser(QString* why) {
+  QByteArray text = qgetenv("SUDO_UID");
+  if (text.isEmpty()) text = qgetenv("PKEXEC_UID");
+  bool ok = false;
+  const uint uid = text.toUInt(&ok);
+  if (!ok || uid == 0) {
+    Fail(why, QStringLiteral("no user other than root started this program (SUDO_UID and PKEXEC_UID are unset)"));
+    return std::nullopt;
+  }
+  std::vector<char> buffer(65536);
+  passwd entry{}, *found = nullptr;
+  if (getpwuid_r(uid_t(uid), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
+    Fail(why, QStringLiteral("user %1 is unknown").arg(uid));
+    return std::nullopt;
+  }
+  TInvokingUser user;
+  user.uid = found->pw_uid;
+  user.gid = found->pw_gid;
+  user.name = found->pw_name;
+  user.home = found->pw_dir;
+  int count = 64;
+  user.groups.resize(size_t(count));
+  while (getgrouplist(found->pw_name, found->pw_gid, user.groups.data(), &count) < 0 && count < 65536)
+    user.groups.resize(size_t(count *= 2));
+  user.groups.resize(size_t(std::max(count, 0)));
+  return user;
+}
+
+bool LaunchProgramAsUser(const TInvokingUser& user, const QString& program, const QStringList& arguments,
+                         QString* why) {
+  // Everything the new process needs is made here: after fork it may only call what is safe there.
+  std::vector<QByteArray> args{QFile::encodeName(program)};
+  for (const QString& a : arguments)
+    args.push_back(a.toLocal8Bit());
+  std::vector<QByteArray> environment{"PATH=/usr/bin:/bin", "HOME=" + user.home, "USER=" + user.name,
+                                      "LOGNAME=" + user.name};
+  for (const char* name : {"LANG", "LC_ALL", "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM"})
+    if (const char* value = getenv(name)) environment.push_back(QByteArray(name) + '=' + value);
+  std::vector<char*> argv, envp;
+  for (QByteArray& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (QByteArray& e : environment)
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return Fail(why, QString::fromLocal8Bit(strerror(errno)));
+  const pid_t child = fork();
+  if (child == 0) { // a child that lets the program go on alone: it ends at once
+    close(report[0]);
+    setsid();
+    const pid_t program = fork();
+    if (program == 0) DropAndRun(user, user.groups, argv.data(), envp.data(), report[1]);
+    _exit(program < 0 ? 1 : 0);
+  }
+  close(report[1]);
+  if (child < 0) {
+    close(report[0]);
+    return Fail(why, QString::fromLocal8Bit(strerror(errno)));
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int message[2] = {0, 0};
+  ssize_t n;
+  while ((n = read(report[0], message, sizeof message)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (n == ssize_t(sizeof message)) {
+    static const char* const kSteps[] = {"", "setgroups", "setgid", "setuid", "chdir", "exec"};
+    const int step = message[0] >= 1 && message[0] <= 5 ? message[0] : 5;
+    return Fail(why, QStringLiteral("%1 failed: %2")
+                         .arg(QString::fromLatin1(kSteps[step]), QString::fromLocal8Bit(strerror(message[1]))));
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Fail(why, QStringLiteral("fork failed"));
+  return true;
+}

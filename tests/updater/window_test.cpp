@@ -1,0 +1,132 @@
+// The updater's window: the wait for the main program, the summary, the countdown and the restart, also
+// when the updater runs as root.
+#include "../platform/UiTestEnvironment.h"
+#include "InvokingUserSetup.h"
+#include "UpdateFolders.h"
+#include "foundation/params/Params.h"
+#include "updater/UpdaterForm.h"
+
+#include <QProcess>
+#include <unistd.h>
+
+namespace {
+
+const QString kDummy = QStringLiteral(VELMORA_BINARY_DIR "/tests/updater/updater_dummy_program");
+
+class Window : public UpdateFolders {
+protected:
+  Window() {
+    program = Path("program/Velmora");
+    QFile::copy(kDummy, program);
+    record = Path("record/started");
+    QDir().mkpath(QFileInfo(record).path());
+  }
+  ~Window() override {
+    delete form;
+    SetProcessCommandLine({});
+    qunsetenv("SUDO_UID");
+  }
+  // Opens the window on a command line that restarts the program with "--record" and applies the file.
+  void Open(const QString& updateFile, const QStringList& more = {}) {
+    SetProcessCommandLine(QStringList{Path("program/VelmoraUpdate"), "-x", program, "-p", "--record", "-p", record,
+                                      "-n", "Velmora", "-d", Path("program"), "-a", Path("data"), "-u", updateFile} +
+                          more);
+    InitParams(false);
+    form = new TfUpdate(nullptr);
+    form->ShowSummary = [this](const QString& body, const QString& title) { summary = title + ": " + body; };
+    form->Show();
+  }
+  QString LastLine() const { return form->mMessage->Lines().value(form->mMessage->Lines().size() - 1); }
+  bool Finished() const { return form->Caption() == "Update completed"; }
+  // One second of the countdown.
+  void Tick() { form->tWait->OnTimer(form->tWait); }
+  QString Good() const { return Update(Payload("a.dat", "a", Path("data/a.dat"))); }
+
+  QString program, record, summary;
+  TfUpdate* form = nullptr;
+};
+
+TEST_F(Window, WaitsForTheProgramThenCountsDownAndClosesWithoutStartingWhenUnchecked) {
+  QProcess running;
+  running.start(program, {"--stay"});
+  ASSERT_TRUE(running.waitForStarted());
+  Open(Good(), {"-w", program});
+  ASSERT_TRUE(ProcessUntil([&] { return form->mMessage->Lines().contains("Waiting for Velmora to close."); }));
+  EXPECT_EQ(form->bClose->Caption(), "Abort");
+  EXPECT_FALSE(QFile::exists(Path("data/a.dat"))) << "nothing is applied while the program runs";
+  running.kill();
+  running.waitForFinished();
+  ASSERT_TRUE(ProcessUntil([&] { return Finished(); }, 20000));
+  EXPECT_EQ(ReadBytes(Path("data/a.dat")), "a");
+  EXPECT_TRUE(form->cbRestartOnClose->Visible());
+  EXPECT_EQ(LastLine(), "Restarting Velmora in 5 seconds.");
+  EXPECT_TRUE(form->tWait->Enabled());
+  Tick();
+  EXPECT_EQ(LastLine(), "Restarting Velmora in 4 seconds.");
+  form->cbRestartOnClose->SetChecked(false);
+  Tick();
+  EXPECT_EQ(LastLine(), "Closing in 3 seconds.");
+  for (int i = 0; i < 3; ++i)
+    Tick();
+  EXPECT_TRUE(form->Aborted);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(QFile::exists(record));
+}
+
+TEST_F(Window, ErrorsGiveTheSummaryInsteadOfTheCountdown) {
+  const QString broken = Path("cache/broken.upd");
+  WriteTextFile(broken, "<UPDATE/>");
+  Open(broken);
+  ASSERT_TRUE(ProcessUntil([&] { return Finished(); }));
+  EXPECT_EQ(summary, "Velmora Update encountered an error: One or more updates did not install correctly\r\n\r\n"
+                     "Check the messages for details and retry the updates.\r\n" +
+                         broken + ": Error installing this update");
+  EXPECT_EQ(LastLine(), "Update completed with errors. Please click Close and restart Velmora");
+  EXPECT_FALSE(form->tWait->Enabled());
+}
+
+TEST_F(Window, WithoutTheProgramToStartTheBoxIsHiddenAndTheUserIsAskedToRestart) {
+  QFile::remove(program);
+  Open(Good());
+  ASSERT_TRUE(ProcessUntil([&] { return Finished(); }));
+  EXPECT_FALSE(form->cbRestartOnClose->Visible());
+  EXPECT_FALSE(form->cbRestartOnClose->Checked());
+  EXPECT_EQ(LastLine(), "Update complete. Please click Close and restart Velmora.");
+  EXPECT_FALSE(form->tWait->Enabled());
+}
+
+// The process id, user id, version and arguments the restarted program recorded.
+QStringList Recorded(const QString& record) {
+  if (!ProcessUntil([&] { return QFile::exists(record); }, 20000)) return {"(not started)"};
+  QStringList lines = ReadTextFile(record, 1 << 16).split('\n');
+  lines.removeLast();
+  return lines;
+}
+
+TEST_F(Window, TheRestartRunsAsTheUserWhoStartedTheUpdater) {
+  const uint expected = ExpectInvokingUser({root.path(), Path("program"), Path("record")});
+  Open(Good());
+  ASSERT_TRUE(ProcessUntil([&] { return Finished(); }));
+  for (int i = 0; i < 5; ++i)
+    Tick();
+  const QStringList started = Recorded(record);
+  ASSERT_EQ(started.size(), 5) << started.join('|').toStdString();
+  EXPECT_EQ(started[1], QString::number(expected));
+  EXPECT_EQ(started.mid(3), QStringList({"--record", record}));
+  EXPECT_TRUE(form->Aborted);
+  if (geteuid() != 0) GTEST_SKIP() << "the drop to the invoking user needs root";
+}
+
+TEST_F(Window, AsRootWithoutAnInvokingUserNothingStartsAndTheWindowSaysWhy) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  Open(Good());
+  ASSERT_TRUE(ProcessUntil([&] { return Finished(); }));
+  for (int i = 0; i < 5; ++i)
+    Tick();
+  EXPECT_TRUE(LastLine().startsWith("Velmora was not started: no user other than root")) << LastLine().toStdString();
+  EXPECT_TRUE(form->Visible()) << "the window stays so that the user reads why";
+  EXPECT_FALSE(form->Aborted);
+  EXPECT_FALSE(QFile::exists(record));
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+#include "updater/ApplyUpdate.h"
+
+#include "foundation/updatefiles/UpdateFiles.h"
+#include "foundation/updatefiles/UpdatePaths.h"
+#include "foundation/updatefiles/UpdatePayload.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/sys/RunCommand.h"
+#include "platform/sys/VersionInfo.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kYes = QStringLiteral("Y");
+constexpr qint64 kCopyBuffer = 1024 * 1024;
+constexpr int kDefaultCommandWait = 60;
+
+// The version packed into 32 bits, a byte per part, as the log shows it.
+QString PackedVersion(const QString& path) {
+  const TFileVersion v = ReadProgramFileVersion(path);
+  const uint32_t packed = uint32_t(v.major & 0xFF) << 24 | uint32_t(v.minor & 0xFF) << 16 |
+                          uint32_t(v.release & 0xFF) << 8 | uint32_t(v.build & 0xFF);
+  return QStringLiteral("%1").arg(packed, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+bool Newer(const TFileVersion& a, const TFileVersion& b) {
+  return a.ms() != b.ms() ? a.ms() > b.ms() : a.ls() > b.ls();
+}
+
+void MarkInstalled(TXMLElement* e, const QString& version) {
+  e->SetAttribute(QStringLiteral("INSTALLED"), kYes);
+  e->SetAttribute(QStringLiteral("INSTALLINGVERSION"), version);
+  e->clearAttribute(QStringLiteral("TOINSTALL"));
+  e->clearAttribute(QStringLiteral("ERROR"));
+}
+
+} // namespace
+
+TUpdateApplier::TUpdateApplier(const TUpdaterCommand& command) : fCommand(command) {}
+
+QString TUpdateApplier::tr(const QString& text) const {
+  return Translate ? Translate(text) : text;
+}
+
+void TUpdateApplier::line(const QString& text) {
+  if (OnAddMessage) OnAddMessage(text);
+}
+
+void TUpdateApplier::add(const QString& text, const QString& arg) {
+  if (OnAddMessage) OnAddMessage(arg.isNull() ? tr(text) : tr(text).arg(arg));
+}
+
+void TUpdateApplier::append(const QString& text, const QString& arg) {
+  if (OnAppendMessage) OnAppendMessage(arg.isNull() ? tr(text) : tr(text).arg(arg));
+}
+
+void TUpdateApplier::Apply(const QString& updateFile) {
+  const auto unusable = [&] {
+    ++fErrors;
+    fErrorLines << tr(QStringLiteral("%1: Error installing this update")).arg(updateFile);
+  };
+  TXML document;
+  TXMLElement *root = nullptr, *status = nullptr;
+  try {
+    ReadUpdateXML(document, updateFile);
+    root = UpdateRoot(document);
+    if (root && root->Name() == QStringLiteral("UPDATE"))
+      status = root->GetFirstElementByName(QStringLiteral("STATUS"));
+  } catch (const Exception& e) {
+    line(e.Message());
+  }
+  if (!status) return unusable();
+  if (status->GetAttribute(QStringLiteral("INSTALLED")) == kYes) return;
+
+  TOutcome outcome;
+  for (int i = 0; i < root->ElementCount(); ++i) {
+    TXMLElement* e = root->GetElement(i);
+    TDateTime date = 0;
+    try {
+      date = ParseUpdateDate(e->GetAttributeEx(QStringLiteral("DATE")));
+    } catch (const EConvertError& bad) {
+      line(bad.Message());
+      return unusable(); // the file is left as it was
+    }
+    if (e->Name() == QStringLiteral("FILE")) {
+      if (e->GetAttribute(QStringLiteral("DOWNLOADED")) == kYes) fileStep(root, e, date, outcome);
+    } else if (e->Name() == QStringLiteral("DELETE")) {
+      deleteStep(e);
+    } else if (e->Name() == QStringLiteral("COMMAND")) {
+      if (!e->Value().isEmpty()) commandStep(e);
+    }
+  }
+  if (outcome.complete) {
+    MarkInstalled(status, fCommand.installingVersion);
+  } else {
+    status->SetAttribute(QStringLiteral("ERROR"), outcome.error);
+    fErrorLines << QStringLiteral("%1: %2").arg(updateFile, outcome.error);
+  }
+  try {
+    SaveUpdateXML(document);
+  } catch (const Exception& e) {
+    line(e.Message());
+    unusable();
+  }
+}
+
+QString TUpdateApplier::resolve(const QString& destination, const QString& fileName) const {
+  QString path = UpdatePathToNative(destination);
+  if (path.isEmpty())
+    path = fCommand.defaultDestination + u'/' + fileName;
+  else if (!path.startsWith(u'/'))
+    path = fCommand.defaultDestination + u'/' + path;
+  if (!fileName.isEmpty() && QFileInfo(path).isDir()) path += u'/' + fileName;
+  return ConfineUpdatePath(path, fCommand.defaultDestination, fCommand.dataFolder);
+}
+
+void TUpdateApplier::fileStep(TXMLElement* root, TXMLElement* file, TDateTime date, TOutcome& outcome) {
+  const QString url = file->GetAttribute(QStringLiteral("URL"));
+  add(QStringLiteral("Processing \"%1\" ..."), UpdatePayloadName(url));
+  try {
+    const QString source =
+        UpdatePayloadPath(QFileInfo(root->GetAttribute(QStringLiteral("FILENAME"))).path(), root, url);
+    if (!UpdatePayloadMatches(source, file))
+      throw Exception(source + QStringLiteral(": missing, or not the file the update describes"));
+    const QString target = resolve(file->GetAttribute(QStringLiteral("DESTINATION")), QFileInfo(source).fileName());
+    const bool program = IsProgramFile(target, fCommand.defaultDestination);
+    const QFileInfo installed(target);
+    if (fCommand.verbose > 0) {
+      if (installed.exists())
+        add(QStringLiteral("Old file: %1"),
+            target + u' ' + PackedVersion(target) + u' ' + installed.lastModified().toString(Qt::ISODate));
+      add(QStringLiteral("New file: %1"),
+          source + u' ' + PackedVersion(source) + u' ' + file->GetAttributeEx(QStringLiteral("DATE")));
+      line(QString());
+    }
+    bool placed = false;
+    if (program && installed.exists() && !Newer(ReadProgramFileVersion(source), ReadProgramFileVersion(target))) {
+      append(QStringLiteral("Not updating file: the one you have is already the latest version."));
+    } else if (!program && installed.exists() && DateTimeFromQt(installed.lastModified()) >= date) {
+      append(QStringLiteral("Not updating file: the one you have is not older."));
+      outcome.complete = false;
+    } else if (!writeFile(source, target, program)) {
+      outcome.complete = false;
+      outcome.error = tr(QStringLiteral("Error copying file"));
+      return;
+    } else {
+      placed = true;
+    }
+    MarkInstalled(file, fCommand.installingVersion);
+    if (placed) {
+      const timespec when{DateTimeToQt(date).toSecsSinceEpoch(), 0};
+      const timespec times[2] = {when, when};
+      utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0);
+    }
+  } catch (const Exception& e) {
+    ++fErrors;
+    outcome.complete = false;
+    outcome.error = tr(QStringLiteral("Error applying update."));
+    append(QStringLiteral("Error."));
+    line(e.Message());
+  }
+}
+
+bool TUpdateApplier::writeFile(const QString& source, const QString& target, bool program) {
+  const QString folder = QFileInfo(target).path();
+  if (!ForceDirectories(folder)) {
+    add(QStringLiteral("Cannot create folder \"%1\""), folder);
+    ++fErrors;
+    return false;
+  }
+  add(QStringLiteral("Copying to \"%1\" ..."), folder);
+  try {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) throw EReadError(source + QStringLiteral(": ") + in.errorString());
+    // A new file in place of the old one: a running program keeps the file it started from.
+    TAtomicFileStream out(target);
+    if (program) out.SetMode(0755);
+    QByteArray buffer;
+    while (!(buffer = in.read(kCopyBuffer)).isEmpty())
+      out.Write(buffer.constData(), buffer.size());
+    if (in.error() != QFileDevice::NoError) throw EReadError(source + QStringLiteral(": ") + in.errorString());
+    out.Commit();
+  } catch (const Exception& e) {
+    add(QStringLiteral("Could not write to \"%1\""), target);
+    line(e.Message());
+    ++fErrors;
+    return false;
+  }
+  append(QStringLiteral("Done."));
+  return true;
+}
+
+void TUpdateApplier::deleteStep(const TXMLElement* element) {
+  const QString destination = element->GetAttribute(QStringLiteral("DESTINATION"));
+  add(QStringLiteral("Deleting \"%1\" ... "), ExtractFileName(UpdatePathToNative(destination)));
+  QString path;
+  try {
+    path = resolve(destination, QString());
+    // The folders themselves are never deleted.
+    for (const QString& folder : {fCommand.defaultDestination, fCommand.dataFolder})
+      if (!folder.isEmpty() && path == QFileInfo(folder).canonicalFilePath())
+        throw EUpdatePath(QStringLiteral("Update path refused (a folder updates go to): ") + path);
+  } catch (const EUpdatePath& refused) {
+    append(QStringLiteral("%1 could not be deleted."), destination);
+    line(refused.Message());
+    ++fErrors;
+    return;
+  }
+  if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+    add(QStringLiteral("File \"%1\" not found."), path);
+  else if (QFile::moveToTrash(path))
+    append(QStringLiteral("Done."));
+  else
+    append(QStringLiteral("%1 could not be deleted."), path);
+}
+
+void TUpdateApplier::commandStep(const TXMLElement* element) {
+  const QString text = element->Value();
+  add(QStringLiteral("Running: \"%1\" ..."), text);
+  bool ok = false;
+  int wait = element->GetAttribute(QStringLiteral("WAIT")).toInt(&ok);
+  if (!ok || wait <= 0) wait = kDefaultCommandWait;
+  const TCommandResult result = RunCmd(text, wait);
+  if (!result.failure.isEmpty()) {
+    line(result.failure);
+  } else {
+    line(result.output.trimmed());
+    if (result.timedOut) {
+      ++fErrors;
+      add(QStringLiteral("The command did not end within %1 seconds and was stopped."), QString::number(wait));
+    }
+  }
+}
