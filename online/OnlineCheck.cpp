@@ -4,6 +4,7 @@
 #include "foundation/updatefiles/UpdateFields.h"
 #include "foundation/updatefiles/UpdateFiles.h"
 #include "foundation/updatefiles/UpdatePaths.h"
+#include "foundation/updatefiles/UpdatePayload.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "online/UpdateClient.h"
 #include "online/UpdateReply.h"
@@ -53,9 +54,8 @@ void ExpandDocument(TXMLElement* root, const TUpdate& u, const QString& address)
     destination = expand(destination);
     QString native = ConfineUpdatePath(destination, u.fProgramFolder, u.fDataFolder);
     if (isFile && QFileInfo(native).isDir()) {
-      const QString url = e->GetAttribute(QStringLiteral("URL"));
-      const QString name =
-          url.mid(std::max({url.lastIndexOf(u'/'), url.lastIndexOf(u'\\'), url.lastIndexOf(u':')}) + 1);
+      // The file keeps the name the download gives it.
+      const QString name = UpdatePayloadName(e->GetAttribute(QStringLiteral("URL")));
       native = ConfineUpdatePath(IncludeTrailingPathDelimiter(native) + name, u.fProgramFolder, u.fDataFolder);
     }
     e->SetAttribute(QStringLiteral("DESTINATION"), QString(native).replace(u'/', u'\\'));

@@ -85,6 +85,16 @@ TEST_F(OnlineCheck, NewUpdatesAreStoredWithResolvedAddressesAndConfinedDestinati
   EXPECT_FALSE(server.RequestsTo("/check").value(0).headers.contains("authorization"));
 }
 
+TEST_F(OnlineCheck, AFolderDestinationTakesTheNameTheDownloadGivesTheFile) {
+  server.Serve("/d/q.xml", TStandInReply::Status(200, "OK", Description(kDate, "files/z.bin?v=2", "%basepath%")));
+  EXPECT_EQ(Check(TStandInReply::Status(200, "OK", Line("Velmora", kDate, "/d/q.xml").toUtf8())), usCheckComplete);
+  TXML stored;
+  ReadUpdateXML(stored, UpdateFile(kDate));
+  const QString data = QFileInfo(Folder("data")).canonicalFilePath();
+  EXPECT_EQ(UpdateRoot(stored)->GetFirstElementByName("FILE")->GetAttribute("DESTINATION"),
+            QString(data + "/z.bin").replace('/', '\\'));
+}
+
 TEST_F(OnlineCheck, FieldsThatCouldNameAFileElsewhereAreRefused) {
   server.Serve("/d/u.xml", TStandInReply::Status(200, "OK", Description(kDate, "x.bin", "%basepath%\\x.bin")));
   const QString reply = Line("../Velmora", kDate, "/d/u.xml") + "\n" + Line("Velmora", "2026", "/d/u.xml") + "\n" +
