@@ -147,7 +147,8 @@ void TFFMpegDecodeThread::ReadPacket() {
     // The end of the container, or a container that cannot be read any further.
     SendVideoPacket(nullptr);
     StoreAudioPacket(nullptr);
-    doStatusCallback(ffsReadComplete);
+    // Reported once per reading to the end: a worker still waiting there makes the reading come back here.
+    if (!mm->atEOF) doStatusCallback(ffsReadComplete);
     ReceiveVideoFrames();
     mm->atEOF = true;
     return;
