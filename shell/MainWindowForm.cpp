@@ -822,6 +822,13 @@ void BuildVelmoraForm(TfVelmora* Form) {
   Form->Named<TPanel>(QStringLiteral("pDebugTop"))->SetShowCaption(true);
   Form->Named<TButton>(QStringLiteral("bXMLSave"))->SetCaption(QStringLiteral("Save"));
   Form->Named<TButton>(QStringLiteral("bClearInfo"))->SetCaption(QStringLiteral("Clear"));
+  // The information views: an empty page or one without a background of its own shows the panel's colour.
+  for (const char* view : {"wbInfo", "wbPresInfo"}) {
+    auto* browser = Form->Named<TWebBrowser>(QString::fromLatin1(view));
+    browser->SetColor(browser->Parent()->Color());
+  }
+  for (const char* close : {"bCloseInfo", "bClosePresInfo"})
+    Form->Named<TButton>(QString::fromLatin1(close))->SetCaption(QStringLiteral("X"));
 
   // Each feature wires itself, in a fixed order (see shell/MainWindowWiring.h).
   WireStart(*Form);

@@ -40,10 +40,26 @@ private:
 
 } // namespace
 
+namespace {
+
+void SetPageColor(QTextBrowser* w, TColor color) {
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Base, ToQColor(color));
+  w->setPalette(palette);
+}
+
+} // namespace
+
 QWidget* TWebBrowser::CreateWidget() {
   auto* w = new TBrowserWidget(this);
+  SetPageColor(w, Color());
   w->setHtml(fHtml);
   return w;
+}
+
+void TWebBrowser::ColorChanged() {
+  TWinControl::ColorChanged();
+  if (auto* w = WidgetOf<QTextBrowser>(this)) SetPageColor(w, Color());
 }
 
 void TWebBrowser::ShowPage() {

@@ -36,6 +36,10 @@ public:
 
   static constexpr qint64 kMaxPageBytes = 16 * 1024 * 1024;
 
+protected:
+  // The colour shows where a page paints no background of its own, and as the empty page.
+  void ColorChanged() override;
+
 private:
   // The toolkit side (platform/web/QtWebBrowser.cpp).
   QWidget* CreateWidget() override;
