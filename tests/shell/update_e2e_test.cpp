@@ -5,6 +5,7 @@
 #include "../online/StandInServer.h"
 #include "../platform/TempHome.h"
 #include "WaitFor.h"
+#include "foundation/winhelpers/WinHelpers.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/sys/Registry.h"
 #include "shell/Startup.h"
@@ -25,7 +26,8 @@
 namespace {
 
 const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data");
-const QString kDate = QStringLiteral("20261214000000");
+// Newer than the program being run, which counts as installed at its build time.
+const QString kDate = QStringLiteral("20301231000000");
 
 // The running processes of Program (by their program file) and the user each runs as.
 QMap<qint64, uint> ProcessesOf(const QString& program) {
@@ -104,6 +106,16 @@ protected:
       ::kill(pid_t(pid), SIGKILL);
   }
 
+  // What the programs logged, for a failure's message.
+  QString ReadLog() const {
+    QString text;
+    for (const QFileInfo& log : QDir(home.root).entryInfoList({"log *.log"}, QDir::Files)) {
+      QFile file(log.filePath());
+      if (file.open(QIODevice::ReadOnly)) text += QString::fromUtf8(file.read(1 << 20));
+    }
+    return text;
+  }
+
   TempHome home;
   TStandInServer server;
   QString program;
@@ -122,6 +134,11 @@ TEST_F(UpdateEndToEnd, FoundDownloadedHandedOverAppliedAndStartedAgain) {
   ASSERT_TRUE(QFile::copy(VELMORA_BINARY_DIR "/updater/VelmoraUpdate", folder + "/VelmoraUpdate"));
   for (const QFileInfo& entry : QDir(kDemoData).entryInfoList(QDir::Files))
     ASSERT_TRUE(QFile::copy(entry.filePath(), data + "/" + entry.fileName()));
+  // The demo content turns the automatic check off for its products; this content leaves it to the user.
+  const QString content = data + "/Velmora.mvi";
+  WriteTextFile(content, ReadTextFile(content, 1 << 24)
+                             .replace("<DEFAULT Name=\"CheckUpdates\">False</DEFAULT>",
+                                      "<DEFAULT Name=\"CheckUpdates\">True</DEFAULT>"));
   WriteInitialUpdate(data, ProgramDownloadFolder());
   WriteTextFile(data + "/a.dat", "the old data");
 
@@ -134,8 +151,8 @@ TEST_F(UpdateEndToEnd, FoundDownloadedHandedOverAppliedAndStartedAgain) {
     registry.WriteString("InstallUpdates", "Download");
   }
 
-  const QByteArray content = "the new data";
-  server.Serve("/d/files/a.dat", TStandInReply::Status(200, "OK", content));
+  const QByteArray newData = "the new data";
+  server.Serve("/d/files/a.dat", TStandInReply::Status(200, "OK", newData));
   server.Serve(
       "/d/u.xml",
       TStandInReply::Status(
@@ -144,8 +161,8 @@ TEST_F(UpdateEndToEnd, FoundDownloadedHandedOverAppliedAndStartedAgain) {
                          "<FILE URL=\"files/a.dat\" DESTINATION=\"%basepath%\\a.dat\" FILESIZE=\"%3\" MD5=\"%4\"/>"
                          "</UPDATE>")
               .arg(GetProgramVersion("1111"), kDate)
-              .arg(content.size())
-              .arg(QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex()))
+              .arg(newData.size())
+              .arg(QString::fromLatin1(QCryptographicHash::hash(newData, QCryptographicHash::Md5).toHex()))
               .toUtf8()));
   server.Serve("/update/check",
                TStandInReply::Status(
@@ -158,12 +175,21 @@ TEST_F(UpdateEndToEnd, FoundDownloadedHandedOverAppliedAndStartedAgain) {
     first.setChildProcessModifier([uid = user.uid, gid = user.gid] {
       if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) _exit(126);
     });
-  first.start(program, {"-p", data, "--HTTPSERVER=" + server.BaseURL()});
+  first.start(program, {"-p", data, "--AllowRestart", "--HTTPSERVER=" + server.BaseURL(), "--Logging", "--Logfile",
+                        home.path("log")});
   ASSERT_TRUE(first.waitForStarted(10000));
 
   QString box;
   ASSERT_TRUE(WaitFor([&] { return !(box = WindowTitled("Updates ready")).isEmpty(); }, 60000))
-      << "the program did not offer the downloaded update";
+      << "the program did not offer the downloaded update; the server was asked for: " <<
+      [&] {
+        QStringList asked;
+        for (const TStandInRequest& request : server.Requests())
+          asked << QString::fromLatin1(request.target);
+        return asked.join(", ").toStdString();
+      }()
+      << "\n"
+      << ReadLog().toStdString();
   ASSERT_TRUE(PressReturnIn(box));
   ASSERT_TRUE(first.waitForFinished(30000)) << "the program did not close for the update";
   EXPECT_EQ(first.exitCode(), 0);
@@ -176,10 +202,12 @@ TEST_F(UpdateEndToEnd, FoundDownloadedHandedOverAppliedAndStartedAgain) {
         return again != 0;
       },
       60000))
-      << "the program was not started again";
+      << "the program was not started again; the data file holds \""
+      << ReadTextFile(data + "/a.dat", 1024).toStdString() << "\"\n"
+      << ReadLog().toStdString();
   EXPECT_NE(again, first.processId());
   EXPECT_EQ(ProcessesOf(program).value(again), user.uid);
-  EXPECT_EQ(ReadTextFile(data + "/a.dat", 1024), QString::fromLatin1(content));
+  EXPECT_EQ(ReadTextFile(data + "/a.dat", 1024), QString::fromLatin1(newData));
 
   // The program started again closes normally when asked to end.
   ::kill(pid_t(again), SIGTERM);
