@@ -16,7 +16,7 @@ PACKAGES=(
   # fonts
   fonts-dejavu-core fonts-liberation2
   # tests, fuzzers and benchmark peers
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libpugixml-dev libxml2-dev nginx
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libpugixml-dev libxml2-dev nginx xdotool
   poppler-utils
 )
 

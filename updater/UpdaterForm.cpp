@@ -50,7 +50,17 @@ const char* const kTexts[] = {
     "Running: \"%1\" ...",
     "The command did not end within %1 seconds and was stopped.",
     "%1: Error installing this update",
+    "Do you want to save the generated translations (to %1)?",
+    "Save Translations?",
 };
+
+constexpr int kYesNoBox = 4;
+
+// The updater's path without extension: where its language files are.
+QString XlateStem() {
+  const QFileInfo program(GetParam(0));
+  return program.path() + u'/' + program.completeBaseName();
+}
 
 } // namespace
 
@@ -121,6 +131,9 @@ TfUpdate::TfUpdate(TComponent* AOwner)
   xlMain = new TXlate(this);
   xlMain->SetName(QStringLiteral("xlMain"));
   xlMain->OnGetContext = [this](TObject* Sender) { xlMainGetContext(Sender); };
+  // Made after the form began loading: it joins it, so that the form's Loaded reads the language files and
+  // the translator's options from the command line.
+  xlMain->BeginLoading();
 
   fApplier.Translate = [this](const QString& text) { return tr(text); };
   fApplier.OnAddMessage = [this](const QString& text) { AddMessage(text); };
@@ -135,6 +148,7 @@ TfUpdate::TfUpdate(TComponent* AOwner)
   lTitle->SetCaption(named(QStringLiteral("Updating %1 ...")));
   cbRestartOnClose->SetCaption(named(QStringLiteral("Restart %1 on close")));
   cbRestartOnClose->SetVisible(!command.executeAfter.isEmpty());
+  if (xlMain->genMode) collectTexts();
 }
 
 TfUpdate::~TfUpdate() = default;
@@ -152,11 +166,20 @@ void TfUpdate::ProcessStrings(const std::function<QString(const QString&)>& proc
     processor(QString::fromUtf8(text));
 }
 
+// Generation mode: every text the updater shows goes once through the translator, which collects it for
+// the language file written on closing.
+void TfUpdate::collectTexts() {
+  xlMain->SetLocale(xlMain->BestLocale(xlMain->Locale(), QStringLiteral("en-US")));
+  const QString stem = XlateStem();
+  xlMain->SetXlateFileStem(stem);
+  ProcessStrings([this](const QString& text) { return xlMain->Xlate(text); });
+  if (xlMain->XlateFile == QStringLiteral(".X")) xlMain->XlateFile = stem + QStringLiteral(".ALL.X");
+}
+
 void TfUpdate::xlMainGetContext(TObject*) {
   auto* files = new TSarnImageFiles(this);
   xlMain->SetFileLoader(files);
-  const QFileInfo program(GetParam(0));
-  const QString stem = program.path() + u'/' + program.completeBaseName();
+  const QString stem = XlateStem();
   files->Open(stem + QStringLiteral(".qvn"), true, true);
   xlMain->SetXlateFileStem(stem);
   xlMain->CheckXStrings();
@@ -282,6 +305,11 @@ void TfUpdate::bCloseClick(TObject*) {
 }
 
 void TfUpdate::FormClose(TObject*, TCloseAction&) {
+  if (xlMain->genMode &&
+      ShowMessageBox(
+          tr(QStringLiteral("Do you want to save the generated translations (to %1)?")).arg(xlMain->XlateFile),
+          tr(QStringLiteral("Save Translations?")), kYesNoBox | mbPlainBody, 1) == mrYes)
+    xlMain->SaveStrings();
   Aborted = true;
   tPoll->SetEnabled(false);
   tWait->SetEnabled(false);

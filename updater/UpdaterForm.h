@@ -58,6 +58,7 @@ private:
   void tPollTimer(TObject* Sender);
   void tWaitTimer(TObject* Sender);
   void xlMainGetContext(TObject* Sender);
+  void collectTexts();
   bool mainProgramRunning() const;
   void applyAll();
   // Starts the main program again, as the invoking user when this one runs as root; false, and the

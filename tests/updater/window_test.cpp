@@ -4,9 +4,12 @@
 #include "InvokingUserSetup.h"
 #include "UpdateFolders.h"
 #include "foundation/params/Params.h"
+#include "foundation/xlate/Xlate.h"
+#include "uikit/dialogs/MessageBox.h"
 #include "updater/UpdaterForm.h"
 
 #include <QProcess>
+#include <QTimer>
 #include <unistd.h>
 
 namespace {
@@ -130,3 +133,34 @@ TEST_F(Window, AsRootWithoutAnInvokingUserNothingStartsAndTheWindowSaysWhy) {
 }
 
 } // namespace
+
+// Run with --Xlate, the updater collects its texts; closing asks whether to write them, and writes them only on Yes.
+TEST_F(Window, InGenerationModeClosingOffersToSaveTheCollectedTexts) {
+  for (const int answer : {mrNo, mrYes}) {
+    SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
+    QFile::remove(program);
+    Open(Good(), {"--Xlate"});
+    ASSERT_TRUE(form->xlMain->genMode);
+    ASSERT_TRUE(ProcessUntil([&] { return Finished(); }));
+    const QString file = form->xlMain->XlateFile;
+    QString asked;
+    MessageBoxHook = [&](const QString& title, const QString& body) { asked = title + ": " + body; };
+    QTimer answering; // the box is modal: it is answered from within its own loop
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+      for (int i = 0; i < Screen()->FormCount(); ++i)
+        if (auto* box = dynamic_cast<TMessageBox*>(Screen()->Forms(i)); box && box->Visible())
+          box->SetModalResult(answer);
+    });
+    answering.start(10);
+    form->Close();
+    MessageBoxHook = nullptr;
+    EXPECT_EQ(asked, "Save Translations?: Do you want to save the generated translations (to " + file + ")?");
+    EXPECT_TRUE(form->Aborted);
+    QFile written(file);
+    const QByteArray saved = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    EXPECT_EQ(saved.contains("Waiting for %1 to close."), answer == mrYes) << saved.constData();
+    EXPECT_EQ(saved.contains("Save Translations?"), answer == mrYes);
+    QFile::remove(file);
+    delete std::exchange(form, nullptr);
+  }
+}
