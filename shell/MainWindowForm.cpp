@@ -848,6 +848,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireInformation(*Form);
   WirePlayer(*Form);
   WireSettings(*Form);
+  WirePresentationFiles(*Form);
   WireSessions(*Form);
   WireSessionUi(*Form);
   WireReport(*Form);

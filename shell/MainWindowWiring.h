@@ -28,6 +28,8 @@ void WireFeatureSets(TfVelmora& Form); // the feature-set page and the set name 
 void WireInformation(TfVelmora& Form); // the information views
 void WirePlayer(TfVelmora& Form);      // the movie player's options
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands
+// exporting and importing presentations
+void WirePresentationFiles(TfVelmora& Form);
 void WireSessions(TfVelmora& Form);    // the session log, its page and its actions
 void WireSessionUi(TfVelmora& Form);   // the session title and notes dialogs, the preview page
 void WireReport(TfVelmora& Form);      // the session report and its configuration
