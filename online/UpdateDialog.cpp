@@ -27,17 +27,6 @@ constexpr int kStatusQueueMs = 1500;
 constexpr int kFileNameWidth = 200;
 const TColor kSurface = TColor(3354153), kSurfaceEnd = TColor(0x201C19);
 
-// The size corner: three rows of dots falling to the bottom right.
-QImage SizeCornerPicture() {
-  QImage image(14, 14, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  for (int row = 0; row < 3; ++row)
-    for (int col = 2 - row; col < 3; ++col)
-      painter.fillRect(2 + col * 4, 2 + row * 4, 2, 2, QColor(200, 200, 200));
-  return image;
-}
-
 template <class T> T* Make(TfUpdate* form, TWinControl* parent, const char* name, QRect bounds, TAnchors anchors) {
   auto* c = new T(form);
   c->SetName(QString::fromLatin1(name));
@@ -189,12 +178,10 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   tUpdateStatus->SetInterval(kStatusQueueMs);
   tUpdateStatus->OnTimer = [this](TObject* Sender) { tUpdateStatusTimer(Sender); };
 
+  fDrag = std::make_unique<TFormDrag>(this, sibSizeCorner);
   for (TControl* c : std::initializer_list<TControl*>{spUpdatePanel, lTitle, lUpdateStatus, lErrorStatus,
-                                                      lShowInstalledUpdates, lInstallUpdates, sibSizeCorner}) {
-    c->OnMouseDown = [this](TObject* Sender, TMouseButton, TShiftState, int X, int Y) { DragDown(Sender, X, Y); };
-    c->OnMouseMove = [this](TObject* Sender, TShiftState, int X, int Y) { DragMove(Sender, X, Y); };
-    c->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { DragUp(); };
-  }
+                                                      lShowInstalledUpdates, lInstallUpdates, sibSizeCorner})
+    fDrag->Attach(c, [this] { spUpdatePanelResize(this); });
   spUpdatePanel->OnResize = [this](TObject* Sender) { spUpdatePanelResize(Sender); };
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   Loaded();
@@ -371,29 +358,6 @@ void TfUpdate::tUpdateStatusTimer(TObject*) {
   QString text;
   if (fStatusQueue.Take(text)) lUpdateStatus->SetCaption(text);
   tUpdateStatus->SetEnabled(!fStatusQueue.Empty());
-}
-
-void TfUpdate::DragDown(TObject* Sender, int X, int Y) {
-  if (WindowState() == TWindowState::wsMaximized) return;
-  currentDragControl = dynamic_cast<TControl*>(Sender);
-  currentDragPos = {X, Y};
-  fResizing = Sender == sibSizeCorner;
-}
-
-void TfUpdate::DragMove(TObject* Sender, int X, int Y) {
-  if (!currentDragControl || Sender != currentDragControl) return;
-  const QPoint offset = QPoint(X, Y) - currentDragPos;
-  if (offset.isNull()) return;
-  if (fResizing)
-    SetBounds(Left(), Top(), Width() + offset.x(), Height() + offset.y());
-  else
-    SetBounds(Left() + offset.x(), Top() + offset.y(), Width(), Height());
-}
-
-void TfUpdate::DragUp() {
-  currentDragControl = nullptr;
-  if (fResizing) spUpdatePanelResize(this);
-  fResizing = false;
 }
 
 void TfUpdate::ProcessStrings(const std::function<QString(const QString&)>& processor) {
