@@ -472,8 +472,8 @@ public:
   void WMRefreshInfo(TMessage& Message);
 
   // --- The information panels.
-  bool infoShowingHelp = false;         // the information panel shows help
-  QString lastInfoURL, lastPresInfoURL; // the pages last sent to the two views
+  bool infoShowingHelp = false;                  // the information panel shows help
+  QString lastInfoURL, lastPresInfoURL;          // the pages last sent to the two views
   // The item's panel shows on the item pages when wanted, and whenever help is on.
   void CheckInfoVisible();
   void CheckPresInfoVisible(bool wanted);

@@ -8,31 +8,31 @@
 
 class TfVelmora;
 
-void WireStart(TfVelmora& Form);        // creation, showing, the translator's context, the splash
-void WireRepaint(TfVelmora& Form);      // deferred repaint
-void WireMessages(TfVelmora& Form);     // the window's own and the system's messages
-void WireHandOver(TfVelmora& Form);     // a second start's command line
-void WireChrome(TfVelmora& Form);       // the page switch
-void WireScreenModes(TfVelmora& Form);  // normal, minimised, maximised, full screen
-void WireTitleBar(TfVelmora& Form);     // the window's own title bar, borders and menus
-void WireLayout(TfVelmora& Form);       // the tile templates and the panel layout
+void WireStart(TfVelmora& Form);       // creation, showing, the translator's context, the splash
+void WireRepaint(TfVelmora& Form);     // deferred repaint
+void WireMessages(TfVelmora& Form);    // the window's own and the system's messages
+void WireHandOver(TfVelmora& Form);    // a second start's command line
+void WireChrome(TfVelmora& Form);      // the page switch
+void WireScreenModes(TfVelmora& Form); // normal, minimised, maximised, full screen
+void WireTitleBar(TfVelmora& Form);    // the window's own title bar, borders and menus
+void WireLayout(TfVelmora& Form);      // the tile templates and the panel layout
 void WireControlPanel(TfVelmora& Form); // the control panel on the right
-void WirePanels(TfVelmora& Form);       // the page panels shown and resized
-void WireViewer(TfVelmora& Form);       // the current item, the trackers
-void StartViewer(TfVelmora& Form);      // the viewer, once the movie player is made (or known to be missing)
-void WireLists(TfVelmora& Form);        // the library lists, albums, favourites, hiding, update badges
-void WireAlbums(TfVelmora& Form);       // the albums page (wired with the lists)
-void WireActivation(TfVelmora& Form);   // activating and highlighting in the lists (wired with the lists)
-void WireSearch(TfVelmora& Form);       // the search box, its worker and the summary in the title bar
-void WireFeatureSets(TfVelmora& Form);  // the feature-set page and the set name panel
-void WireInformation(TfVelmora& Form);  // the information views
-void WireWhatsNew(TfVelmora& Form);     // the What's New pages, their menu and window
-void WirePlayer(TfVelmora& Form);       // the movie player's options
-void WireSettings(TfVelmora& Form);     // the options dialog and its commands
-void WireSessions(TfVelmora& Form);     // the session log, its page and its actions
-void WireSessionUi(TfVelmora& Form);    // the session title and notes dialogs, the preview page
-void WireReport(TfVelmora& Form);       // the session report and its configuration
-void WireStats(TfVelmora& Form);        // the usage counters
-void WireDiagnostics(TfVelmora& Form);  // the debug stream, page and menu, the exception box
-void WireUpdates(TfVelmora& Form);      // the update client, its timer, badge and dialog
-void WireClose(TfVelmora& Form);        // closing
+void WirePanels(TfVelmora& Form);      // the page panels shown and resized
+void WireViewer(TfVelmora& Form);      // the current item, the trackers
+void StartViewer(TfVelmora& Form);     // the viewer, once the movie player is made (or known to be missing)
+void WireLists(TfVelmora& Form);       // the library lists, albums, favourites, hiding, update badges
+void WireAlbums(TfVelmora& Form);      // the albums page (wired with the lists)
+void WireActivation(TfVelmora& Form);  // activating and highlighting in the lists (wired with the lists)
+void WireSearch(TfVelmora& Form);      // the search box, its worker and the summary in the title bar
+void WireFeatureSets(TfVelmora& Form); // the feature-set page and the set name panel
+void WireInformation(TfVelmora& Form); // the information views
+void WireWhatsNew(TfVelmora& Form);    // the What's New pages, their menu and window
+void WirePlayer(TfVelmora& Form);      // the movie player's options
+void WireSettings(TfVelmora& Form);    // the options dialog and its commands
+void WireSessions(TfVelmora& Form);    // the session log, its page and its actions
+void WireSessionUi(TfVelmora& Form);   // the session title and notes dialogs, the preview page
+void WireReport(TfVelmora& Form);      // the session report and its configuration
+void WireStats(TfVelmora& Form);       // the usage counters
+void WireDiagnostics(TfVelmora& Form); // the debug stream, page and menu, the exception box
+void WireUpdates(TfVelmora& Form);     // the update client, its timer, badge and dialog
+void WireClose(TfVelmora& Form);       // closing
