@@ -1,5 +1,7 @@
 #include "online/UpdateDialog.h"
 
+#include "online/DialogControl.h"
+
 #include "foundation/log/Log.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xlate/Xlate.h"
@@ -26,15 +28,6 @@ constexpr int kColumnWidth = 80, kRowHeight = 18;
 constexpr int kStatusQueueMs = 1500;
 constexpr int kFileNameWidth = 200;
 const TColor kSurface = TColor(3354153), kSurfaceEnd = TColor(0x201C19);
-
-template <class T> T* Make(TfUpdate* form, TWinControl* parent, const char* name, QRect bounds, TAnchors anchors) {
-  auto* c = new T(form);
-  c->SetName(QString::fromLatin1(name));
-  c->SetParent(parent);
-  c->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
-  c->SetAnchors(anchors);
-  return c;
-}
 
 } // namespace
 
@@ -80,7 +73,8 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   Constraints()->SetMinWidth(kMinWidth);
   MessageBox = [](const QString& body, const QString& title, int flags) { return ShowMessageBox(body, title, flags); };
 
-  spUpdatePanel = Make<TSarnPanel>(this, this, "spUpdatePanel", {0, 0, kClientWidth, kClientHeight}, akLeft | akTop);
+  spUpdatePanel =
+      MakeDialogControl<TSarnPanel>(this, this, "spUpdatePanel", {0, 0, kClientWidth, kClientHeight}, akLeft | akTop);
   spUpdatePanel->SetAlign(TAlign::alClient);
   spUpdatePanel->SetColor(kSurface);
   spUpdatePanel->SetColorEnd(kSurfaceEnd);
@@ -88,7 +82,7 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   spUpdatePanel->SetBevelOuter(TPanelBevel::bvNone);
   spUpdatePanel->SetCaption(QString());
   const auto label = [this](const char* name, QRect bounds, TAnchors anchors, const char* caption) {
-    auto* l = Make<TSarnLabel>(this, spUpdatePanel, name, bounds, anchors);
+    auto* l = MakeDialogControl<TSarnLabel>(this, spUpdatePanel, name, bounds, anchors);
     l->SetCaption(QString::fromLatin1(caption));
     l->SetTransparent(true);
     l->Font()->SetColor(clWhite);
@@ -99,14 +93,14 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   lTitle->Font()->SetName(QStringLiteral("Arial"));
   lTitle->Font()->SetSize(14);
   lTitle->Font()->SetStyle(fsBold);
-  sDivider = Make<TShape>(this, spUpdatePanel, "sDivider", {16, 40, 788, 1}, akLeft | akTop | akRight);
+  sDivider = MakeDialogControl<TShape>(this, spUpdatePanel, "sDivider", {16, 40, 788, 1}, akLeft | akTop | akRight);
   sDivider->Pen()->SetColor(TColor(0x808080));
   lErrorStatus = label("lErrorStatus", {424, 16, 380, 16}, akTop | akRight, "");
   lErrorStatus->SetAlignment(TAlignment::taRightJustify);
   lErrorStatus->Font()->SetColor(TColor(0x00A0FF));
 
-  sgUpdates =
-      Make<TUpdateGrid>(this, spUpdatePanel, "sgUpdates", {16, 48, 788, 288}, akLeft | akTop | akRight | akBottom);
+  sgUpdates = MakeDialogControl<TUpdateGrid>(this, spUpdatePanel, "sgUpdates", {16, 48, 788, 288},
+                                             akLeft | akTop | akRight | akBottom);
   sgUpdates->SetColCount(4);
   sgUpdates->SetDefaultColWidth(kColumnWidth);
   sgUpdates->SetDefaultRowHeight(kRowHeight);
@@ -118,7 +112,7 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
 
   lUpdateStatus = label("lUpdateStatus", {16, 342, 560, 16}, akLeft | akBottom, "");
   lUpdateStatus->OnDblClick = [this](TObject*) { ClipboardSetText(lUpdateStatus->Caption()); };
-  cbShowAll = Make<TCheckBox>(this, spUpdatePanel, "cbShowAll", {16, 364, 17, 17}, akLeft | akBottom);
+  cbShowAll = MakeDialogControl<TCheckBox>(this, spUpdatePanel, "cbShowAll", {16, 364, 17, 17}, akLeft | akBottom);
   cbShowAll->OnClick = [this](TObject*) { RefreshUpdateList(); };
   lShowInstalledUpdates =
       label("lShowInstalledUpdates", {38, 365, 200, 16}, akLeft | akBottom, "Show installed updates");
@@ -148,7 +142,7 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   aClose->SetShortCut(TextToShortCut(QStringLiteral("Ctrl+U")));
 
   const auto button = [this](const char* name, int left, TAnchors anchors, TAction* a) {
-    auto* b = Make<TButton>(this, spUpdatePanel, name, {left, 388, 110, 25}, anchors);
+    auto* b = MakeDialogControl<TButton>(this, spUpdatePanel, name, {left, 388, 110, 25}, anchors);
     b->SetAction(a);
     return b;
   };
@@ -164,8 +158,8 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   lInstallUpdates->Font()->SetStyle(fsItalic);
   lInstallUpdates->Hide();
 
-  sibSizeCorner = Make<TSarnImageButton>(this, spUpdatePanel, "sibSizeCorner",
-                                         {kClientWidth - 14, kClientHeight - 14, 14, 14}, akRight | akBottom);
+  sibSizeCorner = MakeDialogControl<TSarnImageButton>(
+      this, spUpdatePanel, "sibSizeCorner", {kClientWidth - 14, kClientHeight - 14, 14, 14}, akRight | akBottom);
   TBitmap corner;
   corner.SetImage(SizeCornerPicture());
   sibSizeCorner->Pictures()->SetGraphic(&corner);

@@ -1,5 +1,7 @@
 #include "online/WhatsNewForm.h"
 
+#include "online/DialogControl.h"
+
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
@@ -17,15 +19,6 @@ namespace {
 constexpr int kClientWidth = 528, kClientHeight = 257;
 const TColor kSurface = TColor(3354153);
 
-template <class T> T* Make(TfWhatsNew* form, TWinControl* parent, const char* name, QRect bounds, TAnchors anchors) {
-  auto* c = new T(form);
-  c->SetName(QString::fromLatin1(name));
-  c->SetParent(parent);
-  c->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
-  c->SetAnchors(anchors);
-  return c;
-}
-
 } // namespace
 
 TfWhatsNew::TfWhatsNew(TComponent* AOwner) : TForm(AOwner) {
@@ -38,30 +31,33 @@ TfWhatsNew::TfWhatsNew(TComponent* AOwner) : TForm(AOwner) {
   Constraints()->SetMinWidth(100);
   Constraints()->SetMinHeight(50);
 
-  spWhatsNew = Make<TSarnPanel>(this, this, "spWhatsNew", {0, 0, kClientWidth, kClientHeight}, akLeft | akTop);
+  spWhatsNew =
+      MakeDialogControl<TSarnPanel>(this, this, "spWhatsNew", {0, 0, kClientWidth, kClientHeight}, akLeft | akTop);
   spWhatsNew->SetAlign(TAlign::alClient);
   spWhatsNew->SetColor(kSurface);
   spWhatsNew->SetBevelOuter(TPanelBevel::bvNone);
   spWhatsNew->SetCaption(QString());
-  lTitle = Make<TSarnLabel>(this, spWhatsNew, "lTitle", {16, 10, 300, 24}, akLeft | akTop);
+  lTitle = MakeDialogControl<TSarnLabel>(this, spWhatsNew, "lTitle", {16, 10, 300, 24}, akLeft | akTop);
   lTitle->SetTransparent(true);
   lTitle->Font()->SetColor(clWhite);
   lTitle->Font()->SetName(QStringLiteral("Arial"));
   lTitle->Font()->SetSize(14);
   lTitle->Font()->SetStyle(fsBold);
-  sDivider = Make<TShape>(this, spWhatsNew, "sDivider", {16, 40, kClientWidth - 32, 1}, akLeft | akTop | akRight);
+  sDivider =
+      MakeDialogControl<TShape>(this, spWhatsNew, "sDivider", {16, 40, kClientWidth - 32, 1}, akLeft | akTop | akRight);
   sDivider->Pen()->SetColor(TColor(0x808080));
-  wbWhatsNew = Make<TWebBrowser>(this, spWhatsNew, "wbWhatsNew", {16, 48, kClientWidth - 32, kClientHeight - 96},
-                                 akLeft | akTop);
+  wbWhatsNew = MakeDialogControl<TWebBrowser>(this, spWhatsNew, "wbWhatsNew",
+                                              {16, 48, kClientWidth - 32, kClientHeight - 96}, akLeft | akTop);
   wbWhatsNew->OnBeforeNavigate2 = [this](TObject* Sender, const QString& URL, bool& Cancel) {
     wbWhatsNewBeforeNavigate2(Sender, URL, Cancel);
   };
-  cbWhatsNew = Make<TComboBox>(this, spWhatsNew, "cbWhatsNew", {kClientWidth - 300, 12, 200, 22}, akTop | akRight);
+  cbWhatsNew =
+      MakeDialogControl<TComboBox>(this, spWhatsNew, "cbWhatsNew", {kClientWidth - 300, 12, 200, 22}, akTop | akRight);
   cbWhatsNew->SetStyle(TComboBoxStyle::csDropDownList);
   cbWhatsNew->OnChange = [this](TObject* Sender) { cbWhatsNewChange(Sender); };
   cbWhatsNew->Hide();
   const auto button = [this](TButton*& b, const char* name, int left, const char* caption, const char* hint) {
-    b = Make<TButton>(this, spWhatsNew, name, {left, 10, 28, 25}, akTop | akRight);
+    b = MakeDialogControl<TButton>(this, spWhatsNew, name, {left, 10, 28, 25}, akTop | akRight);
     b->SetCaption(QString::fromLatin1(caption));
     b->SetHint(QString::fromLatin1(hint));
     b->SetShowHint(true);
@@ -73,8 +69,8 @@ TfWhatsNew::TfWhatsNew(TComponent* AOwner) : TForm(AOwner) {
   button(bClose, "bClose", kClientWidth - 48, "X", "Close this panel");
   bClose->OnClick = [this](TObject*) { Close(); };
 
-  sibSizeCorner = Make<TSarnImageButton>(this, spWhatsNew, "sibSizeCorner",
-                                         {kClientWidth - 14, kClientHeight - 14, 14, 14}, akRight | akBottom);
+  sibSizeCorner = MakeDialogControl<TSarnImageButton>(
+      this, spWhatsNew, "sibSizeCorner", {kClientWidth - 14, kClientHeight - 14, 14, 14}, akRight | akBottom);
   TBitmap corner;
   corner.SetImage(SizeCornerPicture());
   sibSizeCorner->Pictures()->SetGraphic(&corner);
