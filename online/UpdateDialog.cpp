@@ -1,5 +1,7 @@
 #include "online/UpdateDialog.h"
 
+#include "online/DialogControl.h"
+
 #include "foundation/log/Log.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xlate/Xlate.h"
@@ -26,26 +28,6 @@ constexpr int kColumnWidth = 80, kRowHeight = 18;
 constexpr int kStatusQueueMs = 1500;
 constexpr int kFileNameWidth = 200;
 const TColor kSurface = TColor(3354153), kSurfaceEnd = TColor(0x201C19);
-
-// The size corner: three rows of dots falling to the bottom right.
-QImage SizeCornerPicture() {
-  QImage image(14, 14, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  for (int row = 0; row < 3; ++row)
-    for (int col = 2 - row; col < 3; ++col)
-      painter.fillRect(2 + col * 4, 2 + row * 4, 2, 2, QColor(200, 200, 200));
-  return image;
-}
-
-template <class T> T* Make(TfUpdate* form, TWinControl* parent, const char* name, QRect bounds, TAnchors anchors) {
-  auto* c = new T(form);
-  c->SetName(QString::fromLatin1(name));
-  c->SetParent(parent);
-  c->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
-  c->SetAnchors(anchors);
-  return c;
-}
 
 } // namespace
 
@@ -91,7 +73,8 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   Constraints()->SetMinWidth(kMinWidth);
   MessageBox = [](const QString& body, const QString& title, int flags) { return ShowMessageBox(body, title, flags); };
 
-  spUpdatePanel = Make<TSarnPanel>(this, this, "spUpdatePanel", {0, 0, kClientWidth, kClientHeight}, akLeft | akTop);
+  spUpdatePanel =
+      MakeDialogControl<TSarnPanel>(this, this, "spUpdatePanel", {0, 0, kClientWidth, kClientHeight}, akLeft | akTop);
   spUpdatePanel->SetAlign(TAlign::alClient);
   spUpdatePanel->SetColor(kSurface);
   spUpdatePanel->SetColorEnd(kSurfaceEnd);
@@ -99,7 +82,7 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   spUpdatePanel->SetBevelOuter(TPanelBevel::bvNone);
   spUpdatePanel->SetCaption(QString());
   const auto label = [this](const char* name, QRect bounds, TAnchors anchors, const char* caption) {
-    auto* l = Make<TSarnLabel>(this, spUpdatePanel, name, bounds, anchors);
+    auto* l = MakeDialogControl<TSarnLabel>(this, spUpdatePanel, name, bounds, anchors);
     l->SetCaption(QString::fromLatin1(caption));
     l->SetTransparent(true);
     l->Font()->SetColor(clWhite);
@@ -110,14 +93,14 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   lTitle->Font()->SetName(QStringLiteral("Arial"));
   lTitle->Font()->SetSize(14);
   lTitle->Font()->SetStyle(fsBold);
-  sDivider = Make<TShape>(this, spUpdatePanel, "sDivider", {16, 40, 788, 1}, akLeft | akTop | akRight);
+  sDivider = MakeDialogControl<TShape>(this, spUpdatePanel, "sDivider", {16, 40, 788, 1}, akLeft | akTop | akRight);
   sDivider->Pen()->SetColor(TColor(0x808080));
   lErrorStatus = label("lErrorStatus", {424, 16, 380, 16}, akTop | akRight, "");
   lErrorStatus->SetAlignment(TAlignment::taRightJustify);
   lErrorStatus->Font()->SetColor(TColor(0x00A0FF));
 
-  sgUpdates =
-      Make<TUpdateGrid>(this, spUpdatePanel, "sgUpdates", {16, 48, 788, 288}, akLeft | akTop | akRight | akBottom);
+  sgUpdates = MakeDialogControl<TUpdateGrid>(this, spUpdatePanel, "sgUpdates", {16, 48, 788, 288},
+                                             akLeft | akTop | akRight | akBottom);
   sgUpdates->SetColCount(4);
   sgUpdates->SetDefaultColWidth(kColumnWidth);
   sgUpdates->SetDefaultRowHeight(kRowHeight);
@@ -129,7 +112,7 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
 
   lUpdateStatus = label("lUpdateStatus", {16, 342, 560, 16}, akLeft | akBottom, "");
   lUpdateStatus->OnDblClick = [this](TObject*) { ClipboardSetText(lUpdateStatus->Caption()); };
-  cbShowAll = Make<TCheckBox>(this, spUpdatePanel, "cbShowAll", {16, 364, 17, 17}, akLeft | akBottom);
+  cbShowAll = MakeDialogControl<TCheckBox>(this, spUpdatePanel, "cbShowAll", {16, 364, 17, 17}, akLeft | akBottom);
   cbShowAll->OnClick = [this](TObject*) { RefreshUpdateList(); };
   lShowInstalledUpdates =
       label("lShowInstalledUpdates", {38, 365, 200, 16}, akLeft | akBottom, "Show installed updates");
@@ -159,7 +142,7 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   aClose->SetShortCut(TextToShortCut(QStringLiteral("Ctrl+U")));
 
   const auto button = [this](const char* name, int left, TAnchors anchors, TAction* a) {
-    auto* b = Make<TButton>(this, spUpdatePanel, name, {left, 388, 110, 25}, anchors);
+    auto* b = MakeDialogControl<TButton>(this, spUpdatePanel, name, {left, 388, 110, 25}, anchors);
     b->SetAction(a);
     return b;
   };
@@ -175,8 +158,8 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   lInstallUpdates->Font()->SetStyle(fsItalic);
   lInstallUpdates->Hide();
 
-  sibSizeCorner = Make<TSarnImageButton>(this, spUpdatePanel, "sibSizeCorner",
-                                         {kClientWidth - 14, kClientHeight - 14, 14, 14}, akRight | akBottom);
+  sibSizeCorner = MakeDialogControl<TSarnImageButton>(
+      this, spUpdatePanel, "sibSizeCorner", {kClientWidth - 14, kClientHeight - 14, 14, 14}, akRight | akBottom);
   TBitmap corner;
   corner.SetImage(SizeCornerPicture());
   sibSizeCorner->Pictures()->SetGraphic(&corner);
@@ -189,12 +172,10 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   tUpdateStatus->SetInterval(kStatusQueueMs);
   tUpdateStatus->OnTimer = [this](TObject* Sender) { tUpdateStatusTimer(Sender); };
 
+  fDrag = std::make_unique<TFormDrag>(this, sibSizeCorner);
   for (TControl* c : std::initializer_list<TControl*>{spUpdatePanel, lTitle, lUpdateStatus, lErrorStatus,
-                                                      lShowInstalledUpdates, lInstallUpdates, sibSizeCorner}) {
-    c->OnMouseDown = [this](TObject* Sender, TMouseButton, TShiftState, int X, int Y) { DragDown(Sender, X, Y); };
-    c->OnMouseMove = [this](TObject* Sender, TShiftState, int X, int Y) { DragMove(Sender, X, Y); };
-    c->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { DragUp(); };
-  }
+                                                      lShowInstalledUpdates, lInstallUpdates, sibSizeCorner})
+    fDrag->Attach(c, [this] { spUpdatePanelResize(this); });
   spUpdatePanel->OnResize = [this](TObject* Sender) { spUpdatePanelResize(Sender); };
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   Loaded();
@@ -371,29 +352,6 @@ void TfUpdate::tUpdateStatusTimer(TObject*) {
   QString text;
   if (fStatusQueue.Take(text)) lUpdateStatus->SetCaption(text);
   tUpdateStatus->SetEnabled(!fStatusQueue.Empty());
-}
-
-void TfUpdate::DragDown(TObject* Sender, int X, int Y) {
-  if (WindowState() == TWindowState::wsMaximized) return;
-  currentDragControl = dynamic_cast<TControl*>(Sender);
-  currentDragPos = {X, Y};
-  fResizing = Sender == sibSizeCorner;
-}
-
-void TfUpdate::DragMove(TObject* Sender, int X, int Y) {
-  if (!currentDragControl || Sender != currentDragControl) return;
-  const QPoint offset = QPoint(X, Y) - currentDragPos;
-  if (offset.isNull()) return;
-  if (fResizing)
-    SetBounds(Left(), Top(), Width() + offset.x(), Height() + offset.y());
-  else
-    SetBounds(Left() + offset.x(), Top() + offset.y(), Width(), Height());
-}
-
-void TfUpdate::DragUp() {
-  currentDragControl = nullptr;
-  if (fResizing) spUpdatePanelResize(this);
-  fResizing = false;
 }
 
 void TfUpdate::ProcessStrings(const std::function<QString(const QString&)>& processor) {

@@ -3,6 +3,7 @@
 // initial download of the first start.
 #pragma once
 
+#include "online/FormDrag.h"
 #include "online/UpdateClient.h"
 #include "online/UpdateDialogRules.h"
 #include "platform/ui/Actions.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Timers.h"
 
 #include <functional>
+#include <memory>
 
 class TSarnPanel;
 class TSarnLabel;
@@ -72,16 +74,11 @@ private:
   QString Xlate(const QString& text) const;
   void FitButtonWidth(TButton* button);
   void ArrangeButtons();
-  // Moving the window by its surface and sizing it by its corner.
-  void DragDown(TObject* Sender, int X, int Y);
-  void DragMove(TObject* Sender, int X, int Y);
-  void DragUp();
 
   int fNotifyToken = 0;
   TUpdateStatusQueue fStatusQueue;
-  QPoint currentDragPos;
-  TControl* currentDragControl = nullptr;
-  bool fResizing = false;
+  // Moving the window by its surface and sizing it by its corner.
+  std::unique_ptr<TFormDrag> fDrag;
 };
 
 // The installed version of the running major version, from the machine's settings; empty when not recorded.

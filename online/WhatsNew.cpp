@@ -4,6 +4,7 @@
 #include "platform/rtl/FindFiles.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 #include <algorithm>
 #include <cstring>
 
@@ -117,7 +118,8 @@ bool IsLanguageCode(const QString& code) {
 }
 
 QString WhatsNewLinkTarget(const QString& url, const QString& lastPage) {
-  QString path = url;
+  // The view hands a clicked link on resolved against the page's location, as a file address.
+  QString path = url.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive) ? QUrl(url).toLocalFile() : url;
   if (path.startsWith(QStringLiteral("about:"), Qt::CaseInsensitive)) path.remove(0, 6);
   const bool relative = !path.isEmpty() && path[0] != '/' && path[0] != '\\' && !(path.size() > 1 && path[1] == ':');
   if (relative) path = lastPage.left(lastPage.lastIndexOf(QRegularExpression(QStringLiteral("[\\\\/]"))) + 1) + path;
@@ -129,4 +131,10 @@ QString WhatsNewLinkTarget(const QString& url, const QString& lastPage) {
     path.remove(folder, up + 3 - folder);
   }
   return path;
+}
+
+QString WhatsNewPageName(const QString& path) {
+  const QString name = path.mid(path.lastIndexOf(QRegularExpression(QStringLiteral("[\\\\/]"))) + 1);
+  const int dot = name.lastIndexOf('.');
+  return dot > 0 ? name.left(dot) : name;
 }

@@ -37,6 +37,9 @@ struct TWhatsNewPage {
 QList<TWhatsNewPage> FindWhatsNewPages(TSarnImageFiles& files, const std::function<QString(const QString&)>& expand,
                                        const QStringList& products, const QString& fileSpec, const QString& locale);
 
+// A page's name as the title, the chooser and the menu show it: the file name without its extension.
+QString WhatsNewPageName(const QString& path);
+
 // A link of the program's own scheme ("velmora://Name=Value/"): its name and value; nothing for other links.
 struct TWhatsNewCommand {
   QString name, value;
@@ -45,7 +48,7 @@ std::optional<TWhatsNewCommand> WhatsNewCommand(const QString& url);
 // A language code as a page may ask for: two or three letters, optionally "-" and two to eight letters or digits.
 bool IsLanguageCode(const QString& code);
 
-// The file-tree path a page's link leads to: "about:" dropped, a relative link put behind the folder of the
-// page shown, "/" as "\", every "\..\" taking the folder before it with it. Empty when the link climbs out of
-// the tree.
+// The file-tree path a page's link leads to: a file address as its path, "about:" dropped, a relative link put behind
+// the folder of the page shown, "/" as "\", every "\..\" taking the folder before it with it. Empty when the link
+// climbs out of the tree.
 QString WhatsNewLinkTarget(const QString& url, const QString& lastPage);

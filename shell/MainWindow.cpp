@@ -6,6 +6,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/xlate/Xlate.h"
 #include "library/Albums.h"
+#include "online/WhatsNewForm.h"
 #include "uikit/controls/ContrastColor.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "foundation/regconfig/RegConfig.h"
@@ -85,6 +86,8 @@ TfVelmora::TfVelmora(TComponent* AOwner)
 
 TfVelmora::~TfVelmora() {
   if (fImageFiles && GlobalImageFiles == fImageFiles) GlobalImageFiles = nullptr;
+  // A What's New window still open goes with the window's components, after the settings it would write to.
+  if (formWhatsNew) formWhatsNew->callbackDestroyed = nullptr;
   DestroyComponents();
 }
 

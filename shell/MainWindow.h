@@ -16,6 +16,7 @@
 #include "library/ContentStore.h"
 #include "library/TileTemplates.h"
 #include "online/UpdateClient.h"
+#include "online/WhatsNew.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -33,6 +34,7 @@
 #include <QHash>
 #include <QStringList>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,6 +66,7 @@ class TSarnPanel;
 class TSearchFeature;
 class TFeatureSetPage;
 class TReportMailFolders;
+class TfWhatsNew;
 struct TShellUpdates;
 enum class TUDBtnType;
 
@@ -485,12 +488,29 @@ public:
   QString GetPresInfoFilename(TXMLElement* element);
   void NavigateInfo(TWebBrowser* browser, const QString& address);
   void SetInfo();
-  void SetHelp();
+  // Help, or with pages the first of them (the What's New pages shown in the panel).
+  void SetHelp(const QList<TWhatsNewPage>& pages = {});
   void SetPresInfo(TXMLElement* element);
   void aViewInfoExecute(TObject* Sender);
-  void aViewHelpExecute(TObject* Sender);
+  void aViewHelpExecute(TObject* Sender, const QList<TWhatsNewPage>& pages = {});
   void bCloseInfoClick(TObject* Sender);
   void bClosePresInfoClick(TObject* Sender);
+
+  // --- What's New.
+  TfWhatsNew* formWhatsNew = nullptr;                      // made on demand, owned by the window
+  std::chrono::steady_clock::time_point whatsNewMenuShown; // when the "..." button last opened the menu
+  // The pages of the current product, else the program's, else the plain ones; newest first.
+  QList<TWhatsNewPage> getWhatsNewList();
+  bool WhatsNewConfirmed(uint32_t pageDate);
+  // Sender: nil at start-up (the newest page when it is not confirmed), else a menu item or aWhatsNew.
+  void CheckWhatsNew(TObject* Sender);
+  void aWhatsNewExecute(TObject* Sender);
+  void ConfirmWhatsNew(uint32_t pageDate); // 0 withdraws the confirmation
+  void ResetWhatsNew();
+  void WhatsNewDestroyed(TObject* Sender);
+  void bConfirmWhatsNewClick(TObject* Sender);
+  void bWhatsNewMoreClick(TObject* Sender);
+  void bWhatsNewMoreMouseDown(TObject* Sender, TMouseButton Button);
 
   // --- Diagnostics.
   TMemo* mDebug = nullptr;

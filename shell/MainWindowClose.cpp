@@ -10,6 +10,7 @@
 #include "platform/web/WebBrowser.h"
 #include "playback/MoviePlayer.h"
 #include "library/Albums.h"
+#include "online/WhatsNewForm.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowSessions.h"
 #include "shell/MainWindowWiring.h"
@@ -103,6 +104,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
     Free(ffmpegMain);
     ffmpegMain = nullptr;
   }
+  if (formWhatsNew) Free(formWhatsNew); // it forgets itself as it goes
   TMainWindowHooks::Run(hooks.FreeNotesWindow);
   LogIf(llClosing, QStringLiteral("Free wb"));
   // An open about box keeps its owner on the screen until the program ends.

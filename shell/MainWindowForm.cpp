@@ -846,6 +846,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireSearch(*Form);
   WireFeatureSets(*Form);
   WireInformation(*Form);
+  WireWhatsNew(*Form);
   WirePlayer(*Form);
   WireSettings(*Form);
   WirePresentationFiles(*Form);

@@ -8,6 +8,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/web/WebBrowser.h"
 #include "shell/InfoPanels.h"
 #include "shell/MainWindow.h"
@@ -198,12 +199,19 @@ void TfVelmora::SetInfo() {
   NavigateInfo(wbInfo, address);
 }
 
-void TfVelmora::SetHelp() {
+void TfVelmora::SetHelp(const QList<TWhatsNewPage>& pages) {
   if (!Named<TControl>(QStringLiteral("pInfo"))->Showing()) return;
   Named<TControl>(QStringLiteral("lAnimationInfoTitle"))->Hide();
-  Named<TControl>(QStringLiteral("bWhatsNewMore"))->Hide();
-  // The product's own help first, then the program's, then the plain one; in the locale's folder, else without.
+  auto* more = Named<TControl>(QStringLiteral("bWhatsNewMore"));
+  more->Hide();
   QString address;
+  if (!pages.isEmpty()) {
+    address = pages.first().path;
+    Named<TControl>(QStringLiteral("bConfirmWhatsNew"))->SetTag(pages.first().date);
+    more->SetVisible(Named<TPopupMenu>(QStringLiteral("pmWhatsNew"))->Items()->Count() > 0);
+    goto found;
+  }
+  // The product's own help first, then the program's, then the plain one; in the locale's folder, else without.
   for (const QString& product : {CurrentProduct, QStringLiteral("Velmora"), QString()}) {
     const QString path = MakeAbsolutePath(Paths().basePath, QStringLiteral("Help\\%locale\\%") + product +
                                                                 QStringLiteral("WelcomeAndHelp.html"));
@@ -255,13 +263,13 @@ void TfVelmora::aViewInfoExecute(TObject*) {
   if (spMovies->Visible()) TMainWindowHooks::Run(hooks.RedrawMovieFrame);
 }
 
-void TfVelmora::aViewHelpExecute(TObject*) {
+void TfVelmora::aViewHelpExecute(TObject*, const QList<TWhatsNewPage>& pages) {
   DeferUpdate(pArea);
   CheckInfoVisible();
   auto* help = Named<TAction>(QStringLiteral("aViewHelp"));
   infoShowingHelp = help->Checked();
   if (infoShowingHelp) {
-    SetHelp();
+    SetHelp(pages);
     lastInfoURL.clear();
     if (!help->SecondaryShortCuts().contains(QStringLiteral("Esc")))
       help->SecondaryShortCuts() << QStringLiteral("Esc");

@@ -610,6 +610,7 @@ void TfVelmora::FormShow(TObject*) {
   DeferUpdate(pArea);
   rcMain->RestoreLocation(this, true);
   normalBounds = BoundsRect(); // the stored place, where leaving a stored maximised or full-screen mode goes
+  CheckWhatsNew(nullptr);
   Named<TAction>(QStringLiteral("aMaximize"))->SetChecked(WindowState() == TWindowState::wsMaximized);
   Named<TAction>(QStringLiteral("aFullScreen"))->SetChecked(rcMain->GetTruth(QStringLiteral("FullScreen")));
   currentScreenMode = Named<TAction>(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen

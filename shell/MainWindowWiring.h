@@ -26,6 +26,7 @@ void WireActivation(TfVelmora& Form);  // activating and highlighting in the lis
 void WireSearch(TfVelmora& Form);      // the search box, its worker and the summary in the title bar
 void WireFeatureSets(TfVelmora& Form); // the feature-set page and the set name panel
 void WireInformation(TfVelmora& Form); // the information views
+void WireWhatsNew(TfVelmora& Form);    // the What's New pages, their menu and window
 void WirePlayer(TfVelmora& Form);      // the movie player's options
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands
 // exporting and importing presentations

@@ -62,10 +62,24 @@ TEST(WhatsNew, RelativeLinksStayInTheTree) {
   } cases[] = {{"../other.html", "\\data\\WhatsNew\\Velmora\\other.html"},
                {"about:pic/a.png", "\\data\\WhatsNew\\Velmora\\en\\pic\\a.png"},
                {"/data/WhatsNew/x.html", "\\data\\WhatsNew\\x.html"},
+               {"file:///data/WhatsNew/Velmora/other.html", "\\data\\WhatsNew\\Velmora\\other.html"},
                {"../../../../../etc/passwd", ""},
                {"/../x.html", ""}};
   for (const auto& c : cases)
     EXPECT_EQ(WhatsNewLinkTarget(c.url, last), c.target) << c.url;
+}
+
+TEST(WhatsNew, APagesNameIsItsFileNameWithoutExtension) {
+  const struct {
+    const char* path;
+    const char* name;
+  } cases[] = {{"/data\\WhatsNew\\Velmora\\Spring 2026.html", "Spring 2026"},
+               {"/data/WhatsNew/v1.2.html", "v1.2"},
+               {"index.html", "index"},
+               {"/data/WhatsNew/.hidden", ".hidden"},
+               {"/data/WhatsNew.d/README", "README"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(WhatsNewPageName(c.path), c.name) << c.path;
 }
 
 TEST(WhatsNew, PagesOfTheFirstProductWithAnyNewestFirst) {

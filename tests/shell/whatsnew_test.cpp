@@ -1,0 +1,129 @@
+// The What's New pages of the main window, on a copy of the demo content with its own pages: the newest page
+// not yet confirmed shows at start-up in its own window, its links confirm it or withdraw the confirmation
+// (kept across starts), a single page shows no chooser, and with the option off nothing shows.
+#include "../ScreenShot.h"
+#include "MainWindowRun.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/xlate/Xlate.h"
+#include "online/WhatsNewForm.h"
+#include "platform/ui/Menus.h"
+#include "platform/web/WebBrowser.h"
+#include "uikit/controls/SarnLabel.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include "uikit/options/SarnOptionsDlg.h"
+#include <gtest/gtest.h>
+#include <utime.h>
+
+namespace {
+
+// A copy of the demo data folder, to which a test adds its pages.
+class DataCopy {
+public:
+  DataCopy() {
+    QDirIterator it(kDemoData, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString from = it.next(), to = path() + from.mid(kDemoData.size());
+      QDir().mkpath(QFileInfo(to).absolutePath());
+      EXPECT_TRUE(QFile::copy(from, to)) << from.toStdString();
+    }
+  }
+  QString path() const { return fDir.path(); }
+  // A page under WhatsNew/, its file dated that day of January 2026.
+  void Page(const QString& name, int day, const QByteArray& html = "<html><body><p>News</p></body></html>") {
+    const QString file = path() + "/WhatsNew/" + name;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(html);
+    f.close();
+    const time_t when = QDateTime(QDate(2026, 1, day), QTime(12, 0)).toSecsSinceEpoch();
+    const utimbuf times{when, when};
+    ASSERT_EQ(utime(QFile::encodeName(file).constData(), &times), 0);
+  }
+
+private:
+  QTemporaryDir fDir;
+};
+
+// The start's page, or empty when no What's New window shows. The demo content leaves What's New off.
+QString StartPage(MainWindowRun& run, bool shown = true) {
+  EXPECT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  run.w->odMain->SetBooleanValue("ShowWhatsNew", shown);
+  EXPECT_TRUE(run.Show());
+  return run.w->formWhatsNew ? run.w->formWhatsNew->lTitle->Caption() : QString();
+}
+
+// A link of the page followed; the window closes itself on a confirmation.
+void Follow(MainWindowRun& run, const QString& link) {
+  TfWhatsNew* form = run.w->formWhatsNew;
+  form->wbWhatsNew->Navigate(form->wbWhatsNew->ResolveURL(link));
+  ASSERT_TRUE(ProcessUntil([&] { return !run.w->formWhatsNew; }));
+}
+
+} // namespace
+
+TEST(WhatsNew, ConfirmationsLastAcrossStartsAndANewerPageShows) {
+  DataCopy data;
+  data.Page("Velmora/older.html", 1);
+  data.Page("Velmora/newer.html", 5, "<html><body><a href=\"../Other/more.html\">more</a></body></html>");
+  data.Page("Other/more.html", 2, "<html><body><p>More news</p></body></html>");
+  MainWindowRun run(data.path());
+  ASSERT_EQ(StartPage(run), "newer");
+  TfWhatsNew* form = run.w->formWhatsNew;
+  EXPECT_TRUE(form->cbWhatsNew->Visible());
+  EXPECT_EQ(form->cbWhatsNew->Items(), QStringList({"newer", "older"}));
+  EXPECT_FALSE(form->bConfirmWhatsNew->Visible()); // the main window's window confirms by the page's link
+  EXPECT_EQ(form->Width(), 850);
+  EXPECT_GE(form->Height(), 700);
+  TMenuItem* menu = run.w->Named<TPopupMenu>("pmWhatsNew")->Items();
+  ASSERT_EQ(menu->Count(), 2);
+  EXPECT_EQ(menu->Items(1)->Caption(), "older");
+  SaveShot(ShotOf(*form), "shell", "whatsnew_window.png");
+
+  // A relative link, as the view hands it on, loads the sibling folder's page out of the tree.
+  form->wbWhatsNew->Navigate(form->wbWhatsNew->ResolveURL("../Other/more.html"));
+  EXPECT_TRUE(form->wbWhatsNew->DocumentHTML().contains("More news"));
+  EXPECT_TRUE(form->lastPage.endsWith("Other\\more.html")) << form->lastPage.toStdString();
+  // A language the link cannot name leaves the language and the window as they are.
+  const QString locale = run.w->xlMain->Locale();
+  form->wbWhatsNew->Navigate("velmora://Language=../x/");
+  EXPECT_EQ(run.w->xlMain->Locale(), locale);
+  ASSERT_EQ(run.w->formWhatsNew, form);
+
+  Follow(run, "velmora://GotIt/");
+  EXPECT_EQ(StoredSettings()->GetString("LastWhatsNew").left(10), "2026-01-05");
+  run.Restart();
+  EXPECT_EQ(StartPage(run), "") << "a confirmed page does not show again";
+  // Chosen from the menu, a confirmed page still shows.
+  menu = run.w->Named<TPopupMenu>("pmWhatsNew")->Items();
+  ASSERT_EQ(menu->Count(), 2);
+  menu->Items(1)->Click();
+  ASSERT_TRUE(run.w->formWhatsNew);
+  EXPECT_EQ(run.w->formWhatsNew->lTitle->Caption(), "older");
+
+  data.Page("Velmora/newest.html", 9);
+  run.Restart();
+  ASSERT_EQ(StartPage(run), "newest");
+  Follow(run, "velmora://UnGetIt");
+  EXPECT_EQ(StoredSettings()->GetString("LastWhatsNew"), "");
+  run.Restart();
+  EXPECT_EQ(StartPage(run), "newest") << "a withdrawn confirmation shows the newest page again";
+}
+
+TEST(WhatsNew, OnePageShowsNoChooserAndTheOptionOffShowsNothing) {
+  DataCopy data;
+  data.Page("Velmora/only.html", 3);
+  {
+    MainWindowRun run(data.path());
+    ASSERT_EQ(StartPage(run), "only");
+    EXPECT_FALSE(run.w->formWhatsNew->cbWhatsNew->Visible());
+    EXPECT_FALSE(run.w->formWhatsNew->bConfirmWhatsNew->Visible());
+  }
+  MainWindowRun run(data.path());
+  EXPECT_EQ(StartPage(run, false), "");
+  run.w->alMain->ExecuteAction(run.w->Named<TAction>("aWhatsNew"));
+  EXPECT_FALSE(run.w->formWhatsNew);
+  EXPECT_EQ(run.w->Named<TPopupMenu>("pmWhatsNew")->Items()->Count(), 0);
+}
