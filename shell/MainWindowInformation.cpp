@@ -330,29 +330,16 @@ void TfVelmora::aViewPresInfoExecute(TObject* Sender) {
 }
 
 void TfVelmora::AdjustPresInfoButtons(TWinControl* box) {
-  auto* action = Named<TAction>(QStringLiteral("aViewPresInfo"));
   for (TDragPanel* panel : GroupPanels(box)) {
     auto* button = panel->InfoArea() ? dynamic_cast<TSarnImageButton*>(GetSubControlByNameFragment(
                                            panel->InfoArea(), QStringLiteral("sibPresInfoVisibleInfo")))
                                      : nullptr;
     if (!button) continue;
     TXMLElement* element = ElementOf(panel);
-    if (!element || !HasPage(GetPresInfoFilename(element))) {
-      button->SetAction(nullptr);
-      button->OnClick = nullptr;
-      button->SetEnabled(false);
-    } else if (element == currentPresentationXML) {
-      // The pressed button of the presentation shown closes its panel.
-      button->SetAction(nullptr);
-      button->OnClick = [this](TObject* s) { aViewPresInfoExecute(s); };
-      button->SetDown(true);
-      button->SetEnabled(true);
-    } else {
-      button->OnClick = nullptr;
-      button->SetDown(false);
-      button->SetAction(action);
-      action->SetEnabled(true);
-    }
+    const bool page = element && HasPage(GetPresInfoFilename(element));
+    if (page) Named<TAction>(QStringLiteral("aViewPresInfo"))->SetEnabled(true);
+    button->SetEnabled(page);
+    button->SetDown(page && element == currentPresentationXML);
   }
 }
 
@@ -406,8 +393,23 @@ void WireInformation(TfVelmora& Form) {
   };
   auto* presInfo = Form.Named<TAction>(QStringLiteral("aViewPresInfo"));
   presInfo->OnExecute = [&Form](TObject* s) { Form.aViewPresInfoExecute(s); };
-  // The lists' information buttons are clones of the template's and run the action.
-  Form.Named<TControl>(QStringLiteral("sibPresInfoVisibleInfo"))->SetAction(presInfo);
+  // The lists' information buttons are clones of the template's: each runs the action for its list, except the
+  // pressed one of the presentation shown, which closes the panel. The click keeps one handler throughout, as
+  // the buttons change while it runs.
+  auto* infoButton = Form.Named<TControl>(QStringLiteral("sibPresInfoVisibleInfo"));
+  infoButton->SetAction(presInfo);
+  infoButton->OnClick = [&Form, presInfo](TObject* Sender) {
+    TDragPanel* panel = nullptr;
+    for (auto* c = dynamic_cast<TControl*>(Sender); c && !panel; c = c->Parent())
+      panel = dynamic_cast<TDragPanel*>(c);
+    if (panel && Form.currentPresentationXML && ElementOf(panel) == Form.currentPresentationXML) {
+      Form.aViewPresInfoExecute(Sender);
+      return;
+    }
+    presInfo->SetActionComponent(dynamic_cast<TComponent*>(Sender));
+    presInfo->Execute();
+    presInfo->SetActionComponent(nullptr);
+  };
   Form.Named<TAction>(QStringLiteral("aViewUserGuide"))->OnExecute = [&Form](TObject* s) {
     Form.aViewUserGuideExecute(s);
   };

@@ -9,7 +9,7 @@
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnImageButton.h"
 
-#include <QTextStream>
+#include <QMouseEvent>
 
 TEST(InfoPanels, ThePageKeepsFortyPercentAndNoPanelFallsBelowTen) {
   using H = TInfoHeights;
@@ -174,6 +174,9 @@ TEST_F(InfoOpening, AWebLinkInThePanelGoesToTheDesktopsBrowser) {
 // A presentation's information button opens its page in the presentation's panel; the same button, pressed
 // now, closes it. A presentation without a page has its button disabled.
 TEST_F(InfoWindow, ThePresentationsButtonOpensAndClosesItsPanel) {
+  // Every presentation listed, rather than the feature sets.
+  w().Named<TSarnImageButton>("sibFavoriteControl")->SetButtonState(TSarnImageButtonState::sibsNormal);
+  w().presentationMode = pmPresentations;
   TAction* page = w().Named<TAction>("aViewPresentations");
   page->SetTag(1);
   w().AdjustMainArea(page);
@@ -192,16 +195,24 @@ TEST_F(InfoWindow, ThePresentationsButtonOpensAndClosesItsPanel) {
   ASSERT_TRUE(button("Bite Basics"));
   EXPECT_FALSE(button("Bite Basics")->Enabled());
 
-  firstVisit->Click();
+  // A press and release of the left button over it, as the user clicks.
+  const auto click = [](TControl* target) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      const QPoint at(5, 5);
+      QMouseEvent e(type, at, WidgetOf(target)->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(WidgetOf(target), &e);
+    }
+  };
+  click(firstVisit);
   ASSERT_TRUE(w().spPresInfo->Visible());
   EXPECT_TRUE(w().wbPresInfo->LocationURL().endsWith("open.html")) << w().wbPresInfo->LocationURL().toStdString();
   EXPECT_TRUE(w().requestedPresInfo);
   EXPECT_TRUE(firstVisit->Down());
 
-  firstVisit->Click();
+  click(firstVisit);
   EXPECT_FALSE(w().spPresInfo->Visible());
   EXPECT_FALSE(w().requestedPresInfo);
   EXPECT_EQ(w().currentPresentationXML, nullptr);
   EXPECT_FALSE(firstVisit->Down());
-  EXPECT_EQ(firstVisit->Action(), w().Named<TAction>("aViewPresInfo"));
 }
