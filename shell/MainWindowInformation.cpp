@@ -232,6 +232,8 @@ void TfVelmora::SetHelp() {
       if (HasPage(address)) goto found;
     }
   }
+  // Without a help page the view empties rather than keep showing the item's page under the help button.
+  address = QStringLiteral("about:blank");
 found:
   Named<TControl>(QStringLiteral("bConfirmWhatsNew"))->Hide();
   if (!SameFileOrURL(wbInfo->LocationURL(), address)) NavigateInfo(wbInfo, address);
