@@ -495,6 +495,18 @@ public:
   void aViewHelpExecute(TObject* Sender, const QList<TWhatsNewPage>& pages = {});
   void bCloseInfoClick(TObject* Sender);
   void bClosePresInfoClick(TObject* Sender);
+  // Through the action the clicked list's presentation shows in its panel; through the pressed button of the
+  // presentation shown (any other sender) the panel closes.
+  void aViewPresInfoExecute(TObject* Sender);
+  // The information buttons of a box's panels: disabled without a page, pressed for the presentation shown.
+  void AdjustPresInfoButtons(TWinControl* box);
+  // The presentation chosen for the panel stays one of the presentations list's, else becomes its first.
+  void CheckSequenceInfoXML();
+  // The program folder's last user guide, opened by the desktop's PDF reader.
+  void aViewUserGuideExecute(TObject* Sender);
+  void AcrobatLaunch(const QString& file, const QString& message, const QString& title);
+  // A PDF reader is registered, else the user was offered to get one (true when its page opened).
+  bool CheckPdfReader();
 
   // --- What's New.
   TfWhatsNew* formWhatsNew = nullptr;                      // made on demand, owned by the window
@@ -531,6 +543,8 @@ public:
   // The control panel's memory read-out, refreshed when the window is idle and the option shows it.
   void ShowLiveMemoryStatus();
   void iCacheMapClick(TObject* Sender);
+  // A list caption's sizes (icon, label, font, information area) on the caption and the clipboard.
+  void GetIconDebugInfo(TObject* Sender);
 
   // --- Screen modes.
   // Normal, minimised, maximised (on the work area) or full screen (on the whole monitor, on top); one change

@@ -5,6 +5,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Threads.h"
+#include "platform/sys/Clipboard.h"
 #include "platform/sys/MemoryFigures.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -16,6 +17,9 @@
 #include "shell/DiagnosticTexts.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
+#include "library/lists/ControlLookup.h"
+#include "uikit/controls/DragPanel.h"
+#include "uikit/controls/SarnLabel.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/templates/TemplateClone.h"
 
@@ -108,6 +112,41 @@ void TfVelmora::myOnException(TObject*, const std::exception& E) {
   ShellMessageBox(text, Xlate(QStringLiteral("Velmora unexpected error")), mbOK);
 }
 
+void TfVelmora::GetIconDebugInfo(TObject* Sender) {
+  auto* caption = dynamic_cast<TControl*>(Sender);
+  if (!caption) return;
+  const QSize movie =
+      GetThumbnailXY(Named<TWinControl>(QStringLiteral("spDragTemplate")), lastThumbnailSize).value_or(QSize());
+  const QSize picture = GetThumbnailXY(spDragTemplateImage, lastThumbnailSize).value_or(QSize());
+  auto* title = Named<TSarnLabel>(QStringLiteral("lDropTitle"));
+  QStringList lines{QStringLiteral("Icon: %1 x %2 (%3 x %4); Label: %5 x %6; Font: %7; Bold: %8; Compress: %9")
+                        .arg(movie.width())
+                        .arg(movie.height())
+                        .arg(picture.width())
+                        .arg(picture.height())
+                        .arg(title->Width())
+                        .arg(title->Height())
+                        .arg(title->Font()->Height())
+                        .arg((title->Font()->Style() & fsBold) ? QStringLiteral("Yes") : QStringLiteral("No"))
+                        .arg(title->VCompress())};
+  caption->SetText(lines.first());
+  TDragPanel* panel = nullptr;
+  for (TControl* c = caption->Parent(); c && !panel; c = c->Parent())
+    panel = dynamic_cast<TDragPanel*>(c);
+  if (TPanel* info = panel ? panel->InfoArea() : nullptr)
+    if (auto* label = SubControl<TControl>(info, "lCaption")) {
+      lines << QStringLiteral("Info: %1 x %2; Label: %3 x %4; Font: %5")
+                   .arg(info->Width())
+                   .arg(info->Height())
+                   .arg(label->Width())
+                   .arg(label->Height())
+                   .arg(label->Font()->Height());
+      // The caption double-clicked is the area's own: it shows both lines.
+      label->SetText(label == caption ? lines.join(QStringLiteral("\r\n")) : lines.last());
+    }
+  ClipboardSetText(lines.join(QStringLiteral("\r\n")));
+}
+
 // --- The live memory read-out.
 
 void TfVelmora::ShowLiveMemoryStatus() {
@@ -146,4 +185,8 @@ void WireDiagnostics(TfVelmora& Form) {
       (Form.*handler)(Sender);
     };
   Form.abMain->GetTechInfo = [&Form] { return Form.abMainGetTechInfo(); };
+  // The lists' captions are clones of the template's and keep its double click.
+  Form.Named<TControl>(QStringLiteral("lCaption"))->OnDblClick = [&Form](TObject* Sender) {
+    if (Form.debugMode >= 1) Form.GetIconDebugInfo(Sender);
+  };
 }

@@ -6,6 +6,8 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/LibraryLists.h"
+#include "library/lists/ControlLookup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
@@ -15,12 +17,18 @@
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
+#include "uikit/controls/DragPanel.h"
+#include "uikit/controls/SarnImageButton.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 namespace {
 
 bool OnItemPage(TRefreshItem page) {
   return page >= riMovies && page <= riPictures;
+}
+
+bool HasPage(const QString& file) {
+  return GlobalImageFiles && !file.isEmpty() && GlobalImageFiles->FileExists(file);
 }
 
 bool TopOrBottom(const TControl* c) {
@@ -62,26 +70,30 @@ void TfVelmora::CheckInfoAlign(bool info) {
   const TAlign presAlign = spPresInfo->Align(), infoAlign = spInfo->Align();
   spPresInfo->SetAlign(TAlign::alNone);
   spInfo->SetAlign(TAlign::alNone);
+  // On one side the presentation's panel is placed strictly outside the item's and takes its side last: the
+  // layout keeps the control that asked for it in front of an equal rival.
   if (presAlign == infoAlign) {
     switch (presAlign) {
     case TAlign::alTop:
-      if (spInfo->Top() <= spPresInfo->Top()) spPresInfo->SetTop(spInfo->Top());
+      if (spInfo->Top() <= spPresInfo->Top()) spPresInfo->SetTop(spInfo->Top() - 1);
       break;
     case TAlign::alLeft:
-      if (spInfo->Left() <= spPresInfo->Left()) spPresInfo->SetLeft(spInfo->Left());
+      if (spInfo->Left() <= spPresInfo->Left()) spPresInfo->SetLeft(spInfo->Left() - 1);
       break;
     case TAlign::alBottom:
-      if (spPresInfo->Top() < spInfo->Top()) spInfo->SetTop(spPresInfo->Top() + 1);
+      if (spPresInfo->Top() + spPresInfo->Height() <= spInfo->Top() + spInfo->Height())
+        spPresInfo->SetTop(spInfo->Top() + spInfo->Height() - spPresInfo->Height() + 1);
       break;
     case TAlign::alRight:
-      if (spPresInfo->Left() < spInfo->Left()) spInfo->SetLeft(spPresInfo->Left() + 1);
+      if (spPresInfo->Left() + spPresInfo->Width() <= spInfo->Left() + spInfo->Width())
+        spPresInfo->SetLeft(spInfo->Left() + spInfo->Width() - spPresInfo->Width() + 1);
       break;
     default:
       break;
     }
   }
   for (bool sides : {true, false})
-    for (auto [panel, align] : {std::pair{spPresInfo, presAlign}, std::pair{spInfo, infoAlign}})
+    for (auto [panel, align] : {std::pair{spInfo, infoAlign}, std::pair{spPresInfo, presAlign}})
       if ((align == TAlign::alLeft || align == TAlign::alRight) == sides) panel->SetAlign(align);
   SetInfoAlign(spInfo, Named<TControl>(QStringLiteral("splitInfo")));
   SetInfoAlign(spPresInfo, Named<TControl>(QStringLiteral("splitPresInfo")));
@@ -93,25 +105,33 @@ void TfVelmora::CheckInfoAlign(bool info) {
 }
 
 void TfVelmora::SetInfoAlign(TPanel* panel, TControl* splitter) {
+  // The splitter keeps its thickness across whichever side it moves to.
+  constexpr int thickness = 4;
   splitter->SetVisible(panel->Visible());
   splitter->SetParent(panel->Parent());
-  splitter->SetAlign(panel->Align());
+  // Placed one pixel into its panel's inner edge, then aligned: the layout orders by position, so the
+  // splitter lands against its own panel, never behind the other one on the same side.
   switch (panel->Align()) {
   case TAlign::alTop:
-    splitter->SetTop(panel->Top() + panel->Height());
+    splitter->SetHeight(thickness);
+    splitter->SetTop(panel->Top() + panel->Height() - 1);
     break;
   case TAlign::alBottom:
+    splitter->SetHeight(thickness);
     splitter->SetTop(panel->Top() - 1);
     break;
   case TAlign::alLeft:
-    splitter->SetLeft(panel->Left() + panel->Width());
+    splitter->SetWidth(thickness);
+    splitter->SetLeft(panel->Left() + panel->Width() - 1);
     break;
   case TAlign::alRight:
+    splitter->SetWidth(thickness);
     splitter->SetLeft(panel->Left() - 1);
     break;
   default:
     break;
   }
+  splitter->SetAlign(panel->Align());
   panel->Realign();
 }
 
@@ -164,7 +184,7 @@ QString TfVelmora::GetPresInfoFilename(TXMLElement* element) {
     return c.ExpandPath(MakeAbsolutePath(Paths().basePath, text));
   };
   const QString localised = file(true);
-  if (GlobalImageFiles && GlobalImageFiles->FileExists(localised)) return localised;
+  if (HasPage(localised)) return localised;
   return file(false);
 }
 
@@ -192,7 +212,7 @@ void TfVelmora::SetInfo() {
     address.clear();
   } else if (source) {
     address = GetPresInfoFilename(source);
-    if (!GlobalImageFiles || !GlobalImageFiles->FileExists(address)) address = QStringLiteral("about:blank");
+    if (!HasPage(address)) address = QStringLiteral("about:blank");
   }
   if (SameFileOrURL(address, lastInfoURL)) return;
   lastInfoURL = address;
@@ -217,9 +237,11 @@ void TfVelmora::SetHelp(const QList<TWhatsNewPage>& pages) {
                                                                 QStringLiteral("WelcomeAndHelp.html"));
     for (TExpandPathLocaleBehaviour locale : {eplbReplace, eplbRemove}) {
       address = Content().ExpandPath(path, locale);
-      if (GlobalImageFiles && GlobalImageFiles->FileExists(address)) goto found;
+      if (HasPage(address)) goto found;
     }
   }
+  // Without a help page the view empties rather than keep showing the item's page under the help button.
+  address = QStringLiteral("about:blank");
 found:
   Named<TControl>(QStringLiteral("bConfirmWhatsNew"))->Hide();
   if (!SameFileOrURL(wbInfo->LocationURL(), address)) NavigateInfo(wbInfo, address);
@@ -229,7 +251,7 @@ void TfVelmora::SetPresInfo(TXMLElement* element) {
   if (!Named<TControl>(QStringLiteral("pPresInfo"))->Showing() || !element) return;
   if (element->Name() != QStringLiteral("SEQUENCE") && element->Name() != QStringLiteral("PRESENTATION")) return;
   const QString file = GetPresInfoFilename(element);
-  if (!GlobalImageFiles || file.isEmpty() || !GlobalImageFiles->FileExists(file)) {
+  if (!HasPage(file)) {
     spPresInfo->Hide();
     CheckInfoAlign(false);
     currentPresentationXML = nullptr;
@@ -295,7 +317,50 @@ void TfVelmora::bCloseInfoClick(TObject*) {
 void TfVelmora::bClosePresInfoClick(TObject*) {
   CheckPresInfoVisible(false);
   requestedPresInfo = false;
+  AdjustPresInfoButtons(Named<TWinControl>(QStringLiteral("sbPresentations")));
   if (spMovies->Visible()) TMainWindowHooks::Run(hooks.RedrawMovieFrame);
+}
+
+void TfVelmora::aViewPresInfoExecute(TObject* Sender) {
+  DeferUpdate(pArea);
+  bool wanted = false;
+  if (auto* action = dynamic_cast<TBasicAction*>(Sender)) {
+    // The list whose button ran the action becomes the current one and names the presentation to show.
+    if (action->ActionComponent()) ClickToActivatePanel(action->ActionComponent());
+    wanted = true;
+  }
+  CheckPresInfoVisible(wanted);
+  if (spPresInfo->Visible()) {
+    SetPresInfo(currentInfoSequenceXML);
+    ScrollInView(currentInfoSequenceXML);
+  }
+  requestedPresInfo = spPresInfo->Visible();
+  AdjustPresInfoButtons(Named<TWinControl>(QStringLiteral("sbPresentations")));
+  DeferUpdateEnd(pArea);
+}
+
+void TfVelmora::AdjustPresInfoButtons(TWinControl* box) {
+  for (TDragPanel* panel : GroupPanels(box)) {
+    auto* button = panel->InfoArea() ? dynamic_cast<TSarnImageButton*>(GetSubControlByNameFragment(
+                                           panel->InfoArea(), QStringLiteral("sibPresInfoVisibleInfo")))
+                                     : nullptr;
+    if (!button) continue;
+    TXMLElement* element = ElementOf(panel);
+    const bool page = element && HasPage(GetPresInfoFilename(element));
+    if (page) Named<TAction>(QStringLiteral("aViewPresInfo"))->SetEnabled(true);
+    button->SetEnabled(page);
+    button->SetDown(page && element == currentPresentationXML);
+  }
+}
+
+void TfVelmora::CheckSequenceInfoXML() {
+  TXMLElement* first = nullptr;
+  for (TDragPanel* panel : GroupPanels(Named<TWinControl>(QStringLiteral("sbPresentations"))))
+    if (TXMLElement* element = ElementOf(panel)) {
+      if (element == currentInfoSequenceXML) return;
+      if (!first) first = element;
+    }
+  currentInfoSequenceXML = first;
 }
 
 // --- Wiring.
@@ -330,8 +395,33 @@ void WireInformation(TfVelmora& Form) {
   Form.Named<TAction>(QStringLiteral("aViewInfo"))->OnExecute = [&Form](TObject* s) { Form.aViewInfoExecute(s); };
   Form.Named<TAction>(QStringLiteral("aViewHelp"))->OnExecute = [&Form](TObject* s) { Form.aViewHelpExecute(s); };
   Form.Named<TControl>(QStringLiteral("bCloseInfo"))->OnClick = [&Form](TObject* s) { Form.bCloseInfoClick(s); };
-  Form.Named<TControl>(QStringLiteral("bClosePresInfo"))->OnClick = [&Form](TObject* s) {
-    Form.bClosePresInfoClick(s);
+  auto* closePresInfo = Form.Named<TControl>(QStringLiteral("bClosePresInfo"));
+  closePresInfo->OnClick = [&Form](TObject* s) { Form.bClosePresInfoClick(s); };
+  // The other mouse buttons close the presentation's panel too.
+  closePresInfo->OnMouseUp = [&Form](TObject* s, TMouseButton button, TShiftState, int, int) {
+    if (button != TMouseButton::mbLeft) Form.bClosePresInfoClick(s);
+  };
+  auto* presInfo = Form.Named<TAction>(QStringLiteral("aViewPresInfo"));
+  presInfo->OnExecute = [&Form](TObject* s) { Form.aViewPresInfoExecute(s); };
+  // The lists' information buttons are clones of the template's: each runs the action for its list, except the
+  // pressed one of the presentation shown, which closes the panel. The click keeps one handler throughout, as
+  // the buttons change while it runs.
+  auto* infoButton = Form.Named<TControl>(QStringLiteral("sibPresInfoVisibleInfo"));
+  infoButton->SetAction(presInfo);
+  infoButton->OnClick = [&Form, presInfo](TObject* Sender) {
+    TDragPanel* panel = nullptr;
+    for (auto* c = dynamic_cast<TControl*>(Sender); c && !panel; c = c->Parent())
+      panel = dynamic_cast<TDragPanel*>(c);
+    if (panel && Form.currentPresentationXML && ElementOf(panel) == Form.currentPresentationXML) {
+      Form.aViewPresInfoExecute(Sender);
+      return;
+    }
+    presInfo->SetActionComponent(dynamic_cast<TComponent*>(Sender));
+    presInfo->Execute();
+    presInfo->SetActionComponent(nullptr);
+  };
+  Form.Named<TAction>(QStringLiteral("aViewUserGuide"))->OnExecute = [&Form](TObject* s) {
+    Form.aViewUserGuideExecute(s);
   };
   for (TPanel* panel : {Form.spInfo, Form.spPresInfo})
     panel->OnResize = [&Form, panel](TObject*) {

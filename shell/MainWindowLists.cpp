@@ -107,6 +107,9 @@ void TfVelmora::RefreshPresentations(bool) {
   favoritesChanged &= ~RefreshItemBit(riPresentations);
   RestoreScroll(box, nextPresentationsVertScrollPosition);
   ScrollItemInView(Content().currentMovieXML, box);
+  // A change of feature set brings other presentations: the one chosen for the panel must be among them.
+  CheckSequenceInfoXML();
+  AdjustPresInfoButtons(box);
   DeferUpdateEnd(box);
 }
 

@@ -1,0 +1,40 @@
+// The user guide: the last of the program folder's guides, opened by the desktop's PDF reader once one is known
+// to be there (else the user is offered to get one).
+#include "foundation/log/Log.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/sys/ShellOpen.h"
+#include "shell/InfoPanels.h"
+#include "shell/MainWindow.h"
+#include "uikit/dialogs/MissingProgramDlg.h"
+
+#include <QDir>
+
+void TfVelmora::aViewUserGuideExecute(TObject*) {
+  const QString folder = IncludeTrailingPathDelimiter(Content().ExpandPath(Paths().exePath));
+  const QString mask = QStringLiteral("Velmora*.pdf");
+  // Name filters match without regard to case.
+  const QStringList guides = QDir(folder).entryList({mask}, QDir::Files);
+  LogLine(QStringLiteral("UserGuide: ") + folder + mask);
+  LogLine(QStringLiteral("UserGuides: ") + guides.join(QStringLiteral("\r\n")));
+  if (guides.isEmpty()) return;
+  AcrobatLaunch(folder + LatestUserGuide(guides),
+                QStringLiteral("The help file cannot be displayed.\r\nPlease check you have a PDF reader installed."),
+                QStringLiteral("Help Unavailable"));
+}
+
+void TfVelmora::AcrobatLaunch(const QString& file, const QString& message, const QString& title) {
+  if (CheckPdfReader() && !ShellOpen(file)) ShellMessageBox(Xlate(message), Xlate(title), mbOK);
+}
+
+bool TfVelmora::CheckPdfReader() {
+  if (HasOpenHandlerForExtension(QStringLiteral(".pdf"))) return true;
+  // Where a reader can be had is the installation's setting; without one there is nothing to offer.
+  const QString page = rcMain->GetString(QStringLiteral("PdfReaderDownloadURL"));
+  if (page.isEmpty()) {
+    LogLine(QStringLiteral("UserGuide: no PDF reader and no page to get one from"));
+    return false;
+  }
+  return OfferSupportProgramDownload(QStringLiteral("PDF Reader"),
+                                     QStringLiteral("No, Continue running the application"), page, false);
+}
