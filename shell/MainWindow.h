@@ -489,6 +489,7 @@ public:
   void NavigateInfo(TWebBrowser* browser, const QString& address);
   void SetInfo();
   // Help, or with pages the first of them (the What's New pages shown in the panel).
+  QString HelpPageAddress();
   void SetHelp(const QList<TWhatsNewPage>& pages = {});
   void SetPresInfo(TXMLElement* element);
   void aViewInfoExecute(TObject* Sender);

@@ -219,31 +219,30 @@ void TfVelmora::SetInfo() {
   NavigateInfo(wbInfo, address);
 }
 
+// The product's own help first, then the program's, then the plain one; in the locale's folder, else without.
+// Without a help page the view empties rather than keep showing the item's page under the help button.
+QString TfVelmora::HelpPageAddress() {
+  for (const QString& product : {CurrentProduct, QStringLiteral("Velmora"), QString()}) {
+    const QString path = MakeAbsolutePath(Paths().basePath, QStringLiteral("Help\\%locale\\%") + product +
+                                                                QStringLiteral("WelcomeAndHelp.html"));
+    for (TExpandPathLocaleBehaviour locale : {eplbReplace, eplbRemove})
+      if (const QString address = Content().ExpandPath(path, locale); HasPage(address)) return address;
+  }
+  return QStringLiteral("about:blank");
+}
+
 void TfVelmora::SetHelp(const QList<TWhatsNewPage>& pages) {
   if (!Named<TControl>(QStringLiteral("pInfo"))->Showing()) return;
   Named<TControl>(QStringLiteral("lAnimationInfoTitle"))->Hide();
   auto* more = Named<TControl>(QStringLiteral("bWhatsNewMore"));
   more->Hide();
-  QString address;
+  auto* confirm = Named<TControl>(QStringLiteral("bConfirmWhatsNew"));
   if (!pages.isEmpty()) {
-    address = pages.first().path;
-    Named<TControl>(QStringLiteral("bConfirmWhatsNew"))->SetTag(pages.first().date);
+    confirm->SetTag(pages.first().date);
     more->SetVisible(Named<TPopupMenu>(QStringLiteral("pmWhatsNew"))->Items()->Count() > 0);
-    goto found;
   }
-  // The product's own help first, then the program's, then the plain one; in the locale's folder, else without.
-  for (const QString& product : {CurrentProduct, QStringLiteral("Velmora"), QString()}) {
-    const QString path = MakeAbsolutePath(Paths().basePath, QStringLiteral("Help\\%locale\\%") + product +
-                                                                QStringLiteral("WelcomeAndHelp.html"));
-    for (TExpandPathLocaleBehaviour locale : {eplbReplace, eplbRemove}) {
-      address = Content().ExpandPath(path, locale);
-      if (HasPage(address)) goto found;
-    }
-  }
-  // Without a help page the view empties rather than keep showing the item's page under the help button.
-  address = QStringLiteral("about:blank");
-found:
-  Named<TControl>(QStringLiteral("bConfirmWhatsNew"))->Hide();
+  const QString address = pages.isEmpty() ? HelpPageAddress() : pages.first().path;
+  confirm->Hide();
   if (!SameFileOrURL(wbInfo->LocationURL(), address)) NavigateInfo(wbInfo, address);
 }
 
