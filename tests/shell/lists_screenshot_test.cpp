@@ -391,7 +391,8 @@ TEST_F(ListsScreenshot, TheBlankPresentationsTextFollowsItsPanel) {
   for (int c = 0; c < blank->ControlCount(); ++c)
     if (blank->Controls(c)->Name() == blank->Name() + "_lCaption") text = blank->Controls(c);
   ASSERT_TRUE(text) << "the blank presentation tells what to drag onto it";
-  EXPECT_FALSE(panels.first()->OnResize);
+  for (TDragPanel* p : panels)
+    if (p != blank && !PanelTiles(p).isEmpty()) EXPECT_FALSE(p->OnResize) << p->Name().toStdString();
   blank->SetWidth(blank->Width() + 100);
   EXPECT_EQ(text->Width(), blank->Width() - blank->InfoArea()->Width() - 10);
   blank->SetWidth(blank->Width() - 60);
