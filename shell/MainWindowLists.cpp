@@ -229,8 +229,17 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
     RefreshPictures(false, search);
     LogIf(llListRefresh, QStringLiteral("Refreshed Pictures"));
   }
+  if (wanted(riAlbums, "sbAlbums")) {
+    RefreshAlbums();
+    LogIf(llListRefresh, QStringLiteral("Refreshed Albums"));
+  }
   if ((refreshSet & RefreshItemBit(riFeatureSet)) && (!onlyIfVisible || spFeatureSet->Visible()))
     TMainWindowHooks::Run(hooks.LayoutFeatureSets);
+  // The thumbnails asked for while the lists were built are made now.
+  if (anImageCache) {
+    anImageCache->StopWaiting();
+    LogIf(llListRefresh, QStringLiteral("Restarted ImageCache thread"));
+  }
   TMainWindowHooks::Run(hooks.HighlightActiveItem);
   DeferUpdateEnd(pArea);
   if (search) TMainWindowHooks::Run(hooks.UpdateSearchCaption);

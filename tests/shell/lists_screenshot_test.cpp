@@ -213,7 +213,7 @@ TEST_F(ListsScreenshot, TheAlbumsPage) {
   EXPECT_EQ(w().Content().AlbumsXML->ElementCount(), albums - 1);
   for (TDragPanel* panel : GroupPanels(w().Named<TWinControl>("sbPictures")))
     EXPECT_NE(reinterpret_cast<TXMLElement*>(panel->Tag()), album);
-  w().RefreshAlbums();
+  w().RefreshAll(RefreshItemBit(riAlbums), true, false); // the albums page refreshed as a list
   EXPECT_EQ(flow->ControlCount(), groups + albums);
   Show("aViewPictures"); // the posted refresh finds no trace of the album
 }
