@@ -15,6 +15,7 @@
 #include "shell/ViewerFeature.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"
+#include "uikit/options/SarnOptionsDlg.h"
 
 #include <QFontMetrics>
 #include <QTemporaryDir>
@@ -392,7 +393,9 @@ TEST_F(ListsScreenshot, TheBlankPresentationsTextFollowsItsPanel) {
     if (blank->Controls(c)->Name() == blank->Name() + "_lCaption") text = blank->Controls(c);
   ASSERT_TRUE(text) << "the blank presentation tells what to drag onto it";
   for (TDragPanel* p : panels)
-    if (p != blank && !PanelTiles(p).isEmpty()) EXPECT_FALSE(p->OnResize) << p->Name().toStdString();
+    if (p != blank && !PanelTiles(p).isEmpty()) {
+      EXPECT_FALSE(p->OnResize) << p->Name().toStdString();
+    }
   blank->SetWidth(blank->Width() + 100);
   EXPECT_EQ(text->Width(), blank->Width() - blank->InfoArea()->Width() - 10);
   blank->SetWidth(blank->Width() - 60);

@@ -201,19 +201,6 @@ TEST_F(SearchScreenshot, FeatureSetPageAndItsHits) {
   Save(w(), "search-feature-set-chosen.png");
 }
 
-TEST_F(SearchScreenshot, ClosingWhileASearchRunsDeliversNothing) {
-  Show("aViewAnimations");
-  box()->SetSearchText("o?en");
-  w().Search().tSearchDelayTimer();
-  w().Named<TAction>("aClose")->Execute();
-  ASSERT_TRUE(Application()->Terminated());
-  EXPECT_FALSE(w().searchActive);
-  QCoreApplication::sendPostedEvents();
-  CheckSynchronize();
-  EXPECT_FALSE(w().searchActive) << "no hit arrives after the close";
-  EXPECT_FALSE(summary()->Visible());
-}
-
 // A press on a tile's edge and its release at the same point are a click on the tile; a release elsewhere, or on
 // another tile's edge at the same point, is none.
 TEST_F(SearchScreenshot, AnEdgePressAndReleaseAtOnePointClicksTheTile) {
@@ -254,3 +241,17 @@ TEST_F(SearchScreenshot, ScrollingThePresentationsHidesTheSetName) {
   EXPECT_TRUE(w().tFeatureSetName->Enabled());
   EXPECT_TRUE(ProcessUntil([&] { return w().pFeatureSetName->Visible(); }));
 }
+
+TEST_F(SearchScreenshot, ClosingWhileASearchRunsDeliversNothing) {
+  Show("aViewAnimations");
+  box()->SetSearchText("o?en");
+  w().Search().tSearchDelayTimer();
+  w().Named<TAction>("aClose")->Execute();
+  ASSERT_TRUE(Application()->Terminated());
+  EXPECT_FALSE(w().searchActive);
+  QCoreApplication::sendPostedEvents();
+  CheckSynchronize();
+  EXPECT_FALSE(w().searchActive) << "no hit arrives after the close";
+  EXPECT_FALSE(summary()->Visible());
+}
+
