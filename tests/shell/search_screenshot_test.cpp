@@ -96,7 +96,10 @@ TEST_F(SearchScreenshot, AnimationsShowOnlyTheHitsUnderTheSummary) {
   EXPECT_GT(shown, 0);
   EXPECT_GT(hidden, 0) << "a search that finds some hides the others";
   EXPECT_TRUE(summary()->Caption().startsWith("Search found: ")) << summary()->Caption().toStdString();
-  EXPECT_FALSE(w().lTitle->Visible()) << "the summary takes the title's place";
+  // Where there is room the title stays, moved to the left of the summary.
+  if (w().lTitle->Visible()) {
+    EXPECT_EQ(w().lTitle->Alignment(), TAlignment::taLeftJustify);
+  }
   const QRect searchBox(box()->Left(), box()->Top(), box()->Width(), box()->Height());
   const QRect summaryBox(summary()->Left(), summary()->Top(), summary()->Width(), summary()->Height());
   EXPECT_FALSE(searchBox.intersects(summaryBox));
