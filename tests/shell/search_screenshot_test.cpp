@@ -257,4 +257,3 @@ TEST_F(SearchScreenshot, ClosingWhileASearchRunsDeliversNothing) {
   EXPECT_FALSE(w().searchActive) << "no hit arrives after the close";
   EXPECT_FALSE(summary()->Visible());
 }
-
