@@ -414,10 +414,10 @@ void WireFeatureSets(TfVelmora& Form) {
   count->SetAlignment(TAlignment::taCenter);
   count->SetLayout(TLabelLayout::tlCenter);
   count->SetBounds(badge->Left(), badge->Top(), badge->Width(), badge->Height());
-  // The tiles' edge: a frame in the names' colour around the picture.
+  // The tiles' edge: a frame in the page's colour around the picture.
   auto* edge = Form.Named<TShape>(QStringLiteral("sFeatureSetEdge"));
   edge->Brush()->SetStyle(bsClear);
-  edge->Pen()->SetColor(kNameColor);
+  edge->Pen()->SetColor(Form.spFeatureSet->Color());
   edge->Pen()->SetWidth(kEdgeWidth);
   auto* marker = Form.Named<TShape>(QStringLiteral("ssSSearchMarker"));
   marker->Brush()->SetColor(kHoverColor);
