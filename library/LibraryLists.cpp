@@ -58,6 +58,8 @@ void ShowTextPanel(TDragPanel* panel, const TGroupModel& group) {
   TSarnPanel* text = nullptr;
   for (int c = 0; c < panel->ControlCount(); ++c)
     if (panel->Controls(c)->Name() == name) text = dynamic_cast<TSarnPanel*>(panel->Controls(c));
+  // Only a panel whose text stands in for its tiles follows its width with the text.
+  panel->OnResize = nullptr;
   if (group.textPanel == tpNone || !group.tiles.empty()) {
     Free(text);
     return;
@@ -76,6 +78,14 @@ void ShowTextPanel(TDragPanel* panel, const TGroupModel& group) {
   text->SetTag(panel->Tag());
   const int infoWidth = panel->InfoArea() ? panel->InfoArea()->Width() : 0;
   text->SetBounds(0, 0, std::max(40, panel->Width() - infoWidth - 10), panel->Height());
+  if (group.textPanel == tpSearchSummary || group.textPanel == tpBlankPresentation)
+    panel->OnResize = [panel, name](TObject*) {
+      for (int c = 0; c < panel->ControlCount(); ++c)
+        if (TControl* child = panel->Controls(c); child->Name() == name) {
+          const int info = panel->InfoArea() ? panel->InfoArea()->Width() : 0;
+          child->SetWidth(std::max(0, panel->Width() - info - 10));
+        }
+    };
 }
 
 void ShowMarkers(TDragPanel* panel, const TGroupModel& group) {

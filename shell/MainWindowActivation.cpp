@@ -13,6 +13,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
+#include "shell/ViewerFeature.h"
 #include "uikit/controls/ContrastColor.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnDropdownBox.h"
@@ -123,6 +124,8 @@ void TfVelmora::SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo)
     }
     store.currentMovieXML = found ? found : list->ElementCount() > 0 ? list->GetElement(0) : item;
   }
+  // The viewer's list tracker follows the item's place in the new list.
+  if (TViewer* viewer = Viewer().Viewer()) viewer->AdjustForMovieSequenceRelationship();
   TWinControl* box = sbFromXML(list);
   ScrollItemInView(scrollTo ? scrollTo : store.currentMovieXML, box);
   UpdateSequenceNameLabel();

@@ -18,6 +18,7 @@
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/controls/SarnPanel.h"
+#include "uikit/controls/SarnScrollBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <QFontMetrics>
@@ -27,6 +28,7 @@ namespace {
 const QString kTilePrefix = QStringLiteral("pFeatureSetTemplate_");
 constexpr TColor kNameColor = TColor(0x00A0FF), kHoverColor = TColor(0x57CCFD);
 constexpr int kNameBackMargin = 3;
+constexpr int kEdgeWidth = 2; // the frame around a tile's picture
 
 // The size the lines of text take in the font.
 QSize TextSize(const QFont& font, const QString& text) {
@@ -101,6 +103,14 @@ void TFeatureSetPage::spFeatureSetEndDock() {
         image->OnMouseEnter = [this](TObject* Sender) { iFeatureSetMouseEnter(Sender); };
         image->OnMouseLeave = [this](TObject* Sender) { iFeatureSetMouseLeave(Sender); };
       }
+      if (auto* edge = SubControl<TControl>(tile, "sFeatureSetEdge")) {
+        edge->OnMouseDown = [this](TObject* Sender, TMouseButton, TShiftState, int X, int Y) {
+          sFeatureSetEdgeMouseDown(Sender, X, Y);
+        };
+        edge->OnMouseUp = [this](TObject* Sender, TMouseButton, TShiftState, int X, int Y) {
+          sFeatureSetEdgeMouseUp(Sender, X, Y);
+        };
+      }
       for (const char* part : {"iFeatureSetOverlay", "lFeaturesetName", "iFeaturesetNameBack"})
         if (auto* c = SubControl<TControl>(tile, part)) {
           c->OnClick = [this](TObject* Sender) { iFeatureSetClick(Sender); };
@@ -174,9 +184,14 @@ void TFeatureSetPage::spFeatureSetResize() {
 
 void TFeatureSetPage::pFeatureSetTemplateResize(TWinControl* tile) {
   const QSize size(tile->Width(), tile->Height());
+  // The picture covers the tile within its edge, which frames it and takes presses of its own.
+  auto* edge = SubControl<TShape>(tile, "sFeatureSetEdge");
+  edge->SetBounds(0, 0, size.width(), size.height());
+  const QSize inner(std::max(0, size.width() - 2 * kEdgeWidth), std::max(0, size.height() - 2 * kEdgeWidth));
   auto* image = SubControl<TImage>(tile, "iFeatureSet");
   const QSize picture(image->Picture()->Width(), image->Picture()->Height());
-  const QRect cover = picture.isEmpty() ? QRect(QPoint(0, 0), size) : FeatureSetPictureRect(picture, size);
+  const QRect cover = (picture.isEmpty() ? QRect(QPoint(0, 0), inner) : FeatureSetPictureRect(picture, inner))
+                          .translated(kEdgeWidth, kEdgeWidth);
   image->SetBounds(cover.x(), cover.y(), cover.width(), cover.height());
   auto* overlay = SubControl<TImage>(tile, "iFeatureSetOverlay");
   if (overlay->Width() != size.width() || overlay->Height() != size.height() || overlay->Picture()->Width() == 0) {
@@ -258,6 +273,16 @@ void TFeatureSetPage::iFeatureSetClick(TObject* Sender) {
   fForm.presentationMode = pmPresentations;
   TMainWindowHooks::Run(fForm.hooks.UpdateSearchCaption);
   fForm.AdjustMainArea(fForm.Named<TAction>(QStringLiteral("aViewFeatureSet")));
+}
+
+void TFeatureSetPage::sFeatureSetEdgeMouseDown(TObject* Sender, int X, int Y) {
+  fEdgePressed = Sender;
+  fEdgePressAt = QPoint(X, Y);
+}
+
+void TFeatureSetPage::sFeatureSetEdgeMouseUp(TObject* Sender, int X, int Y) {
+  const bool click = Sender && Sender == std::exchange(fEdgePressed, nullptr) && fEdgePressAt == QPoint(X, Y);
+  if (click) iFeatureSetClick(Sender);
 }
 
 void TFeatureSetPage::sddFeatureNameChange() {
@@ -363,6 +388,10 @@ void WireFeatureSets(TfVelmora& Form) {
   };
   Form.Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))->OnChange = [&f](TObject*) { f.sddFeatureNameChange(); };
   Form.tFeatureSetName->OnTimer = [&f](TObject*) { f.tFeatureSetNameTimer(); };
+  // Scrolling the presentations hides the set's name until it has stopped.
+  Form.Named<TSarnScrollBox>(QStringLiteral("sbPresentations"))->OnVScroll = [&f](TObject*) {
+    f.HideFeatureSetName(true);
+  };
   Form.SetMessageHandler(WM_FeatureSetChange, [&f](TMessage& m) { f.WMFeatureSetChange(m); });
   Form.SetMessageHandler(WM_FeatureSetName, [&f](TMessage& m) { f.WMFeatureSetName(m); });
   Form.hooks.selectFeatureSet = [&f](const QString& name) { f.selectFeatureSet(name); };
@@ -385,6 +414,11 @@ void WireFeatureSets(TfVelmora& Form) {
   count->SetAlignment(TAlignment::taCenter);
   count->SetLayout(TLabelLayout::tlCenter);
   count->SetBounds(badge->Left(), badge->Top(), badge->Width(), badge->Height());
+  // The tiles' edge: a frame in the page's colour around the picture.
+  auto* edge = Form.Named<TShape>(QStringLiteral("sFeatureSetEdge"));
+  edge->Brush()->SetStyle(bsClear);
+  edge->Pen()->SetColor(Form.spFeatureSet->Color());
+  edge->Pen()->SetWidth(kEdgeWidth);
   auto* marker = Form.Named<TShape>(QStringLiteral("ssSSearchMarker"));
   marker->Brush()->SetColor(kHoverColor);
   marker->Pen()->SetColor(kHoverColor);

@@ -21,6 +21,9 @@ public:
   void iFeatureSetMouseEnter(TObject* Sender);
   void iFeatureSetMouseLeave(TObject* Sender);
   void iFeatureSetClick(TObject* Sender);
+  // The edge around a tile's picture: a press and a release at the same point are a click on the tile.
+  void sFeatureSetEdgeMouseDown(TObject* Sender, int X, int Y);
+  void sFeatureSetEdgeMouseUp(TObject* Sender, int X, int Y);
   void sddFeatureNameChange();
   void WMFeatureSetChange(TMessage& Message);
   void AdjustFeatureSetName(bool andRedraw);
@@ -38,7 +41,9 @@ private:
   TSarnDropdown* fNames;
   TWinControl* fTemplate;
   TXMLElement* fInfoPresentation = nullptr; // the presentation whose information page the set shows
-  QString fChosen;                          // the set chosen in the drop-down, until its message comes
+  TObject* fEdgePressed = nullptr;          // the edge pressed, until the release
+  QPoint fEdgePressAt;
+  QString fChosen; // the set chosen in the drop-down, until its message comes
   bool fBuilding = false, fTransparent = false;
   TAlignment fNameAlignment = TAlignment::taLeftJustify;
 };

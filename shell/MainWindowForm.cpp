@@ -217,6 +217,7 @@ const TFormEntry kForm[] = {
     {"sibRepeatDown", "TSarnImageButton", "pRecordSetting", 146, 8, 22, 22, N, 0, kTL},
     {"sibRepeatUp", "TSarnImageButton", "pRecordSetting", 172, 8, 22, 22, N, 0, kTL},
     {"pFeatureSetTemplate", "TPanel", "spFeatureSet", 8, 8, 200, 150, N, fHidden, kTL},
+    {"sFeatureSetEdge", "TSarnShape", "pFeatureSetTemplate", 0, 0, 200, 150, N, 0, kTL},
     {"iFeatureSet", "TImage", "pFeatureSetTemplate", 0, 0, 200, 120, N, 0, kTL},
     {"iFeaturesetNameBack", "TImage", "pFeatureSetTemplate", 0, 120, 200, 30, N, 0, kTL},
     {"lFeaturesetName", "TSarnLabel", "pFeatureSetTemplate", 6, 126, 188, 18, N, 0, kTL},

@@ -45,6 +45,22 @@ void RestoreScroll(TWinControl* box, int& remembered) {
   if (auto* scroll = dynamic_cast<TScrollBox*>(box); scroll && at >= 0) scroll->SetVertScrollPosition(at);
 }
 
+// Sizes a box's tiles; a panel playing its presentation has its playback controls off while its tiles move,
+// and on again at their new places.
+void SizeListTiles(TfVelmora& w, TWinControl* box, QSize tile) {
+  QList<TDragPanel*> playing;
+  for (TDragPanel* panel : GroupPanels(box))
+    if (TPanel* info = panel->InfoArea())
+      if (auto* playback = SubControl<TSarnImageButton>(info, "sibSetRecordingVisibleSequence");
+          playback && playback->ButtonState() == TSarnImageButtonState::sibsDown)
+        playing << panel;
+  for (TDragPanel* panel : playing)
+    TMainWindowHooks::Run(w.hooks.setPlaybackUI, panel, false);
+  SizeTiles(box, tile);
+  for (TDragPanel* panel : playing)
+    TMainWindowHooks::Run(w.hooks.setPlaybackUI, panel, true);
+}
+
 // The panel badge's colours: normal, and with the mouse over it.
 constexpr TColor kBadgeBack = RGB(25, 93, 126), kBadgeHotBack = RGB(37, 138, 187);
 } // namespace
@@ -94,7 +110,8 @@ int TfVelmora::RefreshGenericList(int kind, const QString& boxName, TWinControl*
     };
   const int next = ShowGroups(list, groups, continueAt, significantChange, spec.isFinal);
   if (spec.isFinal)
-    if (const std::optional<QSize> tile = GetThumbnailXY(tileTemplate, lastThumbnailSize)) SizeTiles(box, *tile);
+    if (const std::optional<QSize> tile = GetThumbnailXY(tileTemplate, lastThumbnailSize))
+      SizeListTiles(*this, box, *tile);
   return next;
 }
 
@@ -215,8 +232,17 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
     RefreshPictures(false, search);
     LogIf(llListRefresh, QStringLiteral("Refreshed Pictures"));
   }
+  if (wanted(riAlbums, "sbAlbums")) {
+    RefreshAlbums();
+    LogIf(llListRefresh, QStringLiteral("Refreshed Albums"));
+  }
   if ((refreshSet & RefreshItemBit(riFeatureSet)) && (!onlyIfVisible || spFeatureSet->Visible()))
     TMainWindowHooks::Run(hooks.LayoutFeatureSets);
+  // The thumbnails asked for while the lists were built are made now.
+  if (anImageCache) {
+    anImageCache->StopWaiting();
+    LogIf(llListRefresh, QStringLiteral("Restarted ImageCache thread"));
+  }
   TMainWindowHooks::Run(hooks.HighlightActiveItem);
   DeferUpdateEnd(pArea);
   if (search) TMainWindowHooks::Run(hooks.UpdateSearchCaption);
@@ -253,7 +279,7 @@ void TfVelmora::SizeAllTiles() {
     TWinControl* tileTemplate = QLatin1String(box) == QLatin1String("sbPictures") ? spDragTemplateImage : dragTemplate;
     if (!tileTemplate) continue;
     if (const std::optional<QSize> tile = GetThumbnailXY(tileTemplate, lastThumbnailSize)) {
-      SizeTiles(Named<TWinControl>(QString::fromLatin1(box)), *tile);
+      SizeListTiles(*this, Named<TWinControl>(QString::fromLatin1(box)), *tile);
       lastDragPanelInfoWidth = InfoAreaWidth(*tile);
     }
   }

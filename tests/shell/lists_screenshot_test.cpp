@@ -12,7 +12,10 @@
 #include "platform/ui/StdCtrls.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "uikit/controls/DragPanel.h"
+#include "shell/ViewerFeature.h"
 #include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnTracker.h"
+#include "uikit/options/SarnOptionsDlg.h"
 
 #include <QFontMetrics>
 #include <QTemporaryDir>
@@ -211,7 +214,7 @@ TEST_F(ListsScreenshot, TheAlbumsPage) {
   EXPECT_EQ(w().Content().AlbumsXML->ElementCount(), albums - 1);
   for (TDragPanel* panel : GroupPanels(w().Named<TWinControl>("sbPictures")))
     EXPECT_NE(reinterpret_cast<TXMLElement*>(panel->Tag()), album);
-  w().RefreshAlbums();
+  w().RefreshAll(RefreshItemBit(riAlbums), true, false); // the albums page refreshed as a list
   EXPECT_EQ(flow->ControlCount(), groups + albums);
   Show("aViewPictures"); // the posted refresh finds no trace of the album
 }
@@ -239,6 +242,10 @@ TEST_F(ListsScreenshot, ActivatingAPanelMakesItsListCurrent) {
   TXMLElement* item = w().Content().currentMovieXML;
   ASSERT_TRUE(item);
   EXPECT_EQ(item->Owner(), list) << "the list's own entry becomes the current item";
+  // The viewer's list tracker tells the item's place in the new list.
+  TSarnTracker* tracker = w().Viewer().stSequenceTracker;
+  EXPECT_EQ(tracker->Max(), list->ElementCount() - 1);
+  EXPECT_EQ(tracker->Position(), list->IndexOfElement(item));
   EXPECT_EQ(w().Named<TLabel>("lSequenceName")->Caption(), w().Content().DisplayNameFromXML(list));
   for (TDragPanel* p : panels)
     EXPECT_EQ(p->Active(), p == panel) << p->Name().toStdString();
@@ -338,4 +345,59 @@ TEST_F(ListsScreenshot, APostedPanelCountsOnlyWhileItHoldsTheElement) {
   message.WParam = reinterpret_cast<WPARAM>(panel);
   w().WMRefreshSequences(message);
   EXPECT_EQ(w().Content().currentSequenceXML, reinterpret_cast<TXMLElement*>(panel->Tag()));
+}
+
+// A presentation playing in its panel has its playback controls off while its tiles take their new size, and on
+// again after; the panels not playing are left alone.
+TEST_F(ListsScreenshot, APlayingPanelsControlsAreOffWhileItsTilesResize) {
+  w().RefreshSequences(false);
+  auto* box = w().Named<TWinControl>("sbSequences");
+  TDragPanel* playing = nullptr;
+  for (TDragPanel* p : GroupPanels(box))
+    if (!playing && !PanelTiles(p).isEmpty()) playing = p;
+  ASSERT_TRUE(playing);
+  ASSERT_GT(GroupPanels(box).size(), 1) << "a panel not playing beside it";
+  SubControl<TSarnImageButton>(playing->InfoArea(), "sibSetRecordingVisibleSequence")
+      ->SetButtonState(TSarnImageButtonState::sibsDown);
+  TWinControl* tile = PanelTiles(playing).first();
+  const int before = tile->Width();
+  struct Call {
+    TWinControl* panel;
+    bool on;
+    int tileWidth;
+  };
+  QList<Call> calls;
+  w().hooks.setPlaybackUI = [&](TWinControl* panel, bool on) { calls << Call{panel, on, tile->Width()}; };
+  const int large = w().odMain->GetIntgerValue("IconSizeLarge");
+  ASSERT_NE(w().lastThumbnailSize, large);
+  w().SetThumbnailSizeAll(large);
+  ASSERT_NE(tile->Width(), before);
+  ASSERT_EQ(calls.size(), 2);
+  EXPECT_EQ(calls[0].panel, playing);
+  EXPECT_FALSE(calls[0].on);
+  EXPECT_EQ(calls[0].tileWidth, before) << "off before the tiles move";
+  EXPECT_EQ(calls[1].panel, playing);
+  EXPECT_TRUE(calls[1].on);
+  EXPECT_EQ(calls[1].tileWidth, tile->Width()) << "on at the new size";
+}
+
+// The blank presentation's text follows its panel's width; a panel with tiles keeps no such handler.
+TEST_F(ListsScreenshot, TheBlankPresentationsTextFollowsItsPanel) {
+  w().RefreshSequences(false);
+  const QList<TDragPanel*> panels = GroupPanels(w().Named<TWinControl>("sbSequences"));
+  ASSERT_GE(panels.size(), 2);
+  TDragPanel* blank = panels.last();
+  ASSERT_TRUE(PanelTiles(blank).isEmpty() || PanelTiles(blank).first()->Name().endsWith("_lCaption"));
+  TControl* text = nullptr;
+  for (int c = 0; c < blank->ControlCount(); ++c)
+    if (blank->Controls(c)->Name() == blank->Name() + "_lCaption") text = blank->Controls(c);
+  ASSERT_TRUE(text) << "the blank presentation tells what to drag onto it";
+  for (TDragPanel* p : panels)
+    if (p != blank && !PanelTiles(p).isEmpty()) {
+      EXPECT_FALSE(p->OnResize) << p->Name().toStdString();
+    }
+  blank->SetWidth(blank->Width() + 100);
+  EXPECT_EQ(text->Width(), blank->Width() - blank->InfoArea()->Width() - 10);
+  blank->SetWidth(blank->Width() - 60);
+  EXPECT_EQ(text->Width(), blank->Width() - blank->InfoArea()->Width() - 10);
 }

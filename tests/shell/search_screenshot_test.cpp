@@ -204,6 +204,47 @@ TEST_F(SearchScreenshot, FeatureSetPageAndItsHits) {
   Save(w(), "search-feature-set-chosen.png");
 }
 
+// A press on a tile's edge and its release at the same point are a click on the tile; a release elsewhere, or on
+// another tile's edge at the same point, is none.
+TEST_F(SearchScreenshot, AnEdgePressAndReleaseAtOnePointClicksTheTile) {
+  ASSERT_EQ(w().currentPage, riFeatureSet);
+  const QList<TWinControl*> tiles = FeatureTiles(w());
+  ASSERT_GE(tiles.size(), 2);
+  TControl* edge = SubControl<TControl>(tiles[1], "sFeatureSetEdge");
+  TControl* otherEdge = SubControl<TControl>(tiles[0], "sFeatureSetEdge");
+  ASSERT_TRUE(edge && edge->OnMouseDown && edge->OnMouseUp);
+  EXPECT_FALSE(SubControl<TControl>(tiles[1], "iFeatureSet")->BoundsRect().contains(QPoint(0, 0)))
+      << "the picture leaves the edge free to press";
+  const auto press = [](TControl* c, int x) { c->OnMouseDown(c, TMouseButton::mbLeft, 0, x, 1); };
+  const auto release = [](TControl* c, int x) { c->OnMouseUp(c, TMouseButton::mbLeft, 0, x, 1); };
+  press(edge, 1);
+  release(edge, 4);
+  release(edge, 1); // a release with no press before it
+  press(otherEdge, 1);
+  release(edge, 1);
+  EXPECT_EQ(w().currentPage, riFeatureSet);
+  press(edge, 1);
+  release(edge, 1);
+  EXPECT_EQ(w().currentPage, riPresentations);
+  EXPECT_EQ(w().Content().PresentationsXML,
+            reinterpret_cast<TXMLElement*>(SubControl<TControl>(tiles[1], "iFeatureSet")->Tag()));
+}
+
+// Scrolling the presentations hides the set's name over them; it comes back once the scrolling has stopped.
+TEST_F(SearchScreenshot, ScrollingThePresentationsHidesTheSetName) {
+  w().SetBounds(0, 0, 1200, 420);
+  w().FeatureSets().SetFeatureNameTransparency(true);
+  Show("aViewPresentations");
+  auto* box = w().Named<TScrollBox>("sbPresentations");
+  ASSERT_TRUE(ProcessUntil([&] { return w().pFeatureSetName->Visible() && box->VertScrollBarVisible(); }));
+  const int at = box->VertScrollPosition();
+  box->SetVertScrollPosition(at + 30);
+  ASSERT_NE(box->VertScrollPosition(), at);
+  EXPECT_FALSE(w().pFeatureSetName->Visible());
+  EXPECT_TRUE(w().tFeatureSetName->Enabled());
+  EXPECT_TRUE(ProcessUntil([&] { return w().pFeatureSetName->Visible(); }));
+}
+
 TEST_F(SearchScreenshot, ClosingWhileASearchRunsDeliversNothing) {
   Show("aViewAnimations");
   box()->SetSearchText("o?en");
