@@ -107,3 +107,58 @@ TEST_P(DiagnosticsWindow, DebugActionsFollowTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DiagnosticsWindow, ::testing::Values(0, 1));
+
+// Saving the debug page's memo: refused below level 2 and for the content and feature trees; a text with an
+// error leaves the tree as it was; a good text replaces the user's tree, and what pointed into it follows.
+TEST(DebugPageSave, ReReadsOnlyCheckedTextIntoTheUserTrees) {
+  for (const int level : {1, 2}) {
+    MainWindowRun run(kDemoData, {"-" + QString(level, 'D')});
+    ASSERT_TRUE(run.Create());
+    ASSERT_TRUE(run.Show());
+    TfVelmora& w = *run.w;
+    TContentStore& c = w.Content();
+    auto* top = w.Named<TPanel>("pDebugTop");
+    auto* memo = w.Named<TMemo>("mXML");
+    auto save = [&](const QString& tree, const QString& text) {
+      top->SetCaption(tree);
+      memo->SetText(text);
+      run.boxes.clear();
+      w.Named<TControl>("bXMLSave")->Click();
+    };
+    const QString notesBefore = c.userNotesXML->AsString();
+    const QString edited = QString("<%1><MOVIE Name=\"edited\"/></%1>").arg(c.userNotesXML->Name());
+
+    if (level == 1) {
+      save("Notes", edited);
+      EXPECT_EQ(c.userNotesXML->AsString(), notesBefore);
+      continue;
+    }
+    for (const char* refused : {"Main", "Features"}) {
+      const QString before = w.DebugTree(refused)->AsString();
+      save(refused, "<VELMORA/>");
+      EXPECT_EQ(w.DebugTree(refused)->AsString(), before) << refused;
+    }
+
+    save("Notes", "<" + c.userNotesXML->Name() + "><MOVIE Name=\"x\"");
+    ASSERT_EQ(run.boxes.size(), 1);
+    EXPECT_TRUE(run.boxes[0].startsWith("XML Error: The XML contains an error.\r\n")) << run.boxes[0].toStdString();
+    EXPECT_EQ(c.userNotesXML->AsString(), notesBefore);
+
+    TXMLElement* notes = c.userNotesXML;
+    save("Notes", edited);
+    EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
+    EXPECT_EQ(c.userNotesXML, notes) << "the store's view stays the same element";
+    ASSERT_EQ(notes->ElementCount(), 1);
+    EXPECT_EQ(notes->GetElement(0)->GetAttribute("Name"), "edited");
+
+    // The presentations read back as they were: the current one is found again in the new tree.
+    const QString sequence = TContentStore::getSequenceName(c.currentSequenceXML);
+    const bool inside = c.SequencesXML->IndexOfElement(c.currentSequenceXML) >= 0;
+    save("Presentations", c.SequencesXML->AsString());
+    EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
+    EXPECT_EQ(TContentStore::getSequenceName(c.currentSequenceXML), sequence);
+    if (inside) {
+      EXPECT_GE(c.SequencesXML->IndexOfElement(c.currentSequenceXML), 0);
+    }
+  }
+}
