@@ -116,8 +116,16 @@ void TfVelmora::bXMLSaveClick(TObject*) {
 void TfVelmora::aMemoryUsageExecute(TObject*) {
   QStringList clones;
   TemplateCloneReport(clones);
-  ShellMessageBox(MemoryUsageReport(MemoryManagerFigures(), nullptr, nullptr, clones), QStringLiteral("Memory usage"),
-                  mbOK);
+  // The lists take their own locks: the player's threads go on while the figures are read.
+  const auto figures = [](const auto& list) { return TCacheFigures{list.Count(), list.Size(), list.MaxSize()}; };
+  TCacheFigures audio, video;
+  if (ffmpegMain) {
+    audio = figures(ffmpegMain->Movie().AudioDict);
+    video = figures(ffmpegMain->Movie().PictureDict);
+  }
+  ShellMessageBox(
+      MemoryUsageReport(MemoryManagerFigures(), ffmpegMain ? &audio : nullptr, ffmpegMain ? &video : nullptr, clones),
+      QStringLiteral("Memory usage"), mbOK);
 }
 
 void TfVelmora::aSupportLibraryInfoExecute(TObject*) {

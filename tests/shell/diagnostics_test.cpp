@@ -8,6 +8,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
+#include "playback/MoviePlayer.h"
 #include "shell/DiagnosticTexts.h"
 
 TEST(DebugStream, EqualTextsCountOnOneLine) {
@@ -87,6 +88,16 @@ TEST_P(DiagnosticsWindow, DebugActionsFollowTheLevel) {
   EXPECT_EQ(w.Named<TMemo>("mXML")->Text(), w.Content().VelmoraXML->AsString().replace("\r\n", "\n"));
   w.pDebugTopClick(top);
   EXPECT_EQ(top->Caption(), "Notes");
+
+  // The memory report holds the player's caches when there is a player.
+  run.boxes.clear();
+  w.Named<TAction>("aMemoryUsage")->Execute();
+  ASSERT_EQ(run.boxes.size(), 1);
+  EXPECT_EQ(run.boxes[0].contains("Video Packets: "), w.ffmpegMain != nullptr) << run.boxes[0].toStdString();
+  if (w.ffmpegMain) {
+    const qint64 limit = w.ffmpegMain->Movie().PictureDict.MaxSize();
+    EXPECT_TRUE(run.boxes[0].contains(QString("[limit: %1]").arg(limit))) << run.boxes[0].toStdString();
+  }
 
   // The test exception reaches the program's box with its message and where it was raised.
   run.boxes.clear();
