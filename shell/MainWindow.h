@@ -534,6 +534,8 @@ public:
   TXMLElementHolder* DebugTree(const QString& name) const;
   // Without a sender the first tree, else the one after the tree shown.
   void pDebugTopClick(TObject* Sender);
+  // From debug level 2: the tree shown is re-read from the memo once the text has been read without error.
+  void bXMLSaveClick(TObject* Sender);
   void aMemoryUsageExecute(TObject* Sender);
   void aSupportLibraryInfoExecute(TObject* Sender);
   void aWindowInfoExecute(TObject* Sender);

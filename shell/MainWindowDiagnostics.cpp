@@ -14,6 +14,7 @@
 #include "playback/FFMpegApi.h"
 #include "playback/MoviePlayer.h"
 #include "playback/SDL2.h"
+#include "shell/MainWindowSessions.h"
 #include "shell/DiagnosticTexts.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
@@ -72,13 +73,63 @@ void TfVelmora::pDebugTopClick(TObject* Sender) {
   Named<TMemo>(QStringLiteral("mXML"))->SetText(tree ? tree->AsString() : QString());
 }
 
+void TfVelmora::bXMLSaveClick(TObject*) {
+  if (debugMode < 2) return;
+  TContentStore& c = Content();
+  const QString name = Named<TPanel>(QStringLiteral("pDebugTop"))->Caption();
+  // The content document and the feature sets hold what every list, tile and page points to while the window
+  // runs: only the user's trees, whose pointers are resolved again below, are re-read.
+  TXMLElement* tree = nullptr;
+  if (name == QStringLiteral("Notes")) tree = c.userNotesXML;
+  if (name == QStringLiteral("Presentations")) tree = c.SequencesXML;
+  if (name == QStringLiteral("Session")) tree = c.SessionRecordXML;
+  if (!tree) return;
+
+  const QString text = Named<TMemo>(QStringLiteral("mXML"))->Text();
+  try {
+    TXML checked;
+    checked.XMLFromString(text);
+  } catch (const std::exception& e) {
+    const auto* error = dynamic_cast<const Exception*>(&e);
+    ShellMessageBox(Format(Xlate(QStringLiteral("The XML contains an error.\r\n%s")),
+                           {error ? error->Message() : QString::fromUtf8(e.what())}),
+                    Xlate(QStringLiteral("XML Error")), mbOK);
+    return;
+  }
+
+  const QString sequence = TContentStore::getSequenceName(c.currentSequenceXML);
+  const QString movie = TContentStore::getMovieName(c.currentMovieXML);
+  TSessionRecorder& recorder = Sessions().Recorder();
+  const int preview =
+      recorder.LastSessionPreview() ? c.SessionRecordXML->IndexOfElement(recorder.LastSessionPreview()) : -1;
+  tree->Clear();
+  tree->XMLFromString(text);
+  if (tree == c.SequencesXML) c.SetCurrentSequenceAndMovieFromName(sequence, movie);
+  if (tree == c.SessionRecordXML)
+    recorder.SetLastSessionPreview(preview >= 0 && preview < tree->ElementCount() ? tree->GetElement(preview)
+                                                                                  : nullptr);
+  forceRefreshSequences = true;
+  forceRefreshAlbums = true;
+  favoritesChanged = TRefreshItems(~0u);
+  // At once, so that no tile keeps an element of the old tree.
+  RefreshAll(TRefreshItems(~0u), false, searchActive);
+}
+
 // --- The debug menu's reports.
 
 void TfVelmora::aMemoryUsageExecute(TObject*) {
   QStringList clones;
   TemplateCloneReport(clones);
-  ShellMessageBox(MemoryUsageReport(MemoryManagerFigures(), nullptr, nullptr, clones), QStringLiteral("Memory usage"),
-                  mbOK);
+  // The lists take their own locks: the player's threads go on while the figures are read.
+  const auto figures = [](const auto& list) { return TCacheFigures{list.Count(), list.Size(), list.MaxSize()}; };
+  TCacheFigures audio, video;
+  if (ffmpegMain) {
+    audio = figures(ffmpegMain->Movie().AudioDict);
+    video = figures(ffmpegMain->Movie().PictureDict);
+  }
+  ShellMessageBox(
+      MemoryUsageReport(MemoryManagerFigures(), ffmpegMain ? &audio : nullptr, ffmpegMain ? &video : nullptr, clones),
+      QStringLiteral("Memory usage"), mbOK);
 }
 
 void TfVelmora::aSupportLibraryInfoExecute(TObject*) {
@@ -167,6 +218,7 @@ void WireDiagnostics(TfVelmora& Form) {
   Form.Named<TControl>(QStringLiteral("pDebugTop"))->OnClick = [&Form](TObject* Sender) {
     Form.pDebugTopClick(Sender);
   };
+  Form.Named<TControl>(QStringLiteral("bXMLSave"))->OnClick = [&Form](TObject* Sender) { Form.bXMLSaveClick(Sender); };
   Form.Named<TControl>(QStringLiteral("bClearInfo"))->OnClick = [&Form](TObject*) { Form.mDebug->SetLines({}); };
   Form.Named<TControl>(QStringLiteral("iCacheMap"))->OnClick = [&Form](TObject* Sender) {
     Form.iCacheMapClick(Sender);

@@ -24,6 +24,7 @@
 #include "shell/ShellPaths.h"
 #include "shell/Sideload.h"
 #include "shell/Startup.h"
+#include "shell/TranslationList.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/dialogs/AboutBox.h"
@@ -469,6 +470,7 @@ void TfVelmora::FormCreate(TObject*) {
     MessageBoxColor = TColor(0x00A0FF);
     // Troubles with the settings file, met while the window was built or later, are told in the box.
     SetRegistryNoticeReceiver([](const QString& title, const QString& text) { ShellMessageBox(text, title, mbOK); });
+    CollectProgramTexts(*this);
     Named<TControl>(QStringLiteral("sibSwitchSeqPres"))->SetVisible(editDefaultPresentations);
     if (debugMode < 2) {
       Named<TControl>(QStringLiteral("lConfirmSize"))->SendToBack();

@@ -8,6 +8,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
+#include "playback/MoviePlayer.h"
 #include "shell/DiagnosticTexts.h"
 
 TEST(DebugStream, EqualTextsCountOnOneLine) {
@@ -88,6 +89,16 @@ TEST_P(DiagnosticsWindow, DebugActionsFollowTheLevel) {
   w.pDebugTopClick(top);
   EXPECT_EQ(top->Caption(), "Notes");
 
+  // The memory report holds the player's caches when there is a player.
+  run.boxes.clear();
+  w.Named<TAction>("aMemoryUsage")->Execute();
+  ASSERT_EQ(run.boxes.size(), 1);
+  EXPECT_EQ(run.boxes[0].contains("Video Packets: "), w.ffmpegMain != nullptr) << run.boxes[0].toStdString();
+  if (w.ffmpegMain) {
+    const qint64 limit = w.ffmpegMain->Movie().PictureDict.MaxSize();
+    EXPECT_TRUE(run.boxes[0].contains(QString("[limit: %1]").arg(limit))) << run.boxes[0].toStdString();
+  }
+
   // The test exception reaches the program's box with its message and where it was raised.
   run.boxes.clear();
   // As the event loop runs a handler: what it raises goes to the application's exception handler. The program
@@ -107,3 +118,58 @@ TEST_P(DiagnosticsWindow, DebugActionsFollowTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DiagnosticsWindow, ::testing::Values(0, 1));
+
+// Saving the debug page's memo: refused below level 2 and for the content and feature trees; a text with an
+// error leaves the tree as it was; a good text replaces the user's tree, and what pointed into it follows.
+TEST(DebugPageSave, ReReadsOnlyCheckedTextIntoTheUserTrees) {
+  for (const int level : {1, 2}) {
+    MainWindowRun run(kDemoData, {"-" + QString(level, 'D')});
+    ASSERT_TRUE(run.Create());
+    ASSERT_TRUE(run.Show());
+    TfVelmora& w = *run.w;
+    TContentStore& c = w.Content();
+    auto* top = w.Named<TPanel>("pDebugTop");
+    auto* memo = w.Named<TMemo>("mXML");
+    auto save = [&](const QString& tree, const QString& text) {
+      top->SetCaption(tree);
+      memo->SetText(text);
+      run.boxes.clear();
+      w.Named<TControl>("bXMLSave")->Click();
+    };
+    const QString notesBefore = c.userNotesXML->AsString();
+    const QString edited = QString("<%1><MOVIE Name=\"edited\"/></%1>").arg(c.userNotesXML->Name());
+
+    if (level == 1) {
+      save("Notes", edited);
+      EXPECT_EQ(c.userNotesXML->AsString(), notesBefore);
+      continue;
+    }
+    for (const char* refused : {"Main", "Features"}) {
+      const QString before = w.DebugTree(refused)->AsString();
+      save(refused, "<VELMORA/>");
+      EXPECT_EQ(w.DebugTree(refused)->AsString(), before) << refused;
+    }
+
+    save("Notes", "<" + c.userNotesXML->Name() + "><MOVIE Name=\"x\"");
+    ASSERT_EQ(run.boxes.size(), 1);
+    EXPECT_TRUE(run.boxes[0].startsWith("XML Error: The XML contains an error.\r\n")) << run.boxes[0].toStdString();
+    EXPECT_EQ(c.userNotesXML->AsString(), notesBefore);
+
+    TXMLElement* notes = c.userNotesXML;
+    save("Notes", edited);
+    EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
+    EXPECT_EQ(c.userNotesXML, notes) << "the store's view stays the same element";
+    ASSERT_EQ(notes->ElementCount(), 1);
+    EXPECT_EQ(notes->GetElement(0)->GetAttribute("Name"), "edited");
+
+    // The presentations read back as they were: the current one is found again in the new tree.
+    const QString sequence = TContentStore::getSequenceName(c.currentSequenceXML);
+    const bool inside = c.SequencesXML->IndexOfElement(c.currentSequenceXML) >= 0;
+    save("Presentations", c.SequencesXML->AsString());
+    EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
+    EXPECT_EQ(TContentStore::getSequenceName(c.currentSequenceXML), sequence);
+    if (inside) {
+      EXPECT_GE(c.SequencesXML->IndexOfElement(c.currentSequenceXML), 0);
+    }
+  }
+}

@@ -1,0 +1,120 @@
+// The main window's code texts in the order of the language file, and the windows made once so that a
+// generated language file holds their texts too.
+#include "shell/TranslationList.h"
+
+#include "foundation/xlate/Xlate.h"
+#include "online/UpdateDialog.h"
+#include "online/UsageDataForm.h"
+#include "sessions/SessionLogCells.h"
+#include "sessions/SessionNotesDialog.h"
+#include "sessions/SessionReportConfig.h"
+#include "sessions/SessionReportDialog.h"
+#include "sessions/SessionTitleDialog.h"
+#include "shell/MainWindow.h"
+
+#include <initializer_list>
+
+namespace {
+
+using TTextGroup = std::initializer_list<const char*>;
+
+// The session log's header, then the type choices of its second column (after "\\", split at "\").
+QStringList sessionLogHeaderTexts() {
+  const QString header = SessionHeaderTemplate();
+  QStringList texts{header};
+  const QStringList lines = header.split('\n');
+  if (lines.size() > 1) {
+    const int at = lines[1].indexOf(QStringLiteral("\\\\"));
+    if (at >= 0) texts += lines[1].mid(at + 2).split('\\');
+  }
+  return texts;
+}
+
+} // namespace
+
+void RegisterMainStrings(const TStringProcessor& sp) {
+  const auto group = [&sp](TTextGroup texts) {
+    for (const char* text : texts)
+      sp(QString::fromUtf8(text));
+  };
+  group({"Animations", "Pictures", "Presentations", "Presentation Templates",
+         "Click on a picture to see the presentation templates", "My Presentations", "Pictures", "Albums",
+         "Session Log", "Session Preview"});
+  group({"Drag an animation or picture here to create a new Presentation.", "Hidden Album", " ", "Hidden Image",
+         "A hidden image was shown", "Folder Hidden"});
+  for (const QString& text : sessionLogHeaderTexts())
+    sp(text);
+  group({"Date and time you selected an item to show", "Whether the item was an movie or an image",
+         "Name of the item that was shown", "Whether to include this item in the session report",
+         "Session started %s"});
+  group({"; Content version %s", "New Presentation", "Adobe Acrobat Reader"});
+  group({"Loading defaults", "Loading settings", "Loading configuration", "Loading images", "Base file missing.",
+         "The base file is not correct: %s.\r\nReinstalling may fix this problem."});
+  group({"XML Error", "The XML contains an error.\r\n%s", "Cannot save file",
+         "Shared Information File has been changed"});
+  group({"Album not folder", "Please specify a folder not a file.", "Delete Presentation",
+         "Are you sure you want to delete Presentation: %s?", "Remove Album", "Remove session",
+         "Do you want to remove the session: %s?", "Clear session log",
+         "Are you sure you want to clear the session log?"});
+  group({"Export Presentation", "Cannot save Presentation file.\r\n\r\nPlease try a different location.",
+         "Import Presentation", "Cannot read Presentation file.\r\n\r\nPlease check the file and location.",
+         "Presentation file is incorrect.\r\n\r\nPlease check and try again.",
+         "Cannot include image %s in export.\r\n%s.", "Export error:"});
+  group({"FFMpeg library missing.", "Warning"});
+  group({"Movie Information", "Memory usage", "Support Library Information", "Windows Information",
+         "The help file cannot be displayed.\r\nPlease check you have Adobe Acrobat Reader installed.",
+         "Help Unavailable"});
+  group({"Updates ready", "Updates are ready to be installed.\r\n\r\nDo you want to install them now?",
+         "No updates to do", "There are no updates to do.\r\n\r\nPlease try again another time.",
+         "Administrator permission required", "Cannot run update program"});
+  group({"Velmora Usage Information", "Save Translations?", "Do you want to save the generated translations (to %s)?"});
+  group({"Please wait", "Please wait while the user interface is reformatted", "Please wait",
+         "Please wait while the thumbnails are being reset", "Server cannot be contacted",
+         "The server cannot be contacted. Please check you are on the internet and try again."});
+  group({"Download problem",
+         "We're sorry, the download of the initial files required for Velmora failed.\r\nPlease try again later, "
+         "or contact support.\r\nVelmora will now close.",
+         "No, Close the application", "No, Continue running the application"});
+  group({"Stopping update service", "Ready", "Checking locally", "Checking for updates", "Downloading updates"});
+  group({"Introduction", "Conclusion", "Welcome to Velmora...", "Review/Edit Session Notes [%s]",
+         "Session Recording Event Log", "untitled", "Notes", "Intro", "Concl"});
+  group({"&Maximize", "Mi&nimize", "&Restore", "Maximize window", "Restore window size"});
+  group({"START", "END"});
+  group({"Search found: %0:d animations, %1:d pictures, and %2:d presentations",
+         "Search found (+ non-favorites): %0:d (%3:d) animations, %1:d (%4:d) pictures, and %2:d (%5:d) "
+         "presentations",
+         "Results found in the %s panel", "Results found as non-favorites in the %s panel",
+         "Sorry, no results matched your search", "_R%0:d_ _L__!%1:s_%1:s_", "_R%0:d_ _L__!%1:s_%1:s_ with:",
+         "_R _ _L__R%0:d_ _i_in _!%1:s_%1:s_", "To see more matches, _!FavOff_turn favorites off_ "});
+  group({"Animation not found.", "Velmora unexpected error", "Pause animation", "Play animation",
+         "A hidden image was shown", "Close Picture", "Close Movie"});
+}
+
+void RegisterProgramForms() {
+  RegisterTranslatableForm(QStringLiteral("fSessionNotes"), [](TComponent* owner) { return new TfSessionNotes(owner); },
+                           &TfSessionNotes::ProcessStrings, {QStringLiteral("lNoteTitle")});
+  RegisterTranslatableForm(QStringLiteral("fSessionReport"),
+                           [](TComponent* owner) { return new TfSessionReport(owner); },
+                           &TfSessionReport::ProcessStrings, {QStringLiteral("lTimeStamp")});
+  RegisterTranslatableForm(
+      QStringLiteral("fSessionReportConfig"), [](TComponent* owner) { return new TfSessionReportConfig(owner); },
+      &TfSessionReportConfig::ProcessStrings);
+  RegisterTranslatableForm(
+      QStringLiteral("fUsageData"), [](TComponent* owner) { return new TfUsageData(owner); },
+      &TfUsageData::ProcessStrings);
+  RegisterTranslatableForm(
+      QStringLiteral("fSessionTitle"), [](TComponent* owner) { return new TfSessionTitle(owner); },
+      &TfSessionTitle::ProcessStrings);
+  RegisterTranslatableForm(
+      QStringLiteral("fUpdate"), [](TComponent* owner) { return new TfUpdate(owner); }, &TfUpdate::ProcessStrings);
+}
+
+void CollectProgramTexts(TfVelmora& w) {
+  if (!w.xlMain || !w.xlMain->genMode) return;
+  w.Debug(QStringLiteral("FormCreate:XLMain.genMode"));
+  RegisterProgramForms();
+  for (const char* name : {"lUpdateCount", "lFrameNumber", "lTitle", "spControl"})
+    w.xlMain->ExcludeCaption(w.Named<TControl>(QString::fromLatin1(name)));
+  CollectFormTexts(*w.xlMain, &w);
+  RegisterMainStrings([&w](const QString& text) { return w.xlMain->Xlate(text); });
+}

@@ -1,0 +1,116 @@
+// The translation list: the main window's code texts in their order, and the windows made once so that a
+// generated language file holds their texts, which happens only when the translator generates.
+#include "MainWindowRun.h"
+#include "foundation/xlate/Xlate.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "sessions/SessionLogCells.h"
+#include "shell/TranslationList.h"
+
+namespace {
+
+QStringList MainStrings() {
+  QStringList texts;
+  RegisterMainStrings([&texts](const QString& text) {
+    texts << text;
+    return text;
+  });
+  return texts;
+}
+
+// A window with a caption to collect and one to keep out; counts how often it is made and asked for texts.
+struct Probe {
+  int made = 0;
+  int processed = 0;
+  void Register() {
+    RegisterTranslatableForm(
+        "fProbe",
+        [this](TComponent* owner) {
+          ++made;
+          auto* form = new TForm(owner);
+          form->SetName("fProbe");
+          for (const char* name : {"lKept", "lRunTime"}) {
+            auto* label = new TLabel(form);
+            label->SetName(name);
+            label->SetParent(form);
+            label->SetCaption(QString(name) + " caption");
+          }
+          return form;
+        },
+        [this](const TStringProcessor& sp) {
+          ++processed;
+          sp("Probe code text");
+        },
+        {"lRunTime"});
+  }
+};
+
+} // namespace
+
+TEST(TranslationList, MainStringsComeInTheirGroupsInOrder) {
+  const QStringList texts = MainStrings();
+  // The first text of each of the 21 groups, in order.
+  const QStringList firsts = {"Animations",
+                              "Drag an animation or picture here to create a new Presentation.",
+                              SessionHeaderTemplate(),
+                              "Date and time you selected an item to show",
+                              "; Content version %s",
+                              "Loading defaults",
+                              "XML Error",
+                              "Album not folder",
+                              "Export Presentation",
+                              "FFMpeg library missing.",
+                              "Movie Information",
+                              "Updates ready",
+                              "Velmora Usage Information",
+                              "Please wait while the user interface is reformatted",
+                              "Download problem",
+                              "Stopping update service",
+                              "Introduction",
+                              "&Maximize",
+                              "START",
+                              "Search found: %0:d animations, %1:d pictures, and %2:d presentations",
+                              "Animation not found."};
+  qsizetype previous = -1;
+  for (const QString& first : firsts) {
+    const qsizetype at = texts.indexOf(first, previous + 1);
+    EXPECT_GT(at, previous) << first.toStdString();
+    previous = at;
+  }
+  EXPECT_EQ(texts.first(), "Animations");
+  EXPECT_EQ(texts.last(), "Close Movie");
+  // The header's type choices follow the header itself.
+  const qsizetype header = texts.indexOf(SessionHeaderTemplate());
+  EXPECT_EQ(texts.mid(header + 1, 2), QStringList({"Movie", "Image"}));
+}
+
+TEST(TranslationList, OutsideGenerationModeNoWindowIsMade) {
+  Probe probe;
+  probe.Register();
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  EXPECT_EQ(probe.made, 0);
+  EXPECT_EQ(probe.processed, 0);
+}
+
+TEST(TranslationList, GenerationModeCollectsEveryWindowAndTheMainTexts) {
+  Probe probe;
+  probe.Register();
+  MainWindowRun run;
+  TXlate* xl = run.w->xlMain;
+  xl->genMode = true;
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  EXPECT_EQ(probe.made, 1);
+  EXPECT_EQ(probe.processed, 1);
+  EXPECT_EQ(run.w->FindComponent("fProbe"), nullptr) << "the window is freed again";
+
+  EXPECT_EQ(xl->Retrieve("fProbe.lKept", "?"), "lKept caption");
+  EXPECT_EQ(xl->Retrieve("fProbe.lRunTime", "?"), "?") << "an excluded caption is not collected";
+  // Every main text and the probe's code text are known already: asking again adds nothing.
+  const int count = xl->XlateCount();
+  QStringList asked = MainStrings();
+  asked << "Probe code text";
+  for (const QString& text : asked)
+    xl->Xlate(text);
+  EXPECT_EQ(xl->XlateCount(), count);
+}
