@@ -79,18 +79,28 @@ TEST(SessionPage, ShowsTheLogAndFollowsTheSelection) {
   SaveLayerShot(w.pArea, "session-log");
 }
 
-TEST(SessionPage, TheNotesDialogFollowsTheSelectionAndKeepsTypedNotesAtClose) {
+// The log page with the notes window opened on its second row, the first session's start.
+struct SessionNotesOnTheLog : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(run.Create());
+    ASSERT_TRUE(run.Show());
+    form = run.w;
+    log = form->Content().SessionRecordXML;
+    FillLog(log);
+    form->AdjustMainArea(form->Named<TAction>("aSessionLog"));
+    form->hooks.SetSelectedSessionRow(2);
+    form->Named<TAction>("aSessionNotes")->Execute();
+    notes = form->SessionUi().NotesDialog();
+    ASSERT_TRUE(notes && notes->Showing());
+  }
   MainWindowRun run;
-  ASSERT_TRUE(run.Create());
-  ASSERT_TRUE(run.Show());
-  TfVelmora& w = *run.w;
-  TXMLElement* log = w.Content().SessionRecordXML;
-  FillLog(log);
-  w.AdjustMainArea(w.Named<TAction>("aSessionLog"));
-  w.hooks.SetSelectedSessionRow(2);
-  w.Named<TAction>("aSessionNotes")->Execute();
-  TfSessionNotes* notes = w.SessionUi().NotesDialog();
-  ASSERT_TRUE(notes && notes->Showing());
+  TfVelmora* form = nullptr;
+  TXMLElement* log = nullptr;
+  TfSessionNotes* notes = nullptr;
+};
+
+TEST_F(SessionNotesOnTheLog, FollowsTheSelectionAndKeepsTypedNotesAtClose) {
+  TfVelmora& w = *form;
   EXPECT_EQ(notes->subjectXML, log->GetElement(1));
   EXPECT_EQ(notes->DefaultTitle, "START " + log->GetElement(1)->GetAttribute("DATES"));
 
@@ -149,18 +159,8 @@ TEST(SessionPage, ThePreviewFollowsListRefreshesAndTheReportDialog) {
 
 // An animation waits to join the log until it plays; when it joins, a showing notes window moves on to the
 // item shown (away from the log page, where the window follows the log's selection anyway).
-TEST(SessionPage, TheNotesWindowMovesOnToAnAnimationOnceItPlays) {
-  MainWindowRun run;
-  ASSERT_TRUE(run.Create());
-  ASSERT_TRUE(run.Show());
-  TfVelmora& w = *run.w;
-  TXMLElement* log = w.Content().SessionRecordXML;
-  FillLog(log);
-  w.AdjustMainArea(w.Named<TAction>("aSessionLog"));
-  w.hooks.SetSelectedSessionRow(2);
-  w.Named<TAction>("aSessionNotes")->Execute();
-  TfSessionNotes* notes = w.SessionUi().NotesDialog();
-  ASSERT_TRUE(notes && notes->Showing());
+TEST_F(SessionNotesOnTheLog, MovesOnToAnAnimationOnceItPlays) {
+  TfVelmora& w = *form;
   w.AdjustMainArea(w.Named<TAction>("aViewNone"));
   ASSERT_TRUE(notes->Showing());
 
