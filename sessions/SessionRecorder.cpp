@@ -50,12 +50,13 @@ void TSessionRecorder::ItemShown(const TXMLElement* item) {
   SetSessionSelectedRow(log->ElementCount());
 }
 
-void TSessionRecorder::FramePlayed(int playPosition) {
+bool TSessionRecorder::FramePlayed(int playPosition) {
   if (!fPending || playPosition == fPendingPlayPosition ||
       fHost.Options().GetBooleanValue(QStringLiteral("RecordUnplayed")))
-    return;
+    return false;
   Log()->AddElement(fPending.release());
   SetSessionSelectedRow(Log()->ElementCount());
+  return true;
 }
 
 bool TSessionRecorder::StartSessionMarker(TXMLElement* element, bool beforeExisting) {

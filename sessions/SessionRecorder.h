@@ -30,8 +30,9 @@ public:
   // The viewer shows an item: it is logged unless it is the log's last child again or auto-play runs; an
   // animation that has not played waits (RecordUnplayed off) until FramePlayed.
   void ItemShown(const TXMLElement* item);
-  // The viewer's play position moved: a waiting animation is logged with the time it was shown.
-  void FramePlayed(int playPosition);
+  // The viewer's play position moved: a waiting animation is logged with the time it was shown. True when
+  // it was.
+  bool FramePlayed(int playPosition);
   // Adds a start marker (before element when it is a child, else at the end) and asks its title; false and no
   // marker when the user declined.
   bool StartSessionMarker(TXMLElement* element, bool beforeExisting);

@@ -19,6 +19,7 @@
 #include "platform/ui/graphics/Picture.h"
 #include "shell/MainWindow.h"
 #include "uikit/dialogs/AboutBox.h"
+#include "shell/MainWindowSessions.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
 #include "uikit/controls/ContrastColor.h"
@@ -235,6 +236,10 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
   if (wanted(riAlbums, "sbAlbums")) {
     RefreshAlbums();
     LogIf(llListRefresh, QStringLiteral("Refreshed Albums"));
+  }
+  if (wanted(riSessionPreview, "sbSessionPreview")) {
+    Sessions().RefreshSessionPreview(Sessions().Recorder().LastSessionPreview());
+    LogIf(llListRefresh, QStringLiteral("Refreshed Session Preview"));
   }
   if ((refreshSet & RefreshItemBit(riFeatureSet)) && (!onlyIfVisible || spFeatureSet->Visible()))
     TMainWindowHooks::Run(hooks.LayoutFeatureSets);

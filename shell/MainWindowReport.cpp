@@ -142,6 +142,7 @@ void aSessionReportExecute(TfVelmora& Form) {
   storeValue(rc, QStringLiteral("EmailContact"), dialog.contactEmailString);
   storeValue(rc, QStringLiteral("SaveDir"), dialog.saveDir);
   rc.SetTruth(QStringLiteral("SameContact"), dialog.sameContact);
+  if (Form.Sessions().PreviewShowing()) Form.Sessions().RefreshSessionPreview(recorder.LastSessionPreview());
 }
 
 void ShowSessionReportConfig(TfVelmora& Form) {

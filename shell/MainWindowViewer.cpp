@@ -4,6 +4,7 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "playback/MoviePlayer.h"
+#include "platform/rtl/SysUtils.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
@@ -57,6 +58,19 @@ const TTrackerEntry kTrackers[] = {
     {"stSpeedTracker", TTrackType::ttHorizontal, "iSpeedBackground", "", "", ""},
     {"stCircleTracker", TTrackType::ttCircle, "iCircleControl", "", "", ""},
 };
+
+// The trackers follow the player: while one is dragged its labels follow the picture, otherwise the play tracker
+// moves to the play position and a play held back by the frame timer goes on.
+void FollowPlayPosition(TfVelmora& Form, TViewerFeature& v) {
+  if (v.TrackerDragging()) {
+    v.PlayTrackerChange(nullptr);
+    return;
+  }
+  v.SetSliderPos(false);
+  if (Form.tFrame->Enabled() && v.sibPlay->Down() && Form.ffmpegMain &&
+      v.stPlayTracker->Position() < v.stPlayTracker->Max())
+    Form.ffmpegMain->Play(true);
+}
 
 } // namespace
 
@@ -142,16 +156,22 @@ void WireViewer(TfVelmora& Form) {
     else
       Form.Named<TAction>(QStringLiteral("aItemForward"))->Execute();
   });
-  Form.SetMessageHandler(WM_UpdateTrackers, [&Form, &v](TMessage&) {
-    if (v.TrackerDragging()) {
-      v.PlayTrackerChange(nullptr);
-      return;
-    }
-    v.SetSliderPos(false);
-    if (Form.tFrame->Enabled() && v.sibPlay->Down() && Form.ffmpegMain &&
-        v.stPlayTracker->Position() < v.stPlayTracker->Max())
-      Form.ffmpegMain->Play(true);
-  });
+  Form.SetMessageHandler(WM_UpdateTrackers, [&Form, &v](TMessage&) { FollowPlayPosition(Form, v); });
+  // Nothing enables the frame timer; when it runs it follows playback as the player's frames do, with the
+  // item's own markers standing in where its entry has none.
+  Form.tFrame->OnTimer = [&Form, &v](TObject* Sender) {
+    if (Sender) FollowPlayPosition(Form, v);
+    v.SessionFramePlayed(v.PlayPosition());
+    TXMLElement* shown = Form.lastDisplayedMovieXML;
+    if (!shown || !v.ViewerVisible()) return;
+    TContentStore& content = Form.Content();
+    auto marked = [&](const char* tag, int level) {
+      return SameText(content.IndirectAttributeFromXML(shown, QString::fromLatin1(tag), false, true, level),
+                      QStringLiteral("YES"));
+    };
+    if (marked("ISUPDATE", 0)) v.ResetIsUpdate(shown);
+    if (marked("ISMOVED", 1)) v.ResetIsMoved(shown);
+  };
 
   Form.hooks.SaveMovieSpeed = [&v] {
     if (TViewer* viewer = v.Viewer()) viewer->SaveMovieSpeed();

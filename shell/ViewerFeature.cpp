@@ -12,9 +12,11 @@
 #include "playback/ItemStepping.h"
 #include "playback/MovieFlip.h"
 #include "playback/MoviePlayer.h"
+#include "sessions/SessionNotesDialog.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Menus.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowSessionUi.h"
 #include "shell/MainWindowSessions.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
@@ -340,8 +342,11 @@ void TViewerFeature::SessionItemShown(TXMLElement* item) {
   fForm.Sessions().Recorder().ItemShown(item);
 }
 
+// A showing notes window moves on to the entry that has just joined the log.
 void TViewerFeature::SessionFramePlayed(int playPosition) {
-  fForm.Sessions().Recorder().FramePlayed(playPosition);
+  if (!fForm.Sessions().Recorder().FramePlayed(playPosition)) return;
+  TSessionUi& ui = fForm.SessionUi();
+  if (ui.NotesDialog() && ui.NotesDialog()->Showing()) ui.aSessionNotesExecute();
 }
 
 void TViewerFeature::TrackStringChange(const QString& value) {

@@ -111,7 +111,7 @@ public:
   // A stroke over the viewer: left shows the next item, right the previous one, unless the stroke belongs to
   // a control or a tracker moved just now.
   void MovieGesture(TStandardGesture gesture);
-  // The picture's mouse, and the strokes over the picture and the player.
+  // The picture's mouse, and the strokes over the window, the control panel, the picture and the player.
   void WatchPointer();
 
   TSarnTracker *stPlayTracker = nullptr, *stSpeedTracker = nullptr, *stCircleTracker = nullptr,

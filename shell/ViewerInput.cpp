@@ -114,6 +114,8 @@ void TViewerFeature::WatchPointer() {
     manager->OnGesture = [this](TObject*, TStandardGesture gesture, QPoint) { MovieGesture(gesture); };
     manager->SetControl(control);
   };
+  watch(&fForm);
+  watch(fForm.spControl);
   watch(image);
   if (Player()) watch(Player());
 }

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTouchEvent>
+#include <QVariant>
 #include <QWidget>
 #include <cstdlib>
 
@@ -17,15 +18,23 @@ TStandardGesture TStrokeRecognizer::Release(QPoint at) {
   return dx < 0 ? sgLeft : sgRight;
 }
 
+namespace {
+// Marks a widget that a gesture manager watches.
+constexpr char kWatched[] = "velmoraGestureWatched";
+} // namespace
+
 class TGestureManager::TWatcher : public QObject {
 public:
   TWatcher(TGestureManager& manager, TControl* control, QWidget* widget)
       : fManager(manager), fControl(control), fWidget(widget) {
     widget->setAttribute(Qt::WA_AcceptTouchEvents);
+    widget->setProperty(kWatched, true);
     widget->installEventFilter(this);
   }
   ~TWatcher() override {
-    if (fWidget) fWidget->removeEventFilter(this);
+    if (!fWidget) return;
+    fWidget->removeEventFilter(this);
+    fWidget->setProperty(kWatched, QVariant());
   }
 
 protected:
@@ -33,7 +42,7 @@ protected:
     switch (Event->type()) {
     case QEvent::MouseButtonPress: {
       auto* e = static_cast<QMouseEvent*>(Event);
-      if (e->button() == Qt::LeftButton) fStroke.Press(e->position().toPoint());
+      if (e->button() == Qt::LeftButton) Started(e->position().toPoint());
       break;
     }
     case QEvent::MouseButtonRelease: {
@@ -47,7 +56,7 @@ protected:
       if (e->points().size() != 1) break;
       const QPoint at = e->points().first().position().toPoint();
       if (Event->type() == QEvent::TouchBegin)
-        fStroke.Press(at);
+        Started(at);
       else
         Ended(at);
       break;
@@ -59,6 +68,13 @@ protected:
   }
 
 private:
+  // The toolkit hands a press that a control ignores on to its parents: a stroke that starts over a watched
+  // control within this one is that control's alone.
+  void Started(QPoint at) {
+    for (QWidget* w = fWidget->childAt(at); w && w != fWidget; w = w->parentWidget())
+      if (w->property(kWatched).toBool()) return fStroke.Cancel();
+    fStroke.Press(at);
+  }
   void Ended(QPoint at) {
     const TStandardGesture gesture = fStroke.Release(at);
     if (gesture != sgNone && fManager.OnGesture) fManager.OnGesture(fControl, gesture, at);

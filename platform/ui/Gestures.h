@@ -22,6 +22,8 @@ public:
   }
   // The gesture of the stroke that ends at the point (sgNone for none, or without a press).
   TStandardGesture Release(QPoint at);
+  // The press is forgotten; the next release is no gesture.
+  void Cancel() { fDown = false; }
 
 private:
   QPoint fStart;
@@ -30,7 +32,7 @@ private:
 
 // Watches a control's left-button drags and one-finger touches for the standard strokes and raises OnGesture
 // with the gesture and where the stroke ended, in the control's coordinates. The control's own mouse handling
-// goes on as before.
+// goes on as before. A stroke over a watched control inside another watched one counts for the inner one only.
 class TGestureManager : public TComponent {
 public:
   explicit TGestureManager(TComponent* AOwner);

@@ -73,4 +73,44 @@ TEST(GestureManager, LeftButtonStrokesOverTheControlRaiseTheirGesture) {
   EXPECT_EQ(raised.size(), 2u);
 }
 
+// Managers on a form and on a panel within it: a stroke over the panel is the panel's alone, one over another
+// control of the form reaches the form, handed on by the toolkit.
+TEST(GestureManager, AStrokeOverAWatchedControlInsideAnotherCountsOnce) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 300);
+  auto* watched = new TPanel(&form);
+  watched->SetParent(&form);
+  watched->SetBounds(0, 0, 400, 100);
+  auto* plain = new TPanel(&form);
+  plain->SetParent(&form);
+  plain->SetBounds(0, 100, 400, 100);
+  watched->SetName("watched");
+  plain->SetName("plain");
+  std::vector<TObject*> raised;
+  auto record = [&](TObject* Sender, TStandardGesture, QPoint) { raised.push_back(Sender); };
+  TGestureManager formManager(&form), panelManager(&form);
+  formManager.OnGesture = record;
+  panelManager.OnGesture = record;
+  formManager.SetControl(&form);
+  panelManager.SetControl(watched);
+  form.Show();
+  const struct {
+    TControl* over;
+    int y; // in the control
+    std::vector<TObject*> raised;
+  } rows[] = {
+      {watched, 50, {watched}}, {plain, 50, {&form}}, {&form, 250, {&form}}, // below both panels
+  };
+  for (const auto& r : rows) {
+    raised.clear();
+    Drag(r.over, {300, r.y}, {100, r.y + 10});
+    EXPECT_EQ(raised, r.raised) << r.over->Name().toStdString();
+  }
+  // Once the panel is no longer watched its strokes reach the form.
+  panelManager.SetControl(nullptr);
+  raised.clear();
+  Drag(watched, {300, 50}, {100, 60});
+  EXPECT_EQ(raised, std::vector<TObject*>{&form});
+}
+
 } // namespace

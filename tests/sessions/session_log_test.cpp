@@ -82,17 +82,17 @@ TEST_F(SessionLog, AnUnplayedAnimationWaitsForItsFirstFrame) {
   host.playPosition = 5;
   recorder.ItemShown(movieA.get());
   EXPECT_EQ(Count(), 0);
-  recorder.FramePlayed(5); // the tracker has not moved
+  EXPECT_FALSE(recorder.FramePlayed(5)); // the tracker has not moved
   EXPECT_EQ(Count(), 0);
   host.now = kShown + 1.0 / 24;
-  recorder.FramePlayed(6);
+  EXPECT_TRUE(recorder.FramePlayed(6));
   ASSERT_EQ(Layout(), "A");
   EXPECT_EQ(Child(0)->GetAttribute("TIMESTAMP"), "63932754600000"); // the time it was shown
   EXPECT_EQ(recorder.PendingEntry(), nullptr);
   // The next item comes before the animation plays: the animation is dropped; a picture is logged at once.
   recorder.ItemShown(movieB.get());
   recorder.ItemShown(pictureP.get());
-  recorder.FramePlayed(9);
+  EXPECT_FALSE(recorder.FramePlayed(9));
   EXPECT_EQ(Layout(), "A P");
 }
 

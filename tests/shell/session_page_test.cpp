@@ -1,13 +1,20 @@
 // The session log page of the main window over a small log: the rows, the marker buttons following the
-// selected row, and a picture of the page for a person to look at (build/tests/platform/output/session-log.png).
+// selected row, the preview page and the notes window following the log, and a picture of the page for a
+// person to look at (build/tests/platform/output/session-log.png).
 #include "../platform/LayerShot.h"
 #include "MainWindowRun.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Grids.h"
 #include "sessions/SessionNotesDialog.h"
+#include "sessions/SessionReportDialog.h"
 #include "shell/MainWindowSessionUi.h"
 #include "shell/MainWindowSessions.h"
+#include "shell/ViewerFeature.h"
+
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 namespace {
 // A log: an entry before any session, a closed session with an excluded picture, an entry
@@ -72,18 +79,28 @@ TEST(SessionPage, ShowsTheLogAndFollowsTheSelection) {
   SaveLayerShot(w.pArea, "session-log");
 }
 
-TEST(SessionPage, TheNotesDialogFollowsTheSelectionAndKeepsTypedNotesAtClose) {
+// The log page with the notes window opened on its second row, the first session's start.
+struct SessionNotesOnTheLog : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(run.Create());
+    ASSERT_TRUE(run.Show());
+    form = run.w;
+    log = form->Content().SessionRecordXML;
+    FillLog(log);
+    form->AdjustMainArea(form->Named<TAction>("aSessionLog"));
+    form->hooks.SetSelectedSessionRow(2);
+    form->Named<TAction>("aSessionNotes")->Execute();
+    notes = form->SessionUi().NotesDialog();
+    ASSERT_TRUE(notes && notes->Showing());
+  }
   MainWindowRun run;
-  ASSERT_TRUE(run.Create());
-  ASSERT_TRUE(run.Show());
-  TfVelmora& w = *run.w;
-  TXMLElement* log = w.Content().SessionRecordXML;
-  FillLog(log);
-  w.AdjustMainArea(w.Named<TAction>("aSessionLog"));
-  w.hooks.SetSelectedSessionRow(2);
-  w.Named<TAction>("aSessionNotes")->Execute();
-  TfSessionNotes* notes = w.SessionUi().NotesDialog();
-  ASSERT_TRUE(notes && notes->Showing());
+  TfVelmora* form = nullptr;
+  TXMLElement* log = nullptr;
+  TfSessionNotes* notes = nullptr;
+};
+
+TEST_F(SessionNotesOnTheLog, FollowsTheSelectionAndKeepsTypedNotesAtClose) {
+  TfVelmora& w = *form;
   EXPECT_EQ(notes->subjectXML, log->GetElement(1));
   EXPECT_EQ(notes->DefaultTitle, "START " + log->GetElement(1)->GetAttribute("DATES"));
 
@@ -94,4 +111,78 @@ TEST(SessionPage, TheNotesDialogFollowsTheSelectionAndKeepsTypedNotesAtClose) {
   bool canClose = false;
   w.FormCloseQuery(&w, canClose);
   EXPECT_TRUE(w.Content().NotesFromXML(log->GetElement(2), "NOTES").contains("Typed before closing"));
+}
+
+// The preview page is rebuilt when the lists are refreshed with it (only while it shows, unless asked to
+// anyway) and when the report dialog closes over it; the page's title names the session it shows.
+TEST(SessionPage, ThePreviewFollowsListRefreshesAndTheReportDialog) {
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  TfVelmora& w = *run.w;
+  TXMLElement* log = w.Content().SessionRecordXML;
+  FillLog(log);
+  TXMLElement* open = log->GetElement(6);
+  auto previewNames = [&](const char* name) {
+    Application()->ProcessMessages();
+    return w.PageTitles[riSessionPreview].contains(name);
+  };
+  w.AdjustMainArea(w.Named<TAction>("aSessionLog"));
+  const TRefreshItems preview = RefreshItemBit(riSessionPreview);
+  w.RefreshAll(preview, true, false);
+  EXPECT_FALSE(previewNames("Jones")) << "the page does not show";
+  w.RefreshAll(RefreshItemBit(riPictures), false, false);
+  EXPECT_FALSE(previewNames("Jones")) << "the page was not asked for";
+  w.RefreshAll(preview, false, false);
+  EXPECT_TRUE(previewNames("Jones"));
+
+  w.AdjustMainArea(w.Named<TAction>("aSessionPreview"));
+  ASSERT_EQ(int(w.currentPage), riSessionPreview);
+  Application()->ProcessMessages(); // the page's own rebuild
+  open->SetAttribute("TITLE", "Brown");
+  w.RefreshAll(preview, true, false);
+  EXPECT_TRUE(previewNames("Brown"));
+
+  // The report dialog comes up and is closed.
+  open->SetAttribute("TITLE", "Green");
+  auto close = std::make_shared<std::function<void()>>();
+  *close = [close] {
+    for (int i = 0; i < Screen()->FormCount(); ++i)
+      if (auto* dialog = dynamic_cast<TfSessionReport*>(Screen()->Forms(i)); dialog && dialog->Visible())
+        return dialog->SetModalResult(mrCancel);
+    QTimer::singleShot(20, *close);
+  };
+  QTimer::singleShot(0, *close);
+  w.Named<TAction>("aSessionReport")->Execute();
+  EXPECT_TRUE(previewNames("Green"));
+}
+
+// An animation waits to join the log until it plays; when it joins, a showing notes window moves on to the
+// item shown (away from the log page, where the window follows the log's selection anyway).
+TEST_F(SessionNotesOnTheLog, MovesOnToAnAnimationOnceItPlays) {
+  TfVelmora& w = *form;
+  w.AdjustMainArea(w.Named<TAction>("aViewNone"));
+  ASSERT_TRUE(notes->Showing());
+
+  TViewerFeature& viewer = w.Viewer();
+  auto show = [&](TXMLElement* movie) {
+    w.lastDisplayedMovieXML = movie;
+    w.Sessions().Recorder().ItemShown(movie);
+  };
+  TXMLElement *first = w.Content().MoviesXML->GetElement(0), *second = w.Content().MoviesXML->GetElement(1);
+  TXMLElement* before = notes->subjectXML;
+  show(first);
+  viewer.SessionFramePlayed(viewer.PlayPosition()); // not played yet
+  EXPECT_EQ(notes->subjectXML, before);
+  viewer.SessionFramePlayed(viewer.PlayPosition() + 1);
+  EXPECT_EQ(log->ElementCount(), 9);
+  EXPECT_EQ(notes->subjectXML, first);
+
+  // A hidden notes window stays hidden when the next animation plays.
+  notes->Hide();
+  show(second);
+  viewer.SessionFramePlayed(viewer.PlayPosition() + 1);
+  EXPECT_EQ(log->ElementCount(), 10);
+  EXPECT_FALSE(notes->Showing());
+  EXPECT_EQ(notes->subjectXML, first);
 }
