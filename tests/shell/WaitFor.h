@@ -5,13 +5,15 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-// True as soon as Done holds; false when it still does not after Ms milliseconds.
+// True as soon as Done holds; false when it still does not after Ms milliseconds. Done is asked once per round:
+// a condition that holds only for a moment (a picture of the screen) counts when it was seen.
 template <class F> bool WaitFor(F Done, int Ms) {
   QElapsedTimer t;
   t.start();
-  while (!Done() && t.elapsed() < Ms) {
+  for (;;) {
+    if (Done()) return true;
+    if (t.elapsed() >= Ms) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(20);
   }
-  return Done();
 }
