@@ -1,7 +1,7 @@
 // The library lists on the demo content, saved as build/tests/shell/output/list-*.png for a look by eye: the
 // animations, pictures (groups and the album), presentations and the user's presentations; and what a user
 // would notice first checked in numbers: every group has its panel and every item its tile.
-#include "MainWindowRun.h"
+#include "LibraryWindow.h"
 #include "tests/ScreenShot.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
@@ -64,25 +64,12 @@ void ExpectBadgeInside(TfVelmora& w, const char* box) {
   EXPECT_GE(at.right(), area.right() - 40) << box << ": in the top right corner";
 }
 
-class ListsScreenshot : public ::testing::Test {
+class ListsScreenshot : public LibraryWindow {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(run.Create());
-    ASSERT_TRUE(run.Show());
-    w().SetBounds(0, 0, 1200, 800);
-    // Every item listed, the presentations rather than the feature sets.
-    w().Named<TSarnImageButton>("sibFavoriteControl")->SetButtonState(TSarnImageButtonState::sibsNormal);
-    w().presentationMode = pmPresentations;
-  }
-  TfVelmora& w() { return *run.w; }
   void Show(const char* action) {
-    TAction* a = w().Named<TAction>(action);
-    a->SetTag(1);
-    w().AdjustMainArea(a);
-    a->SetTag(0);
+    ShowPage(action);
     ProcessUntil([] { return false; }, 1500); // the layout settles, the thumbnails arrive from the cache's worker
   }
-  MainWindowRun run;
 };
 } // namespace
 

@@ -3,7 +3,7 @@
 // tile per set, the sets' hits after a search, and a click on a tile shows its presentations. What a user would
 // notice first is checked in numbers: only hits show, the tiles share the page without overlapping, and closing
 // while a search runs leaves no worker and delivers no hit.
-#include "MainWindowRun.h"
+#include "LibraryWindow.h"
 #include "tests/ScreenShot.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
@@ -49,32 +49,17 @@ int FeatureSetCount(TfVelmora& w) {
   return n;
 }
 
-class SearchScreenshot : public ::testing::Test {
+class SearchScreenshot : public LibraryWindow {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(run.Create());
-    ASSERT_TRUE(run.Show());
-    w().SetBounds(0, 0, 1200, 800);
-    w().Named<TSarnImageButton>("sibFavoriteControl")->SetButtonState(TSarnImageButtonState::sibsNormal);
-    w().presentationMode = pmPresentations;
-  }
-  TfVelmora& w() { return *run.w; }
   TSarnSearch* box() { return w().Named<TSarnSearch>("ssSearch"); }
   TSarnDropdownBox* summary() { return w().Named<TSarnDropdownBox>("bddbSearchSummary"); }
-  void Show(const char* action) {
-    TAction* a = w().Named<TAction>(action);
-    a->SetChecked(true);
-    a->SetTag(1);
-    w().AdjustMainArea(a);
-    a->SetTag(0);
-  }
+  void Show(const char* action) { ShowPage(action); }
   // Searches as the box's Enter does and waits until the lists show the hits under the summary.
   void Search(const QString& text) {
     box()->SetSearchText(text);
     w().Search().ssSearchSearch();
     ASSERT_TRUE(ProcessUntil([&] { return w().searchActive && summary()->Visible(); }, 30000)) << text.toStdString();
   }
-  MainWindowRun run;
 };
 } // namespace
 
