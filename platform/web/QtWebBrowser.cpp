@@ -12,6 +12,8 @@ public:
   explicit TBrowserWidget(TWebBrowser* Browser) : TWidgetHost<QTextBrowser>(Browser), fBrowser(Browser) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    // A page fills its panel edge to edge, as in a browser; the panel draws any border.
+    setFrameShape(QFrame::NoFrame);
     QObject::connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
       // The link as the page writes it: the toolkit's address lowers the case of a command in the host part.
       const QString link = !fPressedLink.isEmpty() && QUrl(fPressedLink) == url ? fPressedLink : url.toString();
