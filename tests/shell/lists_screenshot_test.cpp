@@ -431,6 +431,10 @@ TEST_F(ListsScreenshot, TheBlankPresentationsText) {
   w().debugMode = 1;
   text->OnDblClick(text);
   EXPECT_TRUE(text->Caption().startsWith("Icon: ")) << text->Caption().toStdString();
+  // For a look by eye: the user's presentations under the presentations, the blank one last.
+  w().Named<TControl>("sbSequences")->Show();
+  Show("aViewPresentations");
+  Save(w(), "list-my-presentations.png");
 }
 
 // Each thumbnail size brings the favourite button that suits it onto every tile.
