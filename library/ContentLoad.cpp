@@ -169,12 +169,7 @@ TTryAgain TContentLoad::Run() {
   LogDocument(
       llContentTree, "UserXML as loaded:", [&] { return UserDocumentLogLines(*s.userXML); }, "UserXML ends.");
   if (s.preflightDownloaded) host.SetUpdateSignals(true);
-  s.searchCompleteList.Clear();
-  s.searchCompleteList.SetCaseSensitive(false);
-  s.searchCompleteList.SetDuplicates(TStringList::dupIgnore);
-  s.searchCompleteList.SetSorted(true);
-  host.PrepareSearch(s.mainXML.get(), s.searchCompleteList);
-  host.PrepareSearch(s.AlbumsXML, s.searchCompleteList);
+  s.BuildSearchCompleteList();
   return taSuccess;
 }
 

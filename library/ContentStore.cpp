@@ -35,6 +35,21 @@ void TContentStore::FreeSearchState() {
   searchCompleteList.Clear();
 }
 
+void TContentStore::BuildSearchCompleteList() {
+  searchCompleteList.Clear();
+  searchCompleteList.SetCaseSensitive(false);
+  searchCompleteList.SetDuplicates(TStringList::dupIgnore);
+  searchCompleteList.SetSorted(true);
+  fHost->PrepareSearch(mainXML.get(), searchCompleteList);
+  fHost->PrepareSearch(AlbumsXML, searchCompleteList);
+  fSearchCompleteListAt = changeCount;
+}
+
+const TStringList& TContentStore::SearchCompleteList() {
+  if (fSearchCompleteListAt != changeCount) BuildSearchCompleteList();
+  return searchCompleteList;
+}
+
 void TContentStore::FreeUserSide() {
   // The current presentation may be one of the merged ones.
   currentSequenceXML = nullptr;

@@ -68,6 +68,12 @@ public:
   // Counts the changes that add or free searchable elements (albums added, refreshed or removed): a search
   // begun before a change drops its hits and starts again.
   int changeCount = 0;
+  // The search box's completions: the keywords of every searchable element of the content and the albums
+  // (sorted, without regard to case, each once).
+  void BuildSearchCompleteList();
+  // The completions, built again when the searchable elements changed since they were built (an album's
+  // pictures listed, an album added or removed).
+  const TStringList& SearchCompleteList();
 
   // Loading (the content, further base, user, shared and merge files) and saving (the user and shared files).
   TTryAgain LoadXML();
@@ -137,6 +143,7 @@ private:
   void FreeDocuments();
   TXMLElement* Standalone(std::unique_ptr<TXMLElement>& slot, const QString& name);
 
+  int fSearchCompleteListAt = -1; // the change count the completions were built at
   TContentHost fDefaultHost;
   TContentHost* fHost;
   // Why the last LoadXML could not use the base file; empty when the file is missing.

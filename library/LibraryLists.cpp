@@ -52,12 +52,23 @@ TDragPanel* PanelAt(const TLibraryListBox& list, int i) {
   return panel;
 }
 
-// The text panel of a group without tiles (the search summary, the favourites text, the blank presentation).
-void ShowTextPanel(TDragPanel* panel, const TGroupModel& group) {
+// The text panel that stands in for a group's tiles, when the panel has one.
+TSarnPanel* TextPanelOf(const TDragPanel* panel) {
   const QString name = panel->Name() + '_' + kCaptionName;
-  TSarnPanel* text = nullptr;
   for (int c = 0; c < panel->ControlCount(); ++c)
-    if (panel->Controls(c)->Name() == name) text = dynamic_cast<TSarnPanel*>(panel->Controls(c));
+    if (panel->Controls(c)->Name() == name) return dynamic_cast<TSarnPanel*>(panel->Controls(c));
+  return nullptr;
+}
+
+int InfoWidthOf(const TDragPanel* panel) {
+  return panel->InfoArea() ? panel->InfoArea()->Width() : 0;
+}
+
+// The text panel of a group without tiles (the search summary, the favourites text, the blank presentation): in
+// the caption's font in italics, as large as its text takes wrapped within the box and 10 pixels more each way.
+// A double click on it does what one on the caption does.
+void ShowTextPanel(const TLibraryListBox& list, TDragPanel* panel, const TGroupModel& group) {
+  TSarnPanel* text = TextPanelOf(panel);
   // Only a panel whose text stands in for its tiles follows its width with the text.
   panel->OnResize = nullptr;
   if (group.textPanel == tpNone || !group.tiles.empty()) {
@@ -66,25 +77,31 @@ void ShowTextPanel(TDragPanel* panel, const TGroupModel& group) {
   }
   if (!text) {
     text = new TSarnPanel(panel->Owner());
-    text->SetName(name);
+    text->SetName(panel->Name() + '_' + kCaptionName);
     text->SetParent(panel);
   }
   text->SetBevelOuter(TPanelBevel::bvNone);
   text->SetParentColor(true);
   text->SetAlignment(TAlignment::taLeftJustify);
+  text->SetVerticalAlignment(group.textPanel == tpBlankPresentation ? TVerticalAlignment::taVerticalCenter
+                                                                    : TVerticalAlignment::taAlignTop);
+  if (TLabel* caption = panel->InfoArea() ? SubControl<TLabel>(panel->InfoArea(), "lCaption") : nullptr) {
+    text->Font()->Assign(caption->Font());
+    text->OnDblClick = caption->OnDblClick;
+  }
   text->Font()->SetStyle(text->Font()->Style() | fsItalic);
-  text->Font()->SetColor(clWhite);
   text->SetCaption(group.text);
   text->SetTag(panel->Tag());
-  const int infoWidth = panel->InfoArea() ? panel->InfoArea()->Width() : 0;
-  text->SetBounds(0, 0, std::max(40, panel->Width() - infoWidth - 10), panel->Height());
+  const QRect within(0, 0, list.Box->ClientWidth(), list.Box->ClientHeight());
+  const QSize size = QFontMetrics(text->Font()->ToQFont())
+                         .boundingRect(within, Qt::TextWordWrap,
+                                       QString(group.text).replace(QLatin1String("\r\n"), QLatin1String("\n")))
+                         .size();
+  text->SetBounds(0, 0, size.width() + 10, size.height() + 10);
   if (group.textPanel == tpSearchSummary || group.textPanel == tpBlankPresentation)
-    panel->OnResize = [panel, name](TObject*) {
-      for (int c = 0; c < panel->ControlCount(); ++c)
-        if (TControl* child = panel->Controls(c); child->Name() == name) {
-          const int info = panel->InfoArea() ? panel->InfoArea()->Width() : 0;
-          child->SetWidth(std::max(0, panel->Width() - info - 10));
-        }
+    panel->OnResize = [panel](TObject*) {
+      if (TSarnPanel* child = TextPanelOf(panel))
+        child->SetWidth(std::max(0, panel->Width() - InfoWidthOf(panel) - 10));
     };
 }
 
@@ -214,16 +231,15 @@ int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& grou
     panel->SetActive(panel->Active());
     ShowMarkers(panel, group);
     ShowTiles(list, panel, group, rebuildTiles || changed);
-    ShowTextPanel(panel, group);
+    ShowTextPanel(list, panel, group);
     const TAdjustColor bias = [&list](TColor c, bool) {
       return list.Colors ? list.Colors->ContrastColorBias(c) : clWhite;
     };
-    const bool textOnly = group.textPanel != tpNone && group.tiles.empty();
-    panel->SetTitle(textOnly ? QString(kTitleClear) : group.caption, bias);
+    panel->SetTitle(group.captionTitle ? group.caption : QString(kTitleClear), bias);
     // The full caption, for the hint and for fitting it again whenever the information area changes size.
     if (TPanel* info = panel->InfoArea())
       if (auto* caption = SubControl<TLabel>(info, kCaptionName.toLatin1().constData()))
-        caption->SetHint(textOnly ? QString() : group.caption);
+        caption->SetHint(group.captionTitle ? group.caption : QString());
     panel->SetVisible(group.visible);
   }
   if (!isFinal) return i;
@@ -295,6 +311,9 @@ void SizeTiles(TWinControl* box, QSize tile) {
     }
     for (TWinControl* t : PanelTiles(panel))
       t->SetBounds(t->Left(), t->Top(), tile.width(), tile.height());
+    // A text in place of the tiles takes the room beside the information area.
+    if (TSarnPanel* text = TextPanelOf(panel))
+      text->SetBounds(text->Left(), text->Top(), std::max(0, panel->Width() - InfoWidthOf(panel) - 10), tile.height());
     panel->SetTop(top);
     panel->Realign();
     int bottom = 0;

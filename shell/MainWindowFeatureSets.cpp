@@ -204,7 +204,7 @@ void TFeatureSetPage::pFeatureSetTemplateResize(TWinControl* tile) {
 }
 
 // The name from the size in the tile's Tag down (not below the smallest) until it fits the tile less the label's
-// offset on each side; the Tag gives back the size taken. The name's back keeps a margin around it.
+// offset on each side; the Tag gives back the size taken.
 void TFeatureSetPage::FitName(TWinControl* tile) {
   auto* label = SubControl<TLabel>(tile, "lFeaturesetName");
   const int offset = fForm.Named<TControl>(QStringLiteral("lFeaturesetName"))->Left();
@@ -223,15 +223,22 @@ void TFeatureSetPage::FitName(TWinControl* tile) {
                                                                : tile->Width() - offset - width;
   const int top = tile->Height() - offset - text.height();
   label->SetBounds(left, top, width, text.height());
-  // A dark see-through band behind the name keeps it readable on any picture.
-  auto* back = SubControl<TImage>(tile, "iFeaturesetNameBack");
-  const QSize band(tile->Width(), tile->Height() - top + kNameBackMargin);
-  if (band.isValid() && QSize(back->Picture()->Width(), back->Picture()->Height()) != band) {
-    QImage shade(band, QImage::Format_ARGB32);
+  lFeaturesetNameResize(label); // moved, perhaps at the same size
+}
+
+void TFeatureSetPage::lFeaturesetNameResize(TObject* Sender) {
+  auto* label = dynamic_cast<TControl*>(Sender);
+  auto* back = label && label->Parent() ? SubControl<TImage>(label->Parent(), "iFeaturesetNameBack") : nullptr;
+  if (!back) return;
+  // A dark see-through back keeps the name readable on any picture.
+  const QRect around =
+      label->BoundsRect().adjusted(-kNameBackMargin, -kNameBackMargin, kNameBackMargin, kNameBackMargin);
+  if (around.isValid() && QSize(back->Picture()->Width(), back->Picture()->Height()) != around.size()) {
+    QImage shade(around.size(), QImage::Format_ARGB32);
     shade.fill(QColor(0, 0, 0, 150));
     back->Picture()->Bitmap()->SetImage(shade);
   }
-  back->SetBounds(0, top - kNameBackMargin, band.width(), band.height());
+  back->SetBounds(around.x(), around.y(), around.width(), around.height());
 }
 
 void TFeatureSetPage::iFeatureSetMouseEnter(TObject* Sender) {
@@ -385,6 +392,10 @@ void WireFeatureSets(TfVelmora& Form) {
   Form.spFeatureSet->OnEndDock = [&f](TObject*, TObject*, int, int) { f.spFeatureSetEndDock(); };
   Form.spFeatureSet->OnResize = [&Form, &f](TObject*) {
     if (!Form.IsDestroying()) f.spFeatureSetResize();
+  };
+  // The tiles' names, clones of the template's, keep their back around them.
+  Form.Named<TControl>(QStringLiteral("lFeaturesetName"))->OnResize = [&f](TObject* Sender) {
+    f.lFeaturesetNameResize(Sender);
   };
   Form.Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))->OnChange = [&f](TObject*) { f.sddFeatureNameChange(); };
   Form.tFeatureSetName->OnTimer = [&f](TObject*) { f.tFeatureSetNameTimer(); };

@@ -18,6 +18,8 @@ public:
   void spFeatureSetEndDock();
   void spFeatureSetResize();
   void pFeatureSetTemplateResize(TWinControl* tile);
+  // The name's back image keeps a margin of 3 pixels around the name.
+  void lFeaturesetNameResize(TObject* Sender);
   void iFeatureSetMouseEnter(TObject* Sender);
   void iFeatureSetMouseLeave(TObject* Sender);
   void iFeatureSetClick(TObject* Sender);

@@ -252,6 +252,9 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
   DeferUpdateEnd(pArea);
   if (search) TMainWindowHooks::Run(hooks.UpdateSearchCaption);
   TMainWindowHooks::Run(hooks.ShowTitleOrSearchSummary);
+  // What the rebuilt lists posted (their repaints, the thumbnails ready) is handled before the set's name is
+  // hidden, so that its timer starts after them.
+  Application()->ProcessMessages();
   if (wanted(riPresentations, "sbPresentations")) TMainWindowHooks::Run(hooks.HideFeatureSetName, true);
 }
 
@@ -293,9 +296,12 @@ void TfVelmora::SizeAllTiles() {
 
 void TfVelmora::SetThumbnailSizeAll(int size) {
   lastThumbnailSize = size;
+  // The tiles take the favourite button that suits the size as they are laid out again.
+  SetsibFavoriteCurrent(size);
   ClearTemplateClones(Named<TWinControl>(QStringLiteral("spDragTemplate")));
   if (spDragTemplateImage) ClearTemplateClones(spDragTemplateImage);
   SizeAllTiles();
+  if (Sessions().PreviewShowing()) Sessions().RefreshSessionPreview(Sessions().Recorder().LastSessionPreview());
 }
 
 void TfVelmora::SetConstraint(int dragPanelInfoWidth, int thumbnailSize) {

@@ -89,7 +89,7 @@ void TSearchFeature::ssSearchEnableSearch(bool on) {
 
 void TSearchFeature::ssSearchPartialSearch(const QString& needle, QStringList& result, int count) {
   const TSearchPattern pattern(needle);
-  const TStringList& entries = fForm.Content().searchCompleteList;
+  const TStringList& entries = fForm.Content().SearchCompleteList();
   for (int i = 0; i < entries.Count() && result.size() < count; ++i)
     if (pattern.Matches(entries[i])) result << entries[i];
 }

@@ -207,21 +207,31 @@ std::vector<TGroupModel> TListModel::Build(const TListSpec& spec, TColor panelCo
     groups.push_back(std::move(m));
   }
   if (!spec.isFinal) return groups;
+  AddPseudoGroups(groups, elements.isEmpty(), anyVisible, spec.searchMode);
+  for (size_t i = 0; i < groups.size(); ++i)
+    if (groups[i].textPanel != tpNone) groups[i].captionTitle = i + 1 < groups.size();
+  return groups;
+}
+
+void TListModel::AddPseudoGroups(std::vector<TGroupModel>& groups, bool noGroups, bool anyVisible,
+                                 TSearchMode searchMode) const {
   const bool summary = !fContext.searchComment.isEmpty() && fStore.SearchSummaryXML;
-  if (summary && ((elements.isEmpty()) || (fContext.searchResults && spec.searchMode != smNoSearch))) {
+  if (summary && (noGroups || (fContext.searchResults && searchMode != smNoSearch))) {
     TGroupModel m;
     m.group = fStore.SearchSummaryXML;
+    m.caption = Caption(m.group);
     m.pseudo = m.visible = true;
     m.textPanel = tpSearchSummary;
     m.text = fContext.searchComment;
     m.active = kGroupColors[0];
     m.inactive = kGroupColors[1];
     groups.push_back(m);
-    if (elements.isEmpty()) return groups;
+    if (noGroups) return;
   }
   if (fContext.favoriteControl == State::sibsDown && !anyVisible && fStore.FavoritesFilterOutAllXML) {
     TGroupModel m;
     m.group = fStore.FavoritesFilterOutAllXML;
+    m.caption = Caption(m.group);
     m.pseudo = m.visible = true;
     m.textPanel = tpNoFavorites;
     m.text = QStringLiteral("'Show favorites' is selected, but there are no favorites in this panel.");
@@ -229,5 +239,4 @@ std::vector<TGroupModel> TListModel::Build(const TListSpec& spec, TColor panelCo
     m.inactive = kGroupColors[1];
     groups.push_back(m);
   }
-  return groups;
 }

@@ -75,6 +75,8 @@ struct TGroupModel {
   bool favoriteButton = false, favorite = false;
   TTextPanel textPanel = tpNone;
   QString text;
+  // The caption shows as the panel's title; a text panel's group shows it only when another group follows.
+  bool captionTitle = true;
   bool visible = false;
   std::vector<TTileModel> tiles;
 };
@@ -93,6 +95,8 @@ public:
   QString GetTextFor(TXMLElement* xml, int lines) const;
 
 private:
+  // After a final list's groups: the search summary and the favourites text, when they apply.
+  void AddPseudoGroups(std::vector<TGroupModel>& groups, bool noGroups, bool anyVisible, TSearchMode searchMode) const;
   bool PassesFilter(TXMLElement* item, TSarnImageButtonState state) const;
   QList<TXMLElement*> Items(TXMLElement* group, const QString& tag) const;
   QString OwnAttribute(TXMLElement* item, const QString& tag) const;

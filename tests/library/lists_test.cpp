@@ -109,6 +109,27 @@ TEST_F(Lists, FavouritesFilter) {
   EXPECT_EQ(Shown(Build(lkSequences)), QString("Mine:Op"));
 }
 
+// A group whose text stands in for its tiles shows its caption as the title only when another group follows.
+TEST_F(Lists, TextPanelsKeepTheirTitleOnlyBeforeAnotherGroup) {
+  context.favoriteControl = State::sibsDown;
+  context.searchResults = true;
+  context.searchSelect = [](TXMLElement*) { return false; };
+  context.searchComment = "Nothing found";
+  store.SequencesXML->NewElement(cv::SEQUENCE)->SetAttribute(cv::Name, "Mine");
+  store.SequencesXML->GetElement(0)->NewElement(cv::MOVIE)->SetAttribute(cv::Name, "Open");
+  store.SequencesXML->NewElement(cv::SEQUENCE)->SetAttribute(cv::Name, "Blank");
+  const auto texts = [](const std::vector<TGroupModel>& groups) {
+    QStringList out;
+    for (const TGroupModel& g : groups)
+      out << QString::number(g.textPanel) + (g.captionTitle ? "+" : "-");
+    return out.join(' ');
+  };
+  // The presentation filtered out, the summary, the favourites text last.
+  EXPECT_EQ(texts(Build(lkPresentations)), QString("0+ 1+ 2-"));
+  // The blank presentation, last of the user's presentations.
+  EXPECT_EQ(texts(Build(lkSequences)), QString("0+ 3-"));
+}
+
 TEST_F(Lists, SearchModes) {
   context.searchResults = true;
   context.searchSelect = [](TXMLElement* e) { return e->GetAttribute(cv::Name) == "Close"; };

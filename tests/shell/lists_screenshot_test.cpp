@@ -3,13 +3,17 @@
 // would notice first checked in numbers: every group has its panel and every item its tile.
 #include "LibraryWindow.h"
 #include "tests/ScreenShot.h"
+#include "foundation/imagecache/ImageCache.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/TileTemplates.h"
 #include "library/LibraryLists.h"
 #include "library/lists/ControlLookup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/graphics/Graphic.h"
+#include "platform/ui/graphics/Picture.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "uikit/controls/DragPanel.h"
 #include "shell/ViewerFeature.h"
@@ -64,11 +68,33 @@ void ExpectBadgeInside(TfVelmora& w, const char* box) {
   EXPECT_GE(at.right(), area.right() - 40) << box << ": in the top right corner";
 }
 
+// Every picture showing in the control has arrived from the picture cache: none still shows the cache's
+// loading picture.
+bool ThumbnailsDrawn(TControl* control, const QImage& loading) {
+  if (!control->Showing()) return true;
+  if (auto* image = dynamic_cast<TImage*>(control))
+    return !image->Picture()->Graphic() || image->Picture()->Graphic()->ToImage() != loading;
+  auto* parent = dynamic_cast<TWinControl*>(control);
+  for (int c = 0; parent && c < parent->ControlCount(); ++c)
+    if (!ThumbnailsDrawn(parent->Controls(c), loading)) return false;
+  return true;
+}
+
 class ListsScreenshot : public LibraryWindow {
 protected:
+  // Shows the page and waits until what it posted has been handled and its thumbnails are drawn.
   void Show(const char* action) {
     ShowPage(action);
-    ProcessUntil([] { return false; }, 1500); // the layout settles, the thumbnails arrive from the cache's worker
+    const TPicture* loading = w().anImageCache->LoadingImage();
+    ASSERT_TRUE(loading && loading->Graphic());
+    const QImage waiting = loading->Graphic()->ToImage();
+    ASSERT_TRUE(ProcessUntil(
+        [&] {
+          QCoreApplication::sendPostedEvents();
+          return ThumbnailsDrawn(w().pArea, waiting);
+        },
+        30000))
+        << action;
   }
 };
 } // namespace
@@ -368,23 +394,66 @@ TEST_F(ListsScreenshot, APlayingPanelsControlsAreOffWhileItsTilesResize) {
   EXPECT_EQ(calls[1].tileWidth, tile->Width()) << "on at the new size";
 }
 
-// The blank presentation's text follows its panel's width; a panel with tiles keeps no such handler.
-TEST_F(ListsScreenshot, TheBlankPresentationsTextFollowsItsPanel) {
+// The blank presentation's text: beside the information area as tall as a tile, centred in it, in the caption's
+// font in italics; it follows its panel's width (a panel with tiles keeps no such handler), the panel, last of
+// the list, shows no title, and in debug mode a double click on the text shows the tiles' sizes.
+TEST_F(ListsScreenshot, TheBlankPresentationsText) {
   w().RefreshSequences(false);
   const QList<TDragPanel*> panels = GroupPanels(w().Named<TWinControl>("sbSequences"));
   ASSERT_GE(panels.size(), 2);
   TDragPanel* blank = panels.last();
-  ASSERT_TRUE(PanelTiles(blank).isEmpty() || PanelTiles(blank).first()->Name().endsWith("_lCaption"));
-  TControl* text = nullptr;
+  ASSERT_TRUE(PanelTiles(blank).isEmpty());
+  TPanel* text = nullptr;
   for (int c = 0; c < blank->ControlCount(); ++c)
-    if (blank->Controls(c)->Name() == blank->Name() + "_lCaption") text = blank->Controls(c);
+    if (blank->Controls(c)->Name() == blank->Name() + "_lCaption") text = dynamic_cast<TPanel*>(blank->Controls(c));
   ASSERT_TRUE(text) << "the blank presentation tells what to drag onto it";
+  EXPECT_EQ(text->VerticalAlignment(), TVerticalAlignment::taVerticalCenter);
+  const std::optional<QSize> tile = w().GetThumbnailXY(w().Named<TWinControl>("spDragTemplate"), w().lastThumbnailSize);
+  ASSERT_TRUE(tile);
+  EXPECT_EQ(text->Height(), tile->height());
+  auto* caption = dynamic_cast<TLabel*>(GetSubControlByName(blank->InfoArea(), "lCaption"));
+  EXPECT_EQ(text->Font()->Name(), caption->Font()->Name());
+  EXPECT_EQ(text->Font()->Size(), caption->Font()->Size());
+  EXPECT_TRUE(text->Font()->Style() & fsItalic);
+  EXPECT_TRUE(caption->Caption().isEmpty()) << caption->Caption().toStdString();
   for (TDragPanel* p : panels)
-    if (p != blank && !PanelTiles(p).isEmpty()) {
+    if (p != blank) {
       EXPECT_FALSE(p->OnResize) << p->Name().toStdString();
     }
   blank->SetWidth(blank->Width() + 100);
   EXPECT_EQ(text->Width(), blank->Width() - blank->InfoArea()->Width() - 10);
   blank->SetWidth(blank->Width() - 60);
   EXPECT_EQ(text->Width(), blank->Width() - blank->InfoArea()->Width() - 10);
+  const QString told = text->Caption();
+  ASSERT_TRUE(text->OnDblClick);
+  text->OnDblClick(text);
+  EXPECT_EQ(text->Caption(), told) << "not in debug mode";
+  w().debugMode = 1;
+  text->OnDblClick(text);
+  EXPECT_TRUE(text->Caption().startsWith("Icon: ")) << text->Caption().toStdString();
+  // For a look by eye: the user's presentations under the presentations, the blank one last.
+  w().Named<TControl>("sbSequences")->Show();
+  Show("aViewPresentations");
+  Save(w(), "list-my-presentations.png");
+}
+
+// Each thumbnail size brings the favourite button that suits it onto every tile.
+TEST_F(ListsScreenshot, TheFavouriteButtonFollowsTheThumbnailSize) {
+  Show("aViewAnimations");
+  const QList<TDragPanel*> panels = GroupPanels(w().Named<TWinControl>("sbMovies"));
+  ASSERT_FALSE(panels.isEmpty());
+  const char* const buttons[] = {"sibFavoriteSmall", "sibFavoriteMedium", "sibFavoriteLarge"};
+  QSet<int> widths;
+  for (const char* option : {"IconSizeLarge", "IconSizeSmall", "IconSizeMedium"}) {
+    const int size = w().odMain->GetIntgerValue(option);
+    w().SetThumbnailSizeAll(size);
+    const int suits = FavoriteButtonForSize(size, w().Named<TControl>("sibFavoriteMedium")->Height(),
+                                            w().Named<TControl>("sibFavoriteLarge")->Height());
+    const int width = w().Named<TControl>(buttons[suits])->Width();
+    widths << width;
+    for (TDragPanel* panel : panels)
+      for (TWinControl* t : PanelTiles(panel))
+        EXPECT_EQ(GetSubControlByName(t, "sibFavorite")->Width(), width) << option;
+  }
+  EXPECT_GT(widths.size(), 1) << "the sizes tried call for different buttons";
 }

@@ -19,6 +19,8 @@
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnSearch.h"
 
+#include <QTemporaryDir>
+
 namespace {
 // The window with the summary's panel, a window of its own, over it when it is open.
 void Save(TfVelmora& w, const QString& name) {
@@ -47,6 +49,15 @@ int FeatureSetCount(TfVelmora& w) {
        set = w.Content().FeaturesXML->GetNextElementByName(set))
     ++n;
   return n;
+}
+
+// Each tile's name has its dark back 3 pixels around it.
+void ExpectNameBacksAroundTheNames(TfVelmora& w) {
+  for (TWinControl* tile : FeatureTiles(w)) {
+    const QRect name = SubControl<TControl>(tile, "lFeaturesetName")->BoundsRect();
+    EXPECT_EQ(SubControl<TControl>(tile, "iFeaturesetNameBack")->BoundsRect(), name.adjusted(-3, -3, 3, 3))
+        << tile->Name().toStdString();
+  }
 }
 
 class SearchScreenshot : public LibraryWindow {
@@ -149,6 +160,7 @@ TEST_F(SearchScreenshot, FeatureSetPageAndItsHits) {
     if (fontSize < 0) fontSize = name->Font()->Size();
     EXPECT_EQ(name->Font()->Size(), fontSize) << "every name in one size";
   }
+  ExpectNameBacksAroundTheNames(w());
   Save(w(), "search-feature-sets.png");
 
   // After a search the sets holding hits say how many; the summary lists the sets.
@@ -162,6 +174,7 @@ TEST_F(SearchScreenshot, FeatureSetPageAndItsHits) {
     const bool found = SubControl<TLabel>(tile, "lFeaturesetName")->Caption().contains("Found: ");
     EXPECT_EQ(SubControl<TControl>(tile, "ssSSearchMarker")->Visible(), found);
   }
+  ExpectNameBacksAroundTheNames(w()); // the names found have a second line
   EXPECT_GE(summary()->DataLines(), 3 + sets);
   summary()->SetDropdown(true);
   Save(w(), "search-feature-sets-found.png");
@@ -228,6 +241,29 @@ TEST_F(SearchScreenshot, ScrollingThePresentationsHidesTheSetName) {
   EXPECT_FALSE(w().pFeatureSetName->Visible());
   EXPECT_TRUE(w().tFeatureSetName->Enabled());
   EXPECT_TRUE(ProcessUntil([&] { return w().pFeatureSetName->Visible(); }));
+}
+
+// The box's completions hold the pictures of every album once their folder has been listed, and no longer
+// those of an album removed.
+TEST_F(SearchScreenshot, AlbumPicturesJoinTheCompletionsOnceListed) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(folder.filePath("zebrafish.png")));
+  const auto completions = [this] {
+    QStringList found;
+    w().Search().ssSearchPartialSearch("zebra*", found, 8);
+    return found;
+  };
+  ASSERT_TRUE(w().Content().AlbumsXML->GetFirstElementByName("ALBUM")) << "the demo content has an album before it";
+  TXMLElement* album = w().Content().AlbumsXML->NewElement("ALBUM");
+  album->SetAttribute("FOLDER", folder.path());
+  album->SetAttribute("SEQ", "99");
+  EXPECT_TRUE(completions().isEmpty()) << "the folder is not listed yet";
+  w().forceRefreshAlbums = true;
+  Show("aViewPictures");
+  ASSERT_TRUE(ProcessUntil([&] { return album->ElementCount() == 1; }));
+  EXPECT_EQ(completions(), QStringList{"zebrafish"});
+  w().RemoveAlbum(album, false);
+  EXPECT_TRUE(completions().isEmpty());
 }
 
 TEST_F(SearchScreenshot, ClosingWhileASearchRunsDeliversNothing) {

@@ -4,6 +4,7 @@
 #include "../platform/LayerShot.h"
 #include "MainWindowRun.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/lists/ControlLookup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Grids.h"
 #include "sessions/SessionNotesDialog.h"
@@ -11,6 +12,7 @@
 #include "shell/MainWindowSessionUi.h"
 #include "shell/MainWindowSessions.h"
 #include "shell/ViewerFeature.h"
+#include "uikit/options/SarnOptionsDlg.h"
 
 #include <QTimer>
 #include <functional>
@@ -142,6 +144,18 @@ TEST(SessionPage, ThePreviewFollowsListRefreshesAndTheReportDialog) {
   open->SetAttribute("TITLE", "Brown");
   w.RefreshAll(preview, true, false);
   EXPECT_TRUE(previewNames("Brown"));
+
+  // Another thumbnail size: the showing preview is built again with pictures of that size.
+  const int large = w.odMain->GetIntgerValue("IconSizeLarge");
+  ASSERT_NE(w.lastThumbnailSize, large);
+  w.SetThumbnailSizeAll(large);
+  Application()->ProcessMessages();
+  auto* box = w.Named<TWinControl>("sbSessionPreview");
+  ASSERT_GT(box->ControlCount(), 2);
+  auto* note = dynamic_cast<TWinControl*>(box->Controls(2));
+  ASSERT_TRUE(note);
+  EXPECT_EQ(GetSubControlByName(note, "iSessionNote")->Width(),
+            w.GetThumbnailXY(w.Named<TWinControl>("spDragTemplate"), large)->width());
 
   // The report dialog comes up and is closed.
   open->SetAttribute("TITLE", "Green");
