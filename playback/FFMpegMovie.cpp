@@ -113,7 +113,7 @@ void TFFMpegMovie::openCodec(int index, AVStream*& stream, AVCodecContext*& ctx,
     if (video) throw EFFMPeg(QStringLiteral("Unsupported Video Codec"));
     throw EFFMPeg(QStringLiteral("Cannot open Audio Codec"));
   }
-  if (video) videoFramePool = TFramePool::Attach(ctx);
+  if (video) videoFramePool->Attach(ctx);
   AVDictionary* options = nullptr;
   r = AVProc.avcodec_open2(ctx, codec, &options);
   AVProc.av_dict_free(&options);
@@ -161,10 +161,10 @@ void TFFMpegMovie::OpenPost() {
 
 void TFFMpegMovie::releaseDecoders() {
   if (videoCodecContext != nullptr) AVProc.avcodec_free_context(&videoCodecContext);
-  videoFramePool.reset();
   if (audioCodecContext != nullptr) AVProc.avcodec_free_context(&audioCodecContext);
   PictureDict.Clear();
   AudioDict.Clear();
+  videoFramePool->Trim();
 }
 
 void TFFMpegMovie::CloseMovie() {

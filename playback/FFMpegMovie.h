@@ -145,10 +145,12 @@ public:
   // The player's handler: a worker's status reaches it on the main thread.
   TStatusCallbackMethod PlayerStatusCallback;
 
+  // Where the video decoders' pictures live, from one movie to the next.
+  const TFramePool& PicturePool() const { return *videoFramePool; }
+
 private:
-  // Where the video decoder's pictures live; the pool outlasts the decoder while cached pictures
-  // still hold its buffers.
-  TFramePool::TRef videoFramePool;
+  // Outlasts the movie object while a picture taken from the cache still holds one of its buffers.
+  TFramePool::TRef videoFramePool = TFramePool::Create();
 
   void OpenPre();
   void OpenPost();

@@ -51,9 +51,12 @@ bool layoutFor(AVCodecContext* ctx, const AVFrame* frame, TLayout& out) {
 
 } // namespace
 
-TFramePool::TRef TFramePool::Attach(AVCodecContext* ctx) {
-  TRef pool(new TFramePool);
-  ctx->opaque = pool.get();
+TFramePool::TRef TFramePool::Create() {
+  return TRef(new TFramePool);
+}
+
+void TFramePool::Attach(AVCodecContext* ctx) {
+  ctx->opaque = this;
   ctx->get_buffer2 = &TFramePool::getBuffer;
 #if LIBAVCODEC_VERSION_MAJOR < 60
   // The pool takes its own lock; later versions take every callback to be safe on any thread.
@@ -62,7 +65,6 @@ TFramePool::TRef TFramePool::Attach(AVCodecContext* ctx) {
   ctx->thread_safe_callbacks = 1;
 #pragma GCC diagnostic pop
 #endif
-  return pool;
 }
 
 TFramePool::~TFramePool() {
@@ -105,35 +107,77 @@ void TFramePool::returnBuffer(void* opaque, uint8_t* data) {
 uint8_t* TFramePool::take(size_t bufferSize) {
   std::lock_guard<std::mutex> g(fLock);
   if (bufferSize != fBufferSize) {
-    // A new picture size: buffers of the old one still out are not taken back.
+    // A new picture size: the slabs that have every buffer back are carved again at it; the others
+    // are once their last buffer comes back.
     fFree.clear();
     fBufferSize = bufferSize;
-    fFirstSlabOfSize = fSlabs.size();
+    for (TSlab& s : fSlabs)
+      if (s.out == 0) s.bufferSize = s.used = 0;
   }
   if (!fFree.empty()) {
     uint8_t* data = fFree.back();
     fFree.pop_back();
+    ++slabOf(data).out;
     return data;
   }
-  const size_t slabSize = std::max(SlabSize, alignUp(bufferSize, HugePage));
-  if (fSlabs.size() == fFirstSlabOfSize || fSlabUsed + bufferSize > fSlabs.back().size) {
-    void* base = mmap(nullptr, slabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) return nullptr;
-    madvise(base, slabSize, MADV_HUGEPAGE);
-    fSlabs.push_back({static_cast<uint8_t*>(base), slabSize});
-    fSlabUsed = 0;
-  }
-  uint8_t* data = fSlabs.back().base + fSlabUsed;
-  fSlabUsed += bufferSize;
+  TSlab* s = carvingSlab();
+  if (s == nullptr) return nullptr;
+  uint8_t* data = s->base + s->used;
+  s->used += bufferSize;
+  ++s->out;
+  ++fBuffersMade;
   return data;
+}
+
+TFramePool::TSlab* TFramePool::carvingSlab() {
+  for (TSlab& s : fSlabs)
+    if (s.bufferSize == fBufferSize && s.used + fBufferSize <= s.size) return &s;
+  for (TSlab& s : fSlabs)
+    if (s.bufferSize == 0 && fBufferSize <= s.size) {
+      s.bufferSize = fBufferSize;
+      return &s;
+    }
+  const size_t size = std::max(SlabSize, alignUp(fBufferSize, HugePage));
+  void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (base == MAP_FAILED) return nullptr;
+  madvise(base, size, MADV_HUGEPAGE);
+  fSlabs.push_back({static_cast<uint8_t*>(base), size, fBufferSize});
+  return &fSlabs.back();
+}
+
+TFramePool::TSlab& TFramePool::slabOf(const uint8_t* data) {
+  auto it = std::find_if(fSlabs.begin(), fSlabs.end(),
+                         [data](const TSlab& s) { return data >= s.base && data < s.base + s.size; });
+  return *it; // every buffer comes from a slab, and slabs stay until the pool ends
 }
 
 void TFramePool::giveBack(uint8_t* data) {
   std::lock_guard<std::mutex> g(fLock);
-  // Only buffers of the current size go round again; the slabs stay until the pool ends.
-  for (size_t i = fFirstSlabOfSize; i < fSlabs.size(); ++i)
-    if (data >= fSlabs[i].base && data < fSlabs[i].base + fSlabs[i].size) {
-      fFree.push_back(data);
-      return;
+  TSlab& s = slabOf(data);
+  --s.out;
+  if (s.bufferSize == fBufferSize)
+    fFree.push_back(data);
+  else if (s.out == 0)
+    s.bufferSize = s.used = 0; // the last buffer of an earlier size: the slab is carved again
+}
+
+void TFramePool::Trim() {
+  std::lock_guard<std::mutex> g(fLock);
+  fFree.clear();
+  fBufferSize = 0;
+  for (TSlab& s : fSlabs)
+    if (s.out == 0) {
+      s.bufferSize = s.used = 0;
+      madvise(s.base, s.size, MADV_FREE);
     }
+}
+
+int TFramePool::BuffersMade() const {
+  std::lock_guard<std::mutex> g(fLock);
+  return fBuffersMade;
+}
+
+int TFramePool::Slabs() const {
+  std::lock_guard<std::mutex> g(fLock);
+  return int(fSlabs.size());
 }

@@ -1,8 +1,10 @@
-// The picture buffers of a video decoder. The movie keeps every decoded picture in its cache, so
-// FFmpeg's own pool never gets a buffer back and would hand out a fresh, zero-filled allocation
-// for every frame. This pool gives the decoder buffers that are not cleared (the decoder writes
-// every byte it shows), carved from large huge-page slabs so that new memory costs few page
-// faults, and takes back the buffer of every picture the cache lets go for the next frame.
+// The picture buffers of a movie's video decoders. The movie keeps every decoded picture in its
+// cache, so FFmpeg's own pool never gets a buffer back while the cache fills and would hand out a
+// fresh, zero-filled allocation for every frame. This pool gives the decoder buffers that are not
+// cleared (the decoder writes every byte it shows), carved from large huge-page slabs, and takes
+// back the buffer of every picture the cache lets go for the next frame. The slabs stay from one
+// movie to the next, whatever its picture size: memory touched for the first time costs more than
+// decoding a picture into it.
 #pragma once
 
 #include "playback/FFMpegApi.h"
@@ -15,15 +17,25 @@
 
 class TFramePool {
 public:
-  // Lets the pool go: held by whoever freed the decoder, it ends with the last buffer out.
+  // Lets the pool go: held by its owner, it ends with the last buffer out.
   struct TRelease {
     void operator()(TFramePool* pool) const { pool->release(); }
   };
   using TRef = std::unique_ptr<TFramePool, TRelease>;
 
-  // A new pool that ctx takes its picture buffers from; call before avcodec_open2 and let the
-  // pool go only after the context is freed.
-  static TRef Attach(AVCodecContext* ctx);
+  static TRef Create();
+
+  // ctx takes its picture buffers from the pool; call before avcodec_open2, and let the pool go
+  // only after the context is freed.
+  void Attach(AVCodecContext* ctx);
+  // After the decoder is freed and its pictures are let go: the slabs with no buffer out are
+  // offered back to the system, which takes them only when it runs short of memory; until then
+  // the next movie decodes into them without touching new memory.
+  void Trim();
+
+  // Buffers carved from the slabs so far, and the slabs mapped now: what the pool allocated.
+  int BuffersMade() const;
+  int Slabs() const;
 
   TFramePool(const TFramePool&) = delete;
   TFramePool& operator=(const TFramePool&) = delete;
@@ -32,6 +44,9 @@ private:
   struct TSlab {
     uint8_t* base;
     size_t size;
+    size_t bufferSize = 0; // the size its buffers are carved at; 0 while it holds none
+    size_t used = 0;       // bytes carved
+    int out = 0;           // its buffers out of the pool
   };
 
   TFramePool() = default;
@@ -40,16 +55,20 @@ private:
   static int getBuffer(AVCodecContext* ctx, AVFrame* frame, int flags);
   static void returnBuffer(void* opaque, uint8_t* data);
 
-  // A buffer of bufferSize bytes (the pool starts over when the size changes), or nullptr.
+  // A buffer of bufferSize bytes, or nullptr.
   uint8_t* take(size_t bufferSize);
   void giveBack(uint8_t* data);
   void release();
 
-  std::mutex fLock;
-  std::atomic<int> fRefs{1}; // the owner and every buffer out
-  size_t fBufferSize = 0;
-  std::vector<uint8_t*> fFree;
+  // The members below expect the lock to be held.
+  TSlab& slabOf(const uint8_t* data);
+  // A slab with room for a buffer of the current size, mapped when none has.
+  TSlab* carvingSlab();
+
+  mutable std::mutex fLock;
+  std::atomic<int> fRefs{1};   // the owner and every buffer out
+  size_t fBufferSize = 0;      // the picture size being decoded
+  std::vector<uint8_t*> fFree; // buffers of that size back in the pool
   std::vector<TSlab> fSlabs;
-  size_t fFirstSlabOfSize = 0; // the slabs from here on hold buffers of fBufferSize
-  size_t fSlabUsed = 0;        // bytes carved from the last slab
+  int fBuffersMade = 0;
 };

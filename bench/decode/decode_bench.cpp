@@ -1,7 +1,11 @@
 // Decoding a 20-second 1080p H.264 clip through the movie object into its picture cache, keeping
-// every picture as playback does, against the ffmpeg command decoding the same clip to nothing,
-// with one thread and with our thread count. Processor time (user + system) is reported beside
-// frames per second: on a busy machine it is the steadier measure.
+// every picture as playback does while its cache fills, against the ffmpeg command decoding the
+// same clip to nothing with the same number of decoder threads. One movie object serves clip after
+// clip, as in the player, and decodes into the memory it kept from the clip before; a new movie
+// object's first fill touches memory new to the process and is shown on its own. Processor time
+// (user + system) is reported beside frames per second: on a busy machine it is the steadier
+// measure. Each case's figures are the medians of its repetitions.
+#include "bench/RunsReporter.h"
 #include "playback/FFMpegMovie.h"
 #include "platform/rtl/Streams.h"
 
@@ -14,20 +18,21 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
-#include <utility>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 const std::string ClipPath = std::string(BENCH_WORK_DIR) + "/clip_1080p_20s.mp4";
-constexpr int ClipFrames = 20 * 25;
 
-double oursFps = 0, oneThreadFps = 0, sameThreadsFps = 0;
-double oursCpu = 0, oneThreadCpu = 0, sameThreadsCpu = 0;
-int oursThreads = 1;
+std::unique_ptr<TFFMpegMovie> player; // the movie object that serves every clip
+int decoderThreads = 1;
+int64_t frames = 0;
 int64_t peakCacheBytes = 0;
 
 void makeClip() {
@@ -46,87 +51,103 @@ double cpuSeconds(int who) {
   return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
 
-void BM_MovieObject(benchmark::State& state) {
-  makeClip();
-  TFFMpegMovie movie;
-  movie.maxPictureCache = 90; // the whole clip fits: every picture is kept, none evicted
-  for (auto _ : state) {
-    std::mutex lock;
-    std::condition_variable done;
-    bool complete = false;
-    movie.StatusCallback = [&](TFFMpegStatus s) {
-      if (s != ffsReadComplete) return;
-      std::lock_guard<std::mutex> g(lock);
-      complete = true;
-      done.notify_all();
-    };
-    const double cpuStart = cpuSeconds(RUSAGE_SELF);
-    auto start = Clock::now();
-    movie.OpenMovie(new TFileStream(QString::fromStdString(ClipPath), fmOpenRead), "clip");
-    {
-      std::unique_lock<std::mutex> g(lock);
-      done.wait(g, [&] { return complete; });
-    }
-    if (!movie.PictureDict.WaitForCount(int(movie.FrameCount()), std::chrono::minutes(5)))
-      throw std::runtime_error("the movie did not decode every picture");
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    oursFps = movie.FrameCount() / seconds;
-    oursCpu = cpuSeconds(RUSAGE_SELF) - cpuStart;
-    oursThreads = movie.videoCodecContext->thread_count;
-    peakCacheBytes = std::max(peakCacheBytes, movie.CacheBytes());
-    movie.CloseMovie();
-  }
-  state.counters["fps"] = oursFps;
-  state.counters["cpu_s"] = oursCpu;
+void openClip(TFFMpegMovie& movie) {
+  movie.OpenMovie(new TFileStream(QString::fromStdString(ClipPath), fmOpenRead), "clip");
 }
 
-// Wall and processor seconds of one run.
-std::pair<double, double> runFFmpeg(int threads) {
-  std::string cmd =
-      "ffmpeg -hide_banner -loglevel error -threads " + std::to_string(threads) + " -i '" + ClipPath + "' -f null -";
-  const double cpuStart = cpuSeconds(RUSAGE_CHILDREN);
-  auto start = Clock::now();
-  if (std::system(cmd.c_str()) != 0) throw std::runtime_error("ffmpeg failed");
-  return {std::chrono::duration<double>(Clock::now() - start).count(), cpuSeconds(RUSAGE_CHILDREN) - cpuStart};
+// Decodes the clip into the movie's cache until it holds every picture; the figures go to state.
+void decodeWhole(TFFMpegMovie& movie, benchmark::State& state) {
+  std::mutex lock;
+  std::condition_variable done;
+  bool complete = false;
+  movie.StatusCallback = [&](TFFMpegStatus s) {
+    if (s != ffsReadComplete) return;
+    std::lock_guard<std::mutex> g(lock);
+    complete = true;
+    done.notify_all();
+  };
+  const double cpuStart = cpuSeconds(RUSAGE_SELF);
+  const auto start = Clock::now();
+  openClip(movie);
+  // No picture is let go: the cache fills as it does while playback starts, and never prunes.
+  movie.SetCacheLimit(ckPicture, std::numeric_limits<int64_t>::max());
+  {
+    std::unique_lock<std::mutex> g(lock);
+    done.wait(g, [&] { return complete; });
+  }
+  if (!movie.PictureDict.WaitForCount(int(movie.FrameCount()), std::chrono::minutes(5)))
+    throw std::runtime_error("the movie did not decode every picture");
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpu = cpuSeconds(RUSAGE_SELF) - cpuStart;
+  peakCacheBytes = std::max(peakCacheBytes, movie.CacheBytes());
+  movie.CloseMovie();
+  movie.StatusCallback = nullptr;
+  state.SetIterationTime(seconds);
+  state.counters["fps"] = double(frames) / seconds;
+  state.counters["cpu_s"] = cpu;
+}
+
+void BM_MovieObject(benchmark::State& state) {
+  for (auto _ : state)
+    decodeWhole(*player, state);
+}
+
+void BM_NewMovieObject(benchmark::State& state) {
+  for (auto _ : state) {
+    TFFMpegMovie movie;
+    decodeWhole(movie, state);
+  }
 }
 
 void BM_FFmpegCommand(benchmark::State& state) {
-  makeClip();
-  int threads = state.range(0) == 0 ? oursThreads : 1;
-  double fps = 0, cpu = 0;
+  const std::string cmd = "ffmpeg -hide_banner -loglevel error -threads " + std::to_string(decoderThreads) + " -i '" +
+                          ClipPath + "' -f null -";
   for (auto _ : state) {
-    auto [seconds, cpuUsed] = runFFmpeg(threads);
+    const double cpuStart = cpuSeconds(RUSAGE_CHILDREN);
+    const auto start = Clock::now();
+    if (std::system(cmd.c_str()) != 0) throw std::runtime_error("ffmpeg failed");
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
-    fps = ClipFrames / seconds;
-    cpu = cpuUsed;
+    state.counters["fps"] = double(frames) / seconds;
+    state.counters["cpu_s"] = cpuSeconds(RUSAGE_CHILDREN) - cpuStart;
   }
-  (state.range(0) == 0 ? sameThreadsFps : oneThreadFps) = fps;
-  (state.range(0) == 0 ? sameThreadsCpu : oneThreadCpu) = cpu;
-  state.counters["fps"] = fps;
-  state.counters["cpu_s"] = cpu;
-  state.counters["threads"] = threads;
 }
 
-BENCHMARK(BM_MovieObject)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FFmpegCommand)->Arg(1)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FFmpegCommand)->Arg(0)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovieObject)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewMovieObject)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FFmpegCommand)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  makeClip();
+  player = std::make_unique<TFFMpegMovie>();
+  // The decoder threads and the frame count the movie object opens the clip with, before any case
+  // runs: the cases run in any order.
+  openClip(*player);
+  decoderThreads = player->videoCodecContext->thread_count;
+  frames = player->FrameCount();
+  player->CloseMovie();
+  TRunsReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  std::printf("\n1080p H.264, %d frames\n", ClipFrames);
+  player.reset();
+
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  std::printf("movie object into its cache: %8.1f fps %6.2f cpu s (%d decoder thread%s)\n", oursFps, oursCpu,
-              oursThreads, oursThreads == 1 ? "" : "s");
-  std::printf("ffmpeg -threads 1:           %8.1f fps %6.2f cpu s   ratio %.2f by fps, %.2f by cpu\n", oneThreadFps,
-              oneThreadCpu, ratio(oursFps, oneThreadFps), ratio(oneThreadCpu, oursCpu));
-  std::printf("ffmpeg -threads %d:           %8.1f fps %6.2f cpu s   ratio %.2f by fps, %.2f by cpu\n", oursThreads,
-              sameThreadsFps, sameThreadsCpu, ratio(oursFps, sameThreadsFps), ratio(sameThreadsCpu, oursCpu));
-  std::printf("peak memory of the caches:   %8.1f MiB\n", double(peakCacheBytes) / (1024.0 * 1024.0));
+  const double fps = reporter.Counter("BM_MovieObject", "fps"), cpu = reporter.Counter("BM_MovieObject", "cpu_s");
+  const double newFps = reporter.Counter("BM_NewMovieObject", "fps");
+  const double newCpu = reporter.Counter("BM_NewMovieObject", "cpu_s");
+  const double peerFps = reporter.Counter("BM_FFmpegCommand", "fps");
+  const double peerCpu = reporter.Counter("BM_FFmpegCommand", "cpu_s");
+  std::printf("\n1080p H.264, %lld frames, %d decoder thread%s (medians of the runs)\n", static_cast<long long>(frames),
+              decoderThreads, decoderThreads == 1 ? "" : "s");
+  std::printf("movie object, clip after clip: %8.1f fps %6.2f cpu s   ours/ffmpeg %.2f by fps, %.2f by cpu\n", fps, cpu,
+              ratio(fps, peerFps), ratio(peerCpu, cpu));
+  std::printf("new movie object, first fill:  %8.1f fps %6.2f cpu s   ours/ffmpeg %.2f by fps, %.2f by cpu\n", newFps,
+              newCpu, ratio(newFps, peerFps), ratio(peerCpu, newCpu));
+  std::printf("ffmpeg -threads %d:             %8.1f fps %6.2f cpu s\n", decoderThreads, peerFps, peerCpu);
+  std::printf("peak memory of the caches:     %8.1f MiB\n", double(peakCacheBytes) / (1024.0 * 1024.0));
   return 0;
 }

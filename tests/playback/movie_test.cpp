@@ -275,6 +275,44 @@ TEST(Movie, PlaysToTheEndOnWorkerThreads) {
   }
 }
 
+// The decoder's pictures live in the movie's pool. With room for four pictures, the buffers of the
+// pictures the cache lets go serve the next frames instead of a new buffer for each; and one slab
+// serves clip after clip, whatever their picture size.
+TEST(Movie, DecodedPicturesGoRoundThePool) {
+  {
+    TStatusLog log;
+    TFFMpegMovie movie;
+    log.Attach(movie);
+    movie.OpenMovie(new TMemoryStream(FixtureBytes("mpeg4_silent_30fps.mp4")), "small cache");
+    movie.SetCacheLimit(ckPicture, 4 * int64_t(320 * 240 * 3 / 2));
+    movie.Speed = 4.0f;
+    TVideoRunner video(movie);
+    ASSERT_TRUE(log.WaitFor(ffsFrame));
+    video.Thread().SetPlaying(true);
+    ASSERT_TRUE(log.WaitFor(ffsEOF));
+    // 60 pictures decoded; held at once: the cache's, the decoder's references, the video thread's.
+    EXPECT_GT(movie.PicturePool().BuffersMade(), 0);
+    EXPECT_LE(movie.PicturePool().BuffersMade(), 16);
+  }
+  TStatusLog log;
+  TFFMpegMovie movie;
+  log.Attach(movie);
+  struct Case {
+    const char* file;
+    int frames;
+  };
+  const Case clips[] = {{"h264_aac_25fps.mp4", 50}, {"mpeg4_odd_175x131.mp4", 48}, {"h264_aac_25fps.mp4", 50}};
+  for (const Case& c : clips) {
+    SCOPED_TRACE(c.file);
+    log.Clear();
+    movie.OpenMovie(new TMemoryStream(FixtureBytes(c.file)), c.file);
+    ASSERT_TRUE(log.WaitFor(ffsReadComplete));
+    ASSERT_EQ(cachedPicturesWhenComplete(movie, c.frames), c.frames);
+    movie.CloseMovie();
+    EXPECT_EQ(movie.PicturePool().Slabs(), 1); // kept for the next clip, and carved again at its size
+  }
+}
+
 TEST(Movie, ADecodeThreadEndedByAnExceptionRaisesItsStackTraceOnTheMainThread) {
   FFMpegApi::av_register_all();
   InstallStackTraceHooks();
