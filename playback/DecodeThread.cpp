@@ -97,8 +97,10 @@ bool TFFMpegDecodeThread::SeekDecision() {
   // caches are looked into before the request's lock, which is never held while another is taken.
   const int64_t nv = mm->decodeRequest.notifyVideoTS.load(), na = mm->decodeRequest.notifyAudioTS.load();
   const int64_t naVideo = isSet(na) ? mm->AudioToVideoTicks(na) : TSUnset;
-  const bool videoPassed = isSet(nv) && isSet(lastDecodedPTS) && nv < lastDecodedPTS && nv < lastVideoDTS &&
-                           !mm->PictureDict.ContainsKey(nv);
+  // Decoded before and gone from the cache: only a seek brings it back. At the end of the reading that holds for the
+  // last picture decoded too, which nothing read later can follow.
+  const bool videoPassed = isSet(nv) && isSet(lastDecodedPTS) && !mm->PictureDict.ContainsKey(nv) &&
+                           ((nv < lastDecodedPTS && nv < lastVideoDTS) || (mm->atEOF && nv <= lastDecodedPTS));
   const bool audioPassed =
       isSet(naVideo) && isSet(audioReference) && naVideo < audioReference && !mm->AudioDict.ContainsKey(na);
   std::unique_lock g(mm->decodeRequest.lock);

@@ -318,7 +318,7 @@ TEST_F(Player, AFrameAskedForInPlayShowsWhenItsPictureComesLate) {
   }
   shown.clear();
   reads.Open();
-  ASSERT_TRUE(WaitForStatus(ffsEOF));
+  ASSERT_TRUE(WaitForStatus(ffsEOF)) << ::testing::PrintToString(shown) << " at " << player.Movie().currentTS.load();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), 2 * 512) << ::testing::PrintToString(shown);
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
