@@ -67,8 +67,8 @@ protected:
   }
 };
 
-// Stands between the decode thread and the container of one open player: counts its reads (one a pass of its
-// loop) and, while closed, holds them, as a decoder too slow for the movie would.
+// Stands between the decode thread and the container of one player: counts its reads (one a pass of its loop)
+// and, while closed, holds them, as a decoder too slow for the movie would. Made before the player opens a movie.
 class TContainerReads {
 public:
   explicit TContainerReads(TFFMpegMoviePlayer& player) : fPlayer(player) {
@@ -290,9 +290,9 @@ TEST(PlayerLibraries, ALibraryThatCannotLoadFailsWithCodeMinus2) {
 // A frame asked for in play whose picture is decoded again more slowly than the wait for a missing picture is
 // still shown, and play goes on from it to the end.
 TEST_F(Player, AFrameAskedForInPlayShowsWhenItsPictureComesLate) {
+  TContainerReads reads(player); // before the decode thread starts, which reads through it
   Open("mpeg4_silent_30fps.mp4");
   player.SetMaxCache(1000000); // eight pictures: going back means decoding again
-  TContainerReads reads(player);
   std::vector<int64_t> shown;
   player.StatusCallback = [&](TFFMpegStatus s) {
     statuses.push_back(s);
@@ -328,8 +328,8 @@ TEST_F(Player, AFrameAskedForInPlayShowsWhenItsPictureComesLate) {
 // A worker waiting at the end for what the movie does not hold (here sound past its end, which the audio thread
 // asks for while the clock runs on) leaves the decoder resting: reading on gives nothing more.
 TEST_F(Player, TheDecoderRestsAtTheEndWhileAWorkerWaitsThere) {
-  Open("h264_aac_25fps.mp4");
   TContainerReads reads(player);
+  Open("h264_aac_25fps.mp4");
   player.Play(true);
   ASSERT_TRUE(WaitForStatus(ffsEOF));
   TFFMpegMovie& m = player.Movie();
