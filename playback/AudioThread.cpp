@@ -1,5 +1,7 @@
 #include "playback/AudioThread.h"
 
+#include "playback/PlayerLog.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,7 +49,7 @@ void TFFMpegAudioThread::Run() {
   // Some devices refuse 3, 5 or 7 channels: the device picks its count and the filter converts to it.
   AudioDevice = SDLProc.SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (AudioDevice == 0) {
-    AVProc.av_log(nullptr, AV_LOG_WARNING, "Cannot open audio device\n");
+    PlayerLog::Report(AV_LOG_WARNING, QStringLiteral("Cannot open audio device"));
     return;
   }
   deviceChannels = obtained.channels;

@@ -42,20 +42,29 @@ void TFFMpegDecodeThread::Run() {
   if (frame == nullptr) throw EFFMpegMemory(QStringLiteral("Can't allocate frame"));
   FlushDecoder();
   mm->DTTrigger.ResetEvent();
+  // The last pass asked for a decode position of its own, for a worker waiting at the end of the reading.
+  bool askedAtEnd = false;
   while (!Terminated()) {
-    SeekDecision();
+    const bool sought = SeekDecision();
     ReceiveVideoFrames();
     ReadPacket();
     int64_t nv = mm->decodeRequest.notifyVideoTS.load(), na = mm->decodeRequest.notifyAudioTS.load();
     // Both streams the movie has must have been read since the last seek.
     bool readBoth =
         (mm->videoStream == nullptr || isSet(lastVideoDTS)) && (mm->audioStream == nullptr || isSet(lastAudioDTS));
-    if ((isSet(nv) || isSet(na)) && readBoth) {
+    // At the end, a position of our own that the seek decision kept from seeking is not asked again: reading
+    // on gives nothing more, so the thread waits until a worker asks, the shown position moves or it stops.
+    const bool declinedAtEnd = askedAtEnd && !sought && mm->atEOF;
+    askedAtEnd = false;
+    if ((isSet(nv) || isSet(na)) && readBoth && !declinedAtEnd) {
       // The decoder reads on while a worker waits, keeping the cache to its limit.
       if (pictureCacheFull()) mm->PruneCache(false);
       if (mm->atEOF || nv < lastVideoDTS || na < lastAudioDTS) {
         int64_t r = mm->setDecodeSeek(nv, na);
-        if (r < (mm->videoStream != nullptr ? mm->VideoEndTS() : std::numeric_limits<int64_t>::max())) continue;
+        if (r < (mm->videoStream != nullptr ? mm->VideoEndTS() : std::numeric_limits<int64_t>::max())) {
+          askedAtEnd = mm->atEOF;
+          continue;
+        }
         std::lock_guard g(mm->decodeRequest.lock);
         mm->decodeRequest.seekTS = TSUnset; // the position lies beyond the movie
       }
@@ -88,8 +97,10 @@ bool TFFMpegDecodeThread::SeekDecision() {
   // caches are looked into before the request's lock, which is never held while another is taken.
   const int64_t nv = mm->decodeRequest.notifyVideoTS.load(), na = mm->decodeRequest.notifyAudioTS.load();
   const int64_t naVideo = isSet(na) ? mm->AudioToVideoTicks(na) : TSUnset;
-  const bool videoPassed = isSet(nv) && isSet(lastDecodedPTS) && nv < lastDecodedPTS && nv < lastVideoDTS &&
-                           !mm->PictureDict.ContainsKey(nv);
+  // Decoded before and gone from the cache: only a seek brings it back. At the end of the reading that holds for the
+  // last picture decoded too, which nothing read later can follow.
+  const bool videoPassed = isSet(nv) && isSet(lastDecodedPTS) && !mm->PictureDict.ContainsKey(nv) &&
+                           ((nv < lastDecodedPTS && nv < lastVideoDTS) || (mm->atEOF && nv <= lastDecodedPTS));
   const bool audioPassed =
       isSet(naVideo) && isSet(audioReference) && naVideo < audioReference && !mm->AudioDict.ContainsKey(na);
   std::unique_lock g(mm->decodeRequest.lock);

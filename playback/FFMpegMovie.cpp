@@ -152,6 +152,12 @@ void TFFMpegMovie::OpenPost() {
   if (videoStream != nullptr && ptsVideoFrameStep <= 0)
     throw EFFMPeg(QStringLiteral("Cannot determine the frame rate"));
   if (audioStream != nullptr && ptsAudioFrameStep <= 0) ptsAudioFrameStep = 1;
+  // Nothing is asked of the new movie's threads yet; reset before the decode thread starts, which reads
+  // and writes these from its first pass.
+  decodeRequest.notifyVideoTS = TSUnset;
+  decodeRequest.notifyAudioTS = TSUnset;
+  frameRequest.notifyDecoderTS = TSUnset;
+  frameRequest.requestTS = TSUnset;
   if (videoCodecContext == nullptr && audioCodecContext == nullptr) return;
   int64_t total = CacheBase();
   PictureDict.SetMaxSize(ScaleLimit(total, maxPictureCache, 100));

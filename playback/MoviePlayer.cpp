@@ -10,10 +10,6 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-void logWarning(const QString& text) {
-  AVProc.av_log(nullptr, AV_LOG_WARNING, "%s\n", text.toUtf8().constData());
-}
-
 } // namespace
 
 TFFMpegMoviePlayer::TFFMpegMoviePlayer(TComponent* AOwner, TLibraryOpener& opener, THRClockSource clock)
@@ -57,6 +53,8 @@ TFFMpegMoviePlayer::~TFFMpegMoviePlayer() {
     releaseWindow();
   }
   mm.reset();
+  // Its workers have ended: nothing reports any more.
+  PlayerLog::SetProc(nullptr);
   SDL2::UnloadSDL();
 }
 
@@ -69,7 +67,7 @@ void TFFMpegMoviePlayer::bindWindow() {
   fBinding = false;
   SDL_Window* window = handle != 0 ? SDLProc.SDL_CreateWindowFrom(reinterpret_cast<const void*>(handle)) : nullptr;
   if (window == nullptr) {
-    logWarning("FFMPeg: Failed to create windows: " + QString::fromUtf8(SDLProc.SDL_GetError()));
+    PlayerLog::Report(AV_LOG_WARNING, "FFMPeg: Failed to create windows: " + QString::fromUtf8(SDLProc.SDL_GetError()));
     return;
   }
   SDLProc.SDL_SetWindowResizable(window, SDL_TRUE);
@@ -119,12 +117,8 @@ void TFFMpegMoviePlayer::OpenMovie(const QString& filename) {
 }
 
 void TFFMpegMoviePlayer::PlayerOpenPost() {
+  // The movie reset its requests before its decode thread started.
   doStatusCallback(ffsMovie);
-  mm->decodeRequest.notifyAudioTS = TSUnset;
-  mm->decodeRequest.notifyVideoTS = TSUnset;
-  mm->frameRequest.notifyDecoderTS = TSUnset;
-  // A position asked for from here on is the video thread's first request.
-  mm->frameRequest.requestTS = TSUnset;
   TFFMpegMovie* movie = mm.get();
   if (mm->videoCodecContext != nullptr) {
     videoThread.reset(TThread::Create<TFFMpegVideoThread>(movie));
@@ -279,6 +273,10 @@ uint32_t TFFMpegMoviePlayer::QueuedData() const {
 
 QString TFFMpegMoviePlayer::SupportLibraryInfo() {
   return FFMpegApi::GetFFMpegVersionInfo() + SDL2::GetSDLVersionInfo() + "\r\n";
+}
+
+void TFFMpegMoviePlayer::setLogProc(TLogProc p) {
+  PlayerLog::SetProc(std::move(p));
 }
 
 void TFFMpegMoviePlayer::RedrawMovie() {

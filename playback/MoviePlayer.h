@@ -7,6 +7,7 @@
 #include "platform/ui/NativeWindow.h"
 #include "playback/AudioThread.h"
 #include "playback/LibraryOpener.h"
+#include "playback/PlayerLog.h"
 #include "playback/VideoThread.h"
 
 #include <QImage>
@@ -54,6 +55,10 @@ public:
   uint32_t QueuedData() const;
   // The FFmpeg libraries' versions, then SDL2's, each line ended by CR LF.
   static QString SupportLibraryInfo();
+
+  // The player's own reports go to p as well as to the FFmpeg log, until the player goes. p is called on
+  // the player's worker threads too.
+  void setLogProc(TLogProc p);
 
   void RedrawMovie();
   void RefreshTexture(bool andRenderer);

@@ -1,5 +1,7 @@
 #include "playback/VideoThread.h"
 
+#include "playback/PlayerLog.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,10 +10,6 @@ namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
 
 constexpr uint32_t MissingPictureWaitMs = 125;
-
-void logText(int level, const QString& text) {
-  AVProc.av_log(nullptr, level, "%s\n", text.toUtf8().constData());
-}
 
 QString sdlError() {
   return QString::fromUtf8(SDLProc.SDL_GetError());
@@ -114,14 +112,14 @@ bool TFFMpegVideoThread::ensureRenderer() {
   if (mm->panel == nullptr) return false;
   mm->renderer = SDLProc.SDL_CreateRenderer(mm->panel, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (mm->renderer == nullptr) {
-    logText(AV_LOG_WARNING, QStringLiteral("Failed to initialize harware accelerated renderer"));
+    PlayerLog::Report(AV_LOG_WARNING, QStringLiteral("Failed to initialize harware accelerated renderer"));
     mm->renderer = SDLProc.SDL_CreateRenderer(mm->panel, -1, 0);
   }
   SDL_RendererInfo info{};
   if (mm->renderer != nullptr && SDLProc.SDL_GetRendererInfo(mm->renderer, &info) == 0)
-    logText(AV_LOG_ERROR,
-            Format("Render is: %s; flags: %4x; formats: %d; max %d x %d",
-                   {info.name, info.flags, info.num_texture_formats, info.max_texture_width, info.max_texture_height}));
+    PlayerLog::Report(AV_LOG_ERROR, Format("Render is: %s; flags: %4x; formats: %d; max %d x %d",
+                                           {info.name, info.flags, info.num_texture_formats, info.max_texture_width,
+                                            info.max_texture_height}));
   return mm->renderer != nullptr;
 }
 
@@ -252,7 +250,9 @@ AVFrame* TFFMpegVideoThread::FindPicture(bool fromClock) {
     amWaiting = true;
     TWaitResult w = mm->VTTrigger.WaitFor(MissingPictureWaitMs);
     amWaiting = false;
-    if (w == wrTimeout && mm->isPlaying) return nullptr; // this position is skipped
+    // A position of the clock's that is late is skipped; one that was asked for is waited for, also in play,
+    // as the clock would otherwise take play back to where it was before the request.
+    if (w == wrTimeout && mm->isPlaying && fromClock) return nullptr;
     mm->VTTrigger.ResetEvent();
     if (Terminated()) return nullptr;
     int64_t r = mm->frameRequest.requestTS.load();
@@ -293,7 +293,7 @@ void TFFMpegVideoThread::Draw(const AVFrame* pic) {
   if (mm->texture == nullptr) {
     mm->texture = SDLProc.SDL_CreateTexture(mm->renderer, SDL_PIXELFORMAT_YV12, SDL_TEXTUREACCESS_STREAMING, tw, th);
     if (mm->texture == nullptr) {
-      logText(AV_LOG_INFO, sdlError());
+      PlayerLog::Report(AV_LOG_INFO, sdlError());
       return;
     }
     SDLProc.SDL_SetTextureBlendMode(mm->texture, SDL_BLENDMODE_NONE);
@@ -323,7 +323,7 @@ void TFFMpegVideoThread::Draw(const AVFrame* pic) {
                                          SDL_RendererFlip(mm->renderRequest.FlipMode))
               : SDLProc.SDL_RenderCopy(mm->renderer, mm->texture, nullptr, &target);
   if (r != 0) {
-    logText(AV_LOG_INFO, sdlError());
+    PlayerLog::Report(AV_LOG_INFO, sdlError());
     // Make the renderer again for the next picture.
     mm->renderRequest.dropRenderer = true;
   }

@@ -177,6 +177,15 @@ void WireViewer(TfVelmora& Form) {
     if (TViewer* viewer = v.Viewer()) viewer->SaveMovieSpeed();
   };
   Form.hooks.CheckButtonEnabling = [&v] { v.CheckButtonEnabling(); };
+  // With a player, the viewer draws its item again: the player its picture while it shows, else the picture control.
+  Form.hooks.RedrawMovieFrame = [&Form] {
+    TFFMpegMoviePlayer* player = Form.ffmpegMain;
+    if (!player) return;
+    if (player->Visible())
+      player->RedrawMovie();
+    else
+      Form.iMain->InvalidateRect();
+  };
   Form.hooks.PlayOnPageShown = [&Form, &v] {
     TViewer* viewer = v.Viewer();
     if (viewer && Form.currentPage == riMovies) viewer->PlayOnPageShown();

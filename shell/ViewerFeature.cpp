@@ -115,7 +115,11 @@ QString TViewerFeature::OpenedMovie() {
 
 float TViewerFeature::OpenMovie(const QString& path) {
   TFFMpegMoviePlayer* player = Player();
-  if (fForm.debugMode >= 2) fForm.Debug(QStringLiteral("SetMovie(OpenMovie)"));
+  if (fForm.debugMode >= 2) {
+    fForm.Debug(QStringLiteral("SetMovie(OpenMovie)"));
+    // The player's own reports join the log; its worker threads make them too, which the log line allows.
+    player->setLogProc([&form = fForm](const QString& text) { form.DebugLog(text); });
+  }
   player->CloseMovie();
   std::unique_ptr<TStream> stream = GlobalImageFiles ? GlobalImageFiles->OpenFile(path) : nullptr;
   player->OpenMovie(stream.release(), path);

@@ -8,6 +8,8 @@
 #include "platform/rtl/Threads.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -63,6 +65,61 @@ protected:
     const int64_t ahead = decoded.back() + int64_t(m->FrameRate()) * m->ptsVideoFrameStep;
     return m->movieClock.timeZero() + int64_t(__int128(ahead) * 1'000'000'000 * tb.num / tb.den);
   }
+};
+
+// Stands between the decode thread and the container of one player: counts its reads (one a pass of its loop)
+// and, while closed, holds them, as a decoder too slow for the movie would. Made before the player opens a movie.
+class TContainerReads {
+public:
+  explicit TContainerReads(TFFMpegMoviePlayer& player) : fPlayer(player) {
+    real = AVProc.av_read_frame;
+    AVProc.av_read_frame = [](AVFormatContext* c, AVPacket* p) {
+      {
+        std::unique_lock g(lock);
+        ++count;
+        holding = closed;
+        changed.notify_all();
+        changed.wait(g, [] { return !closed; });
+        holding = false;
+      }
+      return real(c, p);
+    };
+  }
+  // No read is in flight once the movie is closed.
+  ~TContainerReads() {
+    Open();
+    fPlayer.CloseMovie();
+    AVProc.av_read_frame = real;
+    count = 0;
+  }
+  int64_t Count() {
+    std::lock_guard g(lock);
+    return count;
+  }
+  void Close() {
+    std::lock_guard g(lock);
+    closed = true;
+  }
+  void Open() {
+    {
+      std::lock_guard g(lock);
+      closed = false;
+    }
+    changed.notify_all();
+  }
+  // Waits until a read is held.
+  bool Held() {
+    std::unique_lock g(lock);
+    return changed.wait_for(g, std::chrono::seconds(20), [] { return holding; });
+  }
+
+private:
+  TFFMpegMoviePlayer& fPlayer;
+  static inline decltype(AVProc.av_read_frame) real = nullptr;
+  static inline std::mutex lock;
+  static inline std::condition_variable changed;
+  static inline int64_t count = 0;
+  static inline bool closed = false, holding = false;
 };
 
 class TReporter : public TFFMpegThread {
@@ -228,4 +285,66 @@ TEST(PlayerLibraries, ALibraryThatCannotLoadFailsWithCodeMinus2) {
     EXPECT_EQ(e.errorCode, -2);
     EXPECT_TRUE(e.Message().contains("libSDL2")) << e.Message().toStdString();
   }
+}
+
+// A frame asked for in play whose picture is decoded again more slowly than the wait for a missing picture is
+// still shown, and play goes on from it to the end.
+TEST_F(Player, AFrameAskedForInPlayShowsWhenItsPictureComesLate) {
+  TContainerReads reads(player); // before the decode thread starts, which reads through it
+  Open("mpeg4_silent_30fps.mp4");
+  player.SetMaxCache(1000000); // eight pictures: going back means decoding again
+  std::vector<int64_t> shown;
+  player.StatusCallback = [&](TFFMpegStatus s) {
+    statuses.push_back(s);
+    if (s == ffsFrame && player.isPlaying()) shown.push_back(player.Movie().lastPresentedPTS.load());
+  };
+  player.Play(true);
+  ASSERT_TRUE(ProcessUntil([&] { return player.CurrentFrame() >= 40; }));
+  reads.Close();
+  player.SetCurrentFrame(2);
+  ASSERT_TRUE(reads.Held());
+  // The video thread asks the decoder again after each wait for the picture; the third ask comes after at least
+  // one whole wait ran out.
+  TDecodeRequest& request = player.Movie().decodeRequest;
+  for (int ask = 0; ask < 3; ++ask) {
+    {
+      std::lock_guard g(request.lock);
+      request.seekTS = TSUnset;
+    }
+    ASSERT_TRUE(ProcessUntil([&] {
+      std::lock_guard g(request.lock);
+      return isSet(request.seekTS);
+    })) << ask;
+  }
+  shown.clear();
+  reads.Open();
+  ASSERT_TRUE(WaitForStatus(ffsEOF)) << ::testing::PrintToString(shown) << " at " << player.Movie().currentTS.load();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), 2 * 512) << ::testing::PrintToString(shown);
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
+  EXPECT_EQ(shown.back(), 59 * 512);
+}
+
+// A worker waiting at the end for what the movie does not hold (here sound past its end, which the audio thread
+// asks for while the clock runs on) leaves the decoder resting: reading on gives nothing more.
+TEST_F(Player, TheDecoderRestsAtTheEndWhileAWorkerWaitsThere) {
+  TContainerReads reads(player);
+  Open("h264_aac_25fps.mp4");
+  player.Play(true);
+  ASSERT_TRUE(WaitForStatus(ffsEOF));
+  TFFMpegMovie& m = player.Movie();
+  const int64_t start = m.audioStream->start_time != AV_NOPTS_VALUE ? m.audioStream->start_time : 0;
+  const int64_t pastTheSound = start + m.audioStream->duration + m.ptsAudioFrameStep;
+  const int64_t before = reads.Count();
+  m.decodeRequest.notifyAudioTS = pastTheSound;
+  m.setDecodeSeek(TSUnset, pastTheSound);
+  // The player sits at the end while frames are stepped to and shown: the decoder reads once or twice for the
+  // ask, then waits.
+  for (int i = 0; i < 20; ++i) {
+    statuses.clear();
+    player.SetCurrentFrame(47 + i % 2);
+    ASSERT_TRUE(WaitForStatus(ffsFrame));
+  }
+  EXPECT_LE(reads.Count() - before, 4);
+  m.decodeRequest.notifyAudioTS = TSUnset;
 }

@@ -1,13 +1,67 @@
 // The viewer in the main window on the demo content: an animation steps frame by frame, a picture is zoomed
-// into by a drag and shown whole again by a click.
+// into by a drag and shown whole again by a click, the animation shown is drawn again when the window asks, and
+// at debug level 2 the player's reports join the log.
+#include "../ScreenShot.h"
 #include "MainWindowRun.h"
+#include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
+#include "playback/MoviePlayer.h"
 #include "playback/ZoomGeometry.h"
+#include "shell/MainWindowHooks.h"
 #include "shell/ViewerFeature.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnTracker.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <xcb/xcb.h>
+
 namespace {
+
+// Paints a rectangle of the screen black in the X window that shows it, behind the toolkit's and SDL's backs, as
+// a window passing over it leaves it where nothing asks for a repaint.
+void Blacken(const QRect& r) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(c), 0);
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  // A point of the screen in a window's coordinates, and the window's child there.
+  auto translate = [&](xcb_window_t window, QPoint p, xcb_window_t* child) {
+    xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, screen->root, window, int16_t(p.x()), int16_t(p.y())), nullptr);
+    const QPoint at(t->dst_x, t->dst_y);
+    if (child) *child = t->child;
+    free(t);
+    return at;
+  };
+  xcb_window_t window = screen->root, child = XCB_NONE;
+  while (translate(window, r.center(), &child), child != XCB_NONE)
+    window = child;
+  const QPoint at = translate(window, r.topLeft(), nullptr);
+  const xcb_gcontext_t gc = xcb_generate_id(c);
+  const uint32_t black = screen->black_pixel;
+  xcb_create_gc(c, gc, window, XCB_GC_FOREGROUND, &black);
+  const xcb_rectangle_t area{int16_t(at.x()), int16_t(at.y()), uint16_t(r.width()), uint16_t(r.height())};
+  xcb_poly_fill_rectangle(c, window, gc, 1, &area);
+  xcb_free_gc(c, gc);
+  // A round trip: the server has drawn when its answer comes.
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  xcb_disconnect(c);
+}
+
+// The screen's pixels in a rectangle of screen coordinates.
+QImage ScreenAt(const QRect& r) {
+  return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+}
+
+// Pixels that are not black: something is drawn.
+bool HasPicture(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < rgb.height(); y += 5)
+    for (int x = 0; x < rgb.width(); x += 5)
+      if (qGray(rgb.pixel(x, y)) > 40) return true;
+  return false;
+}
 
 struct ViewerOnDemo : ::testing::Test {
   void SetUp() override {
@@ -80,6 +134,43 @@ TEST_F(ViewerOnDemo, ADragZoomsIntoThePictureAndAClickShowsItWhole) {
   v.PictureMouseDown(to.x(), to.y());
   v.PictureMouseUp(to.x(), to.y());
   EXPECT_EQ(QSize(image->Picture()->Width(), image->Picture()->Height()), whole);
+}
+
+// Nothing but the window's call draws the paused animation again once its pixels were lost.
+TEST_F(ViewerOnDemo, TheShownAnimationIsDrawnAgainWhenTheWindowAsks) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X11 display";
+  ASSERT_NE(w->ffmpegMain, nullptr);
+  TFFMpegMoviePlayer& player = *w->ffmpegMain;
+  w->SetMovie(w->Content().MoviesXML->GetElement(0), true, true, false);
+  ASSERT_TRUE(player.Visible());
+  const QRect onScreen(player.ClientOrigin(), QSize(player.Width(), player.Height()));
+  ASSERT_TRUE(ProcessUntil([&] { return HasPicture(ScreenAt(onScreen)); }, 20000));
+  Blacken(onScreen);
+  ASSERT_FALSE(HasPicture(ScreenAt(onScreen)));
+  TMainWindowHooks::Run(w->hooks.RedrawMovieFrame);
+  QImage again;
+  EXPECT_TRUE(ProcessUntil(
+      [&] {
+        again = ScreenAt(onScreen);
+        return HasPicture(again);
+      },
+      20000));
+  SaveShot(again, "shell", "viewer-redrawn.png");
+}
+
+TEST_F(ViewerOnDemo, AtDebugLevelTwoThePlayersReportsJoinTheLog) {
+  ASSERT_NE(w->ffmpegMain, nullptr);
+  SetLogFileName(run.home.path("viewer"));
+  SetLogging(true);
+  auto log = [] {
+    QFile file(LogFileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  w->debugMode = 2;
+  w->SetMovie(w->Content().MoviesXML->GetElement(0), true, true, true);
+  // The video thread reports the renderer it makes for the movie's first picture.
+  EXPECT_TRUE(ProcessUntil([&] { return log().contains("Render is: "); }, 20000)) << log().toStdString();
+  SetLogging(false);
 }
 
 } // namespace
