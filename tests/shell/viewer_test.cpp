@@ -2,6 +2,8 @@
 // into by a drag and shown whole again by a click.
 #include "MainWindowRun.h"
 #include "foundation/xml/XMLModel.h"
+#include "playback/FFMpegApi.h"
+#include "playback/MoviePlayer.h"
 #include "playback/ZoomGeometry.h"
 #include "shell/ViewerFeature.h"
 #include "uikit/controls/SarnImage.h"
@@ -80,6 +82,35 @@ TEST_F(ViewerOnDemo, ADragZoomsIntoThePictureAndAClickShowsItWhole) {
   v.PictureMouseDown(to.x(), to.y());
   v.PictureMouseUp(to.x(), to.y());
   EXPECT_EQ(QSize(image->Picture()->Width(), image->Picture()->Height()), whole);
+}
+
+// The movie report names the animation shown and what the player made of it.
+TEST_F(ViewerOnDemo, TheMovieReportTellsOfTheAnimationShown) {
+  TXMLElement* movie = w->Content().MoviesXML->GetElement(0);
+  w->SetMovie(movie, true, true, true);
+  ASSERT_TRUE(w->ffmpegMain);
+  run.boxes.clear();
+  w->aMovieInfoExecute(nullptr);
+  ASSERT_EQ(run.boxes.size(), 1);
+  const QStringList lines = run.boxes[0].split("\r\n");
+  const QString report = run.boxes[0];
+  EXPECT_EQ(lines[0],
+            "Movie Information: " + w->Content().DisplayNameFromXML(movie) + " (" + w->ffmpegMain->MovieFile() + ")");
+  EXPECT_FALSE(w->ffmpegMain->MovieFile().isEmpty());
+  EXPECT_TRUE(lines[1].startsWith("VideoCodec: ") && !lines[1].contains("no video")) << lines[1].toStdString();
+  const QSize coded = w->ffmpegMain->CodedSize();
+  ASSERT_FALSE(coded.isEmpty());
+  EXPECT_TRUE(lines.contains(QString("Encoded size: %1 x %2").arg(coded.width()).arg(coded.height())))
+      << report.toStdString();
+  EXPECT_TRUE(lines[2].contains(QString(" frames at ")) &&
+              lines[2].endsWith(QString("frame-step:%1;").arg(w->ffmpegMain->Movie().ptsVideoFrameStep)))
+      << lines[2].toStdString();
+  EXPECT_TRUE(lines.contains(QString("Window size: %1:%2 x %3")
+                                 .arg(w->ffmpegMain->Name())
+                                 .arg(w->ffmpegMain->Width())
+                                 .arg(w->ffmpegMain->Height())))
+      << report.toStdString();
+  EXPECT_TRUE(report.contains("\r\n\r\n" + FFMpegApi::GetFFMpegVersionInfo())) << report.toStdString();
 }
 
 } // namespace
