@@ -57,7 +57,7 @@ void RegisterMainStrings(const TStringProcessor& sp) {
   group({"Date and time you selected an item to show", "Whether the item was an movie or an image",
          "Name of the item that was shown", "Whether to include this item in the session report",
          "Session started %s"});
-  group({"; Content version %s", "New Presentation", "Adobe Acrobat Reader"});
+  group({"; Content version %s", "New Presentation", MainWindowTexts::kPdfReader});
   group({"Loading defaults", "Loading settings", "Loading configuration", "Loading images", "Base file missing.",
          "The base file is not correct: %s.\r\nReinstalling may fix this problem.", ContentMessages::kContentSkipped,
          ContentMessages::kMergeSkipped, ContentMessages::kNoRoot});
@@ -77,8 +77,7 @@ void RegisterMainStrings(const TStringProcessor& sp) {
          "should either remove this picture from the Presentation or make sure that the picture is available on "
          "other computers using the same file-path it uses on this computer."});
   group({"Movie Information", "Memory usage", "Support Library Information", "Windows Information",
-         "The help file cannot be displayed.\r\nPlease check you have Adobe Acrobat Reader installed.",
-         "Help Unavailable"});
+         MainWindowTexts::kUserGuideUnavailable, "Help Unavailable"});
   group({"Updates ready", "Updates are ready to be installed.\r\n\r\nDo you want to install them now?",
          "No updates to do", "There are no updates to do.\r\n\r\nPlease try again another time.",
          "Administrator permission required", UpdateMessages::kNeedsRights, UpdateMessages::kUntrustedProgram,
