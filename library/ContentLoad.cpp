@@ -5,6 +5,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/ContentFiles.h"
+#include "library/ContentMessages.h"
 #include "library/ContentStore.h"
 #include "library/ContentVocabulary.h"
 #include "library/SessionLogTrim.h"
@@ -20,10 +21,14 @@
 #include <algorithm>
 #include <functional>
 
+const QString ContentMessages::kContentSkipped = QStringLiteral("The content file %s was skipped:\r\n%s");
+const QString ContentMessages::kMergeSkipped =
+    QStringLiteral("The merge file %s was not merged and has been kept:\r\n%s");
+const QString ContentMessages::kNoRoot = QStringLiteral("The file has no VELMORA root.");
+
+using namespace ContentMessages;
+
 namespace {
-const QString kContentSkipped = QStringLiteral("The content file %s was skipped:\r\n%s");
-const QString kMergeSkipped = QStringLiteral("The merge file %s was not merged and has been kept:\r\n%s");
-const QString kNoRoot = QStringLiteral("The file has no VELMORA root.");
 
 // The lines are made only when the log wants them.
 void LogDocument(uint32_t bits, const QString& title, const std::function<TStringList()>& lines, const QString& end) {

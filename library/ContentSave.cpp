@@ -2,6 +2,7 @@
 // information file holds the sections several installations share, guarded by a revision counter.
 #include "foundation/xml/XMLModel.h"
 #include "library/ContentFiles.h"
+#include "library/ContentMessages.h"
 #include "library/ContentStore.h"
 #include "library/ContentVocabulary.h"
 #include "library/SessionLogTrim.h"
@@ -11,14 +12,23 @@
 
 #include <algorithm>
 
-namespace {
-const char* const kSharedChanged =
+const QString ContentMessages::kSaveRetry = QStringLiteral(
+    "Cannot save to %s. Please check disk space and file permissions.\r\n%s\r\n\r\nDo you want to try again?");
+const QString ContentMessages::kSharedUnreadable =
+    QStringLiteral("The shared information file %s cannot be read:\r\n%s\r\n\r\nIt was not changed.");
+const QString ContentMessages::kSharedChanged = QStringLiteral(
     "The shared information file has been changed by either Velmora running on\r\nanother computer or another user "
     "on this computer.\r\n\r\nIf you save now, you will overwrite all changes made by the other Velmora "
-    "session.\r\n%s\r\n\r\nDo you want to save the file and lose the changes made by the other Velmora session?";
-const char* const kLoseOwnChanges = "If you do not save now, you will lose your own changes.";
-const char* const kKeepOtherChanges = "If you do not save now, the changes made by the other Velmora session will be "
-                                      "preserved.\r\nYou have not made any changes in this session.";
+    "session.\r\n%s\r\n\r\nDo you want to save the file and lose the changes made by the other Velmora session?");
+const QString ContentMessages::kLoseOwnChanges =
+    QStringLiteral("If you do not save now, you will lose your own changes.");
+const QString ContentMessages::kKeepOtherChanges =
+    QStringLiteral("If you do not save now, the changes made by the other Velmora session will be "
+                   "preserved.\r\nYou have not made any changes in this session.");
+
+using namespace ContentMessages;
+
+namespace {
 
 // USERNOTES children sorted by element name, a backslash and Name, without regard to case.
 void SortUserNotes(TXMLElement* notes) {
@@ -138,11 +148,8 @@ bool TContentSave::WriteXMLWithRetry(const TXML& doc, const QString& fileName) {
     } catch (const Exception& e) {
       if (!prompt) return false;
       // The writer's message names the system's reason (a full disk, a missing permission).
-      const int answer = host.ShowMessageBox(
-          Format("Cannot save to %s. Please check disk space and file permissions.\r\n%s\r\n\r\nDo you want to try "
-                 "again?",
-                 {fileName, e.Message()}),
-          host.Xlate(QStringLiteral("Cannot save file")), mbYesNoCancel);
+      const int answer = host.ShowMessageBox(Format(host.Xlate(kSaveRetry), {fileName, e.Message()}),
+                                             host.Xlate(QStringLiteral("Cannot save file")), mbYesNoCancel);
       if (answer == idCancel) return false;
       if (answer == idNo) return true;
     }
@@ -159,11 +166,8 @@ bool TContentSave::SaveShared(TXMLElement* userRoot, const TXML& old) {
     if (FileExists(sharedName)) sharedDoc = ReadXMLFile(sharedName);
   } catch (const Exception& e) {
     if (prompt)
-      host.ShowMessageBox(
-          Format(host.Xlate(QStringLiteral("The shared information file %s cannot be read:\r\n%s\r\n\r\nIt was not "
-                                           "changed.")),
-                 {sharedName, e.Message()}),
-          host.Xlate(QStringLiteral("Shared Information File")), mbOK);
+      host.ShowMessageBox(Format(host.Xlate(kSharedUnreadable), {sharedName, e.Message()}),
+                          host.Xlate(QStringLiteral("Shared Information File")), mbOK);
     return true;
   }
   TXMLElement* sharedRoot = VelmoraRoot(sharedDoc.get());
@@ -177,8 +181,7 @@ bool TContentSave::SaveShared(TXMLElement* userRoot, const TXML& old) {
   int answer = idYes;
   if (prompt && s.sharedMVSRevision < revision) {
     const bool changedHere = !TXMLElementHolder::IdenticalElements(&old, fresh.get(), true);
-    QString body = Format(host.Xlate(QString::fromLatin1(kSharedChanged)),
-                          {host.Xlate(QString::fromLatin1(changedHere ? kLoseOwnChanges : kKeepOtherChanges))});
+    QString body = Format(host.Xlate(kSharedChanged), {host.Xlate(changedHere ? kLoseOwnChanges : kKeepOtherChanges)});
     if (host.DebugMode() > 1) {
       TXMLElement diff(nullptr, cv::VELMORA);
       diff.XMLFromDiff(sharedRoot, freshRoot);

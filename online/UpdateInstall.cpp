@@ -10,10 +10,18 @@
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xlate/Xlate.h"
 #include "online/UpdateClient.h"
+#include "online/UpdateMessages.h"
 #include "platform/sys/PrivateFile.h"
 #include "uikit/dialogs/MessageBox.h"
 
 #include <QFileInfo>
+
+const QString UpdateMessages::kNeedsRights = QStringLiteral(
+    "These updates change \"%1\", which you may not change.\r\n\r\nPlease ask your administrator to install them.");
+const QString UpdateMessages::kUntrustedProgram =
+    QStringLiteral("The update program that came with the updates cannot be trusted:\r\n%1");
+const QString UpdateMessages::kCannotRun = QStringLiteral(
+    "Unable to run the update program at this time.\r\nIf the problem persists, please contact %1 support on\r\n%2.");
 
 namespace {
 
@@ -118,15 +126,12 @@ bool TUpdate::InstallUpdates(TUpdatePrompt prompt, bool restart, TForm* aForm) {
           QStringLiteral("No updates to do"), kOkBox);
   } else if (!list.needsRights.isEmpty()) {
     LogIf(llUpdates, QStringLiteral("Updates needs elevation: ") + list.needsRights);
-    box(xlate(QStringLiteral("These updates change \"%1\", which you may not change.\r\n\r\nPlease ask your "
-                             "administrator to install them."))
-            .arg(list.needsRights),
-        QStringLiteral("Administrator permission required"), kOkBox);
+    box(xlate(UpdateMessages::kNeedsRights).arg(list.needsRights), QStringLiteral("Administrator permission required"),
+        kOkBox);
   } else if (!list.untrusted.isEmpty()) {
     LogIf(llUpdates, QStringLiteral("Update program refused: ") + list.untrusted);
-    box(xlate(QStringLiteral("The update program that came with the updates cannot be trusted:\r\n%1"))
-            .arg(list.untrusted),
-        QStringLiteral("Cannot run update program"), kOkBox);
+    box(xlate(UpdateMessages::kUntrustedProgram).arg(list.untrusted), QStringLiteral("Cannot run update program"),
+        kOkBox);
   } else if (prompt == upNever ||
              box(xlate(QStringLiteral("Updates are ready to be installed.\r\n\r\nDo you want to install them now?")),
                  QStringLiteral("Updates ready"), kYesNoBox) == mrYes) {
@@ -147,8 +152,7 @@ bool TUpdate::InstallUpdates(TUpdatePrompt prompt, bool restart, TForm* aForm) {
     LogIf(llUpdates, QStringLiteral("Update cmd:") + arguments.join(u' '));
     started = RestartProgram(list.updater, false, arguments);
     if (!started)
-      box(xlate(QStringLiteral("Unable to run the update program at this time.\r\nIf the problem persists, please "
-                               "contact %1 support on\r\n%2."))
+      box(xlate(UpdateMessages::kCannotRun)
               .arg(GetVersionInfoString(QStringLiteral("ProductName")),
                    GetVersionInfoString(QStringLiteral("SupportPhone"))),
           QStringLiteral("Cannot run update program"), kOkBox);

@@ -112,6 +112,17 @@ std::optional<TWhatsNewCommand> WhatsNewCommand(const QString& url) {
   return TWhatsNewCommand{command.left(eq), command.mid(eq + 1)};
 }
 
+bool FollowWhatsNewCommand(const QString& url, const TWhatsNewLinkActions& actions) {
+  const auto command = WhatsNewCommand(url);
+  if (!command) return false;
+  if (command->name == QLatin1String("GotIt") || command->name == QLatin1String("UnGetIt")) {
+    if (actions.confirm) actions.confirm(command->name == QLatin1String("UnGetIt"));
+  } else if (command->name == QLatin1String("Language") && actions.language && IsLanguageCode(command->value)) {
+    actions.language(command->value);
+  }
+  return true;
+}
+
 bool IsLanguageCode(const QString& code) {
   static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})?$"));
   return pattern.match(code).hasMatch();

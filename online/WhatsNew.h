@@ -45,6 +45,14 @@ struct TWhatsNewCommand {
   QString name, value;
 };
 std::optional<TWhatsNewCommand> WhatsNewCommand(const QString& url);
+// What a page's own links may ask of whoever shows the page.
+struct TWhatsNewLinkActions {
+  std::function<void(bool withdraw)> confirm;          // "GotIt" confirms the page shown, "UnGetIt" withdraws
+  std::function<void(const QString& locale)> language; // "Language=" with a language code
+};
+// Acts on a link of the program's own scheme and returns true: its navigation is to be cancelled. False, and
+// nothing done, for any other link.
+bool FollowWhatsNewCommand(const QString& url, const TWhatsNewLinkActions& actions);
 // A language code as a page may ask for: two or three letters, optionally "-" and two to eight letters or digits.
 bool IsLanguageCode(const QString& code);
 

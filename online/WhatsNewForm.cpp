@@ -155,14 +155,12 @@ void TfWhatsNew::bConfirmWhatsNewClick(bool withdraw) {
 
 void TfWhatsNew::wbWhatsNewBeforeNavigate2(TObject*, const QString& URL, bool& Cancel) {
   FormResize(this);
-  if (const auto command = WhatsNewCommand(URL)) {
+  const TWhatsNewLinkActions actions{[this](bool withdraw) { bConfirmWhatsNewClick(withdraw); },
+                                     [this](const QString& locale) {
+                                       if (callbackLanguage) callbackLanguage(locale, false);
+                                     }};
+  if (FollowWhatsNewCommand(URL, actions)) {
     Cancel = true;
-    if (command->name == QLatin1String("GotIt"))
-      bConfirmWhatsNewClick(false);
-    else if (command->name == QLatin1String("UnGetIt"))
-      bConfirmWhatsNewClick(true);
-    else if (command->name == QLatin1String("Language") && callbackLanguage && IsLanguageCode(command->value))
-      callbackLanguage(command->value, false);
     return;
   }
   if (URL.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0) return;

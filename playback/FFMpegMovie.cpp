@@ -312,6 +312,18 @@ QString TFFMpegMovie::PixelFormatName() const {
   return d != nullptr ? QString::fromUtf8(d->name) : QStringLiteral("no video stream loaded");
 }
 
+AVRational TFFMpegMovie::VideoTimeBase() const {
+  return videoStream != nullptr ? videoStream->time_base : AVRational{0, 1};
+}
+
+int64_t TFFMpegMovie::ContainerBitRate() const {
+  return aContext != nullptr ? aContext->bit_rate : 0;
+}
+
+int TFFMpegMovie::AudioSampleFormat() const {
+  return audioCodecContext != nullptr ? audioCodecContext->sample_fmt : AV_SAMPLE_FMT_NONE;
+}
+
 void TFFMpegMovie::RefreshTexture(bool andRenderer) {
   std::lock_guard<std::recursive_mutex> g(RenderTextureMutex);
   renderRequest.dropTexture = true;

@@ -70,6 +70,11 @@ public:
   QString AudioCodecName() const;
   QString VideoCodecName() const;
   QString PixelFormatName() const;
+  // The video stream's time base ({0, 1} without video), the container's bit rate (0 without a movie) and the
+  // audio decoder's sample format (AV_SAMPLE_FMT_NONE without one), for the movie information.
+  AVRational VideoTimeBase() const;
+  int64_t ContainerBitRate() const;
+  int AudioSampleFormat() const;
 
   // The texture (and with andRenderer the renderer) is dropped and made again by the video
   // thread, the one thread that calls the renderer.

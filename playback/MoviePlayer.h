@@ -53,6 +53,8 @@ public:
   TDoubleSize GetDimensions();
   // Bytes of sound queued on the device; 0 without sound.
   uint32_t QueuedData() const;
+  // True while an open movie's sound is being played by an audio thread.
+  bool HasAudioThread() const { return audioThread != nullptr; }
   // The FFmpeg libraries' versions, then SDL2's, each line ended by CR LF.
   static QString SupportLibraryInfo();
 

@@ -1,6 +1,7 @@
 #include "shell/DiagnosticTexts.h"
 
 #include <iterator>
+#include <limits>
 
 const char* const kDebugTrees[5] = {"Main", "Notes", "Presentations", "Features", "Session"};
 
@@ -96,6 +97,54 @@ QString MemoryUsageReport(const TMemoryFigures& memory, const TCacheFigures* aud
   }
   lines << QString() << cloneLines;
   return lines.join(QStringLiteral("\r\n"));
+}
+
+QString SampleFormatName(int format) {
+  static const char* const names[] = {
+      "AV_SAMPLE_FMT_U8",  "AV_SAMPLE_FMT_S16",  "AV_SAMPLE_FMT_S32",  "AV_SAMPLE_FMT_FLT",  "AV_SAMPLE_FMT_DBL",
+      "AV_SAMPLE_FMT_U8P", "AV_SAMPLE_FMT_S16P", "AV_SAMPLE_FMT_S32P", "AV_SAMPLE_FMT_FLTP", "AV_SAMPLE_FMT_DBLP",
+      "AV_SAMPLE_FMT_S64", "AV_SAMPLE_FMT_S64P", "AV_SAMPLE_FMT_NB"};
+  if (format < 0 || format >= int(std::size(names))) return QStringLiteral("AV_SMAPLE_FMT_NONE");
+  return QString::fromLatin1(names[format]);
+}
+
+QString MovieInfoReport(const TMovieInfo& info) {
+  const auto size = [](const QString& name, QSize s) {
+    return QStringLiteral("%1:%2 x %3").arg(name).arg(s.width()).arg(s.height());
+  };
+  QStringList lines{QStringLiteral("%1 (%2)").arg(info.displayName, info.movieFile),
+                    QStringLiteral("VideoCodec: %1; Pixels: %2").arg(info.videoCodec, info.pixelFormat)};
+  if (const auto& v = info.video)
+    lines << QStringLiteral("%1 frames at %2/%3 rate (%4 bps) - frame-step:%5;")
+                 .arg(v->frames)
+                 .arg(v->timeBaseNum)
+                 .arg(v->timeBaseDen)
+                 .arg(v->bitRate)
+                 .arg(v->frameStep);
+  if (info.encodedSize)
+    lines << QStringLiteral("Encoded size: %1 x %2").arg(info.encodedSize->width()).arg(info.encodedSize->height());
+  const bool unlimited = info.pictures.limit == std::numeric_limits<qint64>::max();
+  lines << QStringLiteral("Video Cache: %1 items,  (%2%3 bytes) ")
+               .arg(info.pictures.count)
+               .arg(info.pictures.bytes)
+               .arg(unlimited ? QString() : '/' + QString::number(info.pictures.limit));
+  if (const auto& a = info.audio) {
+    lines << QStringLiteral("AudioCodec: %1; Pixels: %2").arg(a->codec, SampleFormatName(a->sampleFormat));
+    if (a->decoderOpen)
+      lines << QStringLiteral("Audio Coded: %1 %2 bits, %3 channels").arg(a->codec).arg(a->bits).arg(a->channels);
+    lines << QStringLiteral("Audio Cache: %1 items (%2 bytes)").arg(a->packets.count).arg(a->packets.bytes)
+          << QStringLiteral("Audio Queue: %1").arg(a->queued);
+  } else {
+    lines << QStringLiteral("No Audio stream");
+  }
+  lines << QStringLiteral("Parent size: ") + size(info.parentName, info.parentSize)
+        << QStringLiteral("Window size: ") + size(info.windowName, info.windowSize)
+        << QStringLiteral("Render size: %1 x %2").arg(info.renderSize.width()).arg(info.renderSize.height())
+        << QStringLiteral("Image size: %1 x %2").arg(info.imageSize.width()).arg(info.imageSize.height())
+        << QStringLiteral("Screen saver: ") +
+               (info.screenSaver ? QStringLiteral("enabled") : QStringLiteral("disabled"))
+        << QString();
+  return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + info.libraryVersions;
 }
 
 QString LiveMemoryStatus(const TMemoryFigures& memory) {

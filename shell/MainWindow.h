@@ -522,6 +522,9 @@ public:
   void ResetWhatsNew();
   void WhatsNewDestroyed(TObject* Sender);
   void bConfirmWhatsNewClick(TObject* Sender);
+  // A link of the program's own scheme followed in the information panel: acts as in the What's New window
+  // while a What's New page shows there. True when the link was such a command.
+  bool FollowWhatsNewLink(const QString& url);
   void bWhatsNewMoreClick(TObject* Sender);
   void bWhatsNewMoreMouseDown(TObject* Sender, TMouseButton Button);
 
@@ -537,6 +540,8 @@ public:
   // From debug level 2: the tree shown is re-read from the memo once the text has been read without error.
   void bXMLSaveClick(TObject* Sender);
   void aMemoryUsageExecute(TObject* Sender);
+  // The player's figures of the item shown last and its open movie; an empty box without a player.
+  void aMovieInfoExecute(TObject* Sender);
   void aSupportLibraryInfoExecute(TObject* Sender);
   void aWindowInfoExecute(TObject* Sender);
   void aMovieDebugInfoExecute(TObject* Sender);

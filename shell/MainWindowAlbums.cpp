@@ -21,6 +21,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/SystemMetrics.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
 #include "uikit/controls/DragPanel.h"
@@ -33,6 +34,10 @@
 #include <QFontMetrics>
 #include <functional>
 #include <utility>
+
+const QString MainWindowTexts::kRemoveAlbumQuestion =
+    QStringLiteral("Are you sure you want to remove from Velmora the pictures that are contained in folder:\r\n%s?\r\n"
+                   "(the pictures will not be deleted, just the album will be removed from Velmora.)");
 
 namespace {
 const QString kFlow = QStringLiteral("fpAlbums");
@@ -211,11 +216,10 @@ void TfVelmora::sibDeleteFolderClick(TObject* Sender) {
 
 void TfVelmora::RemoveAlbum(TXMLElement* album, bool ask) {
   if (!album || album->Name() != cv::ALBUM) return;
-  if (ask && ShellMessageBox(Xlate(QStringLiteral("Are you sure you want to remove from Velmora the pictures that are "
-                                                  "contained in folder:\r\n%s?\r\n(the pictures will not be "
-                                                  "deleted, just the album will be removed from Velmora.)"))
-                                 .replace(QStringLiteral("%s"), album->GetAttribute(cv::FOLDER)),
-                             Xlate(QStringLiteral("Remove Album")), mbYesNo) != idYes)
+  if (ask &&
+      ShellMessageBox(
+          Xlate(MainWindowTexts::kRemoveAlbumQuestion).replace(QStringLiteral("%s"), album->GetAttribute(cv::FOLDER)),
+          Xlate(QStringLiteral("Remove Album")), mbYesNo) != idYes)
     return;
   const auto ofAlbum = [album](TXMLElement* e) { return e && (e == album || e->Owner() == album); };
   // Every control and every reference lets go of the album and its pictures before they are freed.

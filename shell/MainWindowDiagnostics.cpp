@@ -132,6 +132,49 @@ void TfVelmora::aMemoryUsageExecute(TObject*) {
       QStringLiteral("Memory usage"), mbOK);
 }
 
+void TfVelmora::aMovieInfoExecute(TObject*) {
+  QString report;
+  if (TFFMpegMoviePlayer* player = ffmpegMain) {
+    TFFMpegMovie& movie = player->Movie();
+    TMovieInfo info;
+    info.displayName = Content().DisplayNameFromXML(lastDisplayedMovieXML);
+    info.movieFile = player->MovieFile();
+    info.videoCodec = movie.VideoCodecName();
+    info.pixelFormat = movie.PixelFormatName();
+    if (movie.videoStream) {
+      const AVRational timeBase = movie.VideoTimeBase();
+      info.video = TMovieInfo::TVideoStream{player->FrameCount(), timeBase.num, timeBase.den, movie.ContainerBitRate(),
+                                            movie.ptsVideoFrameStep};
+    }
+    if (movie.videoCodecContext) info.encodedSize = player->CodedSize();
+    info.pictures = {movie.PictureDict.Count(), movie.PictureDict.Size(), movie.PictureDict.MaxSize()};
+    if (player->HasAudioThread() && movie.audioStream) {
+      TMovieInfo::TAudio audio;
+      audio.codec = movie.AudioCodecName();
+      audio.sampleFormat = movie.AudioSampleFormat();
+      audio.decoderOpen = movie.audioCodecContext != nullptr;
+      audio.bits = movie.AudioBitsPerSample();
+      audio.channels = movie.AudioChannels();
+      audio.packets = {movie.AudioDict.Count(), movie.AudioDict.Size(), movie.AudioDict.MaxSize()};
+      audio.queued = player->QueuedData();
+      info.audio = audio;
+    }
+    if (TControl* parent = player->Parent()) {
+      info.parentName = parent->Name();
+      info.parentSize = QSize(parent->Width(), parent->Height());
+    }
+    info.windowName = player->Name();
+    info.windowSize = QSize(player->Width(), player->Height());
+    const TDoubleSize sizes = player->GetDimensions();
+    info.renderSize = QSize(sizes.aWidth, sizes.aHeight);
+    info.imageSize = QSize(sizes.bWidth, sizes.bHeight);
+    info.screenSaver = player->ScreenSaverEnabled();
+    info.libraryVersions = FFMpegApi::GetFFMpegVersionInfo();
+    report = MovieInfoReport(info);
+  }
+  ShellMessageBox(report, QStringLiteral("Movie Information"), mbOK);
+}
+
 void TfVelmora::aSupportLibraryInfoExecute(TObject*) {
   ShellMessageBox(ffmpegMain ? TFFMpegMoviePlayer::SupportLibraryInfo() : QString(),
                   QStringLiteral("Support Library Information"), mbOK);
@@ -226,12 +269,12 @@ void WireDiagnostics(TfVelmora& Form) {
   const struct {
     const char* Name;
     void (TfVelmora::*Handler)(TObject*);
-  } actions[] = {{"aDebugShow", &TfVelmora::aDebugShowExecute},
-                 {"aMemoryUsage", &TfVelmora::aMemoryUsageExecute},
-                 {"aSupportLibraryInfo", &TfVelmora::aSupportLibraryInfoExecute},
-                 {"aWindowInfo", &TfVelmora::aWindowInfoExecute},
-                 {"aMovieDebugInfo", &TfVelmora::aMovieDebugInfoExecute},
-                 {"aException", &TfVelmora::aExceptionExecute}};
+  } actions[] = {
+      {"aDebugShow", &TfVelmora::aDebugShowExecute},   {"aMemoryUsage", &TfVelmora::aMemoryUsageExecute},
+      {"aMovieInfo", &TfVelmora::aMovieInfoExecute},   {"aSupportLibraryInfo", &TfVelmora::aSupportLibraryInfoExecute},
+      {"aWindowInfo", &TfVelmora::aWindowInfoExecute}, {"aMovieDebugInfo", &TfVelmora::aMovieDebugInfoExecute},
+      {"aException", &TfVelmora::aExceptionExecute},
+  };
   for (const auto& a : actions)
     Form.Named<TAction>(QString::fromLatin1(a.Name))->OnExecute = [&Form, handler = a.Handler](TObject* Sender) {
       (Form.*handler)(Sender);

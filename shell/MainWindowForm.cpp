@@ -859,4 +859,8 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireUpdates(*Form);
   WireClose(*Form);
   Form->Loaded();
+  // The translator is read last, as the form's own components are built and wired by now: it asks the window
+  // for its context and takes the stored locale and the command line's switches (generation mode, a locale,
+  // the language files' stem).
+  Form->xlMain->Loaded();
 }

@@ -237,10 +237,9 @@ void TfVelmora::SetHelp(const QList<TWhatsNewPage>& pages) {
   auto* more = Named<TControl>(QStringLiteral("bWhatsNewMore"));
   more->Hide();
   auto* confirm = Named<TControl>(QStringLiteral("bConfirmWhatsNew"));
-  if (!pages.isEmpty()) {
-    confirm->SetTag(pages.first().date);
-    more->SetVisible(Named<TPopupMenu>(QStringLiteral("pmWhatsNew"))->Items()->Count() > 0);
-  }
+  // The tag is the date of the What's New page shown; 0 (no page date is) for help.
+  confirm->SetTag(pages.isEmpty() ? 0 : pages.first().date);
+  if (!pages.isEmpty()) more->SetVisible(Named<TPopupMenu>(QStringLiteral("pmWhatsNew"))->Items()->Count() > 0);
   const QString address = pages.isEmpty() ? HelpPageAddress() : pages.first().path;
   confirm->Hide();
   if (!SameFileOrURL(wbInfo->LocationURL(), address)) NavigateInfo(wbInfo, address);
@@ -373,7 +372,13 @@ void WireInformation(TfVelmora& Form) {
   const auto inlinePages = [](TObject* Sender, const QString& URL, bool& Cancel) {
     if (GlobalImageFiles) GlobalImageFiles->InlineURL(static_cast<TWebBrowser*>(Sender), URL, Cancel);
   };
-  Form.wbInfo->OnBeforeNavigate2 = inlinePages;
+  // The information view shows What's New pages too, whose own links are commands.
+  Form.wbInfo->OnBeforeNavigate2 = [&Form, inlinePages](TObject* Sender, const QString& URL, bool& Cancel) {
+    if (Form.FollowWhatsNewLink(URL))
+      Cancel = true;
+    else
+      inlinePages(Sender, URL, Cancel);
+  };
   Form.wbPresInfo->OnBeforeNavigate2 = inlinePages;
   Form.SetMessageHandler(WM_RefreshInfo, &TfVelmora::WMRefreshInfo);
 

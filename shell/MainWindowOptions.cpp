@@ -12,6 +12,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowTexts.h"
 #include "sessions/SessionDateFormat.h"
 #include "shell/Startup.h"
 #include "uikit/dialogs/BrowseFolder.h"
@@ -34,6 +35,20 @@ std::function<int(const QString& body, const QString& title, int flags, bool& ch
       return result;
     };
 
+const QString MainWindowTexts::kUsageQuestion = QStringLiteral(
+    "Would you like to help in the development of Velmora by allowing us to collect data on how you use "
+    "Velmora?\r\nThe sorts of things we are interested in are: which functions you use, which animations and "
+    "pictures you use.\r\n\r\nBy collecting this data we can determine which parts of Velmora are used most "
+    "frequently and which are hardly used at all. Future versions of Velmora can then focus on "
+    "enhancing/extending the high-use areas.\r\n\r\nThe data is collected and communicated to our server when "
+    "Velmora checks for updates. The data is stored with your computer’s ID. In our analysis of the data we will "
+    "only use this information anonymously – the computer IDs will let us determine things like whether "
+    "particular functions are being used frequently by a few people or less frequently by many people.\r\n\r\nFor "
+    "your own imported pictures we only collect frequencies of use (number of imported pictures, number of times "
+    "displayed), we do not collect any information about the pictures such as file names or attributes.\r\n\r\n"
+    "Would you like to help the future development of Velmora by allowing collection of usage data? If not, no "
+    "usage data will be sent to the Velmora server.");
+
 namespace {
 
 // The button set of a box with OK and Cancel.
@@ -52,20 +67,6 @@ const char* const kTileOptions[] = {"IconBorder",           "IconBackdropEdge", 
                                     "IconFontBold",         "ScreenVCompress",         "IconSizeSmall",
                                     "IconSizeMedium",       "IconSizeLarge",           "TextOnImageShadeScreen",
                                     "TextOnMovieTextLines", "TextOnMovieTextPosition", "TextOnImageTextPosition"};
-
-const QString kUsageQuestion = QStringLiteral(
-    "Would you like to help in the development of Velmora by allowing us to collect data on how you use "
-    "Velmora?\r\nThe sorts of things we are interested in are: which functions you use, which animations and "
-    "pictures you use.\r\n\r\nBy collecting this data we can determine which parts of Velmora are used most "
-    "frequently and which are hardly used at all. Future versions of Velmora can then focus on "
-    "enhancing/extending the high-use areas.\r\n\r\nThe data is collected and communicated to our server when "
-    "Velmora checks for updates. The data is stored with your computer’s ID. In our analysis of the data we will "
-    "only use this information anonymously – the computer IDs will let us determine things like whether "
-    "particular functions are being used frequently by a few people or less frequently by many people.\r\n\r\nFor "
-    "your own imported pictures we only collect frequencies of use (number of imported pictures, number of times "
-    "displayed), we do not collect any information about the pictures such as file names or attributes.\r\n\r\n"
-    "Would you like to help the future development of Velmora by allowing collection of usage data? If not, no "
-    "usage data will be sent to the Velmora server.");
 
 // The sample of the tiles' text in the options: the text at the chosen size, once per line, the lines pushed
 // together by the vertical compression, on a light blue-grey ground with a blue edge.
@@ -140,7 +141,7 @@ void TfVelmora::odMainCallBack(const QString& command, TForm* dialog, TSarnOptio
     const bool trackBefore = odMain->GetBooleanValue(QStringLiteral("TrackUsage"));
     if ((dialog && sendBefore) || odMain->GetStringValue(QStringLiteral("SendUsage")) == QStringLiteral("Unknown"))
       odMain->SetBooleanValue(QStringLiteral("SendUsage"),
-                              ShellMessageBox(QStringLiteral("<w=3.5t>") + Xlate(kUsageQuestion),
+                              ShellMessageBox(QStringLiteral("<w=3.5t>") + Xlate(MainWindowTexts::kUsageQuestion),
                                               Xlate(QStringLiteral("Velmora Usage Information")), mbYesNo) == idYes);
     odMain->SetBooleanValue(QStringLiteral("TrackUsage"), odMain->GetBooleanValue(QStringLiteral("SendUsage")));
     if (odMain->getValueChanged(QStringLiteral("SendUsage")) || odMain->getValueChanged(QStringLiteral("TrackUsage")) ||

@@ -18,6 +18,7 @@
 #include "playback/MoviePlayer.h"
 #include "sessions/SessionDateFormat.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellMessages.h"
@@ -38,6 +39,10 @@
 #include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStorageInfo>
+
+const QString MainWindowTexts::kLibrariesFailed =
+    QStringLiteral("The FFMpeg libraries failed to load.\r\n%s\r\nPlease check your installation.\r\nYou can continue "
+                   "using Velmora, but you will not be able to view movies");
 
 namespace {
 
@@ -275,10 +280,7 @@ bool TfVelmora::CreateMoviePlayer() {
   } catch (const EFFMPeg& e) {
     if (e.errorCode != -2) throw;
     Debug(QStringLiteral("CorrectDisplayItems:Initialize Movieplayer Exception"));
-    ShellMessageBox(Format(Xlate(QStringLiteral("The FFMpeg libraries failed to load.\r\n%s\r\nPlease check your "
-                                                "installation.\r\nYou can continue using Velmora, but you will not be "
-                                                "able to view movies")),
-                           {e.Message()}),
+    ShellMessageBox(Format(Xlate(MainWindowTexts::kLibrariesFailed), {e.Message()}),
                     QStringLiteral("FFMpeg library missing."), mbOK);
     ffmpegMain = nullptr;
     return false;

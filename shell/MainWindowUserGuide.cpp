@@ -6,9 +6,14 @@
 #include "platform/sys/ShellOpen.h"
 #include "shell/InfoPanels.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowTexts.h"
 #include "uikit/dialogs/MissingProgramDlg.h"
 
 #include <QDir>
+
+const QString MainWindowTexts::kPdfReader = QStringLiteral("PDF Reader");
+const QString MainWindowTexts::kUserGuideUnavailable =
+    QStringLiteral("The help file cannot be displayed.\r\nPlease check you have a PDF reader installed.");
 
 void TfVelmora::aViewUserGuideExecute(TObject*) {
   const QString folder = IncludeTrailingPathDelimiter(Content().ExpandPath(Paths().exePath));
@@ -18,8 +23,7 @@ void TfVelmora::aViewUserGuideExecute(TObject*) {
   LogLine(QStringLiteral("UserGuide: ") + folder + mask);
   LogLine(QStringLiteral("UserGuides: ") + guides.join(QStringLiteral("\r\n")));
   if (guides.isEmpty()) return;
-  AcrobatLaunch(folder + LatestUserGuide(guides),
-                QStringLiteral("The help file cannot be displayed.\r\nPlease check you have a PDF reader installed."),
+  AcrobatLaunch(folder + LatestUserGuide(guides), MainWindowTexts::kUserGuideUnavailable,
                 QStringLiteral("Help Unavailable"));
 }
 
@@ -35,6 +39,6 @@ bool TfVelmora::CheckPdfReader() {
     LogLine(QStringLiteral("UserGuide: no PDF reader and no page to get one from"));
     return false;
   }
-  return OfferSupportProgramDownload(QStringLiteral("PDF Reader"),
+  return OfferSupportProgramDownload(MainWindowTexts::kPdfReader,
                                      QStringLiteral("No, Continue running the application"), page, false);
 }

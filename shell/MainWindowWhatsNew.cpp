@@ -130,6 +130,18 @@ void TfVelmora::bConfirmWhatsNewClick(TObject* Sender) {
   bCloseInfoClick(Sender);
 }
 
+bool TfVelmora::FollowWhatsNewLink(const QString& url) {
+  auto* confirm = Named<TControl>(QStringLiteral("bConfirmWhatsNew"));
+  const TWhatsNewLinkActions actions{[this, confirm](bool withdraw) {
+                                       // The button's tag is the date of the What's New page shown; help has none.
+                                       if (!infoShowingHelp || confirm->Tag() == 0) return;
+                                       ConfirmWhatsNew(withdraw ? 0 : uint32_t(confirm->Tag()));
+                                       bCloseInfoClick(confirm);
+                                     },
+                                     [this](const QString& locale) { setLanguage(locale, false); }};
+  return FollowWhatsNewCommand(url, actions);
+}
+
 void TfVelmora::bWhatsNewMoreClick(TObject* Sender) {
   auto* button = static_cast<TControl*>(Sender);
   const QPoint at = button->ClientToScreen(QPoint(0, button->Height()));

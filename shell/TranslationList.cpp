@@ -3,7 +3,10 @@
 #include "shell/TranslationList.h"
 
 #include "foundation/xlate/Xlate.h"
+#include "library/ContentMessages.h"
+#include "library/PresentationFiles.h"
 #include "online/UpdateDialog.h"
+#include "online/UpdateMessages.h"
 #include "online/UsageDataForm.h"
 #include "sessions/SessionLogCells.h"
 #include "sessions/SessionNotesDialog.h"
@@ -11,12 +14,19 @@
 #include "sessions/SessionReportDialog.h"
 #include "sessions/SessionTitleDialog.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowTexts.h"
 
 #include <initializer_list>
 
 namespace {
 
-using TTextGroup = std::initializer_list<const char*>;
+// A text spelled out here, or one kept beside the code that shows it.
+struct TText {
+  TText(const char* text) : text(QString::fromUtf8(text)) {}
+  TText(const QString& text) : text(text) {}
+  QString text;
+};
+using TTextGroup = std::initializer_list<TText>;
 
 // The session log's header, then the type choices of its second column (after "\\", split at "\").
 QStringList sessionLogHeaderTexts() {
@@ -34,8 +44,8 @@ QStringList sessionLogHeaderTexts() {
 
 void RegisterMainStrings(const TStringProcessor& sp) {
   const auto group = [&sp](TTextGroup texts) {
-    for (const char* text : texts)
-      sp(QString::fromUtf8(text));
+    for (const TText& t : texts)
+      sp(t.text);
   };
   group({"Animations", "Pictures", "Presentations", "Presentation Templates",
          "Click on a picture to see the presentation templates", "My Presentations", "Pictures", "Albums",
@@ -47,27 +57,33 @@ void RegisterMainStrings(const TStringProcessor& sp) {
   group({"Date and time you selected an item to show", "Whether the item was an movie or an image",
          "Name of the item that was shown", "Whether to include this item in the session report",
          "Session started %s"});
-  group({"; Content version %s", "New Presentation", "Adobe Acrobat Reader"});
+  group({"; Content version %s", "New Presentation", MainWindowTexts::kPdfReader});
   group({"Loading defaults", "Loading settings", "Loading configuration", "Loading images", "Base file missing.",
-         "The base file is not correct: %s.\r\nReinstalling may fix this problem."});
-  group({"XML Error", "The XML contains an error.\r\n%s", "Cannot save file",
-         "Shared Information File has been changed"});
+         "The base file is not correct: %s.\r\nReinstalling may fix this problem.", ContentMessages::kContentSkipped,
+         ContentMessages::kMergeSkipped, ContentMessages::kNoRoot});
+  group({"XML Error", "The XML contains an error.\r\n%s", "Cannot save file", ContentMessages::kSaveRetry,
+         "Shared Information File has been changed", ContentMessages::kSharedChanged, ContentMessages::kLoseOwnChanges,
+         ContentMessages::kKeepOtherChanges, "Shared Information File", ContentMessages::kSharedUnreadable});
   group({"Album not folder", "Please specify a folder not a file.", "Delete Presentation",
-         "Are you sure you want to delete Presentation: %s?", "Remove Album", "Remove session",
-         "Do you want to remove the session: %s?", "Clear session log",
+         "Are you sure you want to delete Presentation: %s?", "Remove Album", MainWindowTexts::kRemoveAlbumQuestion,
+         "Remove session", "Do you want to remove the session: %s?", "Clear session log",
          "Are you sure you want to clear the session log?"});
-  group({"Export Presentation", "Cannot save Presentation file.\r\n\r\nPlease try a different location.",
-         "Import Presentation", "Cannot read Presentation file.\r\n\r\nPlease check the file and location.",
-         "Presentation file is incorrect.\r\n\r\nPlease check and try again.",
-         "Cannot include image %s in export.\r\n%s.", "Export error:"});
-  group({"FFMpeg library missing.", "Warning"});
+  group({"Export Presentation", TPresentationFiles::kWriteError, "Import Presentation", TPresentationFiles::kReadError,
+         TPresentationFiles::kIncorrect, "Cannot include image %s in export.\r\n%s.", "Export error:"});
+  // The movie libraries' failure, and the warning for a local picture added to a shared presentation.
+  group({MainWindowTexts::kLibrariesFailed, "FFMpeg library missing.", "Warning",
+         "You are sharing Presentations with other computers.\r\nIf you add a local picture to a shared "
+         "Presentation, the picture may not be available to other computers using your shared Presentations.\r\nYou "
+         "should either remove this picture from the Presentation or make sure that the picture is available on "
+         "other computers using the same file-path it uses on this computer."});
   group({"Movie Information", "Memory usage", "Support Library Information", "Windows Information",
-         "The help file cannot be displayed.\r\nPlease check you have Adobe Acrobat Reader installed.",
-         "Help Unavailable"});
+         MainWindowTexts::kUserGuideUnavailable, "Help Unavailable"});
   group({"Updates ready", "Updates are ready to be installed.\r\n\r\nDo you want to install them now?",
          "No updates to do", "There are no updates to do.\r\n\r\nPlease try again another time.",
-         "Administrator permission required", "Cannot run update program"});
-  group({"Velmora Usage Information", "Save Translations?", "Do you want to save the generated translations (to %s)?"});
+         "Administrator permission required", UpdateMessages::kNeedsRights, UpdateMessages::kUntrustedProgram,
+         UpdateMessages::kCannotRun, "Cannot run update program"});
+  group({"Velmora Usage Information", MainWindowTexts::kUsageQuestion, "Save Translations?",
+         "Do you want to save the generated translations (to %s)?"});
   group({"Please wait", "Please wait while the user interface is reformatted", "Please wait",
          "Please wait while the thumbnails are being reset", "Server cannot be contacted",
          "The server cannot be contacted. Please check you are on the internet and try again."});

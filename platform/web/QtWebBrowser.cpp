@@ -3,7 +3,9 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <algorithm>
 
 namespace {
 
@@ -31,11 +33,23 @@ public:
     if (!fControl) return {};
     const QByteArray data = fBrowser->LoadResource(name.toString());
     if (data.isEmpty()) return {};
-    if (type == QTextDocument::ImageResource) return QImage::fromData(data);
+    if (type == QTextDocument::ImageResource) return fitted(QImage::fromData(data));
     return QString::fromUtf8(data);
   }
 
 private:
+  // Pages ask for pictures no wider than the view ("max-width: 100%"), which the toolkit's view does not read
+  // from a stylesheet: a wider picture is scaled down to the view's width as it is loaded.
+  QImage fitted(const QImage& image) const {
+    // The page's margins (the body's become every block's) take their share of the width.
+    qreal margins = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+      margins = std::max(margins, b.blockFormat().leftMargin() + b.blockFormat().rightMargin());
+    const int room = viewport()->width() - int(2 * document()->documentMargin() + margins);
+    if (image.isNull() || room <= 0 || image.width() <= room) return image;
+    return image.scaledToWidth(room, Qt::SmoothTransformation);
+  }
+
   TWebBrowser* fBrowser;
   QString fPressedLink;
 };

@@ -20,7 +20,9 @@ std::optional<QByteArray> readLocalFile(const QUrl& url) {
 
 } // namespace
 
-TWebBrowser::TWebBrowser(TComponent* AOwner) : TWinControl(AOwner) { SetTabStop(true); }
+TWebBrowser::TWebBrowser(TComponent* AOwner) : TWinControl(AOwner) {
+  SetTabStop(true);
+}
 
 QString TWebBrowser::ResolveURL(const QString& URL) const {
   const QUrl url(URL);
@@ -61,9 +63,10 @@ QByteArray TWebBrowser::LoadResource(const QString& URL) const {
     const qsizetype comma = URL.indexOf(',');
     if (comma < 0) return {};
     const QString head = URL.mid(5, comma - 5);
-    const QByteArray body = URL.mid(comma + 1).toLatin1();
-    return head.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive) ? QByteArray::fromBase64(body)
-                                                                          : QByteArray::fromPercentEncoding(body);
+    // The view hands the address on percent-encoded: the line breaks of a long base64 text come as "%0D%0A",
+    // whose letters would otherwise be read as data.
+    const QByteArray body = QByteArray::fromPercentEncoding(URL.mid(comma + 1).toLatin1());
+    return head.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive) ? QByteArray::fromBase64(body) : body;
   }
   const QUrl url(ResolveURL(URL));
   return url.isLocalFile() ? readLocalFile(url).value_or(QByteArray()) : QByteArray();

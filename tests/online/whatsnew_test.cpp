@@ -53,6 +53,25 @@ TEST(WhatsNew, LinksOfTheProgramsOwnSchemeAreCommands) {
     EXPECT_FALSE(IsLanguageCode(bad)) << bad;
 }
 
+// The window and the information panel follow a page's commands through one dispatch.
+TEST(WhatsNew, CommandsReachTheirActions) {
+  const struct {
+    const char* url;
+    bool command;
+    const char* done;
+  } cases[] = {{"velmora://GotIt/", true, "confirm"},    {"velmora://UnGetIt", true, "withdraw"},
+               {"velmora://gotit/", true, ""},           {"velmora://Language=de-AT/", true, "language de-AT"},
+               {"velmora://Language=../x/", true, ""},   {"velmora://Other", true, ""},
+               {"https://example.org/GotIt", false, ""}, {"about:blank", false, ""}};
+  for (const auto& c : cases) {
+    QString done;
+    const TWhatsNewLinkActions actions{[&done](bool withdraw) { done = withdraw ? "withdraw" : "confirm"; },
+                                       [&done](const QString& locale) { done = "language " + locale; }};
+    EXPECT_EQ(FollowWhatsNewCommand(c.url, actions), c.command) << c.url;
+    EXPECT_EQ(done, c.done) << c.url;
+  }
+}
+
 TEST(WhatsNew, RelativeLinksStayInTheTree) {
   // "/" becomes "\\" throughout; the file tree reads both as the separator.
   const QString last = "/data\\WhatsNew\\Velmora\\en\\page.html";

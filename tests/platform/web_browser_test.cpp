@@ -70,6 +70,8 @@ TEST(WebBrowser, ResourcesFromTheHookDataAndFiles) {
   WriteFile(dir.filePath("pic.png"), "PNGBYTES");
   TWebBrowser web(nullptr);
   EXPECT_EQ(web.LoadResource("data:image/png;base64,UE5H"), "PNG");
+  // As the view hands on a long base64 text broken into lines: the breaks percent-encoded.
+  EXPECT_EQ(web.LoadResource(QUrl("data:image/png;base64,UE5H\r\nUE5H").toString()), "PNGPNG");
   EXPECT_EQ(web.LoadResource("data:text/css,p%20%7B%7D"), "p {}");
   web.LoadFromString("", QUrl::fromLocalFile(dir.filePath("page.html")).toString());
   EXPECT_EQ(web.LoadResource("pic.png"), "PNGBYTES");

@@ -8,8 +8,11 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
+#include "playback/FFMpegApi.h"
 #include "playback/MoviePlayer.h"
 #include "shell/DiagnosticTexts.h"
+
+#include <limits>
 
 TEST(DebugStream, EqualTextsCountOnOneLine) {
   QStringList lines;
@@ -66,6 +69,53 @@ TEST(MemoryReport, SmallClassesSumUpToADoublingBound) {
   EXPECT_TRUE(MemoryManagerFigures().manager.startsWith("glibc malloc "));
 }
 
+TEST(MovieReport, LinesFollowWhatThePlayerHas) {
+  TMovieInfo info;
+  info.displayName = "Open bite";
+  info.movieFile = "/data/open.mp4";
+  info.videoCodec = "h264";
+  info.pixelFormat = "yuv420p";
+  info.video = TMovieInfo::TVideoStream{250, 1, 12800, 5000000000, 512};
+  info.encodedSize = QSize(1280, 720);
+  info.pictures = {3, 4096, 8192};
+  info.audio = TMovieInfo::TAudio{"aac", AV_SAMPLE_FMT_FLTP, true, 32, 2, {5, 600, 999}, 128};
+  info.parentName = "spMovies";
+  info.parentSize = QSize(800, 600);
+  info.windowName = "player";
+  info.windowSize = QSize(790, 590);
+  info.renderSize = QSize(790, 590);
+  info.imageSize = QSize(790, 444);
+  info.libraryVersions = "avcodec 1\r\navformat 2\r\n";
+  EXPECT_EQ(MovieInfoReport(info).split("\r\n"),
+            QStringList({"Open bite (/data/open.mp4)", "VideoCodec: h264; Pixels: yuv420p",
+                         "250 frames at 1/12800 rate (5000000000 bps) - frame-step:512;", "Encoded size: 1280 x 720",
+                         "Video Cache: 3 items,  (4096/8192 bytes) ", "AudioCodec: aac; Pixels: AV_SAMPLE_FMT_FLTP",
+                         "Audio Coded: aac 32 bits, 2 channels", "Audio Cache: 5 items (600 bytes)", "Audio Queue: 128",
+                         "Parent size: spMovies:800 x 600", "Window size: player:790 x 590", "Render size: 790 x 590",
+                         "Image size: 790 x 444", "Screen saver: disabled", "", "avcodec 1", "avformat 2", ""}));
+
+  // No movie: no stream lines, an unlimited cache shows no limit, and no sound.
+  TMovieInfo bare;
+  bare.pictures.limit = std::numeric_limits<qint64>::max();
+  bare.screenSaver = true;
+  const QString report = MovieInfoReport(bare);
+  EXPECT_TRUE(report.contains("\r\nVideo Cache: 0 items,  (0 bytes) \r\nNo Audio stream\r\n")) << report.toStdString();
+  EXPECT_FALSE(report.contains("frames at"));
+  EXPECT_FALSE(report.contains("Encoded size"));
+  EXPECT_TRUE(report.contains("Screen saver: enabled"));
+}
+
+TEST(MovieReport, SampleFormatsHaveTheDecoderLibrarysNames) {
+  const struct {
+    int format;
+    const char* name;
+  } cases[] = {{AV_SAMPLE_FMT_NONE, "AV_SMAPLE_FMT_NONE"}, {AV_SAMPLE_FMT_U8, "AV_SAMPLE_FMT_U8"},
+               {AV_SAMPLE_FMT_FLTP, "AV_SAMPLE_FMT_FLTP"}, {AV_SAMPLE_FMT_S64P, "AV_SAMPLE_FMT_S64P"},
+               {AV_SAMPLE_FMT_NB, "AV_SAMPLE_FMT_NB"},     {AV_SAMPLE_FMT_NB + 1, "AV_SMAPLE_FMT_NONE"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(SampleFormatName(c.format), c.name) << c.format;
+}
+
 class DiagnosticsWindow : public ::testing::TestWithParam<int> {};
 
 // The debug actions and their menu items show from level 1; the page shows each tree in turn.
@@ -98,6 +148,14 @@ TEST_P(DiagnosticsWindow, DebugActionsFollowTheLevel) {
     const qint64 limit = w.ffmpegMain->Movie().PictureDict.MaxSize();
     EXPECT_TRUE(run.boxes[0].contains(QString("[limit: %1]").arg(limit))) << run.boxes[0].toStdString();
   }
+
+  // Without a movie the report has no stream lines; without a player it is empty.
+  run.boxes.clear();
+  w.Named<TAction>("aMovieInfo")->Execute();
+  ASSERT_EQ(run.boxes.size(), 1);
+  EXPECT_TRUE(run.boxes[0].startsWith("Movie Information: ")) << run.boxes[0].toStdString();
+  EXPECT_EQ(run.boxes[0].contains("No Audio stream"), w.ffmpegMain != nullptr) << run.boxes[0].toStdString();
+  EXPECT_FALSE(run.boxes[0].contains("frames at"));
 
   // The test exception reaches the program's box with its message and where it was raised.
   run.boxes.clear();

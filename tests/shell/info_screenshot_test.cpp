@@ -45,6 +45,8 @@ TEST(InfoScreenshot, AnAnimationsPageThenHelp) {
   w.aViewHelpExecute(help);
   Application()->ProcessMessages();
   EXPECT_TRUE(w.infoShowingHelp);
+  EXPECT_TRUE(w.wbInfo->LocationURL().endsWith("Help/VelmoraWelcomeAndHelp.html"))
+      << w.wbInfo->LocationURL().toStdString();
   SaveShot(ShotOf(*w.spInfo, Qt::magenta), "shell", "info-help.png");
 }
 

@@ -2,9 +2,12 @@
 // generated language file holds their texts, which happens only when the translator generates.
 #include "MainWindowRun.h"
 #include "foundation/xlate/Xlate.h"
+#include "library/ContentMessages.h"
+#include "online/UpdateMessages.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "sessions/SessionLogCells.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/TranslationList.h"
 
 namespace {
@@ -82,6 +85,23 @@ TEST(TranslationList, MainStringsComeInTheirGroupsInOrder) {
   // The header's type choices follow the header itself.
   const qsizetype header = texts.indexOf(SessionHeaderTemplate());
   EXPECT_EQ(texts.mid(header + 1, 2), QStringList({"Movie", "Image"}));
+  // Texts kept beside the code that shows them stand where their group has them.
+  const struct {
+    QString before, text;
+  } kept[] = {{"Cannot save file", ContentMessages::kSaveRetry},
+              {"Shared Information File has been changed", ContentMessages::kSharedChanged},
+              {"Remove Album", MainWindowTexts::kRemoveAlbumQuestion},
+              {"; Content version %s", "New Presentation"},
+              {"Administrator permission required", UpdateMessages::kNeedsRights},
+              {UpdateMessages::kCannotRun, "Cannot run update program"},
+              {"Velmora Usage Information", MainWindowTexts::kUsageQuestion},
+              {MainWindowTexts::kLibrariesFailed, "FFMpeg library missing."}};
+  for (const auto& k : kept) {
+    const qsizetype at = texts.indexOf(k.before);
+    ASSERT_GE(at, 0) << k.before.toStdString();
+    EXPECT_EQ(texts.value(at + 1), k.text) << k.before.toStdString();
+  }
+  EXPECT_TRUE(texts.contains(ContentMessages::kNoRoot));
 }
 
 TEST(TranslationList, OutsideGenerationModeNoWindowIsMade) {
@@ -93,13 +113,17 @@ TEST(TranslationList, OutsideGenerationModeNoWindowIsMade) {
   EXPECT_EQ(probe.processed, 0);
 }
 
+// "-Xlate" on the command line puts the window's translator in generation mode as the window is built.
 TEST(TranslationList, GenerationModeCollectsEveryWindowAndTheMainTexts) {
   Probe probe;
   probe.Register();
-  MainWindowRun run;
+  MainWindowRun run(kDemoData, {"-Xlate"});
   TXlate* xl = run.w->xlMain;
-  xl->genMode = true;
+  ASSERT_TRUE(xl->genMode);
   ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  // The window's own captions are collected, except those that show run-time texts.
+  EXPECT_EQ(xl->Retrieve("fVelmora.bXMLSave", "?"), "Save");
+  EXPECT_EQ(xl->Retrieve("fVelmora.lFrameNumber", "?"), "?");
   EXPECT_EQ(probe.made, 1);
   EXPECT_EQ(probe.processed, 1);
   EXPECT_EQ(run.w->FindComponent("fProbe"), nullptr) << "the window is freed again";

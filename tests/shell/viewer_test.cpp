@@ -5,6 +5,7 @@
 #include "MainWindowRun.h"
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
+#include "playback/FFMpegApi.h"
 #include "playback/MoviePlayer.h"
 #include "playback/ZoomGeometry.h"
 #include "shell/MainWindowHooks.h"
@@ -171,6 +172,35 @@ TEST_F(ViewerOnDemo, AtDebugLevelTwoThePlayersReportsJoinTheLog) {
   // The video thread reports the renderer it makes for the movie's first picture.
   EXPECT_TRUE(ProcessUntil([&] { return log().contains("Render is: "); }, 20000)) << log().toStdString();
   SetLogging(false);
+}
+
+// The movie report names the animation shown and what the player made of it.
+TEST_F(ViewerOnDemo, TheMovieReportTellsOfTheAnimationShown) {
+  TXMLElement* movie = w->Content().MoviesXML->GetElement(0);
+  w->SetMovie(movie, true, true, true);
+  ASSERT_TRUE(w->ffmpegMain);
+  run.boxes.clear();
+  w->aMovieInfoExecute(nullptr);
+  ASSERT_EQ(run.boxes.size(), 1);
+  const QStringList lines = run.boxes[0].split("\r\n");
+  const QString report = run.boxes[0];
+  EXPECT_EQ(lines[0],
+            "Movie Information: " + w->Content().DisplayNameFromXML(movie) + " (" + w->ffmpegMain->MovieFile() + ")");
+  EXPECT_FALSE(w->ffmpegMain->MovieFile().isEmpty());
+  EXPECT_TRUE(lines[1].startsWith("VideoCodec: ") && !lines[1].contains("no video")) << lines[1].toStdString();
+  const QSize coded = w->ffmpegMain->CodedSize();
+  ASSERT_FALSE(coded.isEmpty());
+  EXPECT_TRUE(lines.contains(QString("Encoded size: %1 x %2").arg(coded.width()).arg(coded.height())))
+      << report.toStdString();
+  EXPECT_TRUE(lines[2].contains(QString(" frames at ")) &&
+              lines[2].endsWith(QString("frame-step:%1;").arg(w->ffmpegMain->Movie().ptsVideoFrameStep)))
+      << lines[2].toStdString();
+  EXPECT_TRUE(lines.contains(QString("Window size: %1:%2 x %3")
+                                 .arg(w->ffmpegMain->Name())
+                                 .arg(w->ffmpegMain->Width())
+                                 .arg(w->ffmpegMain->Height())))
+      << report.toStdString();
+  EXPECT_TRUE(report.contains("\r\n\r\n" + FFMpegApi::GetFFMpegVersionInfo())) << report.toStdString();
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
 #include "online/WhatsNewForm.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/web/WebBrowser.h"
 #include "uikit/controls/SarnLabel.h"
@@ -110,6 +112,42 @@ TEST(WhatsNew, ConfirmationsLastAcrossStartsAndANewerPageShows) {
   EXPECT_EQ(StoredSettings()->GetString("LastWhatsNew"), "");
   run.Restart();
   EXPECT_EQ(StartPage(run), "newest") << "a withdrawn confirmation shows the newest page again";
+}
+
+// Shown in the information panel, a page's own links confirm it or withdraw the confirmation as they do in the
+// window; help is no What's New page and confirms nothing.
+TEST(WhatsNew, InTheInformationPanelThePagesLinksConfirmAndWithdraw) {
+  DataCopy data;
+  data.Page("Velmora/older.html", 1);
+  data.Page("Velmora/newer.html", 5);
+  MainWindowRun run(data.path());
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  TfVelmora& w = *run.w;
+  w.odMain->SetBooleanValue("ShowWhatsNew", true);
+  w.odMain->SetBooleanValue("WhatsNewInHelp", true);
+  ASSERT_TRUE(run.Show());
+  EXPECT_FALSE(w.formWhatsNew);
+  ASSERT_TRUE(w.spInfo->Visible());
+  EXPECT_TRUE(w.wbInfo->LocationURL().contains("newer")) << w.wbInfo->LocationURL().toStdString();
+  w.wbInfo->Navigate("velmora://GotIt/");
+  EXPECT_EQ(StoredSettings()->GetString("LastWhatsNew").left(10), "2026-01-05");
+  EXPECT_FALSE(w.spInfo->Visible()) << "a confirmed page closes the panel";
+
+  auto* help = w.Named<TAction>("aViewHelp");
+  help->SetChecked(true);
+  w.aViewHelpExecute(help);
+  ASSERT_TRUE(w.spInfo->Visible());
+  w.wbInfo->Navigate("velmora://UnGetIt/");
+  EXPECT_EQ(StoredSettings()->GetString("LastWhatsNew").left(10), "2026-01-05");
+  EXPECT_TRUE(w.spInfo->Visible());
+
+  TMenuItem* menu = w.Named<TPopupMenu>("pmWhatsNew")->Items();
+  ASSERT_EQ(menu->Count(), 2);
+  menu->Items(1)->Click();
+  EXPECT_TRUE(w.wbInfo->LocationURL().contains("older")) << w.wbInfo->LocationURL().toStdString();
+  w.wbInfo->Navigate("velmora://UnGetIt");
+  EXPECT_EQ(StoredSettings()->GetString("LastWhatsNew"), "");
+  EXPECT_FALSE(w.spInfo->Visible());
 }
 
 TEST(WhatsNew, OnePageShowsNoChooserAndTheOptionOffShowsNothing) {

@@ -1,0 +1,13 @@
+// Texts the main window's code shows, kept beside the code that shows them and declared here so that the
+// translation list names them too.
+#pragma once
+
+#include <QString>
+
+namespace MainWindowTexts {
+extern const QString kUsageQuestion;        // whether usage data may be collected
+extern const QString kRemoveAlbumQuestion;  // before an album leaves the program
+extern const QString kLibrariesFailed;      // the movie libraries could not be loaded
+extern const QString kPdfReader;            // the program the user guide needs
+extern const QString kUserGuideUnavailable; // the user guide could not be opened
+} // namespace MainWindowTexts
