@@ -20,6 +20,17 @@ TXMLElement* FirstChild(TXMLElement* list, const QString& name) {
 }
 } // namespace
 
+TXMLElement* ItemFromKey(TXMLElement* list, const QString& key) {
+  const int cut = key.indexOf('\\');
+  const QString element = cut < 0 ? cv::MOVIE : key.left(cut);
+  const QString name = cut < 0 ? key : key.mid(cut + 1);
+  for (TXMLElement* e = FirstChild(list, element); e; e = list->GetNextElementByName(e)) {
+    const QString file = e->GetAttributeEx(cv::FILENAME);
+    if ((!file.isEmpty() && AnsiSameText(file, name)) || AnsiSameText(e->GetAttributeEx(cv::Name), name)) return e;
+  }
+  return nullptr;
+}
+
 void TContentStore::SetCurrentSequenceAndMovieFromName(const QString& seqName, const QString& movieName) {
   // The list.
   const int cut = seqName.indexOf('\\');
@@ -66,14 +77,10 @@ void TContentStore::SetCurrentSequenceAndMovieFromName(const QString& seqName, c
 
   TXMLElement* item = nullptr;
   if (list && list != nilSequenceXML) {
-    TXMLElement* first = FirstChild(list, element);
     if (movieName.isEmpty())
-      item = first;
+      item = FirstChild(list, element);
     else {
-      for (TXMLElement* e = first; e && !item; e = list->GetNextElementByName(e)) {
-        const QString file = e->GetAttributeEx(cv::FILENAME);
-        if ((!file.isEmpty() && AnsiSameText(file, name)) || AnsiSameText(e->GetAttributeEx(cv::Name), name)) item = e;
-      }
+      item = ItemFromKey(list, movieName);
       if (!item && fallback) {
         currentSequenceXML = fallback;
         for (TXMLElement* e = FirstChild(fallback, element); e && !item; e = fallback->GetNextElementByName(e))

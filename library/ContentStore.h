@@ -152,5 +152,9 @@ private:
   std::unique_ptr<TXMLElement> fSequences, fAlbums, fRecording, fSessionConfig, fSearchSummary, fFavoritesFilter;
 };
 
+// The child of the list that a stored item key names ("element\name", a bare name for a MOVIE): the first of that
+// element name whose FILENAME or Name is the name, without regard to case; nothing when none is.
+TXMLElement* ItemFromKey(TXMLElement* list, const QString& key);
+
 // The first child of that name, created when absent; nothing for no parent.
 TXMLElement* GetOrCreateChild(TXMLElementHolder* parent, const QString& name);

@@ -9,11 +9,19 @@ int AutoPlayCount(const QString& count, int fallback) {
 }
 
 int AutoPlayRepeats(const QString& count) {
-  return AutoPlayCount(count, 1);
+  return AutoPlayCount(count, kDefaultRepeats);
 }
 
 int AutoPlayPictureMs(const QString& count) {
-  return std::clamp(AutoPlayCount(count, 5), 1, 3600) * 1000;
+  return std::clamp(AutoPlayCount(count, kDefaultPictureSeconds), 1, 3600) * 1000;
+}
+
+int AutoPlaySettingCount(const QString& count, bool animation) {
+  return AutoPlayCount(count, animation ? kDefaultRepeats : kDefaultPictureSeconds);
+}
+
+int StepAutoPlaySetting(int count, int step) {
+  return std::max(kAutoPlaySettingMin, std::min(kAutoPlaySettingMax, count + step));
 }
 
 TAutoPlayStep TAutoPlaySkipper::Decide(const void* item, const QString& count, bool autoPlay) {

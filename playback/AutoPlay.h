@@ -4,12 +4,21 @@
 
 #include <QString>
 
+// Without a COUNT an animation plays once and a picture stays five seconds.
+constexpr int kDefaultRepeats = 1, kDefaultPictureSeconds = 5;
+// The auto-play settings on a presentation's tiles change an item's COUNT one step at a time within these.
+constexpr int kAutoPlaySettingMin = 1, kAutoPlaySettingMax = 10;
+
 // An item's COUNT as a decimal number; missing or not a number gives fallback.
 int AutoPlayCount(const QString& count, int fallback);
 // How often an animation plays: its COUNT, 1 without one.
 int AutoPlayRepeats(const QString& count);
 // How long a picture stays, in ms: its COUNT in seconds (5 without one), kept within 1 s to an hour.
 int AutoPlayPictureMs(const QString& count);
+// The count the auto-play settings show for an item: an animation's repeats or a picture's seconds.
+int AutoPlaySettingCount(const QString& count, bool animation);
+// The count after one step (+1 or -1) of the settings' buttons, kept within their range.
+int StepAutoPlaySetting(int count, int step);
 
 enum class TAutoPlayStep { Show, Skip, End };
 

@@ -72,6 +72,11 @@ void TViewer::EnableAutoPlay(bool on) {
   fWindow.StopPictureTimer();
 }
 
+void TViewer::Forget(const TXMLElement* element) {
+  if (fLastSequenceItem && (fLastSequenceItem == element || fLastSequenceItem->Owner() == element))
+    fLastSequenceItem = nullptr;
+}
+
 TXMLElement* TViewer::Shown() const {
   TXMLElement* last = fItems.lastDisplayed;
   return last && !fWindow.IsPlaceholder(last) ? last : nullptr;

@@ -40,6 +40,8 @@ public:
   // The next showing of a picture loads it again even when unchanged.
   void ForceRedisplay() { fForceRedisplay = true; }
   TXMLElement* LastSequenceItem() const { return fLastSequenceItem; }
+  // The element is about to be freed: the viewer lets go of it and of its items.
+  void Forget(const TXMLElement* element);
 
   // Shows an item: rewind reopens or redisplays it, switchTo loads and shows it (without it only the
   // bookkeeping runs), fade allows a picture's cross-fade.

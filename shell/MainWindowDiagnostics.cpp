@@ -280,8 +280,13 @@ void WireDiagnostics(TfVelmora& Form) {
       (Form.*handler)(Sender);
     };
   Form.abMain->GetTechInfo = [&Form] { return Form.abMainGetTechInfo(); };
-  // The lists' captions are clones of the template's and keep its double click.
-  Form.Named<TControl>(QStringLiteral("lCaption"))->OnDblClick = [&Form](TObject* Sender) {
-    if (Form.debugMode >= 1) Form.GetIconDebugInfo(Sender);
+  // The lists' captions are clones of the template's and keep its double click, which in debug mode tells the
+  // sizes instead of what it does otherwise.
+  auto* caption = Form.Named<TControl>(QStringLiteral("lCaption"));
+  caption->OnDblClick = [&Form, otherwise = caption->OnDblClick](TObject* Sender) {
+    if (Form.debugMode >= 1)
+      Form.GetIconDebugInfo(Sender);
+    else if (otherwise)
+      otherwise(Sender);
   };
 }

@@ -851,6 +851,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WirePlayer(*Form);
   WireSettings(*Form);
   WirePresentationFiles(*Form);
+  WirePresentations(*Form);
   WireSessions(*Form);
   WireSessionUi(*Form);
   WireReport(*Form);

@@ -29,6 +29,8 @@ struct TMainWindowHooks {
   // The play buttons; a user presentation's panel with its playback controls on its tiles or without.
   std::function<void()> CheckButtonEnabling;
   std::function<void(TWinControl* panel, bool on)> setPlaybackUI;
+  // A tile's presentation panel shows its auto-play settings (Sender: a part of the tile).
+  std::function<bool(TObject* sender)> AutoPlaySettingsVisible;
   // The feature sets.
   std::function<void(bool transparent)> SetFeatureNameTransparency;
   std::function<void(const QString& name)> selectFeatureSet;

@@ -181,7 +181,12 @@ void TfVelmora::RefreshSequences(bool scrollToCurrent) {
   TXMLElement* list = Content().effectiveSequencesXML();
   box->SetTag(reinterpret_cast<intptr_t>(list));
   if (list) Content().CheckBlankSequence(list, Content().effectivetagSequence());
+  TMainWindowHooks::Run(hooks.EndInPlaceEdit);
   DeferUpdate(box);
+  // The tiles leave with no playback controls on them (a tile given back may serve another list); the panels whose
+  // button is down have theirs again below.
+  for (TDragPanel* panel : GroupPanels(box))
+    TMainWindowHooks::Run(hooks.setPlaybackUI, panel, false);
   RefreshGenericList(lkSequences, QStringLiteral("sbSequences"), Named<TWinControl>(QStringLiteral("spDragTemplate")),
                      0,
                      (favoritesChanged & RefreshItemBit(riSequences)) || forceRefreshSequences || forceRefreshAlbums);

@@ -150,6 +150,8 @@ public:
   void SetLines(const QStringList& Value);
   bool WordWrap() const { return fWordWrap; }
   void SetWordWrap(bool Value);
+  // Selects the whole text: what is typed next replaces it.
+  void SelectAll();
   bool WantsKey(TVirtualKey Key, TShiftState Shift) const override;
 
 protected:

@@ -180,6 +180,11 @@ QStringList TMemo::Lines() const { return Text().isEmpty() ? QStringList() : Tex
 
 void TMemo::SetLines(const QStringList& Value) { SetText(Value.join('\n')); }
 
+void TMemo::SelectAll() {
+  HandleNeeded();
+  WidgetOf<QPlainTextEdit>(this)->selectAll();
+}
+
 void TMemo::SetWordWrap(bool Value) {
   fWordWrap = Value;
   if (auto* w = WidgetOf<QPlainTextEdit>(this))
