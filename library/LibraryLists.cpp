@@ -76,6 +76,9 @@ void ShowTextPanel(TDragPanel* panel, const TGroupModel& group) {
   text->Font()->SetColor(clWhite);
   text->SetCaption(group.text);
   text->SetTag(panel->Tag());
+  // A drag over the text is one over its group's panel.
+  text->OnDragOver = panel->OnDragOver;
+  text->OnDragDrop = panel->OnDragDrop;
   const int infoWidth = panel->InfoArea() ? panel->InfoArea()->Width() : 0;
   text->SetBounds(0, 0, std::max(40, panel->Width() - infoWidth - 10), panel->Height());
   if (group.textPanel == tpSearchSummary || group.textPanel == tpBlankPresentation)
