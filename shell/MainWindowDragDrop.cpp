@@ -101,6 +101,8 @@ void tPostDragTimer(TfVelmora& w) {
   if (!owner) return;
   s.disableClick = true;
   control->EndDrag(false);
+  // The menu took the press: the release that follows is no click either.
+  s.disableClick = true;
   owner->Perform(WM_CONTEXTMENU, 0, PointToLParam(s.tDragDelayAt.x(), s.tDragDelayAt.y()));
 }
 
@@ -209,6 +211,7 @@ void EndDrag(TfVelmora& w, TObject* Sender, TObject* Target, int X, int Y, const
 }
 
 void iDropClick(TfVelmora& w, TObject* Sender) {
+  if (std::exchange(w.DragDrop().disableClick, false)) return;
   TXMLElement* item = NearestElement(dynamic_cast<TControl*>(Sender));
   if (!item) return;
   w.Content().currentMovieXML = item;
