@@ -51,17 +51,8 @@ TDropOutcome TPresentationDrop::Reorder(TXMLElement* presentation, TXMLElement* 
   TXMLElement* list = OwnerOf(presentation);
   if (OwnerOf(reference) != list) return {};
   const int from = list->IndexOfElement(presentation);
-  int to = list->IndexOfElement(reference);
-  if (to > from) --to;
-  TDropOutcome outcome;
-  outcome.done = true;
-  outcome.item = presentation;
-  outcome.presentation = list;
-  if (to != from) {
-    list->Move(from, to);
-    outcome.usage = QStringLiteral("Drag: reorder Presentations");
-  }
-  return outcome;
+  const int to = list->IndexOfElement(reference);
+  return MoveTo(presentation, to > from ? to - 1 : to, QStringLiteral("Drag: reorder Presentations"));
 }
 
 TDropOutcome TPresentationDrop::MoveWithin(TXMLElement* item, TXMLElement* reference) {
@@ -72,13 +63,19 @@ TDropOutcome TPresentationDrop::MoveWithin(TXMLElement* item, TXMLElement* refer
     to = presentation->IndexOfElement(reference);
     if (from > to) ++to;
   }
+  return MoveTo(item, to, QStringLiteral("Drag: reorder Presentation"));
+}
+
+TDropOutcome TPresentationDrop::MoveTo(TXMLElement* e, int to, const QString& usage) {
+  TXMLElement* holder = OwnerOf(e);
+  const int from = holder->IndexOfElement(e);
   TDropOutcome outcome;
   outcome.done = true;
-  outcome.item = item;
-  outcome.presentation = presentation;
+  outcome.item = e;
+  outcome.presentation = holder;
   if (to != from) {
-    presentation->Move(from, to);
-    outcome.usage = QStringLiteral("Drag: reorder Presentation");
+    holder->Move(from, to);
+    outcome.usage = usage;
   }
   return outcome;
 }

@@ -38,6 +38,8 @@ public:
 private:
   TDropOutcome Reorder(TXMLElement* presentation, TXMLElement* reference);
   TDropOutcome MoveWithin(TXMLElement* item, TXMLElement* reference);
+  // Moves the element to that place among its siblings; the usage counts only when it moved.
+  TDropOutcome MoveTo(TXMLElement* e, int to, const QString& usage);
   TDropOutcome Add(TXMLElement* item, TXMLElement* presentation, TXMLElement* reference);
   TDropOutcome Between(TXMLElement* item, TXMLElement* presentation, TXMLElement* reference);
   // After a presentation lost an item: freed when empty with an automatic name; the current list follows.

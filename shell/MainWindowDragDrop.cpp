@@ -325,12 +325,10 @@ void sbMoviesDragDrop(TfVelmora& w, TObject* Source) {
   if (!outcome.done) return;
   UsageStats().TrackString(outcome.usage, false);
   if (outcome.removedList && outcome.removedList == w.currentInfoSequenceXML) w.currentInfoSequenceXML = nullptr;
-  if (c.currentMovieXML != current || w.lastDisplayedMovieXML != shown) {
-    w.SetMovie(c.currentMovieXML, true, false, true);
-    w.UpdateSequenceNameLabel();
-  }
+  // The tiles still hold the freed item until the list is rebuilt: the viewer follows after that.
   w.forceRefreshSequences = true;
   w.PostUnique(WM_RefreshSequences);
+  if (c.currentMovieXML != current || w.lastDisplayedMovieXML != shown) w.PostUnique(WM_RefreshMovie, 1);
 }
 
 // Parts of a tile or of an information area pass a drag on to their group's panel.
@@ -399,50 +397,44 @@ void WireDragDrop(TfVelmora& Form) {
   const TMouseEvent up = [&w](TObject*, TMouseButton, TShiftState, int, int) { StopDelay(w); };
   const TMouseMoveEvent move = [&w](TObject* Sender, TShiftState, int X, int Y) { DelayMouseMove(w, Sender, X, Y); };
   const TNotifyEvent leave = [&w](TObject*) { StopDelay(w); };
-  // The tile template and its parts (the picture tiles are cloned from it later); its favourite button keeps its
-  // own click.
+  // The tile template (the picture tiles are cloned from it later): a press on any of its parts comes to the
+  // tile, which drags; every part passes a drag over it on.
   auto* tileTemplate = Form.Named<TWinControl>(QStringLiteral("spDragTemplate"));
-  QList<TControl*> tileParts{tileTemplate};
+  ForwardDrags(tileTemplate);
   for (int i = 0; i < tileTemplate->ControlCount(); ++i)
-    tileParts << tileTemplate->Controls(i);
-  for (TControl* part : tileParts) {
-    ForwardDrags(part);
-    if (part->Name() == QStringLiteral("sibFavorite")) continue;
-    part->OnMouseDown = [&w](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-      iDropMouseDown(w, Sender, Button, Shift, X, Y);
-    };
-    part->OnMouseMove = move;
-    part->OnMouseUp = up;
-    part->OnMouseLeave = leave;
-    part->OnClick = click;
-    part->OnStartDrag = [&w](TObject* Sender, TDragControlObjectEx*& DragObject) {
-      StartDrag(w, Sender, DragObject, dtEditSequence);
-    };
-    part->OnEndDrag = [&w, click](TObject* Sender, TObject* Target, int X, int Y) {
-      EndDrag(w, Sender, Target, X, Y, click);
-    };
-  }
+    ForwardDrags(tileTemplate->Controls(i));
+  tileTemplate->OnMouseDown = [&w](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    iDropMouseDown(w, Sender, Button, Shift, X, Y);
+  };
+  tileTemplate->OnMouseMove = move;
+  tileTemplate->OnMouseUp = up;
+  tileTemplate->OnMouseLeave = leave;
+  tileTemplate->OnClick = click;
+  tileTemplate->OnStartDrag = [&w](TObject* Sender, TDragControlObjectEx*& DragObject) {
+    StartDrag(w, Sender, DragObject, dtEditSequence);
+  };
+  tileTemplate->OnEndDrag = [&w, click](TObject* Sender, TObject* Target, int X, int Y) {
+    EndDrag(w, Sender, Target, X, Y, click);
+  };
   tileTemplate->SetPopupMenu(Form.Named<TPopupMenu>(QStringLiteral("pmContext")));
-  // The information area: pressed on itself or on its caption it drags its presentation.
+  // The information area: a press on it or on its caption drags its presentation.
   auto* info = Form.Named<TWinControl>(QStringLiteral("pDragPanelInfo"));
   ForwardDrags(info);
   for (int i = 0; i < info->ControlCount(); ++i)
     ForwardDrags(info->Controls(i));
-  for (TControl* part : {static_cast<TControl*>(info), Form.Named<TControl>(QStringLiteral("lCaption"))}) {
-    part->OnMouseDown = [&w](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-      pDragPanelInfoMouseDown(w, Sender, Button, Shift, X, Y);
-    };
-    part->OnMouseMove = move;
-    part->OnMouseUp = up;
-    part->OnMouseLeave = leave;
-    part->OnStartDrag = [&w](TObject* Sender, TDragControlObjectEx*& DragObject) {
-      StartDrag(w, Sender, DragObject, dtOrderSequences);
-    };
-    part->OnEndDrag = [&w](TObject* Sender, TObject* Target, int X, int Y) {
-      EndDrag(w, Sender, Target, X, Y, nullptr);
-      if (w.nextSequencesVertScrollPosition < 0) w.ClickToActivatePanelX(Sender, nullptr, false, false);
-    };
-  }
+  info->OnMouseDown = [&w](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    pDragPanelInfoMouseDown(w, Sender, Button, Shift, X, Y);
+  };
+  info->OnMouseMove = move;
+  info->OnMouseUp = up;
+  info->OnMouseLeave = leave;
+  info->OnStartDrag = [&w](TObject* Sender, TDragControlObjectEx*& DragObject) {
+    StartDrag(w, Sender, DragObject, dtOrderSequences);
+  };
+  info->OnEndDrag = [&w](TObject* Sender, TObject* Target, int X, int Y) {
+    EndDrag(w, Sender, Target, X, Y, nullptr);
+    if (w.nextSequencesVertScrollPosition < 0) w.ClickToActivatePanelX(Sender, nullptr, false, false);
+  };
   // The lists: "My Presentations" takes drops, the library lists take tiles back.
   TScrollBox* sequences = Sequences(w);
   sequences->OnDragOver = [&w](TObject* Sender, TObject* Source, int X, int Y, bool& Accept) {

@@ -26,6 +26,7 @@ protected:
     ShowPage("aViewAnimations");
     sequences()->Show();
     w().tDragDelay->SetInterval(0); // a press drags at once; the long-press test drives the timers itself
+    UsageStats().SetTracking(true);
     // A presentation of three animations, before the blank one.
     QList<TXMLElement*> movies;
     TXMLElement* groups = w().Content().MovieGroupsXML;
@@ -81,10 +82,19 @@ protected:
     Mouse(pressed, QEvent::MouseButtonRelease, to->ClientToScreen(at));
     Settle();
   }
+  // Both ends are scrolled into view in "My Presentations" first.
   void Drag(TControl* from, TControl* to, QPoint at) {
+    for (TControl* c : {from, to})
+      if (TDragPanel* panel = PanelAround(c)) sequences()->ScrollInView(panel);
+    Settle();
     Press(from);
     MoveTo(to, at);
     ReleaseOver(to, at);
+  }
+  TDragPanel* PanelAround(TControl* c) {
+    for (; c; c = c->Parent())
+      if (auto* panel = dynamic_cast<TDragPanel*>(c); panel && panel->Parent() == sequences()) return panel;
+    return nullptr;
   }
   static TControl* Picture(TWinControl* tile) { return GetSubControlByName(tile, "iDrop"); }
 
@@ -100,7 +110,7 @@ TEST_F(DragDrop, ATileMovesWithinItsPresentationToWhereItsMarkerShows) {
   ASSERT_EQ(tiles.size(), 3);
   // The last tile over the left part of the first one: it goes before it, and the marker says so meanwhile.
   Press(Picture(tiles[2]));
-  ASSERT_TRUE(Picture(tiles[2])->Dragging());
+  ASSERT_TRUE(tiles[2]->Dragging()) << "a press on a tile's part drags the tile";
   MoveTo(tiles[0], QPoint(5, 20));
   TControl* marker = GetSubControlByName(PanelOf(presentation)->InfoArea(), "DropMarker");
   ASSERT_TRUE(marker);
@@ -164,16 +174,16 @@ TEST_F(DragDrop, AClickShowsTheItemAndALongPressOpensTheContextMenuInstead) {
   };
   TWinControl* other = PanelTiles(PanelOf(presentation))[2];
   Press(Picture(other));
-  EXPECT_FALSE(Picture(other)->Dragging()) << "not before the delay";
+  EXPECT_FALSE(other->Dragging()) << "not before the delay";
   ASSERT_TRUE(w().tDragDelay->Enabled());
   w().tDragDelay->OnTimer(w().tDragDelay);
-  ASSERT_TRUE(Picture(other)->Dragging());
+  ASSERT_TRUE(other->Dragging());
   ASSERT_TRUE(w().tPostDrag->Enabled());
   EXPECT_EQ(w().tPostDrag->Interval(), 1500u);
   w().tPostDrag->OnTimer(w().tPostDrag);
   EXPECT_TRUE(opened);
   EXPECT_EQ(menu->PopupComponent(), other) << "the tile's menu, at the press";
-  EXPECT_FALSE(Picture(other)->Dragging());
+  EXPECT_FALSE(other->Dragging());
   ReleaseOver(other, QPoint(10, 10));
   EXPECT_EQ(w().Content().currentMovieXML, ElementOf(tile)) << "the menu took the press: no click";
 
