@@ -92,6 +92,9 @@ void ShowTextPanel(const TLibraryListBox& list, TDragPanel* panel, const TGroupM
   text->Font()->SetStyle(text->Font()->Style() | fsItalic);
   text->SetCaption(group.text);
   text->SetTag(panel->Tag());
+  // A drag over the text is one over its group's panel.
+  text->OnDragOver = panel->OnDragOver;
+  text->OnDragDrop = panel->OnDragDrop;
   const QRect within(0, 0, list.Box->ClientWidth(), list.Box->ClientHeight());
   const QSize size = QFontMetrics(text->Font()->ToQFont())
                          .boundingRect(within, Qt::TextWordWrap,

@@ -126,3 +126,21 @@ bool TUpdateMarkers::ClearGroupUpdate(TXMLElement* group) {
     ResetIsSeqUpdate(group, false);
   return true;
 }
+
+void TUpdateMarkers::ToggleItemMark(TXMLElement* item, bool moved) {
+  TXMLElement* entry = fStore.XMLFromParallel(fStore.userNotesXML, item, true, moved ? 1 : 0);
+  if (!entry) return;
+  const QString& mark = moved ? cv::ISMOVED : cv::ISUPDATE;
+  entry->SetAttribute(mark, entry->GetAttribute(mark) == cv::YES ? cv::NO : cv::YES);
+}
+
+void TUpdateMarkers::ToggleGroupUpdate(TXMLElement* group) {
+  TXMLElement* entry = group && group->Owner() == fStore.SequencesXML
+                           ? group
+                           : fStore.XMLFromParallel(fStore.userNotesXML, group, true, 0);
+  if (!entry) return;
+  if (entry->GetAttribute(cv::ISSEQUPDATE) == cv::YES)
+    entry->clearAttribute(cv::ISSEQUPDATE);
+  else
+    entry->SetAttribute(cv::ISSEQUPDATE, cv::YES);
+}

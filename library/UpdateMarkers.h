@@ -37,6 +37,11 @@ public:
   // The group's update mark becomes "NO" (in the group itself for a user presentation, else in its user notes
   // entry); true when it was in effect.
   bool ClearGroupUpdate(TXMLElement* group);
+  // The user's own switch of the marks: the item's update mark (with moved: its order mark within its group)
+  // turns "YES" into "NO" and anything else into "YES"; a group's update mark turns "YES" into none and anything
+  // else into "YES" (in the group itself for a user presentation, else in its user notes entry).
+  void ToggleItemMark(TXMLElement* item, bool moved);
+  void ToggleGroupUpdate(TXMLElement* group);
 
 private:
   void SetMark(TXMLElement* item, const QString& mark, int level, bool reset);

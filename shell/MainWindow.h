@@ -25,6 +25,7 @@
 #include "platform/ui/Timers.h"
 #include "shell/CommandLine.h"
 #include "shell/DeferredUpdates.h"
+#include "shell/DragDropState.h"
 #include "shell/HandOver.h"
 #include "shell/MainWindowHooks.h"
 #include "shell/ScreenModes.h"
@@ -461,6 +462,15 @@ public:
   void ShowTitleOrSearchSummary(bool titleVisible, bool summaryVisible);
   void setTransparency(const QList<TSarnPanel*>& panels, bool on, TWinControl* parent);
 
+  // --- Drag and drop in the lists (shell/MainWindowDragDrop.cpp).
+  TDragDropState& DragDrop() { return *fDragDrop; }
+  // The drop marker of a tile or an information area (A: what is dropped goes after it) or of an information area
+  // (B: a presentation dropped takes this one's place), shown at its right edge or hidden.
+  void SetDropMarkerA(TWinControl* panel, bool on);
+  void SetDropMarkerB(TWinControl* panel, bool on);
+  // Every drop marker of "My Presentations" hidden.
+  void ResetDragMarkers();
+
   // --- The viewer.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);
   void EnableAutoPlay(bool on);
@@ -638,6 +648,7 @@ private:
   std::unique_ptr<THandOver> fHandOver;
   std::unique_ptr<TDeferredUpdates> fDeferred;
   std::unique_ptr<TWindowChrome> fChrome = std::make_unique<TWindowChrome>();
+  std::unique_ptr<TDragDropState> fDragDrop = std::make_unique<TDragDropState>();
   std::unique_ptr<TSessionFeature> fSessions;
   std::unique_ptr<TViewerFeature> fViewer;
   std::unique_ptr<TSessionUi> fSessionUi;

@@ -844,6 +844,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WirePanels(*Form);
   WireViewer(*Form);
   WireLists(*Form);
+  WireDragDrop(*Form);
   WireSearch(*Form);
   WireFeatureSets(*Form);
   WireInformation(*Form);

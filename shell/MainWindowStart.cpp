@@ -526,6 +526,10 @@ void TfVelmora::FormCreate(TObject*) {
       unused->Hide();
       unused->SetAction(nullptr);
       Debug(QStringLiteral("FormCreate:Initialize Presentations"));
+      // The drop markers show only while something is dragged.
+      SetDropMarkerA(Named<TWinControl>(QStringLiteral("spDragTemplate")), false);
+      SetDropMarkerA(Named<TWinControl>(QStringLiteral("pDragPanelInfo")), false);
+      SetDropMarkerB(Named<TWinControl>(QStringLiteral("pDragPanelInfo")), false);
       RegisterTemplate(Named<TControl>(QStringLiteral("spDragTemplate")), 10);
       if (spDragTemplateImage) RegisterTemplate(spDragTemplateImage, 100);
       RegisterTemplate(Named<TControl>(QStringLiteral("pDragPanelInfo")), 100);

@@ -23,6 +23,7 @@ void StartViewer(TfVelmora& Form);     // the viewer, once the movie player is m
 void WireLists(TfVelmora& Form);       // the library lists, albums, favourites, hiding, update badges
 void WireAlbums(TfVelmora& Form);      // the albums page (wired with the lists)
 void WireActivation(TfVelmora& Form);  // activating and highlighting in the lists (wired with the lists)
+void WireDragDrop(TfVelmora& Form);    // dragging tiles and presentations in the lists
 void WireSearch(TfVelmora& Form);      // the search box, its worker and the summary in the title bar
 void WireFeatureSets(TfVelmora& Form); // the feature-set page and the set name panel
 void WireInformation(TfVelmora& Form); // the information views

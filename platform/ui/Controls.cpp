@@ -148,6 +148,7 @@ void TControl::CopyFrom(const TComponent* Source) {
   OnMouseWheelUp = s->OnMouseWheelUp;
   OnEndDrag = s->OnEndDrag;
   OnEndDock = s->OnEndDock;
+  OnStartDrag = s->OnStartDrag;
   OnDragOver = s->OnDragOver;
   OnDragDrop = s->OnDragDrop;
 }
@@ -305,8 +306,21 @@ void TControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
   case CM_MOUSEENTER: MouseEnter(); break;
   case CM_MOUSELEAVE: MouseLeave(); break;
+  case WM_CONTEXTMENU:
+    Message.Result = ContextPopup(QPoint(LParamX(Message.LParam), LParamY(Message.LParam)));
+    break;
   default: break;
   }
+}
+
+bool TControl::ContextPopup(const QPoint& ScreenPos) {
+  for (TControl* c = this; c; c = c->Parent())
+    if (TPopupMenu* menu = c->PopupMenu()) {
+      menu->SetPopupComponent(this);
+      menu->Popup(ScreenPos.x(), ScreenPos.y());
+      return true;
+    }
+  return false;
 }
 
 void TControl::Click() {

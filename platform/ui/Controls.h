@@ -19,6 +19,7 @@
 #include <QRegion>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 class QWidget;
@@ -54,6 +55,22 @@ using TKeyPressEvent = std::function<void(TObject* Sender, QChar& Key)>;
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
 using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, bool& Accept)>;
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+
+class TControl;
+// What a drag carries when the dragged control's OnStartDrag makes one: it is then the Source that the targets'
+// OnDragOver and OnDragDrop see, it chooses the cursor shown over each target, and the layer frees it once
+// OnEndDrag has run.
+class TDragControlObjectEx : public TObject {
+public:
+  explicit TDragControlObjectEx(TControl* AControl) : fControl(AControl) {}
+  TControl* Control() const { return fControl; }
+  // The cursor while over a target that takes the drop (Accepted) or over none that does.
+  virtual TCursor GetDragCursor(bool Accepted, int X, int Y);
+
+private:
+  TControl* fControl;
+};
+using TStartDragEvent = std::function<void(TObject* Sender, TDragControlObjectEx*& DragObject)>;
 
 // Four distances around a control (Margins, default 3) or inside a container (Padding, default 0).
 class TMargins : public TPersistent {
@@ -187,10 +204,13 @@ public:
   void SetMouseCapture(bool Value);
   // Dragging: the control holds the mouse; each move asks the control under the cursor whether
   // it takes the drop (one with OnDragOver does unless the handler says otherwise), and the
-  // release drops on it when it does (OnDragDrop with this control as Source). OnEndDrag then tells this control the target,
-  // nil when none accepted or the drag was cancelled, and the point in the target's coordinates
-  // (screen coordinates without a target).
+  // release drops on it when it does (OnDragDrop with this control as Source). OnEndDrag then tells this control the
+  // target, nil when none accepted or the drag was cancelled, and the point in the target's coordinates (screen
+  // coordinates without a target). OnStartDrag may give the drag an object of its own (see TDragControlObjectEx);
+  // without one the Source is the control and the cursor the standard drag or no-drop one. While the drag lasts the
+  // screen shows its cursor; the one before comes back at its end.
   void BeginDrag();
+  TDragControlObjectEx* DragObject() const { return fDragObject.get(); }
   bool Dragging() const { return fDragging; }
   // Ends the drag: with Drop at the cursor's position, otherwise cancelled.
   void EndDrag(bool Drop);
@@ -204,6 +224,10 @@ public:
   void SendToBack();
   // Renders the control with its children into Image with its top-left corner at X, Y.
   void PaintTo(QImage& Image, int X, int Y);
+
+  // Shows the pop-up menu of the control, or of its nearest ancestor that has one, at a screen point (the menu
+  // tells this control it was asked for it); false when none has one. WM_CONTEXTMENU comes here.
+  bool ContextPopup(const QPoint& ScreenPos);
 
   // Sends a message straight to the control's handler.
   LRESULT Perform(unsigned Msg, WPARAM WParam, LPARAM LParam);
@@ -231,6 +255,7 @@ public:
   TMouseWheelEvent OnMouseWheel;
   TMouseWheelUpDownEvent OnMouseWheelDown, OnMouseWheelUp;
   TEndDragEvent OnEndDrag, OnEndDock;
+  TStartDragEvent OnStartDrag;
   TDragOverEvent OnDragOver;
   TDragDropEvent OnDragDrop;
 
@@ -284,6 +309,8 @@ private:
   void DragMoved(const QPoint& ScreenPos);
   void DragDone(bool Drop, const QPoint& ScreenPos);
   bool fDragging = false;
+  std::unique_ptr<TDragControlObjectEx> fDragObject;
+  TCursor fCursorBeforeDrag = crDefault;
   bool fLeftPressed = false;       // a left press began on the control: its release may click
   bool fSyncingFromWidget = false; // the window manager moved or sized the window
   TWinControl* fParent = nullptr;

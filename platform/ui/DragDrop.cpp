@@ -1,6 +1,8 @@
 // Dragging a control onto another: the drag holds the mouse, asks the control under the cursor on
-// every move, drops on release and tells the dragged control how it ended.
+// every move, shows the cursor that answer calls for, drops on release and tells the dragged control how it
+// ended.
 #include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
 
 #include <QCursor>
 
@@ -16,9 +18,9 @@ TControl* ControlAtScreen(TControl* Root, const QPoint& ScreenPos) {
   return Root;
 }
 
-// The target under ScreenPos that takes the drop, or nil.
-TControl* AcceptingTarget(TControl* Source, const QPoint& ScreenPos) {
-  TControl* root = Source;
+// The target under ScreenPos that takes the drop of Source (the dragged control or its drag object), or nil.
+TControl* AcceptingTarget(TControl* Dragged, TObject* Source, const QPoint& ScreenPos) {
+  TControl* root = Dragged;
   while (root->Parent())
     root = root->Parent();
   TControl* target = ControlAtScreen(root, ScreenPos);
@@ -29,9 +31,17 @@ TControl* AcceptingTarget(TControl* Source, const QPoint& ScreenPos) {
 
 } // namespace
 
+TCursor TDragControlObjectEx::GetDragCursor(bool Accepted, int, int) {
+  return Accepted ? crDrag : crNo;
+}
+
 void TControl::BeginDrag() {
   if (fDragging) return;
+  TDragControlObjectEx* object = nullptr;
+  if (OnStartDrag) OnStartDrag(this, object);
+  fDragObject.reset(object);
   fDragging = true;
+  fCursorBeforeDrag = Screen()->Cursor();
   SetMouseCapture(true);
 }
 
@@ -50,18 +60,28 @@ void TControl::DragDrop(TObject* Source, int X, int Y) {
 }
 
 void TControl::DragMoved(const QPoint& ScreenPos) {
-  AcceptingTarget(this, ScreenPos);
+  TObject* source = fDragObject ? static_cast<TObject*>(fDragObject.get()) : this;
+  const bool accepted = AcceptingTarget(this, source, ScreenPos) != nullptr;
+  // A target's handler may have ended the drag.
+  if (!fDragging) return;
+  Screen()->SetCursor(fDragObject ? fDragObject->GetDragCursor(accepted, ScreenPos.x(), ScreenPos.y())
+                      : accepted  ? crDrag
+                                  : crNo);
 }
 
 void TControl::DragDone(bool Drop, const QPoint& ScreenPos) {
   if (!fDragging) return;
   fDragging = false;
   SetMouseCapture(false);
-  TControl* target = Drop ? AcceptingTarget(this, ScreenPos) : nullptr;
+  Screen()->SetCursor(fCursorBeforeDrag);
+  // The drag object lives until the end has been told, then goes with the drag.
+  const std::unique_ptr<TDragControlObjectEx> object = std::move(fDragObject);
+  TObject* source = object ? static_cast<TObject*>(object.get()) : this;
+  TControl* target = Drop ? AcceptingTarget(this, source, ScreenPos) : nullptr;
   QPoint p = ScreenPos;
   if (target) {
     p = target->ScreenToClient(ScreenPos);
-    target->DragDrop(this, p.x(), p.y());
+    target->DragDrop(source, p.x(), p.y());
   }
   DoEndDrag(target, p.x(), p.y());
 }

@@ -32,6 +32,8 @@ constexpr unsigned WM_SETREDRAW = 0x000B;
 constexpr unsigned WM_CLOSE = 0x0010;
 constexpr unsigned WM_QUIT = 0x0012;
 constexpr unsigned WM_ERASEBKGND = 0x0014;
+// A control's context menu is asked for at the screen point packed in LParam (PointToLParam).
+constexpr unsigned WM_CONTEXTMENU = 0x007B;
 constexpr unsigned WM_ACTIVATEAPP = 0x001C;
 constexpr unsigned WM_GETMINMAXINFO = 0x0024;
 constexpr unsigned WM_NCACTIVATE = 0x0086;
@@ -61,6 +63,17 @@ constexpr WPARAM SB_LINEUP = 0;
 constexpr WPARAM SB_LINEDOWN = 1;
 constexpr WPARAM WA_INACTIVE = 0;
 constexpr WPARAM WA_ACTIVE = 1;
+
+// A screen point in one LParam: X in the low 16 bits, Y in the next 16, both signed.
+constexpr LPARAM PointToLParam(int X, int Y) {
+  return LPARAM((uint32_t(uint16_t(int16_t(Y))) << 16) | uint16_t(int16_t(X)));
+}
+constexpr int LParamX(LPARAM L) {
+  return int16_t(uint16_t(L & 0xFFFF));
+}
+constexpr int LParamY(LPARAM L) {
+  return int16_t(uint16_t((L >> 16) & 0xFFFF));
+}
 
 // Whatever a handle stands for: a windowed control, or a window of another process.
 class IMessageTarget {

@@ -98,3 +98,52 @@ TEST(DragDrop, RefusedUnhandledOrCancelledDragsEndWithoutATarget) {
     EXPECT_TRUE(f.log.isEmpty());
   }
 }
+
+TEST(DragDrop, AStartedDragObjectIsTheSourceChoosesTheCursorAndGoesAtTheEnd) {
+  // The object tells its cursor apart by acceptance and notes when it is freed.
+  struct TTestDragObject : TDragControlObjectEx {
+    TTestDragObject(TControl* c, bool& freed) : TDragControlObjectEx(c), fFreed(freed) {}
+    ~TTestDragObject() override { fFreed = true; }
+    TCursor GetDragCursor(bool Accepted, int, int) override { return Accepted ? 4 : 5; }
+    bool& fFreed;
+  };
+  TDragFixture f;
+  bool freed = false;
+  TDragControlObjectEx* made = nullptr;
+  f.tile->OnStartDrag = [&](TObject* Sender, TDragControlObjectEx*& Object) {
+    made = Object = new TTestDragObject(static_cast<TControl*>(Sender), freed);
+  };
+  TObject* seen = nullptr;
+  f.taker->OnDragOver = [&](TObject*, TObject* Source, int, int, bool& Accept) {
+    seen = Source;
+    Accept = true;
+  };
+  QList<TCursor> shownAtEnd;
+  f.tile->OnEndDrag = [&](TObject*, TObject*, int, int) { shownAtEnd << Screen()->Cursor() << freed; };
+  const TCursor before = Screen()->Cursor();
+  f.tile->BeginDrag();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(f.tile->DragObject(), made);
+  EXPECT_EQ(made->Control(), f.tile);
+  f.Mouse(QEvent::MouseMove, QPoint(130, 40));
+  EXPECT_EQ(seen, made);
+  EXPECT_EQ(Screen()->Cursor(), 4) << "over the taker";
+  f.Mouse(QEvent::MouseMove, QPoint(300, 40));
+  EXPECT_EQ(Screen()->Cursor(), 5) << "over the refuser";
+  f.Mouse(QEvent::MouseButtonRelease, QPoint(300, 40));
+  EXPECT_EQ(shownAtEnd, QList<TCursor>({before, 0})) << "the cursor is back and the object still there at the end";
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(f.tile->DragObject(), nullptr);
+}
+
+TEST(DragDrop, WithoutADragObjectTheStandardCursorsShow) {
+  TDragFixture f;
+  const TCursor before = Screen()->Cursor();
+  f.tile->BeginDrag();
+  f.Mouse(QEvent::MouseMove, QPoint(130, 40));
+  EXPECT_EQ(Screen()->Cursor(), crDrag);
+  f.Mouse(QEvent::MouseMove, QPoint(300, 40));
+  EXPECT_EQ(Screen()->Cursor(), crNo);
+  f.tile->EndDrag(false);
+  EXPECT_EQ(Screen()->Cursor(), before);
+}

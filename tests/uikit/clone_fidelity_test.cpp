@@ -212,6 +212,7 @@ std::vector<TClassRows> CloneRows() {
         Event("OnMouseWheelUp", &TC::OnMouseWheelUp),
         Event("OnEndDrag", &TC::OnEndDrag),
         Event("OnEndDock", &TC::OnEndDock),
+        Event("OnStartDrag", &TC::OnStartDrag),
         Event("OnDragOver", &TC::OnDragOver),
         Event("OnDragDrop", &TC::OnDragDrop)},
        {{"Parent", "the cloner places the clone"},

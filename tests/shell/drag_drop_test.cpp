@@ -1,0 +1,265 @@
+// Dragging tiles and presentations with the mouse in the main window on the demo content: reordering a
+// presentation, adding to it from a library list and dragging back out, the long press that opens the context
+// menu, a presentation dropped on its own place, the auto-scroll near the list's edge and the drag's cursors.
+// A picture taken mid-drag is saved as build/tests/shell/output/drag-*.png.
+#include "LibraryWindow.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/ContentVocabulary.h"
+#include "library/DragCursors.h"
+#include "library/LibraryLists.h"
+#include "library/lists/ControlLookup.h"
+#include "online/UsageStats.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/ScreenShot.h"
+#include "uikit/controls/DragPanel.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+class DragDrop : public LibraryWindow {
+protected:
+  void SetUp() override {
+    LibraryWindow::SetUp();
+    ShowPage("aViewAnimations");
+    sequences()->Show();
+    w().tDragDelay->SetInterval(0); // a press drags at once; the long-press test drives the timers itself
+    UsageStats().SetTracking(true);
+    // A presentation of three animations, before the blank one.
+    QList<TXMLElement*> movies;
+    TXMLElement* groups = w().Content().MovieGroupsXML;
+    for (int g = 0; g < groups->ElementCount(); ++g)
+      for (int i = 0; i < groups->GetElement(g)->ElementCount(); ++i)
+        movies << groups->GetElement(g)->GetElement(i);
+    ASSERT_GE(movies.size(), 3);
+    TXMLElement* list = w().Content().SequencesXML;
+    presentation = new TXMLElement(nullptr, cv::SEQUENCE);
+    presentation->SetAttribute(cv::Name, "Drag test");
+    for (int i = 0; i < 3; ++i)
+      presentation->AddElement(movies[i]->Clone());
+    list->InsertElementBefore(nullptr, presentation);
+    w().forceRefreshSequences = true;
+    w().RefreshSequences(false);
+    w().SizeAllTiles();
+    Settle();
+  }
+  TScrollBox* sequences() { return w().Named<TScrollBox>("sbSequences"); }
+  static void Settle() {
+    ProcessUntil([] { return false; }, 200);
+  }
+  TDragPanel* PanelOf(TXMLElement* e) {
+    for (TDragPanel* p : GroupPanels(sequences()))
+      if (ElementOf(p) == e) return p;
+    return nullptr;
+  }
+  TDragPanel* BlankPanel() { return GroupPanels(sequences()).last(); }
+  static QString Names(TXMLElement* e) {
+    QStringList names;
+    for (int i = 0; e && i < e->ElementCount(); ++i)
+      names << e->GetElement(i)->GetAttribute(cv::Name);
+    return names.join(',');
+  }
+  static int Count(const char* usage) {
+    return UsageStats().Count(UsageStats().TagFromString(QString::fromLatin1(usage)));
+  }
+  // The mouse as a user moves it: pressed on from at a point of its own, moved over to at a point of that one,
+  // released there (the drag holds the mouse, so every event goes to the pressed control).
+  static void Mouse(TControl* c, QEvent::Type type, QPoint screen, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    const bool release = type == QEvent::MouseButtonRelease;
+    QMouseEvent e(type, QPointF(c->ScreenToClient(screen)), QPointF(screen),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, release ? Qt::NoButton : Qt::LeftButton,
+                  keys);
+    QApplication::sendEvent(WidgetOf(c), &e);
+  }
+  void Press(TControl* from, QPoint at = QPoint(10, 10)) {
+    pressed = from;
+    Mouse(from, QEvent::MouseButtonPress, from->ClientToScreen(at));
+  }
+  void MoveTo(TControl* to, QPoint at) { Mouse(pressed, QEvent::MouseMove, to->ClientToScreen(at)); }
+  void ReleaseOver(TControl* to, QPoint at) {
+    Mouse(pressed, QEvent::MouseButtonRelease, to->ClientToScreen(at));
+    Settle();
+  }
+  // Both ends are scrolled into view in "My Presentations" first.
+  void Drag(TControl* from, TControl* to, QPoint at) {
+    for (TControl* c : {from, to})
+      if (TDragPanel* panel = PanelAround(c)) sequences()->ScrollInView(panel);
+    Settle();
+    Press(from);
+    MoveTo(to, at);
+    ReleaseOver(to, at);
+  }
+  TDragPanel* PanelAround(TControl* c) {
+    for (; c; c = c->Parent())
+      if (auto* panel = dynamic_cast<TDragPanel*>(c); panel && panel->Parent() == sequences()) return panel;
+    return nullptr;
+  }
+  static TControl* Picture(TWinControl* tile) { return GetSubControlByName(tile, "iDrop"); }
+
+  TXMLElement* presentation = nullptr;
+  TControl* pressed = nullptr;
+};
+} // namespace
+
+TEST_F(DragDrop, ATileMovesWithinItsPresentationToWhereItsMarkerShows) {
+  const QStringList before = Names(presentation).split(',');
+  const int counted = Count("Drag: reorder Presentation");
+  const QList<TWinControl*> tiles = PanelTiles(PanelOf(presentation));
+  ASSERT_EQ(tiles.size(), 3);
+  // The last tile over the left part of the first one: it goes before it, and the marker says so meanwhile.
+  Press(Picture(tiles[2]));
+  ASSERT_TRUE(tiles[2]->Dragging()) << "a press on a tile's part drags the tile";
+  MoveTo(tiles[0], QPoint(5, 20));
+  TControl* marker = GetSubControlByName(PanelOf(presentation)->InfoArea(), "DropMarker");
+  ASSERT_TRUE(marker);
+  EXPECT_TRUE(marker->Visible()) << "the marker of the information area: first in the presentation";
+  EXPECT_EQ(Screen()->Cursor(), dcMayDrop);
+  SaveShot(ShotOf(*sequences()), "shell", "drag-marker.png");
+  QPoint hot;
+  SaveShot(Screen()->CursorImage(dcMayDrop, hot), "shell", "drag-cursor.png");
+  ReleaseOver(tiles[0], QPoint(5, 20));
+  EXPECT_FALSE(marker->Visible());
+  EXPECT_EQ(Names(presentation), QStringList({before[2], before[0], before[1]}).join(','));
+  EXPECT_EQ(Count("Drag: reorder Presentation"), counted + 1);
+}
+
+TEST_F(DragDrop, ATileFromAListStartsAPresentationAndDraggedBackTheAutomaticOneGoes) {
+  const int blanks = GroupPanels(sequences()).size();
+  auto* movies = w().Named<TWinControl>("sbMovies");
+  TWinControl* source = PanelTiles(GroupPanels(movies).first()).first();
+  TXMLElement* item = ElementOf(source);
+  TXMLElement* blank = ElementOf(BlankPanel());
+  Drag(Picture(source), BlankPanel(), QPoint(BlankPanel()->Width() / 2, 20));
+  ASSERT_EQ(blank->ElementCount(), 1);
+  EXPECT_EQ(blank->GetAttribute(cv::Name), "New Presentation");
+  EXPECT_EQ(GroupPanels(sequences()).size(), blanks + 1) << "a new blank presentation follows";
+  EXPECT_EQ(ElementOf(source), item) << "the list keeps its tile";
+
+  // Shown, then dragged back onto the animations: the presentation is gone and the viewer keeps an item.
+  TWinControl* added = PanelTiles(PanelOf(blank)).first();
+  w().Content().currentSequenceXML = blank;
+  w().Content().currentMovieXML = blank->GetElement(0);
+  const int removed = Count("Drag: remove from Presentation");
+  Drag(Picture(added), movies, QPoint(50, 50));
+  EXPECT_EQ(Count("Drag: remove from Presentation"), removed + 1);
+  EXPECT_EQ(PanelOf(blank), nullptr);
+  EXPECT_EQ(GroupPanels(sequences()).size(), blanks);
+  TXMLElement* current = w().Content().currentMovieXML;
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->Name(), cv::MOVIE);
+  EXPECT_EQ(current->Owner(), w().Content().currentSequenceXML);
+  EXPECT_EQ(w().Content().currentSequenceXML, w().Content().MovieGroupsXML->GetFirstElementByName(cv::MOVIEGROUP));
+}
+
+TEST_F(DragDrop, AClickShowsTheItemAndALongPressOpensTheContextMenuInstead) {
+  TWinControl* tile = PanelTiles(PanelOf(presentation))[1];
+  // A press released where it began: the item is shown.
+  Drag(Picture(tile), Picture(tile), QPoint(10, 10));
+  EXPECT_EQ(w().Content().currentMovieXML, ElementOf(tile));
+  EXPECT_EQ(w().Content().currentSequenceXML, presentation);
+  ShowPage("aViewAnimations"); // the click showed the main screen
+  sequences()->Show();
+
+  // Held: after the drag delay the drag begins, after the long-press time the menu opens and the drag ends.
+  w().tDragDelay->SetInterval(10);
+  bool opened = false;
+  auto* menu = w().Named<TPopupMenu>("pmContext");
+  menu->OnPopup = [&](TObject*) {
+    opened = true;
+    QTimer::singleShot(0, [] {
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+  };
+  TWinControl* other = PanelTiles(PanelOf(presentation))[2];
+  Press(Picture(other));
+  EXPECT_FALSE(other->Dragging()) << "not before the delay";
+  ASSERT_TRUE(w().tDragDelay->Enabled());
+  w().tDragDelay->OnTimer(w().tDragDelay);
+  ASSERT_TRUE(other->Dragging());
+  ASSERT_TRUE(w().tPostDrag->Enabled());
+  EXPECT_EQ(w().tPostDrag->Interval(), 1500u);
+  w().tPostDrag->OnTimer(w().tPostDrag);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(menu->PopupComponent(), other) << "the tile's menu, at the press";
+  EXPECT_FALSE(other->Dragging());
+  ReleaseOver(other, QPoint(10, 10));
+  EXPECT_EQ(w().Content().currentMovieXML, ElementOf(tile)) << "the menu took the press: no click";
+
+  // Moved away before the delay ends: no drag.
+  Press(Picture(other));
+  MoveTo(other, QPoint(10 + w().DragDelayDistance + 1, 10));
+  EXPECT_FALSE(w().tDragDelay->Enabled());
+  ReleaseOver(other, QPoint(10 + w().DragDelayDistance + 1, 10));
+}
+
+TEST_F(DragDrop, APresentationDroppedOnItsOwnPlaceCountsNothingElsewhereItMoves) {
+  TXMLElement* list = w().Content().SequencesXML;
+  ASSERT_GE(list->ElementCount(), 3);
+  const QString order = Names(list);
+  const int counted = Count("Drag: reorder Presentations");
+  TPanel* info = PanelOf(presentation)->InfoArea();
+  Drag(info, info, QPoint(12, 12));
+  EXPECT_EQ(Names(list), order);
+  EXPECT_EQ(Count("Drag: reorder Presentations"), counted);
+  // Onto the lower half of the next panel: it takes the place after that one.
+  TXMLElement* next = list->GetElement(1);
+  TDragPanel* target = PanelOf(next);
+  Drag(PanelOf(presentation)->InfoArea(), target, QPoint(20, target->Height() - 5));
+  EXPECT_EQ(list->IndexOfElement(presentation), 1);
+  EXPECT_EQ(list->GetElement(0), next);
+  EXPECT_EQ(Count("Drag: reorder Presentations"), counted + 1);
+}
+
+TEST_F(DragDrop, NearTheBottomTheListScrollsFasterDownTo100msSteps) {
+  // Enough presentations that the list scrolls.
+  TXMLElement* list = w().Content().SequencesXML;
+  for (int i = 0; i < 6; ++i) {
+    TXMLElement* copy = presentation->Clone();
+    copy->SetAttribute(cv::Name, QString("Copy %1").arg(i));
+    list->InsertElementAfter(presentation, copy);
+  }
+  w().forceRefreshSequences = true;
+  w().RefreshSequences(false);
+  w().SizeAllTiles();
+  Settle();
+  ASSERT_TRUE(sequences()->VertScrollBarVisible());
+  sequences()->SetVertScrollPosition(0);
+  TWinControl* tile = PanelTiles(PanelOf(presentation))[0];
+  Press(Picture(tile));
+  MoveTo(sequences(), QPoint(40, sequences()->ClientHeight() - 20));
+  EXPECT_FALSE(w().tAutoScroll->Enabled()) << "outside the zone";
+  MoveTo(sequences(), QPoint(40, sequences()->ClientHeight() - 5));
+  ASSERT_TRUE(w().tAutoScroll->Enabled());
+  EXPECT_EQ(w().tAutoScroll->Tag(), 1);
+  QList<unsigned> intervals{w().tAutoScroll->Interval()};
+  for (int i = 0; i < 3; ++i) {
+    w().tAutoScroll->OnTimer(w().tAutoScroll);
+    intervals << w().tAutoScroll->Interval();
+  }
+  EXPECT_EQ(intervals, QList<unsigned>({200, 150, 100, 100}));
+  const int scrolled = sequences()->VertScrollPosition();
+  EXPECT_GT(scrolled, 0);
+  EXPECT_EQ(w().nextSequencesVertScrollPosition, scrolled);
+  // Scrolled down, near the top it turns round and starts slow again.
+  MoveTo(sequences(), QPoint(40, 5));
+  EXPECT_EQ(w().tAutoScroll->Tag(), -1);
+  EXPECT_EQ(w().tAutoScroll->Interval(), 200u);
+  ReleaseOver(sequences(), QPoint(40, 5));
+  EXPECT_FALSE(w().tAutoScroll->Enabled());
+}
+
+TEST_F(DragDrop, TheFiveCursorsLastAsLongAsTheDrag) {
+  const int cursors = Screen()->CursorCount();
+  const TCursor shown = Screen()->Cursor();
+  TWinControl* tile = PanelTiles(PanelOf(presentation))[0];
+  Press(Picture(tile));
+  EXPECT_EQ(Screen()->CursorCount(), cursors + kDragCursorCount);
+  MoveTo(w().Named<TControl>("spTitle"), QPoint(20, 20));
+  EXPECT_EQ(Screen()->Cursor(), dcRemove) << "over no target";
+  ReleaseOver(w().Named<TControl>("spTitle"), QPoint(20, 20));
+  EXPECT_EQ(Screen()->CursorCount(), cursors);
+  EXPECT_EQ(Screen()->Cursor(), shown);
+  EXPECT_EQ(PanelTiles(PanelOf(presentation)).size(), 3) << "dropped on nothing: nothing changed";
+}
