@@ -174,7 +174,6 @@ public:
   bool useTheme = false, allowRestart = false, baseXMLOnly = false;
   int debugMode = 0;
   int DragDelayDistance = 0;
-  bool DragForbidden = false; // no drag begins while a caption is renamed in place
   int defaultTitleFontSize = 0;
   QString currentFeatureSet, currentSequenceName, currentMovieName;
   TXMLElement* currentFeatureSetXML = nullptr;

@@ -19,6 +19,7 @@
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
 #include "uikit/controls/DragPanel.h"
+#include "uikit/controls/SarnSearch.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 namespace {
@@ -214,10 +215,13 @@ void iDropClick(TfVelmora& w, TObject* Sender) {
   if (std::exchange(w.DragDrop().disableClick, false)) return;
   TXMLElement* item = NearestElement(dynamic_cast<TControl*>(Sender));
   if (!item) return;
+  w.Named<TSarnSearch>(QStringLiteral("ssSearch"))->RememberLastSearch();
   w.Content().currentMovieXML = item;
   w.ClickToActivatePanelX(Sender, item, true, false);
   w.SetMovie(item, true, true, true);
-  w.Named<TAction>(QStringLiteral("aViewNone"))->Execute();
+  // While the tile's auto-play settings are open the user is editing the list: the page stays.
+  if (!w.hooks.AutoPlaySettingsVisible || !w.hooks.AutoPlaySettingsVisible(Sender))
+    w.Named<TAction>(QStringLiteral("aViewNone"))->Execute();
 }
 
 void AutoScroll(TfVelmora& w, TControl* Sender, int X, int Y) {

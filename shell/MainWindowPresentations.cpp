@@ -109,7 +109,7 @@ void EndInPlaceEdit(TfVelmora& w, TEditState& s, bool take) {
   }
   editor->Hide();
   editor->SetParent(w.pArea);
-  w.DragForbidden = false;
+  w.DragDrop().DragForbidden = false;
   s.ending = false;
 }
 
@@ -132,7 +132,7 @@ void lCaptionDblClick(TfVelmora& w, TEditState& s, TObject* sender) {
   auto* caption = dynamic_cast<TLabel*>(sender);
   if (!caption || (caption->Font()->Style() & fsItalic) || !SequencePanelOf(w, caption) || s.caption) return;
   w.tDragDelay->SetEnabled(false);
-  w.DragForbidden = true;
+  w.DragDrop().DragForbidden = true;
   auto* editor = w.Named<TMemo>(QStringLiteral("mInPlace"));
   const QString text = caption->Hint().isEmpty() ? caption->Caption() : caption->Hint();
   // Over the caption, 2 pixels beyond it, and tall enough for the two lines a caption may take.
