@@ -851,6 +851,8 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WirePlayer(*Form);
   WireSettings(*Form);
   WirePresentationFiles(*Form);
+  WireMarkers(*Form);
+  WireViewFile(*Form);
   WireSessions(*Form);
   WireSessionUi(*Form);
   WireReport(*Form);

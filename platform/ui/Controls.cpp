@@ -150,6 +150,7 @@ void TControl::CopyFrom(const TComponent* Source) {
   OnEndDock = s->OnEndDock;
   OnDragOver = s->OnDragOver;
   OnDragDrop = s->OnDragDrop;
+  OnContextPopup = s->OnContextPopup;
 }
 
 void TWinControl::CopyFrom(const TComponent* Source) {
@@ -288,6 +289,20 @@ void TControl::SetPopupMenu(TPopupMenu* Value) {
   if (fPopupMenu) fPopupMenu->RemoveFreeNotification(this);
   fPopupMenu = Value;
   if (Value) Value->FreeNotification(this);
+}
+
+bool TControl::ContextPopup(const QPoint& ScreenPos) {
+  for (TControl* c = this; c; c = c->Parent()) {
+    bool handled = false;
+    if (c->OnContextPopup) c->OnContextPopup(c, c->ScreenToClient(ScreenPos), handled);
+    if (handled) return true;
+    if (TPopupMenu* menu = c->PopupMenu()) {
+      menu->SetPopupComponent(this);
+      menu->Popup(ScreenPos.x(), ScreenPos.y());
+      return true;
+    }
+  }
+  return false;
 }
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {

@@ -54,6 +54,8 @@ using TKeyPressEvent = std::function<void(TObject* Sender, QChar& Key)>;
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
 using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, bool& Accept)>;
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+// MousePos in the control's client coordinates; a handler that sets Handled keeps the pop-up menu closed.
+using TContextPopupEvent = std::function<void(TObject* Sender, QPoint MousePos, bool& Handled)>;
 
 // Four distances around a control (Margins, default 3) or inside a container (Padding, default 0).
 class TMargins : public TPersistent {
@@ -224,6 +226,9 @@ public:
   virtual void DoEndDock(TObject* Target, int X, int Y);
   virtual bool DragOver(TObject* Source, int X, int Y);
   virtual void DragDrop(TObject* Source, int X, int Y);
+  // The context menu asked for at a screen point: from this control up its parents, each one's OnContextPopup
+  // may handle it, else the first pop-up menu met opens (its PopupComponent this control). True when handled.
+  bool ContextPopup(const QPoint& ScreenPos);
 
   TNotifyEvent OnClick, OnDblClick, OnResize, OnMouseEnter, OnMouseLeave;
   TMouseEvent OnMouseDown, OnMouseUp;
@@ -233,6 +238,7 @@ public:
   TEndDragEvent OnEndDrag, OnEndDock;
   TDragOverEvent OnDragOver;
   TDragDropEvent OnDragDrop;
+  TContextPopupEvent OnContextPopup;
 
   // The widget backing the control is created on first need (see HandleNeeded).
   bool HandleAllocated() const { return fWidget != nullptr; }

@@ -349,14 +349,7 @@ bool TControl::WidgetEvent(QEvent* Event) {
                         e->globalPosition().toPoint());
   }
   case QEvent::ContextMenu: {
-    auto* e = static_cast<QContextMenuEvent*>(Event);
-    for (TControl* c = this; c; c = c->Parent())
-      if (TPopupMenu* menu = c->PopupMenu()) {
-        menu->SetPopupComponent(this);
-        menu->Popup(e->globalPos().x(), e->globalPos().y());
-        return true;
-      }
-    return false;
+    return ContextPopup(static_cast<QContextMenuEvent*>(Event)->globalPos());
   }
   case QEvent::ToolTip: return true; // hints are the application's (see TApplication::ActivateHint)
   case QEvent::Move:
