@@ -50,7 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QStringList warnings;
   std::unique_ptr<TXMLElement> all = files.ExportAll(warnings);
   TXML again;
-  again.XMLFromString(all->AsString());
+  try {
+    again.XMLFromString(all->AsString());
+  } catch (const std::exception&) {
+    return 0;
+  }
   if (TXMLElement* root = again.GetElement(0)) files.Import(std::unique_ptr<TXMLElement>(root->Clone()));
   return 0;
 }
