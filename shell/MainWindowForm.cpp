@@ -853,6 +853,8 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireSettings(*Form);
   WirePresentationFiles(*Form);
   WirePresentations(*Form);
+  WireMarkers(*Form);
+  WireViewFile(*Form);
   WireSessions(*Form);
   WireSessionUi(*Form);
   WireReport(*Form);

@@ -12,9 +12,11 @@ namespace {
 const QString kExportTitle = QStringLiteral("Export Presentation");
 const QString kImportTitle = QStringLiteral("Import Presentation");
 
-// The presentation of the panel the command came from, else the current one.
+// The presentation of the panel the command came from (through an action: of the control that ran it), else the
+// current one.
 TXMLElement* PresentationOf(TfVelmora& Form, TObject* sender) {
   const QString tag = Form.Content().effectivetagSequence();
+  if (auto* action = dynamic_cast<TBasicAction*>(sender)) sender = action->ActionComponent();
   for (auto* c = dynamic_cast<TControl*>(sender); c; c = c->Parent())
     if (TXMLElement* e = ElementOf(c); e && SameText(e->Name(), tag)) return e;
   TXMLElement* current = Form.Content().currentSequenceXML;
@@ -121,4 +123,20 @@ void WirePresentationFiles(TfVelmora& Form) {
   bind("aExportSequences", [&Form](TObject*) { ExportSequences(Form); });
   bind("aImportSequences", [&Form](TObject*) { ImportSequences(Form); });
   bind("aAppendSequence", [&Form](TObject* sender) { AppendSequence(Form, sender); });
+  // The buttons of a user presentation's panel, cloned with it, export it or import a file into it. They run the
+  // action as their own click: linked to it, they would show whenever it changes, where the panel hides them.
+  const char* const links[][2] = {{"sibExportVisibleSequence", "aExportSequence"},
+                                  {"sibImportVisibleImport", "aAppendSequence"}};
+  for (const auto& link : links) {
+    auto* button = Form.Named<TControl>(QString::fromLatin1(link[0]));
+    auto* action = Form.Named<TAction>(QString::fromLatin1(link[1]));
+    button->SetHint(action->Hint());
+    button->SetShowHint(true);
+    button->OnClick = [action](TObject* Sender) {
+      action->SetActionComponent(dynamic_cast<TComponent*>(Sender));
+      const std::unique_ptr<TAction, void (*)(TAction*)> reset(action,
+                                                               [](TAction* a) { a->SetActionComponent(nullptr); });
+      action->Execute();
+    };
+  }
 }

@@ -120,9 +120,9 @@ void WireViewer(TfVelmora& Form) {
     v.CheckButtonEnabling();
   });
   for (const auto& [name, frames] : {std::pair{"aFrameForward", 1}, std::pair{"aFrameBack", -1}})
-    bind(name, [&Form, frames](TViewer& viewer) {
+    bind(name, [&Form, step = frames](TViewer& viewer) {
       viewer.Stop();
-      Form.AdjustPlayTracker(frames);
+      Form.AdjustPlayTracker(step);
     });
   bind("aItemForward", [](TViewer& viewer) { viewer.ItemForward(); });
   bind("aItemBack", [](TViewer& viewer) { viewer.ItemBack(); });

@@ -34,6 +34,8 @@ void WireSettings(TfVelmora& Form);    // the options dialog and its commands
 void WirePresentationFiles(TfVelmora& Form);
 // renaming, duplicating, deleting and playing presentations, the auto-play settings on their tiles
 void WirePresentations(TfVelmora& Form);
+void WireMarkers(TfVelmora& Form);     // the tags of the items in the user's presentations
+void WireViewFile(TfVelmora& Form);    // the debug view of a file of the program's file tree
 void WireSessions(TfVelmora& Form);    // the session log, its page and its actions
 void WireSessionUi(TfVelmora& Form);   // the session title and notes dialogs, the preview page
 void WireReport(TfVelmora& Form);      // the session report and its configuration

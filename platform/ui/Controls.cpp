@@ -151,6 +151,7 @@ void TControl::CopyFrom(const TComponent* Source) {
   OnStartDrag = s->OnStartDrag;
   OnDragOver = s->OnDragOver;
   OnDragDrop = s->OnDragDrop;
+  OnContextPopup = s->OnContextPopup;
 }
 
 void TWinControl::CopyFrom(const TComponent* Source) {
@@ -291,6 +292,20 @@ void TControl::SetPopupMenu(TPopupMenu* Value) {
   if (Value) Value->FreeNotification(this);
 }
 
+bool TControl::ContextPopup(const QPoint& ScreenPos) {
+  for (TControl* c = this; c; c = c->Parent()) {
+    bool handled = false;
+    if (c->OnContextPopup) c->OnContextPopup(c, c->ScreenToClient(ScreenPos), handled);
+    if (handled) return true;
+    if (TPopupMenu* menu = c->PopupMenu()) {
+      menu->SetPopupComponent(this);
+      menu->Popup(ScreenPos.x(), ScreenPos.y());
+      return true;
+    }
+  }
+  return false;
+}
+
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != TOperation::opRemove) return;
@@ -311,16 +326,6 @@ void TControl::WndProc(TMessage& Message) {
     break;
   default: break;
   }
-}
-
-bool TControl::ContextPopup(const QPoint& ScreenPos) {
-  for (TControl* c = this; c; c = c->Parent())
-    if (TPopupMenu* menu = c->PopupMenu()) {
-      menu->SetPopupComponent(this);
-      menu->Popup(ScreenPos.x(), ScreenPos.y());
-      return true;
-    }
-  return false;
 }
 
 void TControl::Click() {

@@ -55,6 +55,8 @@ using TKeyPressEvent = std::function<void(TObject* Sender, QChar& Key)>;
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
 using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, bool& Accept)>;
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+// MousePos in the control's client coordinates; a handler that sets Handled keeps the pop-up menu closed.
+using TContextPopupEvent = std::function<void(TObject* Sender, QPoint MousePos, bool& Handled)>;
 
 class TControl;
 // What a drag carries when the dragged control's OnStartDrag makes one: it is then the Source that the targets'
@@ -225,10 +227,6 @@ public:
   // Renders the control with its children into Image with its top-left corner at X, Y.
   void PaintTo(QImage& Image, int X, int Y);
 
-  // Shows the pop-up menu of the control, or of its nearest ancestor that has one, at a screen point (the menu
-  // tells this control it was asked for it); false when none has one. WM_CONTEXTMENU comes here.
-  bool ContextPopup(const QPoint& ScreenPos);
-
   // Sends a message straight to the control's handler.
   LRESULT Perform(unsigned Msg, WPARAM WParam, LPARAM LParam);
   void WndProc(TMessage& Message) override;
@@ -248,6 +246,10 @@ public:
   virtual void DoEndDock(TObject* Target, int X, int Y);
   virtual bool DragOver(TObject* Source, int X, int Y);
   virtual void DragDrop(TObject* Source, int X, int Y);
+  // The context menu asked for at a screen point: from this control up its parents, each one's OnContextPopup
+  // may handle it, else the first pop-up menu met opens (its PopupComponent this control). True when handled;
+  // WM_CONTEXTMENU comes here.
+  bool ContextPopup(const QPoint& ScreenPos);
 
   TNotifyEvent OnClick, OnDblClick, OnResize, OnMouseEnter, OnMouseLeave;
   TMouseEvent OnMouseDown, OnMouseUp;
@@ -258,6 +260,7 @@ public:
   TStartDragEvent OnStartDrag;
   TDragOverEvent OnDragOver;
   TDragDropEvent OnDragDrop;
+  TContextPopupEvent OnContextPopup;
 
   // The widget backing the control is created on first need (see HandleNeeded).
   bool HandleAllocated() const { return fWidget != nullptr; }

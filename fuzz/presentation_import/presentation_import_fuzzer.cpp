@@ -1,0 +1,60 @@
+// A presentation file of arbitrary bytes read, imported and appended into a presentation list: the pictures it
+// carries are checked and written only into the imported-pictures folder; what was imported is exported and
+// read back. A bad file must be refused with a message, never crash or hang.
+#include "foundation/xml/XMLModel.h"
+#include "library/ContentStore.h"
+#include "library/ContentVocabulary.h"
+#include "library/PresentationFiles.h"
+#include "platform/rtl/AtomicFile.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+// The folders of one run: the file read, and the imported pictures (emptied for every input).
+struct TFolders {
+  QTemporaryDir root;
+  QString file = root.path() + "/input.qvf";
+  QString pictures = root.path() + "/imported";
+};
+
+TFolders& Folders() {
+  static TFolders folders;
+  return folders;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1 << 20)) return 0;
+  QImageReader::setAllocationLimit(32); // MB; keeps each run quick
+  TFolders& folders = Folders();
+  QDir(folders.pictures).removeRecursively();
+  WriteFileAtomic(folders.file, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+
+  TContentStore store;
+  TXMLElement list(nullptr, cv::SEQUENCES);
+  store.SequencesXML = &list;
+  TXMLElement* target = list.NewElement(cv::SEQUENCE);
+  TPresentationFiles files(store, folders.pictures);
+
+  QString error;
+  if (std::unique_ptr<TXMLElement> root = files.Read(folders.file, error)) {
+    std::unique_ptr<TXMLElement> copy(root->Clone());
+    files.Import(std::move(root));
+    files.Append(target, std::move(copy), folders.file);
+  }
+  // What was imported travels again.
+  QStringList warnings;
+  std::unique_ptr<TXMLElement> all = files.ExportAll(warnings);
+  TXML again;
+  try {
+    again.XMLFromString(all->AsString());
+  } catch (const std::exception&) {
+    return 0;
+  }
+  if (TXMLElement* root = again.GetElement(0)) files.Import(std::unique_ptr<TXMLElement>(root->Clone()));
+  return 0;
+}
