@@ -3,6 +3,7 @@
 #include "foundation/trace/StackTrace.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -182,15 +183,16 @@ int64_t TFFMpegMoviePlayer::FrameCount() const {
   return mm->videoStream != nullptr && step > 0 ? mm->Duration() / step : 0;
 }
 
+// Frame n shows at the video stream's start time + n frame steps.
 int32_t TFFMpegMoviePlayer::CurrentFrame() const {
   int64_t step = mm->ptsVideoFrameStep;
-  return step > 0 ? int32_t(mm->effectiveTS() / step) : 0;
+  return step > 0 ? int32_t(std::max<int64_t>(0, mm->effectiveTS() - mm->VideoStartTS()) / step) : 0;
 }
 
 void TFFMpegMoviePlayer::SetCurrentFrame(int32_t Value) {
   {
     std::lock_guard g(mm->frameRequest.lock);
-    int64_t ts = int64_t(Value) * mm->ptsVideoFrameStep;
+    int64_t ts = mm->VideoStartTS() + int64_t(Value) * mm->ptsVideoFrameStep;
     if (ts != mm->currentTS.load()) mm->frameRequest.requestTS = ts;
   }
   RedrawMovie();

@@ -156,9 +156,11 @@ TXMLElement* TViewer::ShowMovie(TXMLElement* item, bool rewind, bool switchTo) {
   fWindow.Debug(QStringLiteral("SetMovie: ") + path);
   if (fPlayer && (rewind || QString::compare(fWindow.OpenedMovie(), path, Qt::CaseInsensitive) != 0)) {
     fControls.SetFrameRate(fWindow.OpenMovie(path));
+    fWindow.DebugDetail(QStringLiteral("SetMovie(Set FPS)"));
     // The player keeps its playing state across movies: only the start is explicit.
     if (fControls.Playing()) fPlayer->Play(true);
     ShowPlayState();
+    fWindow.DebugDetail(fControls.Playing() ? QStringLiteral("SetMovie(Play)") : QStringLiteral("SetMovie(Stop)"));
   }
   fWindow.Debug(QStringLiteral("SetMovie: Assigned"));
   fWindow.ShowPlayer();

@@ -32,6 +32,8 @@ public:
   virtual bool Option(const QString& name) = 0;
   virtual int IntOption(const QString& name) = 0;
   virtual void Debug(const QString& text) = 0;
+  // A debug line written only at debug level 2 and above.
+  virtual void DebugDetail(const QString& text) = 0;
 
   // --- Showing an item.
   // The file an animation plays from, and the one the player has open.

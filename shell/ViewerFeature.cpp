@@ -102,6 +102,10 @@ void TViewerFeature::Debug(const QString& text) {
   fForm.Debug(text);
 }
 
+void TViewerFeature::DebugDetail(const QString& text) {
+  if (fForm.debugMode >= 2) fForm.Debug(text);
+}
+
 // --- Showing an item.
 
 QString TViewerFeature::MoviePath(TXMLElement* entry) {
@@ -123,7 +127,7 @@ float TViewerFeature::OpenMovie(const QString& path) {
   player->CloseMovie();
   std::unique_ptr<TStream> stream = GlobalImageFiles ? GlobalImageFiles->OpenFile(path) : nullptr;
   player->OpenMovie(stream.release(), path);
-  if (fForm.debugMode >= 2) fForm.Debug(QStringLiteral("SetMovie(OpenMovie OK)"));
+  DebugDetail(QStringLiteral("SetMovie(OpenMovie OK)"));
   fForm.Debug(QStringLiteral("SetMovie: [") + player->MovieFile() + QStringLiteral("]"));
   return player->FrameRate();
 }

@@ -44,6 +44,7 @@ public:
   bool Option(const QString& name) override;
   int IntOption(const QString& name) override;
   void Debug(const QString& text) override;
+  void DebugDetail(const QString& text) override;
   QString MoviePath(TXMLElement* entry) override;
   QString OpenedMovie() override;
   float OpenMovie(const QString& path) override;

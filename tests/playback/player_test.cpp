@@ -190,13 +190,24 @@ TEST_F(Player, ARateChangeRestartsPlayOnlyWhenItChangesAndPlayIsOn) {
 }
 
 TEST_F(Player, StepsToAFrameAndFlips) {
-  Open("mpeg4_silent_30fps.mp4");
-  for (int frame : {10, 11, 0, 59}) {
-    SCOPED_TRACE(frame);
-    statuses.clear();
-    player.SetCurrentFrame(frame);
-    EXPECT_TRUE(ProcessUntil([&] { return player.Movie().currentTS == int64_t(frame) * 512 && Count(ffsFrame) > 0; }));
-    EXPECT_EQ(player.CurrentFrame(), frame);
+  // Frame n shows at the stream's start time + n steps: both ends reachable, with and without a start time.
+  struct Case {
+    const char* clip;
+    int64_t start;
+    int last;
+  };
+  for (const Case& c : {Case{"h264_late_start.mp4", 5120, 49}, Case{"mpeg4_silent_30fps.mp4", 0, 59}}) {
+    SCOPED_TRACE(c.clip);
+    Open(c.clip);
+    ASSERT_EQ(player.FrameCount(), c.last + 1);
+    for (int frame : {10, 11, 0, c.last}) {
+      SCOPED_TRACE(frame);
+      statuses.clear();
+      player.SetCurrentFrame(frame);
+      EXPECT_TRUE(ProcessUntil(
+          [&] { return player.Movie().currentTS == c.start + int64_t(frame) * 512 && Count(ffsFrame) > 0; }));
+      EXPECT_EQ(player.CurrentFrame(), frame);
+    }
   }
   player.SetFlipMode(flipHorizontally | flipVertically);
   EXPECT_EQ(player.Movie().renderRequest.FlipMode, flipHorizontally | flipVertically);

@@ -349,6 +349,7 @@ struct FakeWindow : IViewerWindow {
   int opens = 0, pictureShows = 0, lastFadeMs = -1, pictureTimerMs = 0, nextPosted = 0;
   bool playerVisible = false, pictureVisible = false, playing = false;
   int speedPosition = -1;
+  QStringList detailLines;
 
   TXMLElement* Find(TXMLElement* item, const QString& kind) {
     TXMLElement* list = library->GetFirstElementByName(kind);
@@ -370,6 +371,7 @@ struct FakeWindow : IViewerWindow {
   bool Option(const QString&) override { return false; }
   int IntOption(const QString& name) override { return name == "FadeTime" ? 5 : 0; }
   void Debug(const QString&) override {}
+  void DebugDetail(const QString& text) override { detailLines << text; }
   QString MoviePath(TXMLElement* entry) override { return entry->GetAttribute("MOVIE"); }
   QString OpenedMovie() override { return opened; }
   float OpenMovie(const QString& path) override {
@@ -519,6 +521,18 @@ TEST_F(Viewer, SameItemIsNeitherReopenedNorReloadedUnlessRewound) {
   viewer.SetMovie(Item(2), false, true, false);
   EXPECT_EQ(window.pictureShows, 2);
   EXPECT_EQ(window.lastFadeMs, 0);
+}
+
+TEST_F(Viewer, OpeningAMovieWritesItsDetailLines) {
+  viewer.SetMovie(Item(0), true, true, true);
+  EXPECT_EQ(window.detailLines, QStringList({"SetMovie(Set FPS)", "SetMovie(Stop)"}));
+  viewer.PlayPause();
+  window.detailLines.clear();
+  viewer.SetMovie(Item(1), true, true, true);
+  EXPECT_EQ(window.detailLines, QStringList({"SetMovie(Set FPS)", "SetMovie(Play)"}));
+  window.detailLines.clear();
+  viewer.SetMovie(Item(1), false, true, true); // already open: nothing opened, nothing written
+  EXPECT_TRUE(window.detailLines.isEmpty());
 }
 
 TEST_F(Viewer, SpeedOfAMovieWithoutAStoredOnePlaysAtOne) {

@@ -1,6 +1,6 @@
 // The viewer in the main window on the demo content: an animation steps frame by frame, a picture is zoomed
 // into by a drag and shown whole again by a click, the animation shown is drawn again when the window asks, and
-// at debug level 2 the player's reports join the log.
+// at debug level 2 the viewer's detail lines and the player's reports join the log.
 #include "../ScreenShot.h"
 #include "MainWindowRun.h"
 #include "foundation/log/Log.h"
@@ -159,7 +159,7 @@ TEST_F(ViewerOnDemo, TheShownAnimationIsDrawnAgainWhenTheWindowAsks) {
   SaveShot(again, "shell", "viewer-redrawn.png");
 }
 
-TEST_F(ViewerOnDemo, AtDebugLevelTwoThePlayersReportsJoinTheLog) {
+TEST_F(ViewerOnDemo, AtDebugLevelTwoTheViewersDetailAndThePlayersReportsJoinTheLog) {
   ASSERT_NE(w->ffmpegMain, nullptr);
   SetLogFileName(run.home.path("viewer"));
   SetLogging(true);
@@ -167,8 +167,15 @@ TEST_F(ViewerOnDemo, AtDebugLevelTwoThePlayersReportsJoinTheLog) {
     QFile file(LogFileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   };
+  w->debugMode = 1;
+  w->SetMovie(w->Content().MoviesXML->GetElement(0), true, true, true);
+  EXPECT_TRUE(log().contains("SetMovie: Assigned")) << log().toStdString();
+  EXPECT_FALSE(log().contains("SetMovie(Set FPS)")) << log().toStdString();
   w->debugMode = 2;
   w->SetMovie(w->Content().MoviesXML->GetElement(0), true, true, true);
+  for (const char* line : {"SetMovie(OpenMovie)", "SetMovie(OpenMovie OK)", "SetMovie(Set FPS)"})
+    EXPECT_TRUE(log().contains(line)) << line;
+  EXPECT_TRUE(log().contains("SetMovie(Stop)") || log().contains("SetMovie(Play)")) << log().toStdString();
   // The video thread reports the renderer it makes for the movie's first picture.
   EXPECT_TRUE(ProcessUntil([&] { return log().contains("Render is: "); }, 20000)) << log().toStdString();
   SetLogging(false);
