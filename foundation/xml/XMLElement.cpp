@@ -10,35 +10,37 @@ TXMLElement::~TXMLElement() = default;
 void TXMLElement::Clear() {
   freeOwnedChildren();
   fPackedAttributes.Clear();
-  fAttributes.Clear();
+  fAttributes.reset();
 }
 
 void TXMLElement::ClearElements() {
   freeOwnedChildren();
 }
 
-void TXMLElement::unpackAttributes() const {
-  if (fPackedAttributes.IsEmpty()) return;
-  fPackedAttributes.AppendTo(fAttributes);
-  fPackedAttributes.Clear();
+TStringList& TXMLElement::unpackedAttributes() const {
+  if (!fAttributes) fAttributes = std::make_unique<TStringList>();
+  if (!fPackedAttributes.IsEmpty()) {
+    fPackedAttributes.AppendTo(*fAttributes);
+    fPackedAttributes.Clear();
+  }
+  return *fAttributes;
 }
 
 TStringList& TXMLElement::Attributes() {
-  unpackAttributes();
-  return fAttributes;
+  return unpackedAttributes();
 }
 
 const TStringList& TXMLElement::Attributes() const {
-  unpackAttributes();
-  return fAttributes;
+  return unpackedAttributes();
 }
 
 int TXMLElement::AttributeCount() const {
-  return fPackedAttributes.IsEmpty() ? fAttributes.Count() : fPackedAttributes.Count();
+  if (!fPackedAttributes.IsEmpty()) return fPackedAttributes.Count();
+  return fAttributes ? fAttributes->Count() : 0;
 }
 
 QStringView TXMLElement::AttributeLine(int index) const {
-  return fPackedAttributes.IsEmpty() ? QStringView(fAttributes[index]) : fPackedAttributes.Line(index);
+  return fPackedAttributes.IsEmpty() ? QStringView((*fAttributes)[index]) : fPackedAttributes.Line(index);
 }
 
 int TXMLElement::attributeIndex(QStringView name) const {
@@ -54,15 +56,14 @@ QString TXMLElement::GetAttribute(const QString& name) const {
 }
 
 void TXMLElement::SetAttribute(const QString& name, const QString& value) {
-  unpackAttributes();
   const int i = attributeIndex(name);
   if (value.isEmpty()) {
-    if (i >= 0) fAttributes.Delete(i);
+    if (i >= 0) Attributes().Delete(i);
     return;
   }
   const QString line = name + u'=' + value;
   if (i >= 0)
-    fAttributes.SetStrings(i, line);
+    Attributes().SetStrings(i, line);
   else
     Attributes().Add(line);
 }
@@ -72,15 +73,13 @@ bool TXMLElement::hasAttribute(const QString& name) const {
 }
 
 void TXMLElement::clearAttribute(const QString& name) {
-  unpackAttributes();
   const int i = attributeIndex(name);
-  if (i >= 0) fAttributes.Delete(i);
+  if (i >= 0) Attributes().Delete(i);
 }
 
 void TXMLElement::prioritiseAttribtue(const QString& name) {
-  unpackAttributes();
   const int i = attributeIndex(name);
-  if (i > 0) fAttributes.Move(i, 0);
+  if (i > 0) Attributes().Move(i, 0);
 }
 
 QString TXMLElement::priorityAttributeName() const {
@@ -125,7 +124,7 @@ TXMLElement* TXMLElement::Clone() const {
   auto* copy = new TXMLElement(nullptr, fName);
   copy->fValue = fValue;
   copy->fPackedAttributes = fPackedAttributes;
-  copy->fAttributes = fAttributes;
+  if (fAttributes) copy->fAttributes = std::make_unique<TStringList>(*fAttributes);
   copy->fElements.reserve(fElements.size());
   for (const TXMLElement* child : fElements)
     copy->AddElement(child->Clone());

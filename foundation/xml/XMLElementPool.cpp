@@ -1,6 +1,7 @@
 #include "foundation/xml/XMLElementPool.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <sanitizer/asan_interface.h>
 
@@ -26,6 +27,18 @@ std::size_t rounded(std::size_t size) {
 
 unsigned char* roomOf(void* block) {
   return static_cast<unsigned char*>(block) + kMark;
+}
+
+TXMLElementPool::TBlock* blockOf(void* p) {
+  return *reinterpret_cast<TXMLElementPool::TBlock**>(static_cast<unsigned char*>(p) - kMark);
+}
+
+// One hold of the block goes; the last frees it.
+void letGo(TXMLElementPool::TBlock* block) {
+  if (block->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    ASAN_UNPOISON_MEMORY_REGION(block, kBlockSize);
+    std::free(block);
+  }
 }
 
 } // namespace
@@ -59,11 +72,22 @@ void* TXMLElementPool::Allocate(std::size_t size) {
     ASAN_POISON_MEMORY_REGION(roomOf(raw), kBlockSize - kMark);
   }
   unsigned char* piece = roomOf(fBlock) + fUsed;
+  fLast = fUsed;
   fUsed += need;
   ASAN_UNPOISON_MEMORY_REGION(piece, need);
   ++fCarved;
   *reinterpret_cast<TBlock**>(piece) = fBlock;
   return piece + kMark;
+}
+
+void TXMLElementPool::Shrink(void* p, std::size_t carved, std::size_t size) {
+  if (!fBlock || static_cast<unsigned char*>(p) != roomOf(fBlock) + fLast + kMark) return;
+  if (fLast + kMark + rounded(carved) != fUsed) return;
+  // A piece keeps at least one unit, so that a block never holds more pieces than kMostPieces.
+  const std::size_t kept = rounded(size > 0 ? size : 1);
+  if (kept >= rounded(carved)) return;
+  fUsed = fLast + kMark + kept;
+  ASAN_POISON_MEMORY_REGION(roomOf(fBlock) + fUsed, rounded(carved) - kept);
 }
 
 void* TXMLElementPool::AllocateAlone(std::size_t size) {
@@ -76,14 +100,29 @@ void* TXMLElementPool::AllocateAlone(std::size_t size) {
 void TXMLElementPool::Release(void* p, std::size_t size) {
   if (!p) return;
   unsigned char* piece = static_cast<unsigned char*>(p) - kMark;
-  TBlock* block = *reinterpret_cast<TBlock**>(piece);
+  TBlock* block = blockOf(p);
   if (!block) {
     std::free(piece);
     return;
   }
   ASAN_POISON_MEMORY_REGION(piece, kMark + size); // a use after freeing is reported
-  if (block->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    ASAN_UNPOISON_MEMORY_REGION(block, kBlockSize);
-    std::free(block);
+  letGo(block);
+}
+
+void* TXMLElementPool::Share(void* p, std::size_t size) {
+  if (TBlock* block = blockOf(p)) {
+    block->holds.fetch_add(1, std::memory_order_relaxed);
+    return p;
   }
+  void* copy = AllocateAlone(size);
+  std::memcpy(copy, p, size);
+  return copy;
+}
+
+void TXMLElementPool::Drop(void* p) {
+  if (!p) return;
+  if (TBlock* block = blockOf(p))
+    letGo(block);
+  else
+    std::free(static_cast<unsigned char*>(p) - kMark);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <cstring>
+
 namespace {
 
 struct TEntity {
@@ -65,11 +67,11 @@ char16_t entityChar(QStringView ref) {
   throw Exception("Escape code error: " + ref.toString());
 }
 
-// The character(s) of a numeric reference "#65" or "#x41"; nothing when the digits are bad.
-bool appendNumeric(QString& out, QStringView ref) {
+// Writes the character(s) of a numeric reference "#65" or "#x41" at out; nil when the digits are bad.
+QChar* writeNumeric(QChar* out, QStringView ref) {
   const bool hex = ref.size() > 1 && ref[1] == u'x';
   QStringView digits = ref.mid(hex ? 2 : 1);
-  if (digits.isEmpty() || digits.size() > 8) return false;
+  if (digits.isEmpty() || digits.size() > 8) return nullptr;
   uint32_t code = 0;
   for (QChar ch : digits) {
     char16_t c = ch.unicode();
@@ -81,18 +83,18 @@ bool appendNumeric(QString& out, QStringView ref) {
     else if (hex && c >= 'A' && c <= 'F')
       d = c - 'A' + 10;
     else
-      return false;
+      return nullptr;
     code = code * (hex ? 16 : 10) + d;
   }
   // Code units of a split surrogate pair come back one by one, as the writer wrote them.
-  if (code <= 0xFFFF)
-    out += QChar(static_cast<char16_t>(code));
-  else if (code <= 0x10FFFF) {
-    const char32_t c32 = code;
-    out += QString::fromUcs4(&c32, 1);
+  if (code <= 0xFFFF) {
+    *out++ = QChar(static_cast<char16_t>(code));
+  } else if (code <= 0x10FFFF) {
+    *out++ = QChar(QChar::highSurrogate(code));
+    *out++ = QChar(QChar::lowSurrogate(code));
   } else
-    return false;
-  return true;
+    return nullptr;
+  return out;
 }
 
 } // namespace
@@ -130,26 +132,38 @@ QString XMLEscape(const QString& s) {
   return out;
 }
 
-QString XMLUnescape(QStringView s) {
-  qsizetype amp = s.indexOf(u'&');
-  if (amp < 0) return s.toString();
-  QString out;
-  out.reserve(s.size());
+QChar* XMLUnescapeTo(QChar* out, QStringView s) {
+  const QChar* p = s.data();
+  const qsizetype n = s.size();
+  // The position of the first c from `from` on, or -1.
+  auto find = [p, n](char16_t c, qsizetype from) {
+    for (qsizetype i = from; i < n; ++i)
+      if (p[i].unicode() == c) return i;
+    return qsizetype(-1);
+  };
   qsizetype pos = 0;
-  while (amp >= 0) {
-    out += s.mid(pos, amp - pos);
-    const qsizetype semi = s.indexOf(u';', amp + 1);
+  for (;;) {
+    const qsizetype amp = find(u'&', pos);
+    const qsizetype run = (amp < 0 ? n : amp) - pos;
+    if (out != p + pos) std::memmove(out, p + pos, run * sizeof(QChar));
+    out += run;
+    if (amp < 0) return out;
+    const qsizetype semi = find(u';', amp + 1);
     if (semi < 0) throw Exception("Escape sequence error:" + s.mid(amp + 1).toString());
     const QStringView ref = s.mid(amp + 1, semi - amp - 1);
     if (ref.size() > 1 && ref[0] == u'#') {
-      if (!appendNumeric(out, ref)) escapeCodeError(ref);
-    } else {
-      out += QChar(entityChar(ref));
-    }
+      out = writeNumeric(out, ref);
+      if (!out) escapeCodeError(ref);
+    } else
+      *out++ = QChar(entityChar(ref));
     pos = semi + 1;
-    amp = s.indexOf(u'&', pos);
   }
-  out += s.mid(pos);
+}
+
+QString XMLUnescape(QStringView s) {
+  if (!s.contains(QChar(u'&'))) return s.toString();
+  QString out(s.size(), Qt::Uninitialized);
+  out.truncate(XMLUnescapeTo(out.data(), s) - out.constData());
   return out;
 }
 

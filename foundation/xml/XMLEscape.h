@@ -13,3 +13,6 @@ void AppendXMLEscaped(QString& out, QStringView s);
 // error:" for an "&" without ";" and "Escape code error: " for an unknown reference.
 QString XMLUnescape(const QString& s);
 QString XMLUnescape(QStringView s);
+// The same, written at out, which may be where s starts (references only shorten the text); returns
+// where the text written ends.
+QChar* XMLUnescapeTo(QChar* out, QStringView s);

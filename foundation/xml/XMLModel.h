@@ -160,13 +160,14 @@ public:
 
 private:
   int attributeIndex(QStringView name) const;
-  void unpackAttributes() const;
+  // The list, made and filled from the packed lines when it is first asked for.
+  TStringList& unpackedAttributes() const;
 
   QString fName;
-  // Lines read from a text stay packed until the list is first asked for; while they are packed the
-  // list is empty.
+  // Lines read from a text stay packed until the list is first asked for; while they are packed there
+  // is no list. The list is made when first needed.
   mutable TPackedLines fPackedAttributes;
-  mutable TStringList fAttributes;
+  mutable std::unique_ptr<TStringList> fAttributes;
   QString fValue;
 
   friend class TXMLParser;

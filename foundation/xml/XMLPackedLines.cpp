@@ -1,6 +1,22 @@
 #include "foundation/xml/XMLPackedLines.h"
 
-#include <algorithm>
+TPackedLines& TPackedLines::operator=(const TPackedLines& other) {
+  if (this != &other) {
+    QChar* text = other.shared();
+    TXMLElementPool::Drop(fText);
+    fText = text;
+  }
+  return *this;
+}
+
+QChar* TPackedLines::shared() const {
+  return fText ? static_cast<QChar*>(TXMLElementPool::Share(fText, used() * sizeof(QChar))) : nullptr;
+}
+
+void TPackedLines::Clear() {
+  TXMLElementPool::Drop(fText);
+  fText = nullptr;
+}
 
 void TPackedLines::AppendTo(TStringList& sl) const {
   const int n = Count();
@@ -8,30 +24,21 @@ void TPackedLines::AppendTo(TStringList& sl) const {
     sl.Add(Line(i).toString());
 }
 
-QChar* TPackedLines::Begin(int lines, qsizetype maxChars) {
-  fText = QString();
-  fEnded = 0;
+QChar* TPackedLines::Begin(TXMLElementPool& pool, int lines, qsizetype maxChars) {
+  Clear();
   if (lines <= 0) return nullptr;
-  fText.resize(headerSize(lines) + maxChars);
-  setNumber(0, static_cast<uint32_t>(lines));
-  return fText.data() + headerSize(lines);
+  fText = static_cast<QChar*>(pool.Allocate((headerSize(lines) + maxChars) * sizeof(QChar)));
+  setNumber(0, 0);
+  setNumber(1, static_cast<uint32_t>(headerSize(lines)));
+  return fText + headerSize(lines);
 }
 
 void TPackedLines::EndLine(const QChar* end) {
-  const qsizetype at = end - fText.constData();
-  setNumber(++fEnded, static_cast<uint32_t>(at));
-  if (fEnded == Count()) fText.truncate(at);
+  const int ended = Count();
+  setNumber(ended + 2, static_cast<uint32_t>(end - fText));
+  setNumber(0, static_cast<uint32_t>(ended + 1));
 }
 
-void TPackedLines::KeepEnded() {
-  if (IsEmpty() || fEnded == Count()) return;
-  TPackedLines kept;
-  QChar* w = kept.Begin(fEnded, fText.size());
-  for (int i = 0; i < fEnded; ++i) {
-    const QStringView line = Line(i);
-    std::copy(line.begin(), line.end(), w);
-    w += line.size();
-    kept.EndLine(w);
-  }
-  *this = std::move(kept);
+void TPackedLines::Finish(TXMLElementPool& pool, int lines, qsizetype maxChars) {
+  if (fText) pool.Shrink(fText, (headerSize(lines) + maxChars) * sizeof(QChar), used() * sizeof(QChar));
 }

@@ -1,8 +1,10 @@
-// Attribute lines kept in one text, as the reader makes them: one allocation per element however many
-// lines it has. The text holds the number of lines, the end of each line, then the lines one after
-// another; each number takes two characters (its high and its low 16 bits).
+// Attribute lines kept in one text, as the reader makes them: one piece of the reader's pool per element
+// however many lines it has, and copies share it. The text holds the number of lines, where the first
+// starts and where each ends, then the lines one after another; each number takes two characters (its
+// high and its low 16 bits).
 #pragma once
 
+#include "foundation/xml/XMLElementPool.h"
 #include "platform/rtl/StringList.h"
 
 #include <QString>
@@ -10,34 +12,41 @@
 
 class TPackedLines {
 public:
-  bool IsEmpty() const { return fText.isEmpty(); }
+  TPackedLines() = default;
+  TPackedLines(const TPackedLines& other) : fText(other.shared()) {}
+  TPackedLines& operator=(const TPackedLines& other);
+  ~TPackedLines() { TXMLElementPool::Drop(fText); }
+
+  bool IsEmpty() const { return fText == nullptr; }
   int Count() const { return IsEmpty() ? 0 : static_cast<int>(number(0)); }
   // 0 <= i < Count().
   QStringView Line(int i) const {
-    const qsizetype from = i == 0 ? headerSize(Count()) : number(i);
-    return QStringView(fText).sliced(from, number(i + 1) - from);
+    const uint32_t from = number(i + 1);
+    return QStringView(fText + from, number(i + 2) - from);
   }
-  void Clear() { fText = QString(); }
+  void Clear();
   // Appends every line to sl.
   void AppendTo(TStringList& sl) const;
 
-  // Building, for the reader: Begin with the number of lines and the most characters they can take,
-  // which returns where the first line goes; write the lines one after another and end each with
-  // EndLine(where it ends). Without lines the text stays empty.
-  QChar* Begin(int lines, qsizetype maxChars);
+  // Building, for the reader: Begin carves room from the pool for that number of lines and at most
+  // maxChars characters in all, and returns where the first line goes; the lines are written one after
+  // another, each ended with EndLine(where it ends). Until every line is ended, Count() counts those
+  // ended. Finish gives the room the lines did not take back to the pool. Without lines the text stays
+  // empty.
+  QChar* Begin(TXMLElementPool& pool, int lines, qsizetype maxChars);
   void EndLine(const QChar* end);
-  // After an error while building: keeps only the lines ended so far.
-  void KeepEnded();
+  void Finish(TXMLElementPool& pool, int lines, qsizetype maxChars);
 
 private:
-  static qsizetype headerSize(qsizetype lines) { return 2 + 2 * lines; }
+  static qsizetype headerSize(qsizetype lines) { return 4 + 2 * lines; }
   uint32_t number(qsizetype k) const { return uint32_t(fText[2 * k].unicode()) << 16 | fText[2 * k + 1].unicode(); }
   void setNumber(qsizetype k, uint32_t v) {
-    QChar* d = fText.data();
-    d[2 * k] = QChar(static_cast<char16_t>(v >> 16));
-    d[2 * k + 1] = QChar(static_cast<char16_t>(v & 0xFFFF));
+    fText[2 * k] = QChar(static_cast<char16_t>(v >> 16));
+    fText[2 * k + 1] = QChar(static_cast<char16_t>(v & 0xFFFF));
   }
+  // The characters in use: the header and the lines ended.
+  qsizetype used() const { return number(Count() + 1); }
+  QChar* shared() const;
 
-  QString fText;
-  int fEnded = 0;
+  QChar* fText = nullptr;
 };

@@ -6,6 +6,48 @@
 
 #include <cstring>
 #include <memory>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The first double quote, "=" or "&" from i on, or n: what matters inside quotes. Eight characters are
+// looked at at once where the processor allows.
+qsizetype quotedStop(const QChar* p, qsizetype i, qsizetype n) {
+#ifdef __SSE2__
+  const __m128i quote = _mm_set1_epi16('"'), eq = _mm_set1_epi16('='), amp = _mm_set1_epi16('&');
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, eq)), _mm_cmpeq_epi16(v, amp));
+    if (const int mask = _mm_movemask_epi8(hits)) return i + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+  }
+#endif
+  for (; i < n; ++i) {
+    const char16_t c = p[i].unicode();
+    if (c == '"' || c == '=' || c == '&') return i;
+  }
+  return n;
+}
+
+// The first character from i on that is ">" or comes before it (blanks, quotes, "=", "&" and some
+// punctuation), or n: what may matter in a tag outside quotes.
+qsizetype lowStop(const QChar* p, qsizetype i, qsizetype n) {
+#ifdef __SSE2__
+  const __m128i top = _mm_set1_epi16('>'), zero = _mm_setzero_si128();
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i hits = _mm_cmpeq_epi16(_mm_subs_epu16(v, top), zero); // c - '>' saturates to 0 for c <= '>'
+    if (const int mask = _mm_movemask_epi8(hits)) return i + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+  }
+#endif
+  while (i < n && p[i].unicode() > '>')
+    ++i;
+  return i;
+}
+
+} // namespace
 
 TXMLParser::TXMLParser(const QString& text) : fText(text), p(text.constData()), n(text.size()) {}
 
@@ -42,16 +84,13 @@ qsizetype TXMLParser::scanTag(qsizetype i, bool collectItems) {
     item.amp = item.amp || c == '&';
   };
   for (qsizetype j = i + 1; j < n; ++j) {
+    j = lowStop(p, j, n); // letters and most punctuation: nothing to do
+    if (j >= n) break;
     const char16_t c = p[j].unicode();
-    if (c > '>') continue; // letters and most punctuation: nothing to do
     if (c == '"') {
       // Quoted text runs to the next double quote; an unclosed quote runs to the end of the text.
-      for (++j; j < n; ++j) {
-        const char16_t q = p[j].unicode();
-        if (q > '=') continue;
-        if (q == '"') break;
-        note(q, j);
-      }
+      for (j = quotedStop(p, j + 1, n); j < n && p[j] != u'"'; j = quotedStop(p, j + 1, n))
+        note(p[j].unicode(), j);
       if (j >= n) break;
     } else if (c == '>') {
       closeItem(j);
@@ -99,29 +138,23 @@ QChar* TXMLParser::writeAttributeLine(QChar* w, const TItem& item) const {
     put(v + eq + 2, size - eq - 4);
   } else
     put(v, size);
-  if (!item.amp) return w;
   // References only ever shorten the text, so the line is unescaped in its place.
-  const QString unescaped = XMLUnescape(QStringView(start, w));
-  std::memcpy(start, unescaped.constData(), unescaped.size() * sizeof(QChar));
-  return start + unescaped.size();
+  return item.amp ? XMLUnescapeTo(start, QStringView(start, w)) : w;
 }
 
 void TXMLParser::readAttributes(TPackedLines& lines, qsizetype tagLength) {
-  // Items after the name that hold "=" are attributes; the others are passed over.
+  // Items after the name that hold "=" are attributes; the others are passed over. An error leaves the
+  // lines ended before it.
   int count = 0;
   for (size_t k = 1; k < fItems.size(); ++k)
     count += fItems[k].eq >= 0;
-  QChar* w = lines.Begin(count, tagLength);
-  try {
-    for (size_t k = 1; k < fItems.size(); ++k)
-      if (fItems[k].eq >= 0) {
-        w = writeAttributeLine(w, fItems[k]);
-        lines.EndLine(w);
-      }
-  } catch (...) {
-    lines.KeepEnded();
-    throw;
-  }
+  QChar* w = lines.Begin(fPool, count, tagLength);
+  for (size_t k = 1; k < fItems.size(); ++k)
+    if (fItems[k].eq >= 0) {
+      w = writeAttributeLine(w, fItems[k]);
+      lines.EndLine(w);
+    }
+  lines.Finish(fPool, count, tagLength);
 }
 
 const QString& TXMLParser::sharedName(qsizetype from, qsizetype to) {
@@ -172,7 +205,7 @@ qsizetype TXMLParser::ParseElement(TXMLElement* target, qsizetype pos, int depth
     throw Exception(Format("Malformed XML (elements nested deeper than %d levels at position %d) [%s]",
                            {kMaxDepth, pos + 1, excerpt(pos)}));
   target->fName.clear();
-  target->fAttributes.Clear();
+  target->fAttributes.reset();
   target->fPackedAttributes.Clear();
   target->freeOwnedChildren();
 

@@ -206,14 +206,20 @@ TEST(XMLParser, ReadAttributesBehaveAsAddedOnes) {
   EXPECT_EQ(failed.Attributes().Text(), "a=1\r\n");
 }
 
-// Elements read from a text are freed one by one, and those taken out of their document outlive it.
+// Elements read from a text are freed one by one, and those taken out of their document outlive it, as
+// do clones, which share the attribute text read (also one too long for a block of the reader's pool).
 TEST(XMLParser, ReadElementsOutliveTheirDocument) {
-  std::unique_ptr<TXMLElement> first, last;
+  std::unique_ptr<TXMLElement> first, last, clone, longClone;
   TXML other;
+  const QString longValue(40000, u'w');
   {
     TXML doc;
-    doc.XMLFromString("<L>" + QString("<E x=\"1\"><V>v</V></E>").repeated(3000) + "</L>");
+    doc.XMLFromString("<L>" + QString("<E x=\"1\"><V>v</V></E>").repeated(3000) + "<W a=\"" + longValue + "\" b=\"" +
+                      longValue + "\"/></L>");
     TXMLElement* list = doc.GetElement(0);
+    longClone.reset(list->GetElement(3000)->Clone());
+    list->DeleteElement(list->GetElement(3000));
+    clone.reset(list->GetElement(2)->Clone());
     ASSERT_EQ(list->ElementCount(), 3000);
     list->DeleteElement(list->GetElement(1));
     first.reset(list->GetElement(0));
@@ -224,6 +230,8 @@ TEST(XMLParser, ReadElementsOutliveTheirDocument) {
     list->RemoveElement(middle);
     other.AddElement(middle);
   }
-  for (const TXMLElement* e : {first.get(), last.get(), other.GetElement(0)})
+  for (const TXMLElement* e : {first.get(), last.get(), other.GetElement(0), clone.get()})
     EXPECT_EQ(e->AsString(), "<E x=\"1\">\r\n<V>v</V>\r\n</E>\r\n");
+  EXPECT_EQ(longClone->AttributeCount(), 2);
+  EXPECT_EQ(longClone->GetAttribute("b"), longValue);
 }
