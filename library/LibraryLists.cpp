@@ -1,10 +1,13 @@
 #include "library/LibraryLists.h"
 
 #include "foundation/imagecache/ImageCache.h"
+#include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/lists/ControlLookup.h"
+#include "library/lists/MarkerHints.h"
 #include "library/lists/MarkerShape.h"
 #include "library/lists/TextFit.h"
+#include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "uikit/controls/ContrastColor.h"
@@ -41,7 +44,11 @@ TDragPanel* PanelAt(const TLibraryListBox& list, int i) {
   panel->OnDragDrop = list.Box->OnDragDrop;
   panel->OnClick = list.PanelClick;
   auto* info = dynamic_cast<TPanel*>(GetTemplateClone(list.InfoTemplate, QString(), panel));
-  if (info) {
+  // A copy that fails (the cloner gives nothing) leaves the panel without its information area.
+  if (!info) {
+    LogIf(llGenericLists, QStringLiteral("RefreshGenericList 1 (Exception ignored: EComponentError): cannot copy ") +
+                              list.InfoTemplate->Name() + QStringLiteral(" for ") + name);
+  } else {
     info->SetAlign(TAlign::alNone);
     info->Show();
     panel->SetInfoArea(info);
@@ -125,6 +132,11 @@ void ShowMarkers(TDragPanel* panel, const TGroupModel& group) {
     if (const qsizetype cut = kind.indexOf(QStringLiteral("_Clone_")); cut >= 0) kind.truncate(cut);
     control->SetVisible(!group.pseudo && group.markers.contains(kind));
   }
+  // A control whose action pairs element names with hints tells what it does to this kind of group.
+  const QString element = group.group ? group.group->Name() : QString();
+  for (int c = 0; c < info->ControlCount(); ++c)
+    if (auto* action = dynamic_cast<TAction*>(info->Controls(c)->Action()); action && !action->HelpKeyword().isEmpty())
+      info->Controls(c)->SetHint(MarkerHintFor(action->HelpKeyword(), element));
   if (auto* favorite = SubControl<TSarnImageButton>(info, "sibPresentationFavoriteVisibleDupable")) {
     favorite->SetVisible(group.favoriteButton);
     if (group.favoriteButton)

@@ -49,6 +49,8 @@ void RestoreScroll(TWinControl* box, int& remembered) {
 // Sizes a box's tiles; a panel playing its presentation has its playback controls off while its tiles move,
 // and on again at their new places.
 void SizeListTiles(TfVelmora& w, TWinControl* box, QSize tile) {
+  // A name being edited in place is finished first: its editor sits over a tile that is about to move.
+  TMainWindowHooks::Run(w.hooks.EndInPlaceEdit);
   QList<TDragPanel*> playing;
   for (TDragPanel* panel : GroupPanels(box))
     if (TPanel* info = panel->InfoArea())
@@ -60,6 +62,12 @@ void SizeListTiles(TfVelmora& w, TWinControl* box, QSize tile) {
   SizeTiles(box, tile);
   for (TDragPanel* panel : playing)
     TMainWindowHooks::Run(w.hooks.setPlaybackUI, panel, true);
+}
+
+// The groups a search leaves showing are stacked again in the box that shows.
+void RealignAfterSearch(TfVelmora& w, bool search) {
+  if (!search) return;
+  if (TWinControl* box = w.sbFromVisible()) box->Realign();
 }
 
 // The panel badge's colours: normal, and with the mouse over it.
@@ -116,7 +124,7 @@ int TfVelmora::RefreshGenericList(int kind, const QString& boxName, TWinControl*
   return next;
 }
 
-void TfVelmora::RefreshPresentations(bool) {
+void TfVelmora::RefreshPresentations(bool search) {
   auto* box = Named<TWinControl>(QStringLiteral("sbPresentations"));
   DeferUpdate(box);
   RefreshGenericList(lkPresentations, QStringLiteral("sbPresentations"),
@@ -129,9 +137,10 @@ void TfVelmora::RefreshPresentations(bool) {
   CheckSequenceInfoXML();
   AdjustPresInfoButtons(box);
   DeferUpdateEnd(box);
+  RealignAfterSearch(*this, search);
 }
 
-void TfVelmora::RefreshMovies(bool) {
+void TfVelmora::RefreshMovies(bool search) {
   auto* box = Named<TWinControl>(QStringLiteral("sbMovies"));
   DeferUpdate(box);
   RefreshGenericList(lkMovies, QStringLiteral("sbMovies"), Named<TWinControl>(QStringLiteral("spDragTemplate")), 0,
@@ -142,6 +151,7 @@ void TfVelmora::RefreshMovies(bool) {
   SetCaptionHints(box, false);
   RestoreScroll(box, nextMoviesVertScrollPosition);
   DeferUpdateEnd(box);
+  RealignAfterSearch(*this, search);
 }
 
 void TfVelmora::RefreshPictures(bool, bool) {

@@ -6,6 +6,7 @@
 #include "library/ContentVocabulary.h"
 #include "library/lists/JpegSize.h"
 #include "library/lists/ListModel.h"
+#include "library/lists/MarkerHints.h"
 #include "library/lists/TextFit.h"
 #include "library/lists/TileHighlight.h"
 #include "uikit/controls/ContrastColor.h"
@@ -200,6 +201,24 @@ TEST(TextFit, LongestPrefixThatFits) {
   EXPECT_EQ(ShortenTextFor("a", 5, measure), QString(e));
   // Nothing fits: the search still ends.
   EXPECT_EQ(ShortenTextFor(forty, 0, [](const QString&) { return 1000; }).back(), e);
+}
+
+TEST(MarkerHints, PairedWithTheGroupsElementName) {
+  const QString keyword = "SEQUENCE:Delete Presentation;ALBUM:Remove album;IMAGEGROUP:Time: 5:30";
+  const struct {
+    const char *element, *hint;
+  } cases[] = {
+      {"SEQUENCE", "Delete Presentation"},
+      {"Album", "Remove album"},    // names without regard to case
+      {"IMAGEGROUP", "Time= 5=30"}, // a colon inside a hint
+      {"SEQUENCES", ""},            // a longer name is another name
+      {"ALBU", ""},                 // and so is a prefix
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MarkerHintFor(keyword, c.element), QString(c.hint)) << c.element;
+  EXPECT_EQ(MarkerHintFor("SEQUENCE", "SEQUENCE"), QString()) << "a name without its hint";
+  EXPECT_EQ(MarkerHintFor("SEQUENCE:;ALBUM:Remove", "SEQUENCE"), QString());
 }
 
 TEST(TextFit, CaptionWrapsAtSpacesIntoItsLines) {

@@ -13,6 +13,8 @@
 #include <QColorDialog>
 #include <QDateTimeEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -227,6 +229,37 @@ TEST_F(ScrollBoxes, TellWhichBarsShow) {
   child->SetBounds(300, 0, 50, 50); // past the right edge only
   box->Realign();
   ASSERT_TRUE(ProcessUntil([&] { return box->HorzScrollBarVisible() && !box->VertScrollBarVisible(); }));
+}
+
+TEST_F(ScrollBoxes, StackedChildrenMakeRoomForTheVerticalBarWithoutAHorizontalOne) {
+  auto* box = Make<TScrollBox>();
+  box->SetBounds(0, 0, 200, 100);
+  QList<TPanel*> rows;
+  for (int i = 0; i < 2; ++i) {
+    rows << new TPanel(&form);
+    rows.last()->SetParent(box);
+    rows.last()->SetAlign(TAlign::alTop);
+    rows.last()->SetHeight(40);
+  }
+  box->Realign();
+  ASSERT_TRUE(ProcessUntil([&] { return !box->VertScrollBarVisible() && !box->HorzScrollBarVisible(); }));
+  EXPECT_EQ(rows[0]->Width(), 200) << "no bar: the full width";
+  // A third row reaches below the view: the rows narrow beside the vertical bar.
+  rows << new TPanel(&form);
+  rows.last()->SetParent(box);
+  rows.last()->SetAlign(TAlign::alTop);
+  rows.last()->SetHeight(40);
+  box->Realign();
+  ASSERT_TRUE(ProcessUntil([&] { return box->VertScrollBarVisible(); }));
+  EXPECT_FALSE(box->HorzScrollBarVisible());
+  const int bar = WidgetOf<QScrollArea>(box)->verticalScrollBar()->sizeHint().width();
+  for (TPanel* row : rows)
+    EXPECT_EQ(row->Width(), 200 - bar);
+  // Gone again: the full width is back.
+  Free(rows.takeLast());
+  box->Realign();
+  ASSERT_TRUE(ProcessUntil([&] { return !box->VertScrollBarVisible(); }));
+  EXPECT_EQ(rows[0]->Width(), 200);
 }
 
 TEST_F(ScrollBoxes, FillTheirAreaWithTheirOwnColourSetBeforeTheyShow) {

@@ -483,19 +483,35 @@ QWidget* TScrollBox::ClientWidget() const {
 }
 
 void TScrollBox::AlignControls(TControl* AControl, QRect& Rect) {
-  TWinControl::AlignControls(AControl, Rect);
-  // The scrolled area spans every visible child.
   auto* w = WidgetOf<QScrollArea>(this);
-  if (!w) return;
-  QRect extent(0, 0, 0, 0);
-  for (int i = 0; i < ControlCount(); ++i)
-    if (Controls(i)->Visible()) extent = extent.united(Controls(i)->BoundsRect());
-  // It fills the view that is left once the bars the children need are in; filling the view of the moment
-  // would keep a bar that is no longer needed (or bring in one that is not).
+  if (!w) {
+    TWinControl::AlignControls(AControl, Rect);
+    return;
+  }
+  // The scrolled area spans every visible child.
+  const auto extentOfChildren = [this] {
+    QRect extent(0, 0, 0, 0);
+    for (int i = 0; i < ControlCount(); ++i)
+      if (Controls(i)->Visible()) extent = extent.united(Controls(i)->BoundsRect());
+    return QSize(extent.right() + 1, extent.bottom() + 1);
+  };
   const QSize full = w->maximumViewportSize();
   const int barWidth = w->verticalScrollBar()->sizeHint().width();
   const int barHeight = w->horizontalScrollBar()->sizeHint().height();
-  const QSize needed(extent.right() + 1, extent.bottom() + 1);
+  QRect within = Rect;
+  TWinControl::AlignControls(AControl, within);
+  QSize needed = extentOfChildren();
+  // Children that reach below the view are aligned again beside the vertical bar: aligned to the width the
+  // bar takes its room from, they would reach under it and call for a horizontal bar as well.
+  if (needed.height() > full.height() && Rect.right() >= full.width() - barWidth) {
+    within = Rect;
+    within.setRight(full.width() - barWidth - 1);
+    TWinControl::AlignControls(AControl, within);
+    needed = extentOfChildren();
+  }
+  Rect = within;
+  // It fills the view that is left once the bars the children need are in; filling the view of the moment
+  // would keep a bar that is no longer needed (or bring in one that is not).
   bool vertical = needed.height() > full.height();
   const bool horizontal = needed.width() > full.width() - (vertical ? barWidth : 0);
   vertical = needed.height() > full.height() - (horizontal ? barHeight : 0);

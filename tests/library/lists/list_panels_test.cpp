@@ -1,0 +1,97 @@
+// The panels of a list built from its groups: a marker's hint chosen for the group's element name, and a copy of
+// the information area that fails logged while the generic lists are being logged.
+#include "tests/platform/UiTestEnvironment.h"
+
+#include "foundation/log/Log.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/LibraryLists.h"
+#include "library/lists/ControlLookup.h"
+#include "platform/rtl/TextFiles.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "uikit/controls/DragPanel.h"
+#include "uikit/templates/TemplateClone.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+class ListPanels : public ::testing::Test {
+protected:
+  template <class T> T* add(TWinControl* parent, const QString& name) {
+    auto* c = new T(&form);
+    c->SetName(name);
+    c->SetParent(parent);
+    return c;
+  }
+  void SetUp() override {
+    info = add<TPanel>(&form, "pInfoArea");
+    add<TLabel>(info, "lCaption");
+    auto* remove = new TAction(&form);
+    remove->SetHelpKeyword("SEQUENCE:Delete Presentation;ALBUM:Remove album");
+    add<TPanel>(info, "sibCloseVisibleDeletable")->SetAction(remove);
+    tileTemplate = add<TPanel>(&form, "spTile");
+    box = add<TScrollBox>(&form, "sbSequences");
+    box->SetBounds(0, 0, 400, 300);
+    list.Box = box;
+    list.InfoTemplate = info;
+    list.TileTemplate = tileTemplate;
+    list.Tidy = {info, "lCaption", nullptr};
+  }
+  void TearDown() override {
+    SetLogging(false);
+    LoggingLevel = 0;
+    ResetTemplateClones();
+  }
+  std::vector<TGroupModel> groupsOf(std::initializer_list<TXMLElement*> elements) {
+    std::vector<TGroupModel> groups;
+    for (TXMLElement* e : elements) {
+      groups.emplace_back();
+      groups.back().group = e;
+      groups.back().markers = {"Deletable"};
+      groups.back().visible = true;
+    }
+    return groups;
+  }
+
+  TForm form{nullptr};
+  TPanel *info = nullptr, *tileTemplate = nullptr;
+  TScrollBox* box = nullptr;
+  TLibraryListBox list;
+};
+
+TEST_F(ListPanels, AMarkersHintFollowsTheGroupsElementName) {
+  TXMLElement sequence(nullptr, "SEQUENCE"), album(nullptr, "Album"), movies(nullptr, "MOVIEGROUP");
+  ASSERT_EQ(ShowGroups(list, groupsOf({&sequence, &album, &movies}), 0, true, true), 3);
+  const QList<TDragPanel*> panels = GroupPanels(box);
+  ASSERT_EQ(panels.size(), 3);
+  const char* const hints[] = {"Delete Presentation", "Remove album", ""};
+  for (int i = 0; i < 3; ++i) {
+    TControl* marker = GetSubControlByName(panels[i]->InfoArea(), "sibCloseVisibleDeletable");
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(marker->Hint(), QString(hints[i])) << i;
+  }
+  // The panel of another group takes that group's hint.
+  ShowGroups(list, groupsOf({&album}), 0, true, true);
+  EXPECT_EQ(GetSubControlByName(GroupPanels(box)[0]->InfoArea(), "sibCloseVisibleDeletable")->Hint(), "Remove album");
+}
+
+TEST_F(ListPanels, AFailedCopyOfTheInformationAreaIsLoggedAndThePanelGoesOn) {
+  // A component of the copy's name is there already: the copy cannot be named and fails.
+  add<TPanel>(&form, "pInfoArea_Clone_0");
+  QTemporaryDir dir;
+  SetLogFileName(dir.filePath("lists"));
+  SetLogging(true);
+  LoggingLevel = llGenericLists;
+  TXMLElement sequence(nullptr, "SEQUENCE");
+  ASSERT_EQ(ShowGroups(list, groupsOf({&sequence}), 0, true, true), 1);
+  ASSERT_EQ(GroupPanels(box).size(), 1);
+  EXPECT_FALSE(GroupPanels(box)[0]->InfoArea());
+  const QString log = ReadTextFile(LogFileName(), 1 << 20);
+  EXPECT_TRUE(log.contains("RefreshGenericList 1 (Exception ignored: EComponentError): cannot copy pInfoArea for "
+                           "sbSequences_0"))
+      << log.toStdString();
+}
+
+} // namespace
