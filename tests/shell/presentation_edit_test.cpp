@@ -112,7 +112,7 @@ TEST_F(PresentationEdit, RenamingInPlace) {
     ASSERT_TRUE(Editor()->Visible());
     EXPECT_EQ(Editor()->Parent(), panel->InfoArea());
     EXPECT_EQ(Editor()->Text(), before);
-    EXPECT_TRUE(w().DragForbidden);
+    EXPECT_TRUE(w().DragDrop().DragForbidden);
     MouseAt(panel->InfoArea(), QEvent::MouseButtonRelease, caption->BoundsRect().center());
     ASSERT_TRUE(Editor()->Visible()) << "the double click's own release";
     const QString typed = QStringLiteral("Recap %1").arg(QChar('A' + round++));
@@ -120,7 +120,7 @@ TEST_F(PresentationEdit, RenamingInPlace) {
     c.end(*this);
     EXPECT_FALSE(Editor()->Visible());
     EXPECT_EQ(Editor()->Parent(), w().pArea);
-    EXPECT_FALSE(w().DragForbidden);
+    EXPECT_FALSE(w().DragDrop().DragForbidden);
     const QString name = c.taken ? typed : before;
     for (const char* attribute : {"Name", "DISPLAYNAME", "SHORTDISPLAYNAME"})
       EXPECT_EQ(list->GetAttribute(attribute), name) << attribute;
