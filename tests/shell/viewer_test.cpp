@@ -146,8 +146,13 @@ TEST_F(ViewerOnDemo, TheShownAnimationIsDrawnAgainWhenTheWindowAsks) {
   ASSERT_TRUE(player.Visible());
   const QRect onScreen(player.ClientOrigin(), QSize(player.Width(), player.Height()));
   ASSERT_TRUE(ProcessUntil([&] { return HasPicture(ScreenAt(onScreen)); }, 20000));
-  Blacken(onScreen);
-  ASSERT_FALSE(HasPicture(ScreenAt(onScreen)));
+  // The player may still be binding its window and present the picture once more: blacken until it stays black.
+  ASSERT_TRUE(ProcessUntil(
+      [&] {
+        Blacken(onScreen);
+        return !HasPicture(ScreenAt(onScreen));
+      },
+      20000));
   TMainWindowHooks::Run(w->hooks.RedrawMovieFrame);
   QImage again;
   EXPECT_TRUE(ProcessUntil(
