@@ -26,3 +26,12 @@ inline void SaveShot(const QImage& Image, const QString& Area, const QString& Fi
   ASSERT_TRUE(Image.save(&file, "PNG"));
   ASSERT_TRUE(file.commit());
 }
+
+// Pixels brighter than near-black, sampled every fifth row and column: something is drawn.
+inline bool HasPicture(const QImage& Image) {
+  const QImage rgb = Image.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < rgb.height(); y += 5)
+    for (int x = 0; x < rgb.width(); x += 5)
+      if (qGray(rgb.pixel(x, y)) > 40) return true;
+  return false;
+}

@@ -1,5 +1,6 @@
 // The real program on the demo content under the test display: a second start hands over a presentation to
 // auto-play; the first plays its animation as often as the presentation says and then moves on to the next.
+#include "../ScreenShot.h"
 #include "../platform/TempHome.h"
 #include "WaitFor.h"
 #include "platform/sys/IpcWindows.h"
@@ -29,15 +30,6 @@ QByteArray LogOf(const TempHome& home, const QString& base) {
   if (logs.isEmpty()) return {};
   QFile log(home.path(logs[0]));
   return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-}
-
-// Pixels that are neither black nor one colour with the rest: something was drawn.
-bool HasPicture(const QImage& image) {
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y < rgb.height(); y += 5)
-    for (int x = 0; x < rgb.width(); x += 5)
-      if (qGray(rgb.pixel(x, y)) > 40) return true;
-  return false;
 }
 
 TEST(ViewerRun, AutoPlayHandedOverPlaysEachAnimationAndMovesOn) {

@@ -55,15 +55,6 @@ QImage ScreenAt(const QRect& r) {
   return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
 }
 
-// Pixels that are not black: something is drawn.
-bool HasPicture(const QImage& image) {
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y < rgb.height(); y += 5)
-    for (int x = 0; x < rgb.width(); x += 5)
-      if (qGray(rgb.pixel(x, y)) > 40) return true;
-  return false;
-}
-
 struct ViewerOnDemo : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
