@@ -4,6 +4,7 @@
 #include "library/ContentVocabulary.h"
 #include "library/lists/ControlLookup.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/ActionSender.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
@@ -16,8 +17,7 @@ const QString kImportTitle = QStringLiteral("Import Presentation");
 // current one.
 TXMLElement* PresentationOf(TfVelmora& Form, TObject* sender) {
   const QString tag = Form.Content().effectivetagSequence();
-  if (auto* action = dynamic_cast<TBasicAction*>(sender)) sender = action->ActionComponent();
-  for (auto* c = dynamic_cast<TControl*>(sender); c; c = c->Parent())
+  for (TControl* c = ControlFromActionSender(sender); c; c = c->Parent())
     if (TXMLElement* e = ElementOf(c); e && SameText(e->Name(), tag)) return e;
   TXMLElement* current = Form.Content().currentSequenceXML;
   return current && SameText(current->Name(), tag) ? current : nullptr;

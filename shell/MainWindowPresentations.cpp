@@ -9,6 +9,7 @@
 #include "library/PresentationRemoval.h"
 #include "library/lists/ControlLookup.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/ActionSender.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
 #include "playback/AutoPlay.h"
@@ -39,12 +40,6 @@ struct TEditState {
   bool settingsPressed = false;
 };
 using TState = std::shared_ptr<TEditState>;
-
-// The control an action was run from (a button of a panel), else the sender when it is a control.
-TControl* ControlOf(TObject* sender) {
-  if (auto* action = dynamic_cast<TBasicAction*>(sender)) return dynamic_cast<TControl*>(action->ActionComponent());
-  return dynamic_cast<TControl*>(sender);
-}
 
 // The element of the control, else of its nearest ancestor that holds one.
 TXMLElement* ElementAbove(TControl* control) {
@@ -156,7 +151,8 @@ void lCaptionDblClick(TfVelmora& w, TEditState& s, TObject* sender) {
 // --- Duplicating, deleting, playing.
 
 void aDuplicateSequenceExecute(TfVelmora& w, TObject* sender) {
-  if (TXMLElement* copy = w.Content().DuplicatePresentation(ElementAbove(ControlOf(sender)))) RebuildSequences(w, copy);
+  if (TXMLElement* copy = w.Content().DuplicatePresentation(ElementAbove(ControlFromActionSender(sender))))
+    RebuildSequences(w, copy);
 }
 
 // The first group of the list page shown (presentations, animations or pictures); nothing when none shows.
@@ -195,7 +191,7 @@ void DeletePresentation(TfVelmora& w, TXMLElement* presentation) {
 }
 
 void aDeleteGroupExecute(TfVelmora& w, TObject* sender) {
-  TControl* control = ControlOf(sender);
+  TControl* control = ControlFromActionSender(sender);
   TXMLElement* group = ElementAbove(control);
   if (group && group->Name() == cv::ALBUM) return w.RemoveAlbum(group, true);
   if (!IsPresentation(group)) return;
@@ -210,7 +206,7 @@ void aDeleteGroupExecute(TfVelmora& w, TObject* sender) {
 // current item when it is the current list, else from its first item; the viewer shows the main screen.
 void aPlaySequenceExecute(TfVelmora& w, TObject* sender) {
   TContentStore& store = w.Content();
-  TDragPanel* panel = SequencePanelOf(w, ControlOf(sender));
+  TDragPanel* panel = SequencePanelOf(w, ControlFromActionSender(sender));
   TXMLElement* list = panel ? ElementOf(panel) : store.currentSequenceXML;
   if (!list || list == store.nilSequenceXML) return;
   TXMLElement* item = list == store.currentSequenceXML ? ItemFromKey(list, w.currentMovieName) : nullptr;
@@ -306,7 +302,7 @@ void setPlaybackUI(TfVelmora& w, TWinControl* panel, bool on) {
 // The command, from a panel's button: the button toggles and the panel's settings follow it.
 void aPlaybackSettingsExecute(TfVelmora& w, TObject* sender) {
   auto* action = dynamic_cast<TAction*>(sender);
-  TControl* control = ControlOf(sender);
+  TControl* control = ControlFromActionSender(sender);
   bool on = action && action->Checked();
   if (auto* button = dynamic_cast<TSarnImageButton*>(control)) {
     on = !button->Down();
