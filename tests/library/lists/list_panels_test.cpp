@@ -1,5 +1,6 @@
 // The panels of a list built from its groups: a marker's hint chosen for the group's element name, and a copy of
 // the information area that fails logged while the generic lists are being logged.
+#include "AddControl.h"
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "foundation/log/Log.h"
@@ -19,20 +20,14 @@ namespace {
 
 class ListPanels : public ::testing::Test {
 protected:
-  template <class T> T* add(TWinControl* parent, const QString& name) {
-    auto* c = new T(&form);
-    c->SetName(name);
-    c->SetParent(parent);
-    return c;
-  }
   void SetUp() override {
-    info = add<TPanel>(&form, "pInfoArea");
-    add<TLabel>(info, "lCaption");
+    info = AddControl<TPanel>(form, &form, "pInfoArea");
+    AddControl<TLabel>(form, info, "lCaption");
     auto* remove = new TAction(&form);
     remove->SetHelpKeyword("SEQUENCE:Delete Presentation;ALBUM:Remove album");
-    add<TPanel>(info, "sibCloseVisibleDeletable")->SetAction(remove);
-    tileTemplate = add<TPanel>(&form, "spTile");
-    box = add<TScrollBox>(&form, "sbSequences");
+    AddControl<TPanel>(form, info, "sibCloseVisibleDeletable")->SetAction(remove);
+    tileTemplate = AddControl<TPanel>(form, &form, "spTile");
+    box = AddControl<TScrollBox>(form, &form, "sbSequences");
     box->SetBounds(0, 0, 400, 300);
     list.Box = box;
     list.InfoTemplate = info;
@@ -79,7 +74,7 @@ TEST_F(ListPanels, AMarkersHintFollowsTheGroupsElementName) {
 
 TEST_F(ListPanels, AFailedCopyOfTheInformationAreaIsLoggedAndThePanelGoesOn) {
   // A component of the copy's name is there already: the copy cannot be named and fails.
-  add<TPanel>(&form, "pInfoArea_Clone_0");
+  AddControl<TPanel>(form, &form, "pInfoArea_Clone_0");
   QTemporaryDir dir;
   SetLogFileName(dir.filePath("lists"));
   SetLogging(true);

@@ -1,5 +1,6 @@
 // Emptying a list's scroll box: two holders of tiles cloned from registered templates, one tile with a
 // picture waiting for its thumbnail, and a caption child that must never reach a pool.
+#include "AddControl.h"
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "foundation/files/SarnImageFiles.h"
@@ -17,12 +18,6 @@ namespace {
 
 class TileTidy : public ::testing::Test {
 protected:
-  template <class T> T* add(TWinControl* parent, const QString& name) {
-    auto* c = new T(&form);
-    c->SetName(name);
-    c->SetParent(parent);
-    return c;
-  }
   void SetUp() override {
     GlobalImageFiles = &tree;
     cache.SetCacheDir(dir.filePath("thumbCache"));
@@ -34,20 +29,20 @@ protected:
     image.fill(Qt::darkCyan);
     ASSERT_TRUE(image.save(dir.filePath("a.png")));
 
-    info = add<TPanel>(&form, "pDragPanelInfo");
-    add<TLabel>(info, "lCaption");
-    tileTemplate = add<TPanel>(&form, "spDragTemplate");
-    add<TImage>(tileTemplate, "iDrop");
+    info = AddControl<TPanel>(form, &form, "pDragPanelInfo");
+    AddControl<TLabel>(form, info, "lCaption");
+    tileTemplate = AddControl<TPanel>(form, &form, "spDragTemplate");
+    AddControl<TImage>(form, tileTemplate, "iDrop");
     RegisterTemplate(info, 0);
     RegisterTemplate(tileTemplate, 0);
-    box = add<TScrollBox>(&form, "sbMovies");
+    box = AddControl<TScrollBox>(form, &form, "sbMovies");
     for (const char* name : {"holder1", "holder2"}) {
-      auto* holder = add<TPanel>(box, name);
+      auto* holder = AddControl<TPanel>(form, box, name);
       GetTemplateClone(info, QString(), holder);
       GetTemplateClone(tileTemplate, QString(), holder)->SetTag(1000);
     }
     auto* second = static_cast<TWinControl*>(box->Controls(1));
-    add<TLabel>(second, "lCaptionCount");
+    AddControl<TLabel>(form, second, "lCaptionCount");
     picture = static_cast<TImage*>(static_cast<TWinControl*>(second->Controls(1))->Controls(0))->Picture();
     // Held: the worker is never woken, so the request waits until it is withdrawn.
     cache.GetThumbnailNoWait(dir.filePath("a.png"), QSize(20, 20), picture, true);
