@@ -556,7 +556,10 @@ public:
   void aWindowInfoExecute(TObject* Sender);
   void aMovieDebugInfoExecute(TObject* Sender);
   void aExceptionExecute(TObject* Sender);
+  // The about box's technical information: one list, made on the first request, refilled on each, freed when
+  // the window closes.
   QStringList abMainGetTechInfo();
+  std::unique_ptr<QStringList> TechInfoLines;
   void myOnException(TObject* Sender, const std::exception& E);
   // The control panel's memory read-out, refreshed when the window is idle and the option shows it.
   void ShowLiveMemoryStatus();

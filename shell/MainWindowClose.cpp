@@ -15,6 +15,7 @@
 #include "shell/MainWindowSessions.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/Startup.h"
+#include "uikit/controls/ContrastColor.h"
 #include "uikit/controls/SarnDropdown.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/dialogs/AboutBox.h"
@@ -95,6 +96,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   // The album folders are no longer watched.
   tAlbumChange->SetEnabled(false);
   Albums().EndWatchAlbumFolders(QString());
+  ContrastColors().Clear();
   if (updateManager) {
     FreeUpdateManager();
     LogIf(llClosing, QStringLiteral("UpdateManager:Closed"));
@@ -114,6 +116,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   // The search's worker ends before the trees it was given go, and its hits with it.
   TMainWindowHooks::Run(hooks.StopSearch);
   Content().FreeSearchState();
+  TechInfoLines.reset();
   // The information views go now; nothing shows a page after this.
   Free(wbInfo);
   wbInfo = nullptr;

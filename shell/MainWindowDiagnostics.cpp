@@ -196,8 +196,10 @@ void TfVelmora::aExceptionExecute(TObject*) {
 }
 
 QStringList TfVelmora::abMainGetTechInfo() {
-  return {QStringLiteral("<H2>FFmpeg File Versions</H2>"), FFMpegApi::GetFFMpegVersionInfo(),
-          SDL2::GetSDLVersionInfo()};
+  if (!TechInfoLines) TechInfoLines = std::make_unique<QStringList>();
+  *TechInfoLines = {QStringLiteral("<H2>FFmpeg File Versions</H2>"), FFMpegApi::GetFFMpegVersionInfo(),
+                    SDL2::GetSDLVersionInfo()};
+  return *TechInfoLines;
 }
 
 void TfVelmora::myOnException(TObject*, const std::exception& E) {

@@ -272,12 +272,15 @@ TEST(ContrastColor, KnownColours) {
       {kUpdatedTileColor, 0x57CCFD, 0x57CCFD, 0xFFFFFF},
   };
   TContrastColors colors;
-  for (int round = 0; round < 2; ++round) // the second round answers from memory
+  // The second round answers from memory; the third computes again after the memory was freed.
+  for (int round = 0; round < 3; ++round) {
+    if (round == 2) colors.Clear();
     for (const auto& c : cases) {
       EXPECT_EQ(colors.ContrastColor(c.color), c.plain) << std::hex << c.color;
       EXPECT_EQ(colors.ContrastColorBias(c.color), c.bias) << std::hex << c.color;
       EXPECT_EQ(colors.ContrastColorBiasWhite(c.color), c.white) << std::hex << c.color;
     }
+  }
 }
 
 TEST(TileHighlight, BoxOfAList) {

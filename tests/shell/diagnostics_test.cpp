@@ -11,6 +11,7 @@
 #include "playback/FFMpegApi.h"
 #include "playback/MoviePlayer.h"
 #include "shell/DiagnosticTexts.h"
+#include "uikit/dialogs/AboutBox.h"
 
 #include <limits>
 
@@ -167,6 +168,12 @@ TEST_P(DiagnosticsWindow, DebugActionsFollowTheLevel) {
   ASSERT_EQ(run.boxes.size(), 1);
   EXPECT_TRUE(run.boxes[0].startsWith("Velmora unexpected error: Test exception\r\n")) << run.boxes[0].toStdString();
   EXPECT_TRUE(run.boxes[0].contains("  at ")) << run.boxes[0].toStdString();
+
+  // The about box's technical information is the same on every request.
+  const QStringList techInfo = w.abMain->GetTechInfo();
+  EXPECT_EQ(techInfo.value(0), "<H2>FFmpeg File Versions</H2>");
+  EXPECT_EQ(techInfo.size(), 3);
+  EXPECT_EQ(w.abMain->GetTechInfo(), techInfo);
 
   // Debug texts reach the memo on the main thread, counted when repeated.
   w.Named<TControl>("bClearInfo")->Click();

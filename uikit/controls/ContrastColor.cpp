@@ -41,3 +41,9 @@ TColor TContrastColors::ContrastColorBias(TColor color) {
 TColor TContrastColors::ContrastColorBiasWhite(TColor color) {
   return Remembered(fBiasWhite, color, 0xFFFFFF, 0);
 }
+
+void TContrastColors::Clear() {
+  fPlain = {};
+  fBias = {};
+  fBiasWhite = {};
+}

@@ -16,6 +16,8 @@ public:
   TColor ContrastColor(TColor color);          // grey steps
   TColor ContrastColorBias(TColor color);      // the accent yellow or black
   TColor ContrastColorBiasWhite(TColor color); // white or black
+  // Forgets every remembered colour and gives back the memory; later calls compute afresh.
+  void Clear();
 
 private:
   QHash<TColor, TColor> fPlain, fBias, fBiasWhite;
