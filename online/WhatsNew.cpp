@@ -44,6 +44,12 @@ TFormatSettings ConfirmationFormat(QChar timeSeparator) {
   return f;
 }
 
+// The stored confirmation as a date-time; 0 when it cannot be read.
+TDateTime ReadConfirmation(const QString& stored, QChar timeSeparator) {
+  TDateTime confirmed = 0;
+  return TryStrToDateTime(stored, confirmed, ConfirmationFormat(timeSeparator)) ? confirmed : 0;
+}
+
 } // namespace
 
 QString WhatsNewConfirmationText(uint32_t pageDate, QChar timeSeparator) {
@@ -52,9 +58,18 @@ QString WhatsNewConfirmationText(uint32_t pageDate, QChar timeSeparator) {
 }
 
 bool WhatsNewConfirmed(const QString& stored, uint32_t pageDate, QChar timeSeparator) {
-  TDateTime confirmed = 0;
-  if (!TryStrToDateTime(stored, confirmed, ConfirmationFormat(timeSeparator))) return false;
+  const TDateTime confirmed = ReadConfirmation(stored, timeSeparator);
   return confirmed != 0 && confirmed >= WhatsNewDateTime(pageDate);
+}
+
+QString WhatsNewConfirmedLogLine(const QString& stored, uint32_t pageDate, QChar timeSeparator) {
+  const TFormatSettings format = ConfirmationFormat(timeSeparator);
+  const auto precise = [&format](TDateTime at) {
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"), at, format);
+  };
+  return QStringLiteral("LastWhatsNew: %1 ~ %2 <= this WhatsNew: %3 (%4)")
+      .arg(stored, precise(ReadConfirmation(stored, timeSeparator)), precise(WhatsNewDateTime(pageDate)),
+           WhatsNewConfirmed(stored, pageDate, timeSeparator) ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 namespace {

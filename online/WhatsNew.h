@@ -25,6 +25,9 @@ TDateTime DosDateTimeToDateTime(int dosTime);
 QString WhatsNewConfirmationText(uint32_t pageDate, QChar timeSeparator);
 // True when the stored confirmation is a readable date not earlier than the page's.
 bool WhatsNewConfirmed(const QString& stored, uint32_t pageDate, QChar timeSeparator);
+// The log line of that check: the stored text, the date read from it (0 when unreadable), the page's date (both
+// to the millisecond) and the answer.
+QString WhatsNewConfirmedLogLine(const QString& stored, uint32_t pageDate, QChar timeSeparator);
 
 struct TWhatsNewPage {
   QString path;

@@ -46,10 +46,7 @@ QList<TWhatsNewPage> TfVelmora::getWhatsNewList() {
 bool TfVelmora::WhatsNewConfirmed(uint32_t pageDate) {
   const QString stored = rcMain->GetString(kLastWhatsNew);
   const bool confirmed = ::WhatsNewConfirmed(stored, pageDate, TimeSeparator());
-  if (LoggingEnabled)
-    LogLine(QStringLiteral("LastWhatsNew: %1 <= this WhatsNew: %2 (%3)")
-                .arg(stored, WhatsNewConfirmationText(pageDate, TimeSeparator()),
-                     confirmed ? QStringLiteral("True") : QStringLiteral("False")));
+  if (LoggingEnabled) LogLine(WhatsNewConfirmedLogLine(stored, pageDate, TimeSeparator()));
   return confirmed;
 }
 

@@ -21,6 +21,18 @@ TEST(WhatsNew, PageDatesKeepAboutFortyFiveMinutesAndConfirmThemselves) {
       {"14/12/2026 10:30", false}};
   for (const auto& c : cases)
     EXPECT_EQ(WhatsNewConfirmed(c.stored, page, ':'), c.confirmed) << c.stored;
+  // The log shows the stored text, the date read from it and the page's, to the millisecond, and the answer.
+  const struct {
+    const char* stored;
+    const char* line;
+  } logged[] = {
+      {"2026-12-14 10:30",
+       "LastWhatsNew: 2026-12-14 10:30 ~ 2026-12-14 10:30:00.000 <= this WhatsNew: 2026-12-14 10:30:00.000 (True)"},
+      {"2026-12-14 10:29",
+       "LastWhatsNew: 2026-12-14 10:29 ~ 2026-12-14 10:29:00.000 <= this WhatsNew: 2026-12-14 10:30:00.000 (False)"},
+      {"junk", "LastWhatsNew: junk ~ 1899-12-30 00:00:00.000 <= this WhatsNew: 2026-12-14 10:30:00.000 (False)"}};
+  for (const auto& l : logged)
+    EXPECT_EQ(WhatsNewConfirmedLogLine(l.stored, page, ':'), l.line) << l.stored;
   // A stamp whose upper half is empty counts as the first day.
   EXPECT_EQ(WhatsNewDateTime(WhatsNewPageDate(0)), 1.0);
   EXPECT_EQ(DosDateTimeToDateTime(int((46u << 9 | 12u << 5 | 14u) << 16 | (10u << 11 | 50u << 5))),
