@@ -8,6 +8,7 @@
 #include "shell/InfoPanels.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnImageButton.h"
+#include "foundation/xlate/Xlate.h"
 
 #include <QMouseEvent>
 
@@ -60,6 +61,28 @@ TEST_F(InfoWindow, TheItemsPanelShowsOnItemPagesOrWithHelp) {
     w().CheckInfoVisible();
     EXPECT_EQ(w().spInfo->Visible(), c.visible) << int(c.page) << c.info << c.help;
   }
+}
+
+// Help is the product's own page, else the program's, else the plain one; each in the locale's folder first,
+// then without it. Another locale's page never counts.
+TEST_F(InfoWindow, HelpIsSearchedByProductThenLocale) {
+  const QString base = run.home.path("content/");
+  w().Paths().basePath = base;
+  w().CurrentProduct = "Lite";
+  w().xlMain->SetLocale("de-DE");
+  const QStringList order = {"de-DE/LiteWelcomeAndHelp.html",    "LiteWelcomeAndHelp.html",
+                             "de-DE/VelmoraWelcomeAndHelp.html", "VelmoraWelcomeAndHelp.html",
+                             "de-DE/WelcomeAndHelp.html",        "WelcomeAndHelp.html"};
+  for (const QString& page : order + QStringList{"fr-FR/LiteWelcomeAndHelp.html"}) {
+    QDir().mkpath(QFileInfo(base + "Help/" + page).absolutePath());
+    QFile(base + "Help/" + page).open(QIODevice::WriteOnly);
+  }
+  // Each page found is taken away in turn, and the next one in the order is found.
+  for (const QString& page : order) {
+    EXPECT_EQ(QDir::cleanPath(w().HelpPageAddress().replace('\\', '/')), base + "Help/" + page);
+    QFile::remove(base + "Help/" + page);
+  }
+  EXPECT_EQ(w().HelpPageAddress(), "about:blank");
 }
 
 // Both panels on one side: the presentation's stands outermost whichever came to the side first, and each
