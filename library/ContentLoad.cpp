@@ -25,6 +25,19 @@ const QString ContentMessages::kContentSkipped = QStringLiteral("The content fil
 const QString ContentMessages::kMergeSkipped =
     QStringLiteral("The merge file %s was not merged and has been kept:\r\n%s");
 const QString ContentMessages::kNoRoot = QStringLiteral("The file has no VELMORA root.");
+const QString ContentMessages::kContentSkippedTitle = QStringLiteral("Content file skipped");
+const QString ContentMessages::kNoMovies = QStringLiteral("The content has no MOVIES.");
+const QString ContentMessages::kNoMovieGroups = QStringLiteral("The content has no MOVIEGROUPS.");
+const QString ContentMessages::kUserFileKept =
+    QStringLiteral("The user file %s cannot be read:\r\n%s\r\n\r\nIt has been kept as %s and Velmora starts with the "
+                   "default settings.");
+const QString ContentMessages::kUserFileReset =
+    QStringLiteral("The user file %s cannot be read:\r\n%s\r\n\r\nVelmora starts with the default settings.");
+const QString ContentMessages::kUserFileDamaged = QStringLiteral("User file damaged");
+const QString ContentMessages::kEmptyFile = QStringLiteral("The file is empty.");
+const QString ContentMessages::kBaseFileUnusable =
+    QStringLiteral("The base file %s cannot be used:\r\n%s\r\n\r\nReinstalling may fix this problem.");
+const QString ContentMessages::kBaseFileDamaged = QStringLiteral("Base file damaged.");
 
 using namespace ContentMessages;
 
@@ -243,15 +256,15 @@ std::unique_ptr<TXML> TContentLoad::ReadAddedFile(const QString& fileName, const
   }
   const QString body = Format(host.Xlate(skippedText), {fileName, reason});
   LogIf(llStartup, body);
-  host.ShowMessageBox(body, host.Xlate(QStringLiteral("Content file skipped")), mbOK);
+  host.ShowMessageBox(body, host.Xlate(kContentSkippedTitle), mbOK);
   return nullptr;
 }
 
 // What the content read lacks, for the message that ends the start.
 QString TContentLoad::MissingContent() const {
   if (!s.VelmoraXML) return host.Xlate(kNoRoot);
-  if (!s.MoviesXML || s.MoviesXML->ElementCount() == 0) return host.Xlate(QStringLiteral("The content has no MOVIES."));
-  return host.Xlate(QStringLiteral("The content has no MOVIEGROUPS."));
+  if (!s.MoviesXML || s.MoviesXML->ElementCount() == 0) return host.Xlate(kNoMovies);
+  return host.Xlate(kNoMovieGroups);
 }
 
 bool TContentLoad::SetViews() {
@@ -287,8 +300,7 @@ void TContentLoad::LoadUser() {
     s.userXML = ReadXMLFile(s.userFilename);
     if (LoggingEnabled && (LoggingLevel & llContentTree)) LogStrings(UserDocumentLogLines(*s.userXML));
     // A file the program wrote always has a root: one without any element (an empty file) lost its content.
-    if (!VelmoraRoot(s.userXML.get()))
-      fault = host.Xlate(s.userXML->ElementCount() > 0 ? kNoRoot : QStringLiteral("The file is empty."));
+    if (!VelmoraRoot(s.userXML.get())) fault = host.Xlate(s.userXML->ElementCount() > 0 ? kNoRoot : kEmptyFile);
   } catch (const Exception& e) {
     fault = e.Message();
   }
@@ -311,15 +323,10 @@ void TContentLoad::KeepDamagedUserFile(const QString& reason) {
   const QString kept =
       s.userFilename + '.' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + ".damaged";
   const bool moved = RenameFile(s.userFilename, kept);
-  const QString body =
-      moved ? Format(host.Xlate(QStringLiteral("The user file %s cannot be read:\r\n%s\r\n\r\nIt has been kept as %s "
-                                               "and Velmora starts with the default settings.")),
-                     {s.userFilename, reason, kept})
-            : Format(host.Xlate(QStringLiteral("The user file %s cannot be read:\r\n%s\r\n\r\nVelmora starts with the "
-                                               "default settings.")),
-                     {s.userFilename, reason});
+  const QString body = moved ? Format(host.Xlate(kUserFileKept), {s.userFilename, reason, kept})
+                             : Format(host.Xlate(kUserFileReset), {s.userFilename, reason});
   LogIf(llStartup, body);
-  host.ShowMessageBox(body, host.Xlate(QStringLiteral("User file damaged")), mbOK);
+  host.ShowMessageBox(body, host.Xlate(kUserFileDamaged), mbOK);
 }
 
 // The shared sections come from the shared information file. A file that cannot be read is not an empty
@@ -450,12 +457,9 @@ QString TContentStore::BaseFileErrorText() const {
     return Format(
         Host().Xlate(QStringLiteral("The base file is not correct: %s.\r\nReinstalling may fix this problem.")),
         {baseFilename});
-  return Format(Host().Xlate(QStringLiteral("The base file %s cannot be used:\r\n%s\r\n\r\nReinstalling may fix this "
-                                            "problem.")),
-                {baseFilename, fBaseFileFault});
+  return Format(Host().Xlate(kBaseFileUnusable), {baseFilename, fBaseFileFault});
 }
 
 QString TContentStore::BaseFileErrorTitle() const {
-  return Host().Xlate(fBaseFileFault.isEmpty() ? QStringLiteral("Base file missing.")
-                                               : QStringLiteral("Base file damaged."));
+  return Host().Xlate(fBaseFileFault.isEmpty() ? QStringLiteral("Base file missing.") : kBaseFileDamaged);
 }

@@ -1,12 +1,17 @@
 #include "library/SearchSummary.h"
 
 #include "foundation/xml/XMLModel.h"
+#include "library/ContentMessages.h"
 #include "library/ContentVocabulary.h"
 #include "platform/rtl/SysUtils.h"
 #include "uikit/controls/DropdownMarkup.h"
 
 #include <QRegularExpression>
 #include <QSet>
+
+const QString ContentMessages::kNoResultsHint =
+    QStringLiteral("Were words spelled correctly? Can you try a different keyword/synonym?\r\n"
+                   "Think search should have been successful? Email us with details: ");
 
 namespace {
 const QString& kName = cv::Name;
@@ -78,9 +83,7 @@ TSearchSummary BuildSearchSummary(const TSearchSummaryInput& in) {
   TSearchSummary out;
   if (animations.all + pictures.all + presentations.all == 0) {
     out.summary = QStringLiteral("Sorry, no results matched your search");
-    out.comment = in.xlate(QStringLiteral("Were words spelled correctly? Can you try a different keyword/synonym?\r\n"
-                                          "Think search should have been successful? Email us with details: ")) +
-                  kSearchSupportAddress;
+    out.comment = in.xlate(ContentMessages::kNoResultsHint) + kSearchSupportAddress;
     return out;
   }
   out.found = true;

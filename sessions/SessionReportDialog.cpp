@@ -26,6 +26,8 @@ void declareFields(TXMLDataset& ds, std::initializer_list<std::tuple<const char*
 
 } // namespace
 
+const QString TfSessionReport::kNoSession = QStringLiteral("No session recorded");
+
 TfSessionReport::TfSessionReport(TComponent* AOwner) : TForm(AOwner) {
   BeginLoading();
   SetName(QStringLiteral("fSessionReport"));
@@ -172,7 +174,7 @@ TfSessionReport::~TfSessionReport() {
 
 void TfSessionReport::FormShow(TObject*) {
   if (!baseDir.endsWith(u'/')) baseDir += u'/';
-  lTitle->SetCaption(xlate(QStringLiteral("No session recorded")));
+  lTitle->SetCaption(xlate(kNoSession));
   lTimeStamp->SetCaption(QString());
   reContactPrint->SetRtf(contactPDFString);
   reContactEmail->SetText(contactEmailString);
@@ -266,6 +268,8 @@ void TfSessionReport::aConfigureReportExecute() {
 }
 
 void TfSessionReport::ProcessStrings(const std::function<QString(const QString&)>& processor) {
+  processor(kReportTitle);
+  processor(kNoSession);
   processor(QStringLiteral("Email cancelled"));
   for (const QString& text : MailResultTexts())
     if (!text.isEmpty()) processor(text);

@@ -57,6 +57,8 @@ public:
   void aConfigureReportExecute();
   QString VelmoraReportFilename() const;
   static void ProcessStrings(const std::function<QString(const QString&)>& processor);
+  // Texts the window's code shows, named here so that ProcessStrings names them too.
+  static const QString kReportTitle, kNoSession;
 
   // The design the report uses now, and the prepared report of the last preview.
   TReportDesign& Design() { return fDesign; }

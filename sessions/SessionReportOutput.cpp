@@ -12,9 +12,10 @@
 
 #include <QDir>
 
+const QString TfSessionReport::kReportTitle = QStringLiteral("Velmora Session Report");
+
 namespace {
 
-const QString kReportTitle = QStringLiteral("Velmora Session Report");
 // An HTML report is laid out on one page this long, then cut to what it holds.
 constexpr double kLongPage = 10000000;
 

@@ -4,7 +4,12 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/Startup.h"
+
+const QString MainWindowTexts::kHttpsRefused =
+    QStringLiteral("Only an https address is accepted; this one is ignored:\r\n%s");
+const QString MainWindowTexts::kCommandLine = QStringLiteral("Command line");
 
 void TfVelmora::ProcessCommandLine() {
   const TCommandLine r = ParseCommandLine(ParamList().ToQStringList(), HTTPRequest, scsURL);
@@ -42,9 +47,8 @@ void TfVelmora::ProcessCommandLine() {
   scsURL = r.scsURL;
   for (const QString& refused : r.refused) {
     LogLine(QStringLiteral("Refused: ") + refused);
-    ShellMessageBox(
-        Format(Xlate(QStringLiteral("Only an https address is accepted; this one is ignored:\r\n%s")), {refused}),
-        Xlate(QStringLiteral("Command line")), mbOK);
+    ShellMessageBox(Format(Xlate(MainWindowTexts::kHttpsRefused), {refused}), Xlate(MainWindowTexts::kCommandLine),
+                    mbOK);
   }
   if (r.showUsage) {
     CheckFilenames(true);

@@ -20,6 +20,7 @@
 #include "shell/MainWindow.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "shell/MainWindowSessions.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
 #include "uikit/controls/ContrastColor.h"
@@ -31,6 +32,8 @@
 #include "uikit/templates/TemplateClone.h"
 
 #include <QPainter>
+
+const QString MainWindowTexts::kInitializing = QStringLiteral("Initializing %1: %2%");
 
 namespace {
 constexpr TRefreshItems kListsAndAlbums = RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
@@ -113,9 +116,8 @@ int TfVelmora::RefreshGenericList(int kind, const QString& boxName, TWinControl*
   const int children = spec.groups ? spec.groups->ElementCount() : 0;
   if (abMain && abMain->Showing() && children > 0)
     list.Progress = [this, children, type = spec.typeName](int panel) {
-      abMain->SetSplashMessage(Xlate(QStringLiteral("Initializing %1: %2%"))
-                                   .arg(Xlate(type))
-                                   .arg(std::min(panel, children) * 100 / children));
+      abMain->SetSplashMessage(
+          Xlate(MainWindowTexts::kInitializing).arg(Xlate(type)).arg(std::min(panel, children) * 100 / children));
     };
   const int next = ShowGroups(list, groups, continueAt, significantChange, spec.isFinal);
   if (spec.isFinal)

@@ -7,7 +7,12 @@
 #include "platform/ui/ActionSender.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/MainWindowWiring.h"
+
+const QString MainWindowTexts::kPicturesLeftOut =
+    QStringLiteral("%d picture(s) of the file could not be imported and were left out.");
+const QString MainWindowTexts::kAllPresentations = QStringLiteral("All Presentations");
 
 namespace {
 const QString kExportTitle = QStringLiteral("Export Presentation");
@@ -35,10 +40,7 @@ void Show(TfVelmora& Form, const QString& body, const QString& title) {
 
 void ShowDropped(TfVelmora& Form, int dropped) {
   if (dropped <= 0) return;
-  ShellMessageBox(
-      Format(Form.Xlate(QStringLiteral("%d picture(s) of the file could not be imported and were left out.")),
-             {dropped}),
-      Form.Xlate(kImportTitle), mbOK);
+  ShellMessageBox(Format(Form.Xlate(MainWindowTexts::kPicturesLeftOut), {dropped}), Form.Xlate(kImportTitle), mbOK);
 }
 
 TPresentationFiles Files(TfVelmora& Form) {
@@ -85,7 +87,7 @@ void ExportSequence(TfVelmora& Form, TObject* sender) {
 void ExportSequences(TfVelmora& Form) {
   auto* dialog = Form.Named<TOpenDialog>(QStringLiteral("fsdExportSequence"));
   if (dialog->InitialDir().isEmpty()) dialog->SetInitialDir(Form.Paths().presentationFolder);
-  dialog->SetFileName(Form.Xlate(QStringLiteral("All Presentations")));
+  dialog->SetFileName(Form.Xlate(MainWindowTexts::kAllPresentations));
   if (!dialog->Execute()) return;
   QStringList warnings;
   std::unique_ptr<TXMLElement> all = Files(Form).ExportAll(warnings);

@@ -12,12 +12,19 @@
 #include "sessions/SessionReportRange.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowSessions.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellPaths.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <QBuffer>
 #include <QImageReader>
+
+const QString MainWindowTexts::kPrivacyTitle = QStringLiteral("Medical Record Privacy");
+const QString MainWindowTexts::kPrivacyText = QStringLiteral(
+    "Please make sure that the email service you are using complies with your country’s medical record privacy "
+    "regulations (for example, HIPAA in the United States). Velmora does not check for compliance.\r\nCheck with "
+    "your IT support or email-sending vendor to confirm your service complies with the relevant regulations.");
 
 namespace {
 
@@ -125,14 +132,8 @@ void aSessionReportExecute(TfVelmora& Form) {
   dialog.CountAction = [](TAction* a) { UsageStats().TrackAction(QStringLiteral("Session Report"), a, false); };
   dialog.CountControl = [](TControl* c) { UsageStats().TrackControl(c, false); };
   dialog.ConfirmPrivacy = [&Form] {
-    return Form.HideableWarning(
-               QStringLiteral("ConfirmHIPAA"), Form.Xlate(QStringLiteral("Medical Record Privacy")),
-               Form.Xlate(QStringLiteral(
-                   "Please make sure that the email service you are using complies with your country’s medical "
-                   "record privacy regulations (for example, HIPAA in the United States). Velmora does not check "
-                   "for compliance.\r\nCheck with your IT support or email-sending vendor to confirm your service "
-                   "complies with the relevant regulations.")),
-               false, true, true) != idCancel;
+    return Form.HideableWarning(QStringLiteral("ConfirmHIPAA"), Form.Xlate(MainWindowTexts::kPrivacyTitle),
+                                Form.Xlate(MainWindowTexts::kPrivacyText), false, true, true) != idCancel;
   };
   dialog.ShowMessage = [](const QString& text, const QString& title) { ShellMessageBox(text, title, mbOK); };
   dialog.MailFolders = &Form.ReportMail();

@@ -40,6 +40,7 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 
+const QString MainWindowTexts::kCannotStart = QStringLiteral("Cannot start %s");
 const QString MainWindowTexts::kLibrariesFailed =
     QStringLiteral("The FFMpeg libraries failed to load.\r\n%s\r\nPlease check your installation.\r\nYou can continue "
                    "using Velmora, but you will not be able to view movies");
@@ -503,7 +504,7 @@ void TfVelmora::FormCreate(TObject*) {
       } catch (const std::exception& e) {
         const QString reason = QString::fromUtf8(e.what());
         LogIf(llStartup, QStringLiteral("Exception [8592]: ") + reason);
-        ShellMessageBox(reason, Format(Xlate(QStringLiteral("Cannot start %s")), {reason}), mbOK);
+        ShellMessageBox(reason, Format(Xlate(MainWindowTexts::kCannotStart), {reason}), mbOK);
         StartupAborted = true;
       }
     }

@@ -10,4 +10,14 @@ extern const QString kRemoveAlbumQuestion;  // before an album leaves the progra
 extern const QString kLibrariesFailed;      // the movie libraries could not be loaded
 extern const QString kPdfReader;            // the program the user guide needs
 extern const QString kUserGuideUnavailable; // the user guide could not be opened
+
+// The start: an address on the command line that is not https, a window that could not be prepared, and the
+// splash while the lists are built.
+extern const QString kHttpsRefused, kCommandLine, kCannotStart, kInitializing;
+// Importing and exporting presentations.
+extern const QString kPicturesLeftOut, kAllPresentations;
+// Before a session report is sent by e-mail.
+extern const QString kPrivacyTitle, kPrivacyText;
+// The speed slider's hint.
+extern const QString kPlaySpeed;
 } // namespace MainWindowTexts

@@ -10,6 +10,7 @@
 #include "uikit/dialogs/MissingProgramDlg.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 const QString MainWindowTexts::kPdfReader = QStringLiteral("PDF Reader");
 const QString MainWindowTexts::kUserGuideUnavailable =
@@ -39,6 +40,9 @@ bool TfVelmora::CheckPdfReader() {
     LogLine(QStringLiteral("UserGuide: no PDF reader and no page to get one from"));
     return false;
   }
+  // The offer's own texts follow the program's language while it shows.
+  SetSupportProgramTranslator([this](const QString& text) { return Xlate(text); });
+  const auto forget = qScopeGuard([] { SetSupportProgramTranslator(nullptr); });
   return OfferSupportProgramDownload(MainWindowTexts::kPdfReader,
-                                     QStringLiteral("No, Continue running the application"), page, false);
+                                     Xlate(QStringLiteral("No, Continue running the application")), page, false);
 }

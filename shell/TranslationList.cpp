@@ -15,6 +15,7 @@
 #include "sessions/SessionTitleDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
+#include "uikit/dialogs/DialogTexts.h"
 
 #include <initializer_list>
 
@@ -58,9 +59,28 @@ void RegisterMainStrings(const TStringProcessor& sp) {
          "Name of the item that was shown", "Whether to include this item in the session report",
          "Session started %s"});
   group({"; Content version %s", "New Presentation", MainWindowTexts::kPdfReader});
-  group({"Loading defaults", "Loading settings", "Loading configuration", "Loading images", "Base file missing.",
-         "The base file is not correct: %s.\r\nReinstalling may fix this problem.", ContentMessages::kContentSkipped,
-         ContentMessages::kMergeSkipped, ContentMessages::kNoRoot});
+  group({"Loading defaults",
+         "Loading settings",
+         "Loading configuration",
+         "Loading images",
+         "Base file missing.",
+         "The base file is not correct: %s.\r\nReinstalling may fix this problem.",
+         ContentMessages::kBaseFileDamaged,
+         ContentMessages::kBaseFileUnusable,
+         ContentMessages::kContentSkippedTitle,
+         ContentMessages::kContentSkipped,
+         ContentMessages::kMergeSkipped,
+         ContentMessages::kNoRoot,
+         ContentMessages::kNoMovies,
+         ContentMessages::kNoMovieGroups,
+         ContentMessages::kUserFileDamaged,
+         ContentMessages::kUserFileKept,
+         ContentMessages::kUserFileReset,
+         ContentMessages::kEmptyFile,
+         MainWindowTexts::kInitializing,
+         MainWindowTexts::kCannotStart,
+         MainWindowTexts::kCommandLine,
+         MainWindowTexts::kHttpsRefused});
   group({"XML Error", "The XML contains an error.\r\n%s", "Cannot save file", ContentMessages::kSaveRetry,
          "Shared Information File has been changed", ContentMessages::kSharedChanged, ContentMessages::kLoseOwnChanges,
          ContentMessages::kKeepOtherChanges, "Shared Information File", ContentMessages::kSharedUnreadable});
@@ -69,7 +89,8 @@ void RegisterMainStrings(const TStringProcessor& sp) {
          "Remove session", "Do you want to remove the session: %s?", "Clear session log",
          "Are you sure you want to clear the session log?"});
   group({"Export Presentation", TPresentationFiles::kWriteError, "Import Presentation", TPresentationFiles::kReadError,
-         TPresentationFiles::kIncorrect, "Cannot include image %s in export.\r\n%s.", "Export error:"});
+         TPresentationFiles::kIncorrect, "Cannot include image %s in export.\r\n%s.",
+         "Export error:", MainWindowTexts::kPicturesLeftOut, MainWindowTexts::kAllPresentations});
   // The movie libraries' failure, and the warning for a local picture added to a shared presentation.
   group({MainWindowTexts::kLibrariesFailed, "FFMpeg library missing.", "Warning",
          "You are sharing Presentations with other computers.\r\nIf you add a local picture to a shared "
@@ -77,7 +98,9 @@ void RegisterMainStrings(const TStringProcessor& sp) {
          "should either remove this picture from the Presentation or make sure that the picture is available on "
          "other computers using the same file-path it uses on this computer."});
   group({"Movie Information", "Memory usage", "Support Library Information", "Windows Information",
-         MainWindowTexts::kUserGuideUnavailable, "Help Unavailable"});
+         MainWindowTexts::kUserGuideUnavailable, "Help Unavailable", DialogTexts::kAbout, DialogTexts::kCredits,
+         DialogTexts::kTechInfo, DialogTexts::kOK, DialogTexts::kClose, DialogTexts::kEULALink,
+         DialogTexts::kEULAMissing, DialogTexts::kEULAUnavailable});
   group({"Updates ready", "Updates are ready to be installed.\r\n\r\nDo you want to install them now?",
          "No updates to do", "There are no updates to do.\r\n\r\nPlease try again another time.",
          "Administrator permission required", UpdateMessages::kNeedsRights, UpdateMessages::kUntrustedProgram,
@@ -90,20 +113,23 @@ void RegisterMainStrings(const TStringProcessor& sp) {
   group({"Download problem",
          "We're sorry, the download of the initial files required for Velmora failed.\r\nPlease try again later, "
          "or contact support.\r\nVelmora will now close.",
-         "No, Close the application", "No, Continue running the application"});
+         "No, Close the application", "No, Continue running the application", DialogTexts::kOutOfDateTitle,
+         DialogTexts::kOutOfDate, DialogTexts::kNoWebPage, DialogTexts::kError});
   group({"Stopping update service", "Ready", "Checking locally", "Checking for updates", "Downloading updates"});
   group({"Introduction", "Conclusion", "Welcome to Velmora...", "Review/Edit Session Notes [%s]",
-         "Session Recording Event Log", "untitled", "Notes", "Intro", "Concl"});
+         "Session Recording Event Log", "untitled", "Notes", "Intro", "Concl", MainWindowTexts::kPrivacyTitle,
+         MainWindowTexts::kPrivacyText});
   group({"&Maximize", "Mi&nimize", "&Restore", "Maximize window", "Restore window size"});
   group({"START", "END"});
   group({"Search found: %0:d animations, %1:d pictures, and %2:d presentations",
          "Search found (+ non-favorites): %0:d (%3:d) animations, %1:d (%4:d) pictures, and %2:d (%5:d) "
          "presentations",
          "Results found in the %s panel", "Results found as non-favorites in the %s panel",
-         "Sorry, no results matched your search", "_R%0:d_ _L__!%1:s_%1:s_", "_R%0:d_ _L__!%1:s_%1:s_ with:",
-         "_R _ _L__R%0:d_ _i_in _!%1:s_%1:s_", "To see more matches, _!FavOff_turn favorites off_ "});
+         "Sorry, no results matched your search", ContentMessages::kNoResultsHint, "_R%0:d_ _L__!%1:s_%1:s_",
+         "_R%0:d_ _L__!%1:s_%1:s_ with:", "_R _ _L__R%0:d_ _i_in _!%1:s_%1:s_",
+         "To see more matches, _!FavOff_turn favorites off_ "});
   group({"Animation not found.", "Velmora unexpected error", "Pause animation", "Play animation",
-         "A hidden image was shown", "Close Picture", "Close Movie"});
+         MainWindowTexts::kPlaySpeed, "A hidden image was shown", "Close Picture", "Close Movie"});
 }
 
 void RegisterProgramForms() {

@@ -18,6 +18,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowSessionUi.h"
 #include "shell/MainWindowSessions.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
 #include "uikit/controls/SarnImage.h"
@@ -25,6 +26,8 @@
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <algorithm>
+
+const QString MainWindowTexts::kPlaySpeed = QStringLiteral("Control play speed");
 
 TViewerFeature::TViewerFeature(TfVelmora& form) : fForm(form) {}
 
@@ -477,7 +480,7 @@ void TViewerFeature::SpeedTrackerChange(TObject* Sender) {
   controls.SetSpeedPosition(stSpeedTracker->Position());
   const float rate = controls.Rate();
   if (Player()) {
-    QString hint = fForm.Xlate(QStringLiteral("Control play speed"));
+    QString hint = fForm.Xlate(MainWindowTexts::kPlaySpeed);
     if (const int colon = hint.indexOf(QLatin1Char(':')); colon > 0) hint.truncate(colon);
     stSpeedTracker->SetHint(hint + QStringLiteral(": ") + QString::number(double(rate), 'f', 1));
   }

@@ -7,8 +7,11 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "sessions/SessionLogCells.h"
+#include "sessions/SessionReportDialog.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/TranslationList.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -95,13 +98,56 @@ TEST(TranslationList, MainStringsComeInTheirGroupsInOrder) {
               {"Administrator permission required", UpdateMessages::kNeedsRights},
               {UpdateMessages::kCannotRun, "Cannot run update program"},
               {"Velmora Usage Information", MainWindowTexts::kUsageQuestion},
-              {MainWindowTexts::kLibrariesFailed, "FFMpeg library missing."}};
+              {MainWindowTexts::kLibrariesFailed, "FFMpeg library missing."},
+              {"Sorry, no results matched your search", ContentMessages::kNoResultsHint}};
   for (const auto& k : kept) {
     const qsizetype at = texts.indexOf(k.before);
     ASSERT_GE(at, 0) << k.before.toStdString();
     EXPECT_EQ(texts.value(at + 1), k.text) << k.before.toStdString();
   }
   EXPECT_TRUE(texts.contains(ContentMessages::kNoRoot));
+}
+
+// Texts the program shows from its code, as the user reads them: each reaches a generated language file, through
+// the main list or the list of the window that shows it.
+TEST(TranslationList, TextsShownAreRegistered) {
+  const QStringList main = MainStrings();
+  const auto registered = [&main](const QString& part) {
+    return std::any_of(main.begin(), main.end(), [&part](const QString& text) { return text.contains(part); });
+  };
+  for (const char* shown : {"User file damaged",
+                            "It has been kept as %s and Velmora starts with the default settings.",
+                            "cannot be read:\r\n%s\r\n\r\nVelmora starts with the default settings.",
+                            "The file is empty.",
+                            "Content file skipped",
+                            "The content has no MOVIES.",
+                            "Base file damaged.",
+                            "The base file %s cannot be used",
+                            "Only an https address is accepted",
+                            "Command line",
+                            "Cannot start %s",
+                            "Initializing %1: %2%",
+                            "All Presentations",
+                            "%d picture(s) of the file could not be imported",
+                            "Can you try a different keyword",
+                            "Medical Record Privacy",
+                            "medical record privacy regulations",
+                            "Control play speed",
+                            "Tech Info",
+                            "Click here to view the End User License Agreement",
+                            "EULA Unavailable",
+                            "Out-of-Date Support Program",
+                            "The installed version of the support program %s is too old.",
+                            "Sorry, could not load the appropriate webpage"})
+    EXPECT_TRUE(registered(shown)) << shown;
+
+  QStringList report;
+  TfSessionReport::ProcessStrings([&report](const QString& text) {
+    report << text;
+    return text;
+  });
+  for (const char* shown : {"No session recorded", "Velmora Session Report"})
+    EXPECT_TRUE(report.contains(shown)) << shown;
 }
 
 TEST(TranslationList, OutsideGenerationModeNoWindowIsMade) {

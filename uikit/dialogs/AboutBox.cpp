@@ -9,12 +9,24 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/Regions.h"
 #include "platform/web/WebBrowser.h"
+#include "uikit/dialogs/DialogTexts.h"
 #include "uikit/dialogs/MessageBox.h"
 
 #include <QBitmap>
 #include <QFileInfo>
 #include <QScopedValueRollback>
 #include <algorithm>
+
+const QString DialogTexts::kAbout = QStringLiteral("About");
+const QString DialogTexts::kCredits = QStringLiteral("Credits");
+const QString DialogTexts::kTechInfo = QStringLiteral("Tech Info");
+const QString DialogTexts::kOK = QStringLiteral("OK");
+const QString DialogTexts::kClose = QStringLiteral("Close");
+const QString DialogTexts::kEULALink = QStringLiteral("Click here to view the End User License Agreement");
+const QString DialogTexts::kEULAMissing = QStringLiteral("The EULA file cannot be displayed.");
+const QString DialogTexts::kEULAUnavailable = QStringLiteral("EULA Unavailable");
+
+using namespace DialogTexts;
 
 namespace {
 
@@ -117,12 +129,12 @@ TAboutBoxForm::TAboutBoxForm(TAboutBoxDlg* Dlg, bool AboutMode) : TForm(Dlg), fO
 
   lProductName = NewLabel("lProductName", rowProduct, "");
   lVersion = NewLabel("lVersion", rowProduct, "");
-  lCreditsLink = NewLabel("lCreditsLink", rowLinks, "Credits");
+  lCreditsLink = NewLabel("lCreditsLink", rowLinks, kCredits);
   lTechInfo = NewLabel("lTechInfo", rowLinks, "Technical Info");
   lMessage = NewLabel("lMessage", rowStatus, "");
   lMessage->SetAlignment(TAlignment::taCenter);
   lMessage->SetWordWrap(true);
-  lEULA = NewLabel("lEULA", rowEULA, "Click here to view the End User License Agreement");
+  lEULA = NewLabel("lEULA", rowEULA, kEULALink);
   lComments = NewLabel("lComments", rowComments, "");
   lCopyright = NewLabel("lCopyright", rowCopyright, "");
   lCopyright->SetWordWrap(true);
@@ -133,23 +145,22 @@ TAboutBoxForm::TAboutBoxForm(TAboutBoxDlg* Dlg, bool AboutMode) : TForm(Dlg), fO
   }
   lCreditsLink->OnClick = [this](TObject*) {
     if (!fOKButton) return Press();
-    ShowStrings(fDlg->Credits.ToQStringList(), lCreditsLink, "Credits");
+    ShowStrings(fDlg->Credits.ToQStringList(), lCreditsLink, kCredits);
     lTechInfo->SetLeft(lCreditsLink->Left() + lCreditsLink->Width() + 20);
   };
   lTechInfo->OnClick = [this](TObject*) {
     if (!fOKButton) return Press();
-    if (fDlg->GetTechInfo) ShowStrings(fDlg->GetTechInfo(), lTechInfo, "Tech Info");
+    if (fDlg->GetTechInfo) ShowStrings(fDlg->GetTechInfo(), lTechInfo, kTechInfo);
   };
   lEULA->OnClick = [this](TObject*) {
-    if (!ShellOpen(EULAPath(fDlg->EULAFilename)))
-      ShowMessageBox(Xlate("The EULA file cannot be displayed."), Xlate("EULA Unavailable"), 0, 1);
+    if (!ShellOpen(EULAPath(fDlg->EULAFilename))) ShowMessageBox(Xlate(kEULAMissing), Xlate(kEULAUnavailable), 0, 1);
   };
 
   bOK = new TButton(this);
   bOK->SetName("bOK");
   bOK->SetParent(pTextLayout);
   bOK->SetBounds(320, 150, 75, 25);
-  bOK->SetCaption("OK");
+  bOK->SetCaption(kOK);
   bOK->SetDefault(true);
   bOK->OnClick = [this](TObject*) { Press(); };
 
@@ -367,18 +378,18 @@ void TAboutBoxForm::DoShow() {
   product = Xlate(product);
   lProductName->SetCaption(product);
   if (lProductVariant->Caption() == QLatin1String("PN")) lProductVariant->SetCaption(QString());
-  SetCaption(Xlate("About") + " " + product);
+  SetCaption(Xlate(kAbout) + " " + product);
   lCopyright->SetCaption(Xlate(GetVersionInfoString("LegalCopyright").replace(QLatin1String("\\n"), "\r\n")));
   lComments->SetCaption(Xlate(GetVersionInfoString("Comments")));
   lComments->SetVisible(!lComments->Caption().isEmpty());
-  lCreditsLink->SetCaption(Xlate("Credits"));
-  lTechInfo->SetCaption(Xlate("Tech Info"));
-  lEULA->SetCaption(Xlate(lEULA->Caption()));
+  lCreditsLink->SetCaption(Xlate(kCredits));
+  lTechInfo->SetCaption(Xlate(kTechInfo));
+  lEULA->SetCaption(Xlate(kEULALink));
   const QString eula = EULAPath(fDlg->EULAFilename);
   lEULA->SetVisible(fOKButton && !eula.isEmpty() && FileExists(eula) &&
                     HasShellOpenHandler('.' + QFileInfo(eula).suffix()));
   bOK->SetVisible(fOKButton);
-  bOK->SetCaption(Xlate("OK"));
+  bOK->SetCaption(Xlate(kOK));
   for (TLabel* link : {lCreditsLink, lTechInfo})
     link->Font()->SetStyle(fOKButton ? (link->Font()->Style() | fsUnderline) : (link->Font()->Style() & ~fsUnderline));
 
@@ -454,7 +465,7 @@ void TAboutBoxForm::ShowStrings(const QStringList& List, TLabel* Link, const QSt
   }
   fChangedLink = Link;
   fChangedCaption = Link->Caption();
-  Link->SetCaption(Xlate("Close") + " " + Xlate(Name));
+  Link->SetCaption(Xlate(kClose) + " " + Xlate(Name));
   lCopyright->SetVisible(false);
   const QRect work = Monitor().WorkareaRect;
   SetHeight(std::max(work.bottom() - 5 - Top(), pBorder->Height() - 5));

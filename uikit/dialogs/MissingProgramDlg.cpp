@@ -3,6 +3,15 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/ui/MessageBox.h"
+#include "uikit/dialogs/DialogTexts.h"
+
+const QString DialogTexts::kOutOfDate = QStringLiteral(
+    "The installed version of the support program %s is too old.\r\n\r\nIf you are connected to the internet, you "
+    "can download the latest version of this application now and then try again.\r\n\r\nWould you like to "
+    "download %s now?");
+const QString DialogTexts::kOutOfDateTitle = QStringLiteral("Out-of-Date Support Program");
+const QString DialogTexts::kNoWebPage = QStringLiteral("Sorry, could not load the appropriate webpage");
+const QString DialogTexts::kError = QStringLiteral("Error");
 
 namespace {
 
@@ -81,16 +90,13 @@ bool OfferSupportProgramDownload(const QString& ProgramName, const QString& NoTe
                             {ProgramName, ProgramName}));
       dialog->SetCaption("Missing Support Program");
     } else {
-      dialog->SetMsg(Format(Xlate("The installed version of the support program %s is too old.\r\n\r\nIf you are "
-                                  "connected to the internet, you can download the latest version of this application "
-                                  "now and then try again.\r\n\r\nWould you like to download %s now?"),
-                            {ProgramName, ProgramName}));
-      dialog->SetCaption(Xlate("Out-of-Date Support Program"));
+      dialog->SetMsg(Format(Xlate(DialogTexts::kOutOfDate), {ProgramName, ProgramName}));
+      dialog->SetCaption(Xlate(DialogTexts::kOutOfDateTitle));
     }
     dialog->SetNoText(NoText);
     if (dialog->ShowModal() == mrYes) {
       opened = ShellOpen(Url);
-      if (!opened) PlatformMessageBox(Xlate("Sorry, could not load the appropriate webpage"), Xlate("Error"), MB_OK);
+      if (!opened) PlatformMessageBox(Xlate(DialogTexts::kNoWebPage), Xlate(DialogTexts::kError), MB_OK);
     }
   } catch (...) {
     Free(dialog);
