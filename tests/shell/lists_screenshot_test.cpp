@@ -60,7 +60,7 @@ void ExpectInfoAreasHoldTheirControls(TWinControl* box) {
   }
 }
 
-// The update badge, when it shows, sits inside the box it counts for.
+// The update badge, when it shows, sits inside the box it counts for, clear of the box's scroll bar.
 void ExpectBadgeInside(TfVelmora& w, const char* box) {
   auto* badge = w.Named<TControl>("pPanelUpdateCount");
   if (!badge->Visible()) return;
