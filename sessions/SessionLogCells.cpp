@@ -8,6 +8,8 @@
 #include "sessions/SessionVocabulary.h"
 #include "uikit/controls/SarnGradient.h"
 
+#include <algorithm>
+
 TSessionColumnTemplate SplitColumnTemplate(const QString& text, const QString& widestDateTime) {
   TSessionColumnTemplate t;
   t.sizingLines = text.split('\\');
@@ -20,6 +22,29 @@ TSessionColumnTemplate SplitColumnTemplate(const QString& text, const QString& w
 
 QString SessionHeaderTemplate() {
   return QStringLiteral("Date / Time\\\\<datetime>\nType\\\\Movie\\Image\nEvent\n Include \\in\\report");
+}
+
+std::array<int, kSessionColumns> FitSessionColumns(const std::array<int, kSessionColumns>& needed, int room) {
+  std::array<int, kSessionColumns> widths = needed;
+  room = std::max(room, 0);
+  int total = 0;
+  for (const int w : needed)
+    total += w;
+  if (total <= room) {
+    widths[2] += room - total;
+    return widths;
+  }
+  const int dateCut = std::min(total - room, std::max(0, widths[0] - widths[2]));
+  widths[0] -= dateCut;
+  total -= dateCut;
+  if (total <= room) return widths;
+  int given = 0;
+  for (int& w : widths) {
+    w = int(int64_t(w) * room / total);
+    given += w;
+  }
+  widths[2] += room - given; // what the rounding left over
+  return widths;
 }
 
 QStringList SessionRowCells(const TSessionRow& row, ISessionHost& host) {

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -27,6 +28,12 @@ struct TSessionColumnTemplate {
 TSessionColumnTemplate SplitColumnTemplate(const QString& text, const QString& widestDateTime);
 // The four header templates, one line each, as one text to translate.
 QString SessionHeaderTemplate();
+
+// The columns' widths in room pixels, from the widths their header texts need: with room to spare the third
+// column (the item's name) takes the rest; short of room the first (the date, drawn cut short) gives way
+// first, down to the third's width, and then every column in proportion to its width. They never take more
+// than the room, so the last column always shows.
+std::array<int, kSessionColumns> FitSessionColumns(const std::array<int, kSessionColumns>& needed, int room);
 
 // The four texts of a data row.
 QStringList SessionRowCells(const TSessionRow& row, ISessionHost& host);

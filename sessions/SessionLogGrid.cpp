@@ -50,7 +50,7 @@ void TSessionLogGrid::RefreshSessionLog() {
   const QString widest = FormatDateTime(fHost.DateTimeFormat(), getLongestFormattedDate());
   const QStringList templates = fHost.Xlate(SessionHeaderTemplate()).split('\n');
   fHeader.clear();
-  int headerHeight = 0, minWidth = 0;
+  int headerHeight = 0;
   for (int col = 0; col < kSessionColumns; ++col) {
     const TSessionColumnTemplate t = SplitColumnTemplate(templates.value(col), widest);
     int width = 0, height = 0;
@@ -60,11 +60,9 @@ void TSessionLogGrid::RefreshSessionLog() {
       height += size.height();
     }
     fWidths[col] = width + 8 + (col == 3 ? 16 : 0);
-    minWidth += fWidths[col] + fGrid->GridLineWidth();
     headerHeight = std::max(headerHeight, height);
     fHeader << t.caption;
   }
-  fGrid->Constraints()->SetMinWidth(minWidth);
   // The rows; the tentative end follows the check mark, which follows the log (as opened or edited).
   const std::optional<TSessionMarkerActions> actions = fRecorder.CheckSessionRecordState();
   fRows.clear();
@@ -89,11 +87,12 @@ void TSessionLogGrid::RefreshSessionLog() {
 
 void TSessionLogGrid::LayoutColumns() {
   if (fGrid->ColCount() != kSessionColumns) return;
-  int used = 0;
+  // The columns share the client width less their lines: a narrow page cuts the dates short rather than
+  // leaving the last columns beyond its edge.
+  const std::array<int, kSessionColumns> widths =
+      FitSessionColumns(fWidths, fGrid->ClientRect().width() - kSessionColumns * fGrid->GridLineWidth());
   for (int col = 0; col < kSessionColumns; ++col)
-    used += fWidths[col] + fGrid->GridLineWidth();
-  for (int col = 0; col < kSessionColumns; ++col)
-    fGrid->SetColWidths(col, fWidths[col] + (col == 2 ? std::max(0, fGrid->ClientRect().width() - used) : 0));
+    fGrid->SetColWidths(col, widths[col]);
 }
 
 void TSessionLogGrid::SetSessionSelectedRow(int row) {

@@ -34,7 +34,7 @@ public:
   int UpdateScrollInfo(bool setPos);
   // The widest sample date-time in the grid's font, measured once.
   TDateTime getLongestFormattedDate();
-  // Gives each column its width, the third also the rest of the client width.
+  // Fits the columns into the client width: the third takes the rest, a narrow grid cuts the first short.
   void LayoutColumns();
   // The Down and Up keys while the page shows.
   void aKeyDown();

@@ -32,6 +32,7 @@
 #include "uikit/templates/TemplateClone.h"
 
 #include <QPainter>
+#include <algorithm>
 
 const QString MainWindowTexts::kInitializing = QStringLiteral("Initializing %1: %2%");
 
@@ -41,6 +42,11 @@ constexpr TRefreshItems kListsAndAlbums = RefreshItemBit(riPresentations) | Refr
 
 bool BoxShowing(TfVelmora& w, const char* box) {
   return IsControlShowing(w.Named<TControl>(QString::fromLatin1(box)));
+}
+
+// The panel badge, while it shows, is placed again for its box's new size or content.
+void PlacePanelBadgeAgain(TfVelmora& w) {
+  if (w.Named<TControl>(QStringLiteral("pPanelUpdateCount"))->Visible()) w.CheckPanelUpdate(w.currentPage, false);
 }
 
 // A scroll position remembered from the last run is restored once, when its list is first built.
@@ -267,6 +273,7 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
   }
   TMainWindowHooks::Run(hooks.HighlightActiveItem);
   DeferUpdateEnd(pArea);
+  PlacePanelBadgeAgain(*this);
   if (search) TMainWindowHooks::Run(hooks.UpdateSearchCaption);
   TMainWindowHooks::Run(hooks.ShowTitleOrSearchSummary);
   // What the rebuilt lists posted (their repaints, the thumbnails ready) is handled before the set's name is
@@ -485,9 +492,13 @@ void TfVelmora::CheckPanelUpdate(TRefreshItem page, bool primary) {
   int top = at.y() + 4;
   if (page == riPresentations && (pFeatureSetName->Visible() || tFeatureSetName->Enabled()))
     top += pFeatureSetName->Height();
-  // The box's client width leaves out a vertical scroll bar that shows.
+  // Clear of the box's vertical scroll bar: it shows while the box's panels reach below it, which the box
+  // knows as it lays them out beside the bar, before the bar itself is shown.
   auto* scroll = dynamic_cast<TScrollBox*>(anchor);
-  const int bar = scroll && scroll->VertScrollBarVisible() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  int below = 0;
+  for (int i = 0; scroll && i < scroll->ControlCount(); ++i)
+    if (scroll->Controls(i)->Visible()) below = std::max(below, scroll->Controls(i)->BoundsRect().bottom() + 1);
+  const int bar = below > anchor->ClientHeight() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
   panel->SetBounds(at.x() + anchor->ClientWidth() - bar - 4 - panel->Width(), top, panel->Width(), panel->Height());
   panel->BringToFront();
 }
@@ -627,12 +638,10 @@ void WireLists(TfVelmora& Form) {
   };
   Form.hooks.CheckPanelUpdate = [&Form](int page, bool primary) { Form.CheckPanelUpdate(TRefreshItem(page), primary); };
   Form.hooks.AlbumFoldersWatched = [&Form] { return Form.Albums().Watching(); };
-  // The panel badge keeps to the top right corner of the list's box as the box changes size.
+  // The panel badge keeps to the top right corner of the list's box as the box changes size (and as its lists
+  // are built again, see RefreshAll).
   for (const char* box : {"sbMovies", "sbPictures", "sbPresentations"})
-    Form.Named<TControl>(QString::fromLatin1(box))->OnResize = [&Form](TObject*) {
-      if (Form.Named<TControl>(QStringLiteral("pPanelUpdateCount"))->Visible())
-        Form.CheckPanelUpdate(Form.currentPage, false);
-    };
+    Form.Named<TControl>(QString::fromLatin1(box))->OnResize = [&Form](TObject*) { PlacePanelBadgeAgain(Form); };
   // The page of the lists was shown: the lists showing are brought up to date.
   Form.Named<TControl>(QStringLiteral("spGroupViewer"))->OnEndDock = [&Form](TObject*, TObject*, int, int) {
     auto* viewer = Form.Named<TWinControl>(QStringLiteral("spGroupViewer"));

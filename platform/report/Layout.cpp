@@ -266,7 +266,8 @@ private:
     }
   }
 
-  // An object standing wholly below a stretching one moves down by as much as that one grew.
+  // An object standing wholly below a stretching one, in the columns it spans, moves down by as much as that
+  // one grew; an object beside it (a cell of the same row) stays where it is.
   static void shiftBelowStretched(const TReportBand& band, const std::vector<size_t>& firstFragment,
                                   TBandInstance& inst) {
     std::vector<double> shift(band.Objects.size(), 0);
@@ -277,7 +278,9 @@ private:
       for (size_t f = firstFragment[s]; f < firstFragment[s + 1]; ++f)
         bottom = std::max(bottom, inst.Fragments[f].Item.Rect.bottom());
       for (size_t o = 0; o < band.Objects.size(); ++o)
-        if (o != s && band.Objects[o].Bounds.top() >= grown.Bounds.bottom() - 1e-9)
+        if (o != s && band.Objects[o].Bounds.top() >= grown.Bounds.bottom() - 1e-9 &&
+            band.Objects[o].Bounds.left() < grown.Bounds.right() - 1e-9 &&
+            band.Objects[o].Bounds.right() > grown.Bounds.left() + 1e-9)
           shift[o] = std::max(shift[o], bottom - grown.Bounds.bottom());
     }
     for (size_t o = 0; o < band.Objects.size(); ++o)

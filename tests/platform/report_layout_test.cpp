@@ -75,17 +75,31 @@ TEST(ReportLayout, StretchingTextPushesTheNextRowDown) {
 }
 
 TEST(ReportLayout, ObjectsBelowAStretchingOneMoveDownWithIt) {
-  // The rich notes stand just below the plain notes in the design; the name beside them stays put.
+  // The rich notes stand just below the plain notes in the design; the name beside them stays put, also when
+  // it starts lower than the notes end (it has a column of its own).
   const QString longNotes = QString("several words of notes ").repeated(12);
   TReportFixture f(1, {{1, longNotes}}, {{1, RichLines(1)}});
-  const TPreparedPage& page = f.Prepare().Pages[0];
-  const auto notes = ItemsOf(page, "memoNotes");
-  const auto rich = ItemsOf(page, "richNotes");
-  ASSERT_EQ(notes.size(), 1u);
-  ASSERT_EQ(rich.size(), 1u);
-  EXPECT_GT(notes[0]->Rect.height(), 10);
-  EXPECT_NEAR(rich[0]->Rect.top(), notes[0]->Rect.bottom(), 1e-6);
-  EXPECT_DOUBLE_EQ(ItemsOf(page, "memoName")[0]->Rect.top(), notes[0]->Rect.top());
+  for (const double nameTop : {0.0, 10.0}) {
+    f.Design.FindObject("memoName")->Bounds.moveTop(nameTop);
+    const TPreparedPage& page = f.Prepare().Pages[0];
+    const auto notes = ItemsOf(page, "memoNotes");
+    const auto rich = ItemsOf(page, "richNotes");
+    ASSERT_EQ(notes.size(), 1u);
+    ASSERT_EQ(rich.size(), 1u);
+    EXPECT_GT(notes[0]->Rect.height(), 10);
+    EXPECT_NEAR(rich[0]->Rect.top(), notes[0]->Rect.bottom(), 1e-6);
+    EXPECT_DOUBLE_EQ(ItemsOf(page, "memoName")[0]->Rect.top(), notes[0]->Rect.top() + nameTop) << nameTop;
+  }
+  // Rich text at the row's top beside a name set a little lower: the text's first line is on the row's top
+  // line, under the header, and the name stays where it was set.
+  TReportFixture beside(1, {}, {{1, RichLines(3)}});
+  beside.Design.FindObject("richNotes")->Bounds.moveTop(0);
+  beside.Design.FindObject("memoName")->Bounds.moveTop(2);
+  const TPreparedPage& page = beside.Prepare().Pages[0];
+  ASSERT_EQ(ItemsOf(page, "richNotes").size(), 1u);
+  const double rowTop = ItemsOf(page, "shapeHeaderLine")[0]->Rect.bottom();
+  EXPECT_NEAR(ItemsOf(page, "richNotes")[0]->Rect.top(), rowTop, 1e-6);
+  EXPECT_DOUBLE_EQ(ItemsOf(page, "memoName")[0]->Rect.top(), rowTop + 2);
 }
 
 TEST(ReportLayout, KeepTogetherMovesABandWhole) {

@@ -86,6 +86,24 @@ TEST(SessionGridTemplates, SplitAtTheSizingPart) {
   }
 }
 
+// The columns fill the room: the name's column takes what is spare, the date's gives way first, then all.
+TEST(SessionGridColumns, FitTheRoom) {
+  using TWidths = std::array<int, kSessionColumns>;
+  const TWidths needed{300, 60, 50, 90};
+  const struct {
+    int room;
+    TWidths widths;
+  } cases[] = {
+      {700, {300, 60, 250, 90}}, {500, {300, 60, 50, 90}}, {499, {299, 60, 50, 90}}, {250, {50, 60, 50, 90}},
+      {249, {49, 59, 52, 89}},   {125, {25, 30, 25, 45}},  {0, {0, 0, 0, 0}},        {-20, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FitSessionColumns(needed, c.room), c.widths) << c.room;
+  // Rounding leaves nothing over.
+  const TWidths odd = FitSessionColumns(needed, 101);
+  EXPECT_EQ(odd[0] + odd[1] + odd[2] + odd[3], 101);
+}
+
 TEST(SessionGridScroll, ScaleOf128StepsPerPage) {
   EXPECT_EQ(SessionScrollInfo(4, 10, 1, 1, std::nullopt), std::nullopt);  // three rows in ten: untouched
   EXPECT_EQ(SessionScrollInfo(11, 10, 1, 1, std::nullopt), std::nullopt); // exactly full

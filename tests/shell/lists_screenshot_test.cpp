@@ -14,6 +14,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/graphics/Graphic.h"
 #include "platform/ui/graphics/Picture.h"
+#include "platform/ui/qt/WidgetAccess.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "uikit/controls/DragPanel.h"
 #include "shell/ViewerFeature.h"
@@ -22,6 +23,8 @@
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <QFontMetrics>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -57,7 +60,7 @@ void ExpectInfoAreasHoldTheirControls(TWinControl* box) {
   }
 }
 
-// The update badge, when it shows, sits inside the box it counts for.
+// The update badge, when it shows, sits inside the box it counts for, clear of the box's scroll bar.
 void ExpectBadgeInside(TfVelmora& w, const char* box) {
   auto* badge = w.Named<TControl>("pPanelUpdateCount");
   if (!badge->Visible()) return;
@@ -66,6 +69,9 @@ void ExpectBadgeInside(TfVelmora& w, const char* box) {
   const QRect at(badge->ClientToScreen(QPoint(0, 0)), QSize(badge->Width(), badge->Height()));
   EXPECT_TRUE(area.contains(at)) << box;
   EXPECT_GE(at.right(), area.right() - 40) << box << ": in the top right corner";
+  // Clear of the box's vertical scroll bar while it shows.
+  const QScrollBar* bar = WidgetOf<QScrollArea>(anchor)->verticalScrollBar();
+  EXPECT_FALSE(bar->isVisible() && at.intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()))) << box;
 }
 
 // Every picture showing in the control has arrived from the picture cache: none still shows the cache's
@@ -434,6 +440,7 @@ TEST_F(ListsScreenshot, TheBlankPresentationsText) {
   // For a look by eye: the user's presentations under the presentations, the blank one last.
   w().Named<TControl>("sbSequences")->Show();
   Show("aViewPresentations");
+  ExpectBadgeInside(w(), "sbPresentations");
   Save(w(), "list-my-presentations.png");
 }
 

@@ -79,6 +79,28 @@ TEST(SessionPage, ShowsTheLogAndFollowsTheSelection) {
   EXPECT_EQ(w.Sessions().Recorder().SelectedRow(), 4);
   EXPECT_EQ(page.RowTexts(4)[3].left(1), "\u2610");
   SaveLayerShot(w.pArea, "session-log");
+
+  // As wide as the window is shown and as narrow as it may be, with the help beside the log: the bar's buttons
+  // lie within the bar and the grid's columns within the grid, which lies within its page.
+  ASSERT_TRUE(w.Named<TControl>("spInfo")->Visible()) << "the first start shows the help";
+  auto* bar = w.Named<TWinControl>("spSessionBar");
+  auto* log = w.Named<TWinControl>("spSessionLog");
+  for (const int width : {w.Width(), w.Constraints()->MinWidth()}) {
+    w.SetWidth(width);
+    Application()->ProcessMessages();
+    for (int i = 0; i < bar->ControlCount(); ++i) {
+      TControl* button = bar->Controls(i);
+      EXPECT_TRUE(!button->Visible() || bar->ClientRect().contains(button->BoundsRect()))
+          << width << button->Name().toStdString();
+    }
+    EXPECT_TRUE(log->ClientRect().contains(grid->BoundsRect())) << width;
+    int columns = 0;
+    for (int col = 0; col < grid->ColCount(); ++col)
+      columns += grid->ColWidths(col) + grid->GridLineWidth();
+    EXPECT_LE(columns, grid->ClientRect().width()) << width;
+    EXPECT_GT(grid->ColWidths(grid->ColCount() - 1), 0) << width;
+  }
+  SaveLayerShot(w.pArea, "session-log-narrowest");
 }
 
 // The log page with the notes window opened on its second row, the first session's start.
