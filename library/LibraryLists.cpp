@@ -115,7 +115,16 @@ void ShowTextPanel(const TLibraryListBox& list, TDragPanel* panel, const TGroupM
     };
 }
 
-void ShowMarkers(TDragPanel* panel, const TGroupModel& group) {
+// The hint keyword of an information area's control: its action's, else the one the list knows for the name the
+// control's name ends with (a clone's name ends with its template's).
+QString HintKeywordOf(const TLibraryListBox& list, const TControl* control) {
+  if (const auto* action = dynamic_cast<const TAction*>(control->Action())) return action->HelpKeyword();
+  for (auto k = list.HintKeywords.cbegin(); k != list.HintKeywords.cend(); ++k)
+    if (control->Name().endsWith(k.key())) return k.value();
+  return {};
+}
+
+void ShowMarkers(const TLibraryListBox& list, TDragPanel* panel, const TGroupModel& group) {
   TPanel* info = panel->InfoArea();
   if (!info) return;
   // The name's back shape and the order-changed label show only for a tile that asks for them.
@@ -132,11 +141,14 @@ void ShowMarkers(TDragPanel* panel, const TGroupModel& group) {
     if (const qsizetype cut = kind.indexOf(QStringLiteral("_Clone_")); cut >= 0) kind.truncate(cut);
     control->SetVisible(!group.pseudo && group.markers.contains(kind));
   }
-  // A control whose action pairs element names with hints tells what it does to this kind of group.
+  // A control whose action (or whose keyword the list knows) pairs element names with hints tells what it does to
+  // this kind of group.
   const QString element = group.group ? group.group->Name() : QString();
-  for (int c = 0; c < info->ControlCount(); ++c)
-    if (auto* action = dynamic_cast<TAction*>(info->Controls(c)->Action()); action && !action->HelpKeyword().isEmpty())
-      info->Controls(c)->SetHint(MarkerHintFor(action->HelpKeyword(), element));
+  for (int c = 0; c < info->ControlCount(); ++c) {
+    TControl* control = info->Controls(c);
+    if (const QString keyword = HintKeywordOf(list, control); !keyword.isEmpty())
+      control->SetHint(MarkerHintFor(keyword, element));
+  }
   if (auto* favorite = SubControl<TSarnImageButton>(info, "sibPresentationFavoriteVisibleDupable")) {
     favorite->SetVisible(group.favoriteButton);
     if (group.favoriteButton)
@@ -189,11 +201,10 @@ void ShowTile(const TLibraryListBox& list, TWinControl* tile, const TTileModel& 
   tile->SetVisible(t.visible);
 }
 
+// A tile no longer needed: its picture's end-dock handler lets the picture go, and the tile goes back to the pool.
 void ReleaseTile(const TLibraryListBox& list, TWinControl* tile) {
-  if (auto* image = SubControl<TImage>(tile, "iDrop"); image && list.Cache) {
-    list.Cache->ReleasePicture(image->Picture());
-    image->SetTag(0);
-  }
+  if (auto* image = SubControl<TImage>(tile, "iDrop"); image && image->OnEndDock)
+    image->OnEndDock(image, nullptr, 0, 0);
   ReturnTemplateClone(list.TileTemplate, tile);
 }
 
@@ -244,7 +255,7 @@ int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& grou
     panel->SetActiveColor(group.active);
     panel->SetInactiveColor(group.inactive);
     panel->SetActive(panel->Active());
-    ShowMarkers(panel, group);
+    ShowMarkers(list, panel, group);
     ShowTiles(list, panel, group, rebuildTiles || changed);
     ShowTextPanel(list, panel, group);
     const TAdjustColor bias = [&list](TColor c, bool) {

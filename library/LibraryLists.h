@@ -7,6 +7,7 @@
 #include "library/lists/TileTidy.h"
 #include "platform/ui/Controls.h"
 
+#include <QHash>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -33,13 +34,17 @@ struct TLibraryListBox {
   TPicture* DisableMask = nullptr; // laid over a disabled tile
   TContrastColors* Colors = nullptr;
   TTileTidy Tidy;
+  // The hint keywords (element names paired with hints, see MarkerHintFor) of the information area's controls
+  // that run their command without being linked to it, by the name such a control's name ends with.
+  QHash<QString, QString> HintKeywords;
   TNotifyEvent PanelClick;                 // a click on a group's panel
   std::function<void(int panel)> Progress; // told of each panel as it is built
 };
 
 // Shows the groups on the box's panels from continueAt on and returns the index after the last panel used.
 // With rebuildTiles every tile is made to show its item again; on a final list the surplus panels are emptied
-// and the box's panels are stacked in order.
+// and the box's panels are stacked in order. A tile its group no longer needs goes back to the tile template's
+// pool once its picture ("iDrop") has been told through its end-dock handler.
 int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& groups, int continueAt, bool rebuildTiles,
                bool isFinal);
 // The drag panels of a box, in their order.

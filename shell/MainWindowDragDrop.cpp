@@ -2,7 +2,9 @@
 // after the drag delay, a long press without moving opens the context menu instead, a release near the press is a
 // click. Dragged over "My Presentations" the drop markers show where it lands and the list scrolls near its
 // edges; dropped there the presentations change (library/PresentationDrop); a tile of a user presentation dropped
-// on a library list leaves its presentation. Alt+Ctrl clicks switch the update marks.
+// on a library list leaves its presentation. Alt+Ctrl clicks switch the update marks. A tile the lists no longer
+// need lets its picture go.
+#include "foundation/imagecache/ImageCache.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/ContentStore.h"
@@ -13,6 +15,8 @@
 #include "library/UpdateMarkers.h"
 #include "library/lists/ControlLookup.h"
 #include "online/UsageStats.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Gestures.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "shell/MainWindow.h"
@@ -111,9 +115,20 @@ bool ToggleGesture(TfVelmora& w, TShiftState Shift) {
   return (Shift & ssAlt) && (Shift & ssCtrl) && w.odMain->GetBooleanValue(QStringLiteral("ToggleIsUpdate"));
 }
 
+// A stroke that begins over a tile is the tile's: dragging it sideways is never the window's gesture that turns
+// the shown item. The lists clone and pool their tiles, so a tile is watched from its first press on (before the
+// press reaches the window) and keeps its watcher.
+void ClaimStrokes(TControl* tile) {
+  for (int i = 0; i < tile->ComponentCount(); ++i)
+    if (dynamic_cast<TGestureManager*>(tile->Components(i))) return;
+  (new TGestureManager(tile))->SetControl(tile);
+}
+
 void iDropMouseDown(TfVelmora& w, TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
   auto* control = dynamic_cast<TControl*>(Sender);
-  if (!control || Button != TMouseButton::mbLeft) return;
+  if (!control) return;
+  ClaimStrokes(control);
+  if (Button != TMouseButton::mbLeft) return;
   const QPoint at = control->ClientToScreen(QPoint(X, Y));
   w.DragDrop().pointerAt = at;
   if (ToggleGesture(w, Shift)) {
@@ -224,6 +239,15 @@ void iDropClick(TfVelmora& w, TObject* Sender) {
     w.Named<TAction>(QStringLiteral("aViewNone"))->Execute();
 }
 
+// A tile's picture the lists no longer need: a thumbnail still queued for it is withdrawn, and the tile loads its
+// picture again when it is used next.
+void iDropEndDock(TfVelmora& w, TObject* Sender) {
+  auto* image = dynamic_cast<TImage*>(Sender);
+  if (!image) return;
+  if (w.anImageCache) w.anImageCache->ReleasePicture(image->Picture());
+  image->SetTag(0);
+}
+
 void AutoScroll(TfVelmora& w, TControl* Sender, int X, int Y) {
   TScrollBox* box = Sequences(w);
   const QPoint p = box->ScreenToClient(Sender->ClientToScreen(QPoint(X, Y)));
@@ -268,8 +292,13 @@ void sbSequencesDragOver(TfVelmora& w, TObject* Sender, TObject* Source, int X, 
   object->CursorImage = possible ? dcMayDrop : dcMayNotDrop;
   w.ResetDragMarkers();
   if (w.debugMode > 0) {
+    // The list's scroll position, range and height; then the pointer's Y snapped for the thumbnail size, the
+    // cursor shown and the element names of the target and of the reference.
     TScrollBox* box = Sequences(w);
     w.Debug(QStringLiteral("%1-%2 : %3").arg(box->VertScrollPosition()).arg(box->ClientHeight()).arg(box->Height()));
+    auto name = [](const TXMLElement* e) { return e ? e->Name().toUtf8() : QByteArray(); };
+    w.Debug(QString::asprintf("%d -> %d [%d]: %d: %s:%s", Y, SnapDropY(Y, w.lastThumbnailSize), w.lastThumbnailSize,
+                              object->CursorImage, name(d.target).constData(), name(d.reference).constData()));
   }
   if (!possible) return;
   auto* reference = dynamic_cast<TWinControl*>(d.referenceControl);
@@ -421,6 +450,9 @@ void WireDragDrop(TfVelmora& Form) {
     EndDrag(w, Sender, Target, X, Y, click);
   };
   tileTemplate->SetPopupMenu(Form.Named<TPopupMenu>(QStringLiteral("pmContext")));
+  GetSubControlByName(tileTemplate, QStringLiteral("iDrop"))->OnEndDock = [&w](TObject* Sender, TObject*, int, int) {
+    iDropEndDock(w, Sender);
+  };
   // The information area: a press on it or on its caption drags its presentation.
   auto* info = Form.Named<TWinControl>(QStringLiteral("pDragPanelInfo"));
   ForwardDrags(info);

@@ -17,6 +17,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/graphics/Picture.h"
+#include "shell/InfoAreaCommands.h"
 #include "shell/MainWindow.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "shell/MainWindowSessions.h"
@@ -117,6 +118,9 @@ int TfVelmora::RefreshGenericList(int kind, const QString& boxName, TWinControl*
   list.DisableMask = Named<TImage>(QStringLiteral("iDisableMask"))->Picture();
   list.Colors = &ContrastColors();
   list.Tidy = {list.InfoTemplate, QStringLiteral("lCaption"), anImageCache};
+  for (const auto& [button, action] : kInfoAreaCommands)
+    if (const QString& keyword = Named<TAction>(QString::fromLatin1(action))->HelpKeyword(); !keyword.isEmpty())
+      list.HintKeywords.insert(QString::fromLatin1(button), keyword);
   list.PanelClick = [this](TObject* Sender) { ClickToActivatePanel(Sender); };
   // While the splash shows, it tells how far the lists are built.
   const int children = spec.groups ? spec.groups->ElementCount() : 0;

@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
 #include "playback/AutoPlay.h"
+#include "shell/InfoAreaCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ViewerFeature.h"
@@ -379,10 +380,7 @@ void WirePresentations(TfVelmora& Form) {
   bind("aPlaySequence", [&Form](TObject* sender) { aPlaySequenceExecute(Form, sender); });
   bind("aPlaybackSettings", [&Form](TObject* sender) { aPlaybackSettingsExecute(Form, sender); });
   // The buttons of a panel's information area run their command from the panel (its clones keep the handler).
-  for (const auto& [button, action] : {std::pair{"sibCloseVisibleDeletable", "aDeleteGroup"},
-                                       std::pair{"sibDuplicateVisibleDupable", "aDuplicateSequence"},
-                                       std::pair{"sibPlaySequenceVisibleSequence", "aPlaySequence"},
-                                       std::pair{"sibSetRecordingVisibleSequence", "aPlaybackSettings"}}) {
+  for (const auto& [button, action] : kInfoAreaCommands) {
     TAction* a = Form.Named<TAction>(QString::fromLatin1(action));
     TControl* b = control(button);
     // A command whose hint depends on the panel's kind (its help keyword) leaves the hint to the list.

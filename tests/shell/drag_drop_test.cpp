@@ -3,20 +3,26 @@
 // menu, a presentation dropped on its own place, the auto-scroll near the list's edge and the drag's cursors.
 // A picture taken mid-drag is saved as build/tests/shell/output/drag-*.png.
 #include "LibraryWindow.h"
+#include "foundation/imagecache/ImageCache.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/ContentVocabulary.h"
 #include "library/DragCursors.h"
 #include "library/LibraryLists.h"
 #include "library/lists/ControlLookup.h"
 #include "online/UsageStats.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Gestures.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/graphics/Picture.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/ScreenShot.h"
 #include "uikit/controls/DragPanel.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTimer>
+#include <vector>
 
 namespace {
 class DragDrop : public LibraryWindow {
@@ -262,4 +268,71 @@ TEST_F(DragDrop, TheFiveCursorsLastAsLongAsTheDrag) {
   EXPECT_EQ(Screen()->CursorCount(), cursors);
   EXPECT_EQ(Screen()->Cursor(), shown);
   EXPECT_EQ(PanelTiles(PanelOf(presentation)).size(), 3) << "dropped on nothing: nothing changed";
+}
+
+// Dragged over a tile in debug mode the debug text tells the list's scroll state, then the pointer's Y and where it
+// snapped for the thumbnail size, the cursor and the names of the target and the reference.
+TEST_F(DragDrop, DebugModeTellsWhereTheDropWouldLand) {
+  w().debugMode = 1;
+  const QList<TWinControl*> tiles = PanelTiles(PanelOf(presentation));
+  Press(Picture(tiles[2]));
+  MoveTo(tiles[1], QPoint(5, 20));
+  const QStringList lines = w().mDebug->Lines();
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(QRegularExpression("\\t-?\\d+--?\\d+ : \\d+$").match(lines[lines.size() - 2]).hasMatch())
+      << lines[lines.size() - 2].toStdString();
+  const QRegularExpressionMatch m =
+      QRegularExpression("\\t(-?\\d+) -> (\\d+) \\[(\\d+)\\]: 1: SEQUENCE:MOVIE$").match(lines.last());
+  ASSERT_TRUE(m.hasMatch()) << lines.last().toStdString();
+  const int y = m.captured(1).toInt(), snapped = m.captured(2).toInt(), size = m.captured(3).toInt();
+  EXPECT_EQ(size, w().lastThumbnailSize);
+  EXPECT_TRUE(snapped > y && snapped - y <= size / 2 && snapped % (size / 2) == 0) << y << " -> " << snapped;
+  ReleaseOver(tiles[1], QPoint(5, 20));
+}
+
+// A tile its presentation no longer needs lets its picture go: the thumbnail still queued for it is withdrawn (one
+// queued for another picture stays) and the tile loads a picture again when it is used next.
+TEST_F(DragDrop, ATileNoLongerNeededLetsItsPictureGo) {
+  TImageCache* cache = w().anImageCache;
+  ASSERT_TRUE(cache);
+  auto* surplus = dynamic_cast<TImage*>(Picture(PanelTiles(PanelOf(presentation))[2]));
+  ASSERT_TRUE(surplus);
+  ASSERT_NE(surplus->Tag(), 0);
+  TPicture other;
+  cache->Pause(true);
+  const int pending = cache->PendingActions();
+  for (TPicture* picture : {surplus->Picture(), &other})
+    cache->GetThumbnailNoWait("held.png", QSize(40, 30), picture, true);
+  ASSERT_EQ(cache->PendingActions(), pending + 2);
+  presentation->DeleteElement(presentation->GetElement(2));
+  w().RefreshSequences(false);
+  EXPECT_EQ(PanelTiles(PanelOf(presentation)).size(), 2);
+  EXPECT_EQ(cache->PendingActions(), pending + 1);
+  EXPECT_EQ(surplus->Tag(), 0);
+  cache->ReleasePicture(&other);
+  cache->Pause(false);
+}
+
+// A tile dragged sideways as far as a stroke goes is no gesture of the window (which would turn the shown item);
+// the same stroke over the list itself still is one.
+TEST_F(DragDrop, ADraggedTileIsNoGestureOfTheWindow) {
+  TGestureManager window(&w());
+  std::vector<TStandardGesture> heard;
+  window.OnGesture = [&](TObject*, TStandardGesture g, QPoint) { heard.push_back(g); };
+  window.SetControl(&w());
+  const QPoint from = sequences()->ClientToScreen(QPoint(sequences()->ClientWidth() - 10, 5));
+  pressed = sequences();
+  Mouse(sequences(), QEvent::MouseButtonPress, from);
+  ReleaseOver(sequences(), sequences()->ScreenToClient(from) - QPoint(TStrokeRecognizer::MinTravel + 10, 0));
+  ASSERT_EQ(heard, std::vector<TStandardGesture>{sgLeft}) << "a stroke over the list";
+
+  heard.clear();
+  for (int round = 0; round < 2; ++round) { // a tile's first press and a later one
+    TWinControl* tile = PanelTiles(PanelOf(presentation))[0];
+    TControl* picture = Picture(tile);
+    Press(picture, QPoint(5, 5));
+    ASSERT_TRUE(tile->Dragging());
+    ReleaseOver(picture, QPoint(5 + TStrokeRecognizer::MinTravel + 10, 5));
+  }
+  EXPECT_TRUE(heard.empty());
 }

@@ -13,7 +13,9 @@
 #include "uikit/controls/DragPanel.h"
 
 #include <QFocusEvent>
+#include <QImage>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -135,6 +137,60 @@ TEST_F(PresentationEdit, RenamingInPlace) {
   EXPECT_EQ(list->GetAttribute("DISPLAYNAME"), "My consultation (1)");
   EXPECT_EQ(caption->Hint(), "My consultation (1)");
   EXPECT_EQ(Sequences()->GetElement(0)->GetAttribute("DISPLAYNAME"), "My consultation");
+}
+
+// With the help open Escape closes the help first and the renaming goes on with what was typed; the next Escape
+// ends the renaming and keeps the name.
+TEST_F(PresentationEdit, EscapeClosesTheHelpBeforeTheRenaming) {
+  TAction* help = w().Named<TAction>("aViewHelp");
+  help->Execute();
+  ASSERT_TRUE(help->Checked());
+  TXMLElement* list = Sequences()->GetElement(1);
+  const QString before = list->GetAttribute("Name");
+  auto* caption = Part<TLabel>(PanelOf(list), "lCaption");
+  caption->OnDblClick(caption);
+  ASSERT_TRUE(Editor()->Visible());
+  Type(Editor(), "Recap");
+  Press(Editor(), Qt::Key_Escape, Qt::NoModifier, "\x1b");
+  EXPECT_FALSE(help->Checked());
+  EXPECT_TRUE(Editor()->Visible());
+  EXPECT_EQ(Editor()->Text(), "Recap");
+  EXPECT_EQ(list->GetAttribute("Name"), before);
+  Press(Editor(), Qt::Key_Escape, Qt::NoModifier, "\x1b");
+  EXPECT_FALSE(Editor()->Visible());
+  EXPECT_EQ(list->GetAttribute("Name"), before);
+  EXPECT_EQ(caption->Caption(), before);
+}
+
+// The delete button tells what it does to its panel's kind of group: a presentation is deleted, an album removed;
+// a group of the content has no such command.
+TEST_F(PresentationEdit, TheDeleteButtonsHintFollowsThePanelsKind) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(folder.filePath("a.png")));
+  w().AddAlbumFolder(folder.path());
+  TXMLElement* albums = w().Content().AlbumsXML;
+  TXMLElement* album = albums->GetElement(albums->ElementCount() - 1);
+  ShowPage("aViewPictures");
+  ASSERT_TRUE(ProcessUntil([&] { return album->ElementCount() == 1; }));
+  const struct {
+    const char* box;
+    TXMLElement* group;
+    const char* hint;
+  } cases[] = {
+      {"sbSequences", Sequence("My consultation"), "Delete Presentation"},
+      {"sbPictures", album, "Remove album"},
+      {"sbMovies", w().Content().MovieGroupsXML->GetElement(0), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    TDragPanel* panel = nullptr;
+    for (TDragPanel* p : GroupPanels(w().Named<TWinControl>(c.box)))
+      if (ElementOf(p) == c.group) panel = p;
+    ASSERT_TRUE(panel);
+    TControl* button = GetSubControlByNameFragment(panel->InfoArea(), "sibCloseVisibleDeletable");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->Hint(), c.hint) << button->Name().toStdString();
+  }
 }
 
 TEST_F(PresentationEdit, TheInPlaceEditorAsItLooks) {
