@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int StepsBack = 30;
 
-// What the video thread reports, recorded as it reports it: the positions presented in play.
+// What the video thread reports, recorded as it reports it.
 struct TFrameLog {
   std::mutex lock;
   int64_t lastPosition = -1;
