@@ -105,6 +105,14 @@ public:
     return true;
   }
 
+  // The same without force, except that the entries before preserve go first, oldest first: in forward play
+  // the decoder has passed the pictures ahead of the shown position, and one dropped there would come back
+  // only by a seek when play reaches it.
+  bool PruneBehindFirst(int64_t preserve) {
+    Guard g(fLock);
+    return pruneTo(preserve, ScaleLimit(fMaxSize, 4, 5), true);
+  }
+
   // Counts the seeks of the one who fills the list: whoever reads on from an entry of an older
   // generation starts again.
   uint32_t Generation() const { return fGeneration.load(); }
@@ -157,13 +165,14 @@ protected:
 private:
   // Chooses the entries to drop from both ends first and then erases them in two ranges, so that
   // pruning a long list under its lock takes one pass.
-  bool pruneTo(int64_t preserve, int64_t target) {
+  bool pruneTo(int64_t preserve, int64_t target, bool behindFirst = false) {
     const int64_t before = fSize;
     size_t lo = 0, hi = fItems.size();
     while (fSize >= target && lo < hi) {
       __int128 first = __int128(preserve) - Traits::key(fItems[lo]);
       __int128 last = __int128(Traits::key(fItems[hi - 1])) - preserve;
-      fSize -= Traits::bytes(last < first ? fItems[lo++] : fItems[--hi]);
+      const bool behind = behindFirst && Traits::key(fItems[lo]) < preserve;
+      fSize -= Traits::bytes(behind || last < first ? fItems[lo++] : fItems[--hi]);
     }
     for (size_t i = hi; i < fItems.size(); ++i)
       Traits::release(fItems[i]);

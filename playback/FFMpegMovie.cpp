@@ -266,7 +266,7 @@ bool TFFMpegMovie::PruneCache(bool force) {
   }
   int64_t before = CacheBytes();
   for (int pass = 0; pass < 3; ++pass) {
-    PictureDict.Prune(currentTS.load(), false);
+    PictureDict.PruneBehindFirst(currentTS.load());
     AudioDict.Prune(TPacketList::KeepOldest, false);
     if (!force || CacheBytes() < ScaleLimit(before, 4, 5)) break;
     PictureDict.ScaleMaxSize(3, 4);

@@ -58,8 +58,8 @@ public:
   int64_t setDecodeSeek(int64_t vts, int64_t ats);
   // An audio position in video ticks, the unit of decode positions (unchanged without video).
   int64_t AudioToVideoTicks(int64_t ats) const;
-  // Prunes both caches around the shown position; with force, lowers their limits until they
-  // lose a fifth. Returns true when the caches hold as many bytes as before.
+  // Prunes both caches around the shown position, the pictures before it first; with force, lowers
+  // their limits until they lose a fifth. Returns true when the caches hold as many bytes as before.
   bool PruneCache(bool force);
   int64_t CacheBytes();
   int64_t GetCacheLimit(TCacheKind kind);

@@ -57,6 +57,7 @@ void TFFMpegVideoThread::SetPlaying(bool value) {
   mm->isPlaying = value;
   doStatusCallback(ffsPlay);
   if (value) {
+    clockStartPending = true;
     RebaseClock();
     {
       Lock g(mm->RenderTextureMutex);
@@ -148,9 +149,11 @@ void TFFMpegVideoThread::Execute() {
     }
     while (!Terminated()) {
       bool seeked = false;
+      // Until its first picture is presented, play waits for the picture of its position.
+      const bool starting = mm->isPlaying && clockStartPending.load();
       {
         std::lock_guard g(mm->frameRequest.lock);
-        if (mm->isPlaying) {
+        if (mm->isPlaying && !starting) {
           int64_t clock = clockPosition();
           // Late: jump to the clock's position instead of showing every picture.
           if (mm->currentTS + step < clock) mm->currentTS = std::max(start, clock / step * step);
@@ -163,7 +166,7 @@ void TFFMpegVideoThread::Execute() {
           seeked = true;
         }
       }
-      AVFrame* found = FindPicture(mm->isPlaying && !seeked);
+      AVFrame* found = FindPicture(mm->isPlaying && !seeked && !starting);
       if (found == nullptr) {
         // The decoder is at the end and the clock past it: the pictures still missing never come.
         if (mm->isPlaying && mm->atEOF && clockPosition() >= end) {
@@ -200,6 +203,8 @@ void TFFMpegVideoThread::Execute() {
         }
       }
       if (show) Present(picture);
+      // The clock reads this position from now on: the next picture is due a frame after this one.
+      if (starting && mm->isPlaying && clockStartPending.exchange(false)) RebaseClock();
       mm->currentNow = mm->movieClock.now();
       if (mm->currentTS.load() != lastReported) {
         lastReported = mm->currentTS.load();

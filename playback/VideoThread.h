@@ -7,6 +7,7 @@
 
 #include "playback/FFMpegThread.h"
 
+#include <atomic>
 #include <mutex>
 
 class TFFMpegVideoThread : public TFFMpegThread {
@@ -40,6 +41,9 @@ private:
   void NextFrameTime();
   int64_t clockPosition();
 
+  // Set when play starts: the clock starts over with the first picture presented after it, so that
+  // the time spent waiting for that picture does not make play start behind the clock.
+  std::atomic<bool> clockStartPending{false};
   AVFrame* picture = nullptr; // our own reference to the picture shown
   std::mutex presentedLock;
   AVFrame* presented = nullptr; // under presentedLock: a reference to the picture presented last

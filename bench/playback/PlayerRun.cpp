@@ -5,9 +5,10 @@
 #include "playback/MoviePlayer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -18,38 +19,48 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int StepsBack = 30;
 
-// What the video thread reports, counted as it reports it.
+// What the video thread reports, recorded as it reports it.
 struct TFrameLog {
   std::mutex lock;
-  std::condition_variable changed;
-  int64_t step = 1;
   int64_t lastPosition = -1;
-  int shown = 0;
-  int skipped = 0; // positions passed over between two pictures shown
+  std::vector<int64_t> shown; // the positions presented until the end was reported
   bool ended = false;
 
   void Report(TFFMpegStatus status, int64_t presented) {
-    std::lock_guard<std::mutex> g(lock);
-    if (status == ffsEOF) ended = true;
-    if (status != ffsFrame) return;
-    if (!ended) {
-      ++shown;
-      if (lastPosition >= 0 && presented > lastPosition + step) skipped += int((presented - lastPosition) / step - 1);
+    {
+      std::lock_guard<std::mutex> g(lock);
+      if (status == ffsEOF) ended = true;
+      if (status != ffsFrame) return;
+      if (!ended) shown.push_back(presented);
+      lastPosition = presented;
     }
-    lastPosition = presented;
-    changed.notify_all();
+    // Wakes the main thread's wait for events.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+  }
+  // Positions passed over between two pictures shown.
+  int Skipped(int64_t step) {
+    int skipped = 0;
+    for (size_t i = 1; i < shown.size(); ++i)
+      if (shown[i] > shown[i - 1] + step) skipped += int((shown[i] - shown[i - 1]) / step - 1);
+    return skipped;
   }
 };
 
-// Runs the event loop until done holds or the timeout passes; returns done.
+// Runs the event loop until done holds or the timeout passes; returns done. The loop sleeps until an
+// event comes, so that the calls the player's threads hand to the main thread, and wait for, run at once.
 template <class F> bool ProcessUntil(TFrameLog& log, F done, std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
+  const QDeadlineTimer deadline(timeout);
+  QTimer wake; // ends the wait for events when the time is up
+  wake.setSingleShot(true);
+  wake.start(timeout);
   for (;;) {
-    QCoreApplication::processEvents();
-    std::unique_lock<std::mutex> g(log.lock);
-    if (done()) return true;
-    if (Clock::now() >= deadline) return false;
-    log.changed.wait_for(g, std::chrono::milliseconds(20));
+    {
+      std::lock_guard<std::mutex> g(log.lock);
+      if (done()) return true;
+    }
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 }
 
@@ -66,14 +77,15 @@ int RunPlayer(const std::string& clip, int width, int height) {
   form.SetBounds(0, 0, width, height);
   form.Show();
   TFFMpegMoviePlayer player(&form);
+  TFFMpegMovie& movie = player.Movie();
+  // Before the open: the video thread presents the first picture as soon as it starts.
+  movie.StatusCallback = [&](TFFMpegStatus s) { log.Report(s, movie.lastPresentedPTS.load()); };
   player.OpenMovie(QString::fromStdString(clip));
   if (player.MovieFile().isEmpty() || player.FrameCount() <= 0) {
     std::fprintf(stderr, "the player cannot open %s\n", clip.c_str());
     return 2;
   }
-  log.step = player.Movie().ptsVideoFrameStep;
-  TFFMpegMovie& movie = player.Movie();
-  movie.StatusCallback = [&](TFFMpegStatus s) { log.Report(s, movie.lastPresentedPTS.load()); };
+  const int64_t step = movie.ptsVideoFrameStep;
   const double bound = double(player.MaxCache()) / (1024.0 * 1024.0);
   const int frames = int(player.FrameCount());
 
@@ -81,8 +93,9 @@ int RunPlayer(const std::string& clip, int width, int height) {
   const auto playTime = std::chrono::seconds(int64_t(3 * frames / std::max(1.0f, player.FrameRate())) + 30);
   auto print = [&](double stepMedian, double stepMax) {
     std::lock_guard<std::mutex> g(log.lock);
+    const int shown = int(log.shown.size());
     std::printf("frames %d shown %d dropped %d step_median_ms %.2f step_max_ms %.2f cache_bound_mib %.1f\n", frames,
-                log.shown, std::max(log.skipped, frames - log.shown), stepMedian, stepMax, bound);
+                shown, std::max(log.Skipped(step), frames - shown), stepMedian, stepMax, bound);
   };
   if (!ProcessUntil(
           log, [&] { return log.ended; }, playTime)) {
@@ -96,7 +109,7 @@ int RunPlayer(const std::string& clip, int width, int height) {
   std::vector<double> stepMs;
   for (int i = 1; i <= StepsBack; ++i) {
     const int target = frames - 1 - i;
-    const int64_t pts = int64_t(target) * log.step;
+    const int64_t pts = int64_t(target) * step;
     const auto start = Clock::now();
     player.SetCurrentFrame(target);
     if (!ProcessUntil(

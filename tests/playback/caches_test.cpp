@@ -199,6 +199,34 @@ TEST_F(FFmpeg, PruningKeepsTheEntriesNearestThePosition) {
   EXPECT_EQ(ScaleLimit(std::numeric_limits<int64_t>::max(), 4, 5), int64_t(7378697629483820645));
 }
 
+// Pruning for forward play: what lies before the position goes first, oldest first, and only then
+// what lies ahead, farthest first; the entries kept stay one run from the position on.
+TEST(CacheList, PruningBehindFirstKeepsTheRunAheadOfThePosition) {
+  struct Case {
+    int64_t preserve;
+    int64_t maxSize;
+    std::vector<int64_t> kept;
+  };
+  const Case cases[] = {
+      // Three must go (seven left below four fifths of 1000): all of them before the position.
+      {45, 1000, {30, 40, 50, 60, 70, 80, 90}},
+      {30, 1000, {30, 40, 50, 60, 70, 80, 90}},
+      // Fewer before the position than must go: then the farthest ahead.
+      {20, 1000, {20, 30, 40, 50, 60, 70, 80}},
+      {-5, 1000, {0, 10, 20, 30, 40, 50, 60}},
+      {95, 1000, {30, 40, 50, 60, 70, 80, 90}},
+      // Under its limit nothing goes.
+      {45, 10000, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+  };
+  for (const Case& c : cases) {
+    TPacketList list;
+    fill(list, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90});
+    list.SetMaxSize(c.maxSize);
+    EXPECT_EQ(list.PruneBehindFirst(c.preserve), c.kept.size() != 10) << c.preserve;
+    EXPECT_EQ(list.Keys(), c.kept) << c.preserve << " " << c.maxSize;
+  }
+}
+
 // On a simulated clock: a sleep goes until its due tick, and none is asked for 0 or fewer ticks.
 TEST(HRTimer, WaitsAndZeroOnASimulatedClock) {
   int64_t now = 1000;

@@ -122,6 +122,15 @@ private:
   static inline bool closed = false, holding = false;
 };
 
+// A clock that the test moves on itself, as time passes while the decoder has not delivered yet.
+class MovedClock : public Player {
+protected:
+  using TFloor = std::shared_ptr<std::atomic<int64_t>>;
+  MovedClock() : MovedClock(std::make_shared<std::atomic<int64_t>>(0)) {}
+  explicit MovedClock(const TFloor& floor) : Player(SimulatedClock([floor] { return floor->load(); })), floor(floor) {}
+  TFloor floor;
+};
+
 class TReporter : public TFFMpegThread {
 public:
   TReporter(TFFMpegMovie* movie, TFFMpegStatus status) : TFFMpegThread(movie), fStatus(status) {}
@@ -334,6 +343,28 @@ TEST_F(Player, AFrameAskedForInPlayShowsWhenItsPictureComesLate) {
   EXPECT_EQ(shown.front(), 2 * 512) << ::testing::PrintToString(shown);
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
   EXPECT_EQ(shown.back(), 59 * 512);
+}
+
+// Play asked for before the first picture is decoded starts with that picture, however long it took, and
+// shows every picture after it: the clock starts with the first picture presented, not with the ask.
+TEST_F(MovedClock, PlayStartedBeforeTheFirstPictureShowsEveryPicture) {
+  TContainerReads reads(player); // before the decode thread starts, which reads through it
+  reads.Close();
+  Open("mpeg4_silent_30fps.mp4");
+  std::vector<int64_t> shown;
+  player.StatusCallback = [&](TFFMpegStatus s) {
+    statuses.push_back(s);
+    if (s == ffsFrame && player.isPlaying()) shown.push_back(player.Movie().lastPresentedPTS.load());
+  };
+  player.Play(true);
+  ASSERT_TRUE(reads.Held());
+  floor->store(2'000'000'000); // two seconds, two thirds of the movie, pass before the first read
+  reads.Open();
+  ASSERT_TRUE(WaitForStatus(ffsEOF));
+  std::vector<int64_t> every;
+  for (int64_t frame = 0; frame < 60; ++frame)
+    every.push_back(frame * 512);
+  EXPECT_EQ(shown, every);
 }
 
 // A worker waiting at the end for what the movie does not hold (here sound past its end, which the audio thread
