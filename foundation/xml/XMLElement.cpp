@@ -146,6 +146,6 @@ void TXMLElement::XMLFromStrings(const TStringList& sl) {
 }
 
 void TXMLElement::XMLFromString(const QString& s) {
-  TXMLParser parser(s);
-  parser.ParseElement(this, 0, 1);
+  TXMLTextWindow text(s);
+  TXMLParser(text).ParseElement(this, 0, 1);
 }

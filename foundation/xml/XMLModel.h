@@ -15,7 +15,7 @@
 class TStream;
 class TXMLElement;
 
-// The largest XML file read: the whole text is read before parsing, so a larger file is refused.
+// The largest XML file or stream read; a larger one is refused.
 constexpr int64_t kMaxXMLFileSize = int64_t(256) << 20;
 
 class TXMLElementHolder {
@@ -182,7 +182,8 @@ public:
   void XMLFromStrings(const TStringList& sl) override;
   void XMLFromString(const QString& s) override;
   // Reads the file as text lines (byte-order mark honoured, else the default code page), parses it and
-  // renames the tags of tagConvert when given. A file larger than kMaxXMLFileSize raises EReadError.
+  // renames the tags of tagConvert when given. A file or stream larger than kMaxXMLFileSize raises
+  // EReadError.
   virtual void XMLFromFile(const QString& fileName, const TStringList* tagConvert = nullptr);
   void XMLFromStream(TStream& aStream, const TStringList* tagConvert = nullptr);
   // Writes AsStrings in the default code page without a mark, CR LF after every line, atomically.
@@ -195,8 +196,6 @@ public:
   void SetDocType(const QString& docType) { fDocType = docType; }
 
 private:
-  void parseLines(QString text, const TStringList* tagConvert);
-
   mutable QString fHeader;
   QString fDocType;
 
