@@ -139,6 +139,8 @@ public:
 
   // The first attribute of that name; empty when absent.
   QString GetAttribute(const QString& name) const;
+  // The same as a view, which holds while the attributes do not change.
+  QStringView AttributeView(QStringView name) const;
   // Replaces the first line of that name in place, or appends one; an empty value removes it.
   void SetAttribute(const QString& name, const QString& value);
   bool hasAttribute(const QString& name) const;

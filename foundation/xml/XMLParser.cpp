@@ -82,33 +82,31 @@ qsizetype TXMLParser::skipBlanksAndComments(qsizetype i) {
 
 qsizetype TXMLParser::scanTag(qsizetype& i, bool collectItems) {
   if (collectItems) fItems.clear();
-  TItem item{i + 1, i + 1};
-  qsizetype j = i + 1;
-  // More text behind the window, the tag kept in it.
-  auto slide = [&] {
+  // The item being read, kept in locals rather than in a structure so that they stay in registers.
+  qsizetype from = i + 1, eq = -1;
+  bool amp = false;
+  auto closeItem = [&](qsizetype to) {
+    if (collectItems && (fItems.empty() || to > from)) fItems.push_back(TItem{from, to, eq, amp});
+    from = to + 1;
+    eq = -1;
+    amp = false;
+  };
+  auto note = [&](char16_t c, qsizetype at) {
+    if (c == '=' && eq < 0) eq = at;
+    amp = amp || c == '&';
+  };
+  // More text behind the window, the tag kept in it; every position moves down with it.
+  auto slide = [&](qsizetype& j) {
     const qsizetype shift = i;
-    if (!more(i, j, item.from, item.to)) return false;
-    if (item.eq >= 0) item.eq -= shift;
-    for (TItem& t : fItems) {
-      t.from -= shift;
-      t.to -= shift;
-      if (t.eq >= 0) t.eq -= shift;
-    }
+    if (!more(i, j, from)) return false;
+    if (eq >= 0) eq -= shift;
+    shiftItems(shift);
     return true;
   };
-  auto closeItem = [&](qsizetype to) {
-    item.to = to;
-    if (collectItems && (fItems.empty() || to > item.from)) fItems.push_back(item);
-    item = TItem{to + 1, to + 1};
-  };
-  auto note = [&](char16_t c, qsizetype j) {
-    if (c == '=' && item.eq < 0) item.eq = j;
-    item.amp = item.amp || c == '&';
-  };
-  for (;; ++j) {
+  for (qsizetype j = i + 1;; ++j) {
     j = lowStop(p, j, n); // letters and most punctuation: nothing to do
     if (j >= n) {
-      if (!slide()) break;
+      if (!slide(j)) break;
       --j;
       continue;
     }
@@ -116,7 +114,7 @@ qsizetype TXMLParser::scanTag(qsizetype& i, bool collectItems) {
     if (c == '"') {
       // Quoted text runs to the next double quote; an unclosed quote runs to the end of the text.
       for (j = quotedStop(p, j + 1, n);; j = quotedStop(p, j + 1, n)) {
-        while (j >= n && slide())
+        while (j >= n && slide(j))
           j = quotedStop(p, j, n);
         if (j >= n || p[j] == u'"') break;
         note(p[j].unicode(), j);
@@ -132,6 +130,14 @@ qsizetype TXMLParser::scanTag(qsizetype& i, bool collectItems) {
   }
   closeItem(n);
   return -1;
+}
+
+void TXMLParser::shiftItems(qsizetype shift) {
+  for (TItem& t : fItems) {
+    t.from -= shift;
+    t.to -= shift;
+    if (t.eq >= 0) t.eq -= shift;
+  }
 }
 
 bool TXMLParser::isEndTagAt(qsizetype& keep, qsizetype& i, const QString& name) {

@@ -79,6 +79,8 @@ private:
   qsizetype skipBlanksAndComments(qsizetype i);
   // The first ">" outside double quotes after the "<" at i, or -1; fills fItems when asked.
   qsizetype scanTag(qsizetype& i, bool collectItems);
+  // The items collected move down with the window.
+  void shiftItems(qsizetype shift);
   bool isEndTagAt(qsizetype& keep, qsizetype& i, const QString& name);
   QString excerpt(qsizetype i);
   QString itemText(const TItem& item) const;
