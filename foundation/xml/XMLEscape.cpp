@@ -136,12 +136,8 @@ QString XMLEscape(const QString& s) {
 QChar* XMLUnescapeTo(QChar* out, QStringView s) {
   const QChar* p = s.data();
   const qsizetype n = s.size();
-  // The position of the first c from `from` on, or -1.
-  auto find = [p, n](char16_t c, qsizetype from) {
-    for (qsizetype i = from; i < n; ++i)
-      if (p[i].unicode() == c) return i;
-    return qsizetype(-1);
-  };
+  // The position of the first c from `from` on, or -1. Only text not yet written over is searched.
+  auto find = [s](char16_t c, qsizetype from) { return s.indexOf(QChar(c), from); };
   qsizetype pos = 0;
   for (;;) {
     const qsizetype amp = find(u'&', pos);
