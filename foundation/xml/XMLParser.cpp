@@ -233,7 +233,7 @@ void TXMLParser::ParseDocument(TXML* doc) {
   for (;;) {
     std::unique_ptr<TXMLElement> element(new (fPool) TXMLElement(doc));
     i = ParseElement(element.get(), i, 1);
-    if (i >= n && element->Name().isEmpty()) break;
+    if (element->Name().isEmpty() && !have(i, 1)) break;
     doc->fElements.push_back(element.release());
   }
 }

@@ -66,6 +66,10 @@ TEST(XMLTextWindow, ChunkEdgesReadAsTheWholeText) {
       "<B x=\"1\"/>\n<C y=\"2",
       "<B>text</C>",
   };
+  // A top-level element without a name that ends where a chunk does.
+  for (const QString& text : {QString("<\tx=\"1\"/><B/>"), QString("<\tx/>\n<B/>")})
+    for (qsizetype chunk = 4; chunk < 12; ++chunk)
+      EXPECT_EQ(readInChunks(text.toUtf8(), chunk), readWhole(joinedLines(text))) << text.toStdString() << chunk;
   for (const QString& piece : pieces) {
     const QString text = "<A>" + piece + "\n</A>";
     for (qsizetype chunk = 4; chunk < 24; ++chunk)
