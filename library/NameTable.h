@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <vector>
 
 class TXMLElement;
@@ -17,15 +18,21 @@ public:
   TXMLElement* Find(QStringView name) const;
 
 private:
+  // A slot is 8 bytes, so that a look-up in a long list's table seldom leaves the cache.
   struct TSlot {
-    TXMLElement* element = nullptr; // nil: the slot is empty
-    size_t hash = 0;
-    qsizetype from = 0, size = 0;
+    uint32_t hash = 0;
+    uint32_t entry = 0; // 1 + the index in fEntries; 0: the slot is empty
+  };
+  struct TEntry {
+    TXMLElement* element;
+    qsizetype from, size; // the Name in fNames
   };
   // The slot that holds the name, or the empty one where it would go.
   size_t slotOf(QStringView name, size_t hash) const;
 
-  // A power of two in size, at most half of them taken.
+  // 2 to the power fBits of them, at most half of them taken.
   std::vector<TSlot> fSlots;
+  int fBits = 0;
+  std::vector<TEntry> fEntries;
   QString fNames;
 };
