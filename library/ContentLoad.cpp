@@ -8,6 +8,7 @@
 #include "library/ContentMessages.h"
 #include "library/ContentStore.h"
 #include "library/ContentVocabulary.h"
+#include "library/NameTable.h"
 #include "library/SessionLogTrim.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FileUtils.h"
@@ -17,9 +18,9 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QHash>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 const QString ContentMessages::kContentSkipped = QStringLiteral("The content file %s was skipped:\r\n%s");
 const QString ContentMessages::kMergeSkipped =
@@ -87,22 +88,13 @@ public:
     TXMLElement* list = fStore.ReferenceList(element);
     if (!list) return nullptr;
     auto indexed = fByList.find(list);
-    if (indexed == fByList.end()) indexed = fByList.insert(list, Index(list, element));
-    return indexed->value(name);
+    if (indexed == fByList.end()) indexed = fByList.try_emplace(list, *list, element).first;
+    return indexed->second.Find(name);
   }
 
 private:
-  static QHash<QString, TXMLElement*> Index(TXMLElement* list, const QString& element) {
-    QHash<QString, TXMLElement*> byName;
-    byName.reserve(list->ElementCount());
-    // Walked from the end, so that the first element of a name is the one kept.
-    for (int i = list->ElementCount() - 1; i >= 0; --i)
-      if (TXMLElement* e = list->GetElement(i); SameText(e->Name(), element))
-        byName.insert(e->GetAttribute(cv::Name), e);
-    return byName;
-  }
   const TContentStore& fStore;
-  QHash<TXMLElement*, QHash<QString, TXMLElement*>> fByList;
+  std::map<const TXMLElement*, TNameTable> fByList;
 };
 
 // The state of one LoadXML call.

@@ -51,8 +51,12 @@ int TXMLElement::attributeIndex(QStringView name) const {
 }
 
 QString TXMLElement::GetAttribute(const QString& name) const {
+  return AttributeView(name).toString();
+}
+
+QStringView TXMLElement::AttributeView(QStringView name) const {
   const int i = attributeIndex(name);
-  return i < 0 ? QString() : AttributeLineValue(AttributeLine(i)).toString();
+  return i < 0 ? QStringView() : AttributeLineValue(AttributeLine(i));
 }
 
 void TXMLElement::SetAttribute(const QString& name, const QString& value) {
@@ -146,6 +150,6 @@ void TXMLElement::XMLFromStrings(const TStringList& sl) {
 }
 
 void TXMLElement::XMLFromString(const QString& s) {
-  TXMLParser parser(s);
-  parser.ParseElement(this, 0, 1);
+  TXMLTextWindow text(s);
+  TXMLParser(text).ParseElement(this, 0, 1);
 }

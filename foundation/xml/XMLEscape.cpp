@@ -3,12 +3,13 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
 struct TEntity {
   char16_t ch;
-  const char* name;
+  std::string_view name;
 };
 
 // The order is also the order of lookup.
@@ -25,7 +26,7 @@ bool needsNumeric(char16_t c, bool first) {
 
 const char* entityName(char16_t c) {
   for (const auto& e : kEntities)
-    if (e.ch == c) return e.name;
+    if (e.ch == c) return e.name.data();
   return nullptr;
 }
 
@@ -49,13 +50,13 @@ void appendDecimal(QString& out, unsigned v) {
 // The character of a named reference, its name compared in lower case (A-Z only).
 char16_t entityChar(QStringView ref) {
   for (const auto& e : kEntities) {
-    const QLatin1String name(e.name);
-    if (ref.size() != name.size()) continue;
+    const std::string_view name = e.name;
+    if (ref.size() != qsizetype(name.size())) continue;
     qsizetype i = 0;
     while (i < ref.size()) {
       char16_t c = ref[i].unicode();
       if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-      if (c != static_cast<char16_t>(name[i].unicode())) break;
+      if (c != static_cast<unsigned char>(name[i])) break;
       ++i;
     }
     if (i == ref.size()) return e.ch;
@@ -135,12 +136,8 @@ QString XMLEscape(const QString& s) {
 QChar* XMLUnescapeTo(QChar* out, QStringView s) {
   const QChar* p = s.data();
   const qsizetype n = s.size();
-  // The position of the first c from `from` on, or -1.
-  auto find = [p, n](char16_t c, qsizetype from) {
-    for (qsizetype i = from; i < n; ++i)
-      if (p[i].unicode() == c) return i;
-    return qsizetype(-1);
-  };
+  // The position of the first c from `from` on, or -1. Only text not yet written over is searched.
+  auto find = [s](char16_t c, qsizetype from) { return s.indexOf(QChar(c), from); };
   qsizetype pos = 0;
   for (;;) {
     const qsizetype amp = find(u'&', pos);

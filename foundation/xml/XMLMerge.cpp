@@ -276,11 +276,7 @@ void TXMLElementHolder::mergeXML(const TXMLElementHolder* other, bool MatchName,
 }
 
 void TXMLElementHolder::XMLStripSchema() {
-  for (int i = ElementCount() - 1; i >= 0; --i) {
-    TXMLElement* e = fElements[i];
-    if (e->Name().startsWith(kDiffPrefix))
-      DeleteElement(e);
-    else
-      e->XMLStripSchema();
-  }
+  DeleteElementsIf([](TXMLElement* e) { return e->Name().startsWith(kDiffPrefix); });
+  for (TXMLElement* e : fElements)
+    e->XMLStripSchema();
 }

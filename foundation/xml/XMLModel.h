@@ -15,7 +15,7 @@
 class TStream;
 class TXMLElement;
 
-// The largest XML file read: the whole text is read before parsing, so a larger file is refused.
+// The largest XML file or stream read; a larger one is refused.
 constexpr int64_t kMaxXMLFileSize = int64_t(256) << 20;
 
 class TXMLElementHolder {
@@ -139,6 +139,8 @@ public:
 
   // The first attribute of that name; empty when absent.
   QString GetAttribute(const QString& name) const;
+  // The same as a view, which holds while the attributes do not change.
+  QStringView AttributeView(QStringView name) const;
   // Replaces the first line of that name in place, or appends one; an empty value removes it.
   void SetAttribute(const QString& name, const QString& value);
   bool hasAttribute(const QString& name) const;
@@ -182,7 +184,8 @@ public:
   void XMLFromStrings(const TStringList& sl) override;
   void XMLFromString(const QString& s) override;
   // Reads the file as text lines (byte-order mark honoured, else the default code page), parses it and
-  // renames the tags of tagConvert when given. A file larger than kMaxXMLFileSize raises EReadError.
+  // renames the tags of tagConvert when given. A file or stream larger than kMaxXMLFileSize raises
+  // EReadError.
   virtual void XMLFromFile(const QString& fileName, const TStringList* tagConvert = nullptr);
   void XMLFromStream(TStream& aStream, const TStringList* tagConvert = nullptr);
   // Writes AsStrings in the default code page without a mark, CR LF after every line, atomically.
@@ -195,8 +198,6 @@ public:
   void SetDocType(const QString& docType) { fDocType = docType; }
 
 private:
-  void parseLines(QString text, const TStringList* tagConvert);
-
   mutable QString fHeader;
   QString fDocType;
 

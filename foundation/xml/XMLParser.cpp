@@ -4,6 +4,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #ifdef __SSE2__
@@ -49,48 +50,75 @@ qsizetype lowStop(const QChar* p, qsizetype i, qsizetype n) {
 
 } // namespace
 
-TXMLParser::TXMLParser(const QString& text) : fText(text), p(text.constData()), n(text.size()) {}
+TXMLParser::TXMLParser(TXMLTextWindow& text) : fWindow(text), p(text.Data()), n(text.Size()) {}
 
 // A comment is a tag whose name item is exactly "!--".
-bool TXMLParser::isCommentAt(qsizetype i) const {
+bool TXMLParser::isCommentAt(qsizetype& i) {
+  have(i, 5);
   return i + 4 <= n && p[i] == u'<' && p[i + 1] == u'!' && p[i + 2] == u'-' && p[i + 3] == u'-' &&
          (i + 4 == n || isBlank(i + 4) || p[i + 4] == u'>');
 }
 
-qsizetype TXMLParser::skipComment(qsizetype i, qsizetype tagEnd) const {
+qsizetype TXMLParser::skipComment(qsizetype i, qsizetype tagEnd) {
   if (tagEnd >= 0 && p[tagEnd - 1] == u'-' && p[tagEnd - 2] == u'-') return tagEnd + 1;
-  const qsizetype close = fText.indexOf(QLatin1String("-->"), tagEnd >= 0 ? tagEnd + 1 : i + 4);
-  return close < 0 ? n : close + 3;
+  qsizetype from = tagEnd >= 0 ? tagEnd + 1 : i + 4;
+  for (;;) {
+    const qsizetype close = QStringView(p, n).indexOf(QLatin1String("-->"), std::min(from, n));
+    if (close >= 0) return close + 3;
+    // The last two characters may begin the end mark.
+    from = std::max(from, n - 2);
+    if (!more(from)) return n;
+  }
 }
 
 qsizetype TXMLParser::skipBlanksAndComments(qsizetype i) {
   for (;;) {
     i = skipBlanks(i);
     if (!isCommentAt(i)) return i;
-    i = skipComment(i, scanTag(i, false));
+    const qsizetype tagEnd = scanTag(i, false);
+    i = skipComment(i, tagEnd);
   }
 }
 
-qsizetype TXMLParser::scanTag(qsizetype i, bool collectItems) {
+qsizetype TXMLParser::scanTag(qsizetype& i, bool collectItems) {
   if (collectItems) fItems.clear();
-  TItem item{i + 1, i + 1};
+  // The item being read, kept in locals rather than in a structure so that they stay in registers.
+  qsizetype from = i + 1, eq = -1;
+  bool amp = false;
   auto closeItem = [&](qsizetype to) {
-    item.to = to;
-    if (collectItems && (fItems.empty() || to > item.from)) fItems.push_back(item);
-    item = TItem{to + 1, to + 1};
+    if (collectItems && (fItems.empty() || to > from)) fItems.push_back(TItem{from, to, eq, amp});
+    from = to + 1;
+    eq = -1;
+    amp = false;
   };
-  auto note = [&](char16_t c, qsizetype j) {
-    if (c == '=' && item.eq < 0) item.eq = j;
-    item.amp = item.amp || c == '&';
+  auto note = [&](char16_t c, qsizetype at) {
+    if (c == '=' && eq < 0) eq = at;
+    amp = amp || c == '&';
   };
-  for (qsizetype j = i + 1; j < n; ++j) {
+  // More text behind the window, the tag kept in it; every position moves down with it.
+  auto slide = [&](qsizetype& j) {
+    const qsizetype shift = i;
+    if (!more(i, j, from)) return false;
+    if (eq >= 0) eq -= shift;
+    shiftItems(shift);
+    return true;
+  };
+  for (qsizetype j = i + 1;; ++j) {
     j = lowStop(p, j, n); // letters and most punctuation: nothing to do
-    if (j >= n) break;
+    if (j >= n) {
+      if (!slide(j)) break;
+      --j;
+      continue;
+    }
     const char16_t c = p[j].unicode();
     if (c == '"') {
       // Quoted text runs to the next double quote; an unclosed quote runs to the end of the text.
-      for (j = quotedStop(p, j + 1, n); j < n && p[j] != u'"'; j = quotedStop(p, j + 1, n))
+      for (j = quotedStop(p, j + 1, n);; j = quotedStop(p, j + 1, n)) {
+        while (j >= n && slide(j))
+          j = quotedStop(p, j, n);
+        if (j >= n || p[j] == u'"') break;
         note(p[j].unicode(), j);
+      }
       if (j >= n) break;
     } else if (c == '>') {
       closeItem(j);
@@ -104,14 +132,23 @@ qsizetype TXMLParser::scanTag(qsizetype i, bool collectItems) {
   return -1;
 }
 
-bool TXMLParser::isEndTagAt(qsizetype i, const QString& name) const {
+void TXMLParser::shiftItems(qsizetype shift) {
+  for (TItem& t : fItems) {
+    t.from -= shift;
+    t.to -= shift;
+    if (t.eq >= 0) t.eq -= shift;
+  }
+}
+
+bool TXMLParser::isEndTagAt(qsizetype& keep, qsizetype& i, const QString& name) {
   const qsizetype len = name.size();
-  return i + len + 3 <= n && p[i] == u'<' && p[i + 1] == u'/' && p[i + 2 + len] == u'>' &&
+  return have(keep, i, len + 3) && p[i] == u'<' && p[i + 1] == u'/' && p[i + 2 + len] == u'>' &&
          std::memcmp(p + i + 2, name.constData(), len * sizeof(QChar)) == 0;
 }
 
-QString TXMLParser::excerpt(qsizetype i) const {
-  return fText.mid(i, 24);
+QString TXMLParser::excerpt(qsizetype i) {
+  have(i, 24);
+  return QString(p + i, std::min<qsizetype>(24, n - i));
 }
 
 QString TXMLParser::itemText(const TItem& item) const {
@@ -168,18 +205,19 @@ const QString& TXMLParser::sharedName(qsizetype from, qsizetype to) {
 
 void TXMLParser::ParseDocument(TXML* doc) {
   doc->Clear();
-  if (n == 0) return;
   qsizetype i = 0;
+  if (!have(i, 1)) return;
   for (;;) {
     i = skipBlanks(i);
     if (i >= n || p[i] != u'<')
-      throw Exception(Format("Malformed XML (expecting < at position %d) [%s]", {i + 1, excerpt(i)}));
+      throw Exception(Format("Malformed XML (expecting < at position %d) [%s]", {place(i), excerpt(i)}));
     const qsizetype tagEnd = scanTag(i, true);
     const QString name = itemText(fItems[0]);
     if (tagEnd < 0)
-      throw Exception(Format("Malformed XML (expecting > at position %d in tag %s) [%s]", {i + 1, name, excerpt(i)}));
+      throw Exception(
+          Format("Malformed XML (expecting > at position %d in tag %s) [%s]", {place(i), name, excerpt(i)}));
     if (name == QLatin1String("?xml")) {
-      doc->fHeader = fText.mid(i, tagEnd - i + 1);
+      doc->fHeader = QString(p + i, tagEnd - i + 1);
       i = tagEnd + 1;
     } else if (name == QLatin1String("!DOCTYPE")) {
       QString docType = fItems.size() > 1 ? itemText(fItems[1]) : QString();
@@ -195,7 +233,7 @@ void TXMLParser::ParseDocument(TXML* doc) {
   for (;;) {
     std::unique_ptr<TXMLElement> element(new (fPool) TXMLElement(doc));
     i = ParseElement(element.get(), i, 1);
-    if (i >= n && element->Name().isEmpty()) break;
+    if (element->Name().isEmpty() && !have(i, 1)) break;
     doc->fElements.push_back(element.release());
   }
 }
@@ -203,7 +241,7 @@ void TXMLParser::ParseDocument(TXML* doc) {
 qsizetype TXMLParser::ParseElement(TXMLElement* target, qsizetype pos, int depth) {
   if (depth > kMaxDepth)
     throw Exception(Format("Malformed XML (elements nested deeper than %d levels at position %d) [%s]",
-                           {kMaxDepth, pos + 1, excerpt(pos)}));
+                           {kMaxDepth, place(pos), excerpt(pos)}));
   target->fName.clear();
   target->fAttributes.reset();
   target->fPackedAttributes.Clear();
@@ -211,7 +249,7 @@ qsizetype TXMLParser::ParseElement(TXMLElement* target, qsizetype pos, int depth
 
   qsizetype i = skipBlanksAndComments(pos);
   if (i >= n) return i;
-  if (p[i] != u'<') throw Exception(Format("Malformed XML at %d, looking for >: %s", {i + 1, excerpt(i)}));
+  if (p[i] != u'<') throw Exception(Format("Malformed XML at %d, looking for >: %s", {place(i), excerpt(i)}));
   const qsizetype tagEnd = scanTag(i, true);
   TItem nameItem = fItems[0];
   if (nameItem.to > nameItem.from && p[nameItem.to - 1] == u'/') --nameItem.to;
@@ -219,7 +257,7 @@ qsizetype TXMLParser::ParseElement(TXMLElement* target, qsizetype pos, int depth
   readAttributes(target->fPackedAttributes, (tagEnd < 0 ? n : tagEnd) - i);
   if (tagEnd < 0)
     throw Exception(Format("Illformed XML at %d: in Element %s[%s] (%s)",
-                           {i + 1, target->fName, target->GetAttribute("Name"), excerpt(i)}));
+                           {place(i), target->fName, target->GetAttribute("Name"), excerpt(i)}));
   if (p[tagEnd - 1] == u'/') return tagEnd + 1;
 
   const QString& name = target->fName;
@@ -227,22 +265,26 @@ qsizetype TXMLParser::ParseElement(TXMLElement* target, qsizetype pos, int depth
   if (j < n && p[j] == u'<') {
     for (;;) {
       j = skipBlanksAndComments(j);
-      if (j >= n || isEndTagAt(j, name)) break;
+      if (j >= n || isEndTagAt(j, j, name)) break;
       auto* child = new (fPool) TXMLElement(target);
       if (target->fElements.empty()) target->fElements.reserve(4);
       target->fElements.push_back(child);
       j = ParseElement(child, j, depth + 1);
       // One stray character right after a child is passed over.
-      if (j < n && p[j] != u'<') ++j;
+      if (have(j, 1) && p[j] != u'<') ++j;
     }
     return j >= n ? n : j + name.size() + 3;
   }
   // A text value: everything up to the exact end tag, which alone ends it.
   qsizetype k = j;
   for (;;) {
-    k = fText.indexOf(u'<', k);
-    if (k < 0) throw Exception("Missing end-element: </" + name + ">");
-    if (isEndTagAt(k, name)) break;
+    k = QStringView(p, n).indexOf(u'<', k);
+    if (k < 0) {
+      k = n;
+      if (!more(j, k)) throw Exception("Missing end-element: </" + name + ">");
+      continue;
+    }
+    if (isEndTagAt(j, k, name)) break;
     ++k;
   }
   target->fValue = XMLUnescape(QStringView(p + j, k - j));

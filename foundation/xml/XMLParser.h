@@ -1,8 +1,11 @@
-// The reader of the XML model: a lenient single forward pass over one text, whose errors name the
-// 1-based position and an excerpt of up to 24 characters from there.
+// The reader of the XML model: a lenient single forward pass over a text window (XMLTextWindow.h),
+// whose errors name the 1-based position in the whole text and an excerpt of up to 24 characters from
+// there. Positions are kept within the window; where the reader asks for more text, the positions it
+// still needs move down with the window.
 #pragma once
 
 #include "foundation/xml/XMLElementPool.h"
+#include "foundation/xml/XMLTextWindow.h"
 
 #include <QString>
 #include <vector>
@@ -16,7 +19,7 @@ public:
   // Elements nested deeper than this raise a parse error, so a hostile file cannot exhaust the stack.
   static constexpr int kMaxDepth = 1000;
 
-  explicit TXMLParser(const QString& text);
+  explicit TXMLParser(TXMLTextWindow& text);
 
   // Clears the document's elements and reads the prolog and every top-level element.
   void ParseDocument(TXML* doc);
@@ -37,19 +40,49 @@ private:
     const char16_t c = p[i].unicode();
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
   }
-  qsizetype skipBlanks(qsizetype i) const {
-    while (i < n && isBlank(i))
-      ++i;
-    return i;
+  // Moves the window on, keeping the text from keep on; keep and every other position given move down
+  // with it. False, with nothing moved, at the end of the text.
+  template <typename... TPositions> bool more(qsizetype& keep, TPositions&... others) {
+    const qsizetype shift = fWindow.More(keep);
+    if (shift < 0) return false;
+    p = fWindow.Data();
+    n = fWindow.Size();
+    keep -= shift;
+    ((others -= shift), ...);
+    return true;
   }
-  bool isCommentAt(qsizetype i) const;
+  // True when count characters from i are in the window (keep <= i stays in it too); false when the
+  // text ends before.
+  bool have(qsizetype& keep, qsizetype& i, qsizetype count) {
+    if (&keep == &i) return have(i, count);
+    while (i + count > n)
+      if (!more(keep, i)) return false;
+    return true;
+  }
+  bool have(qsizetype& i, qsizetype count) {
+    while (i + count > n)
+      if (!more(i)) return false;
+    return true;
+  }
+  qsizetype skipBlanks(qsizetype i) {
+    for (;;) {
+      while (i < n && isBlank(i))
+        ++i;
+      if (i < n || !more(i)) return i;
+    }
+  }
+  // The position in the whole text, 1-based, for messages.
+  int64_t place(qsizetype i) const { return fWindow.Base() + i + 1; }
+  bool isCommentAt(qsizetype& i);
   // The position after the comment whose tag starts at i and whose first ">" outside quotes is at tagEnd.
-  qsizetype skipComment(qsizetype i, qsizetype tagEnd) const;
+  qsizetype skipComment(qsizetype i, qsizetype tagEnd);
   qsizetype skipBlanksAndComments(qsizetype i);
   // The first ">" outside double quotes after the "<" at i, or -1; fills fItems when asked.
-  qsizetype scanTag(qsizetype i, bool collectItems);
-  bool isEndTagAt(qsizetype i, const QString& name) const;
-  QString excerpt(qsizetype i) const;
+  qsizetype scanTag(qsizetype& i, bool collectItems);
+  // The items collected move down with the window.
+  void shiftItems(qsizetype shift);
+  bool isEndTagAt(qsizetype& keep, qsizetype& i, const QString& name);
+  QString excerpt(qsizetype i);
   QString itemText(const TItem& item) const;
   // Writes an attribute item (name="value") at w as one unescaped name=value line; returns its end.
   QChar* writeAttributeLine(QChar* w, const TItem& item) const;
@@ -57,9 +90,9 @@ private:
   void readAttributes(TPackedLines& lines, qsizetype tagLength);
   const QString& sharedName(qsizetype from, qsizetype to);
 
-  const QString& fText;
+  TXMLTextWindow& fWindow;
   const QChar* p;
-  const qsizetype n;
+  qsizetype n;
   std::vector<TItem> fItems;
   // Recent element names: a document repeats few names, so parsed elements share their text.
   QString fNames[64];

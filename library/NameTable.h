@@ -1,0 +1,38 @@
+// The children of a list by their Name, for resolving many references against a long list. One open table
+// of name hashes and one text holding the names: building it takes no allocation per child, and a look-up
+// reads a short run of slots and the names it compares there. The first child of a name is the one found.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <vector>
+
+class TXMLElement;
+
+class TNameTable {
+public:
+  // The children whose element name equals kind without regard to case.
+  TNameTable(const TXMLElement& list, const QString& kind);
+  // nil when no such child has that Name.
+  TXMLElement* Find(QStringView name) const;
+
+private:
+  // A slot is 8 bytes, so that a look-up in a long list's table seldom leaves the cache.
+  struct TSlot {
+    uint32_t hash = 0;
+    uint32_t entry = 0; // 1 + the index in fEntries; 0: the slot is empty
+  };
+  struct TEntry {
+    TXMLElement* element;
+    qsizetype from, size; // the Name in fNames
+  };
+  // The slot that holds the name, or the empty one where it would go.
+  size_t slotOf(QStringView name, size_t hash) const;
+
+  // 2 to the power fBits of them, at most half of them taken.
+  std::vector<TSlot> fSlots;
+  int fBits = 0;
+  std::vector<TEntry> fEntries;
+  QString fNames;
+};
