@@ -247,7 +247,7 @@ void TXMLParser::ParseDocument(TXML* doc) {
   }
   for (;;) {
     std::unique_ptr<TXMLElement> element(new (fPool) TXMLElement(doc));
-    i = parseInto(element.get(), i, 1);
+    i = parseInto(element.get(), skipBlanksAndComments(i), 1);
     if (element->Name().isEmpty() && !have(i, 1)) break;
     doc->fElements.push_back(element.release());
   }
@@ -265,12 +265,12 @@ qsizetype TXMLParser::ParseElement(TXMLElement* target, qsizetype pos, int depth
   target->fAttributes.reset();
   target->fPackedAttributes.Clear();
   target->freeOwnedChildren();
-  return parseInto(target, pos, depth);
+  return parseInto(target, skipBlanksAndComments(pos), depth);
 }
 
 qsizetype TXMLParser::parseInto(TXMLElement* target, qsizetype pos, int depth) {
   checkDepth(pos, depth);
-  qsizetype i = skipBlanksAndComments(pos);
+  qsizetype i = pos;
   if (i >= n) return i;
   if (p[i] != u'<') throw Exception(Format("Malformed XML at %d, looking for >: %s", {place(i), excerpt(i)}));
   const qsizetype tagEnd = scanTag(i, true);

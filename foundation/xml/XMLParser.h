@@ -38,7 +38,7 @@ private:
 
   // Raises the depth error beyond kMaxDepth.
   void checkDepth(qsizetype pos, int depth);
-  // ParseElement for an element just made: nothing of it to clear.
+  // ParseElement for an element just made (nothing of it to clear), from pos past blanks and comments.
   qsizetype parseInto(TXMLElement* target, qsizetype pos, int depth);
 
   bool isBlank(qsizetype i) const {
