@@ -1,5 +1,6 @@
 #include "foundation/xml/XMLEscape.h"
 
+#include "foundation/xml/XMLScan.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cstring>
@@ -136,16 +137,20 @@ QString XMLEscape(const QString& s) {
 QChar* XMLUnescapeTo(QChar* out, QStringView s) {
   const QChar* p = s.data();
   const qsizetype n = s.size();
-  // The position of the first c from `from` on, or -1. Only text not yet written over is searched.
-  auto find = [s](char16_t c, qsizetype from) { return s.indexOf(QChar(c), from); };
+  // Only text not yet written over is searched.
   qsizetype pos = 0;
   for (;;) {
-    const qsizetype amp = find(u'&', pos);
+    const qsizetype at = firstOf<u'&'>(p, pos, n);
+    const qsizetype amp = at < n ? at : -1;
     const qsizetype run = (amp < 0 ? n : amp) - pos;
     if (out != p + pos) std::memmove(out, p + pos, run * sizeof(QChar));
     out += run;
     if (amp < 0) return out;
-    const qsizetype semi = find(u';', amp + 1);
+    // A reference is short: its end is looked for one character at a time.
+    qsizetype semi = amp + 1;
+    while (semi < n && p[semi] != u';')
+      ++semi;
+    if (semi == n) semi = -1;
     if (semi < 0) throw Exception("Escape sequence error:" + s.mid(amp + 1).toString());
     const QStringView ref = s.mid(amp + 1, semi - amp - 1);
     if (ref.size() > 1 && ref[0] == u'#') {

@@ -18,6 +18,7 @@ TXMLElementHolder::~TXMLElementHolder() {
 }
 
 void TXMLElementHolder::freeOwnedChildren() {
+  if (fElements.empty()) return; // most elements of a tree are leaves
   std::vector<TXMLElement*> children;
   children.swap(fElements);
   for (auto it = children.rbegin(); it != children.rend(); ++it) {

@@ -106,7 +106,7 @@ protected:
   friend class TXMLParser;
 };
 
-class TXMLElement : public TXMLElementHolder {
+class TXMLElement final : public TXMLElementHolder {
 public:
   explicit TXMLElement(TXMLElementHolder* aOwner = nullptr, const QString& name = QString());
   ~TXMLElement() override;

@@ -2,6 +2,7 @@
 
 #include "foundation/xml/XMLEscape.h"
 #include "foundation/xml/XMLModel.h"
+#include "foundation/xml/XMLScan.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -13,23 +14,9 @@
 
 namespace {
 
-// The first double quote, "=" or "&" from i on, or n: what matters inside quotes. Eight characters are
-// looked at at once where the processor allows.
+// What matters inside quotes: the closing quote, "=" and "&".
 qsizetype quotedStop(const QChar* p, qsizetype i, qsizetype n) {
-#ifdef __SSE2__
-  const __m128i quote = _mm_set1_epi16('"'), eq = _mm_set1_epi16('='), amp = _mm_set1_epi16('&');
-  for (; i + 8 <= n; i += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, eq)), _mm_cmpeq_epi16(v, amp));
-    if (const int mask = _mm_movemask_epi8(hits)) return i + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
-  }
-#endif
-  for (; i < n; ++i) {
-    const char16_t c = p[i].unicode();
-    if (c == '"' || c == '=' || c == '&') return i;
-  }
-  return n;
+  return firstOf<u'"', u'=', u'&'>(p, i, n);
 }
 
 // The first character from i on that is ">" or comes before it (blanks, quotes, "=", "&" and some
@@ -46,6 +33,28 @@ qsizetype lowStop(const QChar* p, qsizetype i, qsizetype n) {
   while (i < n && p[i].unicode() > '>')
     ++i;
   return i;
+}
+
+// Copies count characters between places that do not overlap. Names and values are mostly short, and a
+// call to the library copy costs more than such a copy: up to 16 characters take two moves that may
+// overlap each other.
+inline void copyShort(QChar* to, const QChar* from, qsizetype count) {
+  char* d = reinterpret_cast<char*>(to);
+  const char* s = reinterpret_cast<const char*>(from);
+  const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(QChar);
+  if (bytes > 32)
+    std::memcpy(d, s, bytes);
+  else if (bytes >= 16) {
+    std::memcpy(d, s, 16);
+    std::memcpy(d + bytes - 16, s + bytes - 16, 16);
+  } else if (bytes >= 8) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + bytes - 8, s + bytes - 8, 8);
+  } else if (bytes >= 4) {
+    std::memcpy(d, s, 4);
+    std::memcpy(d + bytes - 4, s + bytes - 4, 4);
+  } else if (bytes)
+    std::memcpy(d, s, 2);
 }
 
 } // namespace
@@ -110,7 +119,11 @@ qsizetype TXMLParser::scanTag(qsizetype& i, bool collectItems) {
       --j;
       continue;
     }
-    const char16_t c = p[j].unicode();
+    char16_t c = p[j].unicode();
+    if (c == '=' && j + 1 < n && p[j + 1] == u'"') { // name="value": straight into the quotes
+      note(c, j);
+      c = p[++j].unicode();
+    }
     if (c == '"') {
       // Quoted text runs to the next double quote; an unclosed quote runs to the end of the text.
       for (j = quotedStop(p, j + 1, n);; j = quotedStop(p, j + 1, n)) {
@@ -161,7 +174,7 @@ QChar* TXMLParser::writeAttributeLine(QChar* w, const TItem& item) const {
   const qsizetype eq = item.eq - item.from;
   QChar* const start = w;
   auto put = [&w](const QChar* from, qsizetype count) {
-    std::memcpy(w, from, count * sizeof(QChar));
+    copyShort(w, from, count);
     w += count;
   };
   const bool quotedValue = eq + 1 < size && v[eq + 1] == u'"';
@@ -199,7 +212,9 @@ const QString& TXMLParser::sharedName(qsizetype from, qsizetype to) {
   const size_t slot =
       name.isEmpty() ? 0 : (name.size() * 31u + name.front().unicode() * 7u + name.back().unicode()) & 63u;
   QString& cached = fNames[slot];
-  if (cached != name) cached = name.toString();
+  // Compared as code units in place: names are short, and the usual case is a hit.
+  if (cached.size() != name.size() || std::memcmp(cached.constData(), name.data(), name.size() * sizeof(QChar)) != 0)
+    cached = name.toString();
   return cached;
 }
 
@@ -232,22 +247,30 @@ void TXMLParser::ParseDocument(TXML* doc) {
   }
   for (;;) {
     std::unique_ptr<TXMLElement> element(new (fPool) TXMLElement(doc));
-    i = ParseElement(element.get(), i, 1);
+    i = parseInto(element.get(), skipBlanksAndComments(i), 1);
     if (element->Name().isEmpty() && !have(i, 1)) break;
     doc->fElements.push_back(element.release());
   }
 }
 
-qsizetype TXMLParser::ParseElement(TXMLElement* target, qsizetype pos, int depth) {
+void TXMLParser::checkDepth(qsizetype pos, int depth) {
   if (depth > kMaxDepth)
     throw Exception(Format("Malformed XML (elements nested deeper than %d levels at position %d) [%s]",
                            {kMaxDepth, place(pos), excerpt(pos)}));
+}
+
+qsizetype TXMLParser::ParseElement(TXMLElement* target, qsizetype pos, int depth) {
+  checkDepth(pos, depth);
   target->fName.clear();
   target->fAttributes.reset();
   target->fPackedAttributes.Clear();
   target->freeOwnedChildren();
+  return parseInto(target, skipBlanksAndComments(pos), depth);
+}
 
-  qsizetype i = skipBlanksAndComments(pos);
+qsizetype TXMLParser::parseInto(TXMLElement* target, qsizetype pos, int depth) {
+  checkDepth(pos, depth);
+  qsizetype i = pos;
   if (i >= n) return i;
   if (p[i] != u'<') throw Exception(Format("Malformed XML at %d, looking for >: %s", {place(i), excerpt(i)}));
   const qsizetype tagEnd = scanTag(i, true);
@@ -269,24 +292,27 @@ qsizetype TXMLParser::ParseElement(TXMLElement* target, qsizetype pos, int depth
       auto* child = new (fPool) TXMLElement(target);
       if (target->fElements.empty()) target->fElements.reserve(4);
       target->fElements.push_back(child);
-      j = ParseElement(child, j, depth + 1);
+      j = parseInto(child, j, depth + 1);
       // One stray character right after a child is passed over.
       if (have(j, 1) && p[j] != u'<') ++j;
     }
     return j >= n ? n : j + name.size() + 3;
   }
   // A text value: everything up to the exact end tag, which alone ends it.
+  // References are noted on the way, so that a value without any is taken as it stands.
   qsizetype k = j;
+  bool references = false;
   for (;;) {
-    k = QStringView(p, n).indexOf(u'<', k);
-    if (k < 0) {
-      k = n;
+    k = firstOf<u'<', u'&'>(p, k, n);
+    if (k >= n) {
       if (!more(j, k)) throw Exception("Missing end-element: </" + name + ">");
       continue;
     }
-    if (isEndTagAt(j, k, name)) break;
+    if (p[k] == u'<' && isEndTagAt(j, k, name)) break;
+    references = references || p[k] == u'&';
     ++k;
   }
-  target->fValue = XMLUnescape(QStringView(p + j, k - j));
+  const QStringView value(p + j, k - j);
+  target->fValue = references ? XMLUnescape(value) : value.toString();
   return k + name.size() + 3;
 }

@@ -36,6 +36,11 @@ private:
     bool amp = false;
   };
 
+  // Raises the depth error beyond kMaxDepth.
+  void checkDepth(qsizetype pos, int depth);
+  // ParseElement for an element just made (nothing of it to clear), from pos past blanks and comments.
+  qsizetype parseInto(TXMLElement* target, qsizetype pos, int depth);
+
   bool isBlank(qsizetype i) const {
     const char16_t c = p[i].unicode();
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
