@@ -5,8 +5,8 @@
 #include <new>
 #include <sanitizer/asan_interface.h>
 
-// Each piece of room starts with a mark naming the block it was carved from (nil for the heap), padded
-// so that the object after it keeps the heap's alignment. The block's count sits at its start.
+// Each piece of room starts with a mark naming the block it was carved from (nil for the heap), a pointer
+// that keeps the room after it aligned for what the pool holds. The block's count sits at its start.
 struct TXMLElementPool::TBlock {
   // The pieces carved and not yet freed, and while the pool still carves from it, one more hold for every
   // piece it could still carve: the pool counts its pieces itself and settles once, when it leaves the block.
@@ -15,7 +15,8 @@ struct TXMLElementPool::TBlock {
 
 namespace {
 
-constexpr std::size_t kMark = alignof(std::max_align_t);
+constexpr std::size_t kMark = TXMLElementPool::kAlignment;
+static_assert(kMark == sizeof(TXMLElementPool::TBlock*));
 constexpr std::size_t kBlockSize = std::size_t(64) << 10;
 // Each piece takes its mark and at least one more unit, so a block never holds more pieces than this.
 constexpr int kMostPieces = int(kBlockSize / (2 * kMark));
@@ -33,12 +34,25 @@ TXMLElementPool::TBlock* blockOf(void* p) {
   return *reinterpret_cast<TXMLElementPool::TBlock**>(static_cast<unsigned char*>(p) - kMark);
 }
 
-// One hold of the block goes; the last frees it.
+void freeBlock(void* block) {
+  ASAN_UNPOISON_MEMORY_REGION(block, kBlockSize);
+  std::free(block);
+}
+
+// Holds of the block go; the last frees it.
+void letGo(TXMLElementPool::TBlock* block, int holds) {
+  if (block->holds.fetch_sub(holds, std::memory_order_acq_rel) == holds) freeBlock(block);
+}
+
+thread_local TXMLElementPool::TReleaseBatch* tBatch = nullptr;
+thread_local TXMLElementPool* tCarving = nullptr;
+
+// One hold goes now, or with the thread's batch.
 void letGo(TXMLElementPool::TBlock* block) {
-  if (block->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    ASAN_UNPOISON_MEMORY_REGION(block, kBlockSize);
-    std::free(block);
-  }
+  if (tBatch)
+    tBatch->Add(block);
+  else
+    letGo(block, 1);
 }
 
 } // namespace
@@ -51,10 +65,7 @@ void TXMLElementPool::release() {
   if (!fBlock) return;
   // The holds for pieces never carved, and the pool's own, go; what remains counts the pieces not yet freed.
   const int unused = kMostPieces + 1 - fCarved;
-  if (fBlock->holds.fetch_sub(unused, std::memory_order_acq_rel) == unused) {
-    ASAN_UNPOISON_MEMORY_REGION(fBlock, kBlockSize);
-    std::free(fBlock);
-  }
+  if (fBlock->holds.fetch_sub(unused, std::memory_order_acq_rel) == unused) freeBlock(fBlock);
   fBlock = nullptr;
 }
 
@@ -97,6 +108,18 @@ void* TXMLElementPool::AllocateAlone(std::size_t size) {
   return static_cast<unsigned char*>(raw) + kMark;
 }
 
+void* TXMLElementPool::AllocateHere(std::size_t size) {
+  return tCarving ? tCarving->Allocate(size) : AllocateAlone(size);
+}
+
+TXMLElementPool::TCarving::TCarving(TXMLElementPool& pool) : fOuter(tCarving) {
+  tCarving = &pool;
+}
+
+TXMLElementPool::TCarving::~TCarving() {
+  tCarving = fOuter;
+}
+
 void TXMLElementPool::Release(void* p, std::size_t size) {
   if (!p) return;
   unsigned char* piece = static_cast<unsigned char*>(p) - kMark;
@@ -107,6 +130,29 @@ void TXMLElementPool::Release(void* p, std::size_t size) {
   }
   ASAN_POISON_MEMORY_REGION(piece, kMark + size); // a use after freeing is reported
   letGo(block);
+}
+
+TXMLElementPool::TReleaseBatch::TReleaseBatch() : fOuter(tBatch == nullptr) {
+  if (fOuter) tBatch = this;
+}
+
+TXMLElementPool::TReleaseBatch::~TReleaseBatch() {
+  if (!fOuter) return;
+  settle();
+  tBatch = nullptr;
+}
+
+void TXMLElementPool::TReleaseBatch::Add(TBlock* block) {
+  if (block != fBlock) {
+    settle();
+    fBlock = block;
+  }
+  ++fCount;
+}
+
+void TXMLElementPool::TReleaseBatch::settle() {
+  if (fCount > 0) letGo(fBlock, fCount);
+  fCount = 0;
 }
 
 void* TXMLElementPool::Share(void* p, std::size_t size) {

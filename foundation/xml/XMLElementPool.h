@@ -6,9 +6,13 @@
 
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
 class TXMLElementPool {
 public:
+  // Room from the pool, carved or not, is aligned to this; nothing kept there needs more.
+  static constexpr std::size_t kAlignment = 8;
+
   TXMLElementPool() = default;
   ~TXMLElementPool();
   TXMLElementPool(const TXMLElementPool&) = delete;
@@ -25,6 +29,21 @@ public:
   // Gives back room of that size from either.
   static void Release(void* p, std::size_t size);
 
+  // Room carved from the pool of the thread's carving, or from the heap when there is none.
+  static void* AllocateHere(std::size_t size);
+
+  // While one is alive on a thread, AllocateHere carves from its pool there.
+  class TCarving {
+  public:
+    explicit TCarving(TXMLElementPool& pool);
+    ~TCarving();
+    TCarving(const TCarving&) = delete;
+    TCarving& operator=(const TCarving&) = delete;
+
+  private:
+    TXMLElementPool* fOuter;
+  };
+
   // Pieces with more than one holder (texts that copies share): another holder of the piece p, whose
   // first `size` bytes are in use: p itself when it was carved from a block, which is held once more,
   // else a copy of it from the heap.
@@ -34,6 +53,27 @@ public:
   static void Drop(void* p);
 
   struct TBlock;
+
+  // While one is alive on a thread, the pieces let go there are counted per block and each block's count
+  // is settled once, when the batch ends or the next piece is from another block: freeing a tree read in
+  // one go then takes a few atomic steps instead of one or two per element. Batches on one thread nest;
+  // the outermost does the work.
+  class TReleaseBatch {
+  public:
+    TReleaseBatch();
+    ~TReleaseBatch();
+    TReleaseBatch(const TReleaseBatch&) = delete;
+    TReleaseBatch& operator=(const TReleaseBatch&) = delete;
+
+    void Add(TBlock* block);
+
+  private:
+    void settle();
+
+    TBlock* fBlock = nullptr;
+    int fCount = 0;
+    bool fOuter;
+  };
 
 private:
   void release();
@@ -45,3 +85,18 @@ private:
   // The pieces carved from the current block.
   int fCarved = 0;
 };
+
+// Lists of children: carved from the reader's pool while it reads, from the heap otherwise, and freed
+// from either.
+template <typename T> struct TXMLChildAllocator {
+  static_assert(alignof(T) <= TXMLElementPool::kAlignment);
+  using value_type = T;
+  TXMLChildAllocator() = default;
+  template <typename U> TXMLChildAllocator(const TXMLChildAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(TXMLElementPool::AllocateHere(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { TXMLElementPool::Release(p, n * sizeof(T)); }
+  friend bool operator==(const TXMLChildAllocator&, const TXMLChildAllocator&) { return true; }
+};
+
+class TXMLElement;
+using TXMLChildList = std::vector<TXMLElement*, TXMLChildAllocator<TXMLElement*>>;

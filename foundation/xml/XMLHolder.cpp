@@ -19,10 +19,11 @@ TXMLElementHolder::~TXMLElementHolder() {
 
 void TXMLElementHolder::freeOwnedChildren() {
   if (fElements.empty()) return; // most elements of a tree are leaves
-  std::vector<TXMLElement*> children;
+  TXMLChildList children;
   children.swap(fElements);
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    TXMLElement* child = *it;
+  TXMLElementPool::TReleaseBatch batch;
+  // First to last: a tree read in one go lies in memory in that order.
+  for (TXMLElement* child : children) {
     if (child->fOwner != this) continue;
     child->fOwner = nullptr; // already out of the list
     delete child;
@@ -91,6 +92,7 @@ void TXMLElementHolder::DeleteElement(TXMLElement* element) {
 }
 
 void TXMLElementHolder::DeleteElements() {
+  TXMLElementPool::TReleaseBatch batch;
   while (!fElements.empty())
     DeleteElement(fElements.back());
 }
@@ -105,6 +107,7 @@ void TXMLElementHolder::DeleteElementsIf(const std::function<bool(TXMLElement*)>
       fElements[kept++] = child;
   }
   fElements.resize(kept);
+  TXMLElementPool::TReleaseBatch batch;
   for (TXMLElement* child : dropped) {
     if (child->fOwner == this) child->fOwner = nullptr; // already out of the list
     delete child;
@@ -167,7 +170,7 @@ TXMLElement* TXMLElementHolder::GetLastElementByName(const QString& name) const 
 namespace {
 
 // Where element stands: the cached position when it still points at it, else a look-up.
-int positionOf(const std::vector<TXMLElement*>& list, const std::atomic<int>& cache, const TXMLElement* element) {
+int positionOf(const TXMLChildList& list, const std::atomic<int>& cache, const TXMLElement* element) {
   const int cached = cache.load(std::memory_order_relaxed);
   if (cached >= 0 && cached < static_cast<int>(list.size()) && list[cached] == element) return cached;
   auto it = std::find(list.begin(), list.end(), element);

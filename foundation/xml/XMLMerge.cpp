@@ -237,7 +237,7 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
     if (!restart) return;
     // The result so far becomes the base, and merging starts again after the back marker.
     B->Clear();
-    std::vector<TXMLElement*> moved;
+    TXMLChildList moved;
     moved.swap(fElements);
     QSet<QString> held;
     for (TXMLElement* c : moved) {

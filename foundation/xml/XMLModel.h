@@ -99,7 +99,7 @@ protected:
   void freeOwnedChildren();
 
   TXMLElementHolder* fOwner;
-  std::vector<TXMLElement*> fElements;
+  TXMLChildList fElements;
   // Position cache of the by-name searches.
   mutable std::atomic<int> iterator{-1};
 
@@ -174,6 +174,8 @@ private:
 
   friend class TXMLParser;
 };
+
+static_assert(alignof(TXMLElement) <= TXMLElementPool::kAlignment);
 
 class TXML : public TXMLElementHolder {
 public:

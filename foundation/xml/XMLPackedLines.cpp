@@ -33,12 +33,6 @@ QChar* TPackedLines::Begin(TXMLElementPool& pool, int lines, qsizetype maxChars)
   return fText + headerSize(lines);
 }
 
-void TPackedLines::EndLine(const QChar* end) {
-  const int ended = Count();
-  setNumber(ended + 2, static_cast<uint32_t>(end - fText));
-  setNumber(0, static_cast<uint32_t>(ended + 1));
-}
-
 void TPackedLines::Finish(TXMLElementPool& pool, int lines, qsizetype maxChars) {
   if (fText) pool.Shrink(fText, (headerSize(lines) + maxChars) * sizeof(QChar), used() * sizeof(QChar));
 }

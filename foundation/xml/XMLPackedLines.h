@@ -34,7 +34,11 @@ public:
   // ended. Finish gives the room the lines did not take back to the pool. Without lines the text stays
   // empty.
   QChar* Begin(TXMLElementPool& pool, int lines, qsizetype maxChars);
-  void EndLine(const QChar* end);
+  void EndLine(const QChar* end) {
+    const uint32_t ended = number(0);
+    setNumber(ended + 2, static_cast<uint32_t>(end - fText));
+    setNumber(0, ended + 1);
+  }
   void Finish(TXMLElementPool& pool, int lines, qsizetype maxChars);
 
 private:

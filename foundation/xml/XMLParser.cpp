@@ -1,6 +1,7 @@
 #include "foundation/xml/XMLParser.h"
 
 #include "foundation/xml/XMLEscape.h"
+#include "foundation/xml/XMLInternedNames.h"
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLScan.h"
 #include "platform/rtl/SysUtils.h"
@@ -35,6 +36,40 @@ qsizetype lowStop(const QChar* p, qsizetype i, qsizetype n) {
   return i;
 }
 
+#ifdef __SSE2__
+// Thirty-two characters of a tag as masks, one bit per character: double quotes, what ends an item outside
+// quotes (blanks and ">"), "=" and "&".
+struct TTagMasks {
+  uint32_t quote, stop, eq, amp;
+};
+
+inline TTagMasks tagMasks(const QChar* p) {
+  auto load = [p](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8 * k)); };
+  // Narrowed to bytes: a character above 255 becomes 255 or 0, neither of which is looked for.
+  const __m128i lo = _mm_packus_epi16(load(0), load(1)), hi = _mm_packus_epi16(load(2), load(3));
+  auto bits = [&](auto is) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(is(lo))) | static_cast<uint32_t>(_mm_movemask_epi8(is(hi))) << 16;
+  };
+  auto eq = [](char c) { return [c](__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }; };
+  auto stop = [&eq](__m128i v) {
+    return _mm_or_si128(_mm_or_si128(eq(' ')(v), eq('>')(v)),
+                        _mm_or_si128(_mm_or_si128(eq('\t')(v), eq('\r')(v)), eq('\n')(v)));
+  };
+  return TTagMasks{bits(eq('"')), bits(stop), bits(eq('=')), bits(eq('&'))};
+}
+
+// Each bit becomes the parity of the bits up to and including it: set from an opening quote on, clear
+// from the closing one on.
+inline uint32_t prefixParity(uint32_t x) {
+  x ^= x << 1;
+  x ^= x << 2;
+  x ^= x << 4;
+  x ^= x << 8;
+  x ^= x << 16;
+  return x;
+}
+#endif
+
 // Copies count characters between places that do not overlap. Names and values are mostly short, and a
 // call to the library copy costs more than such a copy: up to 16 characters take two moves that may
 // overlap each other.
@@ -55,6 +90,28 @@ inline void copyShort(QChar* to, const QChar* from, qsizetype count) {
     std::memcpy(d + bytes - 4, s + bytes - 4, 4);
   } else if (bytes)
     std::memcpy(d, s, 2);
+}
+
+// Whether count characters at a and b are the same; like copyShort, without a library call for the
+// short texts that names are.
+inline bool sameChars(const QChar* a, const QChar* b, qsizetype count) {
+  const char* x = reinterpret_cast<const char*>(a);
+  const char* y = reinterpret_cast<const char*>(b);
+  std::size_t bytes = static_cast<std::size_t>(count) * sizeof(QChar);
+  auto same8 = [&](std::size_t at) {
+    uint64_t u, v;
+    std::memcpy(&u, x + at, 8);
+    std::memcpy(&v, y + at, 8);
+    return u == v;
+  };
+  if (bytes >= 8) {
+    for (std::size_t at = 0; at + 8 < bytes; at += 8)
+      if (!same8(at)) return false;
+    return same8(bytes - 8);
+  }
+  for (std::size_t at = 0; at < bytes; at += 2)
+    if (a[at / 2] != b[at / 2]) return false;
+  return true;
 }
 
 } // namespace
@@ -112,7 +169,36 @@ qsizetype TXMLParser::scanTag(qsizetype& i, bool collectItems) {
     shiftItems(shift);
     return true;
   };
-  for (qsizetype j = i + 1;; ++j) {
+#ifdef __SSE2__
+  // Thirty-two characters at a time while the window has them: the items end at the stops outside quotes.
+  // Near the window's end it leaves the open item, which starts outside quotes, to the loop below.
+  uint32_t inQuotes = 0; // all bits set when the chunk before ended in quotes
+  for (qsizetype j = from; j + 32 <= n; j += 32) {
+    const TTagMasks m = tagMasks(p + j);
+    const uint32_t quoted = prefixParity(m.quote) ^ inQuotes;
+    inQuotes = static_cast<uint32_t>(static_cast<int32_t>(quoted) >> 31);
+    uint32_t stops = m.stop & ~quoted;
+    // The bits of this chunk from the open item's start on.
+    uint32_t open = from > j ? ~0u << (from - j) : ~0u;
+    while (stops) {
+      const int b = __builtin_ctz(stops);
+      const uint32_t item = open & ((1u << b) - 1);
+      if (eq < 0 && (m.eq & item)) eq = j + __builtin_ctz(m.eq & item);
+      amp = amp || (m.amp & item);
+      const qsizetype at = j + b;
+      closeItem(at);
+      if (p[at] == u'>') return at;
+      open = b == 31 ? 0 : ~0u << (b + 1);
+      stops &= stops - 1;
+    }
+    if (eq < 0 && (m.eq & open)) eq = j + __builtin_ctz(m.eq & open);
+    amp = amp || (m.amp & open);
+  }
+  // The loop below reads the open item again from its start.
+  eq = -1;
+  amp = false;
+#endif
+  for (qsizetype j = from;; ++j) {
     j = lowStop(p, j, n); // letters and most punctuation: nothing to do
     if (j >= n) {
       if (!slide(j)) break;
@@ -156,7 +242,7 @@ void TXMLParser::shiftItems(qsizetype shift) {
 bool TXMLParser::isEndTagAt(qsizetype& keep, qsizetype& i, const QString& name) {
   const qsizetype len = name.size();
   return have(keep, i, len + 3) && p[i] == u'<' && p[i + 1] == u'/' && p[i + 2 + len] == u'>' &&
-         std::memcmp(p + i + 2, name.constData(), len * sizeof(QChar)) == 0;
+         sameChars(p + i + 2, name.constData(), len);
 }
 
 QString TXMLParser::excerpt(qsizetype i) {
@@ -213,8 +299,8 @@ const QString& TXMLParser::sharedName(qsizetype from, qsizetype to) {
       name.isEmpty() ? 0 : (name.size() * 31u + name.front().unicode() * 7u + name.back().unicode()) & 63u;
   QString& cached = fNames[slot];
   // Compared as code units in place: names are short, and the usual case is a hit.
-  if (cached.size() != name.size() || std::memcmp(cached.constData(), name.data(), name.size() * sizeof(QChar)) != 0)
-    cached = name.toString();
+  if (cached.size() != name.size() || !sameChars(cached.constData(), name.data(), name.size()))
+    cached = InternedXMLName(name);
   return cached;
 }
 

@@ -102,4 +102,6 @@ private:
   // Recent element names: a document repeats few names, so parsed elements share their text.
   QString fNames[64];
   TXMLElementPool fPool;
+  // The lists of children read are carved from the pool too.
+  TXMLElementPool::TCarving fCarving{fPool};
 };

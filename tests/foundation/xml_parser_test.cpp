@@ -150,6 +150,28 @@ TEST(XMLParser, QuirksReadAsWrittenBack) {
     EXPECT_EQ(roundTrip(text), written) << text.toStdString();
 }
 
+// A tag is read many characters at a time where the text has them: its quotes, blanks, "=", "&" and ">"
+// read the same wherever they fall among those characters, which a first value of every length moves.
+TEST(XMLParser, TagQuirksReadTheSameAtEveryOffset) {
+  const std::pair<QString, QString> cases[] = {
+      {" x=\"a b\" y='c' z/>", " x=\"a b\" y=\"&apos;c&apos;\"/>"},
+      {" x=\"&lt;&#65;&#x42;\" \"q=r\" />", " x=\"&lt;AB\" q=\"r\"/>"},
+      {" x=\"1\"\r\n\ty=\"2\"></A>", " x=\"1\" y=\"2\"/>"},
+      {" b=1/>", " b=\"1/\"/>"},
+      {" k=\"v>w\"  m=\"=x\" n=a&amp;b=c/>", " k=\"v&gt;w\" m=\"=x\" n=\"a&amp;b=c/\"/>"},
+      {" long=\"" + QString(70, u'v') + " &amp; " + QString(40, u'w') + "\"/>",
+       " long=\"" + QString(70, u'v') + " &amp; " + QString(40, u'w') + "\"/>"},
+  };
+  const QString h = "<?xml version=\"1.0\"?>\r\n";
+  for (const auto& [tag, written] : cases)
+    for (int pad = 0; pad <= 40; ++pad) {
+      const QString first = "<A p=\"" + QString(pad, u'x') + "\"";
+      EXPECT_EQ(roundTrip("<R>" + first + tag + "<Z/>" + QString(40, u' ') + "</R>"),
+                h + "<R>\r\n" + first + written + "\r\n<Z/>\r\n</R>\r\n")
+          << tag.toStdString() << " after " << pad;
+    }
+}
+
 TEST(XMLParser, EmptyTextGivesEmptyDocumentAndKeepsProlog) {
   TXML doc;
   doc.XMLFromString("<?xml version=\"1.0\" encoding=\"utf-8\"?><!DOCTYPE \"Opts\"><A/>");
