@@ -1,4 +1,5 @@
 #include "foundation/xml/XMLEscape.h"
+#include "foundation/xml/XMLInternedNames.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -251,9 +252,41 @@ TEST(XMLParser, ReadElementsOutliveTheirDocument) {
     TXMLElement* middle = list->GetElement(1500);
     list->RemoveElement(middle);
     other.AddElement(middle);
+    // A list of children read grows past its room.
+    for (int k = 0; k < 6; ++k)
+      list->GetElement(7)->NewElement("N");
   }
   for (const TXMLElement* e : {first.get(), last.get(), other.GetElement(0), clone.get()})
     EXPECT_EQ(e->AsString(), "<E x=\"1\">\r\n<V>v</V>\r\n</E>\r\n");
   EXPECT_EQ(longClone->AttributeCount(), 2);
   EXPECT_EQ(longClone->GetAttribute("b"), longValue);
+}
+
+// Names read are kept once for the process: the same name gives the same text, a name differing in one
+// character or its case its own; past the longest kept length or the number kept, a name is a plain copy.
+TEST(XMLParser, InternedNames) {
+  const QString movie = InternedXMLName(u"MOVIE");
+  EXPECT_EQ(movie, "MOVIE");
+  EXPECT_EQ(InternedXMLName(u"MOVIE").constData(), movie.constData());
+  for (const QString decoy : {"MOVIf", "movie", "MOVIES"}) {
+    EXPECT_EQ(InternedXMLName(decoy), decoy);
+    EXPECT_NE(InternedXMLName(decoy).constData(), movie.constData());
+  }
+  const QString longest(kLongestInternedName, u'n'), tooLong(kLongestInternedName + 1, u'n');
+  EXPECT_EQ(InternedXMLName(longest).constData(), InternedXMLName(longest).constData());
+  EXPECT_NE(InternedXMLName(tooLong).constData(), InternedXMLName(tooLong).constData());
+  EXPECT_EQ(InternedXMLName(tooLong), tooLong);
+
+  // Other tests of this program may have kept names already: new ones are kept until the table is full.
+  int kept = 0;
+  for (int k = 0; k <= kMostInternedNames; ++k) {
+    const QString name = "name" + QString::number(k);
+    if (InternedXMLName(name).constData() != InternedXMLName(name).constData()) break;
+    ++kept;
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_LT(kept, kMostInternedNames);
+  const QString last = "name" + QString::number(kept);
+  EXPECT_EQ(InternedXMLName(last), last);
+  EXPECT_EQ(InternedXMLName(u"MOVIE").constData(), movie.constData());
 }
