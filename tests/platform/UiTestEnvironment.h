@@ -28,13 +28,16 @@ public:
 
 inline const auto* const kUiTestEnvironment = ::testing::AddGlobalTestEnvironment(new UiTestEnvironment);
 
-// Runs the event loop until Done is true or a few seconds passed; returns Done.
+// Runs the event loop until Done is true or a few seconds passed; returns whether Done was. Done is not
+// asked again once true: it may look at something that changes from one look to the next.
 template <class F> bool ProcessUntil(F Done, int Ms = 5000) {
   QElapsedTimer t;
   t.start();
-  while (!Done() && t.elapsed() < Ms)
+  for (;;) {
+    if (Done()) return true;
+    if (t.elapsed() >= Ms) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return Done();
+  }
 }
 
 // Sends a key press to a control's widget as the toolkit would deliver it.
