@@ -4,6 +4,7 @@
 // Each figure is taken at every scale of the content (--scale=1,4,16 or VELMORA_BENCH_SCALE, 1,4,16 when
 // neither is given): loading grows with the content, so 16 times the content stays within 18 times the time.
 #include "bench/RunsReporter.h"
+#include "bench/SteadyHeap.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/ContentStore.h"
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
   }
   TSarnImageFiles tree;
   GlobalImageFiles = &tree;
+  SteadyHeap();
   benchmark::Initialize(&argc, argv);
   for (int scale : scales)
     for (const auto& [name, bench] : kBenches)

@@ -1,6 +1,7 @@
 // Reading a content-like document of about 10 MB into our model, with pugixml and libxml2 on the same
 // text; writing it back; and a First/Next walk over many children. Prints MB/s and our ratios.
 #include "bench/RunsReporter.h"
+#include "bench/SteadyHeap.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/Streams.h"
 
@@ -128,6 +129,7 @@ BENCHMARK(FirstNextWalk)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(b
 } // namespace
 
 int main(int argc, char** argv) {
+  SteadyHeap();
   benchmark::Initialize(&argc, argv);
   xmlInitParser();
   std::printf("Document: %.1f MB, %lld characters\n", bytes().size() / 1e6, static_cast<long long>(text().size()));

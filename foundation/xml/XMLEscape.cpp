@@ -48,6 +48,20 @@ void appendDecimal(QString& out, unsigned v) {
 
 [[noreturn]] void escapeCodeError(QStringView ref);
 
+// Copies count characters to out, which is at or before from or apart from it. Eight characters are read
+// before they are written, and what is written ends at or before what is read next, so no character is
+// written over before it is read. Runs between references are short: this costs less than a library call.
+void copyDown(QChar* out, const QChar* from, qsizetype count) {
+  qsizetype i = 0;
+  for (; i + 8 <= count; i += 8) {
+    char chunk[16];
+    std::memcpy(chunk, from + i, 16);
+    std::memcpy(out + i, chunk, 16);
+  }
+  for (; i < count; ++i)
+    out[i] = from[i];
+}
+
 // The character of a named reference, its name compared in lower case (A-Z only).
 char16_t entityChar(QStringView ref) {
   for (const auto& e : kEntities) {
@@ -143,7 +157,7 @@ QChar* XMLUnescapeTo(QChar* out, QStringView s) {
     const qsizetype at = firstOf<u'&'>(p, pos, n);
     const qsizetype amp = at < n ? at : -1;
     const qsizetype run = (amp < 0 ? n : amp) - pos;
-    if (out != p + pos) std::memmove(out, p + pos, run * sizeof(QChar));
+    if (out != p + pos) copyDown(out, p + pos, run);
     out += run;
     if (amp < 0) return out;
     // A reference is short: its end is looked for one character at a time.

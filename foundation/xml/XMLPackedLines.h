@@ -30,14 +30,13 @@ public:
 
   // Building, for the reader: Begin carves room from the pool for that number of lines and at most
   // maxChars characters in all, and returns where the first line goes; the lines are written one after
-  // another, each ended with EndLine(where it ends). Until every line is ended, Count() counts those
-  // ended. Finish gives the room the lines did not take back to the pool. Without lines the text stays
-  // empty.
+  // another, line i (from 0) ended with EndLine(i, where it ends). Until every line is ended, Count()
+  // counts those ended. Finish gives the room the lines did not take back to the pool. Without lines the
+  // text stays empty.
   QChar* Begin(TXMLElementPool& pool, int lines, qsizetype maxChars);
-  void EndLine(const QChar* end) {
-    const uint32_t ended = number(0);
-    setNumber(ended + 2, static_cast<uint32_t>(end - fText));
-    setNumber(0, ended + 1);
+  void EndLine(int i, const QChar* end) {
+    setNumber(i + 2, static_cast<uint32_t>(end - fText));
+    setNumber(0, static_cast<uint32_t>(i + 1));
   }
   void Finish(TXMLElementPool& pool, int lines, qsizetype maxChars);
 

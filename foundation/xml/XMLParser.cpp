@@ -285,10 +285,11 @@ void TXMLParser::readAttributes(TPackedLines& lines, qsizetype tagLength) {
   for (size_t k = 1; k < fItems.size(); ++k)
     count += fItems[k].eq >= 0;
   QChar* w = lines.Begin(fPool, count, tagLength);
+  int ended = 0;
   for (size_t k = 1; k < fItems.size(); ++k)
     if (fItems[k].eq >= 0) {
       w = writeAttributeLine(w, fItems[k]);
-      lines.EndLine(w);
+      lines.EndLine(ended++, w);
     }
   lines.Finish(fPool, count, tagLength);
 }

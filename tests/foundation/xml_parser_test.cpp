@@ -63,6 +63,7 @@ TEST(XMLUnescape, ReferencesAndErrors) {
       {"&#x10FFFF;", QString::fromUcs4(U"\U0010FFFF")},
       {"&#x0010FFFF;", QString::fromUcs4(U"\U0010FFFF")}, // eight digits with leading zeros
       {"no refs", "no refs"},
+      {"&lt;abcdefghijklmnop&gt;qrstuvwxy&#33;", "<abcdefghijklmnop>qrstuvwxy!"},
   };
   for (const auto& [text, want] : cases)
     EXPECT_EQ(XMLUnescape(text), want) << text.toStdString();
