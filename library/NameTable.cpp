@@ -5,6 +5,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QHashFunctions>
+#include <algorithm>
 
 TNameTable::TNameTable(const TXMLElement& list, const QString& kind) {
   const int count = list.ElementCount();
@@ -40,6 +41,15 @@ size_t TNameTable::slotOf(QStringView name, size_t hash) const {
 }
 
 TXMLElement* TNameTable::Find(QStringView name) const {
+  for (size_t at = fNext; at < std::min(fNext + kAhead, fEntries.size()); ++at) {
+    const TEntry& next = fEntries[at];
+    if (QStringView(fNames).mid(next.from, next.size) == name) {
+      fNext = at + 1;
+      return next.element;
+    }
+  }
   const TSlot& slot = fSlots[slotOf(name, qHash(name))];
-  return slot.entry ? fEntries[slot.entry - 1].element : nullptr;
+  if (!slot.entry) return nullptr;
+  fNext = slot.entry;
+  return fEntries[slot.entry - 1].element;
 }

@@ -14,7 +14,9 @@ class TNameTable {
 public:
   // The children whose element name equals kind without regard to case.
   TNameTable(const TXMLElement& list, const QString& kind);
-  // nil when no such child has that Name.
+  // nil when no such child has that Name. References mostly follow the order of the list they refer to,
+  // so the kAhead children after the one found last are tried first: a walk in order, or in short steps,
+  // then reads the table's memory in order, not at random. Not for use from two threads at once.
   TXMLElement* Find(QStringView name) const;
 
 private:
@@ -35,4 +37,7 @@ private:
   int fBits = 0;
   std::vector<TEntry> fEntries;
   QString fNames;
+  static constexpr size_t kAhead = 4;
+  // The entry after the one found last.
+  mutable size_t fNext = 0;
 };

@@ -27,8 +27,20 @@ TEST(NameTable, FindsTheFirstChildOfAKindByName) {
   EXPECT_EQ(movies.Find(u""), unnamed);
   EXPECT_EQ(movies.Find(u"Movie3000"), nullptr);
   EXPECT_EQ(movies.Find(u"Movie1x"), nullptr);
+  // In the list's order (each after the one before), backwards, and by leaps.
   for (int i = 0; i < 3000; ++i)
     ASSERT_EQ(movies.Find(QString("Movie%1").arg(i)), many[i]) << i;
+  for (int i = 2999; i >= 0; --i)
+    ASSERT_EQ(movies.Find(QString("Movie%1").arg(i)), many[i]) << i;
+  for (int step : {2, 4, 5, 7})
+    for (int i = 0; i < 3000; ++i)
+      ASSERT_EQ(movies.Find(QString("Movie%1").arg(i * step % 3000)), many[i * step % 3000]) << step << " " << i;
+  // After the decoy comes the unnamed one, after the last name nothing: the names are still looked up.
+  EXPECT_EQ(movies.Find(u"shared"), decoy);
+  EXPECT_EQ(movies.Find(u"Shared"), shared);
+  EXPECT_EQ(movies.Find(u"Movie2999"), many[2999]);
+  EXPECT_EQ(movies.Find(u"Movie0"), many[0]);
+  EXPECT_EQ(movies.Find(u"Movie0"), many[0]);
   EXPECT_EQ(TNameTable(list, "image").Find(u"Shared"), other);
   EXPECT_EQ(TNameTable(list, "Image").Find(u"Movie1"), nullptr);
 }
