@@ -97,7 +97,7 @@ inline void copyShort(QChar* to, const QChar* from, qsizetype count) {
 inline bool sameChars(const QChar* a, const QChar* b, qsizetype count) {
   const char* x = reinterpret_cast<const char*>(a);
   const char* y = reinterpret_cast<const char*>(b);
-  std::size_t bytes = static_cast<std::size_t>(count) * sizeof(QChar);
+  const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(QChar);
   auto same8 = [&](std::size_t at) {
     uint64_t u, v;
     std::memcpy(&u, x + at, 8);
@@ -109,8 +109,8 @@ inline bool sameChars(const QChar* a, const QChar* b, qsizetype count) {
       if (!same8(at)) return false;
     return same8(bytes - 8);
   }
-  for (std::size_t at = 0; at < bytes; at += 2)
-    if (a[at / 2] != b[at / 2]) return false;
+  for (qsizetype i = 0; i < count; ++i)
+    if (a[i] != b[i]) return false;
   return true;
 }
 
