@@ -158,6 +158,7 @@ void TFFMpegMovie::OpenPost() {
   decodeRequest.notifyAudioTS = TSUnset;
   frameRequest.notifyDecoderTS = TSUnset;
   frameRequest.requestTS = TSUnset;
+  decodedTS = TSUnset;
   if (videoCodecContext == nullptr && audioCodecContext == nullptr) return;
   int64_t total = CacheBase();
   PictureDict.SetMaxSize(ScaleLimit(total, maxPictureCache, 100));
@@ -265,8 +266,10 @@ bool TFFMpegMovie::PruneCache(bool force) {
     if (maxCacheAudio == NoLimit) AudioDict.LimitToSize();
   }
   int64_t before = CacheBytes();
+  const int64_t decoded = decodedTS.load();
+  const int64_t passed = isSet(decoded) && !force ? decoded : std::numeric_limits<int64_t>::min();
   for (int pass = 0; pass < 3; ++pass) {
-    PictureDict.PruneBehindFirst(currentTS.load());
+    PictureDict.PruneForPlay(currentTS.load(), passed);
     AudioDict.Prune(TPacketList::KeepOldest, false);
     if (!force || CacheBytes() < ScaleLimit(before, 4, 5)) break;
     PictureDict.ScaleMaxSize(3, 4);
