@@ -113,7 +113,13 @@ void TFFMpegMovie::openCodec(int index, AVStream*& stream, AVCodecContext*& ctx,
     if (video) throw EFFMPeg(QStringLiteral("Unsupported Video Codec"));
     throw EFFMPeg(QStringLiteral("Cannot open Audio Codec"));
   }
-  if (video) videoFramePool->Attach(ctx);
+  if (video) {
+    videoFramePool->Attach(ctx);
+    // As many decoder threads as the codec finds cores for, on frames and on slices: a seek to a position not
+    // cached decodes from the key frame before it at once, and the cache fills ahead of play sooner.
+    ctx->thread_count = 0;
+    ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  }
   AVDictionary* options = nullptr;
   r = AVProc.avcodec_open2(ctx, codec, &options);
   AVProc.av_dict_free(&options);
