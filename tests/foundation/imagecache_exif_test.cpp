@@ -107,7 +107,9 @@ TEST(ExifThumbnail, DamagedBlocksGiveNothing) {
     c.damage(file);
     const auto found = find(file);
     EXPECT_EQ(bool(found), c.found) << c.what;
-    if (found) EXPECT_LE(found->offset + found->length, size_t(file.size())) << c.what;
+    if (found) {
+      EXPECT_LE(found->offset + found->length, size_t(file.size())) << c.what;
+    }
   }
   EXPECT_FALSE(FindExifThumbnail(nullptr, 0));
   EXPECT_FALSE(find(QByteArray("\xFF\xD8", 2)));
