@@ -2,7 +2,6 @@
 // edits of small trees of every shape, and one large list of presentations.
 #include "foundation/xml/XMLDiff.h"
 
-#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -90,26 +89,24 @@ public:
   // One edit anywhere in the tree; returns what it was, for the report of a failure.
   QString edit(TXMLElement* root) {
     const std::vector<TXMLElement*> nodes = nodesOf(root);
-    TXMLElement* e = nodes[pick(int(nodes.size()))];
-    switch (pick(7)) {
-    case 0: // rename, as the program renames a presentation: the captions go and come back after Name
-      if (e == root) return "none";
-      if (chance(50)) {
-        e->clearAttribute("DISPLAYNAME");
-        e->SetAttribute("Name", oneOf(kNames));
-        e->SetAttribute("DISPLAYNAME", oneOf(kNames));
-      } else
-        e->SetAttribute("Name", oneOf(kNames));
+    std::vector<TXMLElement*> leaves;
+    for (TXMLElement* e : nodes)
+      if (e != root && e->ElementCount() == 0) leaves.push_back(e);
+    const int kind = pick(7);
+    if (kind == 3 || nodes.size() == 1) return insert(root, nodes[pick(int(nodes.size()))]);
+    TXMLElement* e = nodes[1 + pick(int(nodes.size()) - 1)]; // any element but the root
+    switch (kind) {
+    case 0: // rename, as the program renames a presentation: the caption goes and comes back after Name
+      if (chance(50)) e->clearAttribute("DISPLAYNAME");
+      e->SetAttribute("Name", oneOf(kNames));
+      e->SetAttribute("DISPLAYNAME", oneOf(kNames));
       return "rename " + e->Name();
     case 1: // an attribute set, changed or removed
-      if (e == root) return "none";
       e->SetAttribute(oneOf(kAttributes), chance(25) ? QString() : oneOf(kValues));
       return "attribute of " + e->Name();
     case 2: { // a child moved within its list or to another element
-      if (e == root) return "none";
-      TXMLElementHolder* from = e->Owner();
-      from->RemoveElement(e);
-      TXMLElementHolder* to = from;
+      TXMLElementHolder* to = e->Owner();
+      to->RemoveElement(e);
       if (chance(30)) {
         const std::vector<TXMLElement*> left = nodesOf(root);
         to = left[pick(int(left.size()))];
@@ -117,22 +114,11 @@ public:
       insertAt(to, e);
       return "move " + e->Name();
     }
-    case 3: // a new child, or a copy of one (an item listed twice, a duplicated presentation)
-      if (chance(30) && e != root)
-        insertAt(e->Owner(), e->Clone());
-      else if (presentationsShape)
-        insertAt(e, e == root ? presentation() : item());
-      else {
-        TXMLElement* child = new TXMLElement(nullptr, oneOf(kTags));
-        fill(child, pick(3));
-        insertAt(e, child);
-      }
-      return "insert into " + e->Name();
     case 4: // a child deleted
-      if (e == root) return "none";
       e->Owner()->DeleteElement(e);
       return "delete";
     case 5: // the children of an element reversed, or all deleted
+      e = nodes[pick(int(nodes.size()))];
       if (chance(50))
         for (int i = 0; i < e->ElementCount(); ++i)
           e->Move(e->ElementCount() - 1, i);
@@ -140,7 +126,7 @@ public:
         e->ClearElements();
       return "reorder or clear " + e->Name();
     default: // a text changed, set or removed
-      if (e == root || e->ElementCount() > 0) return "none";
+      e = leaves[pick(int(leaves.size()))];
       e->SetValue(chance(30) ? QString() : oneOf(kValues));
       return "text of " + e->Name();
     }
@@ -153,6 +139,20 @@ private:
   static constexpr const char* kAttributes[] = {"DISPLAYNAME", "c", "d", "COUNT", "MARKER", "Name"};
   // Captions a user types, and a value whose one-line summary reads like two attributes.
   static constexpr const char* kValues[] = {"1", "2", "TR:$000000FF:Circle", " a \"b\" & <c>", "Zahnärzte", "1; c=2"};
+
+  // A new child of e, or a copy of e beside it (an item listed twice, a duplicated presentation).
+  QString insert(TXMLElement* root, TXMLElement* e) {
+    if (chance(30) && e != root)
+      insertAt(e->Owner(), e->Clone());
+    else if (presentationsShape)
+      insertAt(e, e == root ? presentation() : item());
+    else {
+      TXMLElement* child = new TXMLElement(nullptr, oneOf(kTags));
+      fill(child, pick(3));
+      insertAt(e, child);
+    }
+    return "insert into " + e->Name();
+  }
 
   TXMLElement* presentation() {
     auto* p = new TXMLElement(nullptr, "SEQUENCE");
@@ -236,8 +236,8 @@ void shrink(TXMLElement& base, TXMLElement& user) {
 
 } // namespace
 
-// Each round follows a user through many starts: the tree loaded (base plus the stored difference) is edited and
-// stored again, and the next load must give back exactly what was stored, the order of attributes included.
+// Each round follows a user through many starts: after each edit the tree is stored as its difference from the
+// base, and the next load must give back exactly that tree, the order of attributes included, to be edited again.
 TEST(XMLDiffRoundTrip, RandomEditsOfRandomTrees) {
   const uint32_t seed = 20240611;
   const int rounds = 1500, editsPerRound = 8;
