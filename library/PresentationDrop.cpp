@@ -132,7 +132,7 @@ TDropOutcome TPresentationDrop::Remove(TXMLElement* item, TXMLElement*& lastShow
     TXMLElement* member = fStore.LookupXMLGroup(item);
     lastShown = member ? member : fStore.currentMovieXML;
   }
-  presentation->DeleteElement(item);
+  fStore.Removals().Delete(item);
   TDropOutcome outcome;
   outcome.done = true;
   outcome.usage = QStringLiteral("Drag: remove from Presentation");
