@@ -182,8 +182,6 @@ void DeletePresentation(TfVelmora& w, TXMLElement* presentation) {
   w.currentSequenceName = TContentStore::getSequenceName(after.list);
   w.currentMovieName = TContentStore::getMovieName(after.item);
   w.lastDisplayedMovieXML = after.shown;
-  if (w.currentInfoSequenceXML == presentation) w.currentInfoSequenceXML = nullptr;
-  if (w.currentPresentationXML == presentation) w.currentPresentationXML = nullptr;
   w.UpdateSequenceNameLabel();
   store.Removals().Delete(presentation);
   RebuildSequences(w, nullptr);
