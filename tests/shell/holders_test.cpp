@@ -8,6 +8,7 @@
 #include "library/Albums.h"
 #include "library/LibraryLists.h"
 #include "library/lists/ControlLookup.h"
+#include "platform/rtl/TextFiles.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
 #include "sessions/SessionNotesDialog.h"
@@ -17,8 +18,6 @@
 #include "shell/ViewerFeature.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
-#include <QFile>
-#include <QFileDialog>
 #include <QSet>
 #include <functional>
 #include <vector>
@@ -406,18 +405,9 @@ TEST_F(Holders, OpenSession) {
   Going(log, false);
   Going(tentativeEnd);
   const QString file = run.home.path("opened.mvx");
-  QFile out(file);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write("<?xml version=\"1.0\"?>\r\n<RECORDING><Image DISPLAYNAME=\"Opened\" TIMESTAMP=\"63932754600000\"/>"
-            "</RECORDING>\r\n");
-  out.close();
+  WriteTextFile(file, "<RECORDING><Image DISPLAYNAME=\"Opened\" TIMESTAMP=\"63932754600000\"/></RECORDING>");
   RemoveAndCheck([&] {
-    ModalAnswer<QFileDialog> user([&](QFileDialog* dialog) {
-      dialog->selectFile(file);
-      static_cast<QDialog*>(dialog)->accept();
-    });
-    w().Named<TAction>("aSessionLogOpen")->Execute();
-    ASSERT_TRUE(user.Seen);
+    ASSERT_TRUE(WithFileChosen(file, [this] { w().Named<TAction>("aSessionLogOpen")->Execute(); }));
     ASSERT_EQ(log->ElementCount(), 1);
   });
 }
@@ -436,17 +426,9 @@ TEST_F(Holders, Import) {
                     [this] { w().Viewer().Viewer()->AdjustForMovieSequenceRelationship(); }});
   Going(blank);
   const QString file = run.home.path("imported.xml");
-  QFile out(file);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write("<SEQUENCES><SEQUENCE Name=\"Imported\"><MOVIE Name=\"ChewingCycle\"/></SEQUENCE></SEQUENCES>\r\n");
-  out.close();
+  WriteTextFile(file, "<SEQUENCES><SEQUENCE Name=\"Imported\"><MOVIE Name=\"ChewingCycle\"/></SEQUENCE></SEQUENCES>");
   RemoveAndCheck([&] {
-    ModalAnswer<QFileDialog> user([&](QFileDialog* dialog) {
-      dialog->selectFile(file);
-      static_cast<QDialog*>(dialog)->accept();
-    });
-    w().Named<TAction>("aImportSequences")->Execute();
-    ASSERT_TRUE(user.Seen);
+    ASSERT_TRUE(WithFileChosen(file, [this] { w().Named<TAction>("aImportSequences")->Execute(); }));
     ASSERT_TRUE(Sequence("Imported"));
   });
 }

@@ -6,6 +6,7 @@
 #include "ModalAnswer.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/lists/ControlLookup.h"
+#include "platform/rtl/TextFiles.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Grids.h"
 #include "sessions/SessionNotesDialog.h"
@@ -15,8 +16,6 @@
 #include "shell/ViewerFeature.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
-#include <QFile>
-#include <QFileDialog>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -203,17 +202,8 @@ TEST_F(SessionNotesOnTheLog, OpeningASessionFileClosesTheNotesBeforeTheLogGoes) 
   ASSERT_EQ(notes->subjectXML, end);
   notes->reSessionNotes->SetText("Conclusion typed while recording");
   const QString file = run.home.path("opened.mvx");
-  QFile out(file);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write("<?xml version=\"1.0\"?>\r\n<RECORDING><Image DISPLAYNAME=\"Opened\" TIMESTAMP=\"63932754600000\"/>"
-            "</RECORDING>\r\n");
-  out.close();
-  ModalAnswer<QFileDialog> user([&](QFileDialog* dialog) {
-    dialog->selectFile(file);
-    static_cast<QDialog*>(dialog)->accept();
-  });
-  w.Named<TAction>("aSessionLogOpen")->Execute();
-  ASSERT_TRUE(user.Seen);
+  WriteTextFile(file, "<RECORDING><Image DISPLAYNAME=\"Opened\" TIMESTAMP=\"63932754600000\"/></RECORDING>");
+  ASSERT_TRUE(WithFileChosen(file, [&w] { w.Named<TAction>("aSessionLogOpen")->Execute(); }));
   EXPECT_EQ(w.SessionUi().NotesDialog(), nullptr);
   ASSERT_EQ(log->ElementCount(), 1);
   EXPECT_EQ(log->GetElement(0)->GetAttribute("DISPLAYNAME"), "Opened");
