@@ -98,7 +98,7 @@ protected:
     Settle();
   }
   void ShowLogPage() {
-    w().AdjustMainArea(w().Named<TAction>("aSessionLog"));
+    if (w().currentPage != riSessionLog) w().AdjustMainArea(w().Named<TAction>("aSessionLog")); // else it toggles
     ASSERT_EQ(int(w().currentPage), riSessionLog);
   }
   void SelectRow(const TXMLElement* e) {
