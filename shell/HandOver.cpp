@@ -12,13 +12,13 @@ QList<QStringList> THandOver::TakeDeferred() {
 void THandOver::Begin() {
   fPresentation.clear();
   fMovie.clear();
-  fChosen = nullptr;
+  fChosen = false;
 }
 
 void THandOver::SelectPresentation(TContentStore& content, const QString& value, const QString& listName) {
   fPresentation = value.contains('\\') ? value : listName + '\\' + value;
   content.SetCurrentSequenceAndMovieFromName(fPresentation, fMovie);
-  fChosen = content.currentSequenceXML;
+  fChosen = content.currentSequenceXML != nullptr;
 }
 
 void THandOver::SelectMovie(TContentStore& content, const QString& value, const QString& listName) {

@@ -9,7 +9,6 @@
 #include <QStringList>
 
 class TContentStore;
-class TXMLElement;
 
 class THandOver {
 public:
@@ -31,7 +30,7 @@ public:
 
 private:
   QList<QStringList> fDeferred;
-  // The names so far and the presentation chosen by this hand-over.
+  // The names so far, and whether this hand-over found the presentation it named.
   QString fPresentation, fMovie;
-  TXMLElement* fChosen = nullptr;
+  bool fChosen = false;
 };
