@@ -13,7 +13,7 @@ extern const QString kUserGuideUnavailable; // the user guide could not be opene
 
 // The start: an address on the command line that is not https, a window that could not be prepared, and the
 // splash while the lists are built.
-extern const QString kHttpsRefused, kCommandLine, kCannotStart, kInitializing;
+extern const QString kHttpsRefused, kCommandLine, kParamFileRefused, kCannotStart, kInitializing;
 // Importing and exporting presentations.
 extern const QString kPicturesLeftOut, kAllPresentations;
 // Before a session report is sent by e-mail.
