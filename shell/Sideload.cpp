@@ -40,7 +40,7 @@ TSideloadPlan PlanSideload(const QStringList& lines) {
       value = lines[++i];
     const QChar kind = line.size() > 1 ? line[1].toUpper() : QChar();
     if (kind == 'A')
-      plan.Steps.append({TSideloadStep::skSelectMovie, value, QStringLiteral("MOVIEGROUP")});
+      plan.Steps.append({TSideloadStep::skSelectMovie, value, QStringLiteral("MOVIE")});
     else if (kind == 'R')
       plan.Steps.append({TSideloadStep::skSelectPresentation, value, QStringLiteral("PRESENTATION"), true});
     else if (kind == 'S')

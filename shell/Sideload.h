@@ -18,7 +18,7 @@ struct TSideloadStep {
   enum TKind { skReportFolder, skSelectMovie, skSelectPresentation };
   TKind Kind;
   QString Value;
-  // The list element a bare name belongs to: "MOVIEGROUP", "PRESENTATION" or "SEQUENCE".
+  // The element a bare name belongs to: "MOVIE" (an animation), "PRESENTATION" or "SEQUENCE".
   QString ListName;
   // "-R": auto-play is switched on before the presentation is selected.
   bool AutoPlay = false;

@@ -66,6 +66,42 @@ TEST(MainWindow, StartsWithoutMoviesWhenALibraryIsMissing) {
   EXPECT_THROW(run.w->SetMessageHandler(WM_Sideload, [](TMessage&) {}), EComponentError);
 }
 
+// A running window handed an animation, a group of animations or a presentation's item shows what was named, from
+// whatever it showed before.
+TEST(MainWindow, AHandOverShowsTheAnimationOrGroupItNames) {
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  ASSERT_TRUE(run.Show());
+  TfVelmora* w = run.w;
+  const struct {
+    QStringList lines;
+    const char *list, *item; // the list's element and Name, the item's Name
+  } cases[] = {
+      {{"-A", "LateralGlide"}, "MOVIES", "LateralGlide"},
+      // An animation the first user presentation holds is shown there, as at a first start.
+      {{"-a=ChewingCycle"}, "SEQUENCE:My consultation", "ChewingCycle"},
+      {{"-A", "MOVIE\\LateralGlide"}, "MOVIES", "LateralGlide"},
+      {{"-A", "Function"}, "MOVIEGROUP:Function", "ChewingCycle"},
+      {{"-A", "open-close"}, "MOVIEGROUP:Open-Close", "GoodOpenNoMusclesSide"},
+      {{"-S", "Quick check", "-A", "GoodCloseFront"}, "SEQUENCE:Quick check", "GoodCloseFront"},
+      {{"-S", "PRESENTATION\\Chewing", "-A", "LateralGlide"}, "PRESENTATION:Chewing", "LateralGlide"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.join(' ').toStdString());
+    // Each starts from an item that none ends on; a lost name would end on the first user presentation's first.
+    w->Content().SetCurrentSequenceAndMovieFromName("MOVIEGROUP\\Function", "MOVIE\\LateralGlide");
+    w->ApplySideload(c.lines);
+    TXMLElement* list = w->Content().currentSequenceXML;
+    TXMLElement* item = w->Content().currentMovieXML;
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(item, nullptr);
+    const QString name = list->GetAttribute("Name");
+    EXPECT_EQ(name.isEmpty() ? list->Name() : list->Name() + ':' + name, QString::fromLatin1(c.list));
+    EXPECT_EQ(item->GetAttribute("Name"), QString::fromLatin1(c.item));
+    EXPECT_EQ(w->lastDisplayedMovieXML, item) << "the viewer shows it";
+  }
+}
+
 TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   MainWindowRun run(kDemoData, {"--OPTION=FlipMoviesHorizontally=True"});
   TfVelmora* w = run.w;

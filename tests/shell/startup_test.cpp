@@ -53,8 +53,8 @@ TEST(Sideload, WalkOfTheLines) {
     bool chosen;
   } cases[] = {
       {{"-R", "Intro"}, "pres:PRESENTATION:Intro:auto", true},
-      {{"-S", "Name", "-A", "Clip"}, "pres:SEQUENCE:Name movie:MOVIEGROUP:Clip", true},
-      {{"-a=Clip"}, "movie:MOVIEGROUP:Clip", true},
+      {{"-S", "Name", "-A", "Clip"}, "pres:SEQUENCE:Name movie:MOVIE:Clip", true},
+      {{"-a=Clip"}, "movie:MOVIE:Clip", true},
       {{"-F", "Set"}, "", false},
       // The line after -R is its value, also when it looks like a switch.
       {{"-R", "--REPORTFOLDER=/x"}, "pres:PRESENTATION:--REPORTFOLDER=/x:auto", true},
