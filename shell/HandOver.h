@@ -27,8 +27,8 @@ public:
   // the animation list is shown in its own group, and an item without a presentation alone.
   void SelectMovie(TContentStore& content, const QString& value, const QString& listName);
 
-  // The window is registered where a second start finds it.
-  bool Registered = false;
+  // The user file under which the window is registered where a second start finds it; empty while it is not.
+  QString RegisteredFor;
 
 private:
   QList<QStringList> fDeferred;

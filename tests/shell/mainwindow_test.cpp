@@ -1,5 +1,6 @@
 // The main window in this process on the demo content: creation and showing, the hand-over while
 // starting and after, coalesced messages, and closing with the user file and the settings saved.
+#include "../ScreenShot.h"
 #include "MainWindowRun.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
@@ -7,6 +8,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Menus.h"
 #include "playback/LibraryOpener.h"
+#include "platform/sys/IpcWindows.h"
 #include "platform/sys/SharedMemory.h"
 #include "platform/web/WebBrowser.h"
 #include "shell/ShellArt.h"
@@ -19,14 +21,15 @@
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/templates/TemplateClone.h"
 
+#include <QScopeGuard>
 #include <QUrl>
 #include <cstring>
 
 namespace {
 
-// Puts a hand-over text where the running instance reads it, as a second start does.
-std::unique_ptr<TSharedMemory> OfferSideload(const QString& text) {
-  auto memory = TSharedMemory::Create(QString::fromLatin1(kSideloadMemoryName), size_t(text.size()) * 2);
+// Puts a hand-over text where the running instance of the user file reads it, as a second start does.
+std::unique_ptr<TSharedMemory> OfferSideload(const QString& text, const QString& userFile) {
+  auto memory = TSharedMemory::Create(SideloadMemoryName(userFile), size_t(text.size()) * 2);
   std::memcpy(memory->Data(), text.utf16(), size_t(text.size()) * 2);
   return memory;
 }
@@ -102,6 +105,35 @@ TEST(MainWindow, AHandOverShowsTheAnimationOrGroupItNames) {
   }
 }
 
+// A start beside the one that writes the same user file: its title says that it stores nothing, closing stores
+// neither the user file nor the counters, and a later start does not find it in the writer's place.
+TEST(MainWindow, BesideTheWriterTheTitleSaysSoAndNothingIsStored) {
+  WritesUserFiles = false;
+  const auto restore = qScopeGuard([] { WritesUserFiles = true; });
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  ASSERT_TRUE(run.Show());
+  TfVelmora* w = run.w;
+  EXPECT_EQ(w->Caption(), QStringLiteral("Velmora (changes not saved)"));
+  auto* name = w->Named<TLabel>(QStringLiteral("lProductName"));
+  EXPECT_TRUE(name->Visible());
+  EXPECT_EQ(name->Caption(), QStringLiteral("(changes not saved)"));
+  // It leads the title bar and the title keeps clear of it, in a narrow window and in a wide one.
+  for (const int width : {800, 1600}) {
+    w->SetBounds(0, 0, width, 1000);
+    ASSERT_TRUE(ProcessUntil([&] { return w->spTitle->Width() == width; }));
+    EXPECT_LE(name->Left() + name->Width(), w->lTitle->Left()) << width;
+    SaveShot(ShotOf(*w->spTitle), "shell", QStringLiteral("velmora-beside-title-%1.png").arg(width));
+  }
+  const QString userFile = w->Paths().userFilename;
+  EXPECT_FALSE(HasWindowEndpoint(QString::fromLatin1(kMainWindowClass), userFile));
+  bool canClose = false;
+  w->FormCloseQuery(nullptr, canClose);
+  EXPECT_TRUE(canClose);
+  EXPECT_FALSE(QFile::exists(userFile));
+  EXPECT_FALSE(QFile::exists(w->Paths().statsFilename));
+}
+
 TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   MainWindowRun run(kDemoData, {"--OPTION=FlipMoviesHorizontally=True"});
   TfVelmora* w = run.w;
@@ -141,7 +173,7 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   // A hand-over that arrives while starting waits until the window has been shown.
   {
     const QString text = BuildSideloadText({"-S", "Quick check", "--REPORTFOLDER=/srv/reports"});
-    auto memory = OfferSideload(text);
+    auto memory = OfferSideload(text, w->Paths().userFilename);
     EXPECT_EQ(SendMessage(w->Handle(), WM_Sideload, 0, text.size()), LRESULT(w->Handle()));
   }
   EXPECT_TRUE(w->OverrideSessionReportFolder.isEmpty());
