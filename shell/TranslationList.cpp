@@ -80,7 +80,9 @@ void RegisterMainStrings(const TStringProcessor& sp) {
          MainWindowTexts::kInitializing,
          MainWindowTexts::kCannotStart,
          MainWindowTexts::kCommandLine,
-         MainWindowTexts::kHttpsRefused});
+         MainWindowTexts::kHttpsRefused,
+         MainWindowTexts::kParamFileRefused,
+         MainWindowTexts::kBesideSuffix});
   group({"XML Error", "The XML contains an error.\r\n%s", "Cannot save file", ContentMessages::kSaveRetry,
          "Shared Information File has been changed", ContentMessages::kSharedChanged, ContentMessages::kLoseOwnChanges,
          ContentMessages::kKeepOtherChanges, "Shared Information File", ContentMessages::kSharedUnreadable});

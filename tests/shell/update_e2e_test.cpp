@@ -91,7 +91,6 @@ protected:
     QDir().mkpath(home.path("run"));
     QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     home.set("XDG_RUNTIME_DIR", home.path("run"));
-    home.set("VELMORA_WINDOW_SCOPE", home.root);
     home.set("QT_QPA_PLATFORM", "xcb");
     home.set("VELMORA_EXTRA_CA_FILE", TStandInServer::CAFile());
     // The display's key, readable by the user the programs run as.
