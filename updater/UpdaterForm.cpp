@@ -187,21 +187,15 @@ void TfUpdate::xlMainGetContext(TObject*) {
 }
 
 void TfUpdate::AddMessage(const QString& text) {
-  mMessage->SetLines(mMessage->Lines() << text);
+  mMessage->AddLine(text);
 }
 
 void TfUpdate::AppendMessage(const QString& text) {
-  QStringList lines = mMessage->Lines();
-  if (lines.isEmpty()) lines << QString();
-  lines.last() += text;
-  mMessage->SetLines(lines);
+  mMessage->ReplaceLastLine(mMessage->LastLine() + text);
 }
 
 void TfUpdate::ChangeMessage(const QString& text) {
-  QStringList lines = mMessage->Lines();
-  if (lines.isEmpty()) lines << QString();
-  lines.last() = text;
-  mMessage->SetLines(lines);
+  mMessage->ReplaceLastLine(text);
 }
 
 void TfUpdate::FormShow(TObject*) {
