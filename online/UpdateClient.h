@@ -171,6 +171,9 @@ public:
 
   QString URLPrefix;
   QString fDownloadFolder;
+  // The publisher's public key: update descriptions come signed with its private half (the installation's
+  // setting, else the shipped key).
+  QByteArray fPublicKey;
   // The folders that update destinations must lie in (the running program's folder by default).
   QString fProgramFolder, fDataFolder;
   TStringList ProductData; // HTTPRequest=..., pn=...
