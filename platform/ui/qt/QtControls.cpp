@@ -368,6 +368,12 @@ bool TControl::WidgetEvent(QEvent* Event) {
     auto* e = static_cast<QKeyEvent*>(Event);
     TVirtualKey key = VirtualKeyOf(e->key(), e->modifiers(), e->nativeVirtualKey());
     const TShiftState shift = ShiftStateOf(e->modifiers(), {});
+    // The focus can stay with a control that no longer shows (the search box of another page, a closed pane):
+    // its form takes the keys then, for the shortcuts, and nothing is typed into the hidden control.
+    if (TWinControl* form = self->TopParent(); form != self && !Showing()) {
+      if (Event->type() == QEvent::KeyPress && key) form->FormKeyDown(form, key, shift);
+      return true;
+    }
     if (Event->type() == QEvent::KeyRelease) {
       const TVirtualKey original = key;
       if (key) self->KeyUp(key, shift);
