@@ -93,6 +93,8 @@ TJourney::TJourney(const QString& Name, const QStringList& Params, const std::fu
   if (fHome) WriteInitialUpdate(kDemoData, ProgramDownloadFolder()); // the data folder counts as installed
   SetProcessCommandLine(QStringList{"/opt/velmora/Velmora", "-p", kDemoData} + Params);
   InitParams(false);
+  // A second start of the program hands over to the writer of the user files: this process, as it would be.
+  EXPECT_TRUE(fWriterLock.Take(StartUserFile())) << "another process writes the journey's user files";
   fSavedBox = ShellMessageBox;
   ShellMessageBox = [this](const QString& Body, const QString& Title, int) {
     Boxes << Title + ": " + Body;
@@ -141,6 +143,7 @@ void TJourney::CloseByUser() {
       [&] { return QStringLiteral("still showing"); });
   Free(std::exchange(fWindow, nullptr));
   Application()->OnIdle = nullptr;
+  fWriterLock.Release();
   // The program's end takes its windows off the screen.
   Until(
       "the closed window gone from the screen", [&] { return !fInput->Viewable(id); },

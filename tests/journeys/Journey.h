@@ -13,6 +13,7 @@
 #include "../platform/UiTestEnvironment.h"
 #include "XInput.h"
 #include "shell/MainWindow.h"
+#include "shell/StartupInstance.h"
 
 #include <QElapsedTimer>
 #include <QRect>
@@ -113,6 +114,7 @@ private:
   QString fName;
   std::unique_ptr<QTemporaryDir> fHome; // none in a continuation
   std::function<int(const QString&, const QString&, int)> fSavedBox;
+  TWriterLock fWriterLock; // this process writes the home's user files, as a started program does
   TfVelmora* fWindow = nullptr;
   std::unique_ptr<TXInput> fInput;
   std::unique_ptr<QWindow> fMarkWindow;
