@@ -34,7 +34,8 @@ constexpr TColor kAccent = RGB(0x3F, 0xA9, 0xF5);
 constexpr TColor kText = clWhite;
 constexpr TColor kDimText = RGB(0x9A, 0xA5, 0xB1);
 
-enum : unsigned { fHidden = 1, fDim = 4, fBold = 8, fBlack = 16 };
+// fToggle: a button that goes down and up again with each click of its own (its handler reads its state).
+enum : unsigned { fHidden = 1, fDim = 4, fBold = 8, fBlack = 16, fToggle = 32 };
 
 struct TFormEntry {
   const char* Name;
@@ -141,7 +142,7 @@ const TFormEntry kForm[] = {
     // The viewer page.
     {"spMoviesRHS", "TSarnPanel", "spMovies", 422, 0, 44, 596, R, fBlack, kTL},
     {"sibCloseMovie", "TSarnImageButton", "spMoviesRHS", 8, 8, 28, 28, N, fHidden, kTL},
-    {"sibMovieFlip", "TSarnImageButton", "spMoviesRHS", 8, 44, 28, 28, N, 0, kTL},
+    {"sibMovieFlip", "TSarnImageButton", "spMoviesRHS", 8, 44, 28, 28, N, fToggle, kTL},
     {"sibMovieFavorite", "TSarnImageButton", "spMoviesRHS", 8, 80, 28, 28, N, 0, kTL},
     {"soRHSSpacer", "TSarnPanel", "spMoviesRHS", 0, 116, 44, 8, N, fBlack, kTL},
     {"SarnPanel1", "TSarnPanel", "spMoviesRHS", 0, 124, 44, 8, N, fBlack, kTL},
@@ -177,7 +178,7 @@ const TFormEntry kForm[] = {
     {"iDrop", "TImage", "spDragTemplate", 4, 4, 152, 100, N, 0, kTL},
     {"sDecoration", "TSarnShape", "spDragTemplate", 4, 4, 12, 12, N, fHidden, kTL},
     {"iDropTitleScreen", "TImage", "spDragTemplate", 4, 104, 152, 24, N, fHidden, kTL},
-    {"sibFavorite", "TSarnImageButton", "spDragTemplate", 134, 6, 20, 20, N, 0, kTL},
+    {"sibFavorite", "TSarnImageButton", "spDragTemplate", 134, 6, 20, 20, N, fToggle, kTL},
     {"sibThumbnailSmall", "TSarnImageButton", "spGroupViewerBar", 8, 4, 28, 28, N, 0, kTL},
     {"sibThumbnailMedium", "TSarnImageButton", "spGroupViewerBar", 40, 4, 28, 28, N, 0, kTL},
     {"sibThumbnailLarge", "TSarnImageButton", "spGroupViewerBar", 72, 4, 28, 28, N, 0, kTL},
@@ -258,7 +259,7 @@ const TFormEntry kForm[] = {
     {"sibPicture", "TSarnImageButton", "spPageControl", 66, 8, 36, 36, N, 0, kTL},
     {"sibPresentation", "TSarnImageButton", "spPageControl", 102, 8, 36, 36, N, 0, kTL},
     {"sibPresentationLone", "TSarnImageButton", "spPageControl", 102, 8, 36, 36, N, fHidden, kTL},
-    {"sibFavoriteControl", "TSarnImageButton", "spPageControl", 0, 52, 178, 36, N, 0, akLeft | akTop | akRight},
+    {"sibFavoriteControl", "TSarnImageButton", "spPageControl", 0, 52, 178, 36, N, fToggle, akLeft | akTop | akRight},
     {"sMovieChangeCount", "TImage", "spPageControl", 30, 8, 18, 14, N, 0, kTL},
     {"sPictureChangeCount", "TImage", "spPageControl", 66, 8, 18, 14, N, 0, kTL},
     {"sPresentationChangeCount", "TImage", "spPageControl", 102, 8, 18, 14, N, 0, kTL},
@@ -432,9 +433,11 @@ void Style(TControl* c, const QString& cls, unsigned flags) {
       b->Pictures()->Bitmap()->SetImage(strip);
       b->SetImageCount(ShellButtonStripFrames);
     }
+    b->SetAutoState(flags & fToggle);
   } else if (auto* i = dynamic_cast<TImage*>(c)) {
     const QImage art = RenderShellArt(c->Name(), c->Width(), c->Height());
     if (!art.isNull()) i->Picture()->Bitmap()->SetImage(art);
+    if (ShellArtStretches(c->Name())) i->SetProportional(false);
   }
   StyleSearchBoxes(c);
 }

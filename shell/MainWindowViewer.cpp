@@ -55,7 +55,7 @@ const TTrackerEntry kTrackers[] = {
      "iPlayTrackerBackgroundH", "iPlayTrackerProgress"},
     {"stSequenceTracker", TTrackType::ttHorizontal, "iSequenceTrackerBackgroundL", "iSequenceTrackerBackgroundM",
      "iSequenceTrackerBackgroundH", "iSequenceTrackerProgress"},
-    {"stSpeedTracker", TTrackType::ttHorizontal, "iSpeedBackground", "", "", ""},
+    {"stSpeedTracker", TTrackType::ttVertical, "iSpeedBackground", "", "", ""}, // fastest at the top
     {"stCircleTracker", TTrackType::ttCircle, "iCircleControl", "", "", ""},
 };
 

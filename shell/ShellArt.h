@@ -10,6 +10,10 @@
 // a null image when there is no artwork of that name or the size is empty.
 QImage RenderShellArt(const QString& name, int width, int height);
 
+// Whether the artwork stretches to fill its control (a track piece): a control showing it stretches it to every
+// size it takes later, the window's maximised or full-screen size too.
+bool ShellArtStretches(const QString& name);
+
 // A button's picture strip of three frames side by side, each Width x Height: the normal look, the down
 // (checked) look on a soft accent backdrop, and the disabled look dimmed; a null image without artwork.
 QImage RenderShellButtonStrip(const QString& name, int width, int height);
