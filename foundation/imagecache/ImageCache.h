@@ -64,7 +64,7 @@ private:
   void freeImage();
   void freeThumbnails();
   // The thumbnail made straight from a JPEG decoded at a reduced scale; false when that does not apply.
-  bool scaledJpegThumbnail(int index, QSize box);
+  bool scaledJpegThumbnail(int index, QSize box, bool resultNeeded);
   void storeThumbnail(int index, std::unique_ptr<TPicture> thumbnail, bool writeFile, bool resultNeeded);
 
   TImageCache* fImageCache;

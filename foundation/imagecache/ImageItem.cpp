@@ -197,7 +197,7 @@ void TImageItem::storeThumbnail(int index, std::unique_ptr<TPicture> thumbnail, 
   if (resultNeeded) tnList.SetObjects(index, thumbnail.release());
 }
 
-bool TImageItem::scaledJpegThumbnail(int index, QSize box) {
+bool TImageItem::scaledJpegThumbnail(int index, QSize box, bool resultNeeded) {
   if (fImage || !GlobalImageFiles || !GlobalImageFiles->FileExists(fRealFilename)) return false;
   std::unique_ptr<TStream> s = GlobalImageFiles->OpenFile(fRealFilename, true);
   if (!s) return false;
@@ -215,7 +215,7 @@ bool TImageItem::scaledJpegThumbnail(int index, QSize box) {
   const QImage decoded = reader.read();
   if (decoded.isNull()) return false;
   const QImage image = ShrinkImage(decoded, size);
-  storeThumbnail(index, pictureOf(image), true, true);
+  storeThumbnail(index, pictureOf(image), true, resultNeeded);
   return true;
 }
 
@@ -242,7 +242,8 @@ void TImageItem::ThumbnailB(int index, bool resultNeeded) {
   }
   for (;;) {
     try {
-      if (resultNeeded && scaledJpegThumbnail(index, box)) return;
+      // Only a file may be wanted (the report's pictures): the reduced decode serves it as well.
+      if (scaledJpegThumbnail(index, box, resultNeeded)) return;
       TPicture* image = Image();
       const TGraphic* graphic = image->Graphic();
       const float aspect = graphic ? aspectOf(graphic->Width(), graphic->Height()) : 0.0f;
