@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -68,8 +69,10 @@ void makeFixture() {
   QDir().mkpath(fixtureDir());
   for (int c = 0; c < kContents; ++c) {
     makePicture(c).save(pictureName(c), "JPEG", 92);
+    // Further names of the same file: the cache sees 200 pictures, the disk holds 20.
     for (int i = c + kContents; i < kEntries; i += kContents)
-      QFile::copy(pictureName(c), pictureName(i));
+      if (::link(QFile::encodeName(pictureName(c)).constData(), QFile::encodeName(pictureName(i)).constData()) != 0)
+        QFile::copy(pictureName(c), pictureName(i));
   }
   QFile(done).open(QIODevice::WriteOnly);
 }
@@ -145,6 +148,7 @@ void BM_SaveSessionReport(benchmark::State& state) {
     gPdfMegabytes = QFileInfo(pdf).size() / 1048576.0;
     if (!written) state.SkipWithError("the report was not written");
     state.SetIterationTime(seconds);
+    QDir(cacheDir).removeRecursively();
   }
 }
 
