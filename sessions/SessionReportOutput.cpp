@@ -2,41 +2,17 @@
 // the mail hand-off.
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
-#include "platform/report/HtmlExport.h"
 #include "platform/report/Preview.h"
-#include "platform/report/Render.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/graphics/ColorText.h"
 #include "sessions/SessionReportDialog.h"
 #include "sessions/SessionReportMail.h"
 #include "sessions/SessionReportNames.h"
 
 #include <QDir>
+#include <vector>
 
 const QString TfSessionReport::kReportTitle = QStringLiteral("Velmora Session Report");
-
-namespace {
-
-// An HTML report is laid out on one page this long, then cut to what it holds.
-constexpr double kLongPage = 10000000;
-
-// The long page cut to its content: the footer follows the last band instead of standing at the page's end.
-void fitLongPage(TPreparedPage& page, const TReportPage& design) {
-  double footerHeight = 0;
-  for (const TReportBand& band : design.Bands)
-    if (band.Kind == rbkPageFooter) footerHeight = band.Height;
-  const double footerTop = design.PaperHeight - design.BottomMargin - footerHeight;
-  double bodyBottom = design.TopMargin;
-  for (const TDisplayItem& item : page.Items)
-    if (item.Rect.top() < footerTop - 1e-6) bodyBottom = std::max(bodyBottom, item.Rect.bottom());
-  for (TDisplayItem& item : page.Items)
-    if (item.Rect.top() >= footerTop - 1e-6) {
-      item.Rect.translate(0, bodyBottom - footerTop);
-      if (!item.Clip.isEmpty()) item.Clip.translate(0, bodyBottom - footerTop);
-    }
-  page.Height = bodyBottom + footerHeight + design.BottomMargin;
-}
-
-} // namespace
 
 void TfSessionReport::buildReportData() {
   dsXMLHeading.Close();
@@ -52,8 +28,8 @@ void TfSessionReport::buildReportData() {
   source.lookupFunction = LookupFunction;
   source.lookupNotes = LookupNotes;
   source.lookupImage = LookupImage;
-  source.openFile = OpenFile;
   fTrees = BuildReportData(source);
+  dsXMLRows.OpenFile = OpenFile;
   dsXMLHeading.SetXML(fTrees.heading.get());
   dsXMLRows.SetXML(fTrees.rows.get());
 }
@@ -70,7 +46,47 @@ void TfSessionReport::applyHeaderColours() {
       if (TReportObject* o = fDesign.FindObject(QString::fromLatin1(name))) o->SetFontColor(ToQColor(*text));
 }
 
+void TfSessionReport::runJob(TSessionReportOutput output, const QString& fileName) {
+  TReportDataSets sets;
+  sets.Add(QStringLiteral("Heading"), &dsXMLHeading);
+  sets.Add(QStringLiteral("Data"), &dsXMLRows);
+  TSessionReportJob job(fTrees, fDesign, sets, output, fileName);
+  job.OnProgress = [this](int done, int total) {
+    pbReport->SetRange(0, total);
+    pbReport->SetPosition(done);
+  };
+  // The dialog's actions wait for the end, and come back as they were.
+  struct TDone {
+    TfSessionReport& form;
+    std::vector<bool> enabled;
+    ~TDone() {
+      form.fGenerating = false;
+      form.pbReport->SetVisible(false);
+      for (int i = 0; i < form.alSessionReport->ActionCount(); ++i)
+        form.alSessionReport->Actions(i)->SetEnabled(enabled[i]);
+    }
+  } done{*this, {}};
+  for (int i = 0; i < alSessionReport->ActionCount(); ++i) {
+    done.enabled.push_back(alSessionReport->Actions(i)->Enabled());
+    alSessionReport->Actions(i)->SetEnabled(false);
+  }
+  fGenerating = true;
+  pbReport->SetPosition(0);
+  pbReport->SetVisible(true);
+  job.Start();
+  Application()->WaitUntil([&job] { return job.Finished(); });
+  // The program is ending: the work stops and writes nothing.
+  if (!job.Finished()) job.Cancel();
+  job.WaitFor();
+  job.CheckResult();
+  if (output == sroPreview) {
+    fPreview = std::make_unique<TReportPreview>(PrepareReport(fDesign, sets), this);
+    fPreview->Show();
+  }
+}
+
 bool TfSessionReport::GenerateReport(const QString& fileName, bool preview) {
+  if (fGenerating) return false;
   LogLine(QStringLiteral("Generating report"));
   LogLine(QStringLiteral("Preparing data"));
   buildReportData();
@@ -78,34 +94,17 @@ bool TfSessionReport::GenerateReport(const QString& fileName, bool preview) {
   applyHeaderColours();
   LogLine(QStringLiteral("Data ready"));
   dsXMLRows.First();
-  TReportDataSets sets;
-  sets.Add(QStringLiteral("Heading"), &dsXMLHeading);
-  sets.Add(QStringLiteral("Data"), &dsXMLRows);
   fDesign.Title = kReportTitle;
   if (preview) {
     fPreview.reset();
-    fPreview = std::make_unique<TReportPreview>(PrepareReport(fDesign, sets), this);
-    fPreview->Show();
+    runJob(sroPreview, QString());
     return true;
   }
   try {
-    if (!IsHtmlReportFile(fileName)) {
-      ExportPdf(PrepareReport(fDesign, sets), fileName);
-      return true;
-    }
-    // One long page; afterwards the design has its own height again, for a later preview or PDF.
-    TReportPage& page = fDesign.Pages.back();
-    struct TRestoreHeight {
-      TReportPage& page;
-      const double height;
-      ~TRestoreHeight() { page.SetPaperHeight(height); }
-    } restore{page, page.PaperHeight};
-    page.SetPaperHeight(kLongPage);
-    TPreparedReport report = PrepareReport(fDesign, sets);
-    for (TPreparedPage& prepared : report.Pages)
-      fitLongPage(prepared, page);
-    ExportHtml(report, fileName);
+    runJob(IsHtmlReportFile(fileName) ? sroHtml : sroPdf, fileName);
     return true;
+  } catch (const EAbort&) {
+    return false; // the program is ending
   } catch (const Exception& e) {
     LogLine(QStringLiteral("Report not written: ") + fileName + QStringLiteral(": ") + e.Message());
     if (ShowMessage) ShowMessage(e.Message(), xlate(kReportTitle));

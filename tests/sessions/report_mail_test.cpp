@@ -1,6 +1,7 @@
 // Handing the report to the mail program: a recording xdg-email on PATH shows the arguments, the private
 // folder and the attachment; its exit codes give the boxes; a refused address or a cancelled privacy
 // warning runs nothing.
+#include "tests/platform/FullDisk.h"
 #include "tests/platform/UiTestEnvironment.h"
 #include "tests/sessions/SessionReportFixture.h"
 
@@ -130,6 +131,24 @@ TEST_F(MailHandOff, RefusedAddressOrCancelRunsNothing) {
   EXPECT_EQ(privacyAsked, 1);
   EXPECT_FALSE(ran());
   EXPECT_TRUE(boxes.isEmpty());
+}
+
+// A report that cannot be written whole (a full disk) is not handed over: the mail program never starts with an
+// empty attachment, and the box says why.
+TEST_F(MailHandOff, AReportThatCannotBeWrittenIsNotHandedOver) {
+  TFullDisk disk;
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(disk.Folder()));
+  TReportMailFolders full;
+  dialog.MailFolders = &full;
+  dialog.eEmailAddress->SetText("doc@example.org");
+  disk.Fill();
+  dialog.aSendEmailExecute();
+  disk.Lift();
+  qputenv("TMPDIR", oldTemp);
+  EXPECT_FALSE(ran());
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].startsWith("Velmora Session Report: Cannot write file")) << boxes[0].toStdString();
 }
 
 TEST(MailFolders, PrivateAndGoneWithTheirOwner) {

@@ -79,6 +79,17 @@ void TListBox::FontChanged() {
 
 // ---- TEdit ----
 
+namespace {
+
+// A frameless edit is a flat field of its colour: it fills all of itself, so that what changes in it (its caret
+// blinking) is painted again in the edit alone, not in what lies behind it.
+void setFrame(QLineEdit* w, TBorderStyle style) {
+  w->setFrame(style == TBorderStyle::bsSingle);
+  w->setAutoFillBackground(style == TBorderStyle::bsNone);
+}
+
+} // namespace
+
 TEdit::TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
   SetTabStop(true);
   SetColor(clWindow);
@@ -88,9 +99,9 @@ TEdit::TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
 QWidget* TEdit::CreateWidget() {
   auto* w = new TWidgetHost<QLineEdit>(this);
   WsSetTextColors(w, this);
+  setFrame(w, BorderStyle());
   w->setText(Text());
   w->setPlaceholderText(fTextHint);
-  w->setFrame(BorderStyle() == TBorderStyle::bsSingle);
   w->setReadOnly(ReadOnly());
   if (fMaxLength > 0) w->setMaxLength(fMaxLength);
   QObject::connect(w, &QLineEdit::textEdited, w,
@@ -117,7 +128,7 @@ void TEdit::SetMaxLength(int Value) {
 }
 
 void TEdit::WsSetBorderStyle() {
-  if (auto* w = WidgetOf<QLineEdit>(this)) w->setFrame(BorderStyle() == TBorderStyle::bsSingle);
+  if (auto* w = WidgetOf<QLineEdit>(this)) setFrame(w, BorderStyle());
 }
 
 void TEdit::SelectAll() { SetSelection(0, static_cast<int>(Text().size())); }
