@@ -214,12 +214,12 @@ void TfVelmora::sibDeleteFolderClick(TObject* Sender) {
   Free(tile);
 }
 
-void TfVelmora::RemoveAlbum(TXMLElement* album, bool ask) {
+void TfVelmora::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom) {
   if (!album || album->Name() != cv::ALBUM) return;
   if (ask &&
-      ShellMessageBox(
+      ShellConfirmBox(
           Xlate(MainWindowTexts::kRemoveAlbumQuestion).replace(QStringLiteral("%s"), album->GetAttribute(cv::FOLDER)),
-          Xlate(QStringLiteral("Remove Album")), mbYesNo) != idYes)
+          Xlate(QStringLiteral("Remove Album")), mbYesNo, askedFrom) != idYes)
     return;
   const auto ofAlbum = [album](TXMLElement* e) { return e && (e == album || e->Owner() == album); };
   // Every control and every reference lets go of the album and its pictures before they are freed.

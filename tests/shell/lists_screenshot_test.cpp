@@ -301,11 +301,18 @@ TEST_F(ListsScreenshot, AddingAndRemovingAnAlbum) {
   w().Content().currentMovieXML = picture;
   w().lastDisplayedMovieXML = picture;
 
-  // Asked first: No keeps it.
+  // Asked first, just above the album panel's remove button: No keeps it.
   run.Answer = [](const QString&, int) { return idNo; };
-  w().RemoveAlbum(album, true);
+  TDragPanel* panel = nullptr;
+  for (TDragPanel* p : GroupPanels(w().Named<TWinControl>("sbPictures")))
+    if (ElementOf(p) == album) panel = p;
+  ASSERT_TRUE(panel);
+  TControl* remove = GetSubControlByNameFragment(panel->InfoArea(), "sibCloseVisibleDeletable");
+  ASSERT_TRUE(remove && remove->Visible());
+  ClickOn(remove);
   EXPECT_EQ(albums->ElementCount(), before + 1);
   EXPECT_TRUE(run.boxes.last().startsWith("Remove Album: ")) << run.boxes.last().toStdString();
+  EXPECT_EQ(run.confirmedOver, remove);
   run.Answer = [](const QString&, int) { return idYes; };
   w().RemoveAlbum(album, true);
   EXPECT_EQ(albums->ElementCount(), before);
