@@ -34,7 +34,8 @@ constexpr TColor kAccent = RGB(0x3F, 0xA9, 0xF5);
 constexpr TColor kText = clWhite;
 constexpr TColor kDimText = RGB(0x9A, 0xA5, 0xB1);
 
-enum : unsigned { fHidden = 1, fDim = 4, fBold = 8, fBlack = 16 };
+// fToggle: an image button that goes down and up again with each click (its state cycles).
+enum : unsigned { fHidden = 1, fDim = 4, fBold = 8, fBlack = 16, fToggle = 32 };
 
 struct TFormEntry {
   const char* Name;
@@ -141,8 +142,8 @@ const TFormEntry kForm[] = {
     // The viewer page.
     {"spMoviesRHS", "TSarnPanel", "spMovies", 422, 0, 44, 596, R, fBlack, kTL},
     {"sibCloseMovie", "TSarnImageButton", "spMoviesRHS", 8, 8, 28, 28, N, fHidden, kTL},
-    {"sibMovieFlip", "TSarnImageButton", "spMoviesRHS", 8, 44, 28, 28, N, 0, kTL},
-    {"sibMovieFavorite", "TSarnImageButton", "spMoviesRHS", 8, 80, 28, 28, N, 0, kTL},
+    {"sibMovieFlip", "TSarnImageButton", "spMoviesRHS", 8, 44, 28, 28, N, fToggle, kTL},
+    {"sibMovieFavorite", "TSarnImageButton", "spMoviesRHS", 8, 80, 28, 28, N, fToggle, kTL},
     {"soRHSSpacer", "TSarnPanel", "spMoviesRHS", 0, 116, 44, 8, N, fBlack, kTL},
     {"SarnPanel1", "TSarnPanel", "spMoviesRHS", 0, 124, 44, 8, N, fBlack, kTL},
     // The library lists.
@@ -165,9 +166,9 @@ const TFormEntry kForm[] = {
     {"sibExportVisibleSequence", "TSarnImageButton", "pDragPanelInfo", 76, 104, 22, 22, N, 0, kTL},
     {"sibImportVisibleImport", "TSarnImageButton", "pDragPanelInfo", 100, 104, 22, 22, N, 0, kTL},
     {"sibPresInfoVisibleInfo", "TSarnImageButton", "pDragPanelInfo", 124, 104, 22, 22, N, 0, kTL},
-    {"sibHideVisibleHideable", "TSarnImageButton", "pDragPanelInfo", 148, 104, 22, 22, N, 0, kTL},
+    {"sibHideVisibleHideable", "TSarnImageButton", "pDragPanelInfo", 148, 104, 22, 22, N, fToggle, kTL},
     {"ssTSearchMarker", "TSarnShape", "pDragPanelInfo", 166, 30, 10, 10, N, fHidden, kTL},
-    {"sibPresentationFavoriteVisibleDupable", "TSarnImageButton", "pDragPanelInfo", 130, 4, 22, 22, N, 0, kTL},
+    {"sibPresentationFavoriteVisibleDupable", "TSarnImageButton", "pDragPanelInfo", 130, 4, 22, 22, N, fToggle, kTL},
     {"lCaption", "TSarnLabel", "pDragPanelInfo", 6, 136, 168, 18, N, 0, kTL},
     {"dgSessionLog", "TDrawGrid", "spSessionLog", 0, 0, 466, 596, C, 0, kTL},
     {"sDropBack", "TShape", "spDragTemplate", 0, 0, 160, 130, N, 0, kTL},
@@ -177,7 +178,7 @@ const TFormEntry kForm[] = {
     {"iDrop", "TImage", "spDragTemplate", 4, 4, 152, 100, N, 0, kTL},
     {"sDecoration", "TSarnShape", "spDragTemplate", 4, 4, 12, 12, N, fHidden, kTL},
     {"iDropTitleScreen", "TImage", "spDragTemplate", 4, 104, 152, 24, N, fHidden, kTL},
-    {"sibFavorite", "TSarnImageButton", "spDragTemplate", 134, 6, 20, 20, N, 0, kTL},
+    {"sibFavorite", "TSarnImageButton", "spDragTemplate", 134, 6, 20, 20, N, fToggle, kTL},
     {"sibThumbnailSmall", "TSarnImageButton", "spGroupViewerBar", 8, 4, 28, 28, N, 0, kTL},
     {"sibThumbnailMedium", "TSarnImageButton", "spGroupViewerBar", 40, 4, 28, 28, N, 0, kTL},
     {"sibThumbnailLarge", "TSarnImageButton", "spGroupViewerBar", 72, 4, 28, 28, N, 0, kTL},
@@ -210,7 +211,7 @@ const TFormEntry kForm[] = {
     {"iAlbum", "TImage", "spAlbum", 10, 10, 160, 110, N, 0, kTL},
     {"iFolderPreview", "TImage", "spAlbum", 10, 10, 160, 110, N, fHidden, kTL},
     {"sibDeleteFolder", "TSarnImageButton", "spAlbum", 152, 4, 22, 22, N, 0, kTR},
-    {"sibHideFolder", "TSarnImageButton", "spAlbum", 128, 4, 22, 22, N, 0, kTL},
+    {"sibHideFolder", "TSarnImageButton", "spAlbum", 128, 4, 22, 22, N, fToggle, kTL},
     {"iRecordSetting", "TImage", "pRecordSetting", 4, 4, 32, 32, N, 0, kTL},
     {"iRecordLoop", "TImage", "pRecordSetting", 40, 4, 32, 32, N, 0, kTL},
     {"iRecordClock", "TImage", "pRecordSetting", 76, 4, 32, 32, N, 0, kTL},
@@ -258,7 +259,7 @@ const TFormEntry kForm[] = {
     {"sibPicture", "TSarnImageButton", "spPageControl", 66, 8, 36, 36, N, 0, kTL},
     {"sibPresentation", "TSarnImageButton", "spPageControl", 102, 8, 36, 36, N, 0, kTL},
     {"sibPresentationLone", "TSarnImageButton", "spPageControl", 102, 8, 36, 36, N, fHidden, kTL},
-    {"sibFavoriteControl", "TSarnImageButton", "spPageControl", 0, 52, 178, 36, N, 0, akLeft | akTop | akRight},
+    {"sibFavoriteControl", "TSarnImageButton", "spPageControl", 0, 52, 178, 36, N, fToggle, akLeft | akTop | akRight},
     {"sMovieChangeCount", "TImage", "spPageControl", 30, 8, 18, 14, N, 0, kTL},
     {"sPictureChangeCount", "TImage", "spPageControl", 66, 8, 18, 14, N, 0, kTL},
     {"sPresentationChangeCount", "TImage", "spPageControl", 102, 8, 18, 14, N, 0, kTL},
@@ -427,6 +428,7 @@ void Style(TControl* c, const QString& cls, unsigned flags) {
   c->Font()->SetColor(flags & fDim ? kDimText : kText);
   if (flags & fBold) c->Font()->SetStyle(fsBold);
   if (auto* b = dynamic_cast<TSarnImageButton*>(c)) {
+    b->SetAutoState(flags & fToggle);
     const QImage strip = RenderShellButtonStrip(c->Name(), c->Width(), c->Height());
     if (!strip.isNull()) {
       b->Pictures()->Bitmap()->SetImage(strip);

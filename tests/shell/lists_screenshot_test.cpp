@@ -471,3 +471,89 @@ TEST_F(ListsScreenshot, TheFavouriteButtonFollowsTheThumbnailSize) {
   }
   EXPECT_GT(widths.size(), 1) << "the sizes tried call for different buttons";
 }
+
+namespace {
+TWinControl* TileOf(TWinControl* box, const QString& name) {
+  for (TDragPanel* panel : GroupPanels(box))
+    for (TWinControl* tile : PanelTiles(panel))
+      if (ElementOf(tile) && ElementOf(tile)->GetAttribute("Name") == name && tile->Visible()) return tile;
+  return nullptr;
+}
+} // namespace
+
+// The favourites as a first start has them (only favourites shown), and each favourite button clicked as a user
+// clicks it: the filter's, a tile's, a presentation's and the viewer's, each going down and up again.
+TEST_F(ListsScreenshot, FavouriteButtonsGoDownAndUpUnderTheMouse) {
+  auto* filter = w().Named<TSarnImageButton>("sibFavoriteControl");
+  filter->SetButtonState(TSarnImageButtonState::sibsDown);
+  w().favoritesChanged = TRefreshItems(~0u);
+  Show("aViewAnimations");
+  auto* movies = w().Named<TWinControl>("sbMovies");
+  int references = 0;
+  for (int i = 0; i < w().Content().MovieGroupsXML->ElementCount(); ++i)
+    references += w().Content().MovieGroupsXML->GetElement(i)->ElementCount();
+  ASSERT_LT(VisibleTiles(movies), references) << "only the favourites show";
+  const auto refreshed = [&](int tiles) {
+    return ProcessUntil([&] {
+      QCoreApplication::sendPostedEvents();
+      return VisibleTiles(movies) == tiles;
+    });
+  };
+  ClickOn(filter);
+  EXPECT_EQ(filter->ButtonState(), TSarnImageButtonState::sibsNormal);
+  EXPECT_TRUE(refreshed(references)) << "every animation shows";
+
+  // A tile's star: the animation becomes a favourite, its tile in the other group follows; and back.
+  TWinControl* tile = TileOf(movies, "GoodCloseFront");
+  ASSERT_TRUE(tile);
+  TXMLElement* item = ElementOf(tile);
+  auto* star = SubControl<TSarnImageButton>(tile, "sibFavorite");
+  ASSERT_TRUE(star && star->Visible());
+  ASSERT_FALSE(w().Content().isFavorite(item));
+  QList<TSarnImageButton*> stars;
+  for (TDragPanel* panel : GroupPanels(movies))
+    for (TWinControl* t : PanelTiles(panel))
+      if (ElementOf(t)->GetAttribute("Name") == "GoodCloseFront")
+        stars << SubControl<TSarnImageButton>(t, "sibFavorite");
+  ASSERT_EQ(stars.size(), 2) << "the demo content shows it in two groups";
+  for (const bool on : {true, false}) {
+    ClickOn(star);
+    EXPECT_EQ(w().Content().isFavorite(item), on);
+    for (TSarnImageButton* s : stars)
+      EXPECT_EQ(s->ButtonState(), on ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
+  }
+
+  // A presentation's heart.
+  Show("aViewPresentations");
+  const QList<TDragPanel*> panels = GroupPanels(w().Named<TWinControl>("sbPresentations"));
+  ASSERT_FALSE(panels.isEmpty());
+  TXMLElement* presentation = ElementOf(panels.first());
+  auto* heart = SubControl<TSarnImageButton>(panels.first()->InfoArea(), "sibPresentationFavoriteVisibleDupable");
+  ASSERT_TRUE(heart && heart->Visible());
+  const bool before = w().Content().isFavorite(presentation);
+  ClickOn(heart);
+  EXPECT_NE(w().Content().isFavorite(presentation), before);
+  ClickOn(heart);
+  EXPECT_EQ(w().Content().isFavorite(presentation), before);
+
+  // The viewer's star, for the item it shows.
+  ShowPage("aViewNone");
+  w().SetMovie(item, true, true, false);
+  auto* viewerStar = w().Named<TSarnImageButton>("sibMovieFavorite");
+  EXPECT_EQ(viewerStar->ButtonState(), TSarnImageButtonState::sibsNormal);
+  ClickOn(viewerStar);
+  EXPECT_TRUE(w().Content().isFavorite(item));
+  ClickOn(viewerStar);
+  EXPECT_FALSE(w().Content().isFavorite(item));
+}
+
+// The mirror button of the viewer goes down and up with each click, and the option follows it.
+TEST_F(ListsScreenshot, TheMirrorButtonGoesDownAndUp) {
+  auto* mirror = w().Named<TSarnImageButton>("sibMovieFlip");
+  const bool before = w().odMain->GetBooleanValue("FlipMoviesHorizontally");
+  ClickOn(mirror);
+  EXPECT_EQ(w().odMain->GetBooleanValue("FlipMoviesHorizontally"), !before);
+  EXPECT_EQ(mirror->Down(), !before);
+  ClickOn(mirror);
+  EXPECT_EQ(w().odMain->GetBooleanValue("FlipMoviesHorizontally"), before);
+}

@@ -266,6 +266,20 @@ TEST_F(SearchScreenshot, AlbumPicturesJoinTheCompletionsOnceListed) {
   EXPECT_TRUE(completions().isEmpty());
 }
 
+// The favourites filter turned on during a search runs the search again, so that the summary counts the
+// favourites among the hits.
+TEST_F(SearchScreenshot, TheFavouritesFilterDuringASearchRunsItAgain) {
+  Show("aViewAnimations");
+  Search("o*");
+  ASSERT_TRUE(summary()->Caption().startsWith("Search found: ")) << summary()->Caption().toStdString();
+  auto* filter = w().Named<TSarnImageButton>("sibFavoriteControl");
+  filter->SetButtonState(TSarnImageButtonState::sibsDown); // as its click leaves it
+  w().sibFavoriteControlClick(filter);
+  EXPECT_TRUE(ProcessUntil([&] { return summary()->Caption().startsWith("Search found (+ non-favorites): "); }, 30000))
+      << summary()->Caption().toStdString();
+}
+
+// Last: the close ends the application's run, and no window of this process starts after it.
 TEST_F(SearchScreenshot, ClosingWhileASearchRunsDeliversNothing) {
   Show("aViewAnimations");
   box()->SetSearchText("o?en");
