@@ -60,6 +60,18 @@ void ExpectInfoAreasHoldTheirControls(TWinControl* box) {
   }
 }
 
+// Every button showing on a group's information area has its picture: none is an empty square to click blindly.
+void ExpectButtonsDrawn(TWinControl* box) {
+  for (TDragPanel* panel : GroupPanels(box)) {
+    TPanel* info = panel->InfoArea();
+    if (!panel->Visible() || !info) continue;
+    for (int c = 0; c < info->ControlCount(); ++c)
+      if (auto* button = dynamic_cast<TSarnImageButton*>(info->Controls(c)); button && button->Visible())
+        EXPECT_TRUE(button->Picture()->Graphic() && !button->Picture()->Graphic()->Empty())
+            << panel->Name().toStdString() << " " << button->Name().toStdString();
+  }
+}
+
 // The update badge, when it shows, sits inside the box it counts for, clear of the box's scroll bar.
 void ExpectBadgeInside(TfVelmora& w, const char* box) {
   auto* badge = w.Named<TControl>("pPanelUpdateCount");
@@ -141,13 +153,21 @@ TEST_F(ListsScreenshot, FourListsAndTheAlbum) {
   for (TXMLElement* p = w().Content().PresentationsXML->GetFirstElementByName("PRESENTATION"); p;
        p = w().Content().PresentationsXML->GetNextElementByName(p))
     ++presentations;
-  EXPECT_EQ(GroupPanels(w().Named<TWinControl>("sbPresentations")).size(), presentations);
-  ExpectInfoAreasHoldTheirControls(w().Named<TWinControl>("sbPresentations"));
+  auto* templates = w().Named<TWinControl>("sbPresentations");
+  EXPECT_EQ(GroupPanels(templates).size(), presentations);
+  ExpectInfoAreasHoldTheirControls(templates);
   ExpectBadgeInside(w(), "sbPresentations");
   Save(w(), "list-presentations.png");
-  if (IsControlShowing(w().Named<TControl>("sbSequences"))) {
-    EXPECT_FALSE(GroupPanels(w().Named<TWinControl>("sbSequences")).isEmpty());
-  }
+  // "My Presentations" below the lists: the user's presentations and the blank one after them. A template can
+  // be copied into it.
+  auto* sequences = w().Named<TWinControl>("sbSequences");
+  ASSERT_TRUE(IsControlShowing(sequences));
+  EXPECT_EQ(GroupPanels(sequences).size(), w().Content().SequencesXML->ElementCount());
+  for (TDragPanel* panel : GroupPanels(templates))
+    EXPECT_TRUE(SubControl<TControl>(panel->InfoArea(), "sibDuplicateVisibleDupable")->Visible())
+        << panel->Name().toStdString();
+  for (TWinControl* box : {templates, sequences, pictures})
+    ExpectButtonsDrawn(box);
 }
 
 TEST_F(ListsScreenshot, AWatchedAlbumShowsANewPicture) {
