@@ -473,6 +473,8 @@ public:
 
   // --- The viewer.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);
+  // The item shown last is shown again, a picture drawn anew (one hidden or shown again since is drawn so).
+  void ShowItemAgain();
   void EnableAutoPlay(bool on);
   bool AutoPlaying();
   void WMRefreshMovie(TMessage& Message);

@@ -34,8 +34,9 @@ constexpr TColor kAccent = RGB(0x3F, 0xA9, 0xF5);
 constexpr TColor kText = clWhite;
 constexpr TColor kDimText = RGB(0x9A, 0xA5, 0xB1);
 
-// fToggle: an image button that goes down and up again with each click (its state cycles).
-enum : unsigned { fHidden = 1, fDim = 4, fBold = 8, fBlack = 16, fToggle = 32 };
+// fToggle: an image button that goes down and up again with each click (its state cycles); fOpaque: a picture
+// drawn as it is, its corner colour not taken for transparency (the pictures of the library's items).
+enum : unsigned { fHidden = 1, fDim = 4, fBold = 8, fBlack = 16, fToggle = 32, fOpaque = 64 };
 
 struct TFormEntry {
   const char* Name;
@@ -175,7 +176,7 @@ const TFormEntry kForm[] = {
     {"sDropMarker", "TShape", "spDragTemplate", 0, 0, 4, 130, N, fHidden, kTL},
     {"lDropTitle", "TSarnLabel", "spDragTemplate", 4, 108, 152, 18, N, 0, kTL},
     {"ssSearchMarker", "TSarnShape", "spDragTemplate", 146, 4, 10, 10, N, fHidden, kTL},
-    {"iDrop", "TImage", "spDragTemplate", 4, 4, 152, 100, N, 0, kTL},
+    {"iDrop", "TImage", "spDragTemplate", 4, 4, 152, 100, N, fOpaque, kTL},
     {"sDecoration", "TSarnShape", "spDragTemplate", 4, 4, 12, 12, N, fHidden, kTL},
     {"iDropTitleScreen", "TImage", "spDragTemplate", 4, 104, 152, 24, N, fHidden, kTL},
     {"sibFavorite", "TSarnImageButton", "spDragTemplate", 134, 6, 20, 20, N, fToggle, kTL},
@@ -209,7 +210,7 @@ const TFormEntry kForm[] = {
     {"sAlbumBack", "TShape", "spAlbum", 0, 0, 180, 150, N, 0, kTL},
     {"albumlTitle", "TSarnLabel", "spAlbum", 6, 126, 168, 18, N, 0, kTL},
     {"iAlbum", "TImage", "spAlbum", 10, 10, 160, 110, N, 0, kTL},
-    {"iFolderPreview", "TImage", "spAlbum", 10, 10, 160, 110, N, fHidden, kTL},
+    {"iFolderPreview", "TImage", "spAlbum", 10, 10, 160, 110, N, fHidden | fOpaque, kTL},
     {"sibDeleteFolder", "TSarnImageButton", "spAlbum", 152, 4, 22, 22, N, 0, kTR},
     {"sibHideFolder", "TSarnImageButton", "spAlbum", 128, 4, 22, 22, N, fToggle, kTL},
     {"iRecordSetting", "TImage", "pRecordSetting", 4, 4, 32, 32, N, 0, kTL},
@@ -220,7 +221,7 @@ const TFormEntry kForm[] = {
     {"sibRepeatUp", "TSarnImageButton", "pRecordSetting", 172, 8, 22, 22, N, 0, kTL},
     {"pFeatureSetTemplate", "TPanel", "spFeatureSet", 8, 8, 200, 150, N, fHidden, kTL},
     {"sFeatureSetEdge", "TSarnShape", "pFeatureSetTemplate", 0, 0, 200, 150, N, 0, kTL},
-    {"iFeatureSet", "TImage", "pFeatureSetTemplate", 0, 0, 200, 120, N, 0, kTL},
+    {"iFeatureSet", "TImage", "pFeatureSetTemplate", 0, 0, 200, 120, N, fOpaque, kTL},
     {"iFeaturesetNameBack", "TImage", "pFeatureSetTemplate", 0, 120, 200, 30, N, 0, kTL},
     {"lFeaturesetName", "TSarnLabel", "pFeatureSetTemplate", 6, 126, 188, 18, N, 0, kTL},
     {"iFeatureSetOverlay", "TImage", "pFeatureSetTemplate", 0, 0, 200, 120, N, fHidden, kTL},
@@ -435,6 +436,7 @@ void Style(TControl* c, const QString& cls, unsigned flags) {
       b->SetImageCount(ShellButtonStripFrames);
     }
   } else if (auto* i = dynamic_cast<TImage*>(c)) {
+    if (flags & fOpaque) i->SetTransparent(false);
     const QImage art = RenderShellArt(c->Name(), c->Width(), c->Height());
     if (!art.isNull()) i->Picture()->Bitmap()->SetImage(art);
   }
@@ -606,6 +608,8 @@ const char* const kButtonActions[][2] = {
     {"sibThumbnailSmall", "aThumbnailSmall"},
     {"sibThumbnailMedium", "aThumbnailMedium"},
     {"sibThumbnailLarge", "aThumbnailLarge"},
+    {"sibOpenAlbum", "aNewAlbum"},
+    {"sibHidePictures", "aMenuHideUserImages"},
 };
 
 // The pop-up menus: each item runs the action of its role; "-" is a separator, and an entry whose action
@@ -783,7 +787,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   BuildDialog<TOpenDialog>(Form, "fodImportSequence", "Import Presentation file", kPresentationFilter, "qvf", kOpen);
   BuildDialog<TSaveDialog>(Form, "fsdExportSequence", "Save Presentation", kPresentationFilter, "qvf", kSave);
   BuildDialog<TOpenDialog>(Form, "fodViewFile", "Open file", "", "", kOpen);
-  BuildDialog<TOpenDialog>(Form, "fodAlbum", "Choose Pictures Folder", "", "", kOpen);
+  BuildDialog<TOpenDialog>(Form, "fodAlbum", "Choose Pictures Folder", "", "", ofPathMustExist | ofPickFolders);
   BuildDialog<TOpenDialog>(Form, "fodSharedMVS", "Velmora Shared Information Folder", "", "", kOpen);
   BuildFolderPicker(Form, "bfAlbum", "Open folder (of images)");
   BuildFolderPicker(Form, "bfdSharedMVS", "Velmora Shared Information Folder");

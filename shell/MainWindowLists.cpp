@@ -433,7 +433,10 @@ void TfVelmora::aHideFolderClick(TObject* Sender) {
 void TfVelmora::aMenuHideUserImagesExecute(TObject* Sender) {
   Content().SetImageHidden(dynamic_cast<TAction*>(Sender) && static_cast<TAction*>(Sender)->Checked(), QString());
   forceRefreshAlbums = true;
-  RefreshAll(kListsAndAlbums, true, false);
+  if (currentPage == riMovies)
+    ShowItemAgain();
+  else
+    RefreshAll(kListsAndAlbums, true, false);
   SetMenuHiddenCheck();
 }
 
@@ -700,9 +703,11 @@ void WireLists(TfVelmora& Form) {
   Form.Named<TControl>(QStringLiteral("sibFavoriteControl"))->OnClick = [&Form](TObject* Sender) {
     Form.sibFavoriteControlClick(Sender);
   };
-  Form.Named<TControl>(QStringLiteral("sibHideVisibleHideable"))->OnClick = [&Form](TObject* Sender) {
-    Form.aHideFolderClick(Sender);
-  };
+  // The hide buttons of an album's panel and of its tile on the albums page.
+  for (const char* name : {"sibHideVisibleHideable", "sibHideFolder"})
+    Form.Named<TControl>(QString::fromLatin1(name))->OnClick = [&Form](TObject* Sender) {
+      Form.aHideFolderClick(Sender);
+    };
   Form.Named<TAction>(QStringLiteral("aMenuHideUserImages"))->OnExecute = [&Form](TObject* Sender) {
     Form.aMenuHideUserImagesExecute(Sender);
   };

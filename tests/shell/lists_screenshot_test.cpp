@@ -2,6 +2,7 @@
 // animations, pictures (groups and the album), presentations and the user's presentations; and what a user
 // would notice first checked in numbers: every group has its panel and every item its tile.
 #include "LibraryWindow.h"
+#include "ModalAnswer.h"
 #include "tests/ScreenShot.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/xml/XMLModel.h"
@@ -18,10 +19,12 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "uikit/controls/DragPanel.h"
 #include "shell/ViewerFeature.h"
+#include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -576,4 +579,61 @@ TEST_F(ListsScreenshot, TheMirrorButtonGoesDownAndUp) {
   EXPECT_EQ(mirror->Down(), !before);
   ClickOn(mirror);
   EXPECT_EQ(w().odMain->GetBooleanValue("FlipMoviesHorizontally"), before);
+}
+
+// The pictures page's album buttons with the settings of a first start: the new-album button asks for a folder
+// and adds it, whose one-colour picture shows on its tile; the hide-pictures button hides every user picture, the
+// one on the main screen too.
+TEST_F(ListsScreenshot, TheAlbumButtonsOfThePicturesPage) {
+  QTemporaryDir folder;
+  QImage red(80, 60, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(folder.filePath("red.png")));
+  Show("aViewPictures");
+  auto* open = w().Named<TControl>("sibOpenAlbum");
+  ASSERT_TRUE(open->Visible());
+  TXMLElement* albums = w().Content().AlbumsXML;
+  const int before = albums->ElementCount();
+  QFileDialog::FileMode mode = QFileDialog::AnyFile;
+  ModalAnswer<QFileDialog> user([&](QFileDialog* dialog) {
+    mode = dialog->fileMode();
+    dialog->selectFile(folder.path());
+    static_cast<QDialog*>(dialog)->accept();   // as its Open button does
+    if (dialog->isVisible()) dialog->reject(); // it does not take a folder
+  });
+  ClickOn(open);
+  EXPECT_TRUE(user.Seen);
+  EXPECT_EQ(mode, QFileDialog::Directory);
+  ASSERT_EQ(albums->ElementCount(), before + 1);
+  EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('|').toStdString();
+  TXMLElement* album = albums->GetElement(before);
+  EXPECT_EQ(album->GetAttribute("FOLDER"), folder.path());
+
+  // The red picture's tile shows red in the middle of its thumbnail.
+  Show("aViewPictures");
+  auto* pictures = w().Named<TWinControl>("sbPictures");
+  ASSERT_TRUE(ProcessUntil([&] { return album->ElementCount() == 1 && TileOf(pictures, folder.filePath("red.png")); }));
+  Show("aViewPictures"); // its thumbnail drawn
+  TControl* thumbnail = GetSubControlByName(TileOf(pictures, folder.filePath("red.png")), "iDrop");
+  const QPoint middle =
+      w().ScreenToClient(thumbnail->ClientToScreen(QPoint(thumbnail->Width() / 2, thumbnail->Height() / 2)));
+  const QImage shot = ShotOf(w());
+  Save(w(), "list-album-one-colour.png");
+  EXPECT_EQ(QColor(shot.pixel(middle)), QColor(Qt::red));
+
+  // On the main screen the album's picture; the hide button puts the hidden picture in its place.
+  TXMLElement* picture = album->GetElement(0);
+  ShowPage("aViewNone");
+  w().SetMovie(picture, true, true, false);
+  ASSERT_TRUE(ProcessUntil([&] { return w().iMain->Picture()->Width() == red.width(); }));
+  auto* hide = w().Named<TSarnImageButton>("sibHidePictures");
+  ASSERT_TRUE(hide->Visible());
+  ClickOn(hide);
+  EXPECT_TRUE(w().Named<TAction>("aMenuHideUserImages")->Checked());
+  const QImage placeholder(QStringLiteral(VELMORA_BINARY_DIR "/demo/media/pictures/pictures/hidden.png"));
+  ASSERT_FALSE(placeholder.isNull());
+  EXPECT_TRUE(ProcessUntil([&] { return w().iMain->Picture()->Width() == placeholder.width(); }))
+      << w().iMain->Picture()->Width();
+  ClickOn(hide);
+  EXPECT_TRUE(ProcessUntil([&] { return w().iMain->Picture()->Width() == red.width(); }));
 }
