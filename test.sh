@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Exit code: the tests' result.
-#   ./test.sh           the normal build (folder build/)
-#   ./test.sh --asan    AddressSanitizer and UBSan (folder build-asan/)
-#   ./test.sh --tsan    ThreadSanitizer (folder build-tsan/)
+#   ./test.sh           AddressSanitizer and UBSan (folder build-asan/): what CI runs, so that a read of
+#                       freed memory or undefined behaviour fails the run (--asan says the same); the
+#                       benchmarks are built too, so that CI compiles them, but not run
+#   ./test.sh --plain   the normal build that ./run.sh starts (folder build/)
+#   ./test.sh --tsan    ThreadSanitizer (folder build-tsan/), run by hand
 # Further arguments go to ctest (for example -R xml).
 set -euo pipefail
 cd "$(dirname "$0")"
-build=build; opts=()
+build=build-asan; opts=(-DVELMORA_SANITIZE=asan)
 case "${1:-}" in
-  --asan) build=build-asan; opts=(-DVELMORA_SANITIZE=asan -DVELMORA_BENCH=OFF); shift ;;
+  --asan) shift ;;
+  --plain) build=build; opts=(); shift ;;
   --tsan) build=build-tsan; opts=(-DVELMORA_SANITIZE=tsan -DVELMORA_BENCH=OFF); shift ;;
 esac
 if [ "${CI:-}" = "true" ]; then opts+=(-DVELMORA_WERROR=ON); else opts+=(-DVELMORA_WERROR=OFF); fi

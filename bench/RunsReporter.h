@@ -1,10 +1,12 @@
 // The console report of a benchmark program, keeping each benchmark's run by its function name for
 // the ratios the program prints at the end: its single run or, with repetitions, the median. With
-// repetitions each case is shown as one line, its median (and the fitted complexity where asked for).
+// repetitions each case is shown as one line, its median (and the fitted complexity where asked for). Every
+// measured run's counters are kept as well, for figures where one run alone decides.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@ public:
       // A repetition is neither kept nor shown: its case's median follows.
       const bool single = r.run_type == Run::RT_Iteration && r.iterations > 0 && r.repetitions <= 1;
       if (single || r.aggregate_name == "median") fRuns[r.run_name.function_name] = r;
+      if (r.run_type == Run::RT_Iteration) fEvery[r.run_name.function_name].push_back(r);
       const bool complexity = r.aggregate_name == "BigO" || r.aggregate_name == "RMS";
       if ((r.run_type == Run::RT_Iteration && r.repetitions <= 1) || r.aggregate_name == "median" || complexity)
         shown.push_back(r);
@@ -42,6 +45,19 @@ public:
     return it != r->counters.end() ? it->second.value : 0.0;
   }
 
+  // The counter of every measured run of the benchmark, in the order they ran (warm-ups are not reported); NaN for
+  // a run that failed or did not set it.
+  std::vector<double> EveryCounter(const std::string& name, const std::string& counter) const {
+    std::vector<double> values;
+    auto it = fEvery.find(name);
+    if (it == fEvery.end()) return values;
+    for (const Run& r : it->second) {
+      auto c = r.counters.find(counter);
+      values.push_back(!r.error_occurred && c != r.counters.end() ? c->second.value : std::nan(""));
+    }
+    return values;
+  }
+
 private:
   const Run* find(const std::string& name) const {
     auto it = fRuns.find(name);
@@ -49,4 +65,5 @@ private:
   }
 
   std::map<std::string, Run> fRuns;
+  std::map<std::string, std::vector<Run>> fEvery;
 };

@@ -132,11 +132,10 @@ void TAlbums::RemoveAlbum(TXMLElement* album) {
   const QString folder = AlbumFolder(album);
   EndWatchAlbumFolders(folder);
   fListings.remove(folder);
-  fStore.AlbumsXML->DeleteElement(album);
-  ++fStore.changeCount;
+  fStore.Removals().Delete(album);
   if (TXMLElement* favorites = fStore.FavoritesXML; favorites && !folder.isEmpty())
-    favorites->DeleteElementsIf(
-        [&](TXMLElement* f) { return IsInFolder(fStore.ExpandPath(f->GetAttribute(cv::Name)), folder); });
+    fStore.Removals().DeleteIf(
+        favorites, [&](TXMLElement* f) { return IsInFolder(fStore.ExpandPath(f->GetAttribute(cv::Name)), folder); });
 }
 
 void TAlbums::WatchAlbumFolder(const QString& folder) {

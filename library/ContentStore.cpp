@@ -2,18 +2,42 @@
 
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/ContentVocabulary.h"
 #include "platform/rtl/AtomicFile.h"
 
 TContentStore::TContentStore(TContentHost* host) : WriteFile(WriteFileAtomic), fHost(host ? host : &fDefaultHost) {}
 
-TContentStore::~TContentStore() = default;
+// Whoever still listens hears that the trees go; the store's own views go with it.
+TContentStore::~TContentStore() {
+  fEnding = true;
+  FreeDocuments();
+}
 
 TXMLElement* TContentStore::Standalone(std::unique_ptr<TXMLElement>& slot, const QString& name) {
   slot = std::make_unique<TXMLElement>(nullptr, name);
   return slot.get();
 }
 
+void TContentStore::Forget(const TXMLGoing& going) {
+  if (fEnding) return;
+  ++changeCount;
+  if (going.Takes(currentSequenceXML)) currentSequenceXML = going.Takes(nilSequenceXML) ? nullptr : nilSequenceXML;
+  if (going.Takes(currentMovieXML)) currentMovieXML = going.Takes(nilMovieXML) ? nullptr : nilMovieXML;
+  // A feature set lists the shared presentations it shows without owning them: one that goes leaves the set.
+  for (TXMLElement* set = FeaturesXML ? FeaturesXML->GetFirstElementByName(cv::FEATURE) : nullptr; set;
+       set = FeaturesXML->GetNextElementByName(set)) {
+    if (going.Takes(set)) continue;
+    for (int i = set->ElementCount() - 1; i >= 0; --i)
+      if (TXMLElement* shown = set->GetElement(i); shown->Owner() != set && going.Takes(shown))
+        set->RemoveElement(shown);
+  }
+}
+
 void TContentStore::FreeDocuments() {
+  for (TXML* doc : {mainXML.get(), userXML.get()})
+    if (doc) fRemovals.Tell(TXMLGoing::ChildrenOf(doc));
+  fRemovals.Tell(TXMLGoing({fSequences.get(), fAlbums.get(), fRecording.get(), fSessionConfig.get(),
+                            fSearchSummary.get(), fFavoritesFilter.get()}));
   mainXML.reset();
   userXML.reset();
   for (TXMLElement** view :
@@ -28,6 +52,7 @@ void TContentStore::FreeDocuments() {
 }
 
 void TContentStore::FreeSearchState() {
+  fRemovals.Tell(TXMLGoing({fSearchSummary.get(), fFavoritesFilter.get()}));
   SearchSummaryXML = nullptr;
   FavoritesFilterOutAllXML = nullptr;
   fSearchSummary.reset();
@@ -51,6 +76,8 @@ const TStringList& TContentStore::SearchCompleteList() {
 }
 
 void TContentStore::FreeUserSide() {
+  fRemovals.Tell(TXMLGoing({fSequences.get(), fRecording.get(), fSessionConfig.get(), fAlbums.get()}));
+  if (userXML) fRemovals.Tell(TXMLGoing::ChildrenOf(userXML.get()));
   // The current presentation may be one of the merged ones.
   currentSequenceXML = nullptr;
   SequencesXML = nullptr;

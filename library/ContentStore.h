@@ -3,6 +3,7 @@
 // It needs no window: the main window's methods of the same names call into it.
 #pragma once
 
+#include "foundation/xml/XMLRemovals.h"
 #include "library/ContentHost.h"
 #include "platform/rtl/StringList.h"
 
@@ -27,6 +28,9 @@ public:
   TContentStore& operator=(const TContentStore&) = delete;
 
   TContentHost& Host() const { return *fHost; }
+  // The one way elements of the trees are freed while the program runs: every holder of an element pointer
+  // listens here and lets go of what a notice takes before the memory goes.
+  TXMLRemovals& Removals() { return fRemovals; }
 
   // Paths, given by the main window.
   QString exePath;            // the program's folder with a trailing separator
@@ -65,8 +69,8 @@ public:
   int sharedMVSRevision = 0;
   bool sequenceIsPresentation = false;
   TStringList searchCompleteList;
-  // Counts the changes that add or free searchable elements (albums added, refreshed or removed): a search
-  // begun before a change drops its hits and starts again.
+  // Counts the changes that add searchable elements (albums added or refreshed) or free elements (every removal):
+  // a search begun before a change drops its hits and starts again.
   int changeCount = 0;
   // The search box's completions: the keywords of every searchable element of the content and the albums
   // (sorted, without regard to case, each once).
@@ -142,14 +146,21 @@ private:
   friend class TContentSave;
   void FreeDocuments();
   TXMLElement* Standalone(std::unique_ptr<TXMLElement>& slot, const QString& name);
+  // The store's own holders let go of what goes: the current list and item fall back to the placeholders, the
+  // feature sets drop the shared presentations they show.
+  void Forget(const TXMLGoing& going);
 
   int fSearchCompleteListAt = -1; // the change count the completions were built at
+  bool fEnding = false;           // the store is being freed: its views are not looked at any more
   TContentHost fDefaultHost;
   TContentHost* fHost;
   // Why the last LoadXML could not use the base file; empty when the file is missing.
   QString fBaseFileFault;
   // Standalone elements owned by the store.
   std::unique_ptr<TXMLElement> fSequences, fAlbums, fRecording, fSessionConfig, fSearchSummary, fFavoritesFilter;
+  // The destructor frees the documents while these still tell.
+  TXMLRemovals fRemovals;
+  TXMLRemovals::TListener fForgetGoing{fRemovals, [this](const TXMLGoing& going) { Forget(going); }};
 };
 
 // The child of the list that a stored item key names ("element\name", a bare name for a MOVIE): the first of that

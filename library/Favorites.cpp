@@ -37,7 +37,7 @@ void TContentStore::setFavorite(TXMLElement* xml, bool on,
   if (!FavoritesXML || !xml) return;
   TXMLElement* entry = FindFavorite(FavoritesXML, xml);
   if (!on)
-    FavoritesXML->DeleteElement(entry);
+    Removals().Delete(entry);
   else if (!entry)
     FavoritesXML->NewElement(xml->Name())->SetAttribute(cv::Name, xml->GetAttribute(cv::Name));
 }
@@ -56,7 +56,7 @@ void TContentStore::AddFavorites(const QString& element, const QStringList& name
 
 void TContentStore::SetFavoritesFromDefault() {
   if (!FavoritesXML) return;
-  FavoritesXML->DeleteElements();
+  Removals().DeleteIf(FavoritesXML, [](TXMLElement*) { return true; });
   if (TXMLElement* defaults = VelmoraXML ? VelmoraXML->GetFirstElementByName(cv::FAVORITES) : nullptr) {
     for (int i = 0; i < defaults->ElementCount(); ++i)
       FavoritesXML->AddElement(defaults->GetElement(i)->Clone());

@@ -47,6 +47,7 @@ TFeatureSetChoice SelectFeatureSet(TContentStore& store, const QString& wanted, 
     // A child the set does not own is already a shared presentation.
     if (reference->Owner() == set)
       if (TXMLElement* shared = SharedPresentation(store, reference->GetAttribute(cv::Name))) {
+        store.Removals().Tell(TXMLGoing(reference));
         set->setElement(i, shared);
         delete reference;
         reference = shared;

@@ -101,15 +101,15 @@ TDropOutcome TPresentationDrop::Between(TXMLElement* item, TXMLElement* presenta
   outcome.usage = QStringLiteral("Drag: between Presentations");
   outcome.item = item;
   outcome.presentation = presentation;
-  outcome.removedList = AfterRemove(from, presentation);
+  outcome.listRemoved = AfterRemove(from, presentation);
   return outcome;
 }
 
-TXMLElement* TPresentationDrop::AfterRemove(TXMLElement* presentation, TXMLElement* replacementList) {
+bool TPresentationDrop::AfterRemove(TXMLElement* presentation, TXMLElement* replacementList) {
   const bool current = fStore.currentSequenceXML == presentation;
-  if (!fStore.CheckXMLSourceAfterRemove(presentation)) return nullptr;
+  if (!fStore.CheckXMLSourceAfterRemove(presentation)) return false;
   if (current) fStore.currentSequenceXML = replacementList;
-  return presentation;
+  return true;
 }
 
 TDropOutcome TPresentationDrop::Remove(TXMLElement* item, TXMLElement*& lastShown) {
@@ -132,12 +132,12 @@ TDropOutcome TPresentationDrop::Remove(TXMLElement* item, TXMLElement*& lastShow
     TXMLElement* member = fStore.LookupXMLGroup(item);
     lastShown = member ? member : fStore.currentMovieXML;
   }
-  presentation->DeleteElement(item);
+  fStore.Removals().Delete(item);
   TDropOutcome outcome;
   outcome.done = true;
   outcome.usage = QStringLiteral("Drag: remove from Presentation");
   outcome.presentation = presentation;
-  outcome.removedList = AfterRemove(presentation, fallbackList);
-  if (outcome.removedList) outcome.presentation = nullptr;
+  outcome.listRemoved = AfterRemove(presentation, fallbackList);
+  if (outcome.listRemoved) outcome.presentation = nullptr;
   return outcome;
 }

@@ -16,7 +16,7 @@ struct TDropOutcome {
   bool albumPicture = false;           // a picture of an album went into a presentation
   TXMLElement* item = nullptr;         // the element now in its place (the moved one or the clone)
   TXMLElement* presentation = nullptr; // the presentation (or, for a reorder, the list) the drop changed
-  TXMLElement* removedList = nullptr;  // a presentation left empty with an automatic name, freed
+  bool listRemoved = false;            // a presentation left empty with an automatic name was freed
 };
 
 class TPresentationDrop {
@@ -42,7 +42,7 @@ private:
   TDropOutcome MoveTo(TXMLElement* e, int to, const QString& usage);
   TDropOutcome Add(TXMLElement* item, TXMLElement* presentation, TXMLElement* reference);
   TDropOutcome Between(TXMLElement* item, TXMLElement* presentation, TXMLElement* reference);
-  // After a presentation lost an item: freed when empty with an automatic name; the current list follows.
-  TXMLElement* AfterRemove(TXMLElement* presentation, TXMLElement* replacementList);
+  // After a presentation lost an item: freed when empty with an automatic name (true), the current list following.
+  bool AfterRemove(TXMLElement* presentation, TXMLElement* replacementList);
   TContentStore& fStore;
 };

@@ -194,14 +194,15 @@ std::unique_ptr<TXMLElement> TPresentationFiles::ExportAll(QStringList& warnings
   return copy;
 }
 
-void TPresentationFiles::MakeNamesUnique(TXMLElement* presentation, const QString& name, const QString& displayName,
-                                         const QString& shortName) const {
-  TXMLElement* list = fStore.effectiveSequencesXML();
-  presentation->SetAttribute(cv::Name, MakeUniqueElementName(list, name));
-  presentation->SetAttribute(
-      cv::DISPLAYNAME, MakeUniqueAttributeValue(list, displayName.isEmpty() ? name : displayName, cv::DISPLAYNAME));
+TPresentationFiles::TTakenNames::TTakenNames(const TXMLElement* list)
+    : names(list, cv::Name), displayNames(list, cv::DISPLAYNAME), shortNames(list, cv::SHORTDISPLAYNAME) {}
+
+void TPresentationFiles::MakeNamesUnique(TXMLElement* presentation, TTakenNames& taken, const QString& name,
+                                         const QString& displayName, const QString& shortName) {
+  presentation->SetAttribute(cv::Name, taken.names.Take(name));
+  presentation->SetAttribute(cv::DISPLAYNAME, taken.displayNames.Take(displayName.isEmpty() ? name : displayName));
   const QString shortDefault = shortName.isEmpty() ? presentation->GetAttribute(cv::DISPLAYNAME) : shortName;
-  presentation->SetAttribute(cv::SHORTDISPLAYNAME, MakeUniqueAttributeValue(list, shortDefault, cv::SHORTDISPLAYNAME));
+  presentation->SetAttribute(cv::SHORTDISPLAYNAME, taken.shortNames.Take(shortDefault));
 }
 
 TPresentationImport TPresentationFiles::Import(std::unique_ptr<TXMLElement> root) const {
@@ -223,8 +224,9 @@ TPresentationImport TPresentationFiles::Import(std::unique_ptr<TXMLElement> root
       added.push_back(e);
     }
   }
+  TTakenNames taken(list);
   for (TXMLElement* e : added) {
-    MakeNamesUnique(e, e->GetAttribute(cv::Name), e->GetAttribute(cv::DISPLAYNAME),
+    MakeNamesUnique(e, taken, e->GetAttribute(cv::Name), e->GetAttribute(cv::DISPLAYNAME),
                     e->GetAttribute(cv::SHORTDISPLAYNAME));
     result.droppedPictures += ExternalizeUserImages(e);
     list->AddElement(e);
@@ -245,7 +247,8 @@ TPresentationImport TPresentationFiles::Append(TXMLElement* target, std::unique_
   result.droppedPictures = ExternalizeUserImages(root.get());
   if (target->GetAttribute(cv::Name).isEmpty()) {
     const QString name = root->GetAttribute(cv::Name);
-    MakeNamesUnique(target, name.isEmpty() ? QFileInfo(fileName).completeBaseName() : name,
+    TTakenNames taken(fStore.effectiveSequencesXML());
+    MakeNamesUnique(target, taken, name.isEmpty() ? QFileInfo(fileName).completeBaseName() : name,
                     root->GetAttribute(cv::DISPLAYNAME), root->GetAttribute(cv::SHORTDISPLAYNAME));
   }
   while (root->ElementCount() > 0) {

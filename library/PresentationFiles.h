@@ -2,6 +2,8 @@
 // installation, the user's own pictures travelling inside as base64 text.
 #pragma once
 
+#include "library/UniqueNames.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -54,10 +56,15 @@ public:
   static const QString kReadError, kIncorrect, kWriteError;
 
 private:
-  // Names a presentation being added uniquely among the list's: the display name defaults to the name, the short
-  // one to the display name.
-  void MakeNamesUnique(TXMLElement* presentation, const QString& name, const QString& displayName,
-                       const QString& shortName) const;
+  // The names, display names and short names taken in the presentation list.
+  struct TTakenNames {
+    explicit TTakenNames(const TXMLElement* list);
+    TUniqueNames names, displayNames, shortNames;
+  };
+  // Names a presentation being added uniquely among the list's and those added before it: the display name
+  // defaults to the name, the short one to the display name.
+  static void MakeNamesUnique(TXMLElement* presentation, TTakenNames& taken, const QString& name,
+                              const QString& displayName, const QString& shortName);
   // Writes one picture; the path written or reused, or empty when it was not.
   QString StorePicture(const QString& originalName, const QByteArray& bytes) const;
 

@@ -30,7 +30,7 @@ void TContentStore::CheckBlankSequence(TXMLElement* list, const QString& tag) {
       if (list->GetElement(last) == e) break;
       // One blank is enough: a second one is dropped rather than moved behind the first for ever.
       if (IsBlank(list->GetElement(last), tag))
-        list->DeleteElement(e);
+        Removals().Delete(e);
       else
         list->Move(list->IndexOfElement(e), last);
       again = true;
@@ -50,10 +50,7 @@ bool TContentStore::CheckXMLSourceAfterRemove(TXMLElement* presentation) {
   if (!automatic(kNewPresentation).match(name).hasMatch() &&
       !automatic(Host().Xlate(kNewPresentation)).match(name).hasMatch())
     return false;
-  if (TXMLElementHolder* list = presentation->Owner())
-    list->DeleteElement(presentation);
-  else
-    delete presentation;
+  Removals().Delete(presentation);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "library/SearchResults.h"
 
 #include "foundation/xml/XMLModel.h"
+#include "foundation/xml/XMLRemovals.h"
 #include "library/ContentStore.h"
 #include "library/ContentVocabulary.h"
 
@@ -24,4 +25,9 @@ bool TSearchResults::Selects(const TContentStore& store, TXMLElement* xml) const
       (xml->Name() == cv::MOVIE || xml->Name() == cv::Image))
     if (const TXMLElement* content = store.LookupXML(xml)) item = content;
   return fFound.contains(item);
+}
+
+void TSearchResults::Forget(const TXMLGoing& going) {
+  if (std::erase_if(fHits, [&going](const TXMLElement* hit) { return going.Takes(hit); }) > 0)
+    fFound = QSet<const TXMLElement*>(fHits.begin(), fHits.end());
 }

@@ -6,6 +6,7 @@
 
 class TContentStore;
 class TXMLElement;
+class TXMLGoing;
 
 class TSearchResults {
 public:
@@ -18,6 +19,8 @@ public:
   // elsewhere (a group's member, a presentation's child) through the content item it names, itself when it
   // names none.
   bool Selects(const TContentStore& store, TXMLElement* xml) const;
+  // The hits that go are no hits any more; the results stay active.
+  void Forget(const TXMLGoing& going);
 
 private:
   bool fActive = false;

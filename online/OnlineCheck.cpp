@@ -5,6 +5,7 @@
 #include "foundation/updatefiles/UpdateFiles.h"
 #include "foundation/updatefiles/UpdatePaths.h"
 #include "foundation/updatefiles/UpdatePayload.h"
+#include "foundation/updatefiles/UpdateSignature.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "online/UpdateClient.h"
 #include "online/UpdateReply.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr int kSendAttempts = 3;
 constexpr qsizetype kMaxReply = 1 << 20;
 constexpr qsizetype kMaxDescription = 4 << 20;
+constexpr qsizetype kMaxSignature = 1024;
 constexpr int kMaxReplyLines = 10000;
 
 VELMORA_EXCEPTION(EUpdateServer, Exception)
@@ -129,15 +131,18 @@ void TUpdateThread::CheckOnlineUpdate(const QString& mode) {
                                                : fields[0] + fields[1] + fields[2] + ".upd");
         QString description = ResolveURL(request, fields[3]);
         LogIf(llUpdates, QStringLiteral("CheckOnlineUpdate: Get xml> ") + description);
+        // A client for one address of the update: credentials belong to the update server alone.
+        const auto prepare = [&](THttpClient& client, const QString& address) {
+          client.SetUserAgent(QStringLiteral("Mozilla/3.0 Compatible (Velmora)"));
+          client.SetAbort(&u.fAbort);
+          client.AddHeader(QStringLiteral("Accept"), QStringLiteral("*/*"));
+          if (SameOrigin(address, request)) {
+            const auto [user, password] = UpdateCredentials(fields[0], fields[1], fields[2]);
+            client.SetBasicCredentials(user, password);
+          }
+        };
         THttpClient fetch;
-        fetch.SetUserAgent(QStringLiteral("Mozilla/3.0 Compatible (Velmora)"));
-        fetch.SetAbort(&u.fAbort);
-        fetch.AddHeader(QStringLiteral("Accept"), QStringLiteral("*/*"));
-        // Credentials belong to the update server alone.
-        if (SameOrigin(description, request)) {
-          const auto [user, password] = UpdateCredentials(fields[0], fields[1], fields[2]);
-          fetch.SetBasicCredentials(user, password);
-        }
+        prepare(fetch, description);
         THttpResult result = Send(fetch, description, body, kMaxDescription, u.fAbort);
         if (!TaskPending() && result.finalURL != PercentEncodeURL(description) &&
             SameOrigin(result.finalURL, request)) {
@@ -148,8 +153,24 @@ void TUpdateThread::CheckOnlineUpdate(const QString& mode) {
         if (TaskPending() || !StatusOK(status)) break;
         description = result.finalURL;
         u.URLPrefix = URLFolder(description);
+        // A description counts only with its publisher's signature beside it.
+        const QByteArray signedText = body;
+        const QString signatureAddress = description + QStringLiteral(".sig");
+        THttpClient signatureFetch;
+        prepare(signatureFetch, signatureAddress);
+        QByteArray signature;
+        const THttpResult signedBy = Send(signatureFetch, signatureAddress, signature, kMaxSignature, u.fAbort);
+        if (TaskPending()) break;
+        if (!StatusOK(signedBy.status) || !VerifyUpdateSignature(signedText, signature, u.fPublicKey)) {
+          u.fDebugString = QStringLiteral("The update description %1 does not carry its publisher's signature and "
+                                          "was refused.")
+                               .arg(description);
+          LogIf(llUpdates, QStringLiteral("CheckOnlineUpdate: ") + u.fDebugString);
+          Notify(unException);
+          continue;
+        }
         auto document = std::make_unique<TXML>();
-        document->XMLFromString(QString::fromUtf8(body));
+        document->XMLFromString(QString::fromUtf8(signedText));
         TXMLElement* root = UpdateRoot(*document);
         if (!root || root->Name() != UpdateRootName(mode)) {
           LogIf(llUpdates, QStringLiteral("CheckOnlineUpdate: not an update description: ") + description);
@@ -165,6 +186,7 @@ void TUpdateThread::CheckOnlineUpdate(const QString& mode) {
         root->SetAttribute(QStringLiteral("FILENAME"), file);
         {
           std::lock_guard lock(u.fListMonitor);
+          StoreSignedDescription(file, signedText, signature);
           SaveUpdateXML(*document);
         }
         AddAvailableUpdate(document, mode, true);
@@ -179,7 +201,7 @@ void TUpdateThread::CheckOnlineUpdate(const QString& mode) {
           if (root->GetAttribute(QStringLiteral("ISCURRENT")) == QStringLiteral("Y") ||
               (st && st->GetAttribute(QStringLiteral("INSTALLED")) == QStringLiteral("Y")))
             continue;
-          DeleteFile(root->GetAttribute(QStringLiteral("FILENAME")));
+          DeleteUpdateFile(root->GetAttribute(QStringLiteral("FILENAME")));
           withdrawn.push_back(i);
         }
       }
@@ -199,7 +221,7 @@ void TUpdateThread::CheckOnlineUpdate(const QString& mode) {
       {
         std::lock_guard lock(u.fListMonitor);
         if (u.fAvailableUpdates.size() <= 1) break;
-        DeleteFile(UpdateRoot(*u.fAvailableUpdates.front().document)->GetAttribute(QStringLiteral("FILENAME")));
+        DeleteUpdateFile(UpdateRoot(*u.fAvailableUpdates.front().document)->GetAttribute(QStringLiteral("FILENAME")));
       }
       RemoveAvailableUpdate(0);
     }

@@ -1,6 +1,7 @@
 #include "online/UpdateClient.h"
 
 #include "foundation/trace/StackTrace.h"
+#include "foundation/updatefiles/UpdateSignature.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "platform/sys/Environment.h"
 
@@ -26,6 +27,7 @@ QString ThreadTaskName(TThreadTask task) {
 TUpdate::TUpdate(TComponent* owner) : TComponent(owner) {
   fDownloadFolder = GetSpecialFolderPath(CSIDL_COMMON_APPDATA) + QStringLiteral("/Velmora/Updates");
   fProgramFolder = QFileInfo(ProgramFilePath()).path();
+  fPublicKey = UpdatePublicKey();
 }
 
 TUpdate::~TUpdate() {

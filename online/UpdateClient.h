@@ -129,7 +129,8 @@ private:
   bool fileInstalled(const TXMLElement* file, const QString& mode, const QString& updateVersion) const;
   // Fetches every file of one update; false when the run must end.
   bool downloadUpdate(TXMLElement* root, bool& success);
-  void downloadFile(const QString& url, const QString& target, bool credentials, const TXMLElement* root);
+  // Fetches the URL into the target, continuing a partial file; stops at size bytes.
+  void downloadFile(const QString& url, const QString& target, int64_t size, bool credentials, const TXMLElement* root);
 };
 
 class TUpdate : public TComponent {
@@ -170,6 +171,9 @@ public:
 
   QString URLPrefix;
   QString fDownloadFolder;
+  // The publisher's public key: update descriptions come signed with its private half (the installation's
+  // setting, else the shipped key).
+  QByteArray fPublicKey;
   // The folders that update destinations must lie in (the running program's folder by default).
   QString fProgramFolder, fDataFolder;
   TStringList ProductData; // HTTPRequest=..., pn=...

@@ -28,7 +28,9 @@ const QString kYes = QStringLiteral("Y");
 // ends the transfer after the next write.
 class TProgressFileSink : public THttpSink {
 public:
-  TProgressFileSink(TUpdateThread& worker, const QString& path) : fWorker(worker), fFile(path) {
+  // The file ends at limit bytes: a server that sends more is stopped there.
+  TProgressFileSink(TUpdateThread& worker, const QString& path, int64_t limit)
+      : fWorker(worker), fFile(path), fLimit(limit) {
     if (!fFile.open(QIODevice::ReadWrite))
       throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, fFile.errorString()));
     fTrackedSize = fFile.size();
@@ -44,6 +46,10 @@ public:
     return true;
   }
   bool Write(const char* data, size_t size) override {
+    if (int64_t(size) > fLimit - fTrackedSize) {
+      fOverflowed = true;
+      size = size_t(std::max<int64_t>(fLimit - fTrackedSize, 0));
+    }
     if (fFile.write(data, qint64(size)) != qint64(size)) {
       fWriteError = fFile.errorString();
       return false;
@@ -55,20 +61,25 @@ public:
       fWorker.u.fCurrentProgress = fTrackedSize;
       fWorker.Notify(unProgress);
     }
-    return !fWorker.TaskPending() && !fWorker.Terminated();
+    return !fOverflowed && !fWorker.TaskPending() && !fWorker.Terminated();
   }
   const QString& WriteError() const { return fWriteError; }
+  // The server sent more than the file holds.
+  bool Overflowed() const { return fOverflowed; }
 
 private:
   TUpdateThread& fWorker;
   QFile fFile;
+  const int64_t fLimit;
+  bool fOverflowed = false;
   int64_t fTrackedSize = 0, fLastStep = -1;
   QString fWriteError;
 };
 
 } // namespace
 
-void TUpdateThread::downloadFile(const QString& url, const QString& target, bool credentials, const TXMLElement* root) {
+void TUpdateThread::downloadFile(const QString& url, const QString& target, int64_t size, bool credentials,
+                                 const TXMLElement* root) {
   THttpClient http;
   http.SetUserAgent(QStringLiteral("Mozilla/3.0 Compatible (Velmora)"));
   http.SetAbort(&u.fAbort);
@@ -80,10 +91,15 @@ void TUpdateThread::downloadFile(const QString& url, const QString& target, bool
   }
   THttpResult result;
   {
-    TProgressFileSink sink(*this, target);
+    TProgressFileSink sink(*this, target, size);
     if (sink.StartPosition() > 0) http.SetRangeFrom(sink.StartPosition());
     result = http.Get(PercentEncodeURL(url), sink);
     if (!sink.WriteError().isEmpty()) throw EWriteError(sink.WriteError());
+    if (sink.Overflowed()) {
+      // Not a stop: what came up to the declared size is checked as any download is.
+      LogIf(llUpdates, QStringLiteral("Download stopped at the declared size of %1 bytes: %2").arg(size).arg(url));
+      return;
+    }
   }
   LogIf(llUpdates, QStringLiteral("HTTP Response %1").arg(result.status));
   if (result.error == THttpErrorClass::heAborted) {
@@ -133,7 +149,7 @@ bool TUpdateThread::downloadUpdate(TXMLElement* root, bool& success) {
   u.fCurrentProgressComplete = 0;
   int64_t total = 0;
   for (const TXMLElement* f : files)
-    total += f->GetAttribute(QStringLiteral("FILESIZE")).toLongLong();
+    total += UpdateFileSize(f);
   u.fCurrentFilesSize = total;
   bool allHandled = true;
   for (TXMLElement* file : files) {
@@ -149,7 +165,7 @@ bool TUpdateThread::downloadUpdate(TXMLElement* root, bool& success) {
     edit([&] {
       url = file->GetAttribute(QStringLiteral("URL"));
       md5 = file->GetAttribute(QStringLiteral("MD5"));
-      size = file->GetAttribute(QStringLiteral("FILESIZE")).toInt();
+      size = UpdateFileSize(file);
       destination = file->GetAttribute(QStringLiteral("DESTINATION"));
     });
     if (!url.contains(u':')) url = u.URLPrefix + url;
@@ -193,7 +209,7 @@ bool TUpdateThread::downloadUpdate(TXMLElement* root, bool& success) {
           u.us = usElevationRequired;
         } else {
           try {
-            downloadFile(url, target, SameOrigin(url, u.ProductData.Values(QStringLiteral("HTTPRequest"))), root);
+            downloadFile(url, target, size, SameOrigin(url, u.ProductData.Values(QStringLiteral("HTTPRequest"))), root);
           } catch (const EDownloadTerminated&) {
             return endRun(usTerminated);
           } catch (const EHTTP503Exception&) {

@@ -3,6 +3,7 @@
 // updater with its command line. The updater applies the updates once this program has ended.
 #include "foundation/log/Log.h"
 #include "foundation/params/Params.h"
+#include "foundation/updatefiles/SignedUpdates.h"
 #include "foundation/updatefiles/UpdateFiles.h"
 #include "foundation/updatefiles/UpdatePaths.h"
 #include "foundation/updatefiles/UpdatePayload.h"
@@ -14,12 +15,15 @@
 #include "platform/sys/PrivateFile.h"
 #include "uikit/dialogs/MessageBox.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 const QString UpdateMessages::kNeedsRights = QStringLiteral(
     "These updates change \"%1\", which you may not change.\r\n\r\nPlease ask your administrator to install them.");
 const QString UpdateMessages::kUntrustedProgram =
     QStringLiteral("The update program that came with the updates cannot be trusted:\r\n%1");
+const QString UpdateMessages::kNotSigned =
+    QStringLiteral("The update \"%1\" cannot be installed: it is not what its publisher signed.\r\n%2");
 const QString UpdateMessages::kCannotRun = QStringLiteral(
     "Unable to run the update program at this time.\r\nIf the problem persists, please contact %1 support on\r\n%2.");
 
@@ -53,9 +57,11 @@ QString DeniedFolder(const TXMLElement* root, const QString& element, bool readW
 struct THandOverList {
   QStringList files; // the update files to apply, in list order
   bool notReady = false;
-  QString needsRights; // what needs rights the user lacks
-  QString updater;     // the updater program to start
-  QString untrusted;   // why a downloaded updater may not run
+  QString needsRights;        // what needs rights the user lacks
+  QString updater;            // the updater program to start
+  bool updaterCached = false; // the updater is the copy an update brought
+  QString untrusted;          // why a downloaded updater may not run
+  QString refused, refusal;   // an update its publisher did not sign as it stands, and why
 };
 
 } // namespace
@@ -84,6 +90,9 @@ bool TUpdate::InstallUpdates(TUpdatePrompt prompt, bool restart, TForm* aForm) {
   {
     std::lock_guard lock(fListMonitor);
     LogIf(llUpdates, QStringLiteral("Install Updates: Enter Monitor OK"));
+    TSignedUpdates signedUpdates(fPublicKey, fProgramFolder, fDataFolder);
+    for (const TAvailableUpdate& entry : fAvailableUpdates)
+      signedUpdates.Vouch(UpdateRoot(*entry.document)->GetAttribute(QStringLiteral("FILENAME")));
     for (const TAvailableUpdate& entry : fAvailableUpdates) {
       const TXMLElement* root = UpdateRoot(*entry.document);
       const TXMLElement* status = root->GetFirstElementByName(QStringLiteral("STATUS"));
@@ -94,6 +103,10 @@ bool TUpdate::InstallUpdates(TUpdatePrompt prompt, bool restart, TForm* aForm) {
       }
       const QString updateFile = root->GetAttribute(QStringLiteral("FILENAME"));
       list.files << updateFile;
+      if (list.refused.isEmpty()) {
+        list.refusal = signedUpdates.Refusal(updateFile, root);
+        if (!list.refusal.isEmpty()) list.refused = updateFile;
+      }
       if (list.needsRights.isEmpty()) list.needsRights = NeedsElevation(root);
       for (const TXMLElement* f = root->GetFirstElementByName(QStringLiteral("FILE")); f;
            f = root->GetNextElementByName(f)) {
@@ -107,6 +120,7 @@ bool TUpdate::InstallUpdates(TUpdatePrompt prompt, bool restart, TForm* aForm) {
           list.untrusted = refused.Message();
           continue;
         }
+        list.updaterCached = true;
         LogIf(llUpdates, QStringLiteral("UpdateProgram: ") + list.updater);
         QString why;
         if (!UpdatePayloadMatches(list.updater, f))
@@ -124,6 +138,9 @@ bool TUpdate::InstallUpdates(TUpdatePrompt prompt, bool restart, TForm* aForm) {
     if (prompt != upIfUpdates)
       box(xlate(QStringLiteral("There are no updates to do.\r\n\r\nPlease try again another time.")),
           QStringLiteral("No updates to do"), kOkBox);
+  } else if (!list.refused.isEmpty()) {
+    LogIf(llUpdates, QStringLiteral("Update refused: ") + list.refused + QStringLiteral(": ") + list.refusal);
+    box(xlate(UpdateMessages::kNotSigned).arg(list.refused, list.refusal), QStringLiteral("Update refused"), kOkBox);
   } else if (!list.needsRights.isEmpty()) {
     LogIf(llUpdates, QStringLiteral("Updates needs elevation: ") + list.needsRights);
     box(xlate(UpdateMessages::kNeedsRights).arg(list.needsRights), QStringLiteral("Administrator permission required"),
@@ -150,6 +167,10 @@ bool TUpdate::InstallUpdates(TUpdatePrompt prompt, bool restart, TForm* aForm) {
     command.updatesToDo = list.files;
     const QStringList arguments = UpdaterArguments(command);
     LogIf(llUpdates, QStringLiteral("Update cmd:") + arguments.join(u' '));
+    // The download leaves the copy an update brings as a plain file; checked, it may run (by this user alone).
+    if (list.updaterCached)
+      QFile::setPermissions(list.updater, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     started = RestartProgram(list.updater, false, arguments);
     if (!started)
       box(xlate(UpdateMessages::kCannotRun)

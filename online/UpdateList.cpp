@@ -3,9 +3,9 @@
 #include "foundation/log/Log.h"
 #include "foundation/updatefiles/UpdateFiles.h"
 #include "foundation/updatefiles/UpdatePaths.h"
+#include "foundation/updatefiles/UpdatePayload.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "online/UpdateClient.h"
-#include "platform/net/FileDigest.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/sys/VersionInfo.h"
 
@@ -71,10 +71,7 @@ bool TUpdateThread::fileInstalled(const TXMLElement* file, const QString& mode, 
   // A program file counts by the version it carries: one refused at the same version is not offered again.
   if (IsProgramFile(destination, u.fProgramFolder))
     return CompareVersions(VersionText(ReadProgramFileVersion(destination)), updateVersion, 0) >= 0;
-  const QString md5 = file->GetAttribute(QStringLiteral("MD5"));
-  if (!md5.isEmpty() && info.size() == file->GetAttribute(QStringLiteral("FILESIZE")).toLongLong() &&
-      FileMD5Hex(destination).compare(md5, Qt::CaseInsensitive) == 0)
-    return true;
+  if (UpdatePayloadMatches(destination, file)) return true;
   return mode != QStringLiteral("I") &&
          DateTimeFromQt(info.lastModified()) >= ParseUpdateDate(file->GetAttributeEx(kDate));
 }

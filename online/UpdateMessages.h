@@ -8,4 +8,5 @@ namespace UpdateMessages {
 extern const QString kNeedsRights;      // the updates change what the user may not
 extern const QString kUntrustedProgram; // the update program that came with them cannot be trusted
 extern const QString kCannotRun;        // the update program did not start
+extern const QString kNotSigned;        // an update is not what its publisher signed
 } // namespace UpdateMessages

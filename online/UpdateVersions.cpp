@@ -1,6 +1,7 @@
 // Version comparison, description keys and the check that the initial download is complete.
 #include "foundation/log/Log.h"
 #include "foundation/updatefiles/UpdateFiles.h"
+#include "foundation/updatefiles/UpdatePayload.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "online/UpdateClient.h"
 #include "platform/rtl/FileUtils.h"
@@ -81,8 +82,7 @@ bool CheckInitialIfComplete(const QString& folder) {
     for (const TXMLElement* file = root->GetFirstElementByName(QStringLiteral("FILE")); file && complete;
          file = root->GetNextElementByName(file)) {
       const QFileInfo destination(NativePath(file->GetAttribute(QStringLiteral("DESTINATION"))));
-      complete =
-          destination.isFile() && destination.size() == file->GetAttribute(QStringLiteral("FILESIZE")).toLongLong();
+      complete = destination.isFile() && destination.size() == UpdateFileSize(file);
       LogIf(llUpdates, QStringLiteral("CheckInitialIfComplete file: ") + destination.filePath() +
                            (complete ? QStringLiteral(" OK") : QStringLiteral(" failed")));
     }

@@ -27,6 +27,9 @@ class TAutoPlaySkipper {
 public:
   // The step for item (identified by its address) with its COUNT; outside auto-play every item shows.
   TAutoPlayStep Decide(const void* item, const QString& count, bool autoPlay);
+  // The item remembered, nothing when none is; forgotten before it is freed (another item could take its place).
+  const void* FirstSkipped() const { return fFirstSkipped; }
+  void Forget() { fFirstSkipped = nullptr; }
 
 private:
   const void* fFirstSkipped = nullptr;

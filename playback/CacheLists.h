@@ -105,12 +105,21 @@ public:
     return true;
   }
 
-  // The same without force, except that the entries before preserve go first, oldest first: in forward play
-  // the decoder has passed the pictures ahead of the shown position, and one dropped there would come back
-  // only by a seek when play reaches it.
-  bool PruneBehindFirst(int64_t preserve) {
+  // Pruning for play: removes entries until the list holds less than four fifths of its limit, first those before
+  // shown, oldest first, then those after passed, farthest first. The entries from shown to passed stay: the one who
+  // fills the list has passed them, and one dropped there would come back only by a seek when play reaches it. So
+  // the list may stay over its limit until play moves on. With passed before shown nothing is kept in particular.
+  // Returns true when the size changed.
+  bool PruneForPlay(int64_t shown, int64_t passed) {
     Guard g(fLock);
-    return pruneTo(preserve, ScaleLimit(fMaxSize, 4, 5), true);
+    const int64_t target = ScaleLimit(fMaxSize, 4, 5);
+    int64_t size = fSize;
+    size_t lo = 0, hi = fItems.size();
+    while (size >= target && lo < hi && Traits::key(fItems[lo]) < shown)
+      size -= Traits::bytes(fItems[lo++]);
+    while (size >= target && lo < hi && Traits::key(fItems[hi - 1]) > passed)
+      size -= Traits::bytes(fItems[--hi]);
+    return keepOnly(lo, hi);
   }
 
   // Counts the seeks of the one who fills the list: whoever reads on from an entry of an older
@@ -163,21 +172,28 @@ protected:
   mutable std::condition_variable fAdded;
 
 private:
-  // Chooses the entries to drop from both ends first and then erases them in two ranges, so that
-  // pruning a long list under its lock takes one pass.
-  bool pruneTo(int64_t preserve, int64_t target, bool behindFirst = false) {
-    const int64_t before = fSize;
+  // Chooses the entries to drop from both ends first, so that pruning a long list under its lock takes one pass.
+  bool pruneTo(int64_t preserve, int64_t target) {
+    int64_t size = fSize;
     size_t lo = 0, hi = fItems.size();
-    while (fSize >= target && lo < hi) {
+    while (size >= target && lo < hi) {
       __int128 first = __int128(preserve) - Traits::key(fItems[lo]);
       __int128 last = __int128(Traits::key(fItems[hi - 1])) - preserve;
-      const bool behind = behindFirst && Traits::key(fItems[lo]) < preserve;
-      fSize -= Traits::bytes(behind || last < first ? fItems[lo++] : fItems[--hi]);
+      size -= Traits::bytes(last < first ? fItems[lo++] : fItems[--hi]);
     }
-    for (size_t i = hi; i < fItems.size(); ++i)
+    return keepOnly(lo, hi);
+  }
+  // Releases the entries outside [lo, hi) in two ranges; true when the size changed.
+  bool keepOnly(size_t lo, size_t hi) {
+    const int64_t before = fSize;
+    for (size_t i = hi; i < fItems.size(); ++i) {
+      fSize -= Traits::bytes(fItems[i]);
       Traits::release(fItems[i]);
-    for (size_t i = 0; i < lo; ++i)
+    }
+    for (size_t i = 0; i < lo; ++i) {
+      fSize -= Traits::bytes(fItems[i]);
       Traits::release(fItems[i]);
+    }
     fItems.erase(fItems.begin() + std::ptrdiff_t(hi), fItems.end());
     fItems.erase(fItems.begin(), fItems.begin() + std::ptrdiff_t(lo));
     return fSize != before;

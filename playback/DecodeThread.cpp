@@ -121,6 +121,8 @@ bool TFFMpegDecodeThread::SeekDecision() {
     failed = r < 0;
     // Nothing is read from the new place yet: no reading position is known until a packet comes.
     lastVideoDTS = lastAudioDTS = lastDecodedPTS = audioReference = TSUnset;
+    // The reading starts again at a key frame at or before the target: what lies before it may not come again.
+    mm->decodedTS = target - 1;
     FlushDecoder();
     mm->PictureDict.NextGeneration();
     mm->AudioDict.NextGeneration();
@@ -268,6 +270,7 @@ void TFFMpegDecodeThread::ReceiveVideoFrames() {
     }
     mm->PictureDict.Add(frame);
     lastDecodedPTS = pts;
+    mm->decodedTS = pts;
     AVProc.av_frame_unref(frame);
     // A picture up to the one waited for: while the decoder is behind, the video thread shows it.
     if (isSet(nv) && pts <= nv) mm->VTTrigger.SetEvent();

@@ -113,7 +113,13 @@ void TFFMpegMovie::openCodec(int index, AVStream*& stream, AVCodecContext*& ctx,
     if (video) throw EFFMPeg(QStringLiteral("Unsupported Video Codec"));
     throw EFFMPeg(QStringLiteral("Cannot open Audio Codec"));
   }
-  if (video) videoFramePool->Attach(ctx);
+  if (video) {
+    videoFramePool->Attach(ctx);
+    // As many decoder threads as the codec finds cores for, on frames and on slices: a seek to a position not
+    // cached decodes from the key frame before it at once, and the cache fills ahead of play sooner.
+    ctx->thread_count = 0;
+    ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  }
   AVDictionary* options = nullptr;
   r = AVProc.avcodec_open2(ctx, codec, &options);
   AVProc.av_dict_free(&options);
@@ -158,6 +164,7 @@ void TFFMpegMovie::OpenPost() {
   decodeRequest.notifyAudioTS = TSUnset;
   frameRequest.notifyDecoderTS = TSUnset;
   frameRequest.requestTS = TSUnset;
+  decodedTS = TSUnset;
   if (videoCodecContext == nullptr && audioCodecContext == nullptr) return;
   int64_t total = CacheBase();
   PictureDict.SetMaxSize(ScaleLimit(total, maxPictureCache, 100));
@@ -265,8 +272,10 @@ bool TFFMpegMovie::PruneCache(bool force) {
     if (maxCacheAudio == NoLimit) AudioDict.LimitToSize();
   }
   int64_t before = CacheBytes();
+  const int64_t decoded = decodedTS.load();
+  const int64_t passed = isSet(decoded) && !force ? decoded : std::numeric_limits<int64_t>::min();
   for (int pass = 0; pass < 3; ++pass) {
-    PictureDict.PruneBehindFirst(currentTS.load());
+    PictureDict.PruneForPlay(currentTS.load(), passed);
     AudioDict.Prune(TPacketList::KeepOldest, false);
     if (!force || CacheBytes() < ScaleLimit(before, 4, 5)) break;
     PictureDict.ScaleMaxSize(3, 4);

@@ -58,8 +58,9 @@ public:
   int64_t setDecodeSeek(int64_t vts, int64_t ats);
   // An audio position in video ticks, the unit of decode positions (unchanged without video).
   int64_t AudioToVideoTicks(int64_t ats) const;
-  // Prunes both caches around the shown position, the pictures before it first; with force, lowers
-  // their limits until they lose a fifth. Returns true when the caches hold as many bytes as before.
+  // Prunes both caches: the pictures before the shown position first, then those the decoder gives again before
+  // they are due (beyond decodedTS); the ones in between stay. With force, any picture may go, and the limits are
+  // lowered until the caches lose a fifth. Returns true when the caches hold as many bytes as before.
   bool PruneCache(bool force);
   int64_t CacheBytes();
   int64_t GetCacheLimit(TCacheKind kind);
@@ -133,6 +134,9 @@ public:
   std::atomic<int64_t> currentDTS{0};
   std::atomic<int64_t> currentNow{0};
   std::atomic<int64_t> lastPresentedPTS{TSUnset};
+  // Written by the decode thread: the last picture it gave since it last sought, or just before the position it
+  // sought when none yet. The pictures up to it come again only by another seek. Unset before the first seek.
+  std::atomic<int64_t> decodedTS{TSUnset};
 
   TEvent DTTrigger, VTTrigger;
   TWakeCounter ATTrigger;

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,56 @@ bool layoutFor(AVCodecContext* ctx, const AVFrame* frame, TLayout& out) {
   return out.bytes > 0;
 }
 
+// Slabs no pool holds: offered to the system, which takes their pages back only when it runs short of memory, and
+// handed to the next pool that needs a slab, so that a movie decodes into memory the process touched before
+// whichever movie object touched it. Never destroyed: a pool may end after the program's statics.
+struct TSlabReserve {
+  std::mutex lock;
+  std::vector<std::pair<uint8_t*, size_t>> slabs;
+  size_t bytes = 0;
+  int mapped = 0; // slabs mapped in the process, held by pools or kept here
+};
+
+TSlabReserve& reserve() {
+  static auto* r = new TSlabReserve;
+  return *r;
+}
+
+// Beyond this the slabs let go are unmapped: the picture caches are shares of at most as much.
+constexpr size_t ReserveLimit = size_t(2) << 30;
+
+void toReserve(uint8_t* base, size_t size) {
+  TSlabReserve& r = reserve();
+  std::lock_guard<std::mutex> g(r.lock);
+  if (r.bytes + size > ReserveLimit) {
+    munmap(base, size);
+    --r.mapped;
+    return;
+  }
+  madvise(base, size, MADV_FREE);
+  r.slabs.emplace_back(base, size);
+  r.bytes += size;
+}
+
+// A slab of at least size bytes: one let go before, else a new mapping; nullptr when none can be had.
+uint8_t* fromReserve(size_t& size) {
+  TSlabReserve& r = reserve();
+  std::lock_guard<std::mutex> g(r.lock);
+  for (auto it = r.slabs.begin(); it != r.slabs.end(); ++it)
+    if (it->second >= size) {
+      uint8_t* base = it->first;
+      size = it->second;
+      r.bytes -= size;
+      r.slabs.erase(it);
+      return base;
+    }
+  void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (base == MAP_FAILED) return nullptr;
+  madvise(base, size, MADV_HUGEPAGE);
+  ++r.mapped;
+  return static_cast<uint8_t*>(base);
+}
+
 } // namespace
 
 TFramePool::TRef TFramePool::Create() {
@@ -69,7 +120,7 @@ void TFramePool::Attach(AVCodecContext* ctx) {
 
 TFramePool::~TFramePool() {
   for (const TSlab& s : fSlabs)
-    munmap(s.base, s.size);
+    toReserve(s.base, s.size);
 }
 
 void TFramePool::release() {
@@ -137,11 +188,10 @@ TFramePool::TSlab* TFramePool::carvingSlab() {
       s.bufferSize = fBufferSize;
       return &s;
     }
-  const size_t size = std::max(SlabSize, alignUp(fBufferSize, HugePage));
-  void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (base == MAP_FAILED) return nullptr;
-  madvise(base, size, MADV_HUGEPAGE);
-  fSlabs.push_back({static_cast<uint8_t*>(base), size, fBufferSize});
+  size_t size = std::max(SlabSize, alignUp(fBufferSize, HugePage));
+  uint8_t* base = fromReserve(size);
+  if (base == nullptr) return nullptr;
+  fSlabs.push_back({base, size, fBufferSize});
   return &fSlabs.back();
 }
 
@@ -165,11 +215,11 @@ void TFramePool::Trim() {
   std::lock_guard<std::mutex> g(fLock);
   fFree.clear();
   fBufferSize = 0;
-  for (TSlab& s : fSlabs)
-    if (s.out == 0) {
-      s.bufferSize = s.used = 0;
-      madvise(s.base, s.size, MADV_FREE);
-    }
+  std::erase_if(fSlabs, [](const TSlab& s) {
+    if (s.out > 0) return false;
+    toReserve(s.base, s.size);
+    return true;
+  });
 }
 
 int TFramePool::BuffersMade() const {
@@ -180,4 +230,10 @@ int TFramePool::BuffersMade() const {
 int TFramePool::Slabs() const {
   std::lock_guard<std::mutex> g(fLock);
   return int(fSlabs.size());
+}
+
+int TFramePool::SlabsMapped() {
+  TSlabReserve& r = reserve();
+  std::lock_guard<std::mutex> g(r.lock);
+  return r.mapped;
 }

@@ -2,9 +2,11 @@
 // cache, so FFmpeg's own pool never gets a buffer back while the cache fills and would hand out a
 // fresh, zero-filled allocation for every frame. This pool gives the decoder buffers that are not
 // cleared (the decoder writes every byte it shows), carved from large huge-page slabs, and takes
-// back the buffer of every picture the cache lets go for the next frame. The slabs stay from one
-// movie to the next, whatever its picture size: memory touched for the first time costs more than
-// decoding a picture into it.
+// back the buffer of every picture the cache lets go for the next frame. The slabs outlive the
+// movie, whatever its picture size: a pool lets go of those with no buffer out when its movie
+// closes or it ends, and the next pool to need a slab, of any movie object, takes one of those
+// before it maps a new one. Memory touched for the first time costs more than decoding a picture
+// into it.
 #pragma once
 
 #include "playback/FFMpegApi.h"
@@ -28,14 +30,16 @@ public:
   // ctx takes its picture buffers from the pool; call before avcodec_open2, and let the pool go
   // only after the context is freed.
   void Attach(AVCodecContext* ctx);
-  // After the decoder is freed and its pictures are let go: the slabs with no buffer out are
-  // offered back to the system, which takes them only when it runs short of memory; until then
-  // the next movie decodes into them without touching new memory.
+  // After the decoder is freed and its pictures are let go: the slabs with no buffer out are let
+  // go to the process's reserve, offered back to the system, which takes them only when it runs
+  // short of memory; until then the next movie decodes into them without touching new memory.
   void Trim();
 
-  // Buffers carved from the slabs so far, and the slabs mapped now: what the pool allocated.
+  // Buffers carved from the slabs so far, and the slabs the pool holds now.
   int BuffersMade() const;
   int Slabs() const;
+  // The slabs mapped in the process: held by pools or in the reserve.
+  static int SlabsMapped();
 
   TFramePool(const TFramePool&) = delete;
   TFramePool& operator=(const TFramePool&) = delete;

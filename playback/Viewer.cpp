@@ -64,17 +64,20 @@ bool PictureChanged(const TXMLElement* last, const TXMLElement* item) {
   return name.isEmpty() && !SameText(last->GetAttribute(kFileName), item->GetAttribute(kFileName));
 }
 
-TViewer::TViewer(IViewerWindow& window, IViewerHost& host, IViewerPlayer* player, TViewerItems items)
-    : fWindow(window), fHost(host), fPlayer(player), fItems(items), fControls(player) {}
+TViewer::TViewer(IViewerWindow& window, IViewerHost& host, IViewerPlayer* player, TViewerItems items,
+                 TXMLRemovals& removals)
+    : fWindow(window), fHost(host), fPlayer(player), fItems(items), fControls(player),
+      fForgetGoing(removals, [this](const TXMLGoing& going) { Forget(going); }) {}
 
 void TViewer::EnableAutoPlay(bool on) {
   fControls.EnableAutoPlay(on);
   fWindow.StopPictureTimer();
 }
 
-void TViewer::Forget(const TXMLElement* element) {
-  if (fLastSequenceItem && (fLastSequenceItem == element || fLastSequenceItem->Owner() == element))
-    fLastSequenceItem = nullptr;
+// The list and items the window keeps are its own to let go of; these are the viewer's.
+void TViewer::Forget(const TXMLGoing& going) {
+  if (going.Takes(fLastSequenceItem)) fLastSequenceItem = nullptr;
+  if (going.Takes(static_cast<const TXMLElement*>(fSkipper.FirstSkipped()))) fSkipper.Forget();
 }
 
 TXMLElement* TViewer::Shown() const {

@@ -4,6 +4,7 @@
 // IViewerHost and the player through IViewerPlayer.
 #pragma once
 
+#include "foundation/xml/XMLRemovals.h"
 #include "playback/AutoPlay.h"
 #include "playback/CircleController.h"
 #include "playback/FFMpegTypes.h"
@@ -31,8 +32,9 @@ bool PictureChanged(const TXMLElement* last, const TXMLElement* item);
 
 class TViewer {
 public:
-  // player may be nothing (running without movies): every player call is skipped then.
-  TViewer(IViewerWindow& window, IViewerHost& host, IViewerPlayer* player, TViewerItems items);
+  // player may be nothing (running without movies): every player call is skipped then. The viewer lets go of the
+  // items it keeps itself when removals tells that they go.
+  TViewer(IViewerWindow& window, IViewerHost& host, IViewerPlayer* player, TViewerItems items, TXMLRemovals& removals);
 
   TPlayControls& Controls() { return fControls; }
   bool AutoPlay() const { return fControls.AutoPlay(); }
@@ -40,8 +42,6 @@ public:
   // The next showing of a picture loads it again even when unchanged.
   void ForceRedisplay() { fForceRedisplay = true; }
   TXMLElement* LastSequenceItem() const { return fLastSequenceItem; }
-  // The element is about to be freed: the viewer lets go of it and of its items.
-  void Forget(const TXMLElement* element);
 
   // Shows an item: rewind reopens or redisplays it, switchTo loads and shows it (without it only the
   // bookkeeping runs), fade allows a picture's cross-fade.
@@ -71,6 +71,7 @@ private:
   void StepItem(bool forward);
   TXMLElement* Shown() const;
   void ShowPlayState();
+  void Forget(const TXMLGoing& going);
 
   IViewerWindow& fWindow;
   IViewerHost& fHost;
@@ -81,4 +82,5 @@ private:
   TCircleController fCircle;
   TXMLElement* fLastSequenceItem = nullptr;
   bool fForceRedisplay = false;
+  TXMLRemovals::TListener fForgetGoing;
 };

@@ -115,8 +115,7 @@ void TSessionRecorder::aSessionLogClearExecute() {
                            fHost.Xlate(QStringLiteral("Clear session log")), kYesNo) != kYes)
     return;
   fHost.CloseNotesDialog();
-  fLastPreview = nullptr;
-  Log()->Clear();
+  fHost.Removals().Clear(Log());
   if (fHost.RecordChecked()) StartSessionMarker(nullptr, false);
   if (fHost.LogPageShowing()) fHost.RefreshSessionLog();
   if (fHost.PreviewShowing()) fHost.RefreshSessionPreview(nullptr);

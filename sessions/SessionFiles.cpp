@@ -33,15 +33,14 @@ void TSessionRecorder::aSessionLogOpenExecute() {
   TXML doc;
   doc.XMLFromFile(*fileName);
   fHost.SetSessionFilename(*fileName);
-  // Nothing may keep pointing into the log that goes.
-  fPending.reset();
-  fTentativeEnd.reset();
-  fLastPreview = nullptr;
+  // The notes dialog stores what was typed while the log it was typed for is still there, and goes.
   fHost.CloseNotesDialog();
+  FreeStandalone(fPending);
+  FreeStandalone(fTentativeEnd);
   // The log element itself stays (the user file holds it); it takes the file's attributes and children. A file
   // without RECORDING opens as an empty log.
   TXMLElement* log = Log();
-  log->Clear();
+  fHost.Removals().Clear(log);
   if (TXMLElement* opened = doc.GetFirstElementByName(sv::RECORDING)) {
     log->Attributes() = opened->Attributes();
     for (int i = 0; i < opened->ElementCount(); ++i)

@@ -9,6 +9,7 @@
 
 class TOptionValues;
 class TXMLElement;
+class TXMLRemovals;
 
 // The purpose of the title dialog: renaming a session, a new session that may be cancelled, a new session
 // whose refusal stops recording, or the question at start-up.
@@ -20,6 +21,9 @@ public:
 
   // The RECORDING element; it lives as long as the user file.
   virtual TXMLElement* SessionLog() = 0;
+  // The one way children of the log (and the log's own standalone markers) are freed: whoever holds one hears
+  // of it first.
+  virtual TXMLRemovals& Removals() = 0;
   virtual TOptionValues& Options() = 0;
   virtual QString Xlate(const QString& text) const = 0;
   // Body, title, flags (the content store's message box flags); the button's answer.

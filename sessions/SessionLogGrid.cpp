@@ -21,7 +21,8 @@ TSessionLogGrid::TSessionLogGrid(TDrawGrid* grid, TSessionRecorder& recorder, IS
                                  TLabel* scrollData, TDateTime& longestFormattedDate,
                                  std::function<void(const TSessionMarkerActions&)> enableActions)
     : fGrid(grid), fRecorder(recorder), fHost(host), fBoxFont(boxFont), fScrollData(scrollData),
-      fEnableActions(std::move(enableActions)), fLongestFormattedDate(longestFormattedDate) {
+      fEnableActions(std::move(enableActions)), fLongestFormattedDate(longestFormattedDate),
+      fForgetGoing(host.Removals(), [this](const TXMLGoing& going) { Forget(going); }) {
   fGrid->OnDrawCell = [this](TObject*, int col, int row, QRect rect, TGridDrawState) { DrawCell(col, row, rect); };
   fGrid->OnClick = [this](TObject*) { Click(); };
   fGrid->OnDblClick = [this](TObject*) { DblClick(); };
@@ -30,6 +31,11 @@ TSessionLogGrid::TSessionLogGrid(TDrawGrid* grid, TSessionRecorder& recorder, IS
   fGrid->OnMouseWheelDown = [this](TObject*, TShiftState, QPoint, bool& handled) { MouseWheel(true, handled); };
   fGrid->OnMouseWheelUp = [this](TObject*, TShiftState, QPoint, bool& handled) { MouseWheel(false, handled); };
   fGrid->OnResize = [this](TObject*) { LayoutColumns(); };
+}
+
+void TSessionLogGrid::Forget(const TXMLGoing& going) {
+  for (TRowData& row : fRows)
+    if (going.Takes(row.element)) row.element = nullptr;
 }
 
 TDateTime TSessionLogGrid::getLongestFormattedDate() {

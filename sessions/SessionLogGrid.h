@@ -2,6 +2,7 @@
 // opens the title and notes dialogs, shows the column hints and follows the keys and the wheel.
 #pragma once
 
+#include "foundation/xml/XMLRemovals.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Grids.h"
 #include "sessions/SessionLogCells.h"
@@ -66,6 +67,8 @@ private:
   TXMLElement* RowElement(int row) const {
     return row >= 1 && row <= int(fRows.size()) ? fRows[row - 1].element : nullptr;
   }
+  // A row whose element goes keeps its texts until the next rebuild, without the element.
+  void Forget(const TXMLGoing& going);
 
   TDrawGrid* fGrid;
   TSessionRecorder& fRecorder;
@@ -79,4 +82,5 @@ private:
   QPoint fMouseCell{-1, -1};
   TBalloonHint* fHint = nullptr;
   TDateTime& fLongestFormattedDate;
+  TXMLRemovals::TListener fForgetGoing;
 };

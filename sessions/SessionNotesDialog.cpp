@@ -208,6 +208,7 @@ void TfSessionNotes::ReShow() {
   bCancel->SetCancel(true);
   bOK->SetDefault(true);
   aUndoExecute();
+  MarkStored();
   if (reSessionNotes->Showing()) reSessionNotes->SetFocus();
 }
 
@@ -246,13 +247,30 @@ void TfSessionNotes::TakeLiveValues(bool always) {
 
 void TfSessionNotes::StoreChanges(int code) {
   TakeLiveValues(code == sncApply);
+  MarkStored();
   Finish(callback(this, code));
 }
 
 void TfSessionNotes::aCloseExecute() {
   // What was typed since the last automatic save goes with the close.
   TakeLiveValues(false);
+  MarkStored();
   Finish(callback(this, sncClose));
+}
+
+void TfSessionNotes::MarkStored() {
+  storedTitle = eCustomTitle->Text();
+  storedNotes = reSessionNotes->Rtf();
+}
+
+bool TfSessionNotes::hasUnstoredChanges() const {
+  return eCustomTitle->Text() != storedTitle || reSessionNotes->Rtf() != storedNotes;
+}
+
+void TfSessionNotes::ForgetSubject() {
+  subjectXML = nullptr;
+  tAutoSave->SetEnabled(false);
+  MarkStored();
 }
 
 void TfSessionNotes::Finish(TModalResult mr) {

@@ -45,8 +45,12 @@ public:
   void ReShow();
   // Hands the editor's values over with a result code, as OK (1), Apply (6) or a mode change (5) do.
   void StoreChanges(int code);
-  // True while Undo is enabled.
+  // True while Undo is enabled: the values differ from those at opening.
   bool hasChanged() const { return aUndo->Enabled(); }
+  // True while the editor holds values not handed over yet (changed since loading or since the last store).
+  bool hasUnstoredChanges() const;
+  // The log child edited is about to be freed: nothing is stored for it any more, nor waits to be.
+  void ForgetSubject();
   // The rich-text editor the context command acts on: the menu's own, else the focused one.
   TRichEdit* thisRE(TObject* Sender);
   // Hands the texts the code shows to a string processor (collecting them for a language file).
@@ -80,7 +84,11 @@ private:
   void GripDrag(int X, int Y);
   QString Xlate(const QString& text) const;
 
+  // The editor's values are handed over (or loaded): they count as stored.
+  void MarkStored();
+
   QString undoTitle, undoNotes, liveTitle, liveNotes;
+  QString storedTitle, storedNotes; // the editor's values when they were last loaded or handed over
   bool quiesceChanges = false;
   QPoint fGripFrom;
   bool fGripping = false;

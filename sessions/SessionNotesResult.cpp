@@ -1,6 +1,7 @@
 #include "sessions/SessionNotesResult.h"
 
 #include "foundation/xml/XMLModel.h"
+#include "foundation/xml/XMLRemovals.h"
 #include "platform/rtl/SysUtils.h"
 #include "sessions/SessionVocabulary.h"
 
@@ -9,7 +10,7 @@ bool IsItem(const TXMLElement* element) {
   return SameText(element->Name(), sv::MOVIE) || SameText(element->Name(), sv::Image);
 }
 
-void Store(const TSessionNotesAnswer& answer, const TUserNotesEntry& entryOf) {
+void Store(const TSessionNotesAnswer& answer, const TUserNotesEntry& entryOf, TXMLRemovals& removals) {
   TXMLElement* subject = answer.subject;
   const bool item = IsItem(subject);
   TXMLElement* target = item ? entryOf(subject, true) : subject;
@@ -24,10 +25,10 @@ void Store(const TSessionNotesAnswer& answer, const TUserNotesEntry& entryOf) {
   if (!answer.notes.isEmpty() || ownTitle) {
     if (notes->Value() != answer.notes) notes->SetValue(answer.notes);
   } else if (item) {
-    target->Owner()->DeleteElement(target);
+    removals.Delete(target);
     return;
   } else {
-    target->DeleteElement(notes);
+    removals.Delete(notes);
   }
   if (ownTitle)
     target->SetAttribute(sv::DISPLAYNAME, answer.title);
@@ -36,11 +37,12 @@ void Store(const TSessionNotesAnswer& answer, const TUserNotesEntry& entryOf) {
 }
 } // namespace
 
-TSessionNotesFollowUp SessionNotesResult(const TSessionNotesAnswer& answer, int code, const TUserNotesEntry& entryOf) {
+TSessionNotesFollowUp SessionNotesResult(const TSessionNotesAnswer& answer, int code, const TUserNotesEntry& entryOf,
+                                         TXMLRemovals& removals) {
   TSessionNotesFollowUp followUp;
   const bool stores = code == sncOK || code == sncModeChanged || code == sncApply || code == sncClose;
   if (stores && answer.subject) {
-    Store(answer, entryOf);
+    Store(answer, entryOf, removals);
     followUp.refreshPreview = code == sncModeChanged || code == sncApply;
     followUp.onlyVisiblePart = code == sncApply;
     followUp.saveUserFile = (code == sncOK || code == sncClose) && answer.changed;

@@ -6,6 +6,7 @@
 #include <functional>
 
 class TXMLElement;
+class TXMLRemovals;
 
 // The notes dialog's values for its result: the log child edited, the notes (rich text, empty for none), the
 // own title (empty for none), the title the content gives, and whether anything was changed since opening.
@@ -30,5 +31,7 @@ struct TSessionNotesFollowUp {
 using TUserNotesEntry = std::function<TXMLElement*(TXMLElement* item, bool create)>;
 
 // Stores the answer for OK, a mode change, Apply and Close. An entry left with neither notes nor an own title is
-// removed whole; a marker then loses its NOTES child. An own title is written as DISPLAYNAME, none removes it.
-TSessionNotesFollowUp SessionNotesResult(const TSessionNotesAnswer& answer, int code, const TUserNotesEntry& entryOf);
+// removed whole; a marker then loses its NOTES child (both freed through removals). An own title is written as
+// DISPLAYNAME, none removes it.
+TSessionNotesFollowUp SessionNotesResult(const TSessionNotesAnswer& answer, int code, const TUserNotesEntry& entryOf,
+                                         TXMLRemovals& removals);

@@ -1,6 +1,7 @@
 #include "sessions/SessionPreview.h"
 
 #include "foundation/xml/XMLModel.h"
+#include "foundation/xml/XMLRemovals.h"
 #include "platform/rtl/SysUtils.h"
 #include "sessions/SessionRows.h"
 #include "sessions/SessionVocabulary.h"
@@ -60,4 +61,8 @@ std::optional<TSessionPreviewQueue::TRequest> TSessionPreviewQueue::Take() {
 
 void TSessionPreviewQueue::Settle() {
   if (!fQueued) fLocation = nullptr;
+}
+
+void TSessionPreviewQueue::Forget(const TXMLGoing& going) {
+  if (going.Takes(fLocation)) fLocation = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class TXMLElement;
+class TXMLGoing;
 
 // The session around a location: its start marker (searched backwards from the location, or from the last
 // child without one; nothing when none) and the children that get a panel, from the start marker (the first
@@ -36,6 +37,8 @@ public:
   std::optional<TRequest> Take();
   // After a rebuild with nothing queued anew, the location is no longer pending.
   void Settle();
+  // A location that goes is no longer pending: the rebuild shows the last session.
+  void Forget(const TXMLGoing& going);
 
 private:
   TXMLElement* fLocation = nullptr;

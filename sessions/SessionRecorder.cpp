@@ -24,7 +24,7 @@ private:
 };
 } // namespace
 
-TSessionRecorder::TSessionRecorder(ISessionHost& host) : fHost(host) {}
+TSessionRecorder::TSessionRecorder(ISessionHost& host) : fHost(host), fLastPreview(host.Removals()) {}
 
 TSessionRecorder::~TSessionRecorder() = default;
 
@@ -33,7 +33,7 @@ QString TSessionRecorder::Stamp(const TXMLElement* element) {
 }
 
 void TSessionRecorder::ItemShown(const TXMLElement* item) {
-  fPending.reset();
+  FreeStandalone(fPending);
   if (fHost.AutoPlaying() || !item) return;
   TXMLElement* log = Log();
   const int count = log->ElementCount();
@@ -152,8 +152,9 @@ void TSessionRecorder::ReopenAfterRefusedClose(int childrenBeforeClose) {
   if (log->ElementCount() != childrenBeforeClose + 1) return;
   TXMLElement* end = log->GetElement(childrenBeforeClose);
   if (!IsSessionMarker(end) || end->GetAttribute(sv::MARKTYPE) != sv::END) return;
-  if (fLastPreview == end) fLastPreview = nullptr;
+  if (fLastPreview.get() == end) fLastPreview = nullptr;
   log->RemoveElement(end);
+  FreeStandalone(fTentativeEnd);
   fTentativeEnd.reset(end);
 }
 
@@ -173,6 +174,11 @@ TXMLElement* TSessionRecorder::SelectedElement() {
 }
 
 void TSessionRecorder::DeleteChild(TXMLElement* child) {
-  if (fLastPreview == child) fLastPreview = nullptr;
-  Log()->DeleteElement(child);
+  fHost.Removals().Delete(child);
+}
+
+void TSessionRecorder::FreeStandalone(std::unique_ptr<TXMLElement>& standalone) {
+  if (!standalone) return;
+  fHost.Removals().Tell(TXMLGoing(standalone.get()));
+  standalone.reset();
 }

@@ -3,6 +3,7 @@
 // files. It reaches the window only through ISessionHost.
 #pragma once
 
+#include "foundation/xml/XMLRemovals.h"
 #include "sessions/SessionHost.h"
 #include "sessions/SessionRows.h"
 
@@ -85,13 +86,15 @@ private:
   void MarkSelectedRow(const std::function<void(TXMLElement* entry, int i, int p)>& onEntry);
   // The removal question for a marker row; true when markers were removed.
   bool AskRemoveSession(TXMLElement* marker);
-  // Frees a child of the log, and the references held to it.
+  // Frees a child of the log; whoever holds it hears of it first.
   void DeleteChild(TXMLElement* child);
+  // Frees the waiting animation entry, or the tentative end marker, after telling.
+  void FreeStandalone(std::unique_ptr<TXMLElement>& standalone);
   void WriteSessionFile(const QString& fileName);
 
   ISessionHost& fHost;
   std::unique_ptr<TXMLElement> fPending, fTentativeEnd;
   int fPendingPlayPosition = 0;
   int fSelectedRow = 0;
-  TXMLElement* fLastPreview = nullptr;
+  TXMLElementHandle fLastPreview;
 };

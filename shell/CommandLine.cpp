@@ -33,10 +33,38 @@ QStringList HttpsParts(const QString& address) {
   return parts;
 }
 
-void ApplyDoubleDash(TCommandLine& r, const QString& option, QString value) {
+// Settings that choose where the program's code comes from: the update and statistics servers, the update mode
+// and the options that hold it. Only the typed command line (or the installation's settings) gives them.
+bool ChoosesCodeOrigin(const QString& name, const QString& value) {
+  static const QStringList kNames = {QStringLiteral("UPDATE"), QStringLiteral("HTTPREQUEST"),
+                                     QStringLiteral("HTTPSERVER")};
+  static const QStringList kOptions = {QStringLiteral("CheckUpdates"), QStringLiteral("DownloadUpdates"),
+                                       QStringLiteral("InstallUpdates"), QStringLiteral("UpdateOptionsEnabled")};
+  if (kNames.contains(name)) return true;
+  return name == QStringLiteral("OPTION") && kOptions.contains(value.section('=', 0, 0).trimmed(), Qt::CaseInsensitive);
+}
+
+// The "--" options that use a value; one not given after "=" is the next parameter, which it consumes.
+bool UsesValue(const QString& name) {
+  static const QStringList kNames = {QStringLiteral("RECORD"),     QStringLiteral("REPORTFOLDER"),
+                                     QStringLiteral("PRODUCT"),    QStringLiteral("PREFLIGHT"),
+                                     QStringLiteral("UPDATE"),     QStringLiteral("HTTPREQUEST"),
+                                     QStringLiteral("HTTPSERVER"), QStringLiteral("OPTION")};
+  return kNames.contains(name);
+}
+
+// Where a "--" option and the parameter after it were given.
+struct TGiven {
+  QString Option, Next; // Next: empty when the option is the last parameter or the next one is an option
+  bool OptionTyped, NextTyped;
+};
+
+// Applies a "--" option whose value is Value (the next parameter, when it has one); true when it uses that value.
+bool ApplyDoubleDash(TCommandLine& r, const QString& option, QString value, const TGiven& given) {
   // The option text begins with the second "-".
   QString name = option;
-  if (const int eq = option.indexOf('=', 1); eq >= 1) {
+  const int eq = option.indexOf('=', 1);
+  if (eq >= 1) {
     value = option.mid(eq + 1);
     name = option.left(eq);
   }
@@ -44,6 +72,11 @@ void ApplyDoubleDash(TCommandLine& r, const QString& option, QString value) {
   value = Unquoted(value);
   const bool negated = name.mid(1, 2) == QStringLiteral("NO");
   name = name.mid(negated ? 3 : 1);
+  const bool usesNext = eq < 1 && !given.Next.isEmpty() && UsesValue(name);
+  if (!(given.OptionTyped && (!usesNext || given.NextTyped)) && ChoosesCodeOrigin(name, value)) {
+    r.refusedFromFiles << (usesNext ? given.Option + ' ' + given.Next : given.Option);
+    return usesNext;
+  }
   if (name == QStringLiteral("FFMPEG")) {
     r.runWithoutFFMpeg = negated;
   } else if (name == QStringLiteral("ALLOWRESTART")) {
@@ -86,6 +119,14 @@ void ApplyDoubleDash(TCommandLine& r, const QString& option, QString value) {
   } else if (name == QStringLiteral("OPTION")) {
     r.AdditionalOptions += QStringLiteral("\r\n") + value;
   }
+  return usesNext;
+}
+
+// A "/" starts an option only in the short form of one letter, alone or followed by "=", "+" or "-" ("/S", "/?",
+// "/I-"): anything longer is a path, even where no option takes it.
+bool IsSlashOption(const QString& param) {
+  if (param.size() < 2 || param[0] != '/' || param[1] == '/') return false;
+  return param.size() == 2 || param[2] == '=' || param[2] == '+' || param[2] == '-';
 }
 
 } // namespace
@@ -113,13 +154,14 @@ QString ReplaceServer(const QString& address, const QString& server) {
   return (parts.mid(0, 3) + current.mid(hasScheme ? 3 : 1)).join('/');
 }
 
-TCommandLine ParseCommandLine(const QStringList& params, const QString& httpRequest, const QString& scsURL) {
+TCommandLine ParseCommandLine(const QStringList& params, int typedCount, const QString& httpRequest,
+                              const QString& scsURL) {
   TCommandLine r;
   r.HTTPRequest = httpRequest;
   r.scsURL = scsURL;
   for (int i = 0; i < params.size(); ++i) {
     const QString& param = params[i];
-    if (param.isEmpty() || (param[0] != '-' && param[0] != '/')) continue;
+    if (!param.startsWith('-') && !IsSlashOption(param)) continue;
     const QString option = param.mid(1);
     QString value;
     bool fromNext = false;
@@ -132,7 +174,10 @@ TCommandLine ParseCommandLine(const QStringList& params, const QString& httpRequ
     value = Unquoted(value);
     if (option.isEmpty()) continue;
     const QChar first = option[0];
-    switch (first.toUpper().unicode()) {
+    const char16_t letter = first.toUpper().unicode();
+    // A value the option uses is its own: the next parameter that gave it is not read again.
+    bool usesNext = fromNext && QStringView(u"ASRFPU").contains(QChar(letter));
+    switch (letter) {
     case 'H':
     case '?':
       r.showUsage = true;
@@ -154,11 +199,9 @@ TCommandLine ParseCommandLine(const QStringList& params, const QString& httpRequ
       break;
     case 'P':
       r.basePath = value;
-      if (fromNext) ++i;
       break;
     case 'U':
       r.userFilename = value;
-      if (fromNext) ++i;
       break;
     case 'I':
       r.baseXMLOnly = IsFlagOn(option);
@@ -176,11 +219,13 @@ TCommandLine ParseCommandLine(const QStringList& params, const QString& httpRequ
       r.useTheme = first == 'W';
       break;
     case '-':
-      ApplyDoubleDash(r, option, value);
+      usesNext = ApplyDoubleDash(r, option, value,
+                                 {param, fromNext ? params[i + 1] : QString(), i < typedCount, i + 1 < typedCount});
       break;
     default:
       break;
     }
+    if (usesNext) ++i;
   }
   return r;
 }

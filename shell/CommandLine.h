@@ -40,6 +40,8 @@ struct TCommandLine {
   bool showUsage = false;
   // Addresses refused, each as one line naming the option and its value.
   QStringList refused;
+  // Settings of where the program's code comes from that a parameter file gave, refused as given.
+  QStringList refusedFromFiles;
 
   // The value the command line gave a registry value, if any (the last one given).
   std::optional<QString> RegistryDefault(const QString& name) const;
@@ -48,8 +50,12 @@ struct TCommandLine {
 // True when the option has no second character or its second character is "+", "Y" or "y".
 bool IsFlagOn(const QString& option);
 
-// Reads params (the parameters after the program's path). The addresses start as given.
-TCommandLine ParseCommandLine(const QStringList& params, const QString& httpRequest, const QString& scsURL);
+// Reads params (the parameters after the program's path), of which the first typedCount were typed on the command
+// line and the others come from parameter files. The addresses start as given. A value an option takes from the
+// next parameter is that parameter's only reading; "/" starts an option only in its short form ("/S", "/I-"), so
+// a path is never read as one. The update mode and servers are taken from typed parameters only.
+TCommandLine ParseCommandLine(const QStringList& params, int typedCount, const QString& httpRequest,
+                              const QString& scsURL);
 
 // The address with its scheme and host replaced by the server's (an https address or a bare host); the
 // address's path stays. Empty when the server is refused: any scheme but https, or no host.

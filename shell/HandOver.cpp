@@ -2,6 +2,7 @@
 
 #include "foundation/xml/XMLModel.h"
 #include "library/ContentStore.h"
+#include "library/ContentVocabulary.h"
 
 #include <utility>
 
@@ -12,17 +13,24 @@ QList<QStringList> THandOver::TakeDeferred() {
 void THandOver::Begin() {
   fPresentation.clear();
   fMovie.clear();
-  fChosen = nullptr;
+  fChosen = false;
 }
 
 void THandOver::SelectPresentation(TContentStore& content, const QString& value, const QString& listName) {
   fPresentation = value.contains('\\') ? value : listName + '\\' + value;
   content.SetCurrentSequenceAndMovieFromName(fPresentation, fMovie);
-  fChosen = content.currentSequenceXML;
+  fChosen = content.currentSequenceXML != nullptr;
 }
 
 void THandOver::SelectMovie(TContentStore& content, const QString& value, const QString& listName) {
-  fMovie = !fChosen && !value.contains('\\') ? listName + '\\' + value : value;
+  const bool bare = !fChosen && !value.contains('\\');
+  // A bare name that is no animation's but a group's chooses the group, which then shows from its first item.
+  if (bare && !ItemFromKey(content.MoviesXML, listName + '\\' + value) &&
+      ItemFromKey(content.MovieGroupsXML, cv::MOVIEGROUP + '\\' + value)) {
+    SelectPresentation(content, value, cv::MOVIEGROUP);
+    return;
+  }
+  fMovie = bare ? listName + '\\' + value : value;
   content.SetCurrentSequenceAndMovieFromName(fPresentation, fMovie);
   TXMLElement*& sequence = content.currentSequenceXML;
   if (content.currentMovieXML && sequence == content.MoviesXML)

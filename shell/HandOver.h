@@ -9,7 +9,6 @@
 #include <QStringList>
 
 class TContentStore;
-class TXMLElement;
 
 class THandOver {
 public:
@@ -22,16 +21,17 @@ public:
   void Begin();
   // A presentation by name ("List\Name", or a bare name in the list named), keeping the item named so far.
   void SelectPresentation(TContentStore& content, const QString& value, const QString& listName);
-  // An item by name: a bare name is in the list named unless a presentation was chosen, whose items it names;
-  // an item of the animation list is shown in its own group, and an item without a presentation alone.
+  // An item by name: a bare name is of the element named ("MOVIE\Name") unless a presentation was chosen, whose
+  // items it names, and a bare name that no animation has but a group of animations chooses that group; an item of
+  // the animation list is shown in its own group, and an item without a presentation alone.
   void SelectMovie(TContentStore& content, const QString& value, const QString& listName);
 
-  // The window is registered where a second start finds it.
-  bool Registered = false;
+  // The user file under which the window is registered where a second start finds it; empty while it is not.
+  QString RegisteredFor;
 
 private:
   QList<QStringList> fDeferred;
-  // The names so far and the presentation chosen by this hand-over.
+  // The names so far, and whether this hand-over found the presentation it named.
   QString fPresentation, fMovie;
-  TXMLElement* fChosen = nullptr;
+  bool fChosen = false;
 };

@@ -638,6 +638,8 @@ private:
   void SetLanguageChoices();
   void HideFavoritesWhenOff();
   void AddSecondaryShortCuts();
+  // The window's element pointers and the Tags of its lists let go of what goes (shell/MainWindowHolders.cpp).
+  void ForgetGoing(const TXMLGoing& going);
 
   friend void WireRepaint(TfVelmora& Form);
   friend void WireSessions(TfVelmora& Form);
@@ -649,6 +651,7 @@ private:
   std::unique_ptr<TShellUpdates> fUpdates;
   std::unique_ptr<TVelmoraHost> fHost;
   std::unique_ptr<TContentStore> fContent;
+  TXMLRemovals::TListener fForgetGoing{fContent->Removals(), [this](const TXMLGoing& going) { ForgetGoing(going); }};
   std::unique_ptr<TShellPaths> fPaths;
   std::unique_ptr<THandOver> fHandOver;
   std::unique_ptr<TDeferredUpdates> fDeferred;

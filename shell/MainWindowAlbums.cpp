@@ -32,7 +32,6 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <functional>
 #include <utility>
 
 const QString MainWindowTexts::kRemoveAlbumQuestion =
@@ -49,15 +48,6 @@ QList<TWinControl*> AlbumTilesOf(const TWinControl* flow) {
     if (auto* tile = dynamic_cast<TWinControl*>(flow->Controls(i)); tile && tile->Name().startsWith(kFlow + '_'))
       tiles << tile;
   return tiles;
-}
-
-// Clears the Tag of every control within the box whose element is one of those.
-void ClearTagsOf(TWinControl* box, const std::function<bool(TXMLElement*)>& of) {
-  for (int i = 0; i < box->ControlCount(); ++i) {
-    TControl* c = box->Controls(i);
-    if (of(ElementOf(c))) c->SetTag(0);
-    if (auto* w = dynamic_cast<TWinControl*>(c)) ClearTagsOf(w, of);
-  }
 }
 } // namespace
 
@@ -221,25 +211,16 @@ void TfVelmora::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom) {
           Xlate(MainWindowTexts::kRemoveAlbumQuestion).replace(QStringLiteral("%s"), album->GetAttribute(cv::FOLDER)),
           Xlate(QStringLiteral("Remove Album")), mbYesNo, askedFrom) != idYes)
     return;
+  // The current list and item of the album fall back to the stored defaults; everything that holds the album or
+  // one of its pictures lets go of it as it is removed.
   const auto ofAlbum = [album](TXMLElement* e) { return e && (e == album || e->Owner() == album); };
-  // Every control and every reference lets go of the album and its pictures before they are freed.
   for (TDragPanel* panel : GroupPanels(Named<TWinControl>(QStringLiteral("sbPictures"))))
     if (ElementOf(panel) == album) panel->Hide();
-  for (const char* boxName : {"sbAlbums", "sbPictures"})
-    ClearTagsOf(Named<TWinControl>(QString::fromLatin1(boxName)), ofAlbum);
   TContentStore& store = Content();
-  if (store.currentSequenceXML == album) {
-    store.currentSequenceXML = store.nilSequenceXML;
+  if (store.currentSequenceXML == album)
     currentSequenceName = rcMain->GetDefault(QStringLiteral("Presentation")).toString();
-  }
-  if (ofAlbum(store.currentMovieXML)) {
-    store.currentMovieXML = store.nilMovieXML;
-    currentMovieName = rcMain->GetDefault(QStringLiteral("Movie")).toString();
-  }
-  if (currentAlbumXML == album) currentAlbumXML = nullptr;
-  if (currentInfoSequenceXML == album) currentInfoSequenceXML = nullptr;
+  if (ofAlbum(store.currentMovieXML)) currentMovieName = rcMain->GetDefault(QStringLiteral("Movie")).toString();
   const bool shownGoes = ofAlbum(lastDisplayedMovieXML);
-  if (shownGoes) lastDisplayedMovieXML = nullptr;
   Albums().RemoveAlbum(album);
   if (shownGoes) {
     store.SetCurrentSequenceAndMovieFromName(currentSequenceName, currentMovieName);

@@ -10,9 +10,13 @@
 const QString MainWindowTexts::kHttpsRefused =
     QStringLiteral("Only an https address is accepted; this one is ignored:\r\n%s");
 const QString MainWindowTexts::kCommandLine = QStringLiteral("Command line");
+const QString MainWindowTexts::kParamFileRefused =
+    QStringLiteral("Where updates come from is set only on the command line, never by a parameter file; this is "
+                   "ignored:\r\n%s");
 
 void TfVelmora::ProcessCommandLine() {
-  const TCommandLine r = ParseCommandLine(ParamList().ToQStringList(), HTTPRequest, scsURL);
+  const TCommandLine r =
+      ParseCommandLine(ParamList().ToQStringList(), int(CommandLineParams().size()), HTTPRequest, scsURL);
   // A second reading (the first-run check runs again after a download) adds no debug levels twice.
   debugMode += r.debugModeAdded - fCommandLine.debugModeAdded;
   fCommandLine = r;
@@ -49,6 +53,13 @@ void TfVelmora::ProcessCommandLine() {
     LogLine(QStringLiteral("Refused: ") + refused);
     ShellMessageBox(Format(Xlate(MainWindowTexts::kHttpsRefused), {refused}), Xlate(MainWindowTexts::kCommandLine),
                     mbOK);
+  }
+  if (!r.refusedFromFiles.isEmpty()) {
+    for (const QString& refused : r.refusedFromFiles)
+      LogLine(QStringLiteral("Refused from a parameter file: ") + refused);
+    ShellMessageBox(
+        Format(Xlate(MainWindowTexts::kParamFileRefused), {r.refusedFromFiles.join(QStringLiteral("\r\n"))}),
+        Xlate(MainWindowTexts::kCommandLine), mbOK);
   }
   if (r.showUsage) {
     CheckFilenames(true);

@@ -102,7 +102,7 @@ void TfVelmora::bXMLSaveClick(TObject*) {
   TSessionRecorder& recorder = Sessions().Recorder();
   const int preview =
       recorder.LastSessionPreview() ? c.SessionRecordXML->IndexOfElement(recorder.LastSessionPreview()) : -1;
-  tree->Clear();
+  c.Removals().Clear(tree);
   tree->XMLFromString(text);
   if (tree == c.SequencesXML) c.SetCurrentSequenceAndMovieFromName(sequence, movie);
   if (tree == c.SessionRecordXML)

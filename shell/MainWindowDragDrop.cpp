@@ -31,14 +31,15 @@ namespace {
 const QString kMarkerA = QStringLiteral("DropMarker"), kMarkerB = QStringLiteral("DropMarkerSeqOrder");
 constexpr int kTileFrame = 4, kPanelFrame = 3;
 
-// What a drag in the lists carries: the element dragged, the kind of drag, where the press was in the dragged
-// control and the cursor to show while a target takes it.
+// What a drag in the lists carries: the element dragged (nothing once it goes while the drag lasts), the kind of
+// drag, where the press was in the dragged control and the cursor to show while a target takes it.
 class TVelmoraDragObject : public TDragControlObjectEx {
 public:
-  TVelmoraDragObject(TControl* control, TfVelmora& window) : TDragControlObjectEx(control), fWindow(window) {}
+  TVelmoraDragObject(TControl* control, TfVelmora& window)
+      : TDragControlObjectEx(control), SourceXML(window.Content().Removals()), fWindow(window) {}
   QPoint CursorPos;
   int CursorImage = dcMayDrop;
-  TXMLElement* SourceXML = nullptr;
+  TXMLElementHandle SourceXML;
   TVelmoraDragType DragType = dtEditSequence;
 
   TCursor GetDragCursor(bool Accepted, int X, int Y) override {
@@ -320,7 +321,6 @@ void sbSequencesDragDrop(TfVelmora& w, TObject* Sender, TObject* Source, int X, 
       TPresentationDrop(w.Content()).Drop(object->SourceXML, object->DragType, d.target, d.reference);
   if (!outcome.done) return;
   if (!outcome.usage.isEmpty()) UsageStats().TrackString(outcome.usage, false);
-  if (outcome.removedList && outcome.removedList == w.currentInfoSequenceXML) w.currentInfoSequenceXML = nullptr;
   if (object->DragType != dtOrderSequences) w.forceRefreshSequences = true;
   w.PostUnique(WM_RefreshSequences, reinterpret_cast<WPARAM>(PanelOf(dynamic_cast<TControl*>(Sender))),
                reinterpret_cast<LPARAM>(outcome.item));
@@ -357,7 +357,6 @@ void sbMoviesDragDrop(TfVelmora& w, TObject* Source) {
   const TDropOutcome outcome = TPresentationDrop(c).Remove(object->SourceXML, w.lastDisplayedMovieXML);
   if (!outcome.done) return;
   UsageStats().TrackString(outcome.usage, false);
-  if (outcome.removedList && outcome.removedList == w.currentInfoSequenceXML) w.currentInfoSequenceXML = nullptr;
   // The tiles still hold the freed item until the list is rebuilt: the viewer follows after that.
   w.forceRefreshSequences = true;
   w.PostUnique(WM_RefreshSequences);

@@ -43,7 +43,15 @@ QSize TextSize(const QFont& font, const QString& text) {
 
 TFeatureSetPage::TFeatureSetPage(TfVelmora& form)
     : fForm(form), fNames(form.Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))),
-      fTemplate(form.Named<TWinControl>(QStringLiteral("pFeatureSetTemplate"))) {}
+      fTemplate(form.Named<TWinControl>(QStringLiteral("pFeatureSetTemplate"))),
+      fForgetGoing(form.Content().Removals(), [this](const TXMLGoing& going) { Forget(going); }) {}
+
+void TFeatureSetPage::Forget(const TXMLGoing& going) {
+  if (going.Takes(fInfoPresentation)) fInfoPresentation = nullptr;
+  for (TWinControl* tile : Tiles())
+    if (auto* picture = SubControl<TControl>(tile, "iFeatureSet"); picture && going.Takes(ElementOf(picture)))
+      picture->SetTag(0);
+}
 
 void TFeatureSetPage::selectFeatureSet(const QString& name) {
   TContentStore& content = fForm.Content();

@@ -38,6 +38,8 @@ private:
   QList<TWinControl*> Tiles() const;
   TWinControl* TileOf(TObject* Sender) const;
   void FitName(TWinControl* tile);
+  // A set or a presentation that goes leaves the page: the set's presentation shown, the tiles' pictures.
+  void Forget(const TXMLGoing& going);
 
   TfVelmora& fForm;
   TSarnDropdown* fNames;
@@ -48,4 +50,5 @@ private:
   QString fChosen; // the set chosen in the drop-down, until its message comes
   bool fBuilding = false, fTransparent = false;
   TAlignment fNameAlignment = TAlignment::taLeftJustify;
+  TXMLRemovals::TListener fForgetGoing;
 };

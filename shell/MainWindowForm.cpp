@@ -756,6 +756,9 @@ void BuildVelmoraForm(TfVelmora* Form) {
   Form->rcMain->SetKeyLocation(rkCurrentUserOrLocalMachine);
   Form->rcMain->SetPreviousVersions(true);
   Form->rcMain->OmitPreviousList().Add(QStringLiteral("CurrentPage"));
+  // Read with the form, so that its key is the running version's once its properties are set: the splash's
+  // position and the translator's locale are read from it while the form is loaded.
+  Form->rcMain->BeginLoading();
   Form->xlMain = NewNamed<TXlate>(Form, "xlMain");
   Form->xlMain->SetRegConfig(Form->rcMain);
   Form->odMain = NewNamed<TSarnOptionsDlg>(Form, "odMain");

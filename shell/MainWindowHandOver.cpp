@@ -12,8 +12,11 @@
 #include "shell/Startup.h"
 #include "uikit/controls/SarnImage.h"
 
+#include <cerrno>
+#include <cstring>
+
 void TfVelmora::WMSideload(TMessage& Message) {
-  const QStringList lines = SplitLines(ReadSideloadText(qint64(Message.LParam)));
+  const QStringList lines = SplitLines(ReadSideloadText(qint64(Message.LParam), Paths().userFilename));
   Message.Result = LRESULT(Handle());
   // A hand-over during start-up waits until the window has been shown.
   if (StartupInProgress)
@@ -66,15 +69,22 @@ void TfVelmora::SideloadSelectMovie(const QString& value, const QString& listNam
   HandOver().SelectMovie(Content(), value, listName);
 }
 
+// A later start of the same user file finds the window of the one process that writes it; a start beside it does
+// not take its place.
 void TfVelmora::RegisterForHandOver() {
-  HandOver().Registered = RegisterWindowClass(QString::fromLatin1(kMainWindowClass), Handle(), HandOverEndpoint());
+  if (!WritesUserFiles) return;
+  const QString userFile = Paths().userFilename;
+  if (RegisterWindowClass(QString::fromLatin1(kMainWindowClass), userFile, Handle(), HandOverEndpoint()))
+    HandOver().RegisteredFor = userFile;
+  else
+    LogLine(QStringLiteral("The window cannot be found by a later start: ") + QString::fromLocal8Bit(strerror(errno)));
 }
 
 // A second start no longer finds this window once it closes.
 void TfVelmora::UnregisterForHandOver() {
-  if (!HandOver().Registered) return;
-  UnregisterWindowClass(QString::fromLatin1(kMainWindowClass));
-  HandOver().Registered = false;
+  if (HandOver().RegisteredFor.isEmpty()) return;
+  UnregisterWindowClass(QString::fromLatin1(kMainWindowClass), HandOver().RegisteredFor);
+  HandOver().RegisteredFor.clear();
 }
 
 // --- Wiring.

@@ -172,7 +172,8 @@ TXMLElement* FirstGroupShown(TfVelmora& w) {
   return nullptr;
 }
 
-// Removes and frees the presentation once nothing of the window or the viewer refers to it any more.
+// Removes and frees the presentation: the current list, item and item shown move on first, and whatever else holds
+// it or one of its items hears of it before it goes.
 void DeletePresentation(TfVelmora& w, TXMLElement* presentation) {
   TContentStore& store = w.Content();
   const TAfterRemoval after = AfterRemoval(store, presentation, w.lastDisplayedMovieXML, FirstGroupShown(w));
@@ -181,14 +182,10 @@ void DeletePresentation(TfVelmora& w, TXMLElement* presentation) {
   w.currentSequenceName = TContentStore::getSequenceName(after.list);
   w.currentMovieName = TContentStore::getMovieName(after.item);
   w.lastDisplayedMovieXML = after.shown;
-  if (w.currentInfoSequenceXML == presentation) w.currentInfoSequenceXML = nullptr;
-  if (w.currentPresentationXML == presentation) w.currentPresentationXML = nullptr;
-  TViewer* viewer = w.Viewer().Viewer();
-  if (viewer) viewer->Forget(presentation);
   w.UpdateSequenceNameLabel();
-  presentation->Owner()->DeleteElement(presentation);
+  store.Removals().Delete(presentation);
   RebuildSequences(w, nullptr);
-  if (viewer) viewer->AdjustForMovieSequenceRelationship();
+  if (TViewer* viewer = w.Viewer().Viewer()) viewer->AdjustForMovieSequenceRelationship();
 }
 
 void aDeleteGroupExecute(TfVelmora& w, TObject* sender) {

@@ -6,7 +6,9 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/ProductConfig.h"
+#include "shell/Startup.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
@@ -88,17 +90,28 @@ void TfVelmora::ProcessProductFeatures(TXMLElement* product) {
 
 void TfVelmora::setVisibleProductName() {
   auto* productName = Named<TLabel>(QStringLiteral("lProductName"));
+  QString text;
   if (TXMLElement* product = FindProduct(Content().VelmoraXML, CurrentProduct, true)) {
-    QString text = Content().DisplayNameFromXML(product);
+    text = Content().DisplayNameFromXML(product);
     if (const int at = text.indexOf(QStringLiteral("Velmora")); at >= 0) text.remove(at, 7);
     text = Xlate(text).trimmed();
-    productName->SetCaption(text);
-    TCanvas canvas;
-    canvas.Font()->Assign(productName->Font());
-    // The name stands right of the title in this window's title bar; the title keeps its place.
-    productName->SetWidth(canvas.TextWidth(text) + 5);
-    productName->Show();
   }
-  if (CurrentProduct == QStringLiteral("Velmora")) productName->Hide();
-  abMain->SetFullProductName(productName->Caption());
+  abMain->SetFullProductName(text);
+  if (CurrentProduct == QStringLiteral("Velmora")) text.clear();
+  // A start beside the one that writes the same user's files says in its title that what it changes is not kept.
+  if (!WritesUserFiles) text = (text + ' ' + Xlate(MainWindowTexts::kBesideSuffix)).trimmed();
+  productName->SetCaption(text);
+  TCanvas canvas;
+  canvas.Font()->Assign(productName->Font());
+  // The name stands right of the title in this window's title bar; the title keeps its place.
+  productName->SetWidth(canvas.TextWidth(text) + 5);
+  productName->SetVisible(!text.isEmpty());
+  if (WritesUserFiles) return;
+  // The notice leads the title bar, right of the system menu, and the title keeps to the rest: neither covers the
+  // other, however wide the window.
+  TControl* menu = Named<TControl>(QStringLiteral("sibSysMenu"));
+  const int right = lTitle->Left() + lTitle->Width();
+  productName->SetLeft(menu->Left() + menu->Width() + 10);
+  const int titleLeft = productName->Left() + productName->Width() + 8;
+  lTitle->SetBounds(titleLeft, lTitle->Top(), right - titleLeft, lTitle->Height());
 }

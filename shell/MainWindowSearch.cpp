@@ -30,7 +30,8 @@ constexpr int kSmallestTitleFont = 7;
 
 TSearchFeature::TSearchFeature(TfVelmora& form)
     : fForm(form), fBox(form.Named<TSarnSearch>(QStringLiteral("ssSearch"))),
-      fSummaryBox(form.Named<TSarnDropdownBox>(QStringLiteral("bddbSearchSummary"))), fRunner(form.Content()) {
+      fSummaryBox(form.Named<TSarnDropdownBox>(QStringLiteral("bddbSearchSummary"))), fRunner(form.Content()),
+      fForgetGoing(form.Content().Removals(), [this](const TXMLGoing& going) { fResults.Forget(going); }) {
   fRunner.OnComplete = [this](const QString& text, const std::vector<TXMLElement*>& hits) {
     SearchComplete(text, hits);
   };

@@ -52,4 +52,5 @@ private:
   QString fSummary, fComment;
   // The text of the search whose results are held.
   QString fText;
+  TXMLRemovals::TListener fForgetGoing;
 };

@@ -51,10 +51,18 @@ TWinControl* PanelOf(TObject* Sender, TWinControl* box) {
 }
 } // namespace
 
-TSessionUi::TSessionUi(TfVelmora& form) : fForm(form) {
+TSessionUi::TSessionUi(TfVelmora& form)
+    : fForm(form), fForgetGoing(form.Content().Removals(), [this](const TXMLGoing& going) { Forget(going); }) {
   sbSessionPreview = form.Named<TScrollBox>(QStringLiteral("sbSessionPreview"));
   pSessionTitle = form.Named<TWinControl>(QStringLiteral("pSessionTitle"));
   pSessionNote = form.Named<TWinControl>(kNotePanel);
+}
+
+void TSessionUi::Forget(const TXMLGoing& going) {
+  if (formSessionNotes && going.Takes(formSessionNotes->subjectXML)) formSessionNotes->ForgetSubject();
+  fQueue.Forget(going);
+  // The title panel and every item panel with its notes box.
+  ForgetGoingTags(sbSessionPreview, going);
 }
 
 // --- The title dialog.
@@ -108,7 +116,7 @@ void TSessionUi::EditSessionNotes(TXMLElement* xmlS, bool onlyIfVisible) {
   }
   TfSessionNotes* dialog = formSessionNotes;
   if (!dialog || !(dialog->Showing() || !onlyIfVisible)) return;
-  if (dialog->Showing() && dialog->hasChanged()) dialog->aApply->Execute();
+  if (dialog->Showing() && dialog->hasUnstoredChanges()) dialog->aApply->Execute();
   TContentStore& content = fForm.Content();
   dialog->subjectXML = xmlS;
   TXMLElement* source = content.IndirectXMLFromXML(xmlS);
@@ -145,7 +153,8 @@ TModalResult TSessionUi::SessionNotesResult(TForm* aForm, TModalResult mr) {
   auto* dialog = dynamic_cast<TfSessionNotes*>(aForm);
   if (!dialog) return mrNone;
   const TSessionNotesFollowUp followUp = ::SessionNotesResult(
-      dialog->Answer(), mr, [this](TXMLElement* item, bool create) { return UserNotesEntry(item, create); });
+      dialog->Answer(), mr, [this](TXMLElement* item, bool create) { return UserNotesEntry(item, create); },
+      fForm.Content().Removals());
   if (followUp.refreshPreview && fForm.Sessions().PreviewShowing())
     RefreshSessionPreview(fForm.Sessions().Recorder().LastSessionPreview(), followUp.onlyVisiblePart);
   if (followUp.saveUserFile) fForm.Content().SaveXML(false);
@@ -166,7 +175,7 @@ void TSessionUi::aSessionNotesExecute() {
 void TSessionUi::FreeNotesWindow() {
   if (!formSessionNotes) return;
   TfSessionNotes* dialog = std::exchange(formSessionNotes, nullptr);
-  if (dialog->Showing() && dialog->hasChanged()) dialog->StoreChanges(sncModeChanged);
+  if (dialog->Showing() && dialog->hasUnstoredChanges()) dialog->StoreChanges(sncModeChanged);
   Free(dialog);
 }
 

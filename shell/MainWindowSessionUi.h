@@ -2,6 +2,7 @@
 // results, and the preview page's panels.
 #pragma once
 
+#include "foundation/xml/XMLRemovals.h"
 #include "platform/ui/Forms.h"
 #include "sessions/SessionHost.h"
 #include "sessions/SessionPreview.h"
@@ -49,6 +50,8 @@ private:
   void bEditNoteClick(TObject* Sender);
   TXMLElement* UserNotesEntry(TXMLElement* item, bool create);
   std::optional<TSessionTitleValues> ShowTitleDialog(const TSessionTitleValues& values, TSessionNameMode mode);
+  // A log child that goes leaves the notes dialog, the waiting refresh and the preview's panels.
+  void Forget(const TXMLGoing& going);
 
   TfVelmora& fForm;
   TScrollBox* sbSessionPreview;
@@ -56,4 +59,5 @@ private:
   TfSessionNotes* formSessionNotes = nullptr;
   TSessionPreviewQueue fQueue;
   int fLastPreviewWidth = -1;
+  TXMLRemovals::TListener fForgetGoing;
 };

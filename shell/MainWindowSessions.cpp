@@ -42,6 +42,10 @@ TXMLElement* TSessionFeature::SessionLog() {
   return fNoLog.get();
 }
 
+TXMLRemovals& TSessionFeature::Removals() {
+  return fForm.Content().Removals();
+}
+
 TOptionValues& TSessionFeature::Options() {
   return *fForm.odMain;
 }

@@ -19,6 +19,7 @@ public:
   TSessionLogGrid& Grid() { return *fGrid; }
 
   TXMLElement* SessionLog() override;
+  TXMLRemovals& Removals() override;
   TOptionValues& Options() override;
   QString Xlate(const QString& text) const override;
   int ShowMessageBox(const QString& body, const QString& title, int flags) override;

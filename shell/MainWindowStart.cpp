@@ -41,6 +41,7 @@
 #include <QStorageInfo>
 
 const QString MainWindowTexts::kCannotStart = QStringLiteral("Cannot start %s");
+const QString MainWindowTexts::kBesideSuffix = QStringLiteral("(changes not saved)");
 const QString MainWindowTexts::kLibrariesFailed =
     QStringLiteral("The FFMpeg libraries failed to load.\r\n%s\r\nPlease check your installation.\r\nYou can continue "
                    "using Velmora, but you will not be able to view movies");
@@ -63,7 +64,9 @@ void TfVelmora::SetDefaults() {
   QDir().mkpath(ExpandEnvironmentText(paths.publicPath));
   const QString userFolder = ExpandEnvironmentText(paths.appDataPath);
   const QString previous = ExpandEnvironmentText(PreviousVersionFolder(GetProgramVersion(QStringLiteral("1"), true)));
-  if (FolderNeedsFilling(userFolder) && DirectoryExists(previous) && CopyPreviousVersionFolder(previous, userFolder))
+  // The folder is the writer's to fill.
+  if (WritesUserFiles && FolderNeedsFilling(userFolder) && DirectoryExists(previous) &&
+      CopyPreviousVersionFolder(previous, userFolder))
     resetUpdated = true;
   baseXMLOnly = false;
 }
@@ -425,6 +428,12 @@ void TfVelmora::CorrectDisplayItems() {
 
 void TfVelmora::FormCreate(TObject*) {
   SetDefaults();
+  if (!WritesUserFiles) {
+    // Beside the process that writes the same user's files: what this one changes is not stored, and its title
+    // says so.
+    Content().WriteFile = [](const QString&, const QByteArray&) {};
+    SetCaption(Caption() + ' ' + Xlate(MainWindowTexts::kBesideSuffix));
+  }
   TraceScope(true, QStringLiteral("FormCreate"));
   Application()->SetIcon(RenderShellArt(QStringLiteral("VelmoraIcon"), 64, 64));
   showComplete = false;

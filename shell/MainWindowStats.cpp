@@ -13,6 +13,7 @@
 #include "platform/ui/RadioGroup.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
+#include "shell/Startup.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <QRegularExpression>
@@ -60,6 +61,8 @@ void TfVelmora::ReloadStats() {
 }
 
 void TfVelmora::SaveStats() {
+  // The counters of a start beside the writer are not its to store.
+  if (!WritesUserFiles) return;
   try {
     SaveStatsFile(*scsMain, Paths().statsFilename);
   } catch (const std::exception& e) {

@@ -11,9 +11,11 @@ extern const QString kLibrariesFailed;      // the movie libraries could not be 
 extern const QString kPdfReader;            // the program the user guide needs
 extern const QString kUserGuideUnavailable; // the user guide could not be opened
 
-// The start: an address on the command line that is not https, a window that could not be prepared, and the
-// splash while the lists are built.
-extern const QString kHttpsRefused, kCommandLine, kCannotStart, kInitializing;
+// The start: an address on the command line that is not https, a setting a parameter file may not make, a window
+// that could not be prepared, and the splash while the lists are built.
+extern const QString kHttpsRefused, kCommandLine, kParamFileRefused, kCannotStart, kInitializing;
+// The end of the title of a start that runs beside the one writing the same user's files.
+extern const QString kBesideSuffix;
 // Importing and exporting presentations.
 extern const QString kPicturesLeftOut, kAllPresentations;
 // Before a session report is sent by e-mail.

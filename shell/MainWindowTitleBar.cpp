@@ -227,7 +227,6 @@ void TfVelmora::aMenuAboutExecute(TObject*) {
   } else {
     abMain->VersionSuffix.clear();
   }
-  abMain->SetFullProductName(Named<TControl>(QStringLiteral("lProductName"))->Caption());
   abMain->Execute();
 }
 

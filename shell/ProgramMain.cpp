@@ -6,14 +6,12 @@
 #include "foundation/winhelpers/WinHelpers.h"
 #include "platform/sys/EndRequest.h"
 #include "platform/sys/Environment.h"
-#include "platform/sys/IpcWindows.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ToolkitApplication.h"
 #include "shell/MainWindow.h"
-#include "shell/ShellMessages.h"
-#include "shell/Sideload.h"
-#include "shell/StalledInstances.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/Startup.h"
+#include "shell/StartupInstance.h"
 #include "uikit/options/OptionDlg.h"
 
 #include <QDateTime>
@@ -28,22 +26,35 @@ QString LogTimeStamp() {
 
 namespace {
 
-// A second start that asked for an item hands its parameters to the running instance and ends.
-void HandOverIfRunning() {
-  const QStringList params = ParamList().ToQStringList();
-  if (!WantsSideload(params)) return;
-  const HWND window = FindWindow(QString::fromLatin1(kMainWindowClass));
-  if (!window) return;
-  LogLine(QStringLiteral("Velmora already running"));
-  const QString text = BuildSideloadText(params);
-  LogLine(QStringLiteral("Passing parameters: ") + text);
-  // The running instance brings itself to the front; the focus of another process's window is its own.
-  SendSideload(window, text);
-  // Ends at once, with no last line: but the lines kept in memory (--LogCache) still reach the file, and
-  // the start-up lock file goes.
-  StartupLock.Release();
-  FinishLogging();
-  std::_Exit(0);
+// The user is told in the plain box: the window and its translator do not exist yet.
+void Tell(const QString& text, const QString& title) {
+  ShellMessageBox(text, title, 0);
+}
+
+// Whether this start writes the user's files, hands its command line over to the one that does, runs beside it,
+// or ends. A start that hands over ends at once, with no last line: but the lines kept in memory (--LogCache)
+// still reach the file, and the start-up lock goes.
+void SettleWriter(TWriterLock& lock) {
+  const QString userFile = StartUserFile();
+  const TStartDecision start = DecideStart(HasParam(QStringLiteral("--Allow2")), HasParam(QStringLiteral("--Restart")),
+                                           LiveInstanceProbe(userFile, lock, ParamList().ToQStringList(), Tell));
+  switch (start.Role) {
+  case TStartRole::srWriter:
+    break;
+  case TStartRole::srHandedOver:
+    StartupLock.Release();
+    FinishLogging();
+    std::_Exit(0);
+  case TStartRole::srBeside:
+    LogLine(QStringLiteral("Velmora already running: this one runs beside it and does not write ") + userFile);
+    WritesUserFiles = false;
+    break;
+  case TStartRole::srRefused:
+    LogLine(QStringLiteral("Velmora already running: this start ends"));
+    if (!start.Message.isEmpty()) Tell(start.Message, kAlreadyRunningTitle);
+    StartupAborted = true;
+    break;
+  }
 }
 
 } // namespace
@@ -76,18 +87,13 @@ int ProgramMain(int argc, char** argv) {
           QStringLiteral(" at ") + LogTimeStamp());
   LogLine(QStringLiteral("glibc malloc %1 True").arg(QString::fromLatin1(gnu_get_libc_version())));
 
-  HandOverIfRunning();
-  if (!HasParam(QStringLiteral("--Allow2")) && !FindWindow(QString::fromLatin1(kMainWindowClass))) {
-    const TStalledScan scan =
-        EndStalledInstances(ProgramFilePath(), getpid(), LiveProcessSource(),
-                            [](const QString& text, const QString& title) { ShellMessageBox(text, title, 0); });
-    // Beside a stopped instance this one would work on the same user file; the user was told why it ends.
-    if (!scan.Stopped.isEmpty()) StartupAborted = true;
-  }
+  TWriterLock writerLock;
+  SettleWriter(writerLock);
 
   Application()->Initialize();
   InstallOptionDialog();
-  Application()->SetTitle(QStringLiteral("Velmora"));
+  Application()->SetTitle(WritesUserFiles ? QStringLiteral("Velmora")
+                                          : QStringLiteral("Velmora ") + MainWindowTexts::kBesideSuffix);
   // Containers that cannot be mounted are named to the user in the plain warning box.
   ImageFilesWarning = [](const QString& text) {
     PlatformMessageBox(text, Application()->Title(), MB_OK | MB_ICONWARNING);

@@ -1,5 +1,5 @@
-// The entry routine of the main program: first log lines, the hand-over to a running instance, the end
-// of stalled instances, then the main window and its message loop.
+// The entry routine of the main program: first log lines, the one writer of the user's files (a later start hands
+// over to it, runs beside it or ends; a stalled one is ended), then the main window and its message loop.
 #pragma once
 
 #include <QString>

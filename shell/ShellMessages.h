@@ -21,5 +21,5 @@ constexpr unsigned WM_FeatureSetChange = WM_USER + 0x20F;
 
 // The class name under which the main window is found by a second start.
 inline constexpr char kMainWindowClass[] = "TfVelmora";
-// The shared memory of the hand-over.
+// The shared memory of the hand-over, named further by the user file (shell/Sideload.h).
 inline constexpr char kSideloadMemoryName[] = "Local\\Velmora.sideload";

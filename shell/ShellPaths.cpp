@@ -38,8 +38,7 @@ bool CopyOneFile(const QFileInfo& source, const QString& target) {
     return false;
   }
   QFile copy(target);
-  return copy.open(QIODevice::ReadWrite) &&
-         copy.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+  return copy.open(QIODevice::ReadWrite) && copy.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
 }
 
 } // namespace
@@ -116,7 +115,10 @@ bool CopyPreviousVersionFolder(const QString& from, const QString& to) {
   QFile(marker).open(QIODevice::WriteOnly);
   bool copied = false, failed = false;
   for (const QFileInfo& file : source.entryInfoList(QDir::Files | QDir::Hidden)) {
-    if (file.fileName() == kCopyPending) continue;
+    // A hidden lock file belongs to the process that holds it (shell/StartupInstance.h): copied, it would take the
+    // place of the lock the writer of the new folder holds.
+    if (file.fileName() == kCopyPending || (file.fileName().startsWith('.') && file.fileName().endsWith(".lock")))
+      continue;
     const QString target = QDir(to).filePath(file.fileName());
     const QFileInfo existing(target);
     if (existing.isFile() && existing.lastModified() >= file.lastModified()) continue;

@@ -39,7 +39,7 @@ struct TShellPaths : TShellFolders {
 QString PreviousVersionFolder(const QString& major);
 // The per-user folder must be filled: missing, holding no plain file, or left unfinished by a copy.
 bool FolderNeedsFilling(const QString& folder);
-// Copies every plain file of From that is missing in To or older there, each through a temporary name
-// that is renamed when complete, with the source's time stamp; a file that fails is skipped and the
+// Copies every plain file of From (but a hidden lock file) that is missing in To or older there, each through a
+// temporary name that is renamed when complete, with the source's time stamp; a file that fails is skipped and the
 // folder stays marked unfinished so that the next start tries again. True when any file was copied.
 bool CopyPreviousVersionFolder(const QString& from, const QString& to);

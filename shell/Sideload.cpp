@@ -13,13 +13,6 @@ QString BuildSideloadText(const QStringList& params) {
   return text;
 }
 
-bool WantsSideload(const QStringList& params) {
-  auto has = [&](const QString& s) { return params.contains(s, Qt::CaseInsensitive); };
-  if (has(QStringLiteral("--Restart"))) return false;
-  return has(QStringLiteral("-F")) || has(QStringLiteral("-S")) || has(QStringLiteral("-A")) ||
-         has(QStringLiteral("-R"));
-}
-
 TSideloadPlan PlanSideload(const QStringList& lines) {
   static const QString kReportFolder = QStringLiteral("--REPORTFOLDER=");
   TSideloadPlan plan;
@@ -40,7 +33,7 @@ TSideloadPlan PlanSideload(const QStringList& lines) {
       value = lines[++i];
     const QChar kind = line.size() > 1 ? line[1].toUpper() : QChar();
     if (kind == 'A')
-      plan.Steps.append({TSideloadStep::skSelectMovie, value, QStringLiteral("MOVIEGROUP")});
+      plan.Steps.append({TSideloadStep::skSelectMovie, value, QStringLiteral("MOVIE")});
     else if (kind == 'R')
       plan.Steps.append({TSideloadStep::skSelectPresentation, value, QStringLiteral("PRESENTATION"), true});
     else if (kind == 'S')
@@ -52,23 +45,29 @@ TSideloadPlan PlanSideload(const QStringList& lines) {
   return plan;
 }
 
-bool SendSideload(quintptr window, const QString& text) {
-  std::unique_ptr<TSharedMemory> memory;
-  try {
-    memory = TSharedMemory::Create(QString::fromLatin1(kSideloadMemoryName), size_t(text.size()) * 2);
-  } catch (const std::exception&) {
-    return false;
-  }
-  if (!memory || (text.size() > 0 && !memory->Data())) return false;
-  if (!text.isEmpty()) std::memcpy(memory->Data(), text.utf16(), size_t(text.size()) * 2);
-  SendMessage(window, WM_Sideload, 0, LPARAM(text.size()));
-  return true;
+QString SideloadMemoryName(const QString& userFile) {
+  return QString::fromLatin1(kSideloadMemoryName) + '.' + WindowScopeKey(userFile);
 }
 
-QString ReadSideloadText(qint64 count) {
+bool SendSideload(quintptr window, const QString& text, const QString& userFile) {
+  std::unique_ptr<TSharedMemory> memory;
+  if (!text.isEmpty()) {
+    try {
+      memory = TSharedMemory::Create(SideloadMemoryName(userFile), size_t(text.size()) * 2);
+    } catch (const std::exception& e) {
+      LogLine(QStringLiteral("Hand-over: ") + QString::fromUtf8(e.what()));
+      return false;
+    }
+    std::memcpy(memory->Data(), text.utf16(), size_t(text.size()) * 2);
+  }
+  // The running instance answers with its window's handle, never 0.
+  return SendMessage(window, WM_Sideload, 0, LPARAM(text.size())) != 0;
+}
+
+QString ReadSideloadText(qint64 count, const QString& userFile) {
   std::unique_ptr<TSharedMemory> memory;
   try {
-    memory = TSharedMemory::Open(QString::fromLatin1(kSideloadMemoryName));
+    memory = TSharedMemory::Open(SideloadMemoryName(userFile));
   } catch (const std::exception&) {
     return QString();
   }

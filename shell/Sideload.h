@@ -10,15 +10,13 @@
 
 // Every parameter followed by CR LF, in order.
 QString BuildSideloadText(const QStringList& params);
-// A start with one of the item switches (and no "--Restart") hands its command line over.
-bool WantsSideload(const QStringList& params);
 
 // One step of applying a hand-over, in the order of the lines.
 struct TSideloadStep {
   enum TKind { skReportFolder, skSelectMovie, skSelectPresentation };
   TKind Kind;
   QString Value;
-  // The list element a bare name belongs to: "MOVIEGROUP", "PRESENTATION" or "SEQUENCE".
+  // The element a bare name belongs to: "MOVIE" (an animation), "PRESENTATION" or "SEQUENCE".
   QString ListName;
   // "-R": auto-play is switched on before the presentation is selected.
   bool AutoPlay = false;
@@ -34,11 +32,14 @@ struct TSideloadPlan {
 
 TSideloadPlan PlanSideload(const QStringList& lines);
 
-// Writes the hand-over text into the shared memory and sends it to the window; true when the running
-// instance received it. Raises nothing: a failure to make the memory only skips the message.
-bool SendSideload(quintptr window, const QString& text);
-// Reads Count characters of the hand-over text from the shared memory; empty when it cannot be opened.
-QString ReadSideloadText(qint64 count);
+// The shared memory of the hand-over to the window of a user file.
+QString SideloadMemoryName(const QString& userFile);
+// Writes the hand-over text into the shared memory of the user file and sends it to the window; true when the
+// running instance received it. Raises nothing: a failure to make the memory only skips the message.
+bool SendSideload(quintptr window, const QString& text, const QString& userFile);
+// Reads Count characters of the hand-over text from the shared memory of the user file; empty when it cannot be
+// opened.
+QString ReadSideloadText(qint64 count, const QString& userFile);
 
 // What other processes may send the main window: the hand-over (the length of its text, no more than
 // the shared memory holds) and the close request, each with no further parameter. Anything else is

@@ -20,11 +20,12 @@ bool OwnedByMe(qint64 pid) {
 
 } // namespace
 
-TProcessSource LiveProcessSource() {
+TProcessSource LiveProcessSource(const QString& userFile) {
   TProcessSource source;
   source.SameUser = OwnedByMe;
   source.Starting = TStartupLock::IsStarting;
-  source.Reachable = [](qint64 pid) { return HasWindowEndpoint(QString::fromLatin1(kMainWindowClass), pid); };
+  // Only the writer of the user file registers its window there.
+  source.Reachable = [userFile](qint64) { return HasWindowEndpoint(QString::fromLatin1(kMainWindowClass), userFile); };
   source.End = [](qint64 pid) { return EndProcess(pid, kEndGraceMs); };
   return source;
 }
@@ -77,6 +78,7 @@ TStalledScan EndStalledInstances(const QString& programFile, qint64 selfPid, con
       scan.Ended << pid;
       break;
     case TEndOutcome::eoRefused:
+      scan.Refused << pid;
       if (Report)
         Report(QStringLiteral("Velmora is already running but not showing its window.\r\nRecommend killing process %1")
                    .arg(pid),

@@ -1,6 +1,7 @@
 // Instances of this program file that run without a main window are stalled: a new start asks them
 // to end (and kills them when they do not). An instance whose window socket takes connections is
 // never stalled, however slowly it answers; a stopped one is left alone and this start does not go on.
+// A start looks only at the writer of its own user file (shell/StartupInstance.h).
 #pragma once
 
 #include "platform/sys/Processes.h"
@@ -24,8 +25,8 @@ struct TProcessSource {
   std::function<TEndOutcome(qint64)> End;
 };
 
-// The live system's answers; a stalled process is given 5 seconds to end.
-TProcessSource LiveProcessSource();
+// The live system's answers for the instances of a user file; a stalled process is given 5 seconds to end.
+TProcessSource LiveProcessSource(const QString& userFile);
 
 // The processes other than this one (and other than number 0) of the same user, not starting, one of
 // whose modules is the program file (full paths, the letters A to Z compared without regard to case).
@@ -34,6 +35,7 @@ QList<qint64> FindOtherInstances(const QString& programFile, qint64 selfPid, con
 struct TStalledScan {
   QList<qint64> Ended;   // asked to end, or killed when they did not
   QList<qint64> Stopped; // left alone: this start must not run beside them on the same user file
+  QList<qint64> Refused; // may not be ended by this user
 };
 
 // Ends every stalled instance, logging each. One that cannot be ended, and one that is stopped, is

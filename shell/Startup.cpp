@@ -7,16 +7,19 @@
 
 std::atomic<bool> StartupAborted{false};
 std::atomic<bool> StartupInProgress{true};
+std::atomic<bool> WritesUserFiles{true};
 TStartupLock StartupLock;
 
 namespace {
 
-const QString kLockName = QStringLiteral("Velmora.starting");
+QString LockName(qint64 pid) {
+  return QStringLiteral("starting.%1").arg(pid);
+}
 
 } // namespace
 
 bool TStartupLock::Acquire() {
-  if (fFd < 0) fFd = ListenUserSocket(kLockName, 1);
+  if (fFd < 0) fFd = ListenUserSocket(LockName(getpid()), 1);
   return fFd >= 0;
 }
 
@@ -24,8 +27,9 @@ void TStartupLock::Release() {
   if (fFd < 0) return;
   close(fFd);
   fFd = -1;
+  RemoveUserSocket(LockName(getpid()));
 }
 
 bool TStartupLock::IsStarting(qint64 pid) {
-  return UserSocketListening(pid, kLockName);
+  return UserSocketListening(LockName(pid));
 }

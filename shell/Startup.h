@@ -9,11 +9,14 @@
 extern std::atomic<bool> StartupAborted;
 // True from the start of the process until the main window has been shown.
 extern std::atomic<bool> StartupInProgress;
+// False when this start runs beside the process that writes the same user's files (--Allow2): it then writes
+// neither the user file nor the usage counters, and says so in its title.
+extern std::atomic<bool> WritesUserFiles;
 
 // Held by a starting instance from the entry routine until its main window is shown. Another
 // instance of the same user that finds the lock held knows the process is still starting, not
-// stalled. The lock is a socket name of the process (platform/sys/UserSockets.h): it needs no folder
-// and goes with the process.
+// stalled. The lock is a socket of the user named after the process (platform/sys/UserSockets.h): nobody
+// else can make it, and it is taken by no one once the process has gone.
 class TStartupLock {
 public:
   TStartupLock() = default;

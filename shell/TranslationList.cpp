@@ -80,7 +80,9 @@ void RegisterMainStrings(const TStringProcessor& sp) {
          MainWindowTexts::kInitializing,
          MainWindowTexts::kCannotStart,
          MainWindowTexts::kCommandLine,
-         MainWindowTexts::kHttpsRefused});
+         MainWindowTexts::kHttpsRefused,
+         MainWindowTexts::kParamFileRefused,
+         MainWindowTexts::kBesideSuffix});
   group({"XML Error", "The XML contains an error.\r\n%s", "Cannot save file", ContentMessages::kSaveRetry,
          "Shared Information File has been changed", ContentMessages::kSharedChanged, ContentMessages::kLoseOwnChanges,
          ContentMessages::kKeepOtherChanges, "Shared Information File", ContentMessages::kSharedUnreadable});
@@ -104,7 +106,7 @@ void RegisterMainStrings(const TStringProcessor& sp) {
   group({"Updates ready", "Updates are ready to be installed.\r\n\r\nDo you want to install them now?",
          "No updates to do", "There are no updates to do.\r\n\r\nPlease try again another time.",
          "Administrator permission required", UpdateMessages::kNeedsRights, UpdateMessages::kUntrustedProgram,
-         UpdateMessages::kCannotRun, "Cannot run update program"});
+         UpdateMessages::kCannotRun, "Cannot run update program", UpdateMessages::kNotSigned, "Update refused"});
   group({"Velmora Usage Information", MainWindowTexts::kUsageQuestion, "Save Translations?",
          "Do you want to save the generated translations (to %s)?"});
   group({"Please wait", "Please wait while the user interface is reformatted", "Please wait",

@@ -37,7 +37,8 @@ void TViewerFeature::Start() {
   fViewer = std::make_unique<TViewer>(*this, *this, fForm.ffmpegMain ? static_cast<IViewerPlayer*>(this) : nullptr,
                                       TViewerItems{fForm.Content().currentMovieXML, fForm.Content().currentSequenceXML,
                                                    fForm.lastDisplayedMovieXML, fForm.currentMovieName,
-                                                   fForm.currentSequenceName});
+                                                   fForm.currentSequenceName},
+                                      fForm.Content().Removals());
   fViewer->Controls().SetSpeedMax(stSpeedTracker->Max());
   fViewer->Controls().SetSpeedPosition(stSpeedTracker->Position());
 }

@@ -7,13 +7,16 @@
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/sys/RunCommand.h"
+#include "platform/sys/PrivateFile.h"
 #include "platform/sys/VersionInfo.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,7 +45,42 @@ void MarkInstalled(TXMLElement* e, const QString& version) {
 
 } // namespace
 
-TUpdateApplier::TUpdateApplier(const TUpdaterCommand& command) : fCommand(command) {}
+TUpdateApplier::TUpdateApplier(const TUpdaterCommand& command, QByteArray publicKey)
+    : fCommand(command), fSigned(std::move(publicKey), command.defaultDestination, command.dataFolder),
+      fRoot(geteuid() == 0) {
+  if (fRoot) fUser = InvokingUser();
+}
+
+void TUpdateApplier::Vouch(const QStringList& updateFiles) {
+  for (const QString& file : updateFiles)
+    fSigned.Vouch(file);
+}
+
+void TUpdateApplier::checkOwners(const QString& path) const {
+  QString why;
+  if (fRoot && !IsRootOrUserFile(path, fUser ? fUser->uid : 0, &why))
+    throw EUpdatePath(QStringLiteral("Refused: ") + why);
+}
+
+const TInvokingUser* TUpdateApplier::changer(const QString& path) const {
+  if (!fRoot) return nullptr;
+  QString existing = path;
+  struct stat st {};
+  while (lstat(QFile::encodeName(existing).constData(), &st) != 0 && existing != QFileInfo(existing).path())
+    existing = QFileInfo(existing).path();
+  const auto owner = [&](const QString& entry) -> const TInvokingUser* {
+    if (st.st_uid == 0) return nullptr;
+    if (fUser && st.st_uid == fUser->uid) return &*fUser;
+    throw EUpdatePath(QStringLiteral("Refused: %1: owned by another user").arg(entry));
+  };
+  if (existing == path) {
+    owner(path); // the file itself may belong to root or the user alone
+    existing = QFileInfo(path).path();
+    if (lstat(QFile::encodeName(existing).constData(), &st) != 0)
+      throw EUpdatePath(QStringLiteral("Refused: %1: cannot be read").arg(existing));
+  }
+  return owner(existing);
+}
 
 QString TUpdateApplier::tr(const QString& text) const {
   return Translate ? Translate(text) : text;
@@ -61,10 +99,17 @@ void TUpdateApplier::append(const QString& text, const QString& arg) {
 }
 
 void TUpdateApplier::Apply(const QString& updateFile) {
-  const auto unusable = [&] {
+  const auto unusable = [&](const QString& reason) {
     ++fErrors;
-    fErrorLines << tr(QStringLiteral("%1: Error installing this update")).arg(updateFile);
+    fErrorLines << (reason.isEmpty() ? tr(QStringLiteral("%1: Error installing this update")).arg(updateFile)
+                                     : QStringLiteral("%1: %2").arg(updateFile, reason));
   };
+  try {
+    checkOwners(updateFile);
+  } catch (const EUpdatePath& refused) {
+    line(refused.Message());
+    return unusable(refused.Message());
+  }
   TXML document;
   TXMLElement *root = nullptr, *status = nullptr;
   try {
@@ -75,8 +120,13 @@ void TUpdateApplier::Apply(const QString& updateFile) {
   } catch (const Exception& e) {
     line(e.Message());
   }
-  if (!status) return unusable();
+  if (!status) return unusable(QString());
   if (status->GetAttribute(QStringLiteral("INSTALLED")) == kYes) return;
+  // Nothing of an update runs or lands unless its publisher signed it so; the file is left as it is.
+  if (const QString refusal = fSigned.Refusal(updateFile, root); !refusal.isEmpty()) {
+    line(refusal);
+    return unusable(refusal);
+  }
 
   TOutcome outcome;
   for (int i = 0; i < root->ElementCount(); ++i) {
@@ -86,7 +136,7 @@ void TUpdateApplier::Apply(const QString& updateFile) {
       date = ParseUpdateDate(e->GetAttributeEx(QStringLiteral("DATE")));
     } catch (const EConvertError& bad) {
       line(bad.Message());
-      return unusable(); // the file is left as it was
+      return unusable(QString()); // the file is left as it was
     }
     if (e->Name() == QStringLiteral("FILE")) {
       if (e->GetAttribute(QStringLiteral("DOWNLOADED")) == kYes) fileStep(root, e, date, outcome);
@@ -103,10 +153,11 @@ void TUpdateApplier::Apply(const QString& updateFile) {
     fErrorLines << QStringLiteral("%1: %2").arg(updateFile, outcome.error);
   }
   try {
+    const TActingAsUser as(changer(updateFile));
     SaveUpdateXML(document);
   } catch (const Exception& e) {
     line(e.Message());
-    unusable();
+    unusable(QString());
   }
 }
 
@@ -126,6 +177,7 @@ void TUpdateApplier::fileStep(TXMLElement* root, TXMLElement* file, TDateTime da
   try {
     const QString source =
         UpdatePayloadPath(QFileInfo(root->GetAttribute(QStringLiteral("FILENAME"))).path(), root, url);
+    checkOwners(source);
     if (!UpdatePayloadMatches(source, file))
       throw Exception(source + QStringLiteral(": missing, or not the file the update describes"));
     const QString target = resolve(file->GetAttribute(QStringLiteral("DESTINATION")), QFileInfo(source).fileName());
@@ -139,25 +191,17 @@ void TUpdateApplier::fileStep(TXMLElement* root, TXMLElement* file, TDateTime da
           source + u' ' + PackedVersion(source) + u' ' + file->GetAttributeEx(QStringLiteral("DATE")));
       line(QString());
     }
-    bool placed = false;
     if (program && installed.exists() && !Newer(ReadProgramFileVersion(source), ReadProgramFileVersion(target))) {
       append(QStringLiteral("Not updating file: the one you have is already the latest version."));
     } else if (!program && installed.exists() && DateTimeFromQt(installed.lastModified()) >= date) {
       append(QStringLiteral("Not updating file: the one you have is not older."));
       outcome.complete = false;
-    } else if (!writeFile(source, target, program)) {
+    } else if (!writeFile(source, file, target, program, date)) {
       outcome.complete = false;
       outcome.error = tr(QStringLiteral("Error copying file"));
       return;
-    } else {
-      placed = true;
     }
     MarkInstalled(file, fCommand.installingVersion);
-    if (placed) {
-      const timespec when{DateTimeToQt(date).toSecsSinceEpoch(), 0};
-      const timespec times[2] = {when, when};
-      utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0);
-    }
   } catch (const Exception& e) {
     ++fErrors;
     outcome.complete = false;
@@ -167,8 +211,13 @@ void TUpdateApplier::fileStep(TXMLElement* root, TXMLElement* file, TDateTime da
   }
 }
 
-bool TUpdateApplier::writeFile(const QString& source, const QString& target, bool program) {
+bool TUpdateApplier::writeFile(const QString& source, const TXMLElement* file, const QString& target, bool program,
+                               TDateTime date) {
   const QString folder = QFileInfo(target).path();
+  // The source is opened before the rights change: the user need not reach the update cache of root.
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) throw EReadError(source + QStringLiteral(": ") + in.errorString());
+  const TActingAsUser as(changer(target));
   if (!ForceDirectories(folder)) {
     add(QStringLiteral("Cannot create folder \"%1\""), folder);
     ++fErrors;
@@ -176,16 +225,29 @@ bool TUpdateApplier::writeFile(const QString& source, const QString& target, boo
   }
   add(QStringLiteral("Copying to \"%1\" ..."), folder);
   try {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) throw EReadError(source + QStringLiteral(": ") + in.errorString());
+    // A write that was killed left its temporary file beside the target.
+    RemoveStaleTemporaries(target);
     // A new file in place of the old one: a running program keeps the file it started from.
     TAtomicFileStream out(target);
     if (program) out.SetMode(0755);
+    // What lands is what was checked: the bytes are counted and digested as they are copied.
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    int64_t copied = 0;
     QByteArray buffer;
-    while (!(buffer = in.read(kCopyBuffer)).isEmpty())
+    while (!(buffer = in.read(kCopyBuffer)).isEmpty()) {
+      digest.addData(buffer);
+      copied += buffer.size();
       out.Write(buffer.constData(), buffer.size());
+    }
     if (in.error() != QFileDevice::NoError) throw EReadError(source + QStringLiteral(": ") + in.errorString());
+    if (copied != UpdateFileSize(file) ||
+        QString::fromLatin1(digest.result().toHex())
+                .compare(file->GetAttribute(QStringLiteral("MD5")), Qt::CaseInsensitive) != 0)
+      throw EReadError(source + QStringLiteral(": changed while it was copied"));
     out.Commit();
+    const timespec when{DateTimeToQt(date).toSecsSinceEpoch(), 0};
+    const timespec times[2] = {when, when};
+    utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0);
   } catch (const Exception& e) {
     add(QStringLiteral("Could not write to \"%1\""), target);
     line(e.Message());
@@ -200,21 +262,32 @@ void TUpdateApplier::deleteStep(const TXMLElement* element) {
   const QString destination = element->GetAttribute(QStringLiteral("DESTINATION"));
   add(QStringLiteral("Deleting \"%1\" ... "), ExtractFileName(UpdatePathToNative(destination)));
   QString path;
+  const TInvokingUser* user = nullptr;
   try {
     path = resolve(destination, QString());
     // The folders themselves are never deleted.
     for (const QString& folder : {fCommand.defaultDestination, fCommand.dataFolder})
       if (!folder.isEmpty() && path == QFileInfo(folder).canonicalFilePath())
         throw EUpdatePath(QStringLiteral("Update path refused (a folder updates go to): ") + path);
+    user = changer(path);
   } catch (const EUpdatePath& refused) {
     append(QStringLiteral("%1 could not be deleted."), destination);
     line(refused.Message());
     ++fErrors;
     return;
   }
-  if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+  if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
     add(QStringLiteral("File \"%1\" not found."), path);
-  else if (QFile::moveToTrash(path))
+    return;
+  }
+  bool deleted = false;
+  try {
+    const TActingAsUser as(user);
+    deleted = QFile::moveToTrash(path);
+  } catch (const EActingAsUser& e) {
+    line(e.Message());
+  }
+  if (deleted)
     append(QStringLiteral("Done."));
   else
     append(QStringLiteral("%1 could not be deleted."), path);
@@ -226,7 +299,8 @@ void TUpdateApplier::commandStep(const TXMLElement* element) {
   bool ok = false;
   int wait = element->GetAttribute(QStringLiteral("WAIT")).toInt(&ok);
   if (!ok || wait <= 0) wait = kDefaultCommandWait;
-  const TCommandResult result = RunCmd(text, wait);
+  // Run as root, a command runs as the user who started the updater (or as root when nobody did).
+  const TCommandResult result = RunCmd(text, wait, fUser ? &*fUser : nullptr);
   if (!result.failure.isEmpty()) {
     line(result.failure);
   } else {

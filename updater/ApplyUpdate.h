@@ -1,26 +1,34 @@
 // Applying one update file: its files put in place, its deletions moved to the trash and its commands run,
-// in document order, and the outcome written back into the file for the main program to read.
+// in document order, and the outcome written back into the file for the main program to read. Nothing is
+// done for an update file that is not what its publisher signed. Run as root, the updater reads only files
+// that root or the invoking user own, and does as that user what touches the user's folders (and every
+// command).
 #pragma once
 
+#include "foundation/updatefiles/SignedUpdates.h"
 #include "foundation/updatefiles/UpdaterCommandLine.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/sys/InvokingUser.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class TXMLElement;
 
 class TUpdateApplier {
 public:
   // The command line gives the folders destinations must lie in (-d, -a), the version that handed
-  // over and the verbosity.
-  explicit TUpdateApplier(const TUpdaterCommand& command);
+  // over and the verbosity; the update files' descriptions must be signed with the public key's private half.
+  TUpdateApplier(const TUpdaterCommand& command, QByteArray publicKey);
 
   // The running log: a new line; text added to the last line. Every text passes Translate first.
   std::function<void(const QString&)> OnAddMessage, OnAppendMessage;
   std::function<QString(const QString&)> Translate;
 
+  // Reads the signed descriptions of every update file of the run; called before the first is applied.
+  void Vouch(const QStringList& updateFiles);
   // Applies the update file unless it says it is installed. Failures are counted and each update that
   // did not complete gets one error line; they never stop the next file.
   void Apply(const QString& updateFile);
@@ -35,10 +43,17 @@ private:
   void fileStep(TXMLElement* root, TXMLElement* file, TDateTime date, TOutcome& outcome);
   void deleteStep(const TXMLElement* element);
   void commandStep(const TXMLElement* element);
-  // Copies the source over the target atomically; false (counted and logged) when it could not.
-  bool writeFile(const QString& source, const QString& target, bool program);
+  // Copies the source over the target atomically, as the owner of the target's folder, and only when the
+  // bytes copied are the file the update describes; false (counted and logged) when it could not.
+  bool writeFile(const QString& source, const TXMLElement* file, const QString& target, bool program, TDateTime date);
   // A destination as a confined path on disk: relative ones lie below the program folder.
   QString resolve(const QString& destination, const QString& fileName) const;
+  // Run as root: raises EUpdatePath unless root or the invoking user owns the file and the folders above it.
+  void checkOwners(const QString& path) const;
+  // Who changes the path (a file or folder to make, replace or remove): run as root, the invoking user when
+  // the user owns its nearest existing folder, nobody (root itself) when root does; raises EUpdatePath when
+  // another user owns that folder or the path. Not run as root: nobody (the updater itself).
+  const TInvokingUser* changer(const QString& path) const;
   // A line of the log as it stands (texts from outside: messages of failures, a command's output).
   void line(const QString& text);
   // A translated line, or text added to the last line, with arg in place of "%1" when given.
@@ -47,6 +62,9 @@ private:
   QString tr(const QString& text) const;
 
   TUpdaterCommand fCommand;
+  TSignedUpdates fSigned;
+  bool fRoot;                         // the updater runs as root
+  std::optional<TInvokingUser> fUser; // then: the user who started it, when known
   int fErrors = 0;
   QStringList fErrorLines;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/params/Params.h"
+#include "foundation/updatefiles/UpdateSignature.h"
 #include "foundation/xlate/Xlate.h"
 #include "platform/sys/InvokingUser.h"
 #include "platform/sys/Processes.h"
@@ -65,7 +66,7 @@ QString XlateStem() {
 } // namespace
 
 TfUpdate::TfUpdate(TComponent* AOwner)
-    : TForm(AOwner), command(ParseUpdaterArguments(CommandLineParams())), fApplier(command) {
+    : TForm(AOwner), command(ParseUpdaterArguments(CommandLineParams())), fApplier(command, UpdatePublicKey()) {
   BeginLoading();
   SetName(QStringLiteral("fUpdate"));
   SetPosition(TPosition::poScreenCenter);
@@ -187,21 +188,15 @@ void TfUpdate::xlMainGetContext(TObject*) {
 }
 
 void TfUpdate::AddMessage(const QString& text) {
-  mMessage->SetLines(mMessage->Lines() << text);
+  mMessage->AddLine(text);
 }
 
 void TfUpdate::AppendMessage(const QString& text) {
-  QStringList lines = mMessage->Lines();
-  if (lines.isEmpty()) lines << QString();
-  lines.last() += text;
-  mMessage->SetLines(lines);
+  mMessage->ReplaceLastLine(mMessage->LastLine() + text);
 }
 
 void TfUpdate::ChangeMessage(const QString& text) {
-  QStringList lines = mMessage->Lines();
-  if (lines.isEmpty()) lines << QString();
-  lines.last() = text;
-  mMessage->SetLines(lines);
+  mMessage->ReplaceLastLine(text);
 }
 
 void TfUpdate::FormShow(TObject*) {
@@ -246,6 +241,7 @@ void TfUpdate::tPollTimer(TObject*) {
 void TfUpdate::applyAll() {
   bClose->SetEnabled(false);
   bClose->SetCaption(tr(QStringLiteral("Close")));
+  fApplier.Vouch(command.updatesToDo);
   while (!command.updatesToDo.isEmpty()) {
     fApplier.Apply(command.updatesToDo.takeFirst());
     Application()->ProcessMessages();

@@ -1,8 +1,9 @@
 // Decoding a 20-second 1080p H.264 clip through the movie object into its picture cache, keeping
 // every picture as playback does while its cache fills, against the ffmpeg command decoding the
-// same clip to nothing with the same number of decoder threads. One movie object serves clip after
-// clip, as in the player, and decodes into the memory it kept from the clip before; a new movie
-// object's first fill touches memory new to the process and is shown on its own. Processor time
+// same clip to nothing with the same number of decoder threads (as many as the codec finds cores
+// for). One movie object serves clip after clip, as in the player, and decodes into the memory the
+// clip before let go; a new movie object's first fill is shown on its own: it decodes into the
+// memory other movie objects let go, and only the first fill of the process touches new memory. Processor time
 // (user + system) is reported beside frames per second: on a busy machine it is the steadier
 // measure. Each case's figures are the medians of its repetitions.
 #include "bench/RunsReporter.h"

@@ -5,36 +5,28 @@
 // the bound of its caches.
 #include "ChildRun.h"
 #include "PlayerRun.h"
+#include "bench/PlaybackClip.h"
 #include "bench/RunsReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
-const std::string ClipPath = BENCH_CLIP;
+std::string ClipPath; // made before the cases run
 constexpr const char* PlayerArgument = "--play";
 constexpr int Width = 1280, Height = 720;
 
 std::string self;
 TPlayerFigures oursFigures;
-
-void makeClip() {
-  struct stat st {};
-  if (stat(ClipPath.c_str(), &st) == 0) return;
-  const std::string dir = ClipPath.substr(0, ClipPath.rfind('/'));
-  const std::string cmd = std::string("'") + BENCH_MAKE_CLIPS + "' --bench '" + dir + "'";
-  if (std::system(cmd.c_str()) != 0) throw std::runtime_error("cannot make the benchmark clip");
-}
 
 void report(benchmark::State& state, const TChildRun& run) {
   state.SetIterationTime(run.wallSeconds);
@@ -53,6 +45,7 @@ void BM_OurPlayer(benchmark::State& state) {
     oursFigures = *figures;
     report(state, run);
     state.counters["dropped"] = figures->dropped;
+    state.counters["shown"] = figures->shown;
     state.counters["step_ms"] = figures->stepMedianMs;
     state.counters["at_end"] = run.exitStatus == 0 ? 1 : 0;
   }
@@ -102,7 +95,7 @@ int main(int argc, char** argv) {
   setPlayerEnvironment();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  makeClip();
+  ClipPath = PlaybackClip();
   TRunsReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
@@ -111,7 +104,8 @@ int main(int argc, char** argv) {
   const double peerCpu = reporter.Counter("BM_FFplay", "cpu_s");
   const double oursRss = reporter.Counter("BM_OurPlayer", "peak_rss_mib");
   const double peerRss = reporter.Counter("BM_FFplay", "peak_rss_mib");
-  const double dropped = reporter.Counter("BM_OurPlayer", "dropped");
+  const std::vector<double> shownRuns = reporter.EveryCounter("BM_OurPlayer", "shown");
+  const std::vector<double> droppedRuns = reporter.EveryCounter("BM_OurPlayer", "dropped");
   const double stepMs = reporter.Counter("BM_OurPlayer", "step_ms");
   const double bound = oursFigures.cacheBoundMiB;
   const bool atEnd = reporter.Counter("BM_OurPlayer", "at_end") > 0;
@@ -121,7 +115,19 @@ int main(int argc, char** argv) {
   std::printf("processor time: ours %.2f s, ffplay %.2f s, ratio %.2f (target at most 1.00: %s)\n", oursCpu, peerCpu,
               peerCpu > 0 ? oursCpu / peerCpu : 0.0, verdict(oursCpu > 0 && peerCpu > 0 && oursCpu <= peerCpu));
   if (!atEnd) std::printf("our player did not reach the end in three times the clip's length\n");
-  std::printf("frames: %d shown, %.0f dropped (target 0: %s)\n", oursFigures.shown, dropped, verdict(dropped == 0));
+  // One run that drops pictures is a jump the practitioner sees: every run counts, not the median.
+  bool noneDropped = !droppedRuns.empty();
+  std::printf("frames shown / dropped, run by run:");
+  for (size_t i = 0; i < droppedRuns.size(); ++i) {
+    if (std::isnan(droppedRuns[i]) || std::isnan(shownRuns[i])) {
+      std::printf(" failed");
+      noneDropped = false;
+      continue;
+    }
+    std::printf(" %.0f/%.0f", shownRuns[i], droppedRuns[i]);
+    noneDropped = noneDropped && droppedRuns[i] == 0;
+  }
+  std::printf(" (target 0 dropped in every run: %s)\n", verdict(noneDropped));
   std::printf("frame step: median %.1f ms, slowest of the last run %.1f ms (target at most 50 ms: %s)\n", stepMs,
               oursFigures.stepMaxMs, verdict(atEnd && stepMs <= 50));
   std::printf("peak resident memory: ours %.0f MiB with a cache bound of %.0f MiB, ffplay %.0f MiB "

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <mutex>
+#include <thread>
 
 TImageCache::TImageCache(TComponent* AOwner)
     : TComponent(AOwner), fLoadingImage(std::make_unique<TPicture>()), fNotFoundImage(std::make_unique<TPicture>()) {
@@ -58,7 +59,7 @@ TPicture* TImageCache::GetThumbnail(const QString& filename, QSize Size) {
 TImageWorker* TImageCache::worker(const char* why) {
   if (!workThread) {
     LogIf(llStartup, QString("Creating ImageCacheThread (%1)").arg(why));
-    workThread.reset(TThread::Create<TImageWorker>(this));
+    workThread = std::make_unique<TImageWorker>(this, int(std::thread::hardware_concurrency()));
     workThread->Start();
   }
   return workThread.get();
@@ -123,7 +124,7 @@ void TImageCache::SyncThumbnail(TImageItem* ii, QSize size) {
 
 void TImageCache::Pause(bool TorF) {
   if (TorF) {
-    if (pauseCounter == 0) worker("pause")->PauseLock.Enter();
+    if (pauseCounter == 0) worker("pause")->PauseLock.lock();
     ++pauseCounter;
     return;
   }
@@ -131,16 +132,14 @@ void TImageCache::Pause(bool TorF) {
   if (--pauseCounter > 0) return;
   if (!workThread)
     throw EImageCache("ImageCache.Pause(false) called, but ImageWorkerThread not started.");
-  workThread->PauseLock.Exit();
+  workThread->PauseLock.unlock();
 }
 
 void TImageCache::Cease() {
   if (!workThread) return;
   // The worker cannot end while this thread holds it paused.
-  if (pauseCounter > 0) workThread->PauseLock.Exit();
-  workThread->ClearActions();
-  workThread->Terminate();
-  workThread->ShutdownThread();
+  if (pauseCounter > 0) workThread->PauseLock.unlock();
+  workThread->Stop();
   workThread.reset();
 }
 
@@ -164,8 +163,8 @@ void TImageCache::freeItem(int index) {
 
 void TImageCache::ClearImageList() {
   if (LoggingEnabled) LogLine("ImageCache.ClearImageList");
-  std::unique_lock<TMonitor> pause;
-  if (workThread) pause = std::unique_lock<TMonitor>(workThread->PauseLock);
+  std::unique_lock<TPauseGate> pause;
+  if (workThread) pause = std::unique_lock<TPauseGate>(workThread->PauseLock);
   std::lock_guard lock(ImageListLock);
   for (int i = ImageList.Count() - 1; i >= 0; --i) freeItem(i);
 }
@@ -185,8 +184,8 @@ void TImageCache::ClearCache() {
 }
 
 void TImageCache::ClearCacheFolder(const QString& aFolder) {
-  std::unique_lock<TMonitor> pause;
-  if (workThread) pause = std::unique_lock<TMonitor>(workThread->PauseLock);
+  std::unique_lock<TPauseGate> pause;
+  if (workThread) pause = std::unique_lock<TPauseGate>(workThread->PauseLock);
   std::lock_guard lock(ImageListLock);
   for (int i = ImageList.Count() - 1; i >= 0; --i) {
     auto* ii = static_cast<TImageItem*>(ImageList.Objects(i));

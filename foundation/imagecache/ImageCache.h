@@ -1,10 +1,11 @@
 // The picture and thumbnail cache. A picture is named by its file name and read through the global
 // file tree, so it may be a loose file or a container entry. Full pictures stay in memory for the
 // most recently used items only; thumbnails stay per size in memory and as bitmap files in the cache
-// folder, so that they survive the run. Thumbnails for the lists are made by one worker,
-// "ImageCacheThread", which the main thread can pause while it repaints.
+// folder, so that they survive the run. Thumbnails for the lists are made by worker threads,
+// "ImageCacheThread", one per core, which the main thread can pause while it repaints.
 #pragma once
 
+#include "foundation/imagecache/PauseGate.h"
 #include "foundation/threads/SarnThread.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <vector>
 
 class TPicture;
 class TGraphic;
@@ -63,8 +65,9 @@ private:
   friend class TImageWorker;
   void freeImage();
   void freeThumbnails();
-  // The thumbnail made straight from a JPEG decoded at a reduced scale; false when that does not apply.
-  bool scaledJpegThumbnail(int index, QSize box);
+  // The thumbnail of a JPEG made without decoding all of it: from the picture a camera embedded in it when that
+  // is large enough, else from a decode at a reduced scale; false when that does not apply.
+  bool jpegThumbnail(int index, QSize box);
   void storeThumbnail(int index, std::unique_ptr<TPicture> thumbnail, bool writeFile, bool resultNeeded);
 
   TImageCache* fImageCache;
@@ -80,14 +83,38 @@ struct TImageWorkerAction {
   TImageItem* ii = nullptr;
   QSize size;
   TPicture* target = nullptr;
+  bool inAction = false; // a worker thread is making it now
 };
 
-// "ImageCacheThread": makes the queued thumbnails and hands each finished one to the main thread,
-// which copies it into the request's target picture.
-class TImageWorker : public TSarnThread {
+class TImageWorker;
+
+// One "ImageCacheThread": takes the worker's requests until it is told to end.
+class TImageWorkerThread : public TSarnThread {
 public:
-  explicit TImageWorker(TImageCache* cache);
-  ~TImageWorker() override;
+  explicit TImageWorkerThread(TImageWorker& worker) : TSarnThread(true), fWorker(worker) {}
+  ~TImageWorkerThread() override { ShutdownThread(); }
+
+protected:
+  void Execute() override;
+  void TerminatedSet() override;
+
+private:
+  TImageWorker& fWorker;
+};
+
+// The queued thumbnail requests and the "ImageCacheThread"s that make them, one per core. Each thread takes the
+// oldest request whose picture no other thread is working on, and hands the finished thumbnail to the main thread,
+// which copies it into the request's target.
+class TImageWorker {
+public:
+  TImageWorker(TImageCache* cache, int threads);
+  ~TImageWorker();
+  TImageWorker(const TImageWorker&) = delete;
+  TImageWorker& operator=(const TImageWorker&) = delete;
+
+  void Start();
+  // Drops the queue, tells the threads to end and waits for them.
+  void Stop();
 
   void AddAction(TImageItem* ii, QSize size, TPicture* target);
   // Withdraws the requests of a target; false when one is being worked on now.
@@ -98,22 +125,22 @@ public:
   int outstandingActions();
   bool hasRequestFor(const TImageItem* ii);
   void PulseThread();
+  int Threads() const { return int(fThreads.size()); }
 
-  // Held by the worker for each request and by the main thread while paused.
-  TMonitor PauseLock;
-
-protected:
-  void Execute() override;
-  void TerminatedSet() override { PulseThread(); }
+  // Passed by the threads for each request; held by the main thread while paused.
+  TPauseGate PauseLock;
 
 private:
-  bool handleOne();
+  friend class TImageWorkerThread;
+  void Run(TImageWorkerThread& thread);
+  // One request, taken inside the pause gate. False when none was ready.
+  bool handleOne(TImageWorkerThread& thread);
   void deliver(int id);
 
   TImageCache* fCache;
-  TMonitor Actions; // guards fActions, fInAction and fDeliveries
+  std::vector<std::unique_ptr<TImageWorkerThread>> fThreads;
+  TMonitor Actions; // guards fActions and fDeliveries
   QList<TImageWorkerAction*> fActions;
-  TImageWorkerAction* fInAction = nullptr;
   struct Delivery {
     TPicture* target;
     std::shared_ptr<TGraphic> graphic;
@@ -121,7 +148,7 @@ private:
   std::map<int, Delivery> fDeliveries; // finished thumbnails on their way to the main thread
   int fNextDelivery = 0;
   TMonitor StartStop;
-  bool fPulsed = false;
+  uint64_t fPulses = 0; // under StartStop: how often the threads were woken
 };
 
 class TImageCache : public TComponent {

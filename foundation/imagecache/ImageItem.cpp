@@ -1,4 +1,5 @@
 #include "foundation/files/SarnImageFiles.h"
+#include "foundation/imagecache/ExifThumbnail.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/imagecache/ShrinkImage.h"
 #include "foundation/log/Log.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -20,6 +22,8 @@ constexpr int kFullPicturesKept = 50;
 constexpr int kFreedPerShortage = 10;
 constexpr int kCacheNameLimit = 220;
 constexpr int64_t kFileTimeUnixEpoch = 116444736000000000LL;
+// What is read of a JPEG before deciding how to make its thumbnail: its Exif block (at most 64 KB) and frame header.
+constexpr qsizetype kJpegHead = 128 * 1024;
 
 bool isSeparator(QChar c) { return c == '\\' || c == '/'; }
 
@@ -51,6 +55,42 @@ QSize dctSize(QSize full, QSize target) {
 }
 
 float aspectOf(int width, int height) { return height == 0 ? 0.0f : float(width) / float(height); }
+
+// Up to count bytes from the stream's position.
+QByteArray readHead(TStream& s, qsizetype count) {
+  QByteArray head(count, Qt::Uninitialized);
+  qsizetype got = 0;
+  while (got < count) {
+    const int64_t n = s.Read(head.data() + got, count - got);
+    if (n <= 0) break;
+    got += qsizetype(n);
+  }
+  head.truncate(got);
+  return head;
+}
+
+// The size a JPEG's frame header gives; invalid when the bytes do not reach it.
+QSize jpegSize(const QByteArray& bytes) {
+  QByteArray copy = bytes;
+  QBuffer buffer(&copy);
+  return QImageReader(&buffer, "JPEG").size();
+}
+
+// The picture a camera embedded in the Exif block when it covers the thumbnail's size and has the picture's
+// proportions (some cameras frame a wide picture's in black bars); null otherwise.
+QImage embeddedThumbnail(const QByteArray& bytes, QSize full, QSize size) {
+  const auto found = FindExifThumbnail(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+  if (!found) return QImage();
+  QByteArray jpeg = QByteArray::fromRawData(bytes.constData() + found->offset, qsizetype(found->length));
+  QBuffer buffer(&jpeg);
+  QImageReader reader(&buffer, "JPEG");
+  const QSize small = reader.size();
+  if (small.width() < size.width() || small.height() < size.height()) return QImage();
+  // Its height at the picture's proportions is within a pixel of its own.
+  if (std::abs(int64_t(small.height()) * full.width() - int64_t(small.width()) * full.height()) >= full.width())
+    return QImage();
+  return reader.read();
+}
 
 // Last write time of the name in the file tree, in milliseconds since 1970 (UTC); 0 when missing.
 int64_t treeTimeUtc(const QString& name) {
@@ -197,25 +237,35 @@ void TImageItem::storeThumbnail(int index, std::unique_ptr<TPicture> thumbnail, 
   if (resultNeeded) tnList.SetObjects(index, thumbnail.release());
 }
 
-bool TImageItem::scaledJpegThumbnail(int index, QSize box) {
+bool TImageItem::jpegThumbnail(int index, QSize box) {
   if (fImage || !GlobalImageFiles || !GlobalImageFiles->FileExists(fRealFilename)) return false;
   std::unique_ptr<TStream> s = GlobalImageFiles->OpenFile(fRealFilename, true);
   if (!s) return false;
-  QByteArray bytes = ReadPictureBytes(*s);
+  // The head first: a camera's picture names its size and holds its own thumbnail there.
+  QByteArray bytes = readHead(*s, kJpegHead);
   if (SniffPicture(bytes.left(16)) != pkJPEG) return false;
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "JPEG");
-  const QSize full = reader.size();
-  const float aspect = aspectOf(full.width(), full.height());
+  bool whole = bytes.size() < kJpegHead;
+  QSize full = jpegSize(bytes);
+  if (!full.isValid() && !whole) {
+    bytes += ReadPictureBytes(*s);
+    whole = true;
+    full = jpegSize(bytes);
+  }
+  const float aspect = full.isValid() ? aspectOf(full.width(), full.height()) : 0.0f;
   if (aspect == 0.0f) return false;
   const QSize size = coveringSize(aspect, box);
   if (size.isEmpty() || size == full) return false; // none, or the full picture itself is the thumbnail
-  // The decoder does most of the reduction itself (it decodes M/8 of each side); the rest is averaged here.
-  reader.setScaledSize(dctSize(full, size));
-  const QImage decoded = reader.read();
-  if (decoded.isNull()) return false;
-  const QImage image = ShrinkImage(decoded, size);
-  storeThumbnail(index, pictureOf(image), true, true);
+  QImage image = embeddedThumbnail(bytes, full, size);
+  if (image.isNull()) {
+    if (!whole) bytes += ReadPictureBytes(*s);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "JPEG");
+    // The decoder does most of the reduction itself (it decodes M/8 of each side); the rest is averaged here.
+    reader.setScaledSize(dctSize(full, size));
+    image = reader.read();
+  }
+  if (image.isNull()) return false;
+  storeThumbnail(index, pictureOf(ShrinkImage(image, size)), true, true);
   return true;
 }
 
@@ -242,7 +292,7 @@ void TImageItem::ThumbnailB(int index, bool resultNeeded) {
   }
   for (;;) {
     try {
-      if (resultNeeded && scaledJpegThumbnail(index, box)) return;
+      if (resultNeeded && jpegThumbnail(index, box)) return;
       TPicture* image = Image();
       const TGraphic* graphic = image->Graphic();
       const float aspect = graphic ? aspectOf(graphic->Width(), graphic->Height()) : 0.0f;

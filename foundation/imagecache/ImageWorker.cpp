@@ -2,25 +2,50 @@
 #include "foundation/log/Log.h"
 #include "platform/ui/graphics/Picture.h"
 
+#include <algorithm>
 #include <mutex>
 
-TImageWorker::TImageWorker(TImageCache* cache) : TSarnThread(true), fCache(cache) {}
+void TImageWorkerThread::Execute() {
+  fWorker.Run(*this);
+}
+
+void TImageWorkerThread::TerminatedSet() {
+  fWorker.PulseThread();
+}
+
+TImageWorker::TImageWorker(TImageCache* cache, int threads) : fCache(cache) {
+  for (int i = 0; i < std::max(1, threads); ++i)
+    fThreads.emplace_back(TThread::Create<TImageWorkerThread>(*this));
+}
 
 TImageWorker::~TImageWorker() {
-  ShutdownThread();
+  Stop();
+}
+
+void TImageWorker::Start() {
+  for (auto& t : fThreads)
+    t->Start();
+}
+
+void TImageWorker::Stop() {
   ClearActions();
+  for (auto& t : fThreads)
+    t->Terminate();
+  for (auto& t : fThreads)
+    t->ShutdownThread();
 }
 
 void TImageWorker::AddAction(TImageItem* ii, QSize size, TPicture* target) {
   std::lock_guard lock(Actions);
   for (TImageWorkerAction* a : fActions)
-    if (a->target == target && a != fInAction) {
+    if (a->target == target && !a->inAction) {
       a->ii = ii;
       a->size = size;
       return;
     }
   // A request in hand for the same target is superseded: its result goes nowhere.
-  if (fInAction && fInAction->target == target) fInAction->target = nullptr;
+  for (TImageWorkerAction* a : fActions)
+    if (a->target == target) a->target = nullptr;
   fActions.append(new TImageWorkerAction{ii, size, target});
 }
 
@@ -30,8 +55,8 @@ bool TImageWorker::DelAction(TPicture* target) {
   for (int i = fActions.size() - 1; i >= 0; --i) {
     TImageWorkerAction* a = fActions[i];
     if (a->target != target) continue;
-    if (a == fInAction) {
-      a->ii->flags |= iifToDelete;
+    if (a->inAction) {
+      if (a->ii) a->ii->flags |= iifToDelete;
       a->target = nullptr;
       result = false;
     } else {
@@ -48,7 +73,7 @@ void TImageWorker::DelAction(TImageItem* ii) {
   for (int i = fActions.size() - 1; i >= 0; --i) {
     TImageWorkerAction* a = fActions[i];
     if (a->ii != ii) continue;
-    if (a == fInAction) {
+    if (a->inAction) {
       a->ii = nullptr;
       a->target = nullptr;
     } else {
@@ -60,8 +85,8 @@ void TImageWorker::DelAction(TImageItem* ii) {
 void TImageWorker::ClearActions() {
   std::lock_guard lock(Actions);
   for (int i = fActions.size() - 1; i >= 0; --i) {
-    if (fActions[i] == fInAction) {
-      fInAction->target = nullptr;
+    if (fActions[i]->inAction) {
+      fActions[i]->target = nullptr;
       continue;
     }
     delete fActions.takeAt(i);
@@ -83,7 +108,7 @@ bool TImageWorker::hasRequestFor(const TImageItem* ii) {
 
 void TImageWorker::PulseThread() {
   std::lock_guard lock(StartStop);
-  fPulsed = true;
+  ++fPulses;
   StartStop.PulseAll();
 }
 
@@ -99,15 +124,20 @@ void TImageWorker::deliver(int id) {
   delivery.target->SetGraphic(delivery.graphic.get());
 }
 
-// One request, taken with the pause lock held. False when none was queued.
-bool TImageWorker::handleOne() {
-  TImageWorkerAction* action;
+bool TImageWorker::handleOne(TImageWorkerThread& thread) {
+  TImageWorkerAction* action = nullptr;
   TImageItem* ii;
   QSize size;
   {
+    // The oldest request whose picture no other thread has in hand: that one's thumbnail is ready soon.
     std::lock_guard lock(Actions);
-    if (fActions.isEmpty()) return false;
-    action = fInAction = fActions.first();
+    for (TImageWorkerAction* a : fActions)
+      if (!a->inAction && !(a->ii->flags & iifInAction)) {
+        action = a;
+        break;
+      }
+    if (!action) return false;
+    action->inAction = true;
     ii = action->ii;
     size = action->size;
     ii->flags |= iifInAction;
@@ -116,19 +146,19 @@ bool TImageWorker::handleOne() {
     TPicture* thumbnail = ii->Thumbnail(size);
     if (!thumbnail) {
       LogIf(llListRefresh, "Failed to load thumbnail: " + ii->realFilename());
-      // A second attempt on the main thread, without the pause lock, so that a main thread waiting
-      // for that lock can run it.
-      PauseLock.Exit();
+      // A second attempt on the main thread, outside the pause gate, so that a main thread waiting to hold it
+      // can run it.
+      PauseLock.Leave();
       try {
-        Synchronize([this, ii, size] { fCache->SyncThumbnail(ii, size); });
+        TThread::Synchronize(&thread, [this, ii, size] { fCache->SyncThumbnail(ii, size); });
       } catch (...) {
         PauseLock.Enter();
         throw;
       }
       PauseLock.Enter();
     }
-    // The pause lock is held again, so items are not freed now; one freed during the hand-over is
-    // no longer the request's item.
+    // Inside the gate again, so items are not freed now; one freed during the hand-over is no longer the
+    // request's item.
     std::shared_ptr<TGraphic> made;
     if (fCache->owns(ii)) {
       std::lock_guard itemLock(ii->tnLock);
@@ -138,7 +168,7 @@ bool TImageWorker::handleOne() {
     if (made && action->ii == ii && action->target && !(ii->flags & iifToDelete)) {
       const int id = ++fNextDelivery;
       fDeliveries[id] = Delivery{action->target, std::move(made)};
-      Queue([this, id] { deliver(id); });
+      TThread::Queue(&thread, [this, id] { deliver(id); });
     }
   } catch (const std::exception&) {
     // the request counts as done; its target keeps what it had
@@ -147,27 +177,36 @@ bool TImageWorker::handleOne() {
   if (action->ii) action->ii->flags &= ~(iifInAction | iifToDelete);
   fActions.removeOne(action);
   delete action;
-  fInAction = nullptr;
   return true;
 }
 
-void TImageWorker::Execute() {
-  NameThreadForDebugging("ImageCacheThread");
+void TImageWorker::Run(TImageWorkerThread& thread) {
+  TThread::NameThreadForDebugging("ImageCacheThread");
   LogIf(llStartup, "Executing ImageCacheThread");
   {
     std::lock_guard lock(StartStop);
-    while (!fPulsed && !Terminated()) StartStop.Wait(1000);
+    while (fPulses == 0 && !thread.Terminated())
+      StartStop.Wait(1000);
   }
-  while (!Terminated()) {
-    bool idle;
+  while (!thread.Terminated()) {
+    uint64_t seen;
     {
-      std::lock_guard pause(PauseLock);
-      idle = Terminated() || !handleOne();
-    }
-    if (idle && !Terminated()) {
       std::lock_guard lock(StartStop);
-      if (!fPulsed) StartStop.Wait(1000);
-      fPulsed = false;
+      seen = fPulses;
+    }
+    PauseLock.Enter();
+    bool handled = false;
+    try {
+      handled = !thread.Terminated() && handleOne(thread);
+    } catch (...) {
+      PauseLock.Leave();
+      throw;
+    }
+    PauseLock.Leave();
+    if (!handled && !thread.Terminated()) {
+      // Idle until a request comes (unless one came meanwhile), or for a second.
+      std::lock_guard lock(StartStop);
+      if (fPulses == seen) StartStop.Wait(1000);
     }
   }
 }

@@ -103,6 +103,7 @@ void TRegConfig::SetKeyBase(const QString& keyBase) {
 }
 
 void TRegConfig::Loaded() {
+  TComponent::Loaded();
   SetDefaultKeyBase();
 }
 

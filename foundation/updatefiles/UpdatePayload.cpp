@@ -9,6 +9,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+int64_t UpdateFileSize(const TXMLElement* file) {
+  bool ok = false;
+  const qlonglong size = file->GetAttribute(QStringLiteral("FILESIZE")).toLongLong(&ok);
+  return ok && size > 0 ? size : 0;
+}
+
 QString UpdatePayloadName(const QString& url) {
   const QString path = url.section(u'?', 0, 0);
   return path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
@@ -34,6 +40,5 @@ bool UpdatePayloadMatches(const QString& path, int64_t size, const QString& md5)
 }
 
 bool UpdatePayloadMatches(const QString& path, const TXMLElement* file) {
-  return UpdatePayloadMatches(path, file->GetAttribute(QStringLiteral("FILESIZE")).toLongLong(),
-                              file->GetAttribute(QStringLiteral("MD5")));
+  return UpdatePayloadMatches(path, UpdateFileSize(file), file->GetAttribute(QStringLiteral("MD5")));
 }

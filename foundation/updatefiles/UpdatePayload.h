@@ -7,6 +7,9 @@
 
 class TXMLElement;
 
+// A FILE element's FILESIZE: its bytes, decimal, as large as a file may be; 0 when missing, negative or not
+// a number.
+int64_t UpdateFileSize(const TXMLElement* file);
 // The file name a URL names: the text after its last "/" or "\", without a query.
 QString UpdatePayloadName(const QString& url);
 // Where the cache keeps the file of url for the update: cacheFolder/<update file stem>/<file name>.

@@ -103,11 +103,80 @@ TStringList DiffStringLists(const TStringList& A, const TStringList& B) {
 
 namespace {
 
-TStringList briefs(const TXMLElementHolder* h) {
-  TStringList sl;
+using TChildren = std::vector<const TXMLElement*>;
+
+// One entry of the alignment of a base tree's children with a new tree's: a base child kept or changed (both
+// set), removed (n nil) or added (b nil).
+struct TChildPair {
+  const TXMLElement* b;
+  const TXMLElement* n;
+};
+using TPairing = std::vector<TChildPair>;
+
+QString briefOf(const TXMLElement* e) {
+  return e->AsBriefString();
+}
+QString keyOf(const TXMLElement* e) {
+  return MergeChildKey(e);
+}
+QString tagOf(const TXMLElement* e) {
+  return e->Name();
+}
+
+// Pairs equal lines of two lists of children in order (the line difference); the children between two pairs go
+// to `between` for a looser pairing.
+void pairBy(const TChildren& B, const TChildren& N, QString (*line)(const TXMLElement*),
+            void (*between)(const TChildren&, const TChildren&, TPairing&), TPairing& out) {
+  TStringList bl, nl;
+  for (const TXMLElement* b : B)
+    bl.Add(line(b));
+  for (const TXMLElement* n : N)
+    nl.Add(line(n));
+  TChildren rb, rn;
+  auto flush = [&] {
+    if (!rb.empty() || !rn.empty()) between(rb, rn, out);
+    rb.clear(), rn.clear();
+  };
+  for (const TDiffStep& s : DiffSteps(bl, nl)) {
+    if (s.kind == TDiffStep::dsRemoved)
+      rb.push_back(B[s.a]);
+    else if (s.kind == TDiffStep::dsAdded)
+      rn.push_back(N[s.b]);
+    else {
+      flush();
+      out.push_back({B[s.a], N[s.b]});
+    }
+  }
+  flush();
+}
+
+void unpaired(const TChildren& B, const TChildren& N, TPairing& out) {
+  for (const TXMLElement* b : B)
+    out.push_back({b, nullptr});
+  for (const TXMLElement* n : N)
+    out.push_back({nullptr, n});
+}
+void pairByTag(const TChildren& B, const TChildren& N, TPairing& out) {
+  pairBy(B, N, tagOf, unpaired, out);
+}
+void pairByKey(const TChildren& B, const TChildren& N, TPairing& out) {
+  pairBy(B, N, keyOf, pairByTag, out);
+}
+
+TChildren childrenOf(const TXMLElementHolder* h) {
+  TChildren c;
   for (int i = 0; i < h->ElementCount(); ++i)
-    sl.Add(h->GetElement(i)->AsBriefString());
-  return sl;
+    c.push_back(h->GetElement(i));
+  return c;
+}
+
+// Children whose one-line summaries are equal pair up first; among the rest, those of the same element name and
+// Name (the same child changed), then those of the same element name (a child renamed). The pairs keep the order
+// of both lists, so the merge meets each base child in turn.
+TPairing pairChildren(const TXMLElementHolder* B, const TXMLElementHolder* N) {
+  TPairing out;
+  pairBy(childrenOf(B), childrenOf(N), briefOf, pairByKey, out);
+  return out;
 }
 
 TXMLElement* renamedCopy(const TXMLElement* e, const QString& name) {
@@ -121,37 +190,62 @@ bool isMarker(const TXMLElement* e, TDiffMarker wanted) {
   return ClassifyDiffMarker(e->Name(), plain) == wanted;
 }
 
-// A child whose attributes changed: the attribute difference as delete and insert markers, the
-// trailing insert markers without their prefix when the child keeps its Name.
-TXMLElement* changedChild(TXMLElementHolder* T, const TXMLElement* b, const TXMLElement* n) {
-  TXMLElement* E = T->NewElement(b->Name());
-  const QString name = b->GetAttribute("Name");
-  if (!name.isEmpty() && name == n->GetAttribute("Name")) E->SetAttribute("Name", name);
-  const TStringList& ba = b->Attributes();
-  const TStringList& na = n->Attributes();
-  TStringList& ea = E->Attributes();
-  for (const TDiffStep& s : DiffSteps(ba, na)) {
-    if (s.kind == TDiffStep::dsRemoved)
-      ea.Add(kDelete + ba[s.a]);
-    else if (s.kind == TDiffStep::dsAdded)
-      ea.Add(kInsert + na[s.b]);
-  }
-  // Without a Name the markers are what tells the merge that this child changes its base child rather
-  // than being appended after it, so they stay.
-  if (E->hasAttribute("Name"))
-    for (int i = ea.Count() - 1; i >= 0 && ea[i].startsWith(kInsert); --i)
-      ea.SetStrings(i, ea[i].mid(kInsert.size()));
-  // A childless element's text goes with the change.
-  if (n->Value() != b->Value()) E->SetValue(n->Value());
-  return E;
+bool sameChildren(const TXMLElement* b, const TXMLElement* n) {
+  if (b->ElementCount() != n->ElementCount()) return false;
+  for (int i = 0; i < b->ElementCount(); ++i)
+    if (!TXMLElementHolder::IdenticalElements(b->GetElement(i), n->GetElement(i), true)) return false;
+  return true;
 }
 
-// How many children of a holder have each merge key.
-QHash<QString, int> keyCounts(const TXMLElementHolder* h) {
-  QHash<QString, int> counts;
-  for (int i = 0; i < h->ElementCount(); ++i)
-    ++counts[MergeChildKey(h->GetElement(i))];
-  return counts;
+// The attribute changes from b to n as MergeAttributes applies them, so that it rebuilds n's lines in their order:
+// a removed line as a delete marker and an added one as an insert marker, each where it stands; an unchanged line
+// is left out, except Name (which tells the merge the base child meant) and the unchanged line before an insert
+// (written plain, so that the merge takes the base lines up to it before the inserted one). When Name stays and no
+// base line follows the last change, the trailing insert markers lose their prefix.
+void addAttributeChanges(TXMLElement* E, const TXMLElement* b, const TXMLElement* n) {
+  const TStringList& ba = b->Attributes();
+  const TStringList& na = n->Attributes();
+  if (SameAttributeLines(ba, na)) return;
+  TStringList& ea = E->Attributes();
+  QString passed; // the last unchanged base line not yet written
+  for (const TDiffStep& s : DiffSteps(ba, na)) {
+    switch (s.kind) {
+    case TDiffStep::dsSame:
+      if (SameAttributeName(AttributeLineName(ba[s.a]), u"Name")) {
+        ea.Add(ba[s.a]);
+        passed.clear();
+      } else
+        passed = ba[s.a];
+      break;
+    case TDiffStep::dsRemoved:
+      ea.Add(kDelete + ba[s.a]);
+      passed.clear();
+      break;
+    case TDiffStep::dsAdded:
+      if (!passed.isEmpty()) ea.Add(passed);
+      passed.clear();
+      ea.Add(kInsert + na[s.b]);
+      break;
+    }
+  }
+  if (passed.isEmpty() && E->hasAttribute("Name"))
+    for (int i = ea.Count() - 1; i >= 0 && ea[i].startsWith(kInsert); --i)
+      ea.SetStrings(i, ea[i].mid(kInsert.size()));
+}
+
+// A base child b changed into n: a plain element that the merge applies to b. Where the merge would not give n
+// back from it (it would not take it for a change of b, or b's text would stay), b is deleted and n inserted whole.
+void addChange(TXMLElementHolder* T, const TXMLElement* b, const TXMLElement* n) {
+  TXMLElement* E = T->NewElement(b->Name());
+  addAttributeChanges(E, b, n);
+  if (!sameChildren(b, n)) E->XMLFromDiff(b, n);
+  // The text is written only for an element without children, and the merge keeps b's text for an empty one.
+  if (E->ElementCount() == 0) E->SetValue(n->Value());
+  const QString text = E->Value().isEmpty() ? b->Value() : E->Value();
+  if (text == n->Value() && MergeTakesAsChange(E, b)) return;
+  T->DeleteElement(E);
+  T->NewElement(kDelete + b->Name());
+  T->AddElement(renamedCopy(n, kInsert + n->Name()));
 }
 
 // Shortens the diff T of base B and new tree N where the merge still gives N back.
@@ -181,11 +275,11 @@ void cleanUp(TXMLElementHolder* T, const TXMLElementHolder* B, const TXMLElement
     for (int i = 0; i < T->ElementCount() && isInsert(T->GetElement(i)); ++i)
       T->GetElement(i)->SetName(T->GetElement(i)->Name().mid(kInsert.size()));
   }
-  // Trailing skips stand for the last base children, which the merge's completion brings back, one of each
-  // key. A skip whose key another child of either tree shares (siblings without a Name, an item listed
-  // twice) stays, so that the merge meets its base child in turn.
+  // Trailing skips stand for the last base children, which the merge's completion brings back where the result
+  // lacks their key. A skip whose key another child of either tree shares (siblings without a Name, an item
+  // listed twice) stays, so that the merge meets its base child in turn.
   if (T->ElementCount() == 0 || !isSkip(T->GetElement(T->ElementCount() - 1))) return;
-  const QHash<QString, int> baseKeys = keyCounts(B), newKeys = keyCounts(N);
+  const QHash<QString, int> baseKeys = MergeKeyCounts(B), newKeys = MergeKeyCounts(N);
   for (int b = B->ElementCount() - 1; b >= 0 && T->ElementCount() > 0 && isSkip(T->GetElement(T->ElementCount() - 1));
        --b) {
     const QString key = MergeChildKey(B->GetElement(b));
@@ -198,41 +292,15 @@ void cleanUp(TXMLElementHolder* T, const TXMLElementHolder* B, const TXMLElement
 
 void TXMLElementHolder::XMLFromDiff(const TXMLElementHolder* baseXML, const TXMLElementHolder* thisXML) {
   if (!baseXML || !thisXML || IdenticalElements(baseXML, thisXML, true)) return;
-  const std::vector<TDiffStep> steps = DiffSteps(briefs(baseXML), briefs(thisXML));
-  int bi = 0, ni = 0;
-  for (size_t k = 0; k < steps.size(); ++k) {
-    const TXMLElement* b = baseXML->GetElement(bi);
-    const TXMLElement* n = thisXML->GetElement(ni);
-    switch (steps[k].kind) {
-    case TDiffStep::dsRemoved:
-      if (b && n && b->Name() == n->Name() && k + 1 < steps.size() && steps[k + 1].kind == TDiffStep::dsAdded) {
-        changedChild(this, b, n)->XMLFromDiff(b, n);
-        ++bi, ++ni, ++k;
-      } else {
-        NewElement(kDelete + b->Name());
-        ++bi;
-      }
-      break;
-    case TDiffStep::dsAdded:
-      AddElement(renamedCopy(n, kInsert + n->Name()));
-      ++ni;
-      break;
-    case TDiffStep::dsSame:
-      if (IdenticalElements(b, n, true))
-        NewElement(kSkip + n->Name());
-      else if (b->ElementCount() == 0 && n->ElementCount() == 0 &&
-               SameAttributeLines(b->Attributes(), n->Attributes())) {
-        // Only the text differs: the new child replaces the base child.
-        NewElement(kDelete + b->Name());
-        AddElement(renamedCopy(n, kInsert + n->Name()));
-      } else {
-        TXMLElement* E = NewElement(n->Name());
-        if (!SameAttributeLines(b->Attributes(), n->Attributes())) E->Attributes().Assign(n->Attributes());
-        E->XMLFromDiff(b, n);
-      }
-      ++bi, ++ni;
-      break;
-    }
+  for (const TChildPair& c : pairChildren(baseXML, thisXML)) {
+    if (!c.n)
+      NewElement(kDelete + c.b->Name());
+    else if (!c.b)
+      AddElement(renamedCopy(c.n, kInsert + c.n->Name()));
+    else if (IdenticalElements(c.b, c.n, true))
+      NewElement(kSkip + c.n->Name());
+    else
+      addChange(this, c.b, c.n);
   }
   cleanUp(this, baseXML, thisXML);
 }

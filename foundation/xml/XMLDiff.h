@@ -4,6 +4,7 @@
 
 #include "foundation/xml/XMLModel.h"
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -39,8 +40,11 @@ TStringList DiffStringLists(const TStringList& A, const TStringList& B);
 void MergeAttributes(const TXMLElement* base, const TXMLElement* diff, TXMLElement* target);
 
 // The identity of a child among its siblings in a merge: element name and Name, both exact. A merge completes
-// its result with one copy of each base child whose identity the result lacks.
+// its result with the base children it neither deleted nor changed whose identity the result lacks (of several
+// base children of one identity, as many as the result holds fewer of).
 QString MergeChildKey(const TXMLElement* e);
+// How many children of a holder have each key.
+QHash<QString, int> MergeKeyCounts(const TXMLElementHolder* h);
 // Whether a merge takes the plain diff child d for a change of the base child b it meets, rather than for a
 // child that follows the base children.
 bool MergeTakesAsChange(const TXMLElement* d, const TXMLElement* b);

@@ -19,6 +19,7 @@ TXMLElementHolder::~TXMLElementHolder() {
 
 void TXMLElementHolder::freeOwnedChildren() {
   if (fElements.empty()) return; // most elements of a tree are leaves
+  dropForeignBelow();
   TXMLChildList children;
   children.swap(fElements);
   TXMLElementPool::TReleaseBatch batch;
@@ -30,6 +31,22 @@ void TXMLElementHolder::freeOwnedChildren() {
   }
 }
 
+void TXMLElementHolder::noteForeignBelow() {
+  // A holder that noted one already has every owner above it noted.
+  for (TXMLElementHolder* h = this; h && !h->fForeignBelow; h = h->fOwner)
+    h->fForeignBelow = true;
+}
+
+void TXMLElementHolder::dropForeignBelow() {
+  if (!fForeignBelow) return;
+  fForeignBelow = false;
+  std::erase_if(fElements, [this](TXMLElement* child) {
+    if (child->fOwner != this) return true;
+    child->dropForeignBelow();
+    return false;
+  });
+}
+
 void TXMLElementHolder::Clear() {
   freeOwnedChildren();
 }
@@ -39,7 +56,9 @@ TXMLElement* TXMLElementHolder::GetElement(int index) const {
 }
 
 void TXMLElementHolder::setElement(int index, TXMLElement* element) {
-  if (index >= 0 && index < ElementCount()) fElements[index] = element;
+  if (index < 0 || index >= ElementCount()) return;
+  fElements[index] = element;
+  if (element && (element->fOwner != this || element->fForeignBelow)) noteForeignBelow();
 }
 
 TXMLElement* TXMLElementHolder::NewElement(const QString& name) {
@@ -51,10 +70,12 @@ TXMLElement* TXMLElementHolder::NewElement(const QString& name) {
 void TXMLElementHolder::AddElement(TXMLElement* element) {
   fElements.push_back(element);
   element->fOwner = this;
+  if (element->fForeignBelow) noteForeignBelow();
 }
 
 void TXMLElementHolder::AddForeignElement(TXMLElement* element) {
   fElements.push_back(element);
+  noteForeignBelow();
 }
 
 void TXMLElementHolder::InsertElementBefore(TXMLElement* beforeMe, TXMLElement* newElement) {
@@ -65,6 +86,7 @@ void TXMLElementHolder::InsertElementBefore(TXMLElement* beforeMe, TXMLElement* 
   }
   fElements.insert(fElements.begin() + at, newElement);
   newElement->fOwner = this;
+  if (newElement->fForeignBelow) noteForeignBelow();
 }
 
 void TXMLElementHolder::InsertElementAfter(TXMLElement* afterMe, TXMLElement* newElement) {
@@ -76,6 +98,7 @@ void TXMLElementHolder::InsertElementAfter(TXMLElement* afterMe, TXMLElement* ne
   }
   fElements.insert(fElements.begin() + at, newElement);
   newElement->fOwner = this;
+  if (newElement->fForeignBelow) noteForeignBelow();
 }
 
 void TXMLElementHolder::RemoveElement(TXMLElement* element) {
@@ -92,6 +115,10 @@ void TXMLElementHolder::DeleteElement(TXMLElement* element) {
 }
 
 void TXMLElementHolder::DeleteElements() {
+  // Every child goes, foreign ones too; none reads another's freed elements on the way.
+  if (fForeignBelow)
+    for (TXMLElement* child : fElements)
+      child->dropForeignBelow();
   TXMLElementPool::TReleaseBatch batch;
   while (!fElements.empty())
     DeleteElement(fElements.back());
@@ -107,6 +134,9 @@ void TXMLElementHolder::DeleteElementsIf(const std::function<bool(TXMLElement*)>
       fElements[kept++] = child;
   }
   fElements.resize(kept);
+  if (fForeignBelow)
+    for (TXMLElement* child : dropped)
+      child->dropForeignBelow();
   TXMLElementPool::TReleaseBatch batch;
   for (TXMLElement* child : dropped) {
     if (child->fOwner == this) child->fOwner = nullptr; // already out of the list

@@ -2,6 +2,7 @@
 
 #include "foundation/xml/XMLNames.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -66,17 +67,17 @@ bool describesChangeOf(const TXMLElement* d, const TXMLElement* b) {
   return !ref.isEmpty() || hasAttributeMarker(d);
 }
 
-QSet<QString> childKeys(const TXMLElementHolder* h) {
-  QSet<QString> keys;
-  for (int i = 0; i < h->ElementCount(); ++i)
-    keys.insert(MergeChildKey(h->GetElement(i)));
-  return keys;
-}
-
 } // namespace
 
 QString MergeChildKey(const TXMLElement* e) {
   return e->Name() + QChar(0) + nameOf(e);
+}
+
+QHash<QString, int> MergeKeyCounts(const TXMLElementHolder* h) {
+  QHash<QString, int> counts;
+  for (int i = 0; i < h->ElementCount(); ++i)
+    ++counts[MergeChildKey(h->GetElement(i))];
+  return counts;
 }
 
 // A child with children and no attributes carries the changes inside a base child of its name.
@@ -137,6 +138,8 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
   for (;;) {
     int q = 0;
     bool back = false;
+    // The base children this pass deletes or replaces by their change: the completion leaves them out.
+    std::vector<bool> gone(B->ElementCount());
     QString backName;
     while (!back && q < B->ElementCount() && p < D->ElementCount()) {
       TXMLElement* b = B->GetElement(q);
@@ -159,6 +162,7 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
       case dmPlain:
         if (MergeTakesAsChange(d, b)) {
           mergeChild(this, b->Name(), b, d);
+          gone[q] = true;
           ++p;
         } else
           copyInto(this, b); // d waits for a later base child
@@ -179,9 +183,10 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
         }
         break;
       case dmDelete:
-        if (b->Name() == plain && (!d->hasAttribute("Name") || nameOf(b) == nameOf(d)))
+        if (b->Name() == plain && (!d->hasAttribute("Name") || nameOf(b) == nameOf(d))) {
+          gone[q] = true;
           ++p;
-        else
+        } else
           copyInto(this, b);
         ++q;
         break;
@@ -225,12 +230,15 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
           break;
         }
       }
-      QSet<QString> held = childKeys(this);
+      // Every base child the result lacks is added, unless this pass deleted or changed it; of base children
+      // sharing a key, as many as the result holds fewer of.
+      QHash<QString, int> held = MergeKeyCounts(this), wanted;
       for (int i = 0; i < B->ElementCount(); ++i) {
         const TXMLElement* b = B->GetElement(i);
-        if (!held.contains(MergeChildKey(b))) {
+        const QString key = MergeChildKey(b);
+        if (!gone[i] && held.value(key) < ++wanted[key]) {
           copyInto(this, b);
-          held.insert(MergeChildKey(b));
+          ++held[key];
         }
       }
     }

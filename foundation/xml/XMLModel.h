@@ -38,12 +38,14 @@ public:
   int ElementCount() const { return static_cast<int>(fElements.size()); }
   // nil out of range.
   TXMLElement* GetElement(int index) const;
-  // Replaces the reference at a position; ignored out of range; ownership untouched.
+  // Replaces the reference at a position; ignored out of range; ownership untouched (an element owned
+  // elsewhere is then listed here as by AddForeignElement).
   void setElement(int index, TXMLElement* element);
 
   TXMLElement* NewElement(const QString& name);
   void AddElement(TXMLElement* element);
-  // Lists an element without owning it: it is not freed with this holder.
+  // Lists an element without owning it: it is not freed with this holder. Its owner may stand anywhere in
+  // the same tree, before or after this holder; an owner outside the tree must outlive this holder.
   void AddForeignElement(TXMLElement* element);
   // nil inserts at the front; a reference that is not a child raises.
   void InsertElementBefore(TXMLElement* beforeMe, TXMLElement* newElement);
@@ -97,11 +99,19 @@ protected:
   // The first child of that name from position `from` on, or -1; writes nothing.
   int findChild(QStringView name, int from = 0) const;
   void freeOwnedChildren();
+  // Notes on this holder and its owners up the chain that an element below them lists one it does not own.
+  void noteForeignBelow();
+  // Before a tree is freed: takes the elements listed without being owned out of every list below this
+  // holder that noted one, while they may still be read. Freeing then reads no element it does not free,
+  // whatever order the owners are freed in.
+  void dropForeignBelow();
 
   TXMLElementHolder* fOwner;
   TXMLChildList fElements;
   // Position cache of the by-name searches.
   mutable std::atomic<int> iterator{-1};
+  // Set by noteForeignBelow, cleared by dropForeignBelow.
+  bool fForeignBelow = false;
 
   friend class TXMLParser;
 };

@@ -1,5 +1,6 @@
 #include "library/lists/ControlLookup.h"
 
+#include "foundation/xml/XMLRemovals.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ExtCtrls.h"
 
@@ -48,6 +49,13 @@ TControl* MyControlAtPos(TControl* control, const QPoint& point) {
 
 TXMLElement* ElementOf(const TControl* control) {
   return control && control->Tag() > kNoElementTag ? reinterpret_cast<TXMLElement*>(control->Tag()) : nullptr;
+}
+
+void ForgetGoingTags(TControl* box, const TXMLGoing& going) {
+  if (going.Takes(ElementOf(box))) box->SetTag(0);
+  if (auto* parent = dynamic_cast<TWinControl*>(box))
+    for (int i = 0; i < parent->ControlCount(); ++i)
+      ForgetGoingTags(parent->Controls(i), going);
 }
 
 TXMLElement* effectiveSenderXML(TObject* sender, const QString& templateName) {

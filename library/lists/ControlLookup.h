@@ -12,9 +12,12 @@ class TControl;
 class TWinControl;
 class TImage;
 class TXMLElement;
+class TXMLGoing;
 
 // The element in the control's own Tag; nothing for none.
 TXMLElement* ElementOf(const TControl* control);
+// The box and every control within it that holds an element the notice takes hold none afterwards.
+void ForgetGoingTags(TControl* box, const TXMLGoing& going);
 // The first direct child that is an image control.
 TImage* GetSubImage(const TWinControl* control);
 // The first direct child whose name ends with the suffix where the suffix first occurs in it (with case).

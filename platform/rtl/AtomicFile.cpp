@@ -2,7 +2,9 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -41,6 +43,9 @@ QByteArray linkTarget(const QString& fileName) {
   failCreate(fileName, ELOOP);
 }
 
+// The temporary file beside target: its name and six random characters.
+constexpr char kTempSuffix[] = ".tmp-XXXXXX";
+
 QByteArray folderOf(const QByteArray& path) {
   const qsizetype slash = path.lastIndexOf('/');
   return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
@@ -48,7 +53,7 @@ QByteArray folderOf(const QByteArray& path) {
 } // namespace
 
 TAtomicFileStream::TAtomicFileStream(const QString& fileName)
-    : fFileName(fileName), fTarget(linkTarget(fileName)), fTemp(fTarget + ".tmp-XXXXXX") {
+    : fFileName(fileName), fTarget(linkTarget(fileName)), fTemp(fTarget + kTempSuffix) {
   fFd = mkstemp(fTemp.data());
   if (fFd < 0) failCreate(fileName, errno);
   // Keep the permissions of the file being replaced; a new file gets the usual ones.
@@ -127,4 +132,17 @@ void WriteFileAtomic(const QString& fileName, const QByteArray& data) {
   TAtomicFileStream f(fileName);
   f.Write(data.constData(), data.size());
   f.Commit();
+}
+
+int RemoveStaleTemporaries(const QString& fileName) {
+  const QFileInfo target(QFile::decodeName(linkTarget(fileName)));
+  const QString prefix = target.fileName() + QString::fromLatin1(kTempSuffix).chopped(6);
+  int removed = 0;
+  const QStringList names = QDir(target.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix)) continue;
+    const QString path = QDir(target.path()).filePath(name);
+    if (!QFileInfo(path).isSymLink() && QFile::remove(path)) ++removed;
+  }
+  return removed;
 }

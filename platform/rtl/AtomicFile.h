@@ -10,6 +10,9 @@
 
 // Raises EFCreateError / EWriteError with the reason; the old file is then untouched.
 void WriteFileAtomic(const QString& fileName, const QByteArray& data);
+// Removes the temporary files that writes of this file left behind when their program was killed before
+// the rename: for a file that no other program writes at the same time. Returns how many went.
+int RemoveStaleTemporaries(const QString& fileName);
 
 // A file written piece by piece and put in place by Commit. Until then the target is untouched;
 // a stream freed without Commit removes its temporary file.

@@ -2,7 +2,9 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace {
 // 30 December 1899 by its Julian day number: a constant, so the date routines work during static initialisation.
@@ -17,7 +19,9 @@ TDateTime FromDateAndTime(const QDate& date, const QTime& time) {
 }
 } // namespace
 
-TDateTime EncodeDate(int year, int month, int day) { return double(kEpoch.daysTo(QDate(year, month, day))); }
+TDateTime EncodeDate(int year, int month, int day) {
+  return double(kEpoch.daysTo(QDate(year, month, day)));
+}
 
 TDateTime EncodeTime(int hour, int minute, int second, int msec) {
   return ((hour * 60.0 + minute) * 60.0 * 1000.0 + second * 1000.0 + msec) / kMsPerDay;
@@ -50,7 +54,18 @@ QDateTime DateTimeToQt(TDateTime dt) {
   return QDateTime(kEpoch.addDays(qint64(day)), QTime(0, 0)).addMSecs(ms);
 }
 
-TDateTime Now() { return DateTimeFromQt(QDateTime::currentDateTime()); }
+TDateTime LocalDateTimeFromUnixMSecs(int64_t msecs) {
+  const int64_t ms = msecs % 1000 < 0 ? msecs % 1000 + 1000 : msecs % 1000;
+  const time_t seconds = time_t((msecs - ms) / 1000);
+  tm local{};
+  if (!localtime_r(&seconds, &local)) return DateTimeFromQt(QDateTime::fromMSecsSinceEpoch(msecs));
+  return FromDateAndTime(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                         QTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), int(ms)));
+}
+
+TDateTime Now() {
+  return LocalDateTimeFromUnixMSecs(QDateTime::currentMSecsSinceEpoch());
+}
 
 TDateTime NowUTC() {
   const QDateTime utc = QDateTime::currentDateTimeUtc();

@@ -18,6 +18,10 @@ void DecodeTime(TDateTime dt, int& hour, int& minute, int& second, int& msec);
 // Local time both ways.
 TDateTime DateTimeFromQt(const QDateTime& dt);
 QDateTime DateTimeToQt(TDateTime dt);
+// The local time of a moment given in milliseconds since 1 January 1970 UTC. Safe on any thread beside
+// the others: unlike the toolkit's conversion it does not read the time zone again first (tzset), which
+// replaces the zone the C library holds while another thread may be converting with it.
+TDateTime LocalDateTimeFromUnixMSecs(int64_t msecs);
 
 // A moment as a day count (1 January of year 1 is day 1) and the milliseconds since midnight.
 struct TTimeStamp {

@@ -65,8 +65,8 @@ void fill(TSearchRec& sr, const DiskHit& h) {
   sr.FindData.dwFileAttributes = uint32_t(h.attr);
   sr.FindData.ftLastWriteTime = h.time;
   sr.FindData.cFileName = h.name;
-  const int64_t unixMs = (int64_t(h.time) - kFileTimeUnixEpoch) / 10000;
-  sr.Time = DateTimeToFileDate(DateTimeFromQt(QDateTime::fromMSecsSinceEpoch(unixMs)));
+  // Searches run on workers too: the conversion must not touch the time zone other threads convert with.
+  sr.Time = DateTimeToFileDate(LocalDateTimeFromUnixMSecs((int64_t(h.time) - kFileTimeUnixEpoch) / 10000));
 }
 
 int packDos(int year, int month, int day, int hour, int minute, int second) {
@@ -190,7 +190,7 @@ int DateTimeToFileDate(double dateTime) {
 int FileAge(const QString& fileName) {
   struct stat st;
   if (::stat(QFile::encodeName(ResolveFileCase(fileName)).constData(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
-  return DateTimeToFileDate(DateTimeFromQt(QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec)));
+  return DateTimeToFileDate(LocalDateTimeFromUnixMSecs(int64_t(st.st_mtim.tv_sec) * 1000));
 }
 
 void CheckPathChars(const QString& name) {

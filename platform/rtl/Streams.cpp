@@ -47,6 +47,17 @@ bool readRest(TStream& stream, int64_t limit, QByteArray& out) {
   return true;
 }
 
+// Why a file opened without waiting is not used; nothing for a regular file, which then reads and writes
+// waiting as usual.
+const char* notAFile(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return strerror(errno);
+  if (S_ISDIR(st.st_mode)) return strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "It is not a regular file.";
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return strerror(errno);
+  return nullptr;
+}
+
 [[noreturn]] void fileTooLarge(const QString& fileName, int64_t maxSize) {
   throw EReadError(QString("The file \"%1\" is larger than the limit of %2 bytes.").arg(fileName).arg(maxSize));
 }
@@ -113,23 +124,23 @@ TFileStream::TFileStream(const QString& fileName, uint32_t mode) : fFileName(fil
           QString("Cannot create file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(strerror(errno))));
     return;
   }
-  int flags = O_CLOEXEC;
+  // Opened without waiting: a pipe where a file is expected would hold the open (or the first read) until
+  // another program writes to it. Only a regular file is kept, and then read and written as usual.
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode & 3) {
   case fmOpenWrite: flags |= O_WRONLY; break;
   case fmOpenReadWrite: flags |= O_RDWR; break;
   default: flags |= O_RDONLY; break;
   }
   fFd = ::open(path.constData(), flags);
-  if (fFd >= 0) {
-    struct stat st;
-    if (fstat(fFd, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(fFd);
-      fFd = -1;
-      errno = EISDIR;
-    }
-  }
   if (fFd < 0)
     throw EFOpenError(QString("Cannot open file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(strerror(errno))));
+  const char* refused = notAFile(fFd);
+  if (refused) {
+    ::close(fFd);
+    fFd = -1;
+    throw EFOpenError(QString("Cannot open file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(refused)));
+  }
 }
 
 TFileStream::~TFileStream() {

@@ -39,7 +39,8 @@ enum : uint32_t {
   fmCreate = 0xFF00,
 };
 
-// A file opened by name: raises EFOpenError / EFCreateError with the system's texts.
+// A file opened by name: raises EFOpenError / EFCreateError with the system's texts. An existing file is
+// opened without waiting and only when it is a regular file (a pipe, a device or a folder raises EFOpenError).
 class TFileStream : public TStream {
 public:
   TFileStream(const QString& fileName, uint32_t mode);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -19,8 +20,7 @@ bool Fail(QString* why, const QString& reason) {
 
 // Runs in the new process, after fork: only calls that are safe there. Reports errno and the step that
 // failed through the pipe, and never returns.
-[[noreturn]] void DropAndRun(const TInvokingUser& user, const std::vector<gid_t>& groups, char* const* argv,
-                             char* const* envp, int report) {
+[[noreturn]] void DropAndRun(const TInvokingUser& user, char* const* argv, char* const* envp, int report) {
   const auto fail = [report](int step) {
     const int message[2] = {step, errno};
     (void)!write(report, message, sizeof message);
@@ -29,20 +29,25 @@ bool Fail(QString* why, const QString& reason) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (setgroups(groups.size(), groups.data()) != 0) fail(1);
-  if (setgid(user.gid) != 0) fail(2);
-  if (setuid(user.uid) != 0) fail(3);
-  if (setuid(0) == 0) { // the drop must be for good
-    errno = EPERM;
-    fail(3);
-  }
-  if (chdir(user.home.constData()) != 0 && chdir("/") != 0) fail(4);
+  if (const int step = DropToUser(user)) fail(step);
   execve(argv[0], argv, envp);
   fail(5);
   _exit(127);
 }
 
 } // namespace
+
+int DropToUser(const TInvokingUser& user) {
+  if (setgroups(user.groups.size(), user.groups.data()) != 0) return 1;
+  if (setgid(user.gid) != 0) return 2;
+  if (setuid(user.uid) != 0) return 3;
+  if (setuid(0) == 0) { // the drop must be for good
+    errno = EPERM;
+    return 3;
+  }
+  if (chdir(user.home.constData()) != 0 && chdir("/") != 0) return 4;
+  return 0;
+}
 
 std::optional<TInvokingUser> InvokingUser(QString* why) {
   QByteArray text = qgetenv("SUDO_UID");
@@ -97,7 +102,7 @@ bool LaunchProgramAsUser(const TInvokingUser& user, const QString& program, cons
     close(report[0]);
     setsid();
     const pid_t program = fork();
-    if (program == 0) DropAndRun(user, user.groups, argv.data(), envp.data(), report[1]);
+    if (program == 0) DropAndRun(user, argv.data(), envp.data(), report[1]);
     _exit(program < 0 ? 1 : 0);
   }
   close(report[1]);
@@ -121,4 +126,50 @@ bool LaunchProgramAsUser(const TInvokingUser& user, const QString& program, cons
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Fail(why, QStringLiteral("fork failed"));
   return true;
+}
+
+TActingAsUser::TActingAsUser(const TInvokingUser* user) : fUser(user) {
+  if (!fUser) return;
+  if (geteuid() != 0) {
+    fUser = nullptr;
+    throw EActingAsUser(QStringLiteral("Only a program running as root acts as another user"));
+  }
+  fUid = geteuid();
+  fGid = getegid();
+  const int count = getgroups(0, nullptr);
+  fGroups.resize(size_t(std::max(count, 0)));
+  if (count < 0 || getgroups(count, fGroups.data()) != count) fGroups.clear();
+  const auto keep = [](const char* name) {
+    return qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
+  };
+  fHome = keep("HOME");
+  fDataHome = keep("XDG_DATA_HOME");
+  // The groups and the group first: once the user is taken, they can no longer be set.
+  if (setgroups(fUser->groups.size(), fUser->groups.data()) != 0 || setegid(fUser->gid) != 0 ||
+      seteuid(fUser->uid) != 0) {
+    const int error = errno;
+    restore();
+    throw EActingAsUser(
+        QStringLiteral("Cannot act as user %1: %2").arg(fUser->uid).arg(QString::fromLocal8Bit(strerror(error))));
+  }
+  qputenv("HOME", fUser->home);
+  qputenv("XDG_DATA_HOME", fUser->home + "/.local/share");
+}
+
+TActingAsUser::~TActingAsUser() {
+  if (fUser) restore();
+}
+
+void TActingAsUser::restore() {
+  // Root first: the group and the groups need it. A program that cannot take back its own rights must not
+  // go on with the user's in place of them, nor with root's in place of the user's.
+  if (seteuid(fUid) != 0 || setegid(fGid) != 0 || setgroups(fGroups.size(), fGroups.data()) != 0) std::abort();
+  const auto put = [](const char* name, const std::optional<QByteArray>& value) {
+    if (value)
+      qputenv(name, *value);
+    else
+      qunsetenv(name);
+  };
+  put("HOME", fHome);
+  put("XDG_DATA_HOME", fDataHome);
 }

@@ -1,6 +1,5 @@
 #include "platform/sys/IpcWindows.h"
 
-#include "platform/sys/Processes.h"
 #include "platform/sys/UserSockets.h"
 #include "platform/sys/WindowSocketFrames.h"
 #include "platform/sys/WindowSocketServer.h"
@@ -8,7 +7,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QHash>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -22,18 +20,23 @@ constexpr int kPingTimeoutMs = 2000;
 constexpr int kSendTimeoutMs = 10000;
 constexpr int kBacklog = 16;
 
-// Class names become socket names: letters, digits and underscores only.
-QString SocketName(const QString& className) {
+QByteArray ScopeDigest(const QString& scope) {
+  return QCryptographicHash::hash(scope.toUtf8(), QCryptographicHash::Sha256);
+}
+
+// Class names become socket names: letters, digits and underscores only, then the scope's key.
+QString SocketName(const QString& className, const QString& scope) {
   QString s = QStringLiteral("window.");
   for (QChar c : className.left(64))
     s += (c.isLetterOrNumber() && c.unicode() < 128) || c == '_' ? c : QChar('_');
-  return s;
+  return s + '.' + WindowScopeKey(scope);
 }
 
-int64_t ScopeTag() {
-  const QByteArray digest = QCryptographicHash::hash(qgetenv("VELMORA_WINDOW_SCOPE"), QCryptographicHash::Sha256);
+// What the window's socket answers a ping with.
+int64_t ScopeTag(const QString& scope) {
+  const QByteArray digest = ScopeDigest(scope);
   int64_t tag = 0;
-  std::memcpy(&tag, digest.constData(), sizeof tag);
+  std::memcpy(&tag, digest.constData() + 8, sizeof tag);
   return tag;
 }
 
@@ -49,9 +52,11 @@ bool ReadAll(int fd, void* buf, size_t n) {
   return true;
 }
 
-// One request to the window of process Pid; false when nobody answered, or refused it.
-bool Call(qint64 pid, const QString& socketName, const TWindowRequest& request, int timeoutMs, int64_t& result) {
-  const int fd = ConnectUserSocket(pid, socketName);
+// One request to the window listening under the name (of process Pid, when it is not 0); false when nobody
+// answered, or refused it. The listener's process goes to PeerPid.
+bool Call(const QString& socketName, qint64 pid, const TWindowRequest& request, int timeoutMs, int64_t& result,
+          qint64* peerPid = nullptr) {
+  const int fd = ConnectUserSocket(socketName, pid, peerPid);
   if (fd < 0) return false;
   const timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
@@ -75,7 +80,7 @@ public:
     request.WParam = m.WParam;
     request.LParam = m.LParam;
     int64_t result = 0;
-    if (Call(fPid, fSocketName, request, kSendTimeoutMs, result)) m.Result = static_cast<LRESULT>(result);
+    if (Call(fSocketName, fPid, request, kSendTimeoutMs, result)) m.Result = static_cast<LRESULT>(result);
   }
 
 private:
@@ -100,41 +105,43 @@ QHash<QString, HWND>& RemoteHandles() {
 
 } // namespace
 
-bool RegisterWindowClass(const QString& ClassName, HWND Window, TWindowEndpoint Endpoint) {
-  UnregisterWindowClass(ClassName);
+bool RegisterWindowClass(const QString& ClassName, const QString& Scope, HWND Window, TWindowEndpoint Endpoint) {
+  UnregisterWindowClass(ClassName, Scope);
   if (!QCoreApplication::instance()) return false;
-  const int fd = ListenUserSocket(SocketName(ClassName), kBacklog);
+  const QString name = SocketName(ClassName, Scope);
+  const int fd = ListenUserSocket(name, kBacklog);
   if (fd < 0) return false;
   auto reg = std::make_shared<Registration>();
   reg->window = Window;
-  reg->server = std::make_unique<TWindowSocketServer>(fd, ClassName, Window, std::move(Endpoint), ScopeTag());
-  Registrations().insert(ClassName, reg);
+  reg->server = std::make_unique<TWindowSocketServer>(fd, ClassName, Window, std::move(Endpoint), ScopeTag(Scope));
+  Registrations().insert(name, reg);
   return true;
 }
 
-void UnregisterWindowClass(const QString& ClassName) {
-  Registrations().remove(ClassName);
+void UnregisterWindowClass(const QString& ClassName, const QString& Scope) {
+  const QString name = SocketName(ClassName, Scope);
+  if (Registrations().remove(name) == 0) return;
+  // The server has closed the socket: nobody else listens under the name in between.
+  RemoveUserSocket(name);
 }
 
-HWND FindWindow(const QString& ClassName) {
-  if (auto reg = Registrations().value(ClassName); reg && IsWindow(reg->window)) return reg->window;
-  const QString name = SocketName(ClassName);
-  const int64_t scope = ScopeTag();
-  QVector<TProcessEntry> processes = ListProcesses();
-  std::sort(processes.begin(), processes.end(),
-            [](const TProcessEntry& a, const TProcessEntry& b) { return a.pid < b.pid; });
+HWND FindWindow(const QString& ClassName, const QString& Scope) {
+  const QString name = SocketName(ClassName, Scope);
+  if (auto reg = Registrations().value(name); reg && IsWindow(reg->window)) return reg->window;
   TWindowRequest ping;
   ping.Op = wsoPing;
-  for (const TProcessEntry& p : processes) {
-    int64_t answer = 0;
-    if (p.pid == getpid() || !Call(p.pid, name, ping, kPingTimeoutMs, answer) || answer != scope) continue;
-    HWND& handle = RemoteHandles()[name + '.' + QString::number(p.pid)];
-    if (!IsWindow(handle)) handle = AllocateHWnd(new TRemoteWindow(p.pid, name));
-    return handle;
-  }
-  return 0;
+  int64_t answer = 0;
+  qint64 pid = 0;
+  if (!Call(name, 0, ping, kPingTimeoutMs, answer, &pid) || answer != ScopeTag(Scope) || pid == getpid()) return 0;
+  HWND& handle = RemoteHandles()[name + '.' + QString::number(pid)];
+  if (!IsWindow(handle)) handle = AllocateHWnd(new TRemoteWindow(pid, name));
+  return handle;
 }
 
-bool HasWindowEndpoint(const QString& ClassName, qint64 Pid) {
-  return UserSocketListening(Pid, SocketName(ClassName));
+bool HasWindowEndpoint(const QString& ClassName, const QString& Scope) {
+  return UserSocketListening(SocketName(ClassName, Scope));
+}
+
+QString WindowScopeKey(const QString& Scope) {
+  return QString::fromLatin1(ScopeDigest(Scope).left(8).toHex());
 }

@@ -11,7 +11,6 @@
 extern "C" {
 #include <sys/pidfd.h>
 }
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -51,32 +50,22 @@ bool Drain(int fd, QByteArray& kept) {
 
 } // namespace
 
-TCommandResult RunCmd(const QString& text, int waitSeconds) {
+TCommandResult RunCmd(const QString& text, int waitSeconds, const TInvokingUser* user) {
   TCommandResult result;
   TPipe out, err;
   if (!out.Open() || !err.Open()) {
     result.failure = SystemError("Command pipe error", errno);
     return result;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out.fd[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err.fd[1], 2);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
+  // Everything the new process needs is made here: after fork it may only call what is safe there.
   const QByteArray command = text.toLocal8Bit();
   std::vector<QByteArray> environment{"PATH=/usr/bin:/bin"};
-  for (const char* name : {"HOME", "LANG"})
-    if (const char* value = getenv(name)) environment.push_back(QByteArray(name) + '=' + value);
+  if (user) {
+    environment.push_back("HOME=" + user->home);
+  } else if (const char* home = getenv("HOME")) {
+    environment.push_back(QByteArray("HOME=") + home);
+  }
+  if (const char* lang = getenv("LANG")) environment.push_back(QByteArray("LANG=") + lang);
   std::vector<char*> envp;
   for (QByteArray& e : environment)
     envp.push_back(e.data());
@@ -84,14 +73,33 @@ TCommandResult RunCmd(const QString& text, int waitSeconds) {
   char sh[] = "/bin/sh", dashC[] = "-c";
   char* argv[] = {sh, dashC, const_cast<char*>(command.constData()), nullptr};
 
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, sh, &actions, &attributes, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // In a process group of its own, so that a command past its limit is ended with all it started.
+    setpgid(0, 0);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+      sigaction(signal, &standard, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (input < 0 || dup2(input, 0) < 0 || dup2(out.fd[1], 1) < 0 || dup2(err.fd[1], 2) < 0) _exit(127);
+    if (user && DropToUser(*user) != 0) {
+      static const char kRefused[] = "the command could not be run as the user\n";
+      (void)!write(2, kRefused, sizeof kRefused - 1);
+      _exit(126);
+    }
+    execve(sh, argv, envp.data());
+    _exit(127);
+  }
+  const int forkError = errno;
+  if (pid > 0) setpgid(pid, pid); // as the child does itself: whichever comes first
   out.CloseWriteEnd();
   err.CloseWriteEnd();
-  if (spawned != 0) {
-    result.failure = SystemError("Command exec error", spawned);
+  if (pid < 0) {
+    result.failure = SystemError("Command exec error", forkError);
     return result;
   }
 

@@ -1,6 +1,8 @@
 // Running an update's shell command and collecting what it prints.
 #pragma once
 
+#include "platform/sys/InvokingUser.h"
+
 #include <QString>
 
 struct TCommandResult {
@@ -12,5 +14,6 @@ struct TCommandResult {
 
 // Runs text through /bin/sh -c in a process group of its own, with standard input from /dev/null and a
 // clean environment (PATH=/usr/bin:/bin, and HOME and LANG as this process has them). Reads both outputs
-// to their end (the first MiB of each is kept); past waitSeconds the group is killed.
-TCommandResult RunCmd(const QString& text, int waitSeconds);
+// to their end (the first MiB of each is kept); past waitSeconds the group is killed. With a user (for a
+// program running as root), the command runs as that user for good, in the user's home with HOME naming it.
+TCommandResult RunCmd(const QString& text, int waitSeconds, const TInvokingUser* user = nullptr);

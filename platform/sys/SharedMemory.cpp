@@ -1,5 +1,8 @@
 #include "platform/sys/SharedMemory.h"
 
+#include "platform/sys/UserRuntime.h"
+
+#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,32 +12,42 @@
 
 namespace {
 
-QString ErrorText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString ErrorText() {
+  return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 void* MapFd(int fd, size_t size) {
   void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   return p == MAP_FAILED ? nullptr : p;
 }
 
-} // namespace
-
-QByteArray TSharedMemory::NativeName(const QString& Name) {
-  QByteArray safe;
-  for (QChar c : Name.left(100)) safe += (c.isLetterOrNumber() && c.unicode() < 128) || c == '.' || c == '-' ? char(c.unicode()) : '_';
-  return "/velmora-" + QByteArray::number(geteuid()) + "-" + safe;
+// The file of the name in the private folder: letters, digits, "." and "-" kept, anything else "_". Empty, with
+// the reason in why, when there is no private folder.
+QByteArray FileName(const QString& name, QString* why) {
+  const QString folder = PrivateRuntimeFolder(why);
+  if (folder.isEmpty()) return QByteArray();
+  QString safe;
+  for (QChar c : name.left(100))
+    safe += (c.isLetterOrNumber() && c.unicode() < 128) || c == '.' || c == '-' ? c : QChar('_');
+  return QFile::encodeName(folder + QStringLiteral("/shm.") + safe);
 }
+
+} // namespace
 
 std::unique_ptr<TSharedMemory> TSharedMemory::Create(const QString& Name, size_t Size) {
   if (Size == 0 || Size > MaxSize) throw ESharedMemoryError(Format("Shared memory %s: invalid size %d", {Name, Size}));
-  const QByteArray native = NativeName(Name);
-  int fd = shm_open(native.constData(), O_CREAT | O_EXCL | O_RDWR, 0600);
+  QString why;
+  const QByteArray file = FileName(Name, &why);
+  if (file.isEmpty()) throw ESharedMemoryError(Format("Cannot create shared memory %s: %s", {Name, why}));
+  constexpr int kFlags = O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC;
+  int fd = open(file.constData(), kFlags, 0600);
   if (fd < 0 && errno == EEXIST) {
-    shm_unlink(native.constData()); // a leftover of a run that ended without cleaning up
-    fd = shm_open(native.constData(), O_CREAT | O_EXCL | O_RDWR, 0600);
+    unlink(file.constData()); // a leftover of a run that ended without cleaning up
+    fd = open(file.constData(), kFlags, 0600);
   }
   if (fd < 0) throw ESharedMemoryError(Format("Cannot create shared memory %s: %s", {Name, ErrorText()}));
   std::unique_ptr<TSharedMemory> m(new TSharedMemory);
-  m->fUnlinkName = native;
+  m->fUnlinkName = file;
   if (ftruncate(fd, static_cast<off_t>(Size)) != 0 || !(m->fData = MapFd(fd, Size))) {
     const QString error = ErrorText();
     close(fd);
@@ -46,10 +59,13 @@ std::unique_ptr<TSharedMemory> TSharedMemory::Create(const QString& Name, size_t
 }
 
 std::unique_ptr<TSharedMemory> TSharedMemory::Open(const QString& Name) {
-  const int fd = shm_open(NativeName(Name).constData(), O_RDWR, 0);
+  const QByteArray file = FileName(Name, nullptr);
+  if (file.isEmpty()) return nullptr;
+  const int fd = open(file.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || st.st_size <= 0 || size_t(st.st_size) > MaxSize) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_size <= 0 ||
+      size_t(st.st_size) > MaxSize) {
     close(fd);
     return nullptr;
   }
@@ -63,5 +79,5 @@ std::unique_ptr<TSharedMemory> TSharedMemory::Open(const QString& Name) {
 
 TSharedMemory::~TSharedMemory() {
   if (fData) munmap(fData, fSize);
-  if (!fUnlinkName.isEmpty()) shm_unlink(fUnlinkName.constData());
+  if (!fUnlinkName.isEmpty()) unlink(fUnlinkName.constData());
 }

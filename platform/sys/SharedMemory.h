@@ -1,5 +1,6 @@
-// Named shared memory between processes of one user (POSIX shm_open). The name is the system's
-// own ("Local\Velmora.sideload"); it is kept apart per user.
+// Named shared memory between processes of one user: a file in the user's private runtime folder
+// (platform/sys/UserRuntime.h), mapped by each process. The name is the system's own ("Local\Velmora.sideload");
+// no other user can make, read or replace it.
 #pragma once
 
 #include "platform/rtl/SysUtils.h"
@@ -25,8 +26,6 @@ public:
   size_t Size() const { return fSize; }
   // The largest mapping Open accepts.
   static constexpr size_t MaxSize = 64u << 20;
-  // The system-wide name of Name for this user.
-  static QByteArray NativeName(const QString& Name);
 
 private:
   TSharedMemory() = default;

@@ -1,5 +1,8 @@
 #include "platform/sys/UserSockets.h"
 
+#include "platform/sys/UserRuntime.h"
+
+#include <QFile>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -10,26 +13,29 @@
 
 namespace {
 
-bool FillAddress(qint64 pid, const QString& name, sockaddr_un& addr, socklen_t& length) {
-  const QByteArray path =
-      "velmora/" + QByteArray::number(uint(geteuid())) + '/' + QByteArray::number(pid) + '/' + name.toUtf8();
-  // The abstract name space: a leading zero byte, then the name (no terminating zero).
-  if (path.size() + 1 > int(sizeof addr.sun_path)) return false;
+bool FillAddress(const QString& name, sockaddr_un& addr, socklen_t& length) {
+  const QString folder = PrivateRuntimeFolder();
+  if (folder.isEmpty()) {
+    errno = EACCES;
+    return false;
+  }
+  const QByteArray path = QFile::encodeName(folder + '/' + name);
+  if (size_t(path.size()) + 1 > sizeof addr.sun_path) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
   std::memset(&addr, 0, sizeof addr);
   addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path + 1, path.constData(), size_t(path.size()));
-  length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(path.size()));
+  std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+  length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(path.size()) + 1);
   return true;
 }
 
 // A non-blocking connection to the name: the descriptor, or -1 with errno (EAGAIN: the queue is full).
-int ConnectNow(qint64 pid, const QString& name) {
+int ConnectNow(const QString& name) {
   sockaddr_un addr;
   socklen_t length = 0;
-  if (pid <= 0 || !FillAddress(pid, name, addr, length)) {
-    errno = EINVAL;
-    return -1;
-  }
+  if (!FillAddress(name, addr, length)) return -1;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
   if (connect(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) {
@@ -46,19 +52,32 @@ int ConnectNow(qint64 pid, const QString& name) {
 int ListenUserSocket(const QString& Name, int Backlog) {
   sockaddr_un addr;
   socklen_t length = 0;
-  if (!FillAddress(getpid(), Name, addr, length)) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
+  if (!FillAddress(Name, addr, length)) return -1;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0 || listen(fd, Backlog) != 0) {
+  bool bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0;
+  if (!bound && errno == EADDRINUSE) {
+    if (UserSocketListening(Name)) {
+      close(fd);
+      errno = EADDRINUSE;
+      return -1;
+    }
+    unlink(addr.sun_path);
+    bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0;
+  }
+  if (!bound || listen(fd, Backlog) != 0) {
     const int error = errno;
     close(fd);
     errno = error;
     return -1;
   }
   return fd;
+}
+
+void RemoveUserSocket(const QString& Name) {
+  sockaddr_un addr;
+  socklen_t length = 0;
+  if (FillAddress(Name, addr, length)) unlink(addr.sun_path);
 }
 
 bool SocketPeer(int Fd, uint& Uid, qint64& Pid) {
@@ -70,22 +89,22 @@ bool SocketPeer(int Fd, uint& Uid, qint64& Pid) {
   return true;
 }
 
-int ConnectUserSocket(qint64 Pid, const QString& Name) {
-  const int fd = ConnectNow(Pid, Name);
+int ConnectUserSocket(const QString& Name, qint64 Pid, qint64* PeerPid) {
+  const int fd = ConnectNow(Name);
   if (fd < 0) return -1;
   uint uid = 0;
   qint64 pid = 0;
-  // Another user may have taken the name first; only process Pid of this user will do.
-  if (!SocketPeer(fd, uid, pid) || uid != uint(geteuid()) || pid != Pid ||
+  if (!SocketPeer(fd, uid, pid) || uid != uint(geteuid()) || (Pid != 0 && pid != Pid) ||
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     close(fd);
     return -1;
   }
+  if (PeerPid) *PeerPid = pid;
   return fd;
 }
 
-bool UserSocketListening(qint64 Pid, const QString& Name) {
-  const int fd = ConnectNow(Pid, Name);
+bool UserSocketListening(const QString& Name) {
+  const int fd = ConnectNow(Name);
   if (fd >= 0) {
     close(fd);
     return true;

@@ -271,6 +271,9 @@ protected:
   virtual void VisibleChanging() {}
   virtual void VisibleChanged() {}
   virtual void TextChanged() {}
+  // The text itself, for a control that changes a long text a piece at a time and tells its widget of that
+  // piece alone (a log that grows line by line); TextChanged is not called.
+  QString& TextInPlace() { return fText; }
   virtual void EnabledChanged() {}
   virtual void ColorChanged() { Invalidate(); }
   virtual void FontChanged();

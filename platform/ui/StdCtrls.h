@@ -148,6 +148,12 @@ public:
   void CopyFrom(const TComponent* Source) override;
   QStringList Lines() const;
   void SetLines(const QStringList& Value);
+  // A line added at the end, the last line, and the last line changed (the first line when there is none),
+  // each as SetLines would leave the lines; the widget takes only that line, so that a log of n lines costs
+  // as much as its text, not n times it.
+  void AddLine(const QString& Line);
+  QString LastLine() const;
+  void ReplaceLastLine(const QString& Line);
   bool WordWrap() const { return fWordWrap; }
   void SetWordWrap(bool Value);
   // Selects the whole text: what is typed next replaces it.
@@ -162,7 +168,10 @@ protected:
 private:
   // The toolkit side (platform/ui/qt).
   QWidget* CreateWidget() override;
+  // The text from the lines' start on is replaced by Line (a new line when start is past the end).
+  void replaceFrom(qsizetype Start, const QString& Line);
   bool fWordWrap = true;
+  bool fWidgetFollows = false; // the widget is being told of a change the control made
 };
 
 class TCheckBox : public TWinControl {

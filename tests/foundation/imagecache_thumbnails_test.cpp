@@ -4,6 +4,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/ui/graphics/Picture.h"
 #include "tests/platform/TempHome.h"
+#include "tools/camerajpeg/CameraJpeg.h"
 #include "tools/qvnwriter/QVNWriter.h"
 
 #include <QDir>
@@ -65,6 +66,50 @@ TEST_F(ImageCacheTest, ThumbnailCoversTheBoxWithOneSideExact) {
     const QColor pixel = t->Graphic()->ToImage().pixelColor(k.tw / 2, k.th / 2);
     EXPECT_GT(pixel.red(), 200);
     EXPECT_LT(pixel.green(), 60);
+  }
+}
+
+// A camera's picture (red) with the picture it embedded (green): the embedded one makes the thumbnail when it covers
+// the thumbnail's size and has the picture's proportions; otherwise the picture itself is decoded. Either way the
+// cache file is the same bitmap under the same name.
+TEST_F(ImageCacheTest, TheEmbeddedPictureServesWhenItCoversTheThumbnail) {
+  struct Case {
+    QSize full, embedded, box, thumbnail;
+    bool fromEmbedded;
+  } cases[] = {
+      {{800, 600}, {160, 120}, {160, 120}, {160, 120}, true},
+      {{800, 600}, {160, 120}, {96, 96}, {128, 96}, true},
+      {{800, 600}, {160, 120}, {160, 121}, {161, 121}, false}, // a pixel short
+      {{800, 600}, {160, 120}, {200, 150}, {200, 150}, false},
+      // A wide picture's, in its proportions, or framed in black bars to 4:3 (some cameras do), or off by a pixel.
+      {{1600, 900}, {160, 90}, {160, 90}, {160, 90}, true},
+      {{1600, 900}, {161, 90}, {160, 90}, {160, 90}, true},
+      {{1600, 900}, {160, 91}, {160, 90}, {160, 90}, false},
+      {{1600, 900}, {160, 120}, {160, 90}, {160, 90}, false},
+  };
+  auto c = cache();
+  int n = 0;
+  for (const Case& k : cases) {
+    const QString name = dir.filePath(QString("IMG_%1.JPG").arg(++n));
+    QImage full(k.full, QImage::Format_RGB32), embedded(k.embedded, QImage::Format_RGB32);
+    full.fill(Qt::red);
+    embedded.fill(Qt::green);
+    TCameraJpeg how;
+    how.thumbnail = embedded;
+    how.bigEndian = n % 2 == 0;
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(CameraJpeg(full, how));
+    f.close();
+    TPicture* t = c->GetThumbnail(name, k.box);
+    ASSERT_NE(t, nullptr) << n;
+    EXPECT_EQ(QSize(t->Width(), t->Height()), k.thumbnail) << n;
+    const QColor pixel = t->Graphic()->ToImage().pixelColor(k.thumbnail.width() / 2, k.thumbnail.height() / 2);
+    EXPECT_EQ(pixel.green() > 200 && pixel.red() < 60, k.fromEmbedded) << n;
+    const QString cacheFile = c->GetImageItem(name)->CacheFileName(0);
+    EXPECT_EQ(QFileInfo(cacheFile).fileName(),
+              ThumbnailCacheBase(cacheDir, name) + QString(".%1x%2.bmp").arg(k.box.width()).arg(k.box.height()));
+    EXPECT_EQ(QImage(cacheFile, "BMP").size(), k.thumbnail) << n;
   }
 }
 

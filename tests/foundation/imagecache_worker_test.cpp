@@ -92,6 +92,22 @@ TEST_F(ImageWorkerTest, PausesNestAndHoldTheWorker) {
   EXPECT_THROW(c->Pause(false), EImageCache);
 }
 
+// The workers, one per core, share the queue: a pause holds every one of them, and once it ends each target gets the
+// thumbnail of its own picture.
+TEST_F(ImageWorkerTest, ThePauseHoldsEveryWorkerAndEachTargetGetsItsOwn) {
+  constexpr int n = 24;
+  TPicture targets[n];
+  c->Pause(true);
+  for (int i = 0; i < n; ++i)
+    c->GetThumbnailNoWait(picture(QString("w%1.png").arg(i), 64 + 16 * i, 64), QSize(16, 16), &targets[i]);
+  Pump(200);
+  EXPECT_EQ(c->PendingActions(), n); // none taken while paused
+  c->Pause(false);
+  ASSERT_TRUE(PumpUntil([&] { return c->PendingActions() == 0; }));
+  for (int i = 0; i < n; ++i)
+    EXPECT_TRUE(PumpUntil([&] { return sizeOf(targets[i]) == QSize(16 + 4 * i, 16); })) << i;
+}
+
 TEST_F(ImageWorkerTest, ReleasedTargetIsNeverWritten) {
   TPicture targets[20];
   for (int i = 0; i < 20; ++i)

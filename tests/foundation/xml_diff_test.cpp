@@ -42,18 +42,6 @@ QString roundTrip(const QString& base, const QString& now) {
   return mergeText(base, diff.AsString());
 }
 
-// The same with the attribute lines of every element in order of name, for results whose attribute order may vary.
-QString canonical(const QString& text) {
-  auto e = element("<L>" + text + "</L>");
-  std::function<void(TXMLElement*)> sortAttributes = [&](TXMLElement* x) {
-    x->Attributes().Sort();
-    for (int i = 0; i < x->ElementCount(); ++i)
-      sortAttributes(x->GetElement(i));
-  };
-  sortAttributes(e.get());
-  return childrenText(*e);
-}
-
 QString lines(const TStringList& sl) {
   return sl.ToQStringList().join(',');
 }
@@ -181,10 +169,8 @@ TEST(XMLMerge, LoadGivesBackWhatWasSaved) {
       {"<L><P Name=\"a\"/><P Name=\"b\"/></L>", "<L><N/><P Name=\"a\"/><N2/><P Name=\"b\"/><N3/></L>"},
       {"<L><P Name=\"a\"/><P Name=\"b\"/></L>", "<L><P Name=\"a\"/><P Name=\"b\"/><P Name=\"c\"/></L>"},
   };
-  for (const auto& c : cases) {
-    const QString want = childrenText(*element(c[1]));
-    EXPECT_EQ(canonical(roundTrip(c[0], c[1])), canonical(want)) << c[0] << " -> " << c[1];
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(roundTrip(c[0], c[1]), childrenText(*element(c[1]))) << c[0] << " -> " << c[1];
 }
 
 // Siblings the merge cannot tell apart (the same element name and no Name, or the same Name twice): every
@@ -224,7 +210,7 @@ TEST(XMLMerge, SiblingsOfTheSameKeyRoundTrip) {
        "<L><M Name=\"A\"/><M Name=\"A\" C=\"2\"/><M Name=\"A\"/></L>"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(canonical(roundTrip(c.base, c.now)), canonical(childrenText(*element(c.now))))
+    EXPECT_EQ(roundTrip(c.base, c.now), childrenText(*element(c.now)))
         << c.base.toStdString() << " -> " << c.now.toStdString() << "\n  diff "
         << diffText(c.base, c.now).toStdString();
   // Trailing skips are written only where they are needed: a unique last child is still left out.
@@ -235,13 +221,113 @@ TEST(XMLMerge, SiblingsOfTheSameKeyRoundTrip) {
             "<velmora:SKIP_M/><M Name=\"B\" velmora:DELE_C=\"1\" C=\"2\"/>");
 }
 
-TEST(XMLMerge, RemovedBaseChildrenComeBack) {
-  const QString base = "<L><P Name=\"a\"/><P Name=\"b\"/><P Name=\"c\"/></L>";
-  EXPECT_EQ(roundTrip(base, "<L><P Name=\"a\"/><P Name=\"c\"/></L>"), childrenText(*element(base)));
-  EXPECT_EQ(mergeText(base, "<L/>"), childrenText(*element(base)));
-  // A renamed base child is a changed one beside the old one, which comes back.
-  EXPECT_EQ(roundTrip("<L><P Name=\"a\" C=\"1\"/></L>", "<L><P Name=\"z\" C=\"1\"/></L>"),
-            "<P Name=\"z\" C=\"1\"/><P Name=\"a\" C=\"1\"/>");
+// The smallest edits that once mixed or lost presentations after a restart, and decoys: siblings that match the
+// edited child in all but one respect (element name, Name, the case of Name, one attribute).
+TEST(XMLMerge, EditedNeighboursStayApart) {
+  const QString two = "<L><P Name=\"a\"><M Name=\"x\"/></P><P Name=\"b\"><M Name=\"y\"/></P></L>";
+  const struct {
+    QString base, now;
+  } cases[] = {
+      // both neighbours changed alike: each keeps its own items
+      {"<L><P Name=\"a\" T=\"1\"><M Name=\"x\"/></P><P Name=\"b\" T=\"1\"><M Name=\"y\"/></P></L>",
+       "<L><P Name=\"a\" T=\"2\"><M Name=\"x\"/></P><P Name=\"b\" T=\"2\"><M Name=\"y\"/></P></L>"},
+      // both renamed as the program renames, the captions going after Name
+      {"<L><P Name=\"Consultation\" DISPLAYNAME=\"Consultation\"><M Name=\"A\"/><M Name=\"B\"/></P>"
+       "<P Name=\"Quick check\" DISPLAYNAME=\"Quick check\"><M Name=\"C\"/><M Name=\"D\"/></P></L>",
+       "<L><P Name=\"First\" SHORTDISPLAYNAME=\"First\" DISPLAYNAME=\"First\"><M Name=\"A\"/><M Name=\"B\"/></P>"
+       "<P Name=\"Second\" SHORTDISPLAYNAME=\"Second\" DISPLAYNAME=\"Second\"><M Name=\"C\"/><M Name=\"D\"/></P></L>"},
+      // an attribute added to the second of two unnamed siblings
+      {"<L><S><T/></S><S><X/></S></L>", "<L><S><T/></S><S z=\"5\"><X/></S></L>"},
+      // a presentation moved, removed, renamed; an item removed
+      {two, "<L><P Name=\"b\"><M Name=\"y\"/></P><P Name=\"a\"><M Name=\"x\"/></P></L>"},
+      {two, "<L><P Name=\"b\"><M Name=\"y\"/></P></L>"},
+      {two, "<L><P Name=\"a\"><M Name=\"x\"/></P></L>"},
+      {two, "<L><P Name=\"z\"><M Name=\"x\"/></P><P Name=\"b\"><M Name=\"y\"/></P></L>"},
+      {two, "<L><P Name=\"a\"/><P Name=\"b\"><M Name=\"y\"/></P></L>"},
+      // decoys: the same Name under another element name, Name in another case, all but one attribute alike
+      {"<L><MOVIE Name=\"x\"/><Image Name=\"x\"/><MOVIE Name=\"y\"/></L>",
+       "<L><MOVIE Name=\"x\"/><MOVIE Name=\"y\"/></L>"},
+      {"<L><MOVIE Name=\"x\"/><Image Name=\"x\"/></L>", "<L><MOVIE Name=\"x\"/><Image Name=\"x\" C=\"2\"/></L>"},
+      {"<L><P Name=\"a\"/><P Name=\"A\"/></L>", "<L><P Name=\"A\"/></L>"},
+      {"<L><P Name=\"a\"/><P Name=\"A\"/></L>", "<L><P Name=\"a\" C=\"1\"/><P Name=\"A\"/></L>"},
+      {"<L><P Name=\"a\" C=\"1\"/><P Name=\"a\" C=\"2\"/></L>", "<L><P Name=\"a\" C=\"2\"/></L>"},
+      {"<L><P Name=\"a\" C=\"1\"/><P Name=\"a\" C=\"2\"/></L>",
+       "<L><P Name=\"a\" C=\"1\"/><P Name=\"a\" C=\"3\"/></L>"},
+      // an unchanged list whose children share a key is given back whole
+      {"<L><S/><S/><P Name=\"a\"/><P Name=\"a\"/></L>", "<L><S/><S/><P Name=\"a\"/><P Name=\"a\"/></L>"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(roundTrip(c.base, c.now), childrenText(*element(c.now)))
+        << c.base.toStdString() << " -> " << c.now.toStdString() << "\n  diff "
+        << diffText(c.base, c.now).toStdString();
+}
+
+// Differences that user files already hold, as the earlier writer stored them, load as they did.
+TEST(XMLMerge, StoredDifferencesLoadAsBefore) {
+  const QString base = "<L><SEQUENCE Name=\"Consultation\" DISPLAYNAME=\"Consultation\"><MOVIE Name=\"A\"/>"
+                       "<Image Name=\"B\"/></SEQUENCE><SEQUENCE Name=\"Quick check\" DISPLAYNAME=\"Quick check\">"
+                       "<MOVIE Name=\"C\"/><Image Name=\"D\"/></SEQUENCE><SEQUENCE Name=\"Kids\" DISPLAYNAME=\"Kids\">"
+                       "<Image Name=\"E\"/></SEQUENCE></L>";
+  const QString consultation =
+      "<SEQUENCE Name=\"Consultation\" DISPLAYNAME=\"Consultation\"><MOVIE Name=\"A\"/><Image Name=\"B\"/></SEQUENCE>";
+  const QString quickCheck =
+      "<SEQUENCE Name=\"Quick check\" DISPLAYNAME=\"Quick check\"><MOVIE Name=\"C\"/><Image Name=\"D\"/></SEQUENCE>";
+  const QString kids = "<SEQUENCE Name=\"Kids\" DISPLAYNAME=\"Kids\"><Image Name=\"E\"/></SEQUENCE>";
+  const struct {
+    QString stored, loaded;
+  } cases[] = {
+      {"<L><velmora:SKIP_SEQUENCE/><SEQUENCE Name=\"Quick check\" velmora:DELE_DISPLAYNAME=\"Quick check\" "
+       "DISPLAYNAME=\"Quick\"/></L>",
+       consultation +
+           "<SEQUENCE Name=\"Quick check\" DISPLAYNAME=\"Quick\"><MOVIE Name=\"C\"/><Image Name=\"D\"/></SEQUENCE>" +
+           kids},
+      {"<L><SEQUENCE><MOVIE Name=\"F\"/></SEQUENCE></L>",
+       "<SEQUENCE Name=\"Consultation\" DISPLAYNAME=\"Consultation\"><MOVIE Name=\"A\"/><Image Name=\"B\"/>"
+       "<MOVIE Name=\"F\"/></SEQUENCE>" +
+           quickCheck + kids},
+      {"<L><SEQUENCE><velmora:SKIP_MOVIE/><Image Name=\"B\" MARKER=\"TR:$000000FF:Circle\"/></SEQUENCE></L>",
+       "<SEQUENCE Name=\"Consultation\" DISPLAYNAME=\"Consultation\"><MOVIE Name=\"A\"/>"
+       "<Image Name=\"B\" MARKER=\"TR:$000000FF:Circle\"/></SEQUENCE>" +
+           quickCheck + kids},
+      {"<L><SEQUENCE Name=\"Mine\" DISPLAYNAME=\"Mine\"><MOVIE Name=\"A\"/></SEQUENCE><SEQUENCE/></L>",
+       consultation + quickCheck + kids +
+           "<SEQUENCE Name=\"Mine\" DISPLAYNAME=\"Mine\"><MOVIE Name=\"A\"/></SEQUENCE><SEQUENCE/>"},
+      {"<L><velmora:SKIP_SEQUENCE/><SEQUENCE><MOVIE Name=\"C\" COUNT=\"2\"/></SEQUENCE></L>",
+       consultation +
+           "<SEQUENCE Name=\"Quick check\" DISPLAYNAME=\"Quick check\"><MOVIE Name=\"C\" COUNT=\"2\"/>"
+           "<Image Name=\"D\"/></SEQUENCE>" +
+           kids},
+      {"<L><SEQUENCE><velmora:DELE_MOVIE/><velmora:SKIP_Image/><velmora:PLUS_MOVIE Name=\"A\"/></SEQUENCE></L>",
+       "<SEQUENCE Name=\"Consultation\" DISPLAYNAME=\"Consultation\"><Image Name=\"B\"/><MOVIE "
+       "Name=\"A\"/></SEQUENCE>" +
+           quickCheck + kids},
+      {"<L><velmora:SKIP_SEQUENCE/><velmora:SKIP_SEQUENCE/><SEQUENCE><velmora:PLUS_MOVIE Name=\"A\"/></SEQUENCE></L>",
+       consultation + quickCheck +
+           "<SEQUENCE Name=\"Kids\" DISPLAYNAME=\"Kids\"><MOVIE Name=\"A\"/><Image Name=\"E\"/></SEQUENCE>"},
+      {"<L><velmora:SKIP_SEQUENCE/><SEQUENCE><velmora:SKIP_MOVIE/><velmora:SKIP_Image/>"
+       "<velmora:PLUS_MOVIE Name=\"C\"/></SEQUENCE></L>",
+       consultation +
+           "<SEQUENCE Name=\"Quick check\" DISPLAYNAME=\"Quick check\"><MOVIE Name=\"C\"/><Image Name=\"D\"/>"
+           "<MOVIE Name=\"C\"/></SEQUENCE>" +
+           kids},
+      {"<L><velmora:SKIP_SEQUENCE/><velmora:SKIP_SEQUENCE/><SEQUENCE Name=\"Kids\" FAVORITE=\"YES\"/></L>",
+       consultation + quickCheck +
+           "<SEQUENCE Name=\"Kids\" DISPLAYNAME=\"Kids\" FAVORITE=\"YES\"><Image Name=\"E\"/></SEQUENCE>"},
+      // Stored for two neighbours changed alike, this used to load with the second's items in the first as well; it
+      // now loads as the user left the list.
+      {"<L><velmora:DELE_SEQUENCE/><SEQUENCE velmora:DELE_Name=\"Quick check\" velmora:DELE_DISPLAYNAME=\"Quick "
+       "check\" "
+       "velmora:PLUS_Name=\"Consultation\" "
+       "velmora:PLUS_DISPLAYNAME=\"First\"><velmora:DELE_MOVIE/><velmora:DELE_Image/>"
+       "<velmora:PLUS_MOVIE Name=\"A\"/><velmora:PLUS_Image Name=\"B\"/></SEQUENCE>"
+       "<velmora:PLUS_SEQUENCE Name=\"Quick check\" DISPLAYNAME=\"Second\"><MOVIE Name=\"C\"/><Image Name=\"D\"/>"
+       "</velmora:PLUS_SEQUENCE></L>",
+       "<SEQUENCE Name=\"Consultation\" DISPLAYNAME=\"First\"><MOVIE Name=\"A\"/><Image Name=\"B\"/></SEQUENCE>"
+       "<SEQUENCE Name=\"Quick check\" DISPLAYNAME=\"Second\"><MOVIE Name=\"C\"/><Image Name=\"D\"/></SEQUENCE>" +
+           kids},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(mergeText(base, c.stored), c.loaded) << c.stored.toStdString();
 }
 
 TEST(XMLMerge, MarkerForms) {
@@ -267,17 +353,15 @@ TEST(XMLMerge, MarkerForms) {
     EXPECT_EQ(mergeText(base, c.diff), c.merged) << c.diff;
 }
 
-// A delete marker with a Name leaves the child of its tag with that Name out of the walk (the pass's closing step
-// then appends it, as every base child the result lacks); the decoys are the first child of the tag and a child of
-// another tag with the same Name. The skip after it shows where the walk went on.
+// A delete marker with a Name leaves out the child of its tag with that Name; the decoys are the first child of the
+// tag and a child of another tag with the same Name. The skip after it shows where the walk went on.
 TEST(XMLMerge, DeleteMarkerLeavesOutTheChildItNames) {
   const QString base = "<L><P Name=\"a\"/><Q Name=\"b\"/><P Name=\"b\"/><P Name=\"c\"/></L>";
   const std::pair<const char*, const char*> cases[] = {
-      {"<L><@@-P Name=\"b\"/><velmora:SKIP_P/></L>", "<P Name=\"a\"/><Q Name=\"b\"/><P Name=\"c\"/><P Name=\"b\"/>"},
-      {"<L><velmora:DELE_P Name=\"b\"/><velmora:SKIP_P/></L>",
-       "<P Name=\"a\"/><Q Name=\"b\"/><P Name=\"c\"/><P Name=\"b\"/>"},
+      {"<L><@@-P Name=\"b\"/><velmora:SKIP_P/></L>", "<P Name=\"a\"/><Q Name=\"b\"/><P Name=\"c\"/>"},
+      {"<L><velmora:DELE_P Name=\"b\"/><velmora:SKIP_P/></L>", "<P Name=\"a\"/><Q Name=\"b\"/><P Name=\"c\"/>"},
       // without a Name: the first P
-      {"<L><velmora:DELE_P/><velmora:SKIP_Q/></L>", "<Q Name=\"b\"/><P Name=\"a\"/><P Name=\"b\"/><P Name=\"c\"/>"},
+      {"<L><velmora:DELE_P/><velmora:SKIP_Q/></L>", "<Q Name=\"b\"/><P Name=\"b\"/><P Name=\"c\"/>"},
   };
   for (const auto& [diff, merged] : cases)
     EXPECT_EQ(mergeText(base, diff), QString(merged)) << diff;

@@ -92,6 +92,68 @@ TEST(XMLHolder, DeleteElementsIfFreesTheChosenInOnePass) {
   EXPECT_EQ(other.ElementCount(), 0);
 }
 
+namespace {
+
+// Moves the owner PS and the sets out of root into a tree of their own, the owner first, and frees that.
+void moveTo(TXMLElement* root, bool insert) {
+  TXML other;
+  TXMLElement* moved = other.NewElement("R");
+  TXMLElement* ps = root->GetFirstElementByName("PS");
+  TXMLElement* sets = root->GetFirstElementByName("SETS");
+  root->RemoveElement(ps);
+  root->RemoveElement(sets);
+  moved->AddElement(ps);
+  if (insert)
+    moved->InsertElementAfter(ps, sets);
+  else
+    moved->AddElement(sets);
+}
+
+} // namespace
+
+// A set lists, without owning them, elements that a sibling owns, as a feature set lists the shared
+// presentations. Whichever of the two comes first and however the tree goes, freeing it reads none of them
+// after their owner freed them (the sanitizer build reports such a read), and freeing the set alone
+// leaves them to their owner.
+TEST(XMLHolder, ElementsListedWithoutOwningThemAreNotReadOnceFreed) {
+  const QString owner = "<PS><P n=\"1\"/><P n=\"2\"/></PS>", sets = "<SETS><SET><REF n=\"1\"/></SET></SETS>";
+  const std::vector<std::pair<const char*, std::function<void(TXML&, TXMLElement*)>>> routes = {
+      {"document freed", [](TXML&, TXMLElement*) {}},
+      {"document cleared", [](TXML& doc, TXMLElement*) { doc.Clear(); }},
+      {"document read again", [](TXML& doc, TXMLElement*) { doc.XMLFromString("<R/>"); }},
+      {"root deleted", [](TXML& doc, TXMLElement* root) { doc.DeleteElement(root); }},
+      {"root's children freed", [](TXML&, TXMLElement* root) { root->ClearElements(); }},
+      {"root's children deleted", [](TXML&, TXMLElement* root) { root->DeleteElements(); }},
+      {"root's children dropped", [](TXML&, TXMLElement* root) { root->DeleteElementsIf([](auto) { return true; }); }},
+      {"root read again", [](TXML&, TXMLElement* root) { root->XMLFromString("<R/>"); }},
+      // Into a new tree, the owner first there: added last, or inserted after the owner.
+      {"moved and added", [](TXML&, TXMLElement* root) { moveTo(root, false); }},
+      {"moved and inserted", [](TXML&, TXMLElement* root) { moveTo(root, true); }},
+  };
+  for (const bool ownerFirst : {true, false})
+    for (const auto& [route, free] : routes) {
+      SCOPED_TRACE(std::string(route) + (ownerFirst ? ", owner first" : ", sets first"));
+      auto doc = parse("<R>" + (ownerFirst ? owner + sets : sets + owner) + "</R>");
+      TXMLElement* root = doc->GetElement(0);
+      TXMLElement* ps = root->GetFirstElementByName("PS");
+      TXMLElement* set = root->GetFirstElementByName("SETS")->GetElement(0);
+      TXMLElement* ref = set->GetElement(0);
+      set->setElement(0, ps->GetElement(0));
+      delete ref;
+      set->AddForeignElement(ps->GetElement(1));
+      free(*doc, root);
+      doc.reset();
+    }
+  auto doc = parse("<R>" + owner + sets + "</R>");
+  TXMLElement* ps = doc->GetElement(0)->GetElement(0);
+  TXMLElement* set = doc->GetElement(0)->GetElement(1)->GetElement(0);
+  set->AddForeignElement(ps->GetElement(1));
+  set->ClearElements();
+  ASSERT_EQ(childNames(*ps), "P P");
+  EXPECT_EQ(ps->GetElement(1)->GetAttribute("n"), "2");
+  EXPECT_EQ(ps->GetElement(1)->Owner(), ps);
+}
+
 TEST(XMLHolder, SearchesByNameIgnoreAsciiCase) {
   auto doc = parse("<R><item n=\"1\"/><X/><ITEM n=\"2\"/><Item n=\"3\"/><X/></R>");
   TXMLElement* r = doc->GetElement(0);

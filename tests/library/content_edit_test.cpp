@@ -129,3 +129,34 @@ TEST_F(ContentEdit, HidingAFolder) {
   store.SetImageHidden(true, "");
   EXPECT_TRUE(store.AllAlbumsHidden());
 }
+
+// Freed through the store's removals: a current list or item that goes falls back to its placeholder (one beside it
+// stays current), and a feature set that shows a shared presentation lets go of it as it goes.
+TEST_F(ContentEdit, RemovalsLeaveNoCurrentListItemOrSetEntryBehind) {
+  TXMLElement nilMovie(nullptr, cv::MOVIE), nilSequence(nullptr, cv::PRESENTATION);
+  store.nilMovieXML = &nilMovie;
+  store.nilSequenceXML = &nilSequence;
+  TXMLElement* intro = store.SequencesXML->GetElement(0);
+  store.currentSequenceXML = intro;
+  store.currentMovieXML = intro->GetElement(0);
+  store.Removals().Delete(store.SequencesXML->GetElement(1));
+  EXPECT_EQ(store.currentSequenceXML, intro);
+  EXPECT_EQ(store.currentMovieXML, intro->GetElement(0));
+  store.Removals().Delete(intro->GetElement(0));
+  EXPECT_EQ(store.currentSequenceXML, intro);
+  EXPECT_EQ(store.currentMovieXML, &nilMovie);
+  store.Removals().Delete(intro);
+  EXPECT_EQ(store.currentSequenceXML, &nilSequence);
+
+  TXMLElement* set = content.GetElement(0)->NewElement(cv::FEATURES)->NewElement(cv::FEATURE);
+  store.FeaturesXML = dynamic_cast<TXMLElement*>(set->Owner());
+  TXMLElement* shown = store.AllPresentationsXML->GetElement(0);
+  TXMLElement* beside = store.AllPresentationsXML->NewElement(cv::PRESENTATION);
+  beside->SetAttribute(cv::Name, "Q");
+  set->AddForeignElement(shown);
+  set->AddForeignElement(beside);
+  set->NewElement(cv::PRESENTATION)->SetAttribute(cv::Name, "Own");
+  store.Removals().Delete(shown);
+  EXPECT_EQ(Names(set), QString("Q,Own"));
+  EXPECT_EQ(store.AllPresentationsXML->ElementCount(), 1);
+}

@@ -75,6 +75,28 @@ TEST(UniqueNames, NumberedCandidates) {
     EXPECT_EQ(MakeUniqueName(c.list, c.text), QString(c.expected)) << c.text;
 }
 
+TEST(UniqueNames, NamesGivenOneAfterAnotherAreEachTheFirstFree) {
+  // Decoys: each differs from a numbered name of "Intro" in one respect only.
+  TUniqueNames names(
+      {"Intro", "intro (1)", "Intro(2)", "Intro (3) ", "Intro  (4)", "Intro (5)x", "Intr (6)", "Intro (07)"});
+  const struct {
+    const char *text, *expected;
+  } takes[] = {
+      {"Intro", "Intro (2)"},     {"Intro (9)", "Intro (3)"}, {"INTRO", "INTRO (4)"},
+      {"intro (1)", "intro (5)"}, {"Intro", "Intro (6)"},     {"Intro", "Intro (7)"},
+      {"Other (2)", "Other"},     {"Other", "Other (1)"},     {"Intro (3)", "Intro (8)"},
+  };
+  for (const auto& t : takes)
+    EXPECT_EQ(names.Take(t.text), QString(t.expected)) << t.text;
+  // However many share one name, each new one is free and the next after the last given.
+  TUniqueNames many(QStringList{});
+  QSet<QString> given;
+  for (int i = 0; i < 2000; ++i)
+    given.insert(many.Take("New"));
+  EXPECT_EQ(given.size(), 2000);
+  EXPECT_TRUE(given.contains("New (1999)"));
+}
+
 TEST(UniqueNames, AttributeOfEveryChild) {
   auto list = Parse("<SEQUENCES><SEQUENCE Name=\"A\" DISPLAYNAME=\"Intro\"/><MOVIE DISPLAYNAME=\"Intro (1)\"/>"
                     "<SEQUENCE Name=\"B\"/></SEQUENCES>");

@@ -52,6 +52,30 @@ TEST_F(ContentFiles, UserPresentationsRoundTrip) {
   EXPECT_EQ(store->SequencesXML->AsString() + store->AlbumsXML->AsString(), before);
 }
 
+// Shipped presentations the user renamed, edited or removed, side by side, are at the next start as the user left
+// them: each with its own items, and no original back beside its renamed copy.
+TEST_F(ContentFiles, EditedShippedPresentationsStayAsLeft) {
+  WriteBase(
+      "<VELMORA><MOVIES><MOVIE Name=\"A\"/><MOVIE Name=\"B\"/><MOVIE Name=\"C\"/><MOVIE Name=\"D\"/></MOVIES>"
+      "<MOVIEGROUPS/><SEQUENCES><SEQUENCE Name=\"Consultation\" DISPLAYNAME=\"Consultation\"><MOVIE Name=\"A\"/>"
+      "<MOVIE Name=\"B\"/></SEQUENCE><SEQUENCE Name=\"Quick check\" DISPLAYNAME=\"Quick check\"><MOVIE Name=\"C\"/>"
+      "<MOVIE Name=\"D\"/></SEQUENCE><SEQUENCE Name=\"Kids\"><MOVIE Name=\"A\"/></SEQUENCE></SEQUENCES></VELMORA>");
+  ASSERT_EQ(store->LoadXML(), taSuccess);
+  TXMLElement* list = store->SequencesXML;
+  store->RenamePresentation(list->GetElement(0), "First");
+  store->RenamePresentation(list->GetElement(1), "Second");
+  list->DeleteElement(list->GetElement(2));
+  list->GetElement(1)->DeleteElement(list->GetElement(1)->GetElement(0));
+  const QString before = list->AsString();
+  ASSERT_TRUE(store->SaveXML(false));
+  for (int start = 0; start < 2; ++start) { // loaded, and saved again unchanged
+    NewStore();
+    ASSERT_EQ(store->LoadXML(), taSuccess);
+    EXPECT_EQ(store->SequencesXML->AsString().toStdString(), before.toStdString());
+    ASSERT_TRUE(store->SaveXML(false));
+  }
+}
+
 TEST_F(ContentFiles, FavouritesHiddenForTheRunAreKeptInTheUserFile) {
   WriteBase(kMinimalContent);
   WriteUser("<VELMORA><FAVORITES><MOVIE Name=\"A\"/></FAVORITES></VELMORA>");

@@ -269,14 +269,14 @@ TEST_F(PresentationDrops, MovingBetweenPresentationsDropsAnEmptiedAutomaticOne) 
   store.currentMovieXML = n1;
   TDropOutcome o = drop.Drop(n1, dtEditSequence, Seq(0), Item(0, 2));
   EXPECT_EQ(o.usage, "Drag: between Presentations");
-  EXPECT_EQ(o.removedList, automatic);
+  EXPECT_TRUE(o.listRemoved);
   EXPECT_EQ(Names(store.SequencesXML), "A,Kept,");
   EXPECT_EQ(Names(Seq(0)), "a1,a2,a3,n1");
   EXPECT_EQ(store.currentSequenceXML, Seq(0)) << "the current list follows its item";
   EXPECT_EQ(store.currentMovieXML, n1);
   // A renamed presentation stays, empty.
   o = drop.Drop(Item(1, 0), dtEditSequence, Seq(0), Seq(0));
-  EXPECT_EQ(o.removedList, nullptr);
+  EXPECT_FALSE(o.listRemoved);
   EXPECT_EQ(Names(store.SequencesXML), "A,Kept,");
   EXPECT_EQ(Seq(1)->ElementCount(), 0);
   EXPECT_EQ(Names(Seq(0)), "k1,a1,a2,a3,n1");
@@ -305,7 +305,7 @@ TEST_F(PresentationDrops, RemovingKeepsACurrentItem) {
   store.currentMovieXML = n1;
   lastShown = n1;
   o = drop.Remove(n1, lastShown);
-  EXPECT_EQ(o.removedList, automatic);
+  EXPECT_TRUE(o.listRemoved);
   EXPECT_EQ(Names(store.SequencesXML), "A,Kept,");
   EXPECT_EQ(store.currentSequenceXML, Group());
   EXPECT_EQ(store.currentMovieXML, Group()->GetElement(0));
@@ -316,7 +316,7 @@ TEST_F(PresentationDrops, RemovingKeepsACurrentItem) {
   store.currentSequenceXML = Seq(1);
   store.currentMovieXML = Item(1, 0);
   o = drop.Remove(Item(1, 0), lastShown);
-  EXPECT_EQ(o.removedList, nullptr);
+  EXPECT_FALSE(o.listRemoved);
   EXPECT_EQ(store.currentSequenceXML, &nilSequence);
   EXPECT_EQ(store.currentMovieXML, &nilMovie);
   EXPECT_EQ(Names(store.SequencesXML), "A,Kept,");

@@ -3,6 +3,8 @@
 // Every request is recorded; each path serves the reply set for it, anything else gets 404.
 #pragma once
 
+#include "../TestPublisher.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QList>
@@ -50,6 +52,12 @@ public:
   int Port() const { return fPort; }
 
   void Serve(const QByteArray& path, const TStandInReply& reply);
+  // An update description with the test publisher's signature beside it ("<path>.sig"), as a publisher puts
+  // one on the server.
+  void ServeSigned(const QByteArray& path, const QByteArray& description) {
+    Serve(path, TStandInReply::Status(200, "OK", description));
+    Serve(path + ".sig", TStandInReply::Status(200, "OK", SignAsTestPublisher(description)));
+  }
   // Computes the reply for each request to the path (runs on the server's connection threads).
   void ServeBy(const QByteArray& path, std::function<TStandInReply(const TStandInRequest&)> handler);
   QList<TStandInRequest> Requests() const;

@@ -2,6 +2,7 @@
 // pumped until a condition holds.
 #pragma once
 
+#include "../TestPublisher.h"
 #include "online/UpdateClient.h"
 #include "platform/rtl/TextFiles.h"
 
@@ -31,6 +32,7 @@ protected:
     client->fDownloadFolder = Folder("updates");
     client->fProgramFolder = Folder("program");
     client->fDataFolder = Folder("data");
+    client->fPublicKey = TestPublisherPublicKey();
     client->NotifyRequest([this](TUpdateNotify n) {
       seen.push_back(n);
       if (n == unTaskChange) tasks.push_back(client->getTask());

@@ -9,18 +9,21 @@
 namespace {
 
 const QByteArray kContent = "0123456789";
+// What a server sends on and on after the file.
+const QByteArray kFlood(8 << 20, 'z');
 const QString kStem = QStringLiteral("Velmora1.120261214000000");
 
 class Download : public UpdateServerFixture {
 protected:
-  // Lists one update whose file is served at path (empty md5: the file has none).
-  void List(const QString& url, const QString& md5 = Md5(kContent)) {
+  // Lists one update whose file of size bytes is served at path (empty md5: the file has none).
+  void List(const QString& url, const QString& md5 = Md5(kContent), qint64 size = kContent.size()) {
     const QString md5Attribute = md5.isEmpty() ? QString() : QStringLiteral(" MD5=\"%1\"").arg(md5);
     updateFile = WriteUpdate(kStem + ".upd",
                              QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"1.1\" DATE=\"20261214000000\">"
                                             "<DESCRIPTION>A: x</DESCRIPTION><FILE URL=\"%1\" DESTINATION=\"%2\" "
-                                            "FILESIZE=\"10\"%3/></UPDATE>")
-                                 .arg(url, Folder("data") + "/x.bin", md5Attribute));
+                                            "FILESIZE=\"%4\"%3/></UPDATE>")
+                                 .arg(url, Folder("data") + "/x.bin", md5Attribute)
+                                 .arg(size));
     ASSERT_TRUE(RunUntil(ttCheckLocalUpdates, unCheckedLocal));
   }
   static QString Md5(const QByteArray& bytes) {
@@ -87,6 +90,16 @@ TEST_F(Download, AnswersOfTheServer) {
       {"503", "01234", TStandInReply::Status(503, "Unavailable"), usServerErrorRetry, "01234", "bytes=5-"},
       {"404", {}, TStandInReply::Status(404, "Not Found", "error page"), usCheckComplete, "<missing>", ""},
       {"bad digest", {}, TStandInReply::Status(200, "OK", "0123456780"), usServerErrorRetry, "<missing>", ""},
+      // A server that sends more than the file holds is stopped at its size, and what came is checked.
+      {"more than declared", {}, TStandInReply::Status(200, "OK", kContent + kFlood), usCheckComplete, kContent, ""},
+      {"more, resumed", "01234", TStandInReply::Status(200, "OK", kContent + kFlood), usCheckComplete, kContent,
+       "bytes=5-"},
+      {"more, and wrong",
+       {},
+       TStandInReply::Status(200, "OK", "9876543210" + kFlood),
+       usServerErrorRetry,
+       "<missing>",
+       ""},
       {"cut short",
        {},
        [] {
@@ -114,6 +127,22 @@ TEST_F(Download, AnswersOfTheServer) {
     EXPECT_EQ(sent.headers.value("range"), c.range);
     EXPECT_TRUE(sent.headers.contains("authorization")); // the file lies on the update server
   }
+}
+
+TEST_F(Download, AFileOf2GiBOrMoreIsContinuedWhereItStopped) {
+  // A partial file one byte short of its size (sparse: it takes no room) is kept and continued from there.
+  const qint64 size = (qint64(1) << 31) + 5;
+  server.Serve("/f/x.bin", TStandInReply::Status(503, "Unavailable"));
+  List(server.URL("/f/x.bin"), Md5(kContent), size);
+  QDir().mkpath(QFileInfo(Target()).path());
+  QFile partial(Target());
+  ASSERT_TRUE(partial.open(QIODevice::WriteOnly) && partial.resize(size - 1));
+  partial.close();
+  Run();
+  EXPECT_EQ(server.RequestsTo("/f/x.bin").value(0).headers.value("range"),
+            "bytes=" + QByteArray::number(size - 1) + "-");
+  EXPECT_EQ(QFileInfo(Target()).size(), size - 1);
+  EXPECT_EQ(client->fCurrentFilesSize, size);
 }
 
 TEST_F(Download, AFileInPlaceIsNotFetchedAgainAndAFileWithoutDigestNotAtAll) {

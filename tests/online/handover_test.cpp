@@ -110,6 +110,7 @@ protected:
         QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"1.1\" DATE=\"%1\"><DESCRIPTION>%2</DESCRIPTION>"
                        "<STATUS%3/>%4</UPDATE>\r\n")
             .arg(name.right(14), name, downloaded ? " DOWNLOADED=\"Y\"" : "", body));
+    SignBeside(path);
     return path;
   }
   void Load() { ASSERT_TRUE(RunToIdle(ttCheckLocalUpdates)); }
@@ -260,10 +261,36 @@ TEST_F(HandOver, ADownloadedUpdaterRunsOnlyWhenIntactAndPrivate) {
   }
   list(md5);
   folderMode({});
+  // The download leaves the copy as a plain file; the hand-over makes it runnable by this user alone.
+  QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                  QFileDevice::ReadOther);
   ASSERT_TRUE(client->InstallUpdates(upNever, true, nullptr));
   EXPECT_EQ(ParseUpdaterArguments(Received(copy)).updatesToDo,
             QStringList({Folder("updates") + "/Velmora20261214000000.upd"}));
   EXPECT_FALSE(QFile::exists(updater + ".args")) << "the updater beside the program is not the one started";
+  EXPECT_EQ(QFile::permissions(copy) & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+TEST_F(HandOver, AnUpdateItsPublisherDidNotSignAsItStandsStartsNothing) {
+  const QString file =
+      List("Velmora20261214000000", true, "<FILE URL=\"x.bin\" DESTINATION=\"" + Folder("data") + "/x.bin\"/>");
+  const QString signedText = ReadTextFile(file, 1 << 16);
+  const QList<TUnsignedUpdate> cases = UnsignedUpdates(
+      signedText, QString(signedText).replace("</UPDATE>", "<COMMAND>id</COMMAND></UPDATE>"), "COMMAND \"id\"");
+  for (const auto& c : cases) {
+    List("Velmora20261214000000", true, "<FILE URL=\"x.bin\" DESTINATION=\"" + Folder("data") + "/x.bin\"/>");
+    WriteTextFile(file, c.text);
+    if (!c.keepDescription) QFile::remove(SignedDescriptionPath(file));
+    Load();
+    boxes.shown.clear();
+    EXPECT_FALSE(client->InstallUpdates(upAlways, true, nullptr)) << c.what;
+    ASSERT_EQ(boxes.shown.size(), 1) << c.what;
+    EXPECT_TRUE(boxes.shown[0].startsWith("Update refused: The update \"" + file +
+                                          "\" cannot be installed: it is not what its publisher signed.\r\n" +
+                                          c.refusal))
+        << boxes.shown[0].toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(updater + ".args"));
 }
 
 } // namespace

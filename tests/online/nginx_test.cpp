@@ -52,11 +52,12 @@ protected:
                       .arg(f.content.size())
                       .arg(Md5(f.content));
     }
-    server.Put(QStringLiteral("/u/u.xml"),
-               QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"1.1\" DATE=\"%1\"><DESCRIPTION>Update: data"
-                              "</DESCRIPTION>%2</UPDATE>")
-                   .arg(kDate, elements)
-                   .toUtf8());
+    const QByteArray description = QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"1.1\" DATE=\"%1\">"
+                                                  "<DESCRIPTION>Update: data</DESCRIPTION>%2</UPDATE>")
+                                       .arg(kDate, elements)
+                                       .toUtf8();
+    server.Put(QStringLiteral("/u/u.xml"), description);
+    server.Put(QStringLiteral("/u/u.xml.sig"), SignAsTestPublisher(description));
   }
   void TearDown() override {
     UpdateServerFixtureOf<TNginxServer>::TearDown();

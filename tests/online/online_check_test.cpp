@@ -3,6 +3,7 @@
 #include "UpdateServerFixture.h"
 #include "foundation/updatefiles/UpdateFiles.h"
 #include "foundation/winhelpers/WinHelpers.h"
+#include "platform/rtl/Streams.h"
 
 #include <QFile>
 
@@ -62,11 +63,9 @@ TEST_F(OnlineCheck, RepliesDecideTheState) {
 }
 
 TEST_F(OnlineCheck, NewUpdatesAreStoredWithResolvedAddressesAndConfinedDestinations) {
-  server.Serve("/d/u.xml", TStandInReply::Status(200, "OK", Description(kDate, "files/x.bin", "%basepath%\\x.bin")));
-  server.Serve("/d/abs.xml",
-               TStandInReply::Status(200, "OK", Description("20261214000005", "/x.bin", "%basepath%/sub/y.bin")));
-  server.Serve("/d/out.xml",
-               TStandInReply::Status(200, "OK", Description("20261214000006", "x.bin", "%basepath%\\..\\x.bin")));
+  server.ServeSigned("/d/u.xml", Description(kDate, "files/x.bin", "%basepath%\\x.bin"));
+  server.ServeSigned("/d/abs.xml", Description("20261214000005", "/x.bin", "%basepath%/sub/y.bin"));
+  server.ServeSigned("/d/out.xml", Description("20261214000006", "x.bin", "%basepath%\\..\\x.bin"));
   const QString reply = Line("Velmora", kDate, "/d/u.xml") + "\r\n" + Line("Velmora", "20261214000005", "/d/abs.xml") +
                         "\r\n" + Line("Velmora", "20261214000006", "/d/out.xml");
   EXPECT_EQ(Check(TStandInReply::Status(200, "OK", reply.toUtf8())), usCheckComplete);
@@ -86,7 +85,7 @@ TEST_F(OnlineCheck, NewUpdatesAreStoredWithResolvedAddressesAndConfinedDestinati
 }
 
 TEST_F(OnlineCheck, AFolderDestinationTakesTheNameTheDownloadGivesTheFile) {
-  server.Serve("/d/q.xml", TStandInReply::Status(200, "OK", Description(kDate, "files/z.bin?v=2", "%basepath%")));
+  server.ServeSigned("/d/q.xml", Description(kDate, "files/z.bin?v=2", "%basepath%"));
   EXPECT_EQ(Check(TStandInReply::Status(200, "OK", Line("Velmora", kDate, "/d/q.xml").toUtf8())), usCheckComplete);
   TXML stored;
   ReadUpdateXML(stored, UpdateFile(kDate));
@@ -96,7 +95,7 @@ TEST_F(OnlineCheck, AFolderDestinationTakesTheNameTheDownloadGivesTheFile) {
 }
 
 TEST_F(OnlineCheck, FieldsThatCouldNameAFileElsewhereAreRefused) {
-  server.Serve("/d/u.xml", TStandInReply::Status(200, "OK", Description(kDate, "x.bin", "%basepath%\\x.bin")));
+  server.ServeSigned("/d/u.xml", Description(kDate, "x.bin", "%basepath%\\x.bin"));
   const QString reply = Line("../Velmora", kDate, "/d/u.xml") + "\n" + Line("Velmora", "2026", "/d/u.xml") + "\n" +
                         "Velmora!1.1/..!" + kDate + "!/d/u.xml\n" + Line("Velmora", kDate + "0", "/d/u.xml");
   EXPECT_EQ(Check(TStandInReply::Status(200, "OK", reply.toUtf8())), usNoNewAvailable);
@@ -105,12 +104,58 @@ TEST_F(OnlineCheck, FieldsThatCouldNameAFileElsewhereAreRefused) {
   EXPECT_TRUE(QDir(root.path()).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(OnlineCheck, OnlyDescriptionsSignedByThePublisherAreTaken) {
+  const auto date = [](int i) { return QStringLiteral("2026121400000%1").arg(i); };
+  const QByteArray genuine = Description(date(1), "a.bin", "%basepath%\\a.bin");
+  server.ServeSigned("/d/signed.xml", genuine);
+  server.Serve("/d/unsigned.xml", TStandInReply::Status(200, "OK", Description(date(2), "b.bin", "%basepath%\\b.bin")));
+  // Signed, then changed on the way: a command added.
+  const QByteArray changed = Description(date(3), "c.bin", "%basepath%\\c.bin");
+  server.Serve(
+      "/d/changed.xml",
+      TStandInReply::Status(200, "OK", QByteArray(changed).replace("</UPDATE>", "<COMMAND>id</COMMAND></UPDATE>")));
+  server.Serve("/d/changed.xml.sig", TStandInReply::Status(200, "OK", SignAsTestPublisher(changed)));
+  const QByteArray other = Description(date(4), "d.bin", "%basepath%\\d.bin");
+  server.Serve("/d/other.xml", TStandInReply::Status(200, "OK", other));
+  server.Serve("/d/other.xml.sig", TStandInReply::Status(200, "OK", SignAsTestPublisher(genuine)));
+  QStringList refused;
+  onNotify = [&](TUpdateNotify n) {
+    if (n == unException) refused << client->fDebugString;
+  };
+  QStringList reply;
+  for (const char* name : {"signed", "unsigned", "changed", "other"})
+    reply << Line("Velmora", date(reply.size() + 1), QStringLiteral("/d/%1.xml").arg(name));
+  EXPECT_EQ(Check(TStandInReply::Status(200, "OK", reply.join("\r\n").toUtf8())), usCheckComplete);
+
+  EXPECT_EQ(Descriptions(), QStringList({"Update " + date(1) + ": data"}));
+  ASSERT_EQ(refused.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const QString url = server.URL(QStringLiteral("/d/%1.xml").arg(QStringList{"unsigned", "changed", "other"}[i]));
+    EXPECT_EQ(refused[i],
+              "The update description " + url + " does not carry its publisher's signature and was refused.");
+    EXPECT_FALSE(QFile::exists(UpdateFile(date(i + 2)))) << url.toStdString();
+  }
+  // The description as it came and its signature stay beside the update file made from it.
+  const QString description = QDir(Folder("updates")).filePath("Velmora1.1" + date(1) + ".xml");
+  EXPECT_EQ(ReadFileBytes(description, 1 << 20), genuine);
+  EXPECT_EQ(ReadFileBytes(description + ".sig", 1 << 20), SignAsTestPublisher(genuine));
+  // Another installation's key trusts none of them.
+  client->fPublicKey = QByteArray(32, 'k');
+  client->freeList();
+  QFile::remove(UpdateFile(date(1)));
+  refused.clear();
+  Check(TStandInReply::Status(200, "OK", reply.join("\r\n").toUtf8()));
+  EXPECT_EQ(refused.size(), 4);
+  EXPECT_FALSE(QFile::exists(UpdateFile(date(1))));
+}
+
 TEST_F(OnlineCheck, KnownUpdatesStayCurrentOrAreWithdrawn) {
   const auto local = [&](const QString& date, const QString& status) {
     WriteTextFile(UpdateFile(date), QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"1.1\" DATE=\"%1\">"
                                                    "<DESCRIPTION>Update %1: x</DESCRIPTION><STATUS %2/>"
                                                    "<FILE DESTINATION=\"/nowhere/x\" MD5=\"00\"/></UPDATE>")
                                         .arg(date, status));
+    SignBeside(UpdateFile(date));
   };
   local("20260101000001", "");
   local("20260201000002", "INSTALLED=\"Y\"");
@@ -118,6 +163,8 @@ TEST_F(OnlineCheck, KnownUpdatesStayCurrentOrAreWithdrawn) {
   const QString reply = Line("Velmora", "20260301000000", "/d/never.xml");
   Check(TStandInReply::Status(200, "OK", reply.toUtf8()));
   EXPECT_FALSE(QFile::exists(UpdateFile("20260101000001")));
+  for (const char* companion : {".xml", ".xml.sig"}) // its signed description goes with it
+    EXPECT_FALSE(QFile::exists(QString(UpdateFile("20260101000001")).replace(".upd", companion))) << companion;
   EXPECT_TRUE(QFile::exists(UpdateFile("20260201000002")));
   EXPECT_TRUE(QFile::exists(UpdateFile("20260301000000")));
   EXPECT_TRUE(server.RequestsTo("/d/never.xml").isEmpty());
@@ -130,10 +177,9 @@ TEST_F(OnlineCheck, KnownUpdatesStayCurrentOrAreWithdrawn) {
 TEST_F(OnlineCheck, ARedirectedDescriptionIsAskedAgainAtItsOriginOnly) {
   TStandInServer other;
   server.Serve("/d/moved.xml", TStandInReply::Redirect(server.URL("/e/u.xml")));
-  server.Serve("/e/u.xml", TStandInReply::Status(200, "OK", Description(kDate, "x.bin", "%basepath%\\x.bin")));
+  server.ServeSigned("/e/u.xml", Description(kDate, "x.bin", "%basepath%\\x.bin"));
   server.Serve("/d/away.xml", TStandInReply::Redirect(other.URL("/e/v.xml")));
-  other.Serve("/e/v.xml",
-              TStandInReply::Status(200, "OK", Description("20261214000005", "y.bin", "%basepath%\\y.bin")));
+  other.ServeSigned("/e/v.xml", Description("20261214000005", "y.bin", "%basepath%\\y.bin"));
   const QString reply =
       Line("Velmora", kDate, "/d/moved.xml") + "\n" + Line("Velmora", "20261214000005", "/d/away.xml");
   EXPECT_EQ(Check(TStandInReply::Status(200, "OK", reply.toUtf8())), usCheckComplete);
@@ -141,9 +187,10 @@ TEST_F(OnlineCheck, ARedirectedDescriptionIsAskedAgainAtItsOriginOnly) {
   ASSERT_EQ(same.size(), 2);
   EXPECT_EQ(same[0].headers.value("authorization"), same[1].headers.value("authorization"));
   EXPECT_FALSE(same[1].headers.value("authorization").isEmpty());
-  const QList<TStandInRequest> elsewhere = other.Requests();
-  ASSERT_EQ(elsewhere.size(), 1); // followed once, never asked again
-  EXPECT_FALSE(elsewhere[0].headers.contains("authorization"));
+  const QList<TStandInRequest> elsewhere = other.RequestsTo("/e/v.xml");
+  ASSERT_EQ(elsewhere.size(), 1);                      // followed once, never asked again
+  for (const TStandInRequest& sent : other.Requests()) // the description and its signature
+    EXPECT_FALSE(sent.headers.contains("authorization")) << sent.target.constData();
   // Relative files resolve against the final address.
   TXML stored;
   ReadUpdateXML(stored, UpdateFile(kDate));

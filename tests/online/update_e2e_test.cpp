@@ -1,5 +1,6 @@
 // An update from end to end: found on the stand-in server, downloaded, handed over to the real updater
 // program, applied, and the main program (a stand-in that records how it was started) started again.
+#include "../platform/TempHome.h"
 #include "../platform/UiTestEnvironment.h"
 #include "../updater/InvokingUserSetup.h"
 #include "UpdateServerFixture.h"
@@ -13,11 +14,16 @@ namespace {
 
 class UpdateEndToEnd : public UpdateServerFixture {
 protected:
+  void SetUp() override {
+    UpdateServerFixture::SetUp();
+    TrustTestPublisher(); // the updater program reads the key from the installation's settings
+  }
   void TearDown() override {
     SetProcessCommandLine({});
     qunsetenv("SUDO_UID");
     UpdateServerFixture::TearDown();
   }
+  TempHome home;
 };
 
 TEST_F(UpdateEndToEnd, FoundDownloadedHandedOverAppliedAndRestarted) {
@@ -33,14 +39,13 @@ TEST_F(UpdateEndToEnd, FoundDownloadedHandedOverAppliedAndRestarted) {
   const QByteArray content = "the new data";
   const QString md5 = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex());
   server.Serve("/d/files/a.dat", TStandInReply::Status(200, "OK", content));
-  server.Serve("/d/u.xml", TStandInReply::Status(
-                               200, "OK",
-                               QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"1.1\" DATE=\"20261214000000\">"
-                                              "<DESCRIPTION>Data</DESCRIPTION><FILE URL=\"files/a.dat\" "
-                                              "DESTINATION=\"%basepath%\\a.dat\" FILESIZE=\"%1\" MD5=\"%2\"/></UPDATE>")
-                                   .arg(content.size())
-                                   .arg(md5)
-                                   .toUtf8()));
+  server.ServeSigned("/d/u.xml",
+                     QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"1.1\" DATE=\"20261214000000\">"
+                                    "<DESCRIPTION>Data</DESCRIPTION><FILE URL=\"files/a.dat\" "
+                                    "DESTINATION=\"%basepath%\\a.dat\" FILESIZE=\"%1\" MD5=\"%2\"/></UPDATE>")
+                         .arg(content.size())
+                         .arg(md5)
+                         .toUtf8());
   server.Serve("/check", TStandInReply::Status(200, "OK", "Velmora!1.1!20261214000000!/d/u.xml\r\n"));
   ASSERT_TRUE(RunUntil(ttCheckOnlineUpdates, unStateChanged));
   ASSERT_EQ(client->us, usCheckComplete);

@@ -2,6 +2,7 @@
 #include "foundation/updatefiles/UpdateFields.h"
 #include "foundation/updatefiles/UpdateFiles.h"
 #include "foundation/updatefiles/UpdatePaths.h"
+#include "foundation/updatefiles/UpdatePayload.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/TextFiles.h"
 
@@ -30,6 +31,27 @@ TEST(UpdateFiles, DatesParseByFixedPositionsWithDefaults) {
   }
   for (const char* bad : {"20261314", "20260230", "20261214240000", "20261214006000", "20261214000060"})
     EXPECT_THROW(ParseUpdateDate(QString::fromLatin1(bad)), EConvertError) << bad;
+}
+
+TEST(UpdateFiles, FileSizesReachPast2GiB) {
+  struct {
+    const char* text;
+    int64_t size;
+  } cases[] = {
+      {"2147483647", 2147483647},
+      {"2147483648", 2147483648},
+      {"2362232012", 2362232012},
+      {"1099511627776", 1099511627776},
+      {"", 0},
+      {"twelve", 0},
+      {"-5", 0},
+      {"99999999999999999999", 0},
+  };
+  for (const auto& c : cases) {
+    TXMLElement file(nullptr, QStringLiteral("FILE"));
+    if (*c.text) file.SetAttribute(QStringLiteral("FILESIZE"), QString::fromLatin1(c.text));
+    EXPECT_EQ(UpdateFileSize(&file), c.size) << c.text;
+  }
 }
 
 TEST(UpdateFiles, StemsAndRootNames) {

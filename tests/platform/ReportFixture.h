@@ -74,6 +74,8 @@ struct TReportFixture {
   }
 
   TPreparedReport Prepare() const { return PrepareReport(Design, Sets); }
+  // One page of a new layout, as a value: a reference into Prepare()'s result would end with that result.
+  TPreparedPage PreparePage(size_t index) const { return Prepare().Pages.at(index); }
 
 private:
   static std::vector<QVariantList> makeRows(int n, std::map<int, QString>& notes, std::map<int, QString>& rich) {

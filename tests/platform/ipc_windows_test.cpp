@@ -1,13 +1,15 @@
-// Windows of other processes: found by user whatever the runtime folder, reached only with the
-// messages they accept, and served without waiting for a slow or stalled peer.
+// Windows of other processes: found by user and scope in the user's private folder, reached only by processes of
+// the user with the messages they accept, and served without waiting for a slow or stalled peer.
 #include "UiTestEnvironment.h"
 
 #include "platform/sys/IpcWindows.h"
 #include "platform/sys/SharedMemory.h"
+#include "platform/sys/UserRuntime.h"
 #include "platform/sys/UserSockets.h"
 #include "platform/sys/WindowSocketFrames.h"
 #include "platform/sys/WindowSocketServer.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -18,6 +20,9 @@
 #include <optional>
 #include <thread>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -25,20 +30,30 @@ namespace {
 constexpr unsigned WM_Sideload = WM_USER + 0x1FF;
 constexpr unsigned WM_Stop = WM_USER + 1;
 const char* const kClass = "TProbeMainWindow";
-// The socket the probe listens on (the class name behind the layer's prefix).
-const QString kSocket = QStringLiteral("window.TProbeMainWindow");
+// The scope the probe registers under, and the socket that makes for it.
+const QString kScope = QStringLiteral("/home/probe/.config/VelmoraV1/Velmora.mvs");
+QString ProbeSocket() {
+  return "window.TProbeMainWindow." + WindowScopeKey(kScope);
+}
 
-// Each test run keeps to a scope of its own, so that runs side by side under one user do not meet.
-// Shared memory is per user, so each run names its own as well.
+// Each test run keeps to a runtime folder of its own, so that runs side by side under one user do not meet.
 QString RunId() {
   return qEnvironmentVariable("VELMORA_IPC_PARENT", QString::number(QCoreApplication::applicationPid()));
 }
 QString ProbeMemoryName() {
   return "Local\\Probe.sideload." + RunId();
 }
-void UseScope(const QString& scope) {
-  qputenv("VELMORA_WINDOW_SCOPE", scope.toUtf8());
-}
+
+class TRuntimeFolder : public ::testing::Environment {
+public:
+  void SetUp() override {
+    if (!qEnvironmentVariableIsSet("VELMORA_IPC_PARENT")) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(fDir.path()));
+  }
+
+private:
+  QTemporaryDir fDir;
+};
+const auto* const kRuntimeFolder = ::testing::AddGlobalTestEnvironment(new TRuntimeFolder);
 
 class TLogLines {
 public:
@@ -101,7 +116,7 @@ bool ReadAll(int fd, void* buf, size_t n) {
 int Connect() {
   int fd = -1;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while ((fd = ConnectUserSocket(getpid(), kSocket)) < 0 && std::chrono::steady_clock::now() < until)
+  while ((fd = ConnectUserSocket(ProbeSocket(), getpid())) < 0 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return fd;
 }
@@ -139,11 +154,8 @@ TWindowRequest Send(unsigned msg, uint64_t w, int64_t l) {
 
 class IpcLocal : public ::testing::Test {
 protected:
-  void SetUp() override {
-    UseScope("ipc-local-" + RunId());
-    ASSERT_TRUE(RegisterWindowClass(kClass, window.Handle(), ProbeEndpoint(&log)));
-  }
-  void TearDown() override { UnregisterWindowClass(kClass); }
+  void SetUp() override { ASSERT_TRUE(RegisterWindowClass(kClass, kScope, window.Handle(), ProbeEndpoint(&log))); }
+  void TearDown() override { UnregisterWindowClass(kClass, kScope); }
   TProbeWindow window{nullptr};
   TLogLines log;
 };
@@ -223,48 +235,128 @@ TEST_F(IpcLocal, StalledPeersNeitherHoldUpTheWindowNorFillTheQueue) {
 }
 
 TEST_F(IpcLocal, TheSocketIsThereWhileTheWindowIsRegistered) {
-  EXPECT_TRUE(HasWindowEndpoint(kClass, getpid()));
-  EXPECT_FALSE(HasWindowEndpoint("TOtherWindow", getpid()));
-  EXPECT_FALSE(HasWindowEndpoint(kClass, getppid()));
-  UnregisterWindowClass(kClass);
-  EXPECT_FALSE(HasWindowEndpoint(kClass, getpid()));
+  const QString file = PrivateRuntimeFolder() + '/' + ProbeSocket();
+  EXPECT_TRUE(HasWindowEndpoint(kClass, kScope));
+  EXPECT_TRUE(QFileInfo(file).exists());
+  EXPECT_FALSE(HasWindowEndpoint("TOtherWindow", kScope));
+  EXPECT_FALSE(HasWindowEndpoint(kClass, kScope + "x"));
+  EXPECT_EQ(FindWindow(kClass, kScope), window.Handle());
+  EXPECT_EQ(FindWindow(kClass, kScope + "x"), 0u);
+  UnregisterWindowClass(kClass, kScope);
+  EXPECT_FALSE(HasWindowEndpoint(kClass, kScope));
+  EXPECT_FALSE(QFileInfo(file).exists()) << "the socket file goes with the registration";
+}
+
+// A socket file left by a process that ended without removing it gives way; one that a process listens on does not.
+TEST(Ipc, ALeftoverSocketFileGivesWayToANewWindow) {
+  const QString name = "window.TLeftover." + WindowScopeKey(kScope);
+  const int live = ListenUserSocket(name, 1);
+  ASSERT_GE(live, 0);
+  EXPECT_EQ(ListenUserSocket(name, 1), -1);
+  EXPECT_EQ(errno, EADDRINUSE);
+  close(live); // the file stays, as after a crash
+  ASSERT_TRUE(QFileInfo(PrivateRuntimeFolder() + '/' + name).exists());
+  TProbeWindow window(nullptr);
+  ASSERT_TRUE(RegisterWindowClass("TLeftover", kScope, window.Handle(), ProbeEndpoint(nullptr)));
+  EXPECT_EQ(FindWindow("TLeftover", kScope), window.Handle());
+  UnregisterWindowClass("TLeftover", kScope);
+}
+
+// Another user can neither reach the private folder's socket nor, where it reaches a window's socket at all, get an
+// answer from it. Needs a second user to switch to (as root); skipped otherwise.
+TEST(Ipc, OnlyTheUsersOwnProcessesAreServed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a child as another user";
+  constexpr uid_t kOther = 65534;
+  // A window socket in a folder that everybody may enter, as a listener that skipped the private folder would have.
+  QTemporaryDir open;
+  ASSERT_TRUE(QFile::setPermissions(open.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner | QFileDevice::ExeOther |
+                                                     QFileDevice::ExeGroup));
+  const QByteArray openPath = QFile::encodeName(open.path() + "/window");
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, openPath.constData(), size_t(openPath.size()));
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(chmod(openPath.constData(), 0777), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  TLogLines log;
+  TProbeWindow window(nullptr);
+  TWindowSocketServer server(listener, kClass, window.Handle(), ProbeEndpoint(&log), 42);
+  const QByteArray privatePath = QFile::encodeName(PrivateRuntimeFolder() + '/' + ProbeSocket());
+  ASSERT_TRUE(RegisterWindowClass(kClass, kScope, window.Handle(), ProbeEndpoint(nullptr)));
+
+  // The child, as the other user: 1 when it reached the private socket, then 2 when the open one answered.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(kOther) != 0 || setuid(kOther) != 0) _exit(9);
+    int result = 0;
+    const auto tryConnect = [](const QByteArray& path) {
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un a{};
+      a.sun_family = AF_UNIX;
+      std::memcpy(a.sun_path, path.constData(), size_t(path.size()));
+      if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+      close(fd);
+      return -1;
+    };
+    if (const int fd = tryConnect(privatePath); fd >= 0) result |= 1;
+    if (const int fd = tryConnect(openPath); fd >= 0) {
+      TWindowRequest ping;
+      ping.Op = wsoPing;
+      TWindowReply reply;
+      const timeval tv{10, 0};
+      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+      if (send(fd, &ping, sizeof ping, MSG_NOSIGNAL) == sizeof ping && read(fd, &reply, sizeof reply) == sizeof reply)
+        result |= 2;
+    }
+    _exit(result);
+  }
+  int status = 0;
+  ASSERT_TRUE(ProcessUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 20000));
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 9) << "the child could not become the other user";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(ProcessUntil([&] { return !log.Lines().filter("of another user refused").isEmpty(); }))
+      << log.Lines().join('\n').toStdString();
+  EXPECT_TRUE(window.received.isEmpty());
+  UnregisterWindowClass(kClass, kScope);
 }
 
 // Runs only as the child process of the test below, which asks for it by name (disabled otherwise).
 TEST(Ipc, DISABLED_ChildWindow) {
   TProbeWindow window(nullptr);
-  ASSERT_TRUE(RegisterWindowClass(kClass, window.Handle(), ProbeEndpoint(nullptr)));
+  ASSERT_TRUE(RegisterWindowClass(kClass, kScope, window.Handle(), ProbeEndpoint(nullptr)));
   std::fputs("ready\n", stdout);
   std::fflush(stdout);
   QTimer::singleShot(30000, [] { QCoreApplication::exit(1); }); // a parent gone astray ends us too
   QCoreApplication::exec();
-  UnregisterWindowClass(kClass);
+  UnregisterWindowClass(kClass, kScope);
 }
 
-TEST(Ipc, AWindowIsFoundByUserWhateverTheRuntimeFolder) {
-  QTemporaryDir mine, theirs;
-  ASSERT_TRUE(mine.isValid() && theirs.isValid());
-  const QString scope = "ipc-two-" + RunId();
-  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(mine.path()));
-  UseScope(scope);
-  EXPECT_EQ(FindWindow(kClass), 0u);
-
+TEST(Ipc, AWindowIsFoundByUserAndScopeInTheRuntimeFolder) {
+  EXPECT_EQ(FindWindow(kClass, kScope), 0u);
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_RUNTIME_DIR", theirs.path());
   env.insert("VELMORA_IPC_PARENT", RunId());
   child.setProcessEnvironment(env);
   child.start(QCoreApplication::applicationFilePath(),
               {"--gtest_filter=Ipc.DISABLED_ChildWindow", "--gtest_also_run_disabled_tests"});
   ASSERT_TRUE(child.waitForStarted(10000));
-  const qint64 childPid = child.processId();
-  ASSERT_TRUE(ProcessUntil([&] { return HasWindowEndpoint(kClass, childPid); }, 20000));
+  ASSERT_TRUE(ProcessUntil([&] { return HasWindowEndpoint(kClass, kScope); }, 20000));
 
-  // Another scope does not find it, though its socket is there.
-  UseScope(scope + "-other");
-  EXPECT_EQ(FindWindow(kClass), 0u);
-  UseScope(scope);
-  const HWND remote = FindWindow(kClass);
+  // Another scope does not find it, and neither does a process with another runtime folder.
+  EXPECT_EQ(FindWindow(kClass, kScope + "-other"), 0u);
+  {
+    const QByteArray mine = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(elsewhere.path()));
+    EXPECT_EQ(FindWindow(kClass, kScope), 0u);
+    qputenv("XDG_RUNTIME_DIR", mine);
+  }
+  const HWND remote = FindWindow(kClass, kScope);
   ASSERT_NE(remote, 0u);
   const QString text = "hello";
   auto shm = TSharedMemory::Create(ProbeMemoryName(), size_t(text.size()) * 2);
@@ -277,6 +369,6 @@ TEST(Ipc, AWindowIsFoundByUserWhateverTheRuntimeFolder) {
   DispatchQueuedMessages(remote);
   EXPECT_TRUE(child.waitForFinished(20000));
   EXPECT_EQ(child.exitCode(), 0);
-  EXPECT_FALSE(HasWindowEndpoint(kClass, childPid));
-  EXPECT_EQ(FindWindow(kClass), 0u);
+  EXPECT_FALSE(HasWindowEndpoint(kClass, kScope));
+  EXPECT_EQ(FindWindow(kClass, kScope), 0u);
 }

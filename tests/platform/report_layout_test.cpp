@@ -81,7 +81,7 @@ TEST(ReportLayout, ObjectsBelowAStretchingOneMoveDownWithIt) {
   TReportFixture f(1, {{1, longNotes}}, {{1, RichLines(1)}});
   for (const double nameTop : {0.0, 10.0}) {
     f.Design.FindObject("memoName")->Bounds.moveTop(nameTop);
-    const TPreparedPage& page = f.Prepare().Pages[0];
+    const TPreparedPage page = f.PreparePage(0);
     const auto notes = ItemsOf(page, "memoNotes");
     const auto rich = ItemsOf(page, "richNotes");
     ASSERT_EQ(notes.size(), 1u);
@@ -95,7 +95,7 @@ TEST(ReportLayout, ObjectsBelowAStretchingOneMoveDownWithIt) {
   TReportFixture beside(1, {}, {{1, RichLines(3)}});
   beside.Design.FindObject("richNotes")->Bounds.moveTop(0);
   beside.Design.FindObject("memoName")->Bounds.moveTop(2);
-  const TPreparedPage& page = beside.Prepare().Pages[0];
+  const TPreparedPage page = beside.PreparePage(0);
   ASSERT_EQ(ItemsOf(page, "richNotes").size(), 1u);
   const double rowTop = ItemsOf(page, "shapeHeaderLine")[0]->Rect.bottom();
   EXPECT_NEAR(ItemsOf(page, "richNotes")[0]->Rect.top(), rowTop, 1e-6);

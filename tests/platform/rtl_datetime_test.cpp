@@ -3,17 +3,24 @@
 #include "EnglishFormatSettings.h"
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/FindFiles.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <atomic>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
+#include <thread>
+#include <time.h>
 
 namespace {
 
@@ -143,6 +150,69 @@ TEST(TimeStamp, DaysFromYearOneAndMillisecondsOfTheDay) {
 
   const double offsetDays = Now() - NowUTC();
   EXPECT_LT(std::fabs(offsetDays), 15.0 / 24) << "local time and universal time lie within the zones' span";
+}
+
+// A moment's local time, in a zone with summer time: on both sides of each change, before 1970, to the
+// millisecond; it reads as the toolkit reads it.
+TEST(LocalTime, AMomentReadsAsTheToolkitReadsIt) {
+  const QByteArray zone = qgetenv("TZ");
+  qputenv("TZ", "Europe/Berlin");
+  tzset();
+  const struct {
+    const char* utc;
+    TDateTime local;
+  } cases[] = {
+      {"1970-01-01T00:00:00.000Z", EncodeDate(1970, 1, 1) + EncodeTime(1, 0, 0, 0)},
+      {"1969-12-31T23:59:59.999Z", EncodeDate(1970, 1, 1) + EncodeTime(0, 59, 59, 999)},
+      {"2026-03-29T00:59:59.999Z", EncodeDate(2026, 3, 29) + EncodeTime(1, 59, 59, 999)},
+      {"2026-03-29T01:00:00.000Z", EncodeDate(2026, 3, 29) + EncodeTime(3, 0, 0, 0)},
+      {"2026-10-25T00:59:59.000Z", EncodeDate(2026, 10, 25) + EncodeTime(2, 59, 59, 0)},
+      {"2026-10-25T01:00:00.000Z", EncodeDate(2026, 10, 25) + EncodeTime(2, 0, 0, 0)},
+      {"2026-12-12T23:30:00.500Z", EncodeDate(2026, 12, 13) + EncodeTime(0, 30, 0, 500)},
+  };
+  for (const auto& c : cases) {
+    const QDateTime utc = QDateTime::fromString(QString::fromLatin1(c.utc), Qt::ISODateWithMs);
+    ASSERT_TRUE(utc.isValid()) << c.utc;
+    EXPECT_DOUBLE_EQ(LocalDateTimeFromUnixMSecs(utc.toMSecsSinceEpoch()), c.local) << c.utc;
+    EXPECT_DOUBLE_EQ(LocalDateTimeFromUnixMSecs(utc.toMSecsSinceEpoch()), DateTimeFromQt(utc)) << c.utc;
+  }
+  if (zone.isNull())
+    qunsetenv("TZ");
+  else
+    qputenv("TZ", zone);
+  tzset();
+}
+
+// A worker lists a folder, with each file's local time, while the main thread converts local times through
+// the toolkit: the thread sanitizer build finds no race between them, and every file's time is right.
+TEST(LocalTime, FileTimesReadOnAWorkerBesideTheMainThread) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  std::map<QString, int> expected; // each file's time as the toolkit converts it
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    expected[name] = DateTimeToFileDate(DateTimeFromQt(QFileInfo(file).lastModified()));
+  }
+  std::atomic<bool> done{false};
+  std::atomic<int> seen{0}, wrong{0};
+  std::thread worker([&] {
+    for (int round = 0; round < 200; ++round) {
+      TSearchRec sr;
+      for (int found = FindFirst(dir.filePath("*.txt"), faAnyFile, sr); found == 0; found = FindNext(sr)) {
+        ++seen;
+        if (sr.Time != expected.at(sr.Name)) ++wrong;
+      }
+      FindClose(sr);
+    }
+    done = true;
+  });
+  while (!done)
+    DateTimeFromQt(QDateTime::currentDateTime());
+  worker.join();
+  EXPECT_EQ(seen, 600);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(FormatSettings, SeparatorsAndNamesOfALocale) {

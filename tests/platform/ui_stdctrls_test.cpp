@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -139,4 +140,40 @@ TEST(StdCtrls, AFreedListBoxsWidgetNoLongerAsksItsHandlers) {
   widget->render(&image);
   EXPECT_EQ(measured, 0);
   EXPECT_EQ(drawn, 0);
+}
+
+TEST(StdCtrls, AMemoGrowsLineByLineAsItsLinesWouldBeSet) {
+  // Each step, from the lines before it, as SetLines leaves them (an empty memo has no lines).
+  enum TStep { Add, Last };
+  const struct {
+    TStep step;
+    const char* line;
+  } steps[] = {{Last, "a"}, {Add, ""}, {Add, "b"}, {Last, "b2"}, {Add, ""}, {Last, ""}, {Add, "c\td"}, {Last, "e"}};
+  TForm form(nullptr);
+  auto* memo = new TMemo(&form);
+  memo->SetParent(&form);
+  form.Show(); // the widget is told of each step too
+  QStringList expected;
+  int changes = 0;
+  memo->OnChange = [&](TObject*) { ++changes; };
+  for (const auto& s : steps) {
+    const QString line = QString::fromUtf8(s.line);
+    if (s.step == Add) {
+      expected << line;
+      memo->AddLine(line);
+    } else {
+      if (expected.isEmpty()) expected << QString();
+      expected.last() = line;
+      memo->ReplaceLastLine(line);
+    }
+    expected = expected.join('\n').isEmpty() ? QStringList() : expected.join('\n').split('\n');
+    EXPECT_EQ(memo->Lines(), expected) << s.line;
+    EXPECT_EQ(memo->LastLine(), expected.value(expected.size() - 1)) << s.line;
+    EXPECT_EQ(WidgetOf<QPlainTextEdit>(memo)->toPlainText(), expected.join('\n')) << s.line;
+  }
+  EXPECT_EQ(changes, int(std::size(steps)));
+  // Typing after the log still reaches the memo.
+  memo->SetReadOnly(false);
+  WidgetOf<QPlainTextEdit>(memo)->appendPlainText("typed");
+  EXPECT_EQ(memo->LastLine(), "typed");
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -199,31 +200,49 @@ TEST_F(FFmpeg, PruningKeepsTheEntriesNearestThePosition) {
   EXPECT_EQ(ScaleLimit(std::numeric_limits<int64_t>::max(), 4, 5), int64_t(7378697629483820645));
 }
 
-// Pruning for forward play: what lies before the position goes first, oldest first, and only then
-// what lies ahead, farthest first; the entries kept stay one run from the position on.
-TEST(CacheList, PruningBehindFirstKeepsTheRunAheadOfThePosition) {
+// Pruning for play, with the position shown and the last picture the decoder passed: what lies before the position
+// goes first, oldest first, then what the decoder gives again (beyond what it passed), farthest first. What lies
+// between the two never goes, even when the list stays over its limit.
+TEST(CacheList, PruningForPlayKeepsWhatTheDecoderPassedAheadOfThePosition) {
+  constexpr int64_t Nothing = std::numeric_limits<int64_t>::min(); // a forced prune: nothing passed counts
+  const std::initializer_list<int64_t> Ten = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90};
   struct Case {
-    int64_t preserve;
-    int64_t maxSize;
+    std::initializer_list<int64_t> held;
+    int64_t maxSize, shown, passed;
     std::vector<int64_t> kept;
   };
   const Case cases[] = {
-      // Three must go (seven left below four fifths of 1000): all of them before the position.
-      {45, 1000, {30, 40, 50, 60, 70, 80, 90}},
-      {30, 1000, {30, 40, 50, 60, 70, 80, 90}},
-      // Fewer before the position than must go: then the farthest ahead.
-      {20, 1000, {20, 30, 40, 50, 60, 70, 80}},
-      {-5, 1000, {0, 10, 20, 30, 40, 50, 60}},
-      {95, 1000, {30, 40, 50, 60, 70, 80, 90}},
-      // Under its limit nothing goes.
-      {45, 10000, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+      // Three must go (seven left below four fifths of 1000), and enough lie before the position.
+      {Ten, 1000, 45, 90, {30, 40, 50, 60, 70, 80, 90}},
+      {Ten, 1000, 95, 95, {30, 40, 50, 60, 70, 80, 90}},
+      // Early in play too few lie before it: the list stays over four fifths rather than lose a picture passed.
+      {Ten, 1000, 20, 90, {20, 30, 40, 50, 60, 70, 80, 90}},
+      {Ten, 1000, 0, 90, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+      // The decoder has passed 89 only: 90 comes again before it is due.
+      {Ten, 1000, 20, 89, {20, 30, 40, 50, 60, 70, 80}},
+      {Ten, 1000, 0, 60, {0, 10, 20, 30, 40, 50, 60}},
+      {Ten, 1000, 0, 70, {0, 10, 20, 30, 40, 50, 60, 70}},
+      // The decoder behind the position (play jumped ahead): everything before the position may go first.
+      {Ten, 1000, 50, 40, {30, 40, 50, 60, 70, 80, 90}},
+      {Ten, 1000, 10, 0, {10, 20, 30, 40, 50, 60, 70}},
+      // A forced prune keeps nothing in particular: before the position first, then the farthest ahead.
+      {Ten, 1000, 20, Nothing, {20, 30, 40, 50, 60, 70, 80}},
+      // After a seek back to 0 (the decoder starts again before 40): the pictures ahead come again.
+      {{40, 50, 60, 70, 80, 90}, 600, 0, -1, {40, 50, 60, 70}},
+      // A hole the decoder left behind is no reason to keep what lies around it.
+      {{0, 10, 50, 60, 70, 80, 90}, 700, 55, 90, {50, 60, 70, 80, 90}},
+      // Under four fifths of its limit nothing goes.
+      {Ten, 10000, 45, 0, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+      {Ten, 1255, 95, 95, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+      {Ten, 1250, 95, 95, {10, 20, 30, 40, 50, 60, 70, 80, 90}},
   };
   for (const Case& c : cases) {
     TPacketList list;
-    fill(list, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90});
+    fill(list, c.held);
     list.SetMaxSize(c.maxSize);
-    EXPECT_EQ(list.PruneBehindFirst(c.preserve), c.kept.size() != 10) << c.preserve;
-    EXPECT_EQ(list.Keys(), c.kept) << c.preserve << " " << c.maxSize;
+    EXPECT_EQ(list.PruneForPlay(c.shown, c.passed), c.kept.size() != c.held.size()) << c.shown << " " << c.passed;
+    EXPECT_EQ(list.Keys(), c.kept) << c.shown << " " << c.passed << " " << c.maxSize;
+    EXPECT_EQ(list.Size(), int64_t(c.kept.size()) * 100);
   }
 }
 

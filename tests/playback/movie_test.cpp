@@ -277,7 +277,7 @@ TEST(Movie, PlaysToTheEndOnWorkerThreads) {
 
 // The decoder's pictures live in the movie's pool. With room for four pictures, the buffers of the
 // pictures the cache lets go serve the next frames instead of a new buffer for each; and one slab
-// serves clip after clip, whatever their picture size.
+// serves clip after clip and movie object after movie object, whatever their picture size.
 TEST(Movie, DecodedPicturesGoRoundThePool) {
   {
     TStatusLog log;
@@ -294,6 +294,9 @@ TEST(Movie, DecodedPicturesGoRoundThePool) {
     EXPECT_GT(movie.PicturePool().BuffersMade(), 0);
     EXPECT_LE(movie.PicturePool().BuffersMade(), 16);
   }
+  // The slab the first movie object let go is the process's, for the next one.
+  const int mapped = TFramePool::SlabsMapped();
+  ASSERT_GE(mapped, 1);
   TStatusLog log;
   TFFMpegMovie movie;
   log.Attach(movie);
@@ -308,8 +311,10 @@ TEST(Movie, DecodedPicturesGoRoundThePool) {
     movie.OpenMovie(new TMemoryStream(FixtureBytes(c.file)), c.file);
     ASSERT_TRUE(log.WaitFor(ffsReadComplete));
     ASSERT_EQ(cachedPicturesWhenComplete(movie, c.frames), c.frames);
+    EXPECT_EQ(TFramePool::SlabsMapped(), mapped);
     movie.CloseMovie();
-    EXPECT_EQ(movie.PicturePool().Slabs(), 1); // kept for the next clip, and carved again at its size
+    EXPECT_EQ(movie.PicturePool().Slabs(), 0); // let go for the next clip, which carves it again at its size
+    EXPECT_EQ(TFramePool::SlabsMapped(), mapped);
   }
 }
 

@@ -2,6 +2,7 @@
 // auto-play and stepping through a list; and its arithmetic: the speed scale, the rotary controller, the
 // hash of a user picture's title and the zoom rectangle.
 #include "foundation/xml/XMLModel.h"
+#include "foundation/xml/XMLRemovals.h"
 #include "playback/AutoPlay.h"
 #include "playback/CircleController.h"
 #include "playback/GestureFilter.h"
@@ -350,6 +351,7 @@ struct FakeWindow : IViewerWindow {
   bool playerVisible = false, pictureVisible = false, playing = false;
   int speedPosition = -1;
   QStringList detailLines;
+  QStringList optionsOn;
 
   TXMLElement* Find(TXMLElement* item, const QString& kind) {
     TXMLElement* list = library->GetFirstElementByName(kind);
@@ -368,7 +370,7 @@ struct FakeWindow : IViewerWindow {
   QString Marker(TXMLElement*, const QString&, int) override { return {}; }
   TXMLElement* UserNotes(TXMLElement*, bool) override { return nullptr; }
   int RegistrySpeed() override { return 8; }
-  bool Option(const QString&) override { return false; }
+  bool Option(const QString& name) override { return optionsOn.contains(name); }
   int IntOption(const QString& name) override { return name == "FadeTime" ? 5 : 0; }
   void Debug(const QString&) override {}
   void DebugDetail(const QString& text) override { detailLines << text; }
@@ -430,7 +432,14 @@ struct Viewer : ::testing::Test {
   FakeWindow window;
   TXMLElement *currentMovie = nullptr, *currentSequence = nullptr, *lastDisplayed = nullptr;
   QString movieName, sequenceName;
-  TViewer viewer{window, host, &player, {currentMovie, currentSequence, lastDisplayed, movieName, sequenceName}};
+  TXMLRemovals removals;
+  // The window lets go of the items it keeps, as the main window does.
+  TXMLRemovals::TListener windowForgets{removals, [this](const TXMLGoing& going) {
+                                          for (TXMLElement** held : {&currentMovie, &currentSequence, &lastDisplayed})
+                                            if (going.Takes(*held)) *held = nullptr;
+                                        }};
+  TViewer viewer{
+      window, host, &player, {currentMovie, currentSequence, lastDisplayed, movieName, sequenceName}, removals};
 };
 
 TEST_F(Viewer, AutoPlayRunsThroughThePresentationAndWraps) {
@@ -497,6 +506,28 @@ TEST_F(Viewer, NextAndPreviousAtTheEdges) {
   viewer.ItemBack();
   EXPECT_EQ(lastDisplayed, Item(0));
   delete copy;
+}
+
+// With Previous/Next kept to the presentation the viewer steps from the item it keeps itself. Freed (its tile
+// dragged out of the presentation), that item is let go of, not read: the next step starts from the first item. A
+// sibling freed first is not the item kept.
+TEST_F(Viewer, LetsGoOfTheItemItKeepsWhenItIsFreed) {
+  window.optionsOn << "RestrictToPresentaton";
+  TXMLElement *chew = Item(0), *glide = Item(1), *bite = Item(2);
+  viewer.SetMovie(glide, true, true, true);
+  ASSERT_EQ(viewer.LastSequenceItem(), glide);
+  removals.Delete(chew);
+  EXPECT_EQ(viewer.LastSequenceItem(), glide);
+  removals.Delete(glide);
+  EXPECT_EQ(viewer.LastSequenceItem(), nullptr);
+  viewer.ItemForward();
+  EXPECT_EQ(lastDisplayed, bite) << "the first item left";
+  EXPECT_EQ(viewer.LastSequenceItem(), bite);
+  // The whole list goes: the viewer keeps nothing of it and a step does nothing.
+  removals.Delete(show);
+  EXPECT_EQ(viewer.LastSequenceItem(), nullptr);
+  viewer.ItemBack();
+  EXPECT_EQ(lastDisplayed, nullptr);
 }
 
 TEST_F(Viewer, SameItemIsNeitherReopenedNorReloadedUnlessRewound) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/xml/XMLModel.h"
+#include "foundation/xml/XMLRemovals.h"
 #include "sessions/SessionRecorder.h"
 #include "uikit/options/OptionValues.h"
 
@@ -18,6 +19,7 @@ public:
   TSessionTestHost() : log(std::make_unique<TXMLElement>(nullptr, QStringLiteral("RECORDING"))) {}
 
   TXMLElement* SessionLog() override { return log.get(); }
+  TXMLRemovals& Removals() override { return removals; }
   TOptionValues& Options() override { return *options; }
   QString Xlate(const QString& text) const override { return text; }
   int ShowMessageBox(const QString& body, const QString&, int) override {
@@ -72,6 +74,7 @@ public:
     return chosenFile;
   }
 
+  TXMLRemovals removals;
   std::unique_ptr<TXMLElement> log;
   std::unique_ptr<TOptionValues> options = NewBuiltInOptionValues();
   TDateTime now = 0;

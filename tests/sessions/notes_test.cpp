@@ -3,6 +3,7 @@
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "foundation/xml/XMLModel.h"
+#include "foundation/xml/XMLRemovals.h"
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionNotesResult.h"
 
@@ -105,7 +106,8 @@ TEST(SessionNotesResult, StoresOwnNotesAndTitles) {
       holder->NewElement("NOTES")->SetValue("old");
     }
     const TSessionNotesAnswer answer{subject, c.notes, c.title, "Provided", true};
-    EXPECT_EQ(SessionNotesResult(answer, c.code, userNotes.EntryOf()), c.followUp);
+    TXMLRemovals removals;
+    EXPECT_EQ(SessionNotesResult(answer, c.code, userNotes.EntryOf(), removals), c.followUp);
     EXPECT_EQ(Describe(marker ? subject : userNotes.Find(subject)), c.expected);
   }
 }
@@ -117,7 +119,8 @@ TEST(SessionNotesResult, ANotesAttributeGivesWayToTheChild) {
   subject->SetAttribute("FILENAME", "bite.mov");
   userNotes.root.NewElement("MOVIE")->SetAttribute("Name", "bite.mov");
   userNotes.Find(subject)->SetAttribute("NOTES", "old");
-  SessionNotesResult({subject, "new", "", "Provided", true}, sncApply, userNotes.EntryOf());
+  TXMLRemovals removals;
+  SessionNotesResult({subject, "new", "", "Provided", true}, sncApply, userNotes.EntryOf(), removals);
   EXPECT_EQ(Describe(userNotes.Find(subject)), "title= attr= child=new name=bite.mov");
   EXPECT_EQ(userNotes.Find(subject)->GetAttributeEx("NOTES"), "new");
 }
@@ -180,6 +183,31 @@ TEST_F(NotesDialogFixture, ModelessSavesByItselfAndClosingStoresWhatWasTyped) {
   EXPECT_TRUE(answers[1].notes.contains("Second words"));
   EXPECT_TRUE(answers[1].changed);
   EXPECT_FALSE(dialog->Showing());
+}
+
+// A store hands the typed values over: nothing waits to be stored until the next change, while Undo still goes back
+// to the opening values. A subject about to be freed is let go of, and what was typed for it waits for nothing.
+TEST_F(NotesDialogFixture, StoredValuesWaitNoLongerAndAForgottenSubjectGetsNothing) {
+  TXMLElement marker(nullptr, "SESSIONMARKER");
+  dialog->subjectXML = &marker;
+  dialog->Modeless = true;
+  dialog->Show();
+  EXPECT_FALSE(dialog->hasUnstoredChanges());
+  Type("Typed");
+  EXPECT_TRUE(dialog->hasUnstoredChanges());
+  dialog->tAutoSave->OnTimer(dialog->tAutoSave);
+  EXPECT_FALSE(dialog->hasUnstoredChanges());
+  EXPECT_TRUE(dialog->hasChanged());
+
+  Type("Typed again");
+  ASSERT_TRUE(dialog->tAutoSave->Enabled());
+  dialog->ForgetSubject();
+  EXPECT_EQ(dialog->subjectXML, nullptr);
+  EXPECT_FALSE(dialog->tAutoSave->Enabled());
+  EXPECT_FALSE(dialog->hasUnstoredChanges());
+  dialog->bOK->Click(); // the close hands over to nothing
+  ASSERT_EQ(codes.back(), sncClose);
+  EXPECT_EQ(answers.back().subject, nullptr);
 }
 
 TEST_F(NotesDialogFixture, UndoGoesBackToTheOpeningValues) {

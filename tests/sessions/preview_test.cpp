@@ -1,6 +1,7 @@
 // The session preview page without its window: the children that get panels, the panels' heights and the
 // queue of refresh requests.
 #include "foundation/xml/XMLModel.h"
+#include "foundation/xml/XMLRemovals.h"
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -103,5 +104,19 @@ TEST(SessionPreview, ARequestWithoutLocationKeepsThePendingOneUntilTheRebuild) {
   EXPECT_EQ(queue.Take()->location, &at);
   queue.Settle();
   queue.Request(nullptr, false);
+  EXPECT_EQ(queue.Take()->location, nullptr);
+}
+
+// A location that goes while its request waits is pending no more: the rebuild shows the last session. The
+// location beside it does not go with it.
+TEST(SessionPreview, ALocationThatGoesIsPendingNoMore) {
+  TXMLElement log(nullptr, "RECORDING");
+  TXMLElement *at = log.NewElement("MOVIE"), *beside = log.NewElement("MOVIE");
+  TSessionPreviewQueue queue;
+  queue.Request(at, false);
+  queue.Forget(TXMLGoing(beside));
+  EXPECT_EQ(queue.Take()->location, at);
+  queue.Request(at, false);
+  queue.Forget(TXMLGoing::ChildrenOf(&log));
   EXPECT_EQ(queue.Take()->location, nullptr);
 }

@@ -14,7 +14,7 @@ enum TEdit { eStart, eEnd, eInsert, eDelete };
 struct SessionEdit : SessionFixture {
   // "a S b E": entries by name, S and E markers; each start is titled T1, T2, ...
   void Build(const std::string& layout) {
-    host.log->Clear();
+    host.removals.Clear(host.log.get());
     int titles = 0;
     for (const QString& part : QString::fromStdString(layout).split(' ', Qt::SkipEmptyParts)) {
       TXMLElement* child;
@@ -234,4 +234,39 @@ TEST_F(SessionEdit, AnUnwritableFileKeepsTheName) {
   host.sessionFilename = "/nonexistent-folder/x.mvx";
   EXPECT_THROW(recorder.aSessionlogSaveExecute(), Exception);
   EXPECT_EQ(host.sessionFilename, "/nonexistent-folder/x.mvx");
+}
+
+// Whatever the editing frees is told of first, so that a holder lets go of it before the memory goes: the markers
+// of a session removed, every child cleared, and at the opening of a file the old children and the open session's
+// waiting end marker. What stays is not told of.
+TEST_F(SessionEdit, WhatGoesIsToldOfFirst) {
+  std::vector<const TXMLElement*> held;
+  TXMLRemovals::TListener holder(host.removals, [&](const TXMLGoing& going) {
+    std::erase_if(held, [&](const TXMLElement* e) { return going.Takes(e); });
+  });
+  Build("a S b E c");
+  held = {Child(0), Child(1), Child(2), Child(3)};
+  recorder.SetLastSessionPreview(Child(3));
+  recorder.SetSessionSelectedRow(2);
+  host.answers = {kYes};
+  recorder.aSessionDeleteExecute();
+  ASSERT_EQ(Layout(), "a b c");
+  EXPECT_EQ(held, (std::vector<const TXMLElement*>{Child(0), Child(1)}));
+  EXPECT_EQ(recorder.LastSessionPreview(), nullptr);
+
+  host.answers = {kYes};
+  recorder.aSessionLogClearExecute();
+  EXPECT_TRUE(held.empty());
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath("one.mvx");
+  Build("a");
+  host.chosenFile = file;
+  recorder.aSessionLogSaveAsExecute();
+  Build("S b");
+  ASSERT_TRUE(host.recording);
+  held = {Child(1), recorder.GetTentativeEndSession()};
+  recorder.aSessionLogOpenExecute();
+  ASSERT_EQ(Layout(), "a");
+  EXPECT_TRUE(held.empty());
 }

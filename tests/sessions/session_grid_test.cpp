@@ -184,4 +184,15 @@ TEST_F(SessionGrid, TheIncludeBoxTogglesTheReport) {
   page.RefreshSessionLog();
   EXPECT_GT(page.ColumnWidth(0), narrow);
   EXPECT_NE(longest, 0);
+
+  // A child freed while its row shows (told through the removals): the row keeps its texts until the next rebuild
+  // but not the element, and a click on its box changes nothing and asks for no notes.
+  const size_t notesAsked = host.notesShown.size();
+  host.removals.Delete(start);
+  const QRect freed = grid->CellRect(3, 2);
+  page.MouseMove(freed.center().x(), freed.center().y());
+  ASSERT_EQ(page.MouseCell(), QPoint(3, 2));
+  page.Click();
+  EXPECT_EQ(host.notesShown.size(), notesAsked);
+  EXPECT_EQ(page.RowTexts(2)[3].left(1), "\u2611");
 }

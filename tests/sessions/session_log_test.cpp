@@ -58,7 +58,7 @@ TEST_F(SessionLog, ShownItemsAreLoggedOnceInARow) {
       {{movieA.get(), pictureP.get()}, true, ""},
   };
   for (const Case& c : cases) {
-    host.log->Clear();
+    host.removals.Clear(host.log.get());
     host.autoPlaying = c.autoPlay;
     for (const TXMLElement* item : c.shown)
       recorder.ItemShown(item);
@@ -68,7 +68,7 @@ TEST_F(SessionLog, ShownItemsAreLoggedOnceInARow) {
     }
   }
   // Same name, another file: another item.
-  host.log->Clear();
+  host.removals.Clear(host.log.get());
   host.autoPlaying = false;
   movieA2->SetAttribute("FILENAME", "other.dat");
   recorder.ItemShown(movieA.get());
@@ -171,7 +171,7 @@ TEST_F(SessionLog, TheRecordCheckFollowsTheLastMarkerExactly) {
       {nullptr, nullptr, false},
   };
   for (const Case& c : cases) {
-    host.log->Clear();
+    host.removals.Clear(host.log.get());
     host.log->NewElement("SESSIONMARKER")->SetAttribute("MARKTYPE", "START");
     if (c.lastType)
       host.log->NewElement(c.name)->SetAttribute("MARKTYPE", c.lastType);

@@ -37,7 +37,6 @@ public:
     QDir().mkpath(home.path("run"));
     QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     home.set("XDG_RUNTIME_DIR", home.path("run"));
-    home.set("VELMORA_WINDOW_SCOPE", home.root); // the window registers for hand-over; no other run finds it
     InitEnvironment();
     InstallOptionDialog();
     WriteInitialUpdate(fDataFolder, ProgramDownloadFolder()); // the data folder counts as installed

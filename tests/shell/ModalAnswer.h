@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -28,6 +29,17 @@ private:
   std::function<void(T*)> fAnswer;
   QTimer fTimer;
 };
+
+// Runs the command with the file dialog it opens answered by that file, as the dialog's own button does; true when
+// a file dialog opened.
+inline bool WithFileChosen(const QString& file, const std::function<void()>& command) {
+  ModalAnswer<QFileDialog> user([&](QFileDialog* dialog) {
+    dialog->selectFile(file);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  command();
+  return user.Seen;
+}
 
 // The action of a menu, or of one of its sub-menus, with that text; nothing when none has it.
 inline QAction* MenuAction(QMenu* Menu, const QString& Text) {

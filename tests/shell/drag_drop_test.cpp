@@ -1,8 +1,9 @@
 // Dragging tiles and presentations with the mouse in the main window on the demo content: reordering a
-// presentation, adding to it from a library list and dragging back out, the long press that opens the context
-// menu, a presentation dropped on its own place, the auto-scroll near the list's edge and the drag's cursors.
+// presentation, adding to it from a library list and dragging back out (also of the item the viewer steps from),
+// the long press that opens the context menu, a presentation dropped on its own place, the auto-scroll near the
+// list's edge and the drag's cursors.
 // A picture taken mid-drag is saved as build/tests/shell/output/drag-*.png.
-#include "LibraryWindow.h"
+#include "LibraryDrag.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/ContentVocabulary.h"
@@ -15,8 +16,10 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/graphics/Picture.h"
 #include "platform/ui/StdCtrls.h"
+#include "shell/ViewerFeature.h"
 #include "tests/ScreenShot.h"
 #include "uikit/controls/DragPanel.h"
+#include "uikit/options/SarnOptionsDlg.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -25,10 +28,10 @@
 #include <vector>
 
 namespace {
-class DragDrop : public LibraryWindow {
+class DragDrop : public LibraryDrag {
 protected:
   void SetUp() override {
-    LibraryWindow::SetUp();
+    LibraryDrag::SetUp();
     ShowPage("aViewAnimations");
     sequences()->Show();
     w().tDragDelay->SetInterval(0); // a press drags at once; the long-press test drives the timers itself
@@ -51,10 +54,6 @@ protected:
     w().SizeAllTiles();
     Settle();
   }
-  TScrollBox* sequences() { return w().Named<TScrollBox>("sbSequences"); }
-  static void Settle() {
-    ProcessUntil([] { return false; }, 200);
-  }
   TDragPanel* PanelOf(TXMLElement* e) {
     for (TDragPanel* p : GroupPanels(sequences()))
       if (ElementOf(p) == e) return p;
@@ -70,42 +69,9 @@ protected:
   static int Count(const char* usage) {
     return UsageStats().Count(UsageStats().TagFromString(QString::fromLatin1(usage)));
   }
-  // The mouse as a user moves it: pressed on from at a point of its own, moved over to at a point of that one,
-  // released there (the drag holds the mouse, so every event goes to the pressed control).
-  static void Mouse(TControl* c, QEvent::Type type, QPoint screen, Qt::KeyboardModifiers keys = Qt::NoModifier) {
-    const bool release = type == QEvent::MouseButtonRelease;
-    QMouseEvent e(type, QPointF(c->ScreenToClient(screen)), QPointF(screen),
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, release ? Qt::NoButton : Qt::LeftButton,
-                  keys);
-    QApplication::sendEvent(WidgetOf(c), &e);
-  }
-  void Press(TControl* from, QPoint at = QPoint(10, 10)) {
-    pressed = from;
-    Mouse(from, QEvent::MouseButtonPress, from->ClientToScreen(at));
-  }
-  void MoveTo(TControl* to, QPoint at) { Mouse(pressed, QEvent::MouseMove, to->ClientToScreen(at)); }
-  void ReleaseOver(TControl* to, QPoint at) {
-    Mouse(pressed, QEvent::MouseButtonRelease, to->ClientToScreen(at));
-    Settle();
-  }
-  // Both ends are scrolled into view in "My Presentations" first.
-  void Drag(TControl* from, TControl* to, QPoint at) {
-    for (TControl* c : {from, to})
-      if (TDragPanel* panel = PanelAround(c)) sequences()->ScrollInView(panel);
-    Settle();
-    Press(from);
-    MoveTo(to, at);
-    ReleaseOver(to, at);
-  }
-  TDragPanel* PanelAround(TControl* c) {
-    for (; c; c = c->Parent())
-      if (auto* panel = dynamic_cast<TDragPanel*>(c); panel && panel->Parent() == sequences()) return panel;
-    return nullptr;
-  }
   static TControl* Picture(TWinControl* tile) { return GetSubControlByName(tile, "iDrop"); }
 
   TXMLElement* presentation = nullptr;
-  TControl* pressed = nullptr;
 };
 } // namespace
 
@@ -157,6 +123,34 @@ TEST_F(DragDrop, ATileFromAListStartsAPresentationAndDraggedBackTheAutomaticOneG
   EXPECT_EQ(current->Name(), cv::MOVIE);
   EXPECT_EQ(current->Owner(), w().Content().currentSequenceXML);
   EXPECT_EQ(w().Content().currentSequenceXML, w().Content().MovieGroupsXML->GetFirstElementByName(cv::MOVIEGROUP));
+}
+
+// With Previous/Next kept to the presentation the viewer steps on from the presentation's item it showed last. That
+// item dragged back out of its presentation is freed: deleting a presentation afterwards and the next F12 read
+// nothing of it (the AddressSanitizer build stops at such a read), and F12 goes on from the presentation's start.
+TEST_F(DragDrop, AnItemShownThenDraggedOutIsNotSteppedFrom) {
+  w().odMain->SetBooleanValue("RestrictToPresentaton", true);
+  TWinControl* tile = PanelTiles(PanelOf(presentation))[1];
+  TXMLElement* shown = ElementOf(tile);
+  Drag(Picture(tile), Picture(tile), QPoint(10, 10)); // a click shows it
+  ASSERT_EQ(w().Viewer().Viewer()->LastSequenceItem(), shown);
+  ShowPage("aViewAnimations");
+  sequences()->Show();
+  Settle();
+  Drag(Picture(PanelTiles(PanelOf(presentation))[1]), w().Named<TWinControl>("sbMovies"), QPoint(50, 50));
+  ASSERT_EQ(presentation->ElementCount(), 2) << "dragged out";
+  EXPECT_NE(w().Viewer().Viewer()->LastSequenceItem(), shown);
+
+  TXMLElement* other = w().Content().SequencesXML->GetElement(1);
+  ASSERT_FALSE(other->GetAttribute(cv::Name).isEmpty());
+  run.Answer = [](const QString&, int) { return idYes; };
+  TControl* remove = GetSubControlByName(PanelOf(other)->InfoArea(), "sibCloseVisibleDeletable");
+  remove->OnClick(remove);
+  ASSERT_EQ(w().Content().SequencesXML->IndexOfElement(other), -1) << "deleted";
+
+  ASSERT_EQ(w().Content().currentSequenceXML, presentation);
+  w().Named<TAction>("aItemForward")->Execute();
+  EXPECT_EQ(w().lastDisplayedMovieXML, presentation->GetElement(0));
 }
 
 TEST_F(DragDrop, AClickShowsTheItemAndALongPressOpensTheContextMenuInstead) {

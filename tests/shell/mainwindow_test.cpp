@@ -1,5 +1,6 @@
 // The main window in this process on the demo content: creation and showing, the hand-over while
 // starting and after, coalesced messages, and closing with the user file and the settings saved.
+#include "../ScreenShot.h"
 #include "MainWindowRun.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
@@ -7,6 +8,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Menus.h"
 #include "playback/LibraryOpener.h"
+#include "platform/sys/IpcWindows.h"
 #include "platform/sys/SharedMemory.h"
 #include "platform/web/WebBrowser.h"
 #include "shell/ShellArt.h"
@@ -19,14 +21,15 @@
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/templates/TemplateClone.h"
 
+#include <QScopeGuard>
 #include <QUrl>
 #include <cstring>
 
 namespace {
 
-// Puts a hand-over text where the running instance reads it, as a second start does.
-std::unique_ptr<TSharedMemory> OfferSideload(const QString& text) {
-  auto memory = TSharedMemory::Create(QString::fromLatin1(kSideloadMemoryName), size_t(text.size()) * 2);
+// Puts a hand-over text where the running instance of the user file reads it, as a second start does.
+std::unique_ptr<TSharedMemory> OfferSideload(const QString& text, const QString& userFile) {
+  auto memory = TSharedMemory::Create(SideloadMemoryName(userFile), size_t(text.size()) * 2);
   std::memcpy(memory->Data(), text.utf16(), size_t(text.size()) * 2);
   return memory;
 }
@@ -64,6 +67,71 @@ TEST(MainWindow, StartsWithoutMoviesWhenALibraryIsMissing) {
   EXPECT_FALSE(run.w->Named<TSarnImageButton>("sibMovieFlip")->Down()) << "no player to flip";
   // A message has one handler: wiring a message that a feature wired already raises.
   EXPECT_THROW(run.w->SetMessageHandler(WM_Sideload, [](TMessage&) {}), EComponentError);
+}
+
+// A running window handed an animation, a group of animations or a presentation's item shows what was named, from
+// whatever it showed before.
+TEST(MainWindow, AHandOverShowsTheAnimationOrGroupItNames) {
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  ASSERT_TRUE(run.Show());
+  TfVelmora* w = run.w;
+  const struct {
+    QStringList lines;
+    const char *list, *item; // the list's element and Name, the item's Name
+  } cases[] = {
+      {{"-A", "LateralGlide"}, "MOVIES", "LateralGlide"},
+      // An animation the first user presentation holds is shown there, as at a first start.
+      {{"-a=ChewingCycle"}, "SEQUENCE:My consultation", "ChewingCycle"},
+      {{"-A", "MOVIE\\LateralGlide"}, "MOVIES", "LateralGlide"},
+      {{"-A", "Function"}, "MOVIEGROUP:Function", "ChewingCycle"},
+      {{"-A", "open-close"}, "MOVIEGROUP:Open-Close", "GoodOpenNoMusclesSide"},
+      {{"-S", "Quick check", "-A", "GoodCloseFront"}, "SEQUENCE:Quick check", "GoodCloseFront"},
+      {{"-S", "PRESENTATION\\Chewing", "-A", "LateralGlide"}, "PRESENTATION:Chewing", "LateralGlide"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.join(' ').toStdString());
+    // Each starts from an item that none ends on; a lost name would end on the first user presentation's first.
+    w->Content().SetCurrentSequenceAndMovieFromName("MOVIEGROUP\\Function", "MOVIE\\LateralGlide");
+    w->ApplySideload(c.lines);
+    TXMLElement* list = w->Content().currentSequenceXML;
+    TXMLElement* item = w->Content().currentMovieXML;
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(item, nullptr);
+    const QString name = list->GetAttribute("Name");
+    EXPECT_EQ(name.isEmpty() ? list->Name() : list->Name() + ':' + name, QString::fromLatin1(c.list));
+    EXPECT_EQ(item->GetAttribute("Name"), QString::fromLatin1(c.item));
+    EXPECT_EQ(w->lastDisplayedMovieXML, item) << "the viewer shows it";
+  }
+}
+
+// A start beside the one that writes the same user file: its title says that it stores nothing, closing stores
+// neither the user file nor the counters, and a later start does not find it in the writer's place.
+TEST(MainWindow, BesideTheWriterTheTitleSaysSoAndNothingIsStored) {
+  WritesUserFiles = false;
+  const auto restore = qScopeGuard([] { WritesUserFiles = true; });
+  MainWindowRun run;
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  ASSERT_TRUE(run.Show());
+  TfVelmora* w = run.w;
+  EXPECT_EQ(w->Caption(), QStringLiteral("Velmora (changes not saved)"));
+  auto* name = w->Named<TLabel>(QStringLiteral("lProductName"));
+  EXPECT_TRUE(name->Visible());
+  EXPECT_EQ(name->Caption(), QStringLiteral("(changes not saved)"));
+  // It leads the title bar and the title keeps clear of it, in a narrow window and in a wide one.
+  for (const int width : {800, 1600}) {
+    w->SetBounds(0, 0, width, 1000);
+    ASSERT_TRUE(ProcessUntil([&] { return w->spTitle->Width() == width; }));
+    EXPECT_LE(name->Left() + name->Width(), w->lTitle->Left()) << width;
+    SaveShot(ShotOf(*w->spTitle), "shell", QStringLiteral("velmora-beside-title-%1.png").arg(width));
+  }
+  const QString userFile = w->Paths().userFilename;
+  EXPECT_FALSE(HasWindowEndpoint(QString::fromLatin1(kMainWindowClass), userFile));
+  bool canClose = false;
+  w->FormCloseQuery(nullptr, canClose);
+  EXPECT_TRUE(canClose);
+  EXPECT_FALSE(QFile::exists(userFile));
+  EXPECT_FALSE(QFile::exists(w->Paths().statsFilename));
 }
 
 TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
@@ -105,7 +173,7 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   // A hand-over that arrives while starting waits until the window has been shown.
   {
     const QString text = BuildSideloadText({"-S", "Quick check", "--REPORTFOLDER=/srv/reports"});
-    auto memory = OfferSideload(text);
+    auto memory = OfferSideload(text, w->Paths().userFilename);
     EXPECT_EQ(SendMessage(w->Handle(), WM_Sideload, 0, text.size()), LRESULT(w->Handle()));
   }
   EXPECT_TRUE(w->OverrideSessionReportFolder.isEmpty());

@@ -9,7 +9,6 @@
 #include "platform/rtl/TextFiles.h"
 #include "uikit/controls/DragPanel.h"
 
-#include <QFileDialog>
 #include <QTemporaryDir>
 
 namespace {
@@ -31,12 +30,7 @@ protected:
   }
   // Runs the command with the file dialog answered by that file.
   static void WithFile(const QString& file, const std::function<void()>& command) {
-    ModalAnswer<QFileDialog> user([&](QFileDialog* dialog) {
-      dialog->selectFile(file);
-      static_cast<QDialog*>(dialog)->accept(); // as the dialog's own button does
-    });
-    command();
-    EXPECT_TRUE(user.Seen);
+    EXPECT_TRUE(WithFileChosen(file, command));
   }
   QStringList Names() {
     QStringList names;

@@ -2,8 +2,10 @@
 // items and update mode hold for their own start only; a product keeps its own key.
 #include "MainWindowRun.h"
 #include "foundation/regconfig/RegConfig.h"
+#include "foundation/xlate/Xlate.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Dialogs.h"
+#include "uikit/dialogs/AboutBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 namespace {
@@ -43,6 +45,32 @@ TEST(RegistryValues, WhatTheWindowWritesTheNextStartReads) {
   const TStringList& colors = run.w->Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors();
   EXPECT_EQ(colors.Values(QStringLiteral("ColorA")), QStringLiteral("0057CCFD"));
   EXPECT_EQ(colors.Values(QStringLiteral("ColorB")), QStringLiteral("00123456"));
+}
+
+// The settings are read with the form, before its creation: the translator's locale and the splash's place come
+// from the key the window writes when it closes.
+TEST(RegistryValues, TheChosenLanguageAndTheWindowPlaceComeBackAtTheNextStart) {
+  MainWindowRun run;
+  const QRect place(130, 90, 900, 700);
+  {
+    ASSERT_TRUE(run.Create());
+    ASSERT_TRUE(run.Show());
+    EXPECT_EQ(run.w->xlMain->Locale(), QStringLiteral("en-US"));
+    run.w->setLanguage(QStringLiteral("de-DE"), false);
+    // The window's place, as closing a window that is not maximised stores it.
+    for (const auto& [name, value] :
+         {std::pair{"fVelmora.X", place.left()}, std::pair{"fVelmora.Y", place.top()},
+          std::pair{"fVelmora.CX", place.width()}, std::pair{"fVelmora.CY", place.height()}})
+      run.w->rcMain->SetInteger(QString::fromLatin1(name), value);
+  }
+  run.Restart();
+  EXPECT_EQ(run.w->xlMain->Locale(), QStringLiteral("de-DE"));
+  EXPECT_EQ(run.w->rcMain->KeyBase(), StoredSettings()->KeyBase());
+  EXPECT_EQ(run.w->abMain->RegConfig->GetLocation(QStringLiteral("fVelmora"), QRect()), place);
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  EXPECT_EQ(run.w->xlMain->Locale(), QStringLiteral("de-DE"));
+  EXPECT_EQ(run.w->odMain->GetStringValue(QStringLiteral("Language")), QStringLiteral("de-DE"));
 }
 
 TEST(RegistryValues, CommandLineItemsHoldForTheirStartOnly) {

@@ -3,8 +3,10 @@
 // person to look at (build/tests/platform/output/session-log.png).
 #include "../platform/LayerShot.h"
 #include "MainWindowRun.h"
+#include "ModalAnswer.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/lists/ControlLookup.h"
+#include "platform/rtl/TextFiles.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Grids.h"
 #include "sessions/SessionNotesDialog.h"
@@ -135,6 +137,77 @@ TEST_F(SessionNotesOnTheLog, FollowsTheSelectionAndKeepsTypedNotesAtClose) {
   bool canClose = false;
   w.FormCloseQuery(&w, canClose);
   EXPECT_TRUE(w.Content().NotesFromXML(log->GetElement(2), "NOTES").contains("Typed before closing"));
+}
+
+// Notes typed for a session's start or end, then the session removed from that row with "Delete Session" (which
+// asks, then runs the marker removal of "Mark Start" on a start row and of "Mark End" on an end row): the notes
+// window lets go of the marker before it is freed and follows the row selected, where what is typed afterwards
+// goes; nothing is stored into the freed marker (the AddressSanitizer build stops at such a write).
+TEST_F(SessionNotesOnTheLog, LetsGoOfTheMarkersOfASessionRemoved) {
+  TfVelmora& w = *form;
+  run.Answer = [](const QString&, int) { return idYes; };
+  for (const int row : {2, 5}) {
+    SCOPED_TRACE(row);
+    w.Content().Removals().Clear(log);
+    FillLog(log);
+    w.hooks.SetSelectedSessionRow(row);
+    w.Sessions().Grid().RefreshSessionLog();
+    w.Named<TAction>("aSessionNotes")->Execute();
+    ASSERT_EQ(notes->subjectXML, log->GetElement(row - 1));
+    notes->reSessionNotes->SetText("Typed for Smith");
+    w.Named<TAction>("aSessionDelete")->Execute();
+    ASSERT_EQ(log->ElementCount(), 6) << "the session's two markers went";
+    EXPECT_EQ(notes->subjectXML, log->GetElement(row - 1)) << "the row selected";
+    notes->reSessionNotes->SetText("Typed afterwards");
+    notes->tAutoSave->OnTimer(notes->tAutoSave);
+    EXPECT_TRUE(w.Content().NotesFromXML(log->GetElement(row - 1), "NOTES").contains("Typed afterwards"));
+  }
+}
+
+// With that session the only thing in the log, no row is left to follow: the notes window holds nothing, and what
+// is typed afterwards, stored by itself or at the close, goes nowhere.
+TEST_F(SessionNotesOnTheLog, HoldsNothingOnceTheOnlySessionIsDeleted) {
+  TfVelmora& w = *form;
+  w.Content().Removals().Clear(log);
+  TXMLElement* start = log->NewElement("SESSIONMARKER");
+  start->SetAttribute("MARKTYPE", "START");
+  start->SetAttribute("TITLE", "Only");
+  log->NewElement("SESSIONMARKER")->SetAttribute("MARKTYPE", "END");
+  w.hooks.SetSelectedSessionRow(1);
+  w.Sessions().Grid().RefreshSessionLog();
+  w.Named<TAction>("aSessionNotes")->Execute();
+  ASSERT_EQ(notes->subjectXML, start);
+  run.Answer = [](const QString&, int) { return idYes; };
+  w.Named<TAction>("aSessionDelete")->Execute();
+  ASSERT_EQ(log->ElementCount(), 0);
+  EXPECT_EQ(notes->subjectXML, nullptr);
+  notes->reSessionNotes->SetText("Typed afterwards");
+  notes->tAutoSave->OnTimer(notes->tAutoSave);
+  notes->reSessionNotes->SetText("Typed again");
+  notes->bOK->Click();
+  EXPECT_FALSE(notes->Showing());
+  EXPECT_EQ(log->ElementCount(), 0);
+}
+
+// While recording, the conclusion typed for the open session's waiting end row, then a session file opened: the
+// notes window stores what was typed while the end marker is still there, and goes; the log is the file's.
+TEST_F(SessionNotesOnTheLog, OpeningASessionFileClosesTheNotesBeforeTheLogGoes) {
+  TfVelmora& w = *form;
+  ASSERT_TRUE(w.Named<TAction>("aSessionRecord")->Checked());
+  const int waitingEnd = log->ElementCount() + 1;
+  w.hooks.SetSelectedSessionRow(waitingEnd);
+  w.Sessions().Grid().RefreshSessionLog();
+  w.Named<TAction>("aSessionNotes")->Execute();
+  TXMLElement* end = w.Sessions().Recorder().GetTentativeEndSession();
+  ASSERT_EQ(notes->subjectXML, end);
+  notes->reSessionNotes->SetText("Conclusion typed while recording");
+  const QString file = run.home.path("opened.mvx");
+  WriteTextFile(file, "<RECORDING><Image DISPLAYNAME=\"Opened\" TIMESTAMP=\"63932754600000\"/></RECORDING>");
+  ASSERT_TRUE(WithFileChosen(file, [&w] { w.Named<TAction>("aSessionLogOpen")->Execute(); }));
+  EXPECT_EQ(w.SessionUi().NotesDialog(), nullptr);
+  ASSERT_EQ(log->ElementCount(), 1);
+  EXPECT_EQ(log->GetElement(0)->GetAttribute("DISPLAYNAME"), "Opened");
+  EXPECT_FALSE(w.Named<TAction>("aSessionRecord")->Checked());
 }
 
 // The preview page is rebuilt when the lists are refreshed with it (only while it shows, unless asked to

@@ -1,6 +1,7 @@
 // The real program on the demo content under the test display: it shows its main window, a second start
 // with an item switch hands over to it and ends, a screenshot is saved, and it closes cleanly.
 #include "../platform/TempHome.h"
+#include "RealProgram.h"
 #include "WaitFor.h"
 #include "platform/rtl/Streams.h"
 #include "platform/sys/IpcWindows.h"
@@ -8,7 +9,6 @@
 #include "platform/sys/RegistryFile.h"
 #include "shell/ShellMessages.h"
 #include "shell/Startup.h"
-#include "tools/demoinitial/DemoInitialFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,25 +43,15 @@ class Smoke : public ::testing::Test {
 protected:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs the X display of the test run";
-    QDir().mkpath(home.path("run"));
-    QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    home.set("XDG_RUNTIME_DIR", home.path("run"));
-    home.set("VELMORA_WINDOW_SCOPE", home.root); // other test runs' windows are not ours
-    home.set("QT_QPA_PLATFORM", "xcb");
-    WriteInitialUpdate(kDemoData, ProgramDownloadFolder());
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "shell_smoke_test";
-      static char* argv[] = {name, nullptr};
-      new QGuiApplication(argc, argv);
-    }
+    PrepareProgramHome(home, kDemoData);
   }
 
   // The first start's main window, once another process can find it.
   void WaitForMainWindow(QProcess& program, HWND& window) {
     ASSERT_TRUE(QFile::exists(kProgram));
     ASSERT_TRUE(program.waitForStarted(10000));
-    ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(QString::fromLatin1(kMainWindowClass))) != 0; }, 30000))
+    ASSERT_TRUE(WaitFor(
+        [&] { return (window = FindWindow(QString::fromLatin1(kMainWindowClass), UserFile(home))) != 0; }, 30000))
         << "the main window did not show";
   }
 
@@ -127,7 +117,7 @@ TEST_F(Smoke, ShowsTheMainWindowHandsOverAndClosesCleanly) {
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_EQ(first->state(), QProcess::Running);
-  EXPECT_NE(FindWindow(QString::fromLatin1(kMainWindowClass)), HWND(0));
+  EXPECT_NE(FindWindow(QString::fromLatin1(kMainWindowClass), UserFile(home)), HWND(0));
   const QStringList logs = QDir(home.path("")).entryList({"handover *.log"}, QDir::Files);
   ASSERT_EQ(logs.size(), 1);
   QFile log(home.path(logs[0]));

@@ -1,7 +1,7 @@
 // Another start and the instances already running: who is asked to end, who is left alone, and that
-// a running one is found, and never ended, whatever its runtime folder and however slowly it answers.
+// a running one is found, and never ended, however slowly it answers.
 // Last the real program: a request to end closes it the normal way.
-#include "../platform/TempHome.h"
+#include "RealProgram.h"
 #include "WaitFor.h"
 #include "platform/sys/EndRequest.h"
 #include "platform/sys/IpcWindows.h"
@@ -12,6 +12,7 @@
 #include "tools/demoinitial/DemoInitialFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +23,8 @@ namespace {
 
 const QString kProgram = QStringLiteral(VELMORA_BINARY_DIR "/shell/Velmora");
 const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data");
+// The user file the slow child's window stands for.
+const QString kUserFile = QStringLiteral("/home/slow/.config/VelmoraV1/Velmora.mvs");
 
 void EnsureApplication() {
   if (QCoreApplication::instance()) return;
@@ -75,6 +78,7 @@ TEST(StalledInstances, WhoIsAskedToEndAndWhoIsLeftAlone) {
   EXPECT_EQ(asked, QList<qint64>({11, 18, 19}));
   EXPECT_EQ(scan.Ended, QList<qint64>({11, 18}));
   EXPECT_EQ(scan.Stopped, QList<qint64>({17}));
+  EXPECT_EQ(scan.Refused, QList<qint64>({19}));
   EXPECT_EQ(reports, QStringList({"Velmora already running|Velmora is already running but stopped (process 17).\r\n"
                                   "Let it go on or end it, then start Velmora again.",
                                   "Velmora already running|Velmora is already running but not showing its window.\r\n"
@@ -87,38 +91,34 @@ TEST(StalledInstances, DISABLED_SlowChild) {
   EnsureApplication();
   TQuietWindow window;
   const HWND handle = AllocateHWnd(&window);
-  ASSERT_TRUE(RegisterWindowClass(QString::fromLatin1(kMainWindowClass), handle, HandOverEndpoint()));
+  ASSERT_TRUE(RegisterWindowClass(QString::fromLatin1(kMainWindowClass), kUserFile, handle, HandOverEndpoint()));
   char line[8];
   while (std::fgets(line, sizeof line, stdin)) {
   }
-  UnregisterWindowClass(QString::fromLatin1(kMainWindowClass));
+  UnregisterWindowClass(QString::fromLatin1(kMainWindowClass), kUserFile);
   DeallocateHWnd(handle);
 }
 
-TEST(StalledInstances, ARunningInstanceIsFoundAndKeptWhateverItsRuntimeFolderAndHoweverSlow) {
+TEST(StalledInstances, ARunningInstanceIsFoundAndKeptHoweverSlow) {
   EnsureApplication();
   TempHome home;
-  home.set("XDG_RUNTIME_DIR", home.path("run-mine"));
-  home.set("VELMORA_WINDOW_SCOPE", home.root);
+  home.set("XDG_RUNTIME_DIR", home.path("run"));
+  QDir().mkpath(home.path("run"));
   QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_RUNTIME_DIR", home.path("run-theirs"));
-  child.setProcessEnvironment(env);
   child.start(QCoreApplication::applicationFilePath(),
               {"--gtest_filter=StalledInstances.DISABLED_SlowChild", "--gtest_also_run_disabled_tests"});
   ASSERT_TRUE(child.waitForStarted(10000));
   const qint64 pid = child.processId();
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        return HasWindowEndpoint(QString::fromLatin1(kMainWindowClass), pid) || child.state() != QProcess::Running;
-      },
-      20000));
+  const QString windowClass = QString::fromLatin1(kMainWindowClass);
+  ASSERT_TRUE(
+      WaitFor([&] { return HasWindowEndpoint(windowClass, kUserFile) || child.state() != QProcess::Running; }, 20000));
   ASSERT_EQ(child.state(), QProcess::Running);
 
-  // Its main thread hangs; the window is found all the same, so a start would hand over or go on beside it.
-  EXPECT_NE(FindWindow(QString::fromLatin1(kMainWindowClass)), HWND(0));
+  // Its main thread hangs; the window is found all the same, so a start would hand over to it.
+  EXPECT_NE(FindWindow(windowClass, kUserFile), HWND(0));
+  EXPECT_EQ(FindWindow(windowClass, kUserFile + "x"), HWND(0)) << "another user file's start does not find it";
   // Had it not been found, the scan would still leave it running.
-  TProcessSource source = LiveProcessSource();
+  TProcessSource source = LiveProcessSource(kUserFile);
   source.List = [pid] { return QVector<TProcessEntry>{{pid, ""}}; };
   QList<qint64> asked;
   source.End = [&](qint64 p) {
@@ -139,16 +139,15 @@ TEST(StalledInstances, ARequestToEndClosesTheProgramTheNormalWay) {
   ASSERT_TRUE(QFile::exists(kProgram));
   EnsureApplication();
   TempHome home;
-  home.set("VELMORA_WINDOW_SCOPE", home.root);
-  home.set("XDG_RUNTIME_DIR", home.path("run-program"));
+  home.set("XDG_RUNTIME_DIR", home.path("run"));
+  QDir().mkpath(home.path("run"));
   home.set("QT_QPA_PLATFORM", "xcb");
   WriteInitialUpdate(kDemoData, ProgramDownloadFolder());
   QProcess program;
   program.setProcessChannelMode(QProcess::ForwardedChannels);
   program.start(kProgram, {"-p", kDemoData});
   ASSERT_TRUE(program.waitForStarted(10000));
-  home.set("XDG_RUNTIME_DIR", home.path("run-test"));
-  ASSERT_TRUE(WaitFor([] { return FindWindow(QString::fromLatin1(kMainWindowClass)) != 0; }, 60000))
+  ASSERT_TRUE(WaitFor([&] { return FindWindow(QString::fromLatin1(kMainWindowClass), UserFile(home)) != 0; }, 60000))
       << "the main window did not show";
   // The request to end is caught from the end of the start-up on (the window can be found a little earlier).
   ASSERT_TRUE(WaitFor([&] { return !TStartupLock::IsStarting(program.processId()); }, 60000));

@@ -38,14 +38,6 @@ TEST(Sideload, TextRoundTripsThroughLines) {
   EXPECT_EQ(SplitLines("a\rb\nc\r\nd"), QStringList({"a", "b", "c", "d"}));
 }
 
-TEST(Sideload, OnlyItemSwitchesWithoutRestartHandOver) {
-  EXPECT_FALSE(WantsSideload({"--Logging"}));
-  EXPECT_TRUE(WantsSideload({"-r", "Intro"}));
-  EXPECT_TRUE(WantsSideload({"-F", "Set"}));
-  EXPECT_FALSE(WantsSideload({"--Restart", "-S", "Name"}));
-  EXPECT_FALSE(WantsSideload({"-Sx"}));
-}
-
 TEST(Sideload, WalkOfTheLines) {
   struct Case {
     QStringList lines;
@@ -53,8 +45,8 @@ TEST(Sideload, WalkOfTheLines) {
     bool chosen;
   } cases[] = {
       {{"-R", "Intro"}, "pres:PRESENTATION:Intro:auto", true},
-      {{"-S", "Name", "-A", "Clip"}, "pres:SEQUENCE:Name movie:MOVIEGROUP:Clip", true},
-      {{"-a=Clip"}, "movie:MOVIEGROUP:Clip", true},
+      {{"-S", "Name", "-A", "Clip"}, "pres:SEQUENCE:Name movie:MOVIE:Clip", true},
+      {{"-a=Clip"}, "movie:MOVIE:Clip", true},
       {{"-F", "Set"}, "", false},
       // The line after -R is its value, also when it looks like a switch.
       {{"-R", "--REPORTFOLDER=/x"}, "pres:PRESENTATION:--REPORTFOLDER=/x:auto", true},
@@ -221,21 +213,21 @@ TEST_F(DeferredUpdatesTest, GuardsCloseTheirStretchWhenTheCodeRaises) {
 }
 
 TEST(StartupLock, HeldFromTheEntryRoutineUntilShown) {
-  // The lock does not depend on the runtime folder: another login of the user sees it too.
   TempHome home;
   home.set("XDG_RUNTIME_DIR", home.path("run"));
+  QDir().mkpath(home.path("run"));
   const qint64 self = QCoreApplication::applicationPid();
   EXPECT_FALSE(TStartupLock::IsStarting(self));
   {
     TStartupLock lock;
     ASSERT_TRUE(lock.Acquire());
-    home.set("XDG_RUNTIME_DIR", home.path("other"));
     EXPECT_TRUE(TStartupLock::IsStarting(self));
     EXPECT_FALSE(TStartupLock::IsStarting(getppid()));
     lock.Release();
     EXPECT_FALSE(TStartupLock::IsStarting(self));
     ASSERT_TRUE(lock.Acquire());
   }
-  // Let go with the object (or the process).
+  // Let go with the object (or the process); its socket file goes with it.
   EXPECT_FALSE(TStartupLock::IsStarting(self));
+  EXPECT_TRUE(QDir(home.path("run/velmora")).entryList(QDir::System | QDir::Files).isEmpty());
 }

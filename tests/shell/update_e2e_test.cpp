@@ -91,9 +91,9 @@ protected:
     QDir().mkpath(home.path("run"));
     QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     home.set("XDG_RUNTIME_DIR", home.path("run"));
-    home.set("VELMORA_WINDOW_SCOPE", home.root);
     home.set("QT_QPA_PLATFORM", "xcb");
     home.set("VELMORA_EXTRA_CA_FILE", TStandInServer::CAFile());
+    TrustTestPublisher(); // the installation's settings name the key of the stand-in's signatures
     // The display's key, readable by the user the programs run as.
     if (const QString key = qEnvironmentVariable("XAUTHORITY"); !key.isEmpty()) {
       ASSERT_TRUE(QFile::copy(key, home.path("Xauthority")));
@@ -153,17 +153,15 @@ TEST_F(UpdateEndToEnd, FoundDownloadedHandedOverAppliedAndStartedAgain) {
 
   const QByteArray newData = "the new data";
   server.Serve("/d/files/a.dat", TStandInReply::Status(200, "OK", newData));
-  server.Serve(
+  server.ServeSigned(
       "/d/u.xml",
-      TStandInReply::Status(
-          200, "OK",
-          QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"%1\" DATE=\"%2\"><DESCRIPTION>Data: new</DESCRIPTION>"
-                         "<FILE URL=\"files/a.dat\" DESTINATION=\"%basepath%\\a.dat\" FILESIZE=\"%3\" MD5=\"%4\"/>"
-                         "</UPDATE>")
-              .arg(GetProgramVersion("1111"), kDate)
-              .arg(newData.size())
-              .arg(QString::fromLatin1(QCryptographicHash::hash(newData, QCryptographicHash::Md5).toHex()))
-              .toUtf8()));
+      QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"%1\" DATE=\"%2\"><DESCRIPTION>Data: new</DESCRIPTION>"
+                     "<FILE URL=\"files/a.dat\" DESTINATION=\"%basepath%\\a.dat\" FILESIZE=\"%3\" MD5=\"%4\"/>"
+                     "</UPDATE>")
+          .arg(GetProgramVersion("1111"), kDate)
+          .arg(newData.size())
+          .arg(QString::fromLatin1(QCryptographicHash::hash(newData, QCryptographicHash::Md5).toHex()))
+          .toUtf8());
   server.Serve("/update/check",
                TStandInReply::Status(
                    200, "OK", ("Velmora!" + GetProgramVersion("1111") + "!" + kDate + "!/d/u.xml\r\n").toUtf8()));

@@ -106,12 +106,14 @@ TEST(ShellUpdates, ClosingWithInstallUpdatesCloseHandsTheDownloadedUpdateToTheUp
                                                        record + ".tmp' '" + record + "'\n");
   QFile::setPermissions(program.filePath("VelmoraUpdate"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   MainWindowRun run(kDemoData, {"--UPDATE=NONE"});
+  TrustTestPublisher();
   const QString update = ProgramDownloadFolder() + "/ready.upd";
   WriteTextFile(update, QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"%1\" DATE=\"%2\"><DESCRIPTION>Data: new"
                                        "</DESCRIPTION><STATUS DOWNLOADED=\"Y\"/><FILE URL=\"https://127.0.0.1/x.bin\" "
                                        "DESTINATION=\"%3\" FILESIZE=\"3\" MD5=\"00112233445566778899aabbccddeeff\"/>"
                                        "</UPDATE>")
                             .arg(GetProgramVersion("1111"), kDate, program.filePath("x.bin")));
+  SignBeside(update);
   ASSERT_TRUE(run.Create());
   ASSERT_TRUE(run.Show());
   PostMessage(run.w->Handle(), WM_CheckUpdates, 0, 0);
@@ -161,19 +163,18 @@ TEST_F(FirstStart, WithoutTheInitialFilesTheStartDownloadsThemAndGoesOn) {
   const QString target = data.filePath("Extra.bin");
   server.Serve("/check",
                TStandInReply::Status(200, "OK", ("Velmora!" + version + "!" + kDate + "!/initial.xml").toUtf8()));
-  server.Serve(
+  server.ServeSigned(
       "/initial.xml",
-      TStandInReply::Status(
-          200, "OK",
-          QStringLiteral("<INSTALL PRODUCT=\"Velmora\" VERSION=\"%1\" DATE=\"%2\"><DESCRIPTION>Initial: content"
-                         "</DESCRIPTION><FILE URL=\"/files/Extra.bin\" DESTINATION=\"%3\" FILESIZE=\"%4\" "
-                         "MD5=\"%5\"/></INSTALL>")
-              .arg(version, kDate, target)
-              .arg(content.size())
-              .arg(QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex()))
-              .toUtf8()));
+      QStringLiteral("<INSTALL PRODUCT=\"Velmora\" VERSION=\"%1\" DATE=\"%2\"><DESCRIPTION>Initial: content"
+                     "</DESCRIPTION><FILE URL=\"/files/Extra.bin\" DESTINATION=\"%3\" FILESIZE=\"%4\" "
+                     "MD5=\"%5\"/></INSTALL>")
+          .arg(version, kDate, target)
+          .arg(content.size())
+          .arg(QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex()))
+          .toUtf8());
   server.Serve("/files/Extra.bin", TStandInReply::Status(200, "OK", content));
   MainWindowRun run(CopyOfDemoData(data), {"--HTTPREQUEST=" + server.URL("/check")});
+  TrustTestPublisher();
   ASSERT_TRUE(QDir(ProgramDownloadFolder()).removeRecursively());
   ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
   EXPECT_TRUE(run.w->preflightDownloaded);

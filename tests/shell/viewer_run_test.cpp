@@ -2,11 +2,11 @@
 // auto-play; the first plays its animation as often as the presentation says and then moves on to the next.
 #include "../ScreenShot.h"
 #include "../platform/TempHome.h"
+#include "RealProgram.h"
 #include "WaitFor.h"
 #include "platform/sys/IpcWindows.h"
 #include "shell/ShellMessages.h"
 #include "shell/Startup.h"
-#include "tools/demoinitial/DemoInitialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,18 +35,7 @@ QByteArray LogOf(const TempHome& home, const QString& base) {
 TEST(ViewerRun, AutoPlayHandedOverPlaysEachAnimationAndMovesOn) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs the X display of the test run";
   TempHome home;
-  QDir().mkpath(home.path("run"));
-  QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  home.set("XDG_RUNTIME_DIR", home.path("run"));
-  home.set("VELMORA_WINDOW_SCOPE", home.root);
-  home.set("QT_QPA_PLATFORM", "xcb");
-  WriteInitialUpdate(kDemoData, ProgramDownloadFolder());
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "shell_viewer_run_test";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-  }
+  PrepareProgramHome(home, kDemoData);
   auto start = [](const QStringList& extra) {
     auto* p = new QProcess;
     p->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -56,7 +45,8 @@ TEST(ViewerRun, AutoPlayHandedOverPlaysEachAnimationAndMovesOn) {
   std::unique_ptr<QProcess> first = start({"-D", "--Logging", "--Logfile", home.path("viewer")});
   ASSERT_TRUE(first->waitForStarted(10000));
   HWND window = 0;
-  ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(QString::fromLatin1(kMainWindowClass))) != 0; }, 30000));
+  ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(QString::fromLatin1(kMainWindowClass), UserFile(home))) != 0; },
+                      30000));
   ASSERT_TRUE(WaitFor([&] { return !TStartupLock::IsStarting(first->processId()); }, 30000));
 
   std::unique_ptr<QProcess> second = start({"-R", "Chewing"});

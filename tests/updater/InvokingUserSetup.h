@@ -1,6 +1,7 @@
 // Run as root, an updater starts the main program only as the user who invoked it (SUDO_UID): a test
-// names "nobody" so, and opens the folders that user must reach. The user id the program is expected to
-// run as; nothing changes for another user.
+// names "nobody" so, and opens the folders that user must reach (to all, with the sticky bit, so that the
+// updater still trusts what lies in them). The user id the program is expected to run as; nothing changes
+// for another user.
 #pragma once
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 inline uint ExpectInvokingUser(const QStringList& folders) {
@@ -18,7 +20,7 @@ inline uint ExpectInvokingUser(const QStringList& folders) {
     return 0;
   }
   for (const QString& folder : folders)
-    QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+    chmod(QFile::encodeName(folder).constData(), 01777);
   qputenv("SUDO_UID", QByteArray::number(nobody->pw_uid));
   return nobody->pw_uid;
 }

@@ -1,7 +1,8 @@
 // A program folder, a data folder and an update cache in a temporary folder, with update files and
-// their downloaded files written as the download leaves them.
+// their downloaded files written as the download leaves them, signed by the test publisher.
 #pragma once
 
+#include "../TestPublisher.h"
 #include "foundation/updatefiles/UpdateFiles.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/TextFiles.h"
@@ -41,12 +42,13 @@ protected:
         .arg(bytes.size())
         .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()), extra);
   }
-  // The update file in the cache with these elements.
+  // The update file in the cache with these elements, with its signed description beside it.
   QString Update(const QString& body) const {
     const QString path = Path(QStringLiteral("cache/%1.upd").arg(QString::fromLatin1(kStem)));
     WriteTextFile(path, QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"1.1\" DATE=\"20261214000000\">"
                                        "<DESCRIPTION>x</DESCRIPTION><STATUS DOWNLOADED=\"Y\"/>%1</UPDATE>\r\n")
                             .arg(body));
+    SignBeside(path);
     return path;
   }
   // An attribute of the update file's first element of that name, as stored.

@@ -7,9 +7,12 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <thread>
 #include <csignal>
+#include <filesystem>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -41,10 +44,11 @@ protected:
     command.defaultDestination = Path("program");
     command.dataFolder = Path("data");
     command.installingVersion = "1.2.3.4";
-    applier = std::make_unique<TUpdateApplier>(command);
+    applier = std::make_unique<TUpdateApplier>(command, TestPublisherPublicKey());
     QStringList log;
     applier->OnAddMessage = [&log](const QString& text) { log << text; };
     applier->OnAppendMessage = [&log](const QString& text) { log.last() += text; };
+    applier->Vouch({updateFile});
     applier->Apply(updateFile);
     return log;
   }
@@ -214,6 +218,122 @@ TEST(RunCommand, OutputsEnvironmentAndLimit) {
     const qint64 pid = r.output.trimmed().toLongLong();
     ASSERT_GT(pid, 0) << sleeper;
     EXPECT_TRUE(EndsSoon(pid)) << sleeper;
+  }
+}
+
+TEST_F(Apply, NothingRunsOrLandsOfAnUpdateFileItsPublisherDidNotSign) {
+  const QString marker = Path("data/ran");
+  const QString file = Update(Payload("a.dat", "a", Path("data/a.dat")) + "<COMMAND>echo</COMMAND>");
+  const QString signedText = ReadTextFile(file, 1 << 16);
+  const QList<TUnsignedUpdate> cases = UnsignedUpdates(
+      signedText, QString(signedText).replace(">echo<", ">touch " + marker + "<"), "COMMAND \"touch " + marker + "\"");
+  for (const auto& c : cases) {
+    Update(Payload("a.dat", "a", Path("data/a.dat")) + "<COMMAND>echo</COMMAND>");
+    WriteTextFile(file, c.text);
+    if (!c.keepDescription) QFile::remove(SignedDescriptionPath(file));
+    const QByteArray before = ReadBytes(file);
+    const QStringList log = Run(file);
+    EXPECT_EQ(applier->Errors(), 1) << c.what;
+    ASSERT_EQ(applier->ErrorLines().size(), 1) << c.what;
+    EXPECT_TRUE(applier->ErrorLines()[0].startsWith(file + ": " + c.refusal))
+        << applier->ErrorLines()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(marker)) << c.what;
+    EXPECT_FALSE(QFile::exists(Path("data/a.dat"))) << c.what;
+    EXPECT_EQ(ReadBytes(file), before) << c.what << ": the file is left as it was";
+  }
+}
+
+TEST_F(Apply, TheTemporaryFileOfAKilledWriteGoesWhenTheFileIsWrittenAgain) {
+  // A write killed before its rename leaves "<name>.tmp-" and six characters beside the file.
+  const QString left = Path("data/a.dat.tmp-Ab3xY9");
+  WriteBytes(left, QByteArray(1 << 20, 'x'));
+  const QStringList decoys = {"data/a.dat.tmp-Ab3xY", "data/a.dat.tmp-Ab3xY90", "data/b.dat.tmp-Ab3xY9",
+                              "data/a.dat.tmq-Ab3xY9", "data/xa.dat.tmp-Ab3xY9"};
+  for (const QString& decoy : decoys)
+    WriteBytes(Path(decoy), "kept");
+  Run(Update(Payload("a.dat", "new", Path("data/a.dat"))));
+  EXPECT_EQ(applier->Errors(), 0);
+  EXPECT_EQ(ReadBytes(Path("data/a.dat")), "new");
+  EXPECT_FALSE(QFile::exists(left));
+  for (const QString& decoy : decoys)
+    EXPECT_EQ(ReadBytes(Path(decoy)), "kept") << decoy.toStdString();
+}
+
+// Run as root for a user (SUDO_UID names "nobody"), the updater touches the user's folders and runs commands
+// as that user, and refuses what a third user owns.
+class ApplyForAUser : public Apply {
+protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "giving files to other users needs root";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr) << "no user nobody";
+    user = nobody->pw_uid;
+    group = nobody->pw_gid;
+    ASSERT_NE(user, stranger);
+    chmod(QFile::encodeName(root.path()).constData(), 0755); // the user reaches the folders
+    qputenv("SUDO_UID", QByteArray::number(user));
+  }
+  void TearDown() override { qunsetenv("SUDO_UID"); }
+  // The file, or the folder and everything in it, belong to the owner.
+  void Give(const QString& path, uid_t owner) {
+    ASSERT_EQ(chown(QFile::encodeName(path).constData(), owner, group), 0);
+    if (!QFileInfo(path).isDir()) return;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path.toStdString()))
+      ASSERT_EQ(lchown(entry.path().c_str(), owner, group), 0) << entry.path();
+  }
+  static uid_t Owner(const QString& path) {
+    struct stat st {};
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
+  }
+  uid_t user = 0;
+  gid_t group = 0;
+  const uid_t stranger = 54321; // owns nothing else on this machine
+};
+
+TEST_F(ApplyForAUser, TheUsersFoldersAreWrittenAndCommandsRunAsTheUser) {
+  const QString file =
+      Update(Payload("a.dat", "a", Path("data/sub/a.dat")) + "<COMMAND>grep ^Uid: /proc/self/status</COMMAND>");
+  Give(Path("data"), user);
+  Give(Path("cache"), user);
+  const QStringList log = Run(file);
+  EXPECT_EQ(applier->Errors(), 0) << log.join('\n').toStdString();
+  EXPECT_EQ(ReadBytes(Path("data/sub/a.dat")), "a");
+  EXPECT_EQ(Owner(Path("data/sub")), user);
+  EXPECT_EQ(Owner(Path("data/sub/a.dat")), user);
+  // The command ran as the user for good: real, effective, saved and file-system user alike.
+  const QString id = QString::number(user);
+  EXPECT_TRUE(log.contains(QStringList{"Uid:", id, id, id, id}.join('\t'))) << log.join('\n').toStdString();
+  EXPECT_EQ(Stored(file, "STATUS", "INSTALLED"), "Y");
+  EXPECT_EQ(Owner(file), user) << "the update file is the user's and stays so";
+}
+
+TEST_F(ApplyForAUser, WhatAThirdUserOwnsIsRefused) {
+  const QString marker = Path("data/ran");
+  const QString command = "<COMMAND>touch " + marker + "</COMMAND>";
+  struct {
+    const char* what;
+    QString owned; // what the stranger owns
+    QString destination;
+    bool wholeUpdate; // the whole update is refused, its command too (else only the file)
+  } cases[] = {
+      {"the update file", QString("cache/%1.upd").arg(kStem), Path("data/a.dat"), true},
+      {"the update cache", "cache", Path("data/a.dat"), true},
+      {"the downloaded file", QString("cache/%1/a.dat").arg(kStem), Path("data/a.dat"), false},
+      {"the destination's folder", "data/foreign", Path("data/foreign/a.dat"), false},
+  };
+  for (const auto& c : cases) {
+    QDir().mkpath(Path("data/foreign"));
+    const QString file = Update(Payload("a.dat", "a", c.destination) + (c.wholeUpdate ? command : QString()));
+    Give(Path("data"), user);
+    Give(Path("cache"), user);
+    Give(Path(c.owned), stranger);
+    const QStringList log = Run(file);
+    EXPECT_GE(applier->Errors(), 1) << c.what;
+    EXPECT_TRUE(log.join('\n').contains("owned by another user")) << c.what << "\n" << log.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(c.destination)) << c.what;
+    EXPECT_FALSE(QFile::exists(marker)) << c.what;
+    Give(Path("cache"), 0);
+    QFile::remove(c.destination);
   }
 }
 

@@ -1,5 +1,6 @@
 // The updater's window: the wait for the main program, the summary, the countdown and the restart, also
 // when the updater runs as root.
+#include "../platform/TempHome.h"
 #include "../platform/UiTestEnvironment.h"
 #include "InvokingUserSetup.h"
 #include "UpdateFolders.h"
@@ -19,6 +20,7 @@ const QString kDummy = QStringLiteral(VELMORA_BINARY_DIR "/tests/updater/updater
 class Window : public UpdateFolders {
 protected:
   Window() {
+    TrustTestPublisher();
     program = Path("program/Velmora");
     QFile::copy(kDummy, program);
     record = Path("record/started");
@@ -45,6 +47,7 @@ protected:
   void Tick() { form->tWait->OnTimer(form->tWait); }
   QString Good() const { return Update(Payload("a.dat", "a", Path("data/a.dat"))); }
 
+  TempHome home; // the installation's settings, which trust the test publisher
   QString program, record, summary;
   TfUpdate* form = nullptr;
 };

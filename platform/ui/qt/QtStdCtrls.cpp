@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextCursor>
 #include <algorithm>
 
 // ---- TButton ----
@@ -158,7 +160,7 @@ QWidget* TMemo::CreateWidget() {
   w->setLineWrapMode(fWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   WsSetBorderStyle();
   QObject::connect(w, &QPlainTextEdit::textChanged, w, [this, w] {
-    if (w->toPlainText() != Text()) RunGuarded(this, [&] { EditChanged(w->toPlainText()); });
+    if (!fWidgetFollows && w->toPlainText() != Text()) RunGuarded(this, [&] { EditChanged(w->toPlainText()); });
   });
   return w;
 }
@@ -179,6 +181,36 @@ void TMemo::WsSetBorderStyle() {
 QStringList TMemo::Lines() const { return Text().isEmpty() ? QStringList() : Text().split('\n'); }
 
 void TMemo::SetLines(const QStringList& Value) { SetText(Value.join('\n')); }
+
+void TMemo::AddLine(const QString& Line) { replaceFrom(Text().isEmpty() ? 0 : Text().size() + 1, Line); }
+
+QString TMemo::LastLine() const { return Text().mid(Text().lastIndexOf('\n') + 1); }
+
+void TMemo::ReplaceLastLine(const QString& Line) { replaceFrom(Text().lastIndexOf('\n') + 1, Line); }
+
+void TMemo::replaceFrom(qsizetype Start, const QString& Line) {
+  QString& text = TextInPlace();
+  const bool newLine = Start > text.size();
+  if (newLine)
+    text += '\n';
+  else
+    text.truncate(Start);
+  text += Line;
+  if (auto* w = WidgetOf<QPlainTextEdit>(this)) {
+    const QScopedValueRollback following(fWidgetFollows, true);
+    QScrollBar* bar = w->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    QTextCursor cursor(w->document());
+    cursor.movePosition(QTextCursor::End);
+    if (newLine)
+      cursor.insertBlock();
+    else
+      cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(Line);
+    if (atEnd) bar->setValue(bar->maximum()); // a log followed to its end stays there
+  }
+  if (OnChange) OnChange(this);
+}
 
 void TMemo::SelectAll() {
   HandleNeeded();

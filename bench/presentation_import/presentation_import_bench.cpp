@@ -1,0 +1,89 @@
+// Importing a file of many presentations, named apart and all of one name (every new name then counts past
+// the ones before it), at growing sizes. The fitted complexity is printed: N for linear work (N^2 was the
+// fault: 2,000 presentations took 11 s, 4,000 more than 30 s, 400 of one name 4.5 s).
+#include "bench/RunsReporter.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/ContentStore.h"
+#include "library/ContentVocabulary.h"
+#include "library/PresentationFiles.h"
+#include "platform/rtl/TextFiles.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+
+namespace {
+
+constexpr int kItems = 5;
+
+QTemporaryDir& Folder() {
+  static QTemporaryDir folder;
+  return folder;
+}
+
+// A presentation file of n presentations, named apart or all alike; written once per case.
+QString PresentationFile(int n, bool oneName) {
+  static std::map<std::pair<int, bool>, QString> files;
+  QString& path = files[{n, oneName}];
+  if (!path.isEmpty()) return path;
+  QString s = "<SEQUENCES>\r\n";
+  for (int p = 0; p < n; ++p) {
+    const QString name = oneName ? QStringLiteral("Presentation") : QStringLiteral("Presentation %1").arg(p);
+    s += QStringLiteral("<SEQUENCE Name=\"%1\" DISPLAYNAME=\"%1\" SHORTDISPLAYNAME=\"%1\">\r\n").arg(name);
+    for (int i = 0; i < kItems; ++i)
+      s += QStringLiteral("<MOVIE Name=\"Movie%1\"/>\r\n").arg(p * kItems + i);
+    s += "</SEQUENCE>\r\n";
+  }
+  path = Folder().filePath(QStringLiteral("p%1%2.qvf").arg(n).arg(oneName ? "one" : ""));
+  WriteTextFile(path, s + "</SEQUENCES>\r\n");
+  return path;
+}
+
+// Reads the file and imports it into an empty list, as the import command does.
+void Import(benchmark::State& state, bool oneName) {
+  const int n = int(state.range(0));
+  const QString file = PresentationFile(n, oneName);
+  for (auto _ : state) {
+    TXMLElement list(nullptr, cv::SEQUENCES);
+    TContentStore store;
+    store.SequencesXML = &list;
+    TPresentationFiles files(store, Folder().filePath(QStringLiteral("imported")));
+    QString error;
+    const TPresentationImport imported = files.Import(files.Read(file, error));
+    if (!imported.first || list.ElementCount() < n) state.SkipWithError("the import failed");
+  }
+  state.SetComplexityN(n);
+}
+
+void BM_ImportPresentations(benchmark::State& state) {
+  Import(state, false);
+}
+
+void BM_ImportPresentationsOfOneName(benchmark::State& state) {
+  Import(state, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_ImportPresentations)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_ImportPresentationsOfOneName)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  TRunsReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,461 @@
+// One process writes a user's files. The writer lock beside the user file; how a start decides, on a clock of the
+// test's own, whether it writes, hands over, runs beside the writer or ends (it never becomes a second writer); and
+// the real program: later starts hand over, a start with --Allow2 says in its title that it stores nothing and does
+// not, and neither another user nor a hostile file breaks the hand-over.
+#include "RealProgram.h"
+#include "WaitFor.h"
+#include "platform/rtl/Streams.h"
+#include "platform/sys/IpcWindows.h"
+#include "platform/sys/UserRuntime.h"
+#include "platform/sys/UserSockets.h"
+#include "shell/ShellMessages.h"
+#include "shell/ShellPaths.h"
+#include "shell/Startup.h"
+#include "shell/StartupInstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+const QString kProgram = QStringLiteral(VELMORA_BINARY_DIR "/shell/Velmora");
+const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data");
+
+// The other user of the tests that need one (as root).
+constexpr uid_t kOther = 65534;
+
+} // namespace
+
+TEST(WriterLock, OneHolderPerUserFileWhoWritesItselfIn) {
+  TempHome home;
+  const QString userFile = home.path("config/VelmoraV1/Velmora.mvs");
+  const QString decoy = home.path("config/VelmoraV1/Other.mvs");
+  EXPECT_EQ(TWriterLock::FileName(userFile), home.path("config/VelmoraV1/.Velmora.mvs.lock"));
+  EXPECT_EQ(TWriterLock::Holder(userFile), 0);
+  TWriterLock first, second, other;
+  ASSERT_TRUE(first.Take(userFile)) << "the folder is made";
+  EXPECT_TRUE(first.Take(userFile)) << "taken already";
+  EXPECT_EQ(TWriterLock::Holder(userFile), qint64(getpid()));
+  // A lock of its own file description: as another process would hold it.
+  EXPECT_FALSE(second.Take(userFile));
+  EXPECT_TRUE(other.Take(decoy)) << "another user file has a writer of its own";
+  first.Release();
+  EXPECT_TRUE(second.Take(userFile));
+  // The lock file is hidden: the folder still counts as one to fill from a previous version, and such a fill does
+  // not copy the previous version's lock over the one held.
+  EXPECT_TRUE(FolderNeedsFilling(home.path("config/VelmoraV1")));
+  QDir().mkpath(home.path("config/VelmoraV0"));
+  QFile previous(home.path("config/VelmoraV0/.Velmora.mvs.lock"));
+  ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+  previous.write("1\n");
+  previous.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
+  previous.close();
+  struct stat before {
+  }, after{};
+  ASSERT_EQ(stat(QFile::encodeName(TWriterLock::FileName(userFile)).constData(), &before), 0);
+  CopyPreviousVersionFolder(home.path("config/VelmoraV0"), home.path("config/VelmoraV1"));
+  ASSERT_EQ(stat(QFile::encodeName(TWriterLock::FileName(userFile)).constData(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_FALSE(first.Take(userFile)) << "still held by the second";
+}
+
+namespace {
+
+// The world a start meets, on a clock of the test's own: when the writer lets go of the lock, when its window
+// appears, how the hand-over and the end of a stalled writer go.
+struct TWorld {
+  int now = 0;           // ms
+  int lockFreeAt = -1;   // -1: never
+  int windowAt = -1;     // -1: never
+  int startingUntil = 0; // the writer holds its start-up lock until then
+  qint64 holder = 4242;
+  bool handOverTaken = true;
+  bool listening = false; // the window socket takes connections but the window does not answer
+  QString folderProblem;
+  TStalledScan stalled;    // what asking a stalled writer to end comes to
+  int endedLockFreeIn = 0; // after a stalled writer was ended, the lock is free this much later (-1: never)
+
+  // What happened.
+  bool tookLock = false;
+  int handOvers = 0, ended = 0;
+
+  TInstanceProbe Probe() {
+    TInstanceProbe p;
+    p.TakeLock = [this] { return tookLock = lockFreeAt >= 0 && now >= lockFreeAt; };
+    p.Holder = [this] { return holder; };
+    p.HandOverProblem = [this] { return folderProblem; };
+    p.FindWindow = [this] { return windowAt >= 0 && now >= windowAt ? HWND(7) : HWND(0); };
+    p.WindowListening = [this] { return listening; };
+    p.HandOver = [this](HWND window) {
+      EXPECT_EQ(window, HWND(7));
+      ++handOvers;
+      return handOverTaken;
+    };
+    p.Starting = [this](qint64 pid) {
+      EXPECT_EQ(pid, holder);
+      return now < startingUntil;
+    };
+    p.EndStalled = [this](qint64 pid) {
+      EXPECT_EQ(pid, holder);
+      ++ended;
+      if (!stalled.Ended.isEmpty() && endedLockFreeIn >= 0) lockFreeAt = now + endedLockFreeIn;
+      return stalled;
+    };
+    p.Pause = [this](int ms) { now += ms; };
+    return p;
+  }
+};
+
+const char* RoleName(TStartRole role) {
+  switch (role) {
+  case TStartRole::srWriter:
+    return "writer";
+  case TStartRole::srHandedOver:
+    return "handed over";
+  case TStartRole::srBeside:
+    return "beside";
+  case TStartRole::srRefused:
+    return "refused";
+  }
+  return "?";
+}
+
+} // namespace
+
+TEST(StartDecision, AStartWritesOnlyWithTheLockAndOtherwiseHandsOverRunsBesideOrSaysWhy) {
+  const QString unreachable = kWriterUnreachable.arg("/run/user/1/velmora: open to other users");
+  struct Case {
+    const char* what;
+    bool beside, restart;
+    std::function<void(TWorld&)> arrange;
+    TStartRole role;
+    QString message;
+    int at; // when the decision falls, ms
+    int handOvers, ended;
+  } cases[] = {
+      {"nobody writes", false, false, [](TWorld& w) { w.lockFreeAt = 0; }, TStartRole::srWriter, "", 0, 0, 0},
+      {"the writer's window takes the command line", false, false, [](TWorld& w) { w.windowAt = 0; },
+       TStartRole::srHandedOver, "", 0, 1, 0},
+      {"the writer's window does not take it", false, false,
+       [](TWorld& w) {
+         w.windowAt = 0;
+         w.handOverTaken = false;
+       },
+       TStartRole::srRefused, kWriterNotAnswering, 0, 1, 0},
+      // A flood or a hung window: its socket is there, so the writer is busy, not gone; it is never ended.
+      {"the writer's socket is there but no answer comes", false, false, [](TWorld& w) { w.listening = true; },
+       TStartRole::srRefused, kWriterNotAnswering, 0, 0, 0},
+      {"the writer is starting and shows its window", false, false,
+       [](TWorld& w) {
+         w.startingUntil = 1000000;
+         w.windowAt = 5000;
+       },
+       TStartRole::srHandedOver, "", 5000, 1, 0},
+      {"the writer shows its window at the end of the wait", false, false,
+       [](TWorld& w) {
+         w.startingUntil = 1000000;
+         w.windowAt = kStartingWaitMs;
+       },
+       TStartRole::srHandedOver, "", kStartingWaitMs, 1, 0},
+      {"the writer is still starting after the wait", false, false,
+       [](TWorld& w) {
+         w.startingUntil = 1000000;
+         w.windowAt = kStartingWaitMs + kStartPollMs;
+       },
+       TStartRole::srRefused, kWriterStillStarting, kStartingWaitMs, 0, 0},
+      {"the writer has not written its number yet, then ends", false, false,
+       [](TWorld& w) {
+         w.holder = 0;
+         w.lockFreeAt = 1000;
+       },
+       TStartRole::srWriter, "", 1000, 0, 0},
+      {"a writer without a window goes by itself", false, false, [](TWorld& w) { w.lockFreeAt = kClosingWaitMs; },
+       TStartRole::srWriter, "", kClosingWaitMs, 0, 0},
+      {"a stalled writer is ended and its place taken", false, false,
+       [](TWorld& w) {
+         w.stalled.Ended = {4242};
+         w.endedLockFreeIn = 600;
+       },
+       TStartRole::srWriter, "", kClosingWaitMs + 600, 0, 1},
+      {"a stalled writer ended, but the lock stays held", false, false,
+       [](TWorld& w) {
+         w.stalled.Ended = {4242};
+         w.endedLockFreeIn = -1;
+       },
+       TStartRole::srRefused, kWriterNotAnswering, kClosingWaitMs + kEndedWaitMs, 0, 1},
+      {"a stalled writer that is stopped: the user was told", false, false,
+       [](TWorld& w) { w.stalled.Stopped = {4242}; }, TStartRole::srRefused, "", kClosingWaitMs, 0, 1},
+      {"a stalled writer that may not be ended: the user was told", false, false,
+       [](TWorld& w) { w.stalled.Refused = {4242}; }, TStartRole::srRefused, "", kClosingWaitMs, 0, 1},
+      {"a writer of another program file is left alone", false, false, [](TWorld&) {}, TStartRole::srRefused,
+       kWriterNotAnswering, kClosingWaitMs, 0, 1},
+      // Without the private folder the writer's window and start-up lock cannot be seen: it is not taken for stalled.
+      {"the hand-over's folder is not safe", false, false,
+       [&](TWorld& w) { w.folderProblem = "/run/user/1/velmora: open to other users"; }, TStartRole::srRefused,
+       unreachable, 0, 0, 0},
+      {"--Allow2 beside a writer", true, false, [](TWorld& w) { w.windowAt = 0; }, TStartRole::srBeside, "", 0, 0, 0},
+      {"--Allow2 with nobody writing", true, false, [](TWorld& w) { w.lockFreeAt = 0; }, TStartRole::srWriter, "", 0, 0,
+       0},
+      {"a restart waits for the ending writer", false, true, [](TWorld& w) { w.lockFreeAt = kRestartWaitMs; },
+       TStartRole::srWriter, "", kRestartWaitMs, 0, 0},
+      {"a restart beside a writer that stays hands over", false, true,
+       [](TWorld& w) {
+         w.lockFreeAt = kRestartWaitMs + kStartPollMs;
+         w.windowAt = 0;
+       },
+       TStartRole::srHandedOver, "", kRestartWaitMs, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TWorld world;
+    c.arrange(world);
+    const TStartDecision d = DecideStart(c.beside, c.restart, world.Probe());
+    EXPECT_STREQ(RoleName(d.Role), RoleName(c.role));
+    EXPECT_EQ(d.Message, c.message);
+    EXPECT_EQ(world.now, c.at);
+    EXPECT_EQ(world.handOvers, c.handOvers);
+    EXPECT_EQ(world.ended, c.ended);
+    // Only the lock makes a writer.
+    EXPECT_EQ(d.Role == TStartRole::srWriter, world.tookLock);
+  }
+}
+
+namespace {
+
+// The names of the top-level windows on the test display.
+QStringList WindowTitles() {
+  QStringList titles;
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    return titles;
+  }
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr);
+  if (tree) {
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+      xcb_get_property_reply_t* name = xcb_get_property_reply(
+          c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+      if (name && xcb_get_property_value_length(name) > 0)
+        titles << QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name)),
+                                    xcb_get_property_value_length(name));
+      free(name);
+    }
+    free(tree);
+  }
+  xcb_disconnect(c);
+  return titles;
+}
+
+QByteArray Digest(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : "missing";
+}
+
+class SingleWriter : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs the X display of the test run";
+    ASSERT_TRUE(QFile::exists(kProgram));
+    PrepareProgramHome(home, kDemoData);
+  }
+  void TearDown() override {
+    for (auto& p : programs)
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(10000);
+      }
+  }
+
+  QProcess* Start(const QStringList& extra, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    programs.push_back(std::make_unique<QProcess>());
+    QProcess* p = programs.back().get();
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->setProcessEnvironment(env);
+    p->start(kProgram, QStringList{"-p", kDemoData} + extra);
+    return p;
+  }
+
+  // The writer's window, once its start-up is over.
+  HWND WaitForWriter(QProcess& program, const QString& userFile) {
+    HWND window = 0;
+    EXPECT_TRUE(program.waitForStarted(10000));
+    EXPECT_TRUE(
+        WaitFor([&] { return (window = FindWindow(QString::fromLatin1(kMainWindowClass), userFile)) != 0; }, 30000))
+        << "the main window did not show";
+    EXPECT_TRUE(WaitFor([&] { return !TStartupLock::IsStarting(program.processId()); }, 30000));
+    return window;
+  }
+
+  // A later start that hands over: it ends by itself, at once, with nothing shown.
+  void ExpectHandedOver(QProcess& later) {
+    ASSERT_TRUE(later.waitForStarted(10000));
+    ASSERT_TRUE(later.waitForFinished(20000)) << "a second process kept running";
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 0);
+  }
+
+  QByteArray Log(const QString& stem) {
+    const QStringList logs = QDir(home.path("")).entryList({stem + " *.log"}, QDir::Files);
+    if (logs.isEmpty()) return {};
+    QFile log(home.path(logs[0]));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+  }
+
+  TempHome home;
+  std::vector<std::unique_ptr<QProcess>> programs;
+};
+
+} // namespace
+
+// Every later start of the same user file hands over to the writer, with or without an item to show; one with
+// --Allow2 runs beside it, says so in its title and stores nothing when it closes; a start of another user file is
+// a writer of its own.
+TEST_F(SingleWriter, LaterStartsHandOverOrRunBesideWithoutWriting) {
+  const QString userFile = UserFile(home);
+  QProcess* writer = Start({"-D", "--Logging", "--Logfile", home.path("writer")});
+  const HWND window = WaitForWriter(*writer, userFile);
+  ASSERT_NE(window, HWND(0));
+  EXPECT_EQ(TWriterLock::Holder(userFile), writer->processId());
+
+  ExpectHandedOver(*Start({}));
+  ExpectHandedOver(*Start({"-A", "LateralGlide"}));
+  EXPECT_TRUE(WaitFor([&] { return Log("writer").contains("SetMovie: Movie=MOVIE\\LateralGlide"); }, 20000))
+      << Log("writer").toStdString();
+  EXPECT_EQ(writer->state(), QProcess::Running);
+
+  // Beside the writer: a window of its own, whose title says it stores nothing.
+  QProcess* beside = Start({"--Allow2"});
+  ASSERT_TRUE(beside->waitForStarted(10000));
+  ASSERT_TRUE(WaitFor([] { return WindowTitles().contains("Velmora (changes not saved)"); }, 30000))
+      << WindowTitles().join(", ").toStdString();
+  ASSERT_TRUE(WaitFor([&] { return !TStartupLock::IsStarting(beside->processId()); }, 30000));
+  EXPECT_EQ(FindWindow(QString::fromLatin1(kMainWindowClass), userFile), window) << "the writer's window is found";
+  // The writer closes and stores its work; the one beside it closes later and leaves that as it is.
+  SendMessage(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(writer->waitForFinished(20000));
+  EXPECT_EQ(writer->exitCode(), 0);
+  const QString stats = home.path("config/VelmoraV1/Velmora.stats");
+  ASSERT_TRUE(QFile::exists(userFile));
+  const QByteArray stored = Digest(userFile), counted = Digest(stats);
+  const QDateTime storedAt = QFileInfo(userFile).lastModified();
+  kill(pid_t(beside->processId()), SIGTERM); // closes the window the normal way
+  ASSERT_TRUE(beside->waitForFinished(20000));
+  EXPECT_EQ(beside->exitCode(), 0);
+  EXPECT_EQ(Digest(userFile), stored);
+  EXPECT_EQ(QFileInfo(userFile).lastModified(), storedAt);
+  EXPECT_EQ(Digest(stats), counted);
+
+  // Another home is another user file: its start does not hand over to this one's writer, and writes its own.
+  QProcess* first = Start({});
+  const HWND firstWindow = WaitForWriter(*first, userFile);
+  TempHome other;
+  PrepareProgramHome(other, kDemoData);
+  other.set("XDG_RUNTIME_DIR", home.path("run")); // the same login
+  QProcess* second = Start({"-S", "Quick check"});
+  const HWND secondWindow = WaitForWriter(*second, UserFile(other));
+  EXPECT_NE(secondWindow, HWND(0));
+  EXPECT_NE(secondWindow, firstWindow);
+  EXPECT_EQ(first->state(), QProcess::Running);
+  EXPECT_EQ(second->state(), QProcess::Running);
+  SendMessage(secondWindow, WM_CLOSE, 0, 0);
+  SendMessage(firstWindow, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(second->waitForFinished(20000));
+  EXPECT_TRUE(first->waitForFinished(20000));
+  EXPECT_TRUE(QFile::exists(UserFile(other)));
+}
+
+// The shared memory's old place, made first by another user, and a flood of connections, from another user and
+// from the user's own processes: a later start still hands over, and no second writer starts.
+TEST_F(SingleWriter, NeitherAHostileFileNorAFloodBreaksTheHandOver) {
+  const bool root = geteuid() == 0;
+  const QByteArray oldPlace = "/dev/shm/velmora-" + QByteArray::number(geteuid()) + "-Local_Velmora.sideload";
+  if (root && !QFileInfo::exists(QString::fromLatin1(oldPlace))) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgid(kOther) != 0 || setuid(kOther) != 0) _exit(9);
+      const int fd = open(oldPlace.constData(), O_CREAT | O_EXCL | O_RDWR, 0600);
+      _exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const QString userFile = UserFile(home);
+  QProcess* writer = Start({"--Logging", "--Logfile", home.path("writer")});
+  const HWND window = WaitForWriter(*writer, userFile);
+  ASSERT_NE(window, HWND(0));
+
+  ExpectHandedOver(*Start({"-S", "Quick check"}));
+  // The writer shows the presentation's first item.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const QByteArray log = Log("writer");
+        return log.mid(log.indexOf("Sideloading")).contains("Track: MOVIE:Closing into the bite, front view");
+      },
+      20000))
+      << Log("writer").toStdString();
+
+  // Another user knocks on the window's socket as fast as it can while a later start hands over.
+  const QString socket = PrivateRuntimeFolder() + "/window.TfVelmora." + WindowScopeKey(userFile);
+  ASSERT_TRUE(QFileInfo::exists(socket));
+  pid_t flooder = -1;
+  if (root) {
+    const QByteArray path = QFile::encodeName(socket);
+    flooder = fork();
+    ASSERT_GE(flooder, 0);
+    if (flooder == 0) {
+      if (setgid(kOther) != 0 || setuid(kOther) != 0) _exit(9);
+      int reached = 0;
+      for (int i = 0; i < 20000; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path, path.constData(), size_t(path.size()));
+        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) ++reached;
+        close(fd);
+      }
+      _exit(reached == 0 ? 0 : 1);
+    }
+  }
+  // And the user's own processes hold three times as many connections open as the window reads at once.
+  QList<int> held;
+  for (int i = 0; i < 48; ++i) {
+    const int fd = ConnectUserSocket(QStringLiteral("window.TfVelmora.") + WindowScopeKey(userFile));
+    if (fd >= 0) {
+      (void)!write(fd, "VWM2", 4);
+      held << fd;
+    }
+  }
+  ExpectHandedOver(*Start({"-A", "ChewingCycle", "--Logging", "--Logfile", home.path("later")}));
+  EXPECT_TRUE(Log("later").contains("Passing parameters: -p")) << Log("later").toStdString();
+  for (int fd : held)
+    close(fd);
+  if (flooder > 0) {
+    int status = 0;
+    ASSERT_EQ(waitpid(flooder, &status, 0), flooder);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "another user reached the window's socket";
+  }
+  EXPECT_EQ(writer->state(), QProcess::Running);
+  EXPECT_EQ(TWriterLock::Holder(userFile), writer->processId());
+  SendMessage(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(writer->waitForFinished(20000));
+  if (root) QFile::remove(QString::fromLatin1(oldPlace));
+}
