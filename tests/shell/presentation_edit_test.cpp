@@ -26,7 +26,6 @@ protected:
     ShowPage("aViewAnimations");
     // The help shown at the first start takes Escape for itself.
     if (TAction* help = w().Named<TAction>("aViewHelp"); help->Checked()) help->Execute();
-    w().Named<TControl>("sbSequences")->Show();
     w().RefreshSequences(false);
   }
 
