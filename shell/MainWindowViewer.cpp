@@ -17,6 +17,11 @@ void TfVelmora::SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade
   if (TViewer* viewer = Viewer().Viewer()) viewer->SetMovie(xml, Rewind, SwitchTo, Fade);
 }
 
+void TfVelmora::ShowItemAgain() {
+  if (TViewer* viewer = Viewer().Viewer()) viewer->ForceRedisplay();
+  SetMovie(lastDisplayedMovieXML, false, true, true);
+}
+
 void TfVelmora::EnableAutoPlay(bool on) {
   if (TViewer* viewer = Viewer().Viewer()) viewer->EnableAutoPlay(on);
 }

@@ -43,6 +43,7 @@ QImage RenderShellArt(const QString& name, int width, int height) {
 QImage RenderShellButtonStrip(const QString& name, int width, int height) {
   const QImage normal = RenderShellArt(name, width, height);
   if (normal.isNull()) return QImage();
+  const QImage downArt = RenderShellArt(name + QStringLiteral("Down"), width, height);
   QImage down(width, height, QImage::Format_ARGB32_Premultiplied);
   down.fill(Qt::transparent);
   {
@@ -51,7 +52,7 @@ QImage RenderShellButtonStrip(const QString& name, int width, int height) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x3F, 0xA9, 0xF5, 0x60));
     painter.drawRoundedRect(QRectF(0, 0, width, height), width / 5.0, height / 5.0);
-    painter.drawImage(0, 0, normal);
+    painter.drawImage(0, 0, downArt.isNull() ? normal : downArt);
   }
   QImage strip(width * ShellButtonStripFrames, height, QImage::Format_ARGB32_Premultiplied);
   strip.fill(Qt::transparent);

@@ -15,6 +15,7 @@ QImage RenderShellArt(const QString& name, int width, int height);
 bool ShellArtStretches(const QString& name);
 
 // A button's picture strip of three frames side by side, each Width x Height: the normal look, the down
-// (checked) look on a soft accent backdrop, and the disabled look dimmed; a null image without artwork.
+// (checked) look on a soft accent backdrop (the artwork named with "Down" added, where there is one, else the
+// normal look), and the disabled look dimmed; a null image without artwork.
 QImage RenderShellButtonStrip(const QString& name, int width, int height);
 constexpr int ShellButtonStripFrames = 3;

@@ -341,12 +341,21 @@ void TComboBox::TextChanged() {
 
 namespace {
 
+using TListWidget = TWidgetHost<QListWidget>;
+
+// The list box of its widget; nothing once the list box is gone (its widget outlives it until the toolkit deletes
+// it later, and may still lay out or paint its rows meanwhile).
+TListBox* ListOf(const TListWidget* Widget) {
+  return static_cast<TListBox*>(Widget->Control());
+}
+
 // Lets the list's owner draw and measure its rows.
 class TListDelegate : public QStyledItemDelegate {
 public:
-  explicit TListDelegate(TListBox* List) : fList(List) {}
+  explicit TListDelegate(TListWidget* Widget) : fWidget(Widget) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    if (fList->Style() == TListBoxStyle::lbStandard || !fList->OnDrawItem) {
+    TListBox* list = ListOf(fWidget);
+    if (!list || list->Style() == TListBoxStyle::lbStandard || !list->OnDrawItem) {
       QStyledItemDelegate::paint(painter, option, index);
       return;
     }
@@ -354,45 +363,45 @@ public:
     if (option.state & QStyle::State_Selected) state |= odSelected;
     if (option.state & QStyle::State_HasFocus) state |= odFocused;
     if (!(option.state & QStyle::State_Enabled)) state |= odDisabled;
-    RunGuarded(fList, [&] {
-      PaintThroughCanvas(*fList->Canvas(), *painter, [&] {
-        fList->Canvas()->Font()->Assign(fList->Font());
-        fList->OnDrawItem(fList, index.row(), option.rect, state);
+    RunGuarded(list, [&] {
+      PaintThroughCanvas(*list->Canvas(), *painter, [&] {
+        list->Canvas()->Font()->Assign(list->Font());
+        list->OnDrawItem(list, index.row(), option.rect, state);
       });
     });
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
-    s.setHeight(fList->RowHeight(index.row()));
+    if (TListBox* list = ListOf(fWidget)) s.setHeight(list->RowHeight(index.row()));
     return s;
   }
 
 private:
-  TListBox* fList;
+  TListWidget* fWidget;
 };
 
 // The mouse lands on the list's viewport: the list box hears it as its own, in its own coordinates.
 class TViewportMouse : public QObject {
 public:
-  TViewportMouse(TListBox* List, QListWidget* Widget) : QObject(Widget), fList(List), fWidget(Widget) {}
+  explicit TViewportMouse(TListWidget* Widget) : QObject(Widget), fWidget(Widget) {}
 
 protected:
   bool eventFilter(QObject*, QEvent* Event) override {
     const QEvent::Type type = Event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove &&
-        type != QEvent::MouseButtonDblClick)
+    TListBox* list = ListOf(fWidget);
+    if (!list || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove &&
+                  type != QEvent::MouseButtonDblClick))
       return false;
     auto* e = static_cast<QMouseEvent*>(Event);
     QMouseEvent moved(type, fWidget->viewport()->mapTo(fWidget, e->position()), e->globalPosition(), e->button(),
                       e->buttons(), e->modifiers());
     bool handled = false;
-    RunGuarded(fList, [&] { handled = TWidgetAccess::WidgetEvent(fList, &moved); });
+    RunGuarded(list, [&] { handled = TWidgetAccess::WidgetEvent(list, &moved); });
     return handled;
   }
 
 private:
-  TListBox* fList;
-  QListWidget* fWidget;
+  TListWidget* fWidget;
 };
 
 } // namespace
@@ -410,15 +419,15 @@ int TListBox::RowHeight(int Index) {
 }
 
 QWidget* TListBox::CreateWidget() {
-  auto* w = new TWidgetHost<QListWidget>(this);
+  auto* w = new TListWidget(this);
   WsSetTextColors(w, this);
-  w->setItemDelegate(new TListDelegate(this));
+  w->setItemDelegate(new TListDelegate(w));
   w->setUniformItemSizes(false);
   w->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  w->viewport()->installEventFilter(new TViewportMouse(this, w));
+  w->viewport()->installEventFilter(new TViewportMouse(w));
   if (fBorderStyle == TBorderStyle::bsNone) w->setFrameShape(QFrame::NoFrame);
-  QObject::connect(w, &QListWidget::currentRowChanged, w, [this](int row) {
-    if (fSyncing || row == fItemIndex) return;
+  QObject::connect(w, &QListWidget::currentRowChanged, w, [this, w](int row) {
+    if (!ListOf(w) || fSyncing || row == fItemIndex) return;
     fItemIndex = row;
     if (OnChange) RunGuarded(this, [&] { OnChange(this); });
   });
