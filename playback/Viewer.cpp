@@ -141,6 +141,7 @@ void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade)
   }
   fHost.CheckInfoVisible();
   fWindow.CheckButtonEnabling();
+  fWindow.ApplySpeed();
   fHost.EditSessionNotes(fItems.lastDisplayed);
   AdjustForMovieSequenceRelationship();
 }

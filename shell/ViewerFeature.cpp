@@ -253,6 +253,10 @@ void TViewerFeature::ShowSpeed(int position) {
   stSpeedTracker->SetPosition(position);
 }
 
+void TViewerFeature::ApplySpeed() {
+  SpeedTrackerChange(nullptr);
+}
+
 void TViewerFeature::SetSliderPos(bool updateFrame) {
   stPlayTracker->SetMin(0);
   stPlayTracker->SetMax(int(FrameCount() - 1));

@@ -60,6 +60,7 @@ public:
   void FrontAndFavorite(TXMLElement* item) override;
   void ShowPlayState(bool playing) override;
   void ShowSpeed(int position) override;
+  void ApplySpeed() override;
   void SetSliderPos(bool updateFrame) override;
   void RefreshPlayLabels() override;
   int PlayPosition() const override;

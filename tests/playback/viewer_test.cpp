@@ -398,6 +398,7 @@ struct FakeWindow : IViewerWindow {
   void FrontAndFavorite(TXMLElement*) override {}
   void ShowPlayState(bool p) override { playing = p; }
   void ShowSpeed(int position) override { speedPosition = position; }
+  void ApplySpeed() override {}
   void SetSliderPos(bool) override {}
   void RefreshPlayLabels() override {}
   int PlayPosition() const override { return player->frame; }
