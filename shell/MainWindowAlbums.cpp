@@ -209,7 +209,7 @@ void TfVelmora::RemoveAlbum(TXMLElement* album, bool ask) {
   if (ask &&
       ShellMessageBox(
           Xlate(MainWindowTexts::kRemoveAlbumQuestion).replace(QStringLiteral("%s"), album->GetAttribute(cv::FOLDER)),
-          Xlate(QStringLiteral("Remove Album")), mbYesNo) != idYes)
+          Xlate(QStringLiteral("Remove Album")), mbYesNo | mbPlainBody) != idYes)
     return;
   // The current list and item of the album fall back to the stored defaults; everything that holds the album or
   // one of its pictures lets go of it as it is removed.

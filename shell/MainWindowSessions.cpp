@@ -56,7 +56,7 @@ QString TSessionFeature::Xlate(const QString& text) const {
 }
 
 int TSessionFeature::ShowMessageBox(const QString& body, const QString& title, int flags) {
-  return ShellMessageBox(body, title, flags);
+  return ShellMessageBox(body, title, flags | mbPlainBody);
 }
 
 TDateTime TSessionFeature::Now() {
