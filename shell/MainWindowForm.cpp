@@ -727,6 +727,11 @@ void BuildAboutBox(TfVelmora* Form) {
   ab->SetBackgroundEndColor(kArea);
   ab->SetBackgroundGradient(TGradientType::gtVertical);
   ab->TextLeft = 15;
+  ab->TextFont.SetName(QStringLiteral("Tahoma"));
+  ab->TextFont.SetHeight(-11);
+  // The credits page and the licence agreement lie in the program's folder.
+  ab->EULAFilename = QStringLiteral("Eula.rtf");
+  ab->Credits.SetText(QStringLiteral("file:///%exedir%/credits.html"));
   ab->PositionFormName = QStringLiteral("fVelmora");
   ab->VersionFormat = QStringLiteral("111");
   ab->CreditsMode = TCreditsMode::TCMButtonUnderVersion;
