@@ -18,6 +18,8 @@ PACKAGES=(
   # tests, fuzzers and benchmark peers
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libpugixml-dev libxml2-dev nginx xdotool
   poppler-utils
+  # journeys: real X input (XTest) and a window manager
+  libxtst-dev openbox
 )
 
 missing=()

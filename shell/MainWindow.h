@@ -267,6 +267,7 @@ public:
   void PostUnique(unsigned Msg, WPARAM WParam = 0, LPARAM LParam = 0);
   void WMHideSplash(TMessage& Message);
   void WMMenuClosed(TMessage& Message);
+  void WMSize(TMessage& Message);
   void WMActivate(TMessage& Message);
   void WMActivateApp(TMessage& Message);
   void WMSysCommand(TMessage& Message);

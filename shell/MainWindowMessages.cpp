@@ -8,7 +8,6 @@
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/templates/TemplateClone.h"
 
-
 void TfVelmora::VelmoraIdle(TObject*, bool& Done) {
   Done = true;
   PrepareTemplateClones(1); // the tile pools fill ahead, one clone per template at a time
@@ -20,9 +19,9 @@ void TfVelmora::WMHideSplash(TMessage&) {
 }
 
 void TfVelmora::WMMenuClosed(TMessage&) {
-  if (!sibMenu) return;
-  const QPoint at = sibMenu->ScreenToClient(Screen()->CursorPos());
-  if (!sibMenu->ClientRect().contains(at)) Named<TAction>(QStringLiteral("aMenu"))->SetChecked(false);
+  // However the menu closed, by a command, a click beside it (on the menu button too: the click that closes a menu
+  // goes no further) or a key, the menu button comes up.
+  if (sibMenu) Named<TAction>(QStringLiteral("aMenu"))->SetChecked(false);
 }
 
 void TfVelmora::WMActivate(TMessage& Message) {

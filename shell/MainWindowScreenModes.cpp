@@ -53,6 +53,12 @@ void TfVelmora::SetScreenMode(TScreenMode mode) {
   }
 }
 
+void TfVelmora::WMSize(TMessage& Message) {
+  // Brought back from outside (a task bar, the window manager) while minimised: the mode follows the window.
+  if (currentScreenMode != smMinimized || Message.WParam == SIZE_MINIMIZED) return;
+  SetScreenMode(Message.WParam == SIZE_MAXIMIZED ? smMaximized : smNormal);
+}
+
 void TfVelmora::aFullScreenExecute(TObject*) {
   SetScreenMode(Named<TAction>(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen : previousScreenMode);
 }
@@ -93,4 +99,5 @@ void WireScreenModes(TfVelmora& Form) {
     Form.Named<TAction>(QString::fromLatin1(a.name))->OnExecute = [&Form, h = a.handler](TObject* Sender) {
       (Form.*h)(Sender);
     };
+  Form.SetMessageHandler(WM_SIZE, &TfVelmora::WMSize);
 }

@@ -637,7 +637,7 @@ void TfVelmora::FormShow(TObject*) {
                                                                                : smNormal;
   CheckMaxMinCaptions();
   SetScreenMode(currentScreenMode);
-  previousScreenMode = TScreenMode(std::clamp(rcMain->GetInteger(QStringLiteral("PreviousScreen")), 0, int(smInFlux)));
+  previousScreenMode = StoredReturnMode(rcMain->GetInteger(QStringLiteral("PreviousScreen")));
   fSettingsRestored = true;
   ShowNoActivate();
   PostUnique(WM_RefreshMovie, 1);

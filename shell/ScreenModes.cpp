@@ -31,6 +31,10 @@ QString ScreenModeLogText(bool Minimized, bool Maximized, TScreenMode Mode, cons
   return QStringLiteral("WindowState:ScreenMode %1%2 - %3 x %4").arg(state, mode).arg(Size.width()).arg(Size.height());
 }
 
+TScreenMode StoredReturnMode(int Stored) {
+  return Stored == smMaximized ? smMaximized : smNormal;
+}
+
 bool SwitchScreenMode(TScreenMode& Current, TScreenMode& Previous, TScreenMode Mode,
                       const std::function<void(TScreenMode Old)>& Apply) {
   if (Current == smInFlux) return false;

@@ -28,6 +28,10 @@ TScreenModePlacement ScreenModePlacement(TScreenMode Mode, const QRect& WorkArea
 // The log line of a change: the window state after it joined with the mode asked for, and the window's size.
 QString ScreenModeLogText(bool Minimized, bool Maximized, TScreenMode Mode, const QSize& Size);
 
+// The mode to return to from full screen as the settings stored it: the normal or the maximised window; any
+// other value (a mode no window returns to, or none of the modes) gives the normal one.
+TScreenMode StoredReturnMode(int Stored);
+
 // Runs Apply for a change from Current to Mode, with Current at smInFlux meanwhile; nothing (false) while a
 // change is already under way. Afterwards Current is Mode, or the old mode again when Apply raised (the
 // exception goes on). Going full screen keeps the old mode in Previous, for the way back.

@@ -115,10 +115,10 @@ bool TBasicAction::Execute() {
   return true;
 }
 
-void TBasicAction::Change() {
+void TBasicAction::Change(TActionChanges Changed) {
   const QList<TActionLink*> clients = fClients;
   for (TActionLink* link : clients)
-    if (fClients.contains(link)) link->Changed();
+    if (fClients.contains(link)) link->Changed(Changed);
 }
 
 void TBasicAction::Notification(TComponent* AComponent, TOperation Operation) {
@@ -139,26 +139,26 @@ void TAction::SetActionList(TActionList* Value) {
   if (fActionList) fActionList->fActions.append(this);
 }
 
-template <class T> void TAction::SetProperty(T& Field, const T& Value) {
+template <class T> void TAction::SetProperty(T& Field, const T& Value, TActionChange Changed) {
   if (Field == Value) return;
   Field = Value;
-  Change();
+  Change(Changed);
 }
 
-void TAction::SetCaption(const QString& Value) { SetProperty(fCaption, Value); }
+void TAction::SetCaption(const QString& Value) { SetProperty(fCaption, Value, acCaption); }
 
-void TAction::SetHint(const QString& Value) { SetProperty(fHint, Value); }
+void TAction::SetHint(const QString& Value) { SetProperty(fHint, Value, acHint); }
 
 void TAction::SetChecked(bool Value) {
   if (fChecked == Value) return;
   fChecked = Value;
   if (Value) UncheckGroup();
-  Change();
+  Change(acChecked);
 }
 
-void TAction::SetEnabled(bool Value) { SetProperty(fEnabled, Value); }
+void TAction::SetEnabled(bool Value) { SetProperty(fEnabled, Value, acEnabled); }
 
-void TAction::SetVisible(bool Value) { SetProperty(fVisible, Value); }
+void TAction::SetVisible(bool Value) { SetProperty(fVisible, Value, acVisible); }
 
 void TAction::SetGroupIndex(int Value) {
   if (fGroupIndex == Value) return;
@@ -173,7 +173,7 @@ void TAction::UncheckGroup() {
     if (a != this && a->fGroupIndex == fGroupIndex) a->SetChecked(false);
 }
 
-void TAction::SetShortCut(TShortCut Value) { SetProperty(fShortCut, Value); }
+void TAction::SetShortCut(TShortCut Value) { SetProperty(fShortCut, Value, acShortCut); }
 
 bool TAction::HasShortCut(TShortCut Key) const {
   if (Key == scNone) return false;
@@ -212,7 +212,7 @@ bool TActionList::ExecuteAction(TBasicAction* Action) {
 
 // ---- TActionLink ----
 
-TActionLink::TActionLink(TComponent* Client, std::function<void(TBasicAction*)> OnChange)
+TActionLink::TActionLink(TComponent* Client, std::function<void(TBasicAction*, TActionChanges)> OnChange)
     : fClient(Client), fOnChange(std::move(OnChange)) {}
 
 TActionLink::~TActionLink() { SetAction(nullptr); }
@@ -227,7 +227,7 @@ void TActionLink::SetAction(TBasicAction* Value) {
   if (fAction) {
     fAction->fClients.append(this);
     fAction->FreeNotification(fClient);
-    Changed();
+    Changed(acAll);
   }
 }
 
@@ -255,15 +255,16 @@ void TControl::SetAction(TBasicAction* Value) {
     fActionLink = nullptr;
     return;
   }
-  if (!fActionLink) fActionLink = new TActionLink(this, [this](TBasicAction* a) { ActionChange(a, false); });
+  if (!fActionLink)
+    fActionLink = new TActionLink(this, [this](TBasicAction* a, TActionChanges Changed) { ActionChange(a, Changed); });
   fActionLink->SetAction(Value);
 }
 
-void TControl::ActionChange(TBasicAction* Sender, bool) {
+void TControl::ActionChange(TBasicAction* Sender, TActionChanges Changed) {
   auto* a = dynamic_cast<TAction*>(Sender);
   if (!a) return;
-  SetCaption(a->Caption());
-  SetHint(a->Hint());
-  SetEnabled(a->Enabled());
-  SetVisible(a->Visible());
+  if (Changed & acCaption) SetCaption(a->Caption());
+  if (Changed & acHint) SetHint(a->Hint());
+  if (Changed & acEnabled) SetEnabled(a->Enabled());
+  if (Changed & acVisible) SetVisible(a->Visible());
 }

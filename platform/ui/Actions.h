@@ -13,6 +13,20 @@
 class TActionList;
 class TActionLink;
 
+// What of an action changed, for the controls and menu items linked to it: each applies only that, so that
+// what a control was given since it was linked (a button an edition hides) stays until that very property
+// of its action changes. A control newly linked takes everything.
+enum TActionChange : unsigned {
+  acCaption = 1,
+  acHint = 2,
+  acEnabled = 4,
+  acVisible = 8,
+  acChecked = 16,
+  acShortCut = 32,
+  acAll = 63
+};
+using TActionChanges = unsigned;
+
 // A key with its modifiers: the virtual-key code in the low byte, scShift, scCtrl, scAlt above.
 using TShortCut = uint16_t;
 constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000, scNone = 0;
@@ -38,8 +52,8 @@ public:
   TNotifyEvent OnExecute;
 
 protected:
-  // Tells every linked control or menu item that a property changed.
-  void Change();
+  // Tells every linked control or menu item which properties changed.
+  void Change(TActionChanges Changed);
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
@@ -89,7 +103,7 @@ public:
 
 private:
   // Sets a property the linked clients show, telling them when it changed.
-  template <class T> void SetProperty(T& Field, const T& Value);
+  template <class T> void SetProperty(T& Field, const T& Value, TActionChange Changed);
   void UncheckGroup();
 
   TActionList* fActionList = nullptr;
@@ -123,18 +137,18 @@ private:
 // Ties a control or menu item to an action: the client hears of the action's changes and runs it.
 class TActionLink {
 public:
-  TActionLink(TComponent* Client, std::function<void(TBasicAction*)> OnChange);
+  TActionLink(TComponent* Client, std::function<void(TBasicAction*, TActionChanges)> OnChange);
   ~TActionLink();
   TBasicAction* Action() const { return fAction; }
   void SetAction(TBasicAction* Value);
   // Runs the action with the client as its ActionComponent.
   bool Execute(TComponent* Sender);
-  void Changed() {
-    if (fOnChange && fAction) fOnChange(fAction);
+  void Changed(TActionChanges What) {
+    if (fOnChange && fAction) fOnChange(fAction, What);
   }
 
 private:
   TComponent* fClient;
   TBasicAction* fAction = nullptr;
-  std::function<void(TBasicAction*)> fOnChange;
+  std::function<void(TBasicAction*, TActionChanges)> fOnChange;
 };

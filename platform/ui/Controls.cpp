@@ -339,6 +339,11 @@ void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);
 }
 
+bool TControl::KeepsMouse() const {
+  return dynamic_cast<const TWinControl*>(this) || OnMouseDown || OnMouseUp || OnMouseMove || OnClick || OnDblClick ||
+         fActionLink;
+}
+
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
 }

@@ -5,6 +5,7 @@
 // mouse and the keys in MouseDown, KeyDown and their kin; it never sees a toolkit event.
 #pragma once
 
+#include "platform/ui/Actions.h"
 #include "platform/ui/Classes.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Messages.h"
@@ -277,7 +278,13 @@ protected:
   virtual void EnabledChanged() {}
   virtual void ColorChanged() { Invalidate(); }
   virtual void FontChanged();
-  virtual void ActionChange(TBasicAction* Sender, bool CheckDefaults);
+  // The linked action's properties that changed (all of them when it was linked) come to the control.
+  virtual void ActionChange(TBasicAction* Sender, TActionChanges Changed);
+  // Whether a press, release or movement of the mouse over this control is its own. A windowed control keeps
+  // every one made over it; a drawing control keeps those it does something with (a mouse or click handler, an
+  // action, or a class of its own that takes the mouse) and lets the others through to its parent, as the
+  // picture and caption of a tile hand a press to the tile.
+  virtual bool KeepsMouse() const;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // True while SetBounds runs on behalf of the parent's alignment.
   bool fAligning = false;

@@ -175,6 +175,8 @@ public:
 
 protected:
   void Paint() override;
+  // The splitter drags by itself.
+  bool KeepsMouse() const override { return true; }
 
 private:
   int fMinSize = 30;

@@ -3,6 +3,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/qt/WidgetAccess.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTouchEvent>
@@ -23,53 +24,56 @@ namespace {
 constexpr char kWatched[] = "velmoraGestureWatched";
 } // namespace
 
+// Sees the presses and releases over the watched control and the controls inside it: a control keeps the mouse
+// made over it (TControl::KeepsMouse), so the watched control's own widget does not see those of its children.
 class TGestureManager::TWatcher : public QObject {
 public:
   TWatcher(TGestureManager& manager, TControl* control, QWidget* widget)
       : fManager(manager), fControl(control), fWidget(widget) {
     widget->setAttribute(Qt::WA_AcceptTouchEvents);
     widget->setProperty(kWatched, true);
-    widget->installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
   }
   ~TWatcher() override {
-    if (!fWidget) return;
-    fWidget->removeEventFilter(this);
-    fWidget->setProperty(kWatched, QVariant());
+    QCoreApplication::instance()->removeEventFilter(this);
+    if (fWidget) fWidget->setProperty(kWatched, QVariant());
   }
 
 protected:
-  bool eventFilter(QObject*, QEvent* Event) override {
-    switch (Event->type()) {
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    const QEvent::Type type = Event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::TouchBegin &&
+        type != QEvent::TouchEnd)
+      return false;
+    auto* target = qobject_cast<QWidget*>(Watched);
+    if (!fWidget || !target || (target != fWidget && !fWidget->isAncestorOf(target))) return false;
+    switch (type) {
     case QEvent::MouseButtonPress: {
       auto* e = static_cast<QMouseEvent*>(Event);
-      if (e->button() == Qt::LeftButton) Started(e->position().toPoint());
+      if (e->button() == Qt::LeftButton) Started(fWidget->mapFromGlobal(e->globalPosition().toPoint()));
       break;
     }
     case QEvent::MouseButtonRelease: {
       auto* e = static_cast<QMouseEvent*>(Event);
-      if (e->button() == Qt::LeftButton) Ended(e->position().toPoint());
+      if (e->button() == Qt::LeftButton) Ended(fWidget->mapFromGlobal(e->globalPosition().toPoint()));
       break;
     }
-    case QEvent::TouchBegin:
-    case QEvent::TouchEnd: {
+    default: {
       auto* e = static_cast<QTouchEvent*>(Event);
       if (e->points().size() != 1) break;
-      const QPoint at = e->points().first().position().toPoint();
-      if (Event->type() == QEvent::TouchBegin)
+      const QPoint at = fWidget->mapFromGlobal(e->points().first().globalPosition().toPoint());
+      if (type == QEvent::TouchBegin)
         Started(at);
       else
         Ended(at);
       break;
     }
-    default:
-      break;
     }
     return false;
   }
 
 private:
-  // The toolkit hands a press that a control ignores on to its parents: a stroke that starts over a watched
-  // control within this one is that control's alone.
+  // A stroke that starts over a watched control within this one is that control's alone.
   void Started(QPoint at) {
     for (QWidget* w = fWidget->childAt(at); w && w != fWidget; w = w->parentWidget())
       if (w->property(kWatched).toBool()) return fStroke.Cancel();

@@ -3,7 +3,8 @@
 #include <memory>
 
 TMenuItem::TMenuItem(TComponent* AOwner)
-    : TComponent(AOwner), fActionLink(this, [this](TBasicAction* a) { ActionChange(a); }) {}
+    : TComponent(AOwner),
+      fActionLink(this, [this](TBasicAction* a, TActionChanges Changed) { ActionChange(a, Changed); }) {}
 
 TMenuItem::~TMenuItem() {
   Clear();
@@ -31,17 +32,19 @@ void TMenuItem::SetChecked(bool Value) {
       if (sibling != this && sibling->fRadioItem && sibling->fGroupIndex == fGroupIndex) sibling->fChecked = false;
 }
 
-void TMenuItem::ActionChange(TBasicAction* Sender) {
+void TMenuItem::ActionChange(TBasicAction* Sender, TActionChanges Changed) {
   auto* a = dynamic_cast<TAction*>(Sender);
   if (!a) return;
-  fCaption = a->Caption();
-  fHint = a->Hint();
-  fEnabled = a->Enabled();
-  fVisible = a->Visible();
-  fChecked = a->Checked();
-  fShortCut = a->GetShortCut();
-  fAutoCheck = a->AutoCheck();
-  fGroupIndex = a->GroupIndex();
+  if (Changed & acCaption) fCaption = a->Caption();
+  if (Changed & acHint) fHint = a->Hint();
+  if (Changed & acEnabled) fEnabled = a->Enabled();
+  if (Changed & acVisible) fVisible = a->Visible();
+  if (Changed & acChecked) fChecked = a->Checked();
+  if (Changed & acShortCut) fShortCut = a->GetShortCut();
+  if (Changed == acAll) { // what an action does not announce it changing comes with the link
+    fAutoCheck = a->AutoCheck();
+    fGroupIndex = a->GroupIndex();
+  }
 }
 
 void TMenuItem::Click() {

@@ -52,7 +52,7 @@ public:
   TNotifyEvent OnClick;
 
 private:
-  void ActionChange(TBasicAction* Sender);
+  void ActionChange(TBasicAction* Sender, TActionChanges Changed);
 
   QString fCaption, fHint;
   bool fChecked = false, fEnabled = true, fVisible = true, fRadioItem = false, fAutoCheck = false;

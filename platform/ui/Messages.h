@@ -27,6 +27,9 @@ struct TMsg {
   LPARAM lParam = 0;
 };
 
+// A form's window went minimised, maximised or back to normal, by the program or from outside (a task bar, the
+// window manager): wParam SIZE_MINIMIZED, SIZE_MAXIMIZED or SIZE_RESTORED.
+constexpr unsigned WM_SIZE = 0x0005;
 constexpr unsigned WM_ACTIVATE = 0x0006;
 constexpr unsigned WM_SETREDRAW = 0x000B;
 constexpr unsigned WM_CLOSE = 0x0010;
@@ -59,6 +62,9 @@ constexpr WPARAM SC_MINIMIZE = 0xF020;
 constexpr WPARAM SC_MAXIMIZE = 0xF030;
 constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WPARAM SC_RESTORE = 0xF120;
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
 constexpr WPARAM SB_LINEUP = 0;
 constexpr WPARAM SB_LINEDOWN = 1;
 constexpr WPARAM WA_INACTIVE = 0;

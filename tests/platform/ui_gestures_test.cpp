@@ -74,7 +74,7 @@ TEST(GestureManager, LeftButtonStrokesOverTheControlRaiseTheirGesture) {
 }
 
 // Managers on a form and on a panel within it: a stroke over the panel is the panel's alone, one over another
-// control of the form reaches the form, handed on by the toolkit.
+// control of the form reaches the form, although that control keeps the mouse made over it.
 TEST(GestureManager, AStrokeOverAWatchedControlInsideAnotherCountsOnce) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 400, 300);

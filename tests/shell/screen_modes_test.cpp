@@ -24,6 +24,16 @@ TEST(ScreenModeSwitch, FullScreenReturnsToTheModeBeforeIt) {
   }
 }
 
+TEST(ScreenModeSwitch, OnlyANormalOrMaximisedStoredModeIsTheWayBack) {
+  const struct {
+    int stored;
+    TScreenMode mode;
+  } cases[] = {{smNormal, smNormal},     {smMaximized, smMaximized}, {smMinimized, smNormal}, {smFullscreen, smNormal},
+               {smInFlux, smNormal},     {-1, smNormal},             {99, smNormal}};
+  for (const auto& c : cases)
+    EXPECT_EQ(StoredReturnMode(c.stored), c.mode) << c.stored;
+}
+
 TEST(ScreenModeSwitch, OneChangeAtATimeAndAFailureLeavesTheOldMode) {
   TScreenMode current = smMaximized, previous = smNormal;
   int inner = 0;

@@ -102,6 +102,10 @@ TEST(SarnImageButton, ActionCheckedSetsDown) {
   EXPECT_TRUE(button.Down());
   action.SetChecked(false);
   EXPECT_FALSE(button.Checked());
+  // Another property of the action leaves the button's state alone.
+  button.SetDown(true);
+  action.SetHint("Pause animation");
+  EXPECT_TRUE(button.Down());
   button.SetAction(nullptr);
 }
 

@@ -132,9 +132,9 @@ void TSarnImageButton::EnabledChanged() {
   Redraw();
 }
 
-void TSarnImageButton::ActionChange(TBasicAction* Sender, bool CheckDefaults) {
-  TImage::ActionChange(Sender, CheckDefaults);
-  if (auto* action = dynamic_cast<TAction*>(Sender)) SetDown(action->Checked());
+void TSarnImageButton::ActionChange(TBasicAction* Sender, TActionChanges Changed) {
+  TImage::ActionChange(Sender, Changed);
+  if (auto* action = dynamic_cast<TAction*>(Sender); action && (Changed & acChecked)) SetDown(action->Checked());
 }
 
 void TSarnImageButton::Redraw() {

@@ -76,7 +76,9 @@ public:
 
 protected:
   void EnabledChanged() override;
-  void ActionChange(TBasicAction* Sender, bool CheckDefaults) override;
+  void ActionChange(TBasicAction* Sender, TActionChanges Changed) override;
+  // A button takes every press made on it, handled or not.
+  bool KeepsMouse() const override { return true; }
   // Chooses the frame and copies it into the button's own picture when anything changed.
   void Redraw();
   bool fMouseIsOver = false, fMouseIsDown = false;

@@ -1,6 +1,7 @@
 // The toolkit side of forms, the application and the screen.
 #include "platform/ui/Forms.h"
 #include "platform/ui/qt/WidgetHost.h"
+#include "platform/ui/qt/X11WindowState.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -160,14 +161,15 @@ void TForm::WsApplyWindowFlags() {
 void TForm::WsApplyStayOnTop() {
   QWidget* w = WidgetOf(this);
   if (!w) return;
-  // Changing the flag through the toolkit would make a new native window (the movie player
-  // draws into this one), so an existing window asks the window manager instead.
+  // Changing the flag of an existing window through the toolkit would make it a new native window on its
+  // next showing, without the native windows inside it (the movie player draws into one): on an X server
+  // the window manager is asked instead.
   QWindow* window = w->windowHandle();
-  if (window) {
-    window->setFlag(Qt::WindowStaysOnTopHint, fStayOnTop);
+  if (!window) {
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, fStayOnTop);
     return;
   }
-  w->setWindowFlag(Qt::WindowStaysOnTopHint, fStayOnTop);
+  if (!SetX11StayOnTop(window, fStayOnTop)) window->setFlag(Qt::WindowStaysOnTopHint, fStayOnTop);
 }
 
 void TForm::WsShowWindow() {
@@ -176,7 +178,11 @@ void TForm::WsShowWindow() {
   if (IsModal()) w->setWindowModality(Qt::ApplicationModal);
   switch (fWindowState) {
   case TWindowState::wsMaximized: w->showMaximized(); break;
-  case TWindowState::wsMinimized: w->showMinimized(); break;
+  case TWindowState::wsMinimized:
+    // Raised or activated, a minimised window would be brought back by the window manager at once.
+    w->showMinimized();
+    if (QWindow* window = w->windowHandle()) UnmapWithoutWindowManager(window);
+    return;
   default: w->showNormal(); break;
   }
   w->raise();
@@ -236,9 +242,16 @@ bool TForm::WidgetEvent(QEvent* Event) {
     return false;
   case QEvent::WindowStateChange: {
     const Qt::WindowStates s = WidgetOf(this)->windowState();
+    const TWindowState old = fWindowState;
     fWindowState = (s & Qt::WindowMinimized)   ? TWindowState::wsMinimized
                    : (s & Qt::WindowMaximized) ? TWindowState::wsMaximized
                                                : TWindowState::wsNormal;
+    if (fWindowState != old)
+      Perform(WM_SIZE,
+              fWindowState == TWindowState::wsMinimized   ? SIZE_MINIMIZED
+              : fWindowState == TWindowState::wsMaximized ? SIZE_MAXIMIZED
+                                                          : SIZE_RESTORED,
+              0);
     return false;
   }
   default:

@@ -6,7 +6,9 @@
 
 namespace {
 
-void Notify(unsigned Msg, WPARAM W, LPARAM L) { DeliverMessage(*PopupList(), Msg, W, L); }
+void Notify(unsigned Msg, WPARAM W, LPARAM L) {
+  DeliverMessage(*PopupList(), Msg, W, L);
+}
 
 QString MenuText(const TMenuItem* item) {
   QString text = item->Caption();
@@ -45,6 +47,9 @@ void TPopupMenu::Popup(int X, int Y) {
   if (OnPopup) OnPopup(this);
   TMenuItem* chosen = nullptr;
   QMenu menu;
+  // A click outside the menu only closes it, on every platform: the control under it (the button that opened
+  // the menu) does not get it as well.
+  menu.setAttribute(Qt::WA_NoMouseReplay);
   Fill(&menu, &fItems, chosen);
   QPoint at(X, Y);
   const int width = menu.sizeHint().width();

@@ -9,6 +9,7 @@ class TWidgetAccess {
 public:
   static QWidget* Widget(const TControl* Control) { return Control ? Control->fWidget : nullptr; }
   static bool WidgetEvent(TControl* Control, QEvent* Event) { return Control->WidgetEvent(Event); }
+  static bool KeepsMouse(const TControl* Control) { return Control->KeepsMouse(); }
   static void PaintWindow(TControl* Control, QPainter& Painter) { Control->PaintWindow(Painter); }
   // The plain control's part, for a class of the layer that adds to it.
   static void InitPlainWidget(TControl* Control) { Control->TControl::InitWidget(); }

@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QWidget>
@@ -24,6 +25,10 @@ protected:
 };
 
 template <class Base> class TWidgetHost : public Base, public TWidgetLink {
+  void KeepMouse(QMouseEvent* e) {
+    if (fControl && TWidgetAccess::KeepsMouse(fControl)) e->accept();
+  }
+
 public:
   template <class... Args>
   explicit TWidgetHost(TControl* Control, Args&&... args) : Base(std::forward<Args>(args)...), TWidgetLink(Control) {
@@ -50,6 +55,25 @@ protected:
   void keyReleaseEvent(QKeyEvent* e) override {
     Base::keyReleaseEvent(e);
     e->accept();
+  }
+
+  // The mouse over a control that keeps it goes no further; the toolkit hands what a widget ignores on to its
+  // parents (see TControl::KeepsMouse).
+  void mousePressEvent(QMouseEvent* e) override {
+    Base::mousePressEvent(e);
+    KeepMouse(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    Base::mouseReleaseEvent(e);
+    KeepMouse(e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    Base::mouseDoubleClickEvent(e);
+    KeepMouse(e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    Base::mouseMoveEvent(e);
+    KeepMouse(e);
   }
 
   void paintEvent(QPaintEvent* e) override {

@@ -1,0 +1,360 @@
+#include "Journey.h"
+#include "JourneyStack.h"
+
+#include "../ScreenShot.h"
+#include "foundation/params/Params.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/LibraryLists.h"
+#include "library/lists/ControlLookup.h"
+#include "platform/sys/Environment.h"
+#include "platform/ui/qt/WidgetAccess.h"
+#include "shell/Startup.h"
+#include "tools/demoinitial/DemoInitialFiles.h"
+#include "uikit/options/OptionDlg.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStyleHints>
+#include <QWidget>
+#include <QWindow>
+#include <xcb/xcb.h>
+
+namespace {
+
+const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data");
+
+// Points the home, XDG and runtime folders of this process, and of the processes it starts, into Root, so that
+// nothing of the user's own settings is read or written and no other run finds the window.
+void UseHome(const QString& Root) {
+  for (const char* sub : {"home/Desktop", "config", "data", "xdg", "tmp", "run"})
+    QDir(Root).mkpath(sub);
+  QFile::setPermissions(Root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const struct {
+    const char* Name;
+    const char* Sub;
+  } folders[] = {{"HOME", "/home"},          {"XDG_CONFIG_HOME", "/config"},
+                 {"XDG_DATA_HOME", "/data"}, {"XDG_CONFIG_DIRS", "/xdg"},
+                 {"TMPDIR", "/tmp"},         {"XDG_RUNTIME_DIR", "/run"}};
+  for (const auto& f : folders)
+    qputenv(f.Name, (Root + f.Sub).toLocal8Bit());
+  qputenv("VELMORA_WINDOW_SCOPE", Root.toLocal8Bit());
+  for (const char* name : {"USERPROFILE", "APPDATA", "LOCALAPPDATA", "ProgramData", "PUBLIC", "TEMP", "TMP"})
+    qunsetenv(name);
+}
+
+} // namespace
+
+TJourneyRun& JourneyRun() {
+  static TJourneyRun run;
+  return run;
+}
+
+// Sees the marks the journey sends behind its input: once a mark is seen, the program has read all the input
+// sent before it.
+class TMarkFilter : public QAbstractNativeEventFilter {
+public:
+  explicit TMarkFilter(uint32_t Atom) : fAtom(Atom) {}
+  bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
+    if (Type != "xcb_generic_event_t") return false;
+    auto* e = static_cast<xcb_generic_event_t*>(Message);
+    if ((e->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
+    auto* c = reinterpret_cast<xcb_client_message_event_t*>(e);
+    if (c->type != fAtom) return false;
+    Seen = c->data.data32[0];
+    return true;
+  }
+  uint32_t Seen = 0;
+
+private:
+  uint32_t fAtom;
+};
+
+TJourney::TJourney(const QString& Name, const QStringList& Params, const std::function<void()>& BeforeStart)
+    : fName(Name) {
+  if (JourneyRun().Continued.isEmpty()) {
+    fHome = std::make_unique<QTemporaryDir>();
+    UseHome(fHome->path());
+    // The pictures of an earlier run of this journey go: what the folder shows is this run's.
+    QDir shots(QStringLiteral(VELMORA_BINARY_DIR "/tests/journeys/output"));
+    for (const QString& old : shots.entryList({QStringLiteral("%1-%2-*.png").arg(Name, JourneyRun().Variant)}))
+      shots.remove(old);
+  }
+  fShots = qEnvironmentVariableIntValue("VELMORA_JOURNEY_SHOT");
+  InitEnvironment();
+  if (BeforeStart) BeforeStart();
+  InstallOptionDialog();
+  if (fHome) WriteInitialUpdate(kDemoData, ProgramDownloadFolder()); // the data folder counts as installed
+  SetProcessCommandLine(QStringList{"/opt/velmora/Velmora", "-p", kDemoData} + Params);
+  InitParams(false);
+  fSavedBox = ShellMessageBox;
+  ShellMessageBox = [this](const QString& Body, const QString& Title, int) {
+    Boxes << Title + ": " + Body;
+    return 1;
+  };
+
+  fInput = std::make_unique<TXInput>(JourneyRun().Display);
+  fMarkFilter = std::make_unique<TMarkFilter>(fInput->MarkAtom());
+  QCoreApplication::instance()->installNativeEventFilter(fMarkFilter.get());
+  fMarkWindow = std::make_unique<QWindow>();
+  fMarkWindow->create();
+  fSinceLastPress.start();
+
+  fWindow = new TfVelmora(Application());
+  fWindow->DoCreate();
+  if (StartupAborted) {
+    ADD_FAILURE() << "the start was aborted: " << Boxes.join(" | ").toStdString();
+    return;
+  }
+  fWindow->Show();
+  Until(
+      "the main window shown and started",
+      [&] {
+        QWindow* handle = WidgetOf(fWindow)->windowHandle();
+        return fWindow->showComplete && !StartupInProgress && handle && handle->isExposed();
+      },
+      [&] { return QStringLiteral("showComplete %1").arg(fWindow->showComplete); });
+  Settle();
+}
+
+TJourney::~TJourney() {
+  if (fWindow) {
+    Free(std::exchange(fWindow, nullptr));
+    Application()->OnIdle = nullptr;
+  }
+  QCoreApplication::instance()->removeNativeEventFilter(fMarkFilter.get());
+  ShellMessageBox = fSavedBox;
+  EXPECT_TRUE(Boxes.isEmpty()) << "message boxes shown: " << Boxes.join(" | ").toStdString();
+}
+
+void TJourney::CloseByUser() {
+  const uint32_t id = uint32_t(WidgetOf(fWindow)->winId());
+  Click("sibClose");
+  Until(
+      "the window closed", [&] { return !WidgetOf(fWindow)->isVisible(); },
+      [&] { return QStringLiteral("still showing"); });
+  Free(std::exchange(fWindow, nullptr));
+  Application()->OnIdle = nullptr;
+  // The program's end takes its windows off the screen.
+  Until(
+      "the closed window gone from the screen", [&] { return !fInput->Viewable(id); },
+      [&] { return QStringLiteral("the window still shows"); });
+}
+
+bool TJourney::RestartInto(const QString& Continued) {
+  CloseByUser();
+  QProcess next;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("VELMORA_JOURNEY_CONTINUE", Continued);
+  env.insert("VELMORA_JOURNEY_SHOT", QString::number(fShots));
+  next.setProcessEnvironment(env);
+  next.setProcessChannelMode(QProcess::ForwardedChannels);
+  next.start(QCoreApplication::applicationFilePath(), {});
+  if (!Until(
+          "the restarted program to end", [&] { return next.state() == QProcess::NotRunning; },
+          [] { return QStringLiteral("it still runs"); }, 10 * kWaitMs)) {
+    next.kill();
+    next.waitForFinished();
+    return false;
+  }
+  return next.exitStatus() == QProcess::NormalExit && next.exitCode() == 0;
+}
+
+bool TJourney::Shown() {
+  Settle();
+  return fInput->Viewable(uint32_t(WidgetOf(fWindow)->winId()));
+}
+
+void TJourney::RestoreFromOutside() {
+  if (!fInput->HasWindowManager()) {
+    EXPECT_TRUE(StartAgain({QStringLiteral("-A"), QStringLiteral("Open-Close")}));
+    return;
+  }
+  fInput->Activate(uint32_t(WidgetOf(fWindow)->winId()));
+  Settle();
+}
+
+bool TJourney::StartAgain(const QStringList& Params) {
+  QProcess second;
+  second.setProcessChannelMode(QProcess::ForwardedChannels);
+  second.start(QStringLiteral(VELMORA_BINARY_DIR "/shell/Velmora"), QStringList{"-p", kDemoData} + Params);
+  // This window answers the hand-over while the second start waits for it.
+  const bool ended = Until(
+      "the second start to hand over and end", [&] { return second.state() == QProcess::NotRunning; },
+      [] { return QStringLiteral("it still runs"); });
+  if (!ended) {
+    second.kill();
+    second.waitForFinished();
+  }
+  Settle();
+  return ended && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
+}
+
+QRect TJourney::ScreenRect(const QString& Name) {
+  return ScreenRect(Find(Name));
+}
+
+QRect TJourney::ScreenRect(TControl* Control) {
+  QWidget* w = WidgetOf(Control);
+  EXPECT_TRUE(w && w->isVisible()) << Control->Name().toStdString() << " is not showing";
+  if (!w) return {};
+  return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+TControl* TJourney::Tile(const QString& Box, const QString& Item) {
+  for (TDragPanel* panel : GroupPanels(Find<TWinControl>(Box)))
+    for (TWinControl* tile : PanelTiles(panel))
+      if (const TXMLElement* e = ElementOf(tile); e && tile->Visible() && e->GetAttribute("Name") == Item)
+        return GetSubControlByName(tile, QStringLiteral("iDrop"));
+  return nullptr;
+}
+
+QRect TJourney::MenuItemRect(const QString& Caption) {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!menu) {
+    ADD_FAILURE() << "no menu is open";
+    return {};
+  }
+  for (QAction* a : menu->actions())
+    if (a->isVisible() && QString(a->text()).remove('&').startsWith(Caption)) {
+      const QRect r = menu->actionGeometry(a);
+      return QRect(menu->mapToGlobal(r.topLeft()), r.size());
+    }
+  ADD_FAILURE() << "the menu has no item " << Caption.toStdString();
+  return {};
+}
+
+void TJourney::PaceClick(QPoint Screen) {
+  // Separate clicks of a person at one place are further apart than a double click.
+  const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+  if ((Screen - fLastPress).manhattanLength() <= 10)
+    while (fSinceLastPress.elapsed() <= interval)
+      LetProgramRun();
+  fLastPress = Screen;
+  fSinceLastPress.restart();
+}
+
+void TJourney::MoveTo(QPoint Screen) {
+  fInput->Move(Screen);
+  Settle();
+}
+
+void TJourney::ClickAt(QPoint Screen, int Button) {
+  PaceClick(Screen);
+  fInput->Move(Screen);
+  fInput->Press(Button);
+  fInput->Release(Button);
+  Settle();
+}
+
+void TJourney::DoubleClickAt(QPoint Screen) {
+  PaceClick(Screen);
+  fInput->Move(Screen);
+  for (int i = 0; i < 2; ++i) {
+    fInput->Press(1);
+    fInput->Release(1);
+  }
+  fLastPress = QPoint(-100, -100);
+  Settle();
+}
+
+void TJourney::Press(QPoint Screen, int Button) {
+  PaceClick(Screen);
+  fInput->Move(Screen);
+  fInput->Press(Button);
+  Settle();
+}
+
+void TJourney::Release(int Button) {
+  fInput->Release(Button);
+  Settle();
+}
+
+void TJourney::Drag(QPoint From, QPoint To, int Steps) {
+  Press(From);
+  for (int i = 1; i <= Steps; ++i)
+    MoveTo(From + (To - From) * i / Steps);
+  Release();
+}
+
+bool TJourney::Hold(QPoint Screen, const QString& What, const std::function<bool()>& Done,
+                    const std::function<QString()>& Seen) {
+  Press(Screen);
+  const bool done = Until(What, Done, Seen);
+  Release();
+  return done;
+}
+
+void TJourney::Wheel(QPoint Screen, int Notches) {
+  fInput->Move(Screen);
+  const int button = Notches > 0 ? 5 : 4;
+  for (int i = 0; i < std::abs(Notches); ++i) {
+    fInput->Press(button);
+    fInput->Release(button);
+  }
+  Settle();
+}
+
+void TJourney::Key(const QString& Name, const QStringList& Modifiers) {
+  fInput->Key(Name, Modifiers);
+  Settle();
+}
+
+void TJourney::Type(const QString& Text) {
+  fInput->Type(Text);
+  Settle();
+}
+
+void TJourney::Settle() {
+  const uint32_t serial = ++fSerial;
+  fInput->Mark(uint32_t(fMarkWindow->winId()), serial);
+  QElapsedTimer t;
+  t.start();
+  while (fMarkFilter->Seen != serial) {
+    if (t.elapsed() > kWaitMs) {
+      ADD_FAILURE() << "the program did not read its input within " << kWaitMs << " ms";
+      return;
+    }
+    LetProgramRun();
+  }
+  // The input read with the mark reaches the controls in the next round, what their handlers post in the one after.
+  LetProgramRun();
+  LetProgramRun();
+}
+
+bool TJourney::Until(const QString& What, const std::function<bool()>& Done, const std::function<QString()>& Seen,
+                     int Ms) {
+  QElapsedTimer t;
+  t.start();
+  for (;;) {
+    if (Done()) return true;
+    if (t.elapsed() >= Ms) break;
+    LetProgramRun();
+  }
+  ADD_FAILURE() << fName.toStdString() << ": waited " << Ms << " ms for " << What.toStdString() << "; saw "
+                << (Seen ? Seen().toStdString() : std::string("nothing said"));
+  Shot(QStringLiteral("failed"));
+  return false;
+}
+
+QImage TJourney::Look() {
+  Settle();
+  QGuiApplication::sync();
+  return fInput->Screen();
+}
+
+QImage TJourney::Shot(const QString& Step) {
+  const QImage image = Look();
+  const QString file = QStringLiteral("%1-%2-%3-%4.png")
+                           .arg(fName, JourneyRun().Variant)
+                           .arg(++fShots, 2, 10, QLatin1Char('0'))
+                           .arg(Step);
+  SaveShot(image, QStringLiteral("journeys"), file);
+  return image;
+}

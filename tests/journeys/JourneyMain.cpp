@@ -1,0 +1,46 @@
+// The main of every journey program. "--wm=nowm" runs its journeys on an X server of its own with no window
+// manager, "--wm=openbox" under openbox. A continuation (a restart of the program, see TJourney::RestartInto)
+// runs on the display and in the home of the process that started it, and runs only the test it names; the
+// first process leaves the continuations out (their names begin with "Continued").
+#include "Journey.h"
+#include "JourneyStack.h"
+#include "XServer.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  TJourneyRun& run = JourneyRun();
+  run.Continued = qEnvironmentVariable("VELMORA_JOURNEY_CONTINUE");
+  std::unique_ptr<TXServer> server;
+  if (run.Continued.isEmpty()) {
+    const QString wm = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (wm != "--wm=nowm" && wm != "--wm=openbox") {
+      std::fprintf(stderr, "usage: %s --wm=nowm|--wm=openbox [gtest options]\n", argv[0]);
+      return 2;
+    }
+    run.Variant = wm.mid(5);
+    server = std::make_unique<TXServer>(run.Variant == "openbox" ? TWindowManager::Openbox : TWindowManager::NoManager);
+    // The program, and its restarts, show on this display only.
+    qputenv("DISPLAY", server->Display().toLocal8Bit());
+    qputenv("VELMORA_JOURNEY_VARIANT", run.Variant.toLocal8Bit());
+    GTEST_FLAG_SET(filter, GTEST_FLAG_GET(filter) + "-*.Continued*");
+  } else {
+    run.Variant = qEnvironmentVariable("VELMORA_JOURNEY_VARIANT");
+    GTEST_FLAG_SET(filter, "*." + run.Continued.toStdString());
+  }
+  run.Display = qEnvironmentVariable("DISPLAY");
+  // The toolkit on the X server, the player's pictures through SDL's X11 driver, no sound device.
+  qputenv("VELMORA_TEST_PLATFORM", "xcb");
+  qputenv("SDL_VIDEODRIVER", "x11");
+  qputenv("SDL_RENDER_DRIVER", "software");
+  qputenv("SDL_AUDIODRIVER", "dummy");
+  const int result = RunBesideProgram([] { return RUN_ALL_TESTS(); });
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (server) server->Stop();
+  // The toolkit's objects stay with the process: their display is gone.
+  std::_Exit(result);
+}

@@ -1,0 +1,123 @@
+#include "JourneyStack.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sys/mman.h>
+#include <ucontext.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
+namespace {
+
+constexpr size_t kStackBytes = size_t(64) << 20; // mapped as used
+
+struct TSide {
+  ucontext_t Context{};
+  const void* Bottom = nullptr; // the stack, for the address sanitizer
+  size_t Size = 0;
+  void* Tsan = nullptr; // the fiber, for the thread sanitizer
+};
+
+TSide gProgram, gJourney;
+const std::function<int()>* gBody = nullptr;
+int gResult = 0;
+bool gInJourney = false, gDone = false;
+
+// Leaves From for To; returns when something switches back to From. The sanitizers are told of every switch.
+void Switch(TSide& From, TSide& To, bool FromEnds = false) {
+#if defined(__SANITIZE_ADDRESS__)
+  void* fake = nullptr;
+  __sanitizer_start_switch_fiber(FromEnds ? nullptr : &fake, To.Bottom, To.Size);
+#endif
+#if defined(__SANITIZE_THREAD__)
+  __tsan_switch_to_fiber(To.Tsan, 0);
+#endif
+  (void)FromEnds;
+  swapcontext(&From.Context, &To.Context);
+#if defined(__SANITIZE_ADDRESS__)
+  // Back on From: whoever switched here was on the other side.
+  TSide& other = &From == &gJourney ? gProgram : gJourney;
+  __sanitizer_finish_switch_fiber(fake, &other.Bottom, &other.Size);
+#endif
+}
+
+void JourneyEntry() {
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_finish_switch_fiber(nullptr, &gProgram.Bottom, &gProgram.Size);
+#endif
+  gResult = (*gBody)();
+  gDone = true;
+  Switch(gJourney, gProgram, true);
+  std::abort(); // never resumed
+}
+
+// The journey goes on until it lets the program run again (or ends); nothing while it is running already, as when
+// the program's timer fires in events that a step of the journey processes itself.
+void Resume() {
+  if (gInJourney || gDone) return;
+  gInJourney = true;
+  Switch(gProgram, gJourney);
+  gInJourney = false;
+}
+
+} // namespace
+
+int RunBesideProgram(const std::function<int()>& Journey) {
+  void* stack = mmap(nullptr, kStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (stack == MAP_FAILED) {
+    std::fprintf(stderr, "journey: no stack for the journey\n");
+    return 2;
+  }
+  gBody = &Journey;
+  getcontext(&gJourney.Context);
+  gJourney.Context.uc_stack.ss_sp = stack;
+  gJourney.Context.uc_stack.ss_size = kStackBytes;
+  gJourney.Context.uc_link = nullptr;
+  makecontext(&gJourney.Context, JourneyEntry, 0);
+  gJourney.Bottom = stack;
+  gJourney.Size = kStackBytes;
+#if defined(__SANITIZE_THREAD__)
+  gProgram.Tsan = __tsan_get_current_fiber();
+  gJourney.Tsan = __tsan_create_fiber(0);
+#endif
+
+  // The application comes with the journey's first test: the program's side runs its events once it is there,
+  // and a timer in every loop of it, nested ones too, lets the journey go on.
+  std::unique_ptr<QTimer> timer;
+  Resume();
+  while (!gDone) {
+    if (!timer && QCoreApplication::instance()) {
+      timer = std::make_unique<QTimer>();
+      timer->setInterval(1);
+      QObject::connect(timer.get(), &QTimer::timeout, [] { Resume(); });
+      timer->start();
+    }
+    if (timer)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    else
+      Resume();
+  }
+  timer.reset();
+#if defined(__SANITIZE_THREAD__)
+  __tsan_destroy_fiber(gJourney.Tsan);
+#endif
+  munmap(stack, kStackBytes);
+  return gResult;
+}
+
+void LetProgramRun() {
+  if (!gInJourney) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return;
+  }
+  Switch(gJourney, gProgram);
+}

@@ -1,0 +1,14 @@
+// The journey beside the program: the journey's steps run on a stack of their own, the program's event loop on
+// the thread's own stack. A step that opens a menu or a modal window starts a loop of the program that returns
+// only when the menu or window closes; the journey goes on meanwhile, from a timer of that loop, and closes it as
+// a person does. All of it runs on the one thread of the program, one side at a time.
+#pragma once
+
+#include <functional>
+
+// Runs Journey (in main) on its stack, with the program's event loop beside it, and returns what it returned.
+int RunBesideProgram(const std::function<int()>& Journey);
+
+// From the journey: the program runs a round of whichever event loop it is in, then the journey goes on.
+// Outside RunBesideProgram the events at hand are processed here instead.
+void LetProgramRun();

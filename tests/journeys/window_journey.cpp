@@ -1,0 +1,132 @@
+// A practitioner handles the window itself: restores it, moves it by its title bar and by nothing else, opens
+// and closes the main menu twice, minimises it and gets it back from outside, goes to full screen and back, and
+// starts the program whose stored screen mode to return to is damaged.
+#include "Journey.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "platform/ui/Actions.h"
+#include "uikit/controls/SarnImageButton.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+
+QString WindowState(TJourney& j) {
+  TfVelmora& w = j.Window();
+  const QRect b = w.BoundsRect();
+  return QStringLiteral("mode %1, previous %2, window state %3, shown %4, bounds %5,%6 %7x%8, page %9")
+      .arg(int(w.currentScreenMode))
+      .arg(int(w.previousScreenMode))
+      .arg(int(w.WindowState()))
+      .arg(WidgetOf(&w)->isVisible() && !WidgetOf(&w)->isMinimized())
+      .arg(b.x())
+      .arg(b.y())
+      .arg(b.width())
+      .arg(b.height())
+      .arg(int(w.currentPage));
+}
+
+bool MenuOpen() {
+  return QApplication::activePopupWidget() != nullptr;
+}
+
+TEST(WindowJourney, TheWindowInAPractitionersHands) {
+  TJourney j("window");
+  TfVelmora& w = j.Window();
+  auto* menu = j.Find<TSarnImageButton>("sibMenu");
+
+  // A restored window.
+  if (w.currentScreenMode != smNormal) {
+    j.Click("sibMaximize");
+    ASSERT_TRUE(j.Until(
+        "a restored window", [&] { return w.currentScreenMode == smNormal; }, [&] { return WindowState(j); }));
+  }
+  j.Shot("restored");
+
+  // The title bar moves the window; the control panel's free area does not.
+  QRect before = w.BoundsRect();
+  const QRect title = j.ScreenRect("spTitle");
+  const QPoint grip(title.left() + title.width() / 3, title.center().y());
+  j.Drag(grip, grip + QPoint(60, 40));
+  EXPECT_TRUE(j.Until(
+      "the window moved by its title", [&] { return w.BoundsRect() == before.translated(60, 40); },
+      [&] { return WindowState(j); }));
+  before = w.BoundsRect();
+  const QRect panel = j.ScreenRect("spMenuInfoHelp");
+  j.Drag(QPoint(panel.left() + 4, panel.bottom() - 2), QPoint(panel.left() + 80, panel.bottom() + 60));
+  EXPECT_EQ(w.BoundsRect(), before) << "a drag on the control panel moved the window";
+  j.Shot("moved-by-title");
+
+  // The main menu, twice: once for a command, once closed again by its button.
+  for (int round = 0; round < 2; ++round) {
+    j.Click("sibMenu");
+    ASSERT_TRUE(j.Until("the main menu open", MenuOpen, [&] { return QStringLiteral("no menu"); }));
+    EXPECT_TRUE(menu->Down());
+    j.Shot(QStringLiteral("menu-%1").arg(round + 1));
+    if (round == 0) {
+      const bool help = j.Find<TControl>("spInfo")->Showing();
+      j.ClickAt(j.MenuItemRect("Help").center());
+      EXPECT_TRUE(j.Until(
+          "the help pane toggled", [&] { return j.Find<TControl>("spInfo")->Showing() != help; },
+          [&] { return QStringLiteral("help pane showing %1").arg(!help); }));
+    } else {
+      j.Click("sibMenu");
+    }
+    EXPECT_TRUE(j.Until(
+        "the menu closed and its button up", [&] { return !MenuOpen() && !menu->Down(); },
+        [&] { return QStringLiteral("menu open %1, button down %2").arg(MenuOpen()).arg(menu->Down()); }));
+  }
+  j.Shot("menu-closed");
+
+  // Minimised, restored from outside, full screen and back: the window comes back as it was.
+  j.Click("sibMinimize");
+  ASSERT_TRUE(j.Until(
+      "the window minimised", [&] { return w.currentScreenMode == smMinimized && !j.Shown(); },
+      [&] { return WindowState(j); }));
+  j.RestoreFromOutside();
+  ASSERT_TRUE(j.Until(
+      "the window back", [&] { return j.Shown() && w.currentScreenMode == smNormal; }, [&] { return WindowState(j); }));
+  j.Key("F9", {"Control_L"});
+  ASSERT_TRUE(j.Until(
+      "full screen", [&] { return w.currentScreenMode == smFullscreen; }, [&] { return WindowState(j); }));
+  j.Shot("fullscreen");
+  j.Key("F9", {"Control_L"});
+  EXPECT_TRUE(j.Until(
+      "the window as before full screen",
+      [&] { return w.currentScreenMode == smNormal && j.Shown() && w.BoundsRect() == before; },
+      [&] { return WindowState(j); }));
+  j.Shot("back-from-fullscreen");
+}
+
+TEST(WindowJourney, ADamagedStoredModeToReturnTo) {
+  // The settings hold a mode to return to from full screen that is none of the window's modes.
+  TJourney j("stored-mode", {}, [] {
+    TRegConfig settings;
+    settings.SetPreviousVersions(true);
+    settings.SetDefaultKeyBase();
+    settings.SetInteger("PreviousScreen", 4);
+  });
+  TfVelmora& w = j.Window();
+  j.Key("F9", {"Control_L"});
+  ASSERT_TRUE(j.Until(
+      "full screen", [&] { return w.currentScreenMode == smFullscreen; }, [&] { return WindowState(j); }));
+  j.Key("F9", {"Control_L"});
+  EXPECT_TRUE(j.Until(
+      "out of full screen", [&] { return w.currentScreenMode != smFullscreen && j.Shown(); },
+      [&] { return WindowState(j); }));
+  j.Click("sibMaximize");
+  EXPECT_TRUE(j.Until(
+      "the window mode follows its button",
+      [&] { return w.currentScreenMode == smNormal || w.currentScreenMode == smMaximized; },
+      [&] { return WindowState(j); }));
+  j.Shot("after-damaged-mode");
+  // Closed, the program keeps a mode it can return to.
+  j.CloseByUser();
+  TRegConfig settings;
+  settings.SetPreviousVersions(true);
+  settings.SetDefaultKeyBase();
+  const int stored = settings.GetInteger("PreviousScreen");
+  EXPECT_TRUE(stored == smNormal || stored == smMaximized) << stored;
+}
+
+} // namespace
