@@ -89,7 +89,15 @@ void TUpdateThread::CheckOnlineUpdate(const QString& mode) {
   client.SetUserAgent(QStringLiteral("Mozilla/3.0 Compatible (Velmora)"));
   client.SetAbort(&u.fAbort);
   QByteArray body;
-  int status = Send(client, address, body, kMaxReply, u.fAbort).status;
+  int status = 0;
+  try {
+    status = Send(client, address, body, kMaxReply, u.fAbort).status;
+  } catch (const EUpdateServer& e) {
+    // The initial download reports this as a failure of its own. A check for updates ends in a server error,
+    // which the update dialog shows; the log keeps why.
+    if (mode == QStringLiteral("I")) throw;
+    LogIf(llUpdates, QStringLiteral("CheckOnlineUpdate: ") + e.Message());
+  }
 
   if (!TaskPending() && StatusOK(status)) {
     QStringList lines = ReplyLines(body, kMaxReplyLines);

@@ -42,14 +42,14 @@ void TStatUpdateThread::Execute() {
   if (Terminated()) return;
   const QByteArray text = caller.TakeSnapshot().toUtf8();
   int status = 0;
-  QString reply;
+  QString reply, failure;
   bool replied = false;
-  const bool confirmed = Send(text, status, reply, replied);
+  const bool confirmed = Send(text, status, reply, replied, failure);
   if (fDebug && replied) WriteDebugLog(reply);
-  if (!Terminated()) caller.SettleSnapshot(confirmed, status, replied ? &reply : nullptr);
+  if (!Terminated()) caller.SettleSnapshot(confirmed, status, replied ? &reply : nullptr, failure);
 }
 
-bool TStatUpdateThread::Send(const QByteArray& text, int& status, QString& reply, bool& replied) {
+bool TStatUpdateThread::Send(const QByteArray& text, int& status, QString& reply, bool& replied, QString& failure) {
   THttpClient http;
   http.SetAbort(&fAbort);
   QString address = fAddress;
@@ -63,6 +63,7 @@ bool TStatUpdateThread::Send(const QByteArray& text, int& status, QString& reply
   status = result.status;
   if (!result.Succeeded()) {
     if (LoggingEnabled) LogLine(QStringLiteral("StatUpdateThread: ") + result.errorText);
+    failure = result.errorText;
     return false;
   }
   if (status != 200) return false;
@@ -116,14 +117,18 @@ QString TSarnCollectStats::TakeSnapshot() {
   return element->AsString();
 }
 
-void TSarnCollectStats::SettleSnapshot(bool confirmed, int status, const QString* reply) {
+void TSarnCollectStats::SettleSnapshot(bool confirmed, int status, const QString* reply, const QString& failure) {
   std::lock_guard guard(lock);
-  if (reply) fReply = *reply;
+  // The reply of this upload: an upload without one leaves none from an earlier upload standing.
+  fReply = reply ? *reply : QString();
   if (!confirmed) {
     for (const TStat& s : fUnconfirmed)
       addn(s.tag, s.value);
     fCheckpoint = fUnconfirmedStart;
-    if (status != 0) fStatus = QStringLiteral("HTTPResult=%1").arg(status);
+    if (status != 0)
+      fStatus = QStringLiteral("HTTPResult=%1").arg(status);
+    else if (!failure.isEmpty())
+      fStatus = failure;
   }
   fUnconfirmed.clear();
   fUnconfirmedPending = false;

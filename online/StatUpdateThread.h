@@ -25,8 +25,9 @@ protected:
   void TerminatedSet() override { fAbort = true; }
 
 private:
-  // Sends the text; true when the server confirmed it. status and reply as the server gave them.
-  bool Send(const QByteArray& text, int& status, QString& reply, bool& replied);
+  // Sends the text; true when the server confirmed it. status and reply as the server gave them; failure says
+  // why the server was not reached.
+  bool Send(const QByteArray& text, int& status, QString& reply, bool& replied, QString& failure);
   void WriteDebugLog(const QString& reply) const;
 
   TSarnCollectStats& caller;

@@ -105,7 +105,8 @@ public:
   bool Update();
   // The end of the upload thread, on the main thread: raises when the thread ended by an exception.
   void StatUpdateOnTerminate(TObject* Sender);
-  // "HTTPResult=%d" after an upload that failed with a status; the text of the server's last 200 reply.
+  // "HTTPResult=%d" after an upload that failed with a status, or why the server was not reached; the text of
+  // the last upload's 200 reply (empty when it had none).
   QString Status() const;
   QString Reply() const;
 
@@ -122,7 +123,7 @@ private:
   // The upload's side, under the lock: takes the counters out for sending and starts a new period,
   // returning the text to send; then keeps them sent, or adds them back and restores the period.
   QString TakeSnapshot();
-  void SettleSnapshot(bool confirmed, int status, const QString* reply);
+  void SettleSnapshot(bool confirmed, int status, const QString* reply, const QString& failure);
   void WriteXML(TXMLElement* element, const std::vector<TStat>& counters, TDateTime start);
   // The tag of one outcome of a control with several: a fixed tag counts its outcomes on from it, a run-time
   // one looks each outcome up by its text. -1 when the control is never counted.

@@ -30,7 +30,8 @@ TSessionPreviewWalk SessionPreviewWalk(const TXMLElement* log, const TXMLElement
     ended = IsMarkerOf(child, sv::END);
     if (child->GetAttribute(sv::EXCLUDEFROMREPORT).isEmpty()) walk.children.push_back(child);
   }
-  if (walk.start && !ended && tentativeEnd) walk.children.push_back(tentativeEnd);
+  if (walk.start && !ended && tentativeEnd && tentativeEnd->GetAttribute(sv::EXCLUDEFROMREPORT).isEmpty())
+    walk.children.push_back(tentativeEnd);
   return walk;
 }
 

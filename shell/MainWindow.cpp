@@ -28,8 +28,9 @@ TfVelmora* fVelmora = nullptr;
 std::function<int(const QString& body, const QString& title, int flags)> ShellMessageBox =
     [](const QString& body, const QString& title, int flags) {
       LogLine(title + QStringLiteral(": ") + body);
-      // The shell's texts carry file names and failure messages: shown as they stand.
-      return ShowMessageBox(body, title, flags | mbPlainBody);
+      // Mark-up comes only from the program's own texts: a caller whose body carries outside text (file names,
+      // failure messages, content) passes mbPlainBody.
+      return ShowMessageBox(body, title, flags);
     };
 
 std::function<int(const QString& body, const QString& title, int flags, TControl* control)> ShellConfirmBox =
@@ -69,7 +70,7 @@ QString TfVelmora::Xlate(const QString& text) const {
 }
 
 int TVelmoraHost::ShowMessageBox(const QString& body, const QString& title, int flags) {
-  return ShellMessageBox(body, title, flags);
+  return ShellMessageBox(body, title, flags | mbPlainBody);
 }
 
 int TVelmoraHost::DebugMode() const {

@@ -31,6 +31,7 @@
 #include "shell/ScreenModes.h"
 #include "shell/WindowDrag.h"
 #include "shell/ShellPaths.h"
+#include "uikit/dialogs/MessageBox.h"
 
 #include <QHash>
 #include <QStringList>
@@ -680,7 +681,8 @@ extern TfVelmora* fVelmora;
 // Builds the form: every named component with its designed bounds, fonts and colours, and every action; then
 // each feature wires itself (shell/MainWindowWiring.h) and the form is loaded.
 void BuildVelmoraForm(TfVelmora* Form);
-// The message box of the shell's own start-up and closing texts; tests and the dialogs replace it.
+// The message box of the shell's own texts, with their mark-up; a body that carries outside text (file names,
+// failure messages, content) is passed with mbPlainBody. Tests and the dialogs replace it.
 extern std::function<int(const QString& body, const QString& title, int flags)> ShellMessageBox;
 // The box of a confirmation asked from a control (deleting a presentation, removing an album): it opens just above
 // the control, its left edge at the control's. Tests replace it as they replace ShellMessageBox.

@@ -12,6 +12,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowSearch.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ViewerFeature.h"
 #include "uikit/controls/ContrastColor.h"
@@ -199,10 +200,9 @@ QString TfVelmora::UpdateItemTitle(TXMLElement* xml) {
                        : shown                                       ? Content().DisplayNameFromXML(shown)
                                                                      : QString();
   Named<TLabel>(QStringLiteral("lSequenceItemName"))->SetCaption(text);
-  if (currentPage == riAnimations) {
-    lTitle->SetCaption(text);
-    TMainWindowHooks::Run(hooks.resetTitleCaption, shown && shown->Name() == cv::MOVIE ? tmHot : tmDefault);
-  }
+  // The viewer's page names the item it shows.
+  if (currentPage == riMovies)
+    Search().resetTitleCaption(shown && shown->Name() == cv::MOVIE ? tmHot : tmDefault, text);
   return text;
 }
 

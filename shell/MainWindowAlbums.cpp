@@ -209,7 +209,7 @@ void TfVelmora::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom) {
   if (ask &&
       ShellConfirmBox(
           Xlate(MainWindowTexts::kRemoveAlbumQuestion).replace(QStringLiteral("%s"), album->GetAttribute(cv::FOLDER)),
-          Xlate(QStringLiteral("Remove Album")), mbYesNo, askedFrom) != idYes)
+          Xlate(QStringLiteral("Remove Album")), mbYesNo | mbPlainBody, askedFrom) != idYes)
     return;
   // The current list and item of the album fall back to the stored defaults; everything that holds the album or
   // one of its pictures lets go of it as it is removed.

@@ -63,7 +63,8 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
   if (xlMain && xlMain->genMode) {
     const QString body =
         Format(Xlate(QStringLiteral("Do you want to save the generated translations (to %s)?")), {xlMain->XlateFile});
-    if (ShellMessageBox(body, Xlate(QStringLiteral("Save Translations?")), mbYesNo) == idYes) xlMain->SaveStrings();
+    if (ShellMessageBox(body, Xlate(QStringLiteral("Save Translations?")), mbYesNo | mbPlainBody) == idYes)
+      xlMain->SaveStrings();
   }
   if (wasRecording) {
     record->SetChecked(true);

@@ -52,19 +52,19 @@ void TfVelmora::ProcessCommandLine() {
   for (const QString& refused : r.refused) {
     LogLine(QStringLiteral("Refused: ") + refused);
     ShellMessageBox(Format(Xlate(MainWindowTexts::kHttpsRefused), {refused}), Xlate(MainWindowTexts::kCommandLine),
-                    mbOK);
+                    mbOK | mbPlainBody);
   }
   if (!r.refusedFromFiles.isEmpty()) {
     for (const QString& refused : r.refusedFromFiles)
       LogLine(QStringLiteral("Refused from a parameter file: ") + refused);
     ShellMessageBox(
         Format(Xlate(MainWindowTexts::kParamFileRefused), {r.refusedFromFiles.join(QStringLiteral("\r\n"))}),
-        Xlate(MainWindowTexts::kCommandLine), mbOK);
+        Xlate(MainWindowTexts::kCommandLine), mbOK | mbPlainBody);
   }
   if (r.showUsage) {
     CheckFilenames(true);
     ShellMessageBox(CommandLineUsage(GetParam(0), Paths().DataFolder(), ExpandEnvironmentText(Paths().userFilename)),
-                    QStringLiteral("Usage"), mbOK);
+                    QStringLiteral("Usage"), mbOK | mbPlainBody);
     StartupAborted = true;
   }
   CheckFilenames(true);

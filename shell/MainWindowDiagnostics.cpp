@@ -93,7 +93,7 @@ void TfVelmora::bXMLSaveClick(TObject*) {
     const auto* error = dynamic_cast<const Exception*>(&e);
     ShellMessageBox(Format(Xlate(QStringLiteral("The XML contains an error.\r\n%s")),
                            {error ? error->Message() : QString::fromUtf8(e.what())}),
-                    Xlate(QStringLiteral("XML Error")), mbOK);
+                    Xlate(QStringLiteral("XML Error")), mbOK | mbPlainBody);
     return;
   }
 
@@ -129,7 +129,7 @@ void TfVelmora::aMemoryUsageExecute(TObject*) {
   }
   ShellMessageBox(
       MemoryUsageReport(MemoryManagerFigures(), ffmpegMain ? &audio : nullptr, ffmpegMain ? &video : nullptr, clones),
-      QStringLiteral("Memory usage"), mbOK);
+      QStringLiteral("Memory usage"), mbOK | mbPlainBody);
 }
 
 void TfVelmora::aMovieInfoExecute(TObject*) {
@@ -172,17 +172,17 @@ void TfVelmora::aMovieInfoExecute(TObject*) {
     info.libraryVersions = FFMpegApi::GetFFMpegVersionInfo();
     report = MovieInfoReport(info);
   }
-  ShellMessageBox(report, QStringLiteral("Movie Information"), mbOK);
+  ShellMessageBox(report, QStringLiteral("Movie Information"), mbOK | mbPlainBody);
 }
 
 void TfVelmora::aSupportLibraryInfoExecute(TObject*) {
   ShellMessageBox(ffmpegMain ? TFFMpegMoviePlayer::SupportLibraryInfo() : QString(),
-                  QStringLiteral("Support Library Information"), mbOK);
+                  QStringLiteral("Support Library Information"), mbOK | mbPlainBody);
 }
 
 void TfVelmora::aWindowInfoExecute(TObject*) {
   ShellMessageBox(QStringLiteral("Classname: ") + ClassName().left(256) + QStringLiteral(" Title: ") + Caption(),
-                  QStringLiteral("Windows Information"), mbOK);
+                  QStringLiteral("Windows Information"), mbOK | mbPlainBody);
 }
 
 void TfVelmora::aMovieDebugInfoExecute(TObject*) {
@@ -197,15 +197,16 @@ void TfVelmora::aExceptionExecute(TObject*) {
 
 QStringList TfVelmora::abMainGetTechInfo() {
   if (!TechInfoLines) TechInfoLines = std::make_unique<QStringList>();
-  *TechInfoLines = {QStringLiteral("<H2>FFmpeg File Versions</H2>"), FFMpegApi::GetFFMpegVersionInfo(),
-                    SDL2::GetSDLVersionInfo()};
+  // The libraries' own version texts are shown as they stand on the page.
+  *TechInfoLines = {QStringLiteral("<H2>FFmpeg File Versions</H2>"), FFMpegApi::GetFFMpegVersionInfo().toHtmlEscaped(),
+                    SDL2::GetSDLVersionInfo().toHtmlEscaped()};
   return *TechInfoLines;
 }
 
 void TfVelmora::myOnException(TObject*, const std::exception& E) {
   QString text = QString::fromUtf8(E.what()).left(1024);
   if (const auto* e = dynamic_cast<const Exception*>(&E)) text += QStringLiteral("\r\n") + e->StackTrace();
-  ShellMessageBox(text, Xlate(QStringLiteral("Velmora unexpected error")), mbOK);
+  ShellMessageBox(text, Xlate(QStringLiteral("Velmora unexpected error")), mbOK | mbPlainBody);
 }
 
 void TfVelmora::GetIconDebugInfo(TObject* Sender) {

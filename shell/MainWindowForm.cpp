@@ -236,13 +236,13 @@ const TFormEntry kForm[] = {
     // Along the top the menu, help and information buttons and the session buttons; in the middle the page
     // buttons, the presentation controls and the play controls; along the bottom the frame and circle controls.
     {"pSizeBorderB2", "TPanel", "spControl", 0, 702, 180, 2, B, fHidden, kTL},
-    {"spCircleControl", "TSarnPanel", "spControl", 0, 630, 180, 72, B, fHidden, kTL},
+    {"spCircleControl", "TSarnPanel", "spControl", 0, 630, 180, 72, B, 0, kTL},
     {"spFrameControl", "TSarnPanel", "spControl", 0, 668, 180, 32, B, 0, kTL},
     {"spMenuInfoHelp", "TSarnPanel", "spControl", 0, 0, 180, 40, T, 0, kTL},
     {"spSessionControl", "TSarnPanel", "spControl", 0, 40, 180, 40, T, 0, kTL},
     {"pSizeBorderR", "TSarnPanel", "spControl", 178, 80, 2, 588, R, fHidden, kTL},
     {"spPageControl", "TSarnPanel", "spControl", 0, 120, 178, 96, N, 0, akLeft | akTop | akRight},
-    {"spSequenceControl", "TSarnPanel", "spControl", 0, 256, 178, 104, N, fHidden, akLeft | akTop | akRight},
+    {"spSequenceControl", "TSarnPanel", "spControl", 0, 256, 178, 104, N, 0, akLeft | akTop | akRight},
     {"spMovieControl", "TSarnPanel", "spControl", 0, 400, 178, 96, N, 0, akLeft | akTop | akRight},
     {"pMovieDebug", "TPanel", "spControl", 0, 40, 176, 40, N, fHidden, kTL},
     {"pLiveMemoryStatus", "TPanel", "spControl", 0, 80, 176, 104, N, fHidden, kTL},
@@ -734,6 +734,11 @@ void BuildAboutBox(TfVelmora* Form) {
   ab->SetBackgroundEndColor(kArea);
   ab->SetBackgroundGradient(TGradientType::gtVertical);
   ab->TextLeft = 15;
+  ab->TextFont.SetName(QStringLiteral("Tahoma"));
+  ab->TextFont.SetHeight(-11);
+  // The credits page and the licence agreement lie in the program's folder.
+  ab->EULAFilename = QStringLiteral("Eula.rtf");
+  ab->Credits.SetText(QStringLiteral("file:///%exedir%/credits.html"));
   ab->PositionFormName = QStringLiteral("fVelmora");
   ab->VersionFormat = QStringLiteral("111");
   ab->CreditsMode = TCreditsMode::TCMButtonUnderVersion;

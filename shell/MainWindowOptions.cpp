@@ -35,7 +35,9 @@ std::function<int(const QString& body, const QString& title, int flags, bool& ch
       return result;
     };
 
+// The box's width tag leads the text: three and a half widths of its title, wrapped.
 const QString MainWindowTexts::kUsageQuestion = QStringLiteral(
+    "<SIZE w=TitleWidth*3.5>"
     "Would you like to help in the development of Velmora by allowing us to collect data on how you use "
     "Velmora?\r\nThe sorts of things we are interested in are: which functions you use, which animations and "
     "pictures you use.\r\n\r\nBy collecting this data we can determine which parts of Velmora are used most "
@@ -141,7 +143,7 @@ void TfVelmora::odMainCallBack(const QString& command, TForm* dialog, TSarnOptio
     const bool trackBefore = odMain->GetBooleanValue(QStringLiteral("TrackUsage"));
     if ((dialog && sendBefore) || odMain->GetStringValue(QStringLiteral("SendUsage")) == QStringLiteral("Unknown"))
       odMain->SetBooleanValue(QStringLiteral("SendUsage"),
-                              ShellMessageBox(QStringLiteral("<w=3.5t>") + Xlate(MainWindowTexts::kUsageQuestion),
+                              ShellMessageBox(Xlate(MainWindowTexts::kUsageQuestion),
                                               Xlate(QStringLiteral("Velmora Usage Information")), mbYesNo) == idYes);
     odMain->SetBooleanValue(QStringLiteral("TrackUsage"), odMain->GetBooleanValue(QStringLiteral("SendUsage")));
     if (odMain->getValueChanged(QStringLiteral("SendUsage")) || odMain->getValueChanged(QStringLiteral("TrackUsage")) ||

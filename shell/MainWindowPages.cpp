@@ -169,7 +169,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
 
 void WireChrome(TfVelmora& Form) {
   for (const char* name : {"aViewNone", "aViewAnimations", "aViewPictures", "aViewAlbums", "aViewPresentations",
-                           "aViewFeatureSet", "aViewBack", "aDebugShowXML"})
+                           "aViewFeatureSet", "aViewBack", "aSessionPreview", "aSessionLog", "aDebugShowXML"})
     Form.Named<TAction>(QString::fromLatin1(name))->OnExecute = [&Form](TObject* Sender) {
       Form.AdjustMainArea(Sender);
     };

@@ -49,7 +49,7 @@ TPresentationFiles Files(TfVelmora& Form) {
 
 void Export(TfVelmora& Form, TOpenDialog* dialog, const TXMLElement& root, const QStringList& warnings) {
   for (const QString& warning : warnings)
-    ShellMessageBox(warning, Form.Xlate(QStringLiteral("Export error:")), mbOK);
+    ShellMessageBox(warning, Form.Xlate(QStringLiteral("Export error:")), mbOK | mbPlainBody);
   if (!Files(Form).Write(dialog->FileName(), root)) Show(Form, TPresentationFiles::kWriteError, kExportTitle);
 }
 

@@ -195,7 +195,7 @@ void aDeleteGroupExecute(TfVelmora& w, TObject* sender) {
   if (!IsPresentation(group)) return;
   const QString question = Format(w.Xlate(QStringLiteral("Are you sure you want to delete Presentation: %s?")),
                                   {w.Content().DisplayNameFromXML(group)});
-  if (ShellConfirmBox(question, w.Xlate(QStringLiteral("Delete Presentation")), mbYesNo, control) != idYes) return;
+  if (ShellConfirmBox(question, w.Xlate(QStringLiteral("Delete Presentation")), mbYesNo | mbPlainBody, control) != idYes) return;
   if (TDragPanel* panel = SequencePanelOf(w, control)) TMainWindowHooks::Run(w.hooks.setPlaybackUI, panel, false);
   DeletePresentation(w, group);
 }

@@ -143,7 +143,9 @@ void aSessionReportExecute(TfVelmora& Form) {
     return Form.HideableWarning(QStringLiteral("ConfirmHIPAA"), Form.Xlate(MainWindowTexts::kPrivacyTitle),
                                 Form.Xlate(MainWindowTexts::kPrivacyText), false, true, true) != idCancel;
   };
-  dialog.ShowMessage = [](const QString& text, const QString& title) { ShellMessageBox(text, title, mbOK); };
+  dialog.ShowMessage = [](const QString& text, const QString& title) {
+    ShellMessageBox(text, title, mbOK | mbPlainBody);
+  };
   dialog.MailFolders = &Form.ReportMail();
   dialog.ShowModal();
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Grids.h"
 #include "sessions/SessionDateFormat.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowSearch.h"
 #include "shell/MainWindowSessionUi.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnTracker.h"
@@ -55,7 +56,7 @@ QString TSessionFeature::Xlate(const QString& text) const {
 }
 
 int TSessionFeature::ShowMessageBox(const QString& body, const QString& title, int flags) {
-  return ShellMessageBox(body, title, flags);
+  return ShellMessageBox(body, title, flags | mbPlainBody);
 }
 
 TDateTime TSessionFeature::Now() {
@@ -133,6 +134,8 @@ bool TSessionFeature::LogPageShowing() const {
 
 void TSessionFeature::RefreshSessionLog() {
   fGrid->RefreshSessionLog();
+  if (fForm.currentPage == riSessionLog)
+    fForm.Search().resetTitleCaption(tmDefault, QStringLiteral("Session Recording Event Log"));
 }
 
 void TSessionFeature::SessionRowSelected(int row) {
@@ -191,9 +194,9 @@ void WireSessions(TfVelmora& Form) {
     bind(up, [&s] { s.Grid().aKeyUp(); });
 
   Form.hooks.SetSelectedSessionRow = [&s](int row) { s.Grid().SetSessionSelectedRow(row); };
-  Form.hooks.RedrawSessionLog = [&s] { s.Grid().RefreshSessionLog(); };
+  Form.hooks.RedrawSessionLog = [&s] { s.RefreshSessionLog(); };
   // The page is rebuilt whenever it is shown; a resize re-lays the columns and the scroll bar.
-  Form.hooks.RefreshSessionLog = [&s](bool) { s.Grid().RefreshSessionLog(); };
+  Form.hooks.RefreshSessionLog = [&s](bool) { s.RefreshSessionLog(); };
   Form.hooks.SessionLogResize = [&s] {
     s.Grid().UpdateScrollInfo(false);
     s.Grid().LayoutColumns();

@@ -107,7 +107,7 @@ void TfVelmora::DefaultRegistry() {
     for (const auto& [name, value] : fCommandLine.registryDefaults)
       rc.SetDefault(name, value);
   } catch (const std::exception&) {
-    ShellMessageBox(rc.Defaults().Text(), QStringLiteral("Exception: DefaultRegistry"), mbOK);
+    ShellMessageBox(rc.Defaults().Text(), QStringLiteral("Exception: DefaultRegistry"), mbOK | mbPlainBody);
   }
 }
 

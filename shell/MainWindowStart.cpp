@@ -228,7 +228,7 @@ void TfVelmora::LoadContent() {
       break;
     }
     if (result == taFatal || attempt >= kMaxLoadAttempts) {
-      ShellMessageBox(Content().BaseFileErrorText(), Content().BaseFileErrorTitle(), mbOK);
+      ShellMessageBox(Content().BaseFileErrorText(), Content().BaseFileErrorTitle(), mbOK | mbPlainBody);
       StartupAborted = true;
     }
   }
@@ -285,7 +285,7 @@ bool TfVelmora::CreateMoviePlayer() {
     if (e.errorCode != -2) throw;
     Debug(QStringLiteral("CorrectDisplayItems:Initialize Movieplayer Exception"));
     ShellMessageBox(Format(Xlate(MainWindowTexts::kLibrariesFailed), {e.Message()}),
-                    QStringLiteral("FFMpeg library missing."), mbOK);
+                    QStringLiteral("FFMpeg library missing."), mbOK | mbPlainBody);
     ffmpegMain = nullptr;
     return false;
   }
@@ -481,7 +481,8 @@ void TfVelmora::FormCreate(TObject*) {
     TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
     MessageBoxColor = TColor(0x00A0FF);
     // Troubles with the settings file, met while the window was built or later, are told in the box.
-    SetRegistryNoticeReceiver([](const QString& title, const QString& text) { ShellMessageBox(text, title, mbOK); });
+    SetRegistryNoticeReceiver(
+        [](const QString& title, const QString& text) { ShellMessageBox(text, title, mbOK | mbPlainBody); });
     CollectProgramTexts(*this);
     Named<TControl>(QStringLiteral("sibSwitchSeqPres"))->SetVisible(editDefaultPresentations);
     if (debugMode < 2) {
@@ -513,7 +514,7 @@ void TfVelmora::FormCreate(TObject*) {
       } catch (const std::exception& e) {
         const QString reason = QString::fromUtf8(e.what());
         LogIf(llStartup, QStringLiteral("Exception [8592]: ") + reason);
-        ShellMessageBox(reason, Format(Xlate(MainWindowTexts::kCannotStart), {reason}), mbOK);
+        ShellMessageBox(reason, Format(Xlate(MainWindowTexts::kCannotStart), {reason}), mbOK | mbPlainBody);
         StartupAborted = true;
       }
     }

@@ -99,8 +99,11 @@ void TfVelmora::aSendUsageDataExecute(TObject*) {
 }
 
 void TfVelmora::ReceiveHTTPUpdateResponse() {
-  // The reply's lines joined by CR LF, whatever line ends the server used; shown, never stored.
-  odMain->SetStringValue(QStringLiteral("HiddenResponse"), SplitLines(scsMain->Reply()).join(QStringLiteral("\r\n")));
+  // The reply's lines joined by CR LF, whatever line ends the server used, or without a reply why the upload
+  // failed; shown, never stored.
+  const QString reply = scsMain->Reply();
+  odMain->SetStringValue(QStringLiteral("HiddenResponse"),
+                         reply.isEmpty() ? scsMain->Status() : SplitLines(reply).join(QStringLiteral("\r\n")));
   odMain->SetValueChanged(QStringLiteral("HiddenResponse"), false);
 }
 

@@ -9,6 +9,7 @@ extern const QString kUsageQuestion;        // whether usage data may be collect
 extern const QString kRemoveAlbumQuestion;  // before an album leaves the program
 extern const QString kLibrariesFailed;      // the movie libraries could not be loaded
 extern const QString kPdfReader;            // the program the user guide needs
+extern const QString kNoPdfReader;          // no program opens PDF files, and none is offered
 extern const QString kUserGuideUnavailable; // the user guide could not be opened
 
 // The start: an address on the command line that is not https, a setting a parameter file may not make, a window

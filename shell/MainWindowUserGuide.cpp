@@ -13,6 +13,8 @@
 #include <QScopeGuard>
 
 const QString MainWindowTexts::kPdfReader = QStringLiteral("PDF Reader");
+const QString MainWindowTexts::kNoPdfReader =
+    QStringLiteral("No program on this computer opens PDF files.\r\nPlease install a PDF reader.");
 const QString MainWindowTexts::kUserGuideUnavailable =
     QStringLiteral("The help file cannot be displayed.\r\nPlease check you have a PDF reader installed.");
 
@@ -34,10 +36,12 @@ void TfVelmora::AcrobatLaunch(const QString& file, const QString& message, const
 
 bool TfVelmora::CheckPdfReader() {
   if (HasOpenHandlerForExtension(QStringLiteral(".pdf"))) return true;
-  // Where a reader can be had is the installation's setting; without one there is nothing to offer.
+  // Where a reader can be had is the installation's setting; without one there is nothing to offer, and the
+  // user is told why nothing opens.
   const QString page = rcMain->GetString(QStringLiteral("PdfReaderDownloadURL"));
   if (page.isEmpty()) {
     LogLine(QStringLiteral("UserGuide: no PDF reader and no page to get one from"));
+    ShellMessageBox(Xlate(MainWindowTexts::kNoPdfReader), Xlate(MainWindowTexts::kPdfReader), mbOK);
     return false;
   }
   // The offer's own texts follow the program's language while it shows.

@@ -51,9 +51,13 @@ bool TfVelmora::WhatsNewConfirmed(uint32_t pageDate) {
 }
 
 void TfVelmora::CheckWhatsNew(TObject* Sender) {
-  if (!odMain->GetBooleanValue(QStringLiteral("ShowWhatsNew"))) return;
-  QList<TWhatsNewPage> pages = getWhatsNewList();
   auto* action = Named<TAction>(QStringLiteral("aWhatsNew"));
+  // Switched off, What's New has no menu entry either.
+  if (!odMain->GetBooleanValue(QStringLiteral("ShowWhatsNew"))) {
+    action->SetVisible(false);
+    return;
+  }
+  QList<TWhatsNewPage> pages = getWhatsNewList();
   action->SetVisible(!pages.isEmpty());
   if (pages.isEmpty()) return;
   // One menu item per page, in list order; surplus items of an earlier list go.

@@ -28,7 +28,7 @@ namespace {
 
 // The user is told in the plain box: the window and its translator do not exist yet.
 void Tell(const QString& text, const QString& title) {
-  ShellMessageBox(text, title, 0);
+  ShellMessageBox(text, title, mbOK | mbPlainBody);
 }
 
 // Whether this start writes the user's files, hands its command line over to the one that does, runs beside it,

@@ -100,8 +100,8 @@ void RegisterMainStrings(const TStringProcessor& sp) {
          "should either remove this picture from the Presentation or make sure that the picture is available on "
          "other computers using the same file-path it uses on this computer."});
   group({"Movie Information", "Memory usage", "Support Library Information", "Windows Information",
-         MainWindowTexts::kUserGuideUnavailable, "Help Unavailable", DialogTexts::kAbout, DialogTexts::kCredits,
-         DialogTexts::kTechInfo, DialogTexts::kOK, DialogTexts::kClose, DialogTexts::kEULALink,
+         MainWindowTexts::kUserGuideUnavailable, "Help Unavailable", MainWindowTexts::kNoPdfReader, DialogTexts::kAbout,
+         DialogTexts::kCredits, DialogTexts::kTechInfo, DialogTexts::kOK, DialogTexts::kClose, DialogTexts::kEULALink,
          DialogTexts::kEULAMissing, DialogTexts::kEULAUnavailable});
   group({"Updates ready", "Updates are ready to be installed.\r\n\r\nDo you want to install them now?",
          "No updates to do", "There are no updates to do.\r\n\r\nPlease try again another time.",

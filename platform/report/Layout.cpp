@@ -330,9 +330,20 @@ private:
     firstFragment.push_back(inst.Fragments.size());
     shiftBelowStretched(band, firstFragment, inst);
     inst.Height = band.Height;
-    if (band.Stretch)
+    if (band.Stretch) {
+      // A picture with nothing to show gives its room back: the band ends as far below what it shows as the
+      // design has it below its lowest object, then grows to what stretched.
+      double designBottom = 0, shownBottom = 0;
+      for (size_t o = 0; o < band.Objects.size(); ++o) {
+        const double bottom = band.Objects[o].Bounds.bottom();
+        designBottom = std::max(designBottom, bottom);
+        if (band.Objects[o].Kind != rokPicture || firstFragment[o] != firstFragment[o + 1])
+          shownBottom = std::max(shownBottom, bottom);
+      }
+      inst.Height -= designBottom - shownBottom;
       for (const TFragment& f : inst.Fragments)
         inst.Height = std::max(inst.Height, f.Item.Rect.bottom());
+    }
     return inst;
   }
 

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -108,6 +109,14 @@ public:
     }
     show();
     raise();
+  }
+
+  // Esc closes the window: it has no close button, and without a window manager no frame either.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+      hide();
+    else
+      QWidget::keyPressEvent(event);
   }
 
   void Refresh() {

@@ -199,18 +199,21 @@ TEST_F(OnlineCheck, ARedirectedDescriptionIsAskedAgainAtItsOriginOnly) {
   EXPECT_EQ(UpdateRoot(stored)->GetFirstElementByName("FILE")->GetAttribute("URL"), other.URL("/e/y.bin"));
 }
 
-TEST_F(OnlineCheck, AnUnreachableServerLeavesTheStateAlone) {
+TEST_F(OnlineCheck, AnUnreachableServerIsAServerErrorTheUserIsShown) {
   int port;
   {
     TStandInServer gone;
     port = gone.Port();
   }
   client->ProductData.SetValues(QStringLiteral("HTTPRequest"), QStringLiteral("https://127.0.0.1:%1/check").arg(port));
-  client->us = usAvailable;
-  ASSERT_TRUE(RunToIdle(ttCheckOnlineUpdates, true));
-  EXPECT_FALSE(Saw(unStateChanged));
-  EXPECT_FALSE(Saw(unCheckedOnline));
-  EXPECT_EQ(client->us, usAvailable);
+  // Asked for by the user, the dialog says so; a check of the program's own is tried again later.
+  for (const auto& [userInitiated, state] : {std::pair{true, usServerError}, std::pair{false, usServerErrorRetry}}) {
+    client->us = usAvailable;
+    ASSERT_TRUE(RunToIdle(ttCheckOnlineUpdates, userInitiated));
+    EXPECT_TRUE(Saw(unStateChanged)) << userInitiated;
+    EXPECT_FALSE(Saw(unCheckedOnline)) << userInitiated;
+    EXPECT_EQ(client->us, state) << userInitiated;
+  }
 }
 
 } // namespace

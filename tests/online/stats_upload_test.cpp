@@ -142,6 +142,20 @@ TEST_F(StatsUpload, OnlyAConfirmedUploadKeepsTheCountsSent) {
   }
 }
 
+TEST_F(StatsUpload, AServerNotReachedSaysWhyAndKeepsTheCounts) {
+  Prepare(StatsEndpoint(kServerKey));
+  {
+    TStandInServer gone;
+    stats->URL = gone.URL("/stats/");
+  }
+  ASSERT_TRUE(stats->Update());
+  ASSERT_TRUE(Completed());
+  EXPECT_FALSE(stats->Status().isEmpty()) << "the failure is there to show";
+  EXPECT_EQ(stats->Reply(), "");
+  EXPECT_EQ(stats->Count(1), 5);
+  EXPECT_EQ(stats->checkpoint(), kStart);
+}
+
 TEST_F(StatsUpload, TheRequestCarriesTheCountersOfTheEndedPeriodAndTheirCheckValue) {
   QTemporaryDir dir;
   Prepare(StatsEndpoint(kServerKey));

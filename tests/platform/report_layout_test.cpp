@@ -119,6 +119,22 @@ TEST(ReportLayout, ObjectsBelowAStretchingOneMoveDownWithIt) {
   EXPECT_DOUBLE_EQ(ItemsOf(page, "memoName")[0]->Rect.top(), rowTop + 2);
 }
 
+TEST(ReportLayout, APictureWithNothingToShowGivesItsRoomBack) {
+  // The title band (15 mm) holds the title (8 mm) and the logo (12 mm) below which it keeps 3 mm.
+  const auto headerTop = [](const TReportFixture& f) {
+    return ItemsOf(f.PreparePage(0), "shapeHeader")[0]->Rect.top();
+  };
+  TReportFixture withLogo(1);
+  EXPECT_DOUBLE_EQ(headerTop(withLogo), 10 + 15);
+  TReportFixture without(1);
+  without.Design.FindObject("pictureLogo")->DataField = "Heading.TITLE"; // a field that holds no picture
+  ASSERT_TRUE(ItemsOf(without.PreparePage(0), "pictureLogo").empty());
+  EXPECT_DOUBLE_EQ(headerTop(without), 10 + 8 + 3);
+  // A band that does not stretch keeps its height.
+  without.Design.Pages[0].Bands[0].Stretch = false;
+  EXPECT_DOUBLE_EQ(headerTop(without), 10 + 15);
+}
+
 TEST(ReportLayout, KeepTogetherMovesABandWhole) {
   // Five plain rows leave 19 mm on the first page; the sixth row needs more than that with its rich lines.
   TReportFixture f(7, {}, {{6, RichLines(4)}});

@@ -4,7 +4,9 @@
 
 #include "platform/report/Preview.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 
 TEST(ReportPreview, ZoomNavigationAndFind) {
   TReportFixture f(16, {{9, "a note with a needle in it"}});
@@ -47,6 +49,25 @@ TEST(ReportPreview, ZoomNavigationAndFind) {
   EXPECT_EQ(preview.Find("nowhere to be found"), -1);
   EXPECT_EQ(preview.PageIndex(), 0);
   preview.Close();
+  EXPECT_FALSE(preview.Visible());
+}
+
+TEST(ReportPreview, EscClosesIt) {
+  TReportFixture f(2);
+  TReportPreview preview(f.Prepare());
+  preview.Show();
+  ProcessUntil([&] { return preview.Visible(); });
+  QWidget* window = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) window = w;
+  ASSERT_TRUE(window);
+  auto press = [window](Qt::KeyboardModifiers modifiers) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, modifiers);
+    QApplication::sendEvent(window, &key);
+  };
+  press(Qt::ShiftModifier);
+  EXPECT_TRUE(preview.Visible()) << "a modified Esc is not the close key";
+  press(Qt::NoModifier);
   EXPECT_FALSE(preview.Visible());
 }
 

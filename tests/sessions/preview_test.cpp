@@ -42,7 +42,8 @@ TEST(SessionPreview, TheWalkCoversTheLocationsSession) {
     int location; // -1: none
     bool recording;
     QStringList expected;
-    int start; // the start marker's index, -1 for none
+    int start;                      // the start marker's index, -1 for none
+    bool tentativeExcluded = false; // the waiting end's "include" unticked
   };
   const Case cases[] = {
       // From the start marker (MARKTYPE without regard to case) to the first end, not beyond it.
@@ -50,6 +51,8 @@ TEST(SessionPreview, TheWalkCoversTheLocationsSession) {
       // Without a location: the last session; while recording it ends with the tentative end marker.
       {{"a", "S", "b", "E", "S", "c"}, -1, true, {"S", "c", "T"}, 4},
       {{"a", "S", "b", "E", "S", "c"}, -1, false, {"S", "c"}, 4},
+      // Its conclusion leaves the preview with the report when its box is unticked.
+      {{"a", "S", "b", "E", "S", "c"}, -1, true, {"S", "c"}, 4, true},
       // An excluded start marker has no panel: the first panel is the first item.
       {{"xS", "b", "xc", "d", "E"}, 3, false, {"b", "d", "E"}, 0},
       // No start marker: from the first child to the first end, and no tentative end.
@@ -59,6 +62,7 @@ TEST(SessionPreview, TheWalkCoversTheLocationsSession) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout.join(' ').toStdString());
     PreviewLog log(c.layout);
+    if (c.tentativeExcluded) log.tentative.SetAttribute("EXCLUDEFROMREPORT", "Y");
     const TSessionPreviewWalk walk = SessionPreviewWalk(&log.log, c.location < 0 ? nullptr : log.At(c.location),
                                                         c.recording ? &log.tentative : nullptr);
     EXPECT_EQ(log.Names(walk), c.expected);

@@ -1,6 +1,7 @@
 // The main window's diagnostics: the debug memo's repeat counts, the debug page's trees, the memory report,
 // the debug actions by level and the program's exception box.
 #include "MainWindowRun.h"
+#include "uikit/dialogs/MessageBox.h"
 #include "foundation/trace/StackTrace.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
@@ -160,6 +161,8 @@ TEST_P(DiagnosticsWindow, DebugActionsFollowTheLevel) {
 
   // The test exception reaches the program's box with its message and where it was raised.
   run.boxes.clear();
+  int flags = 0;
+  run.Answer = [&flags](const QString&, int f) { return flags = f, idOK; };
   // As the event loop runs a handler: what it raises goes to the application's exception handler. The program
   // records where each exception was raised from its start.
   InstallStackTraceHooks();
@@ -168,6 +171,8 @@ TEST_P(DiagnosticsWindow, DebugActionsFollowTheLevel) {
   ASSERT_EQ(run.boxes.size(), 1);
   EXPECT_TRUE(run.boxes[0].startsWith("Velmora unexpected error: Test exception\r\n")) << run.boxes[0].toStdString();
   EXPECT_TRUE(run.boxes[0].contains("  at ")) << run.boxes[0].toStdString();
+  EXPECT_TRUE(flags & mbPlainBody) << "a failure's message is shown as it stands";
+  run.Answer = nullptr;
 
   // The about box's technical information is the same on every request.
   const QStringList techInfo = w.abMain->GetTechInfo();

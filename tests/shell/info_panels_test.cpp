@@ -1,5 +1,6 @@
 // The information panels: the room they give up for the page, when they show, their sides, and help.
 #include "MainWindowRun.h"
+#include "shell/MainWindowTexts.h"
 #include "library/LibraryLists.h"
 #include "library/lists/ControlLookup.h"
 #include "platform/ui/Actions.h"
@@ -175,10 +176,12 @@ TEST_F(InfoOpening, TheUserGuideIsTheLastGuideInTheProgramFolderIgnoringCase) {
   w().Paths().exePath = folder;
   auto* guide = w().Named<TAction>("aViewUserGuide");
 
-  // Without a reader and without a page to get one from, nothing opens.
+  // Without a reader and without a page to get one from, nothing opens and the user is told why.
   guide->Execute();
   QCoreApplication::processEvents();
   EXPECT_TRUE(Opened().isEmpty());
+  EXPECT_EQ(run.boxes, QStringList{"PDF Reader: " + MainWindowTexts::kNoPdfReader});
+  run.boxes.clear();
 
   AssociatePdf();
   guide->Execute();

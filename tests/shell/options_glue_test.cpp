@@ -7,6 +7,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/Timers.h"
 #include "uikit/dialogs/BrowseFolder.h"
+#include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <QRegularExpression>
@@ -130,9 +131,12 @@ TEST(OptionsGlue, Commands) {
   // The usage question: asked once while unanswered, or from the dialog while on; the answer is stored at once.
   run.boxes.clear();
   w.odMain->SetStringValue("SendUsage", "Unknown");
-  run.Answer = [](const QString&, int) { return idYes; };
+  int flags = 0;
+  run.Answer = [&flags](const QString&, int f) { return flags = f, idYes; };
   call("SendUsage");
   EXPECT_EQ(run.boxes.filter("Velmora Usage Information").size(), 1);
+  EXPECT_TRUE(run.boxes[0].startsWith("Velmora Usage Information: <SIZE w=TitleWidth*3.5>Would you like"));
+  EXPECT_FALSE(flags & mbPlainBody) << "the program's own text keeps its width tag";
   EXPECT_TRUE(w.odMain->GetBooleanValue("TrackUsage"));
   EXPECT_TRUE(TSarnOptionsDlg::BooleanFromValue(w.rcMain->GetString("SendUsage")));
   call("SendUsage");

@@ -53,6 +53,18 @@ TEST_F(Pages, SwitchAndToggleBack) {
   EXPECT_FALSE(w().Named<TControl>("spGroupViewer")->Visible());
 }
 
+TEST_F(Pages, TheSessionPagesOpenByTheirActions) {
+  // Through the action itself, as its button, menu entry and shortcut run it; again, it goes back.
+  for (const TRefreshItem page : {riSessionLog, riSessionPreview}) {
+    TAction* a = w().spa[page];
+    a->Execute();
+    EXPECT_EQ(int(w().currentPage), page) << a->Name().toStdString();
+    EXPECT_TRUE(w().sp[page]->Visible()) << a->Name().toStdString();
+    a->Execute();
+    EXPECT_EQ(int(w().currentPage), riMovies) << a->Name().toStdString();
+  }
+}
+
 TEST_F(Pages, FeatureSetsAlternateWithPresentations) {
   TXMLElement* features = w().Content().FeaturesXML;
   if (!features || features->ElementCount() == 0) GTEST_SKIP() << "the demo content has no feature sets";

@@ -59,6 +59,7 @@ TEST(SessionPage, ShowsTheLogAndFollowsTheSelection) {
   w.AdjustMainArea(w.Named<TAction>("aSessionLog"));
   ASSERT_EQ(int(w.currentPage), riSessionLog);
   EXPECT_TRUE(w.Named<TControl>("spSessionBar")->Visible());
+  EXPECT_EQ(w.lTitle->Caption(), "Session Recording Event Log");
   auto* grid = w.Named<TDrawGrid>("dgSessionLog");
   // Eight children, the header and the open session's end.
   EXPECT_EQ(grid->RowCount(), 10);

@@ -92,14 +92,16 @@ TEST(Stats, UploadsSendTheVersionAndTheSameInstallationEveryStartAndShowTheReply
   EXPECT_TRUE(run.w->scsMain->Params.endsWith("&id=" + params.captured(1)));
   EXPECT_TRUE(run.w->scsMain->Debug);
 
-  // A server that cannot be reached: the counts stay, and the reply shown in the options is empty and not stored.
+  // A server that cannot be reached: the counts stay, and the options show why in place of a reply, not stored.
   TfVelmora& w = *run.w;
   w.scsMain->addn(3, 2);
   w.scsMain->URL = "https://127.0.0.1:9/stats/";
   w.odMain->SetStringValue("HiddenResponse", "an earlier reply");
   ASSERT_EQ(w.odMain->GetStringValue("HiddenResponse"), "an earlier reply");
   w.Named<TAction>("aSendUsageData")->Execute();
-  ASSERT_TRUE(ProcessUntil([&w] { return w.odMain->GetStringValue("HiddenResponse").isEmpty(); }, 30000));
+  ASSERT_TRUE(ProcessUntil([&w] { return w.odMain->GetStringValue("HiddenResponse") != "an earlier reply"; }, 30000));
+  EXPECT_EQ(w.odMain->GetStringValue("HiddenResponse"), w.scsMain->Status());
+  EXPECT_FALSE(w.scsMain->Status().isEmpty());
   EXPECT_FALSE(w.odMain->getValueChanged("HiddenResponse"));
   EXPECT_EQ(w.scsMain->Count(3), 2);
 

@@ -7,10 +7,12 @@
 #include "foundation/xml/XMLModel.h"
 #include "playback/FFMpegApi.h"
 #include "playback/MoviePlayer.h"
+#include "playback/SpeedScale.h"
 #include "playback/ZoomGeometry.h"
 #include "shell/MainWindowHooks.h"
 #include "shell/ViewerFeature.h"
 #include "uikit/controls/SarnImage.h"
+#include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"
 
 #include <QGuiApplication>
@@ -91,6 +93,23 @@ TEST_F(ViewerOnDemo, AnAnimationStepsFrameByFrame) {
   w->Named<TAction>("aLoop")->Execute();
   tracker->SetPosition(0);
   EXPECT_FALSE(w->Named<TAction>("aFrameBack")->Enabled());
+}
+
+TEST_F(ViewerOnDemo, AnOpenedAnimationIsNamedAndItsFrameButtonsRepeatAtItsSpeed) {
+  TXMLElement* movie = w->Content().MoviesXML->GetElement(0);
+  w->SetMovie(movie, true, true, true);
+  EXPECT_TRUE(w->lTitle->Caption().startsWith(w->Content().DisplayNameFromXML(movie)))
+      << "the title bar names the item shown";
+  // Held, a frame button steps at the playing speed from the moment the movie opens.
+  ASSERT_GT(w->ffmpegMain->FrameRate(), 0);
+  auto* speed = w->Named<TSarnTracker>("stSpeedTracker");
+  const unsigned expected =
+      unsigned(1000.0 / (double(SpeedToRate(speed->Max() - speed->Position())) * w->ffmpegMain->FrameRate()));
+  for (const char* button : {"sibFrameBack", "sibFrameForward"})
+    EXPECT_EQ(w->Named<TSarnImageButton>(button)->RepeatRate(), expected) << button;
+  // The previous and next item buttons and the circle are on the control panel.
+  for (const char* panel : {"spSequenceControl", "spCircleControl"})
+    EXPECT_TRUE(w->Named<TControl>(panel)->Showing()) << panel;
 }
 
 TEST_F(ViewerOnDemo, ADragZoomsIntoThePictureAndAClickShowsItWhole) {

@@ -161,6 +161,7 @@ TEST(WhatsNew, OnePageShowsNoChooserAndTheOptionOffShowsNothing) {
   }
   MainWindowRun run(data.path());
   EXPECT_EQ(StartPage(run, false), "");
+  EXPECT_FALSE(run.w->Named<TAction>("aWhatsNew")->Visible()) << "no menu entry that does nothing";
   run.w->alMain->ExecuteAction(run.w->Named<TAction>("aWhatsNew"));
   EXPECT_FALSE(run.w->formWhatsNew);
   EXPECT_EQ(run.w->Named<TPopupMenu>("pmWhatsNew")->Items()->Count(), 0);

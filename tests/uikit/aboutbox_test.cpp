@@ -60,9 +60,10 @@ TEST(AboutBoxLayout, StringsContent) {
   AboutStringsContent({"file:///%exedir%/credits.html"}, "/opt/velmora/", url, html);
   EXPECT_EQ(url, "file:////opt/velmora/credits.html");
   EXPECT_TRUE(html.isEmpty());
-  AboutStringsContent({"Line <one>", "two"}, "/opt", url, html);
+  // The lines are mark-up; a break between lines and one within a line both end a line on the page.
+  AboutStringsContent({"<H2>Versions</H2>", "one\r\ntwo", "three"}, "/opt", url, html);
   EXPECT_TRUE(url.isEmpty());
-  EXPECT_TRUE(html.contains("Line &lt;one&gt;<BR>\r\ntwo"));
+  EXPECT_EQ(html, "<html><body><H2>Versions</H2><BR>\r\none<BR>\r\ntwo<BR>\r\nthree</body></html>");
 }
 
 TEST_F(AboutBox, NoSplashWhenOffOrSuppressed) {
@@ -140,14 +141,19 @@ TEST_F(AboutBox, CreditsLinkTogglesTheView) {
     ASSERT_TRUE(ProcessUntil([&] { return dlg.Showing(); }));
     TAboutBoxForm* f = dlg.Form();
     EXPECT_TRUE(f->bOK->Visible());
+    const int okFromBottom = f->pTextLayout->Height() - f->bOK->Top();
     f->lCreditsLink->Click();
     captions << f->lCreditsLink->Caption();
     page = f->IEStrings->DocumentHTML();
     EXPECT_TRUE(f->sbStrings->Visible());
     EXPECT_FALSE(f->lCopyright->Visible());
+    // The box grows, OK goes down with its bottom, and the view fills the room down to it.
+    EXPECT_EQ(f->pTextLayout->Height() - f->bOK->Top(), okFromBottom);
+    EXPECT_EQ(f->sbStrings->Top() + f->sbStrings->Height(), f->bOK->Top() - 5);
     f->lCreditsLink->Click();
     captions << f->lCreditsLink->Caption();
     EXPECT_FALSE(f->sbStrings->Visible());
+    EXPECT_EQ(f->pTextLayout->Height() - f->bOK->Top(), okFromBottom);
     f->lTechInfo->Click();
     captions << f->lTechInfo->Caption();
     f->bOK->Click(); // closes the view and the box

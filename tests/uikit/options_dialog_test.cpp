@@ -237,6 +237,15 @@ TEST_F(OptionDialog, ThePageTimerRunsThePagesCommandAndTheWheelScrollsByLines) {
   EXPECT_EQ(dlg->sbMain->VertScrollPosition(), 2 * dlg->sbMain->Increment());
   dlg->sbMain->OnMouseWheelUp(dlg->sbMain, 0, QPoint(), handled);
   EXPECT_EQ(dlg->sbMain->VertScrollPosition(), dlg->sbMain->Increment());
+  // Every page opens at its top, whatever the page before was scrolled to.
+  for (const QString& page : dlg->tvMain->Items()) {
+    if (page == "Hidden") continue;
+    Select(page);
+    EXPECT_EQ(dlg->sbMain->VertScrollPosition(), 0) << page.toStdString();
+    Select("Hidden");
+    EXPECT_EQ(dlg->sbMain->VertScrollPosition(), 0) << "after " << page.toStdString();
+    dlg->sbMain->OnMouseWheelDown(dlg->sbMain, 0, QPoint(), handled);
+  }
 }
 
 TEST_F(OptionDialog, ExecuteKeepsTheDialogsEditsOnOkAndUndoesThemOnCancel) {

@@ -316,10 +316,7 @@ void TAboutBoxForm::LayoutText() {
   }
   lMessage->SetBounds(10, lMessage->Top(), pTextLayout->Width() - 20, lMessage->Height());
   lMessage->AdjustBounds();
-  // OK keeps clear of the rounded corner.
-  const int corner = 10 + fDlg->RoundingSize / 2;
-  bOK->SetBounds(pTextLayout->Width() - bOK->Width() - corner, pTextLayout->Height() - bOK->Height() - corner,
-                 bOK->Width(), bOK->Height());
+  PlaceOK();
   // The copyright takes the room left of OK, starts no higher than the status line, one line to spare.
   const int right = fOKButton ? bOK->Left() - 10 : pTextLayout->Width() - 10;
   lCopyright->SetTop(std::max(lCopyright->Top(), lMessage->Top()));
@@ -424,6 +421,12 @@ void TAboutBoxForm::WaitForResult() {
   Application()->WaitUntil([this] { return ModalResult() != mrNone; });
 }
 
+void TAboutBoxForm::PlaceOK() {
+  const int corner = 10 + fDlg->RoundingSize / 2;
+  bOK->SetBounds(pTextLayout->Width() - bOK->Width() - corner, pTextLayout->Height() - bOK->Height() - corner,
+                 bOK->Width(), bOK->Height());
+}
+
 void TAboutBoxForm::Press() {
   if (StringsShowing()) HideStrings();
   SetModalResult(mrOk);
@@ -437,6 +440,7 @@ void TAboutBoxForm::HideStrings() {
   fChangedLink = nullptr;
   lCopyright->SetVisible(true);
   SetHeight(fHeightBeforeStrings);
+  PlaceOK();
   ApplyShape(Height());
 }
 
@@ -469,6 +473,8 @@ void TAboutBoxForm::ShowStrings(const QStringList& List, TLabel* Link, const QSt
   lCopyright->SetVisible(false);
   const QRect work = Monitor().WorkareaRect;
   SetHeight(std::max(work.bottom() - 5 - Top(), pBorder->Height() - 5));
+  // OK goes down with the bottom, and the view fills the room above it.
+  PlaceOK();
   const int top = Link->Top() + Link->Height() + (fDlg->CreditsMode == TCreditsMode::TCMButtonUnderVersion ? 3 : 4);
   const int bottom = fOKButton ? bOK->Top() - 5 : pTextLayout->Height() - 10;
   sbStrings->SetBounds(10, top, pTextLayout->Width() - 20, std::max(40, bottom - top));

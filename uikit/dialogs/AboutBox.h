@@ -61,6 +61,8 @@ private:
   TLabel* NewLabel(const QString& Name, int Row, const QString& Caption);
   void SizeForPicture();
   void LayoutText();
+  // OK at the text panel's bottom right, clear of the rounded corner.
+  void PlaceOK();
   void PaintGradient(TPanel* Panel, TColor Start, TColor End);
   void PaintEdge(TPanel* Panel);
   void ApplyShape(int Height);

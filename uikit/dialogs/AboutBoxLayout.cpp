@@ -52,7 +52,8 @@ void AboutStringsContent(const QStringList& lines, const QString& exeDir, QStrin
     url = QString(lines.first()).replace(QLatin1String("%exedir%"), dir, Qt::CaseInsensitive);
     return;
   }
-  QStringList escaped;
-  for (const QString& line : lines) escaped << line.toHtmlEscaped();
-  html = "<html><body>" + escaped.join(QStringLiteral("<BR>\r\n")) + "</body></html>";
+  QString body = lines.join('\n');
+  body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  body.replace('\n', QLatin1String("<BR>\r\n"));
+  html = "<html><body>" + body + "</body></html>";
 }

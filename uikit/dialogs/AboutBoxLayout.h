@@ -37,5 +37,6 @@ QString AboutVersionText(const QString& format, const QString& suffix);
 
 // The strings view's content: a list whose first line begins with "file:///" is a page address
 // (url gets it with %exedir% as the program's folder); other lines become a page's body, each line
-// break a "<BR>" and CR LF (html gets it; the lines are escaped, so they show as they stand).
+// break (between lines and within one) a "<BR>" and CR LF (html gets it). The lines are the program's own
+// mark-up: whoever supplies them escapes any outside text in them.
 void AboutStringsContent(const QStringList& lines, const QString& exeDir, QString& url, QString& html);

@@ -219,6 +219,9 @@ void TOptionDlg::ShowPage(const QString& page) {
   Canvas()->Font()->Assign(Font());
   while (sbMain->ControlCount() > 0)
     Free(sbMain->Controls(sbMain->ControlCount() - 1));
+  // A page opens at its top, not at the previous page's scroll offset.
+  sbMain->SetVertScrollPosition(0);
+  sbMain->SetHorzScrollPosition(0);
   TXMLElement* element = od ? TSarnOptionsDlg::PageFromXML(od->xmlDefinition(), page) : nullptr;
   const QSize extent = element ? ProcessPageControls(sbMain, element) : QSize();
   optionChangeCounter -= 5;
