@@ -280,6 +280,9 @@ void TfSessionReport::ProcessStrings(const std::function<QString(const QString&)
   processor(QStringLiteral("Email cancelled"));
   for (const QString& text : MailResultTexts())
     if (!text.isEmpty()) processor(text);
+  for (const QString& text :
+       {MailTexts::kAddressNotAccepted, MailTexts::kAttachmentLeftOut, MailTexts::kAttachmentTitle})
+    processor(text);
   processor(QStringLiteral("Velmora Session Report:"));
   processor(QStringLiteral("Attached is a summary of our occlusion discussion."));
   processor(QStringLiteral("Sincerely,"));

@@ -10,6 +10,7 @@
 #include "sessions/SessionReportNames.h"
 
 #include <QDir>
+#include <map>
 #include <vector>
 
 const QString TfSessionReport::kReportTitle = QStringLiteral("Velmora Session Report");
@@ -114,21 +115,42 @@ bool TfSessionReport::GenerateReport(const QString& fileName, bool preview) {
 
 void TfSessionReport::aSendEmailExecute() {
   const QString address = eEmailAddress->Text().trimmed();
-  if (!MailAddressAccepted(address)) return;
+  const QString cancelled = xlate(QStringLiteral("Email cancelled"));
+  if (!ValidEmail(address)) return;
+  if (!MailAddressAccepted(address)) {
+    // A valid address that cannot go to the mail program as it stands: say why nothing happens.
+    if (ShowMessage) ShowMessage(xlate(MailTexts::kAddressNotAccepted).arg(address), cancelled);
+    return;
+  }
   if (ConfirmPrivacy && !ConfirmPrivacy()) return;
   QString folder;
   try {
     folder = MailFolders->NewFolder();
   } catch (const Exception& e) {
-    if (ShowMessage) ShowMessage(e.Message(), xlate(QStringLiteral("Email cancelled")));
+    if (ShowMessage) ShowMessage(e.Message(), cancelled);
     return;
   }
-  const QString file = QDir(folder).filePath(VelmoraReportFilename());
+  // The title keeps every character inside the report; the attachment's name only plain ones.
+  const QString file = QDir(folder).filePath(PlainAttachmentName(VelmoraReportFilename()));
   if (!GenerateReport(file, false)) return;
   const QString subject = xlate(QStringLiteral("Velmora Session Report:")) + QLatin1Char(' ') + titleString;
   const QString body = xlate(QStringLiteral("Attached is a summary of our occlusion discussion.")) +
                        QStringLiteral("\r\n\r\n") + xlate(QStringLiteral("Sincerely,")) + QStringLiteral("\r\n\r\n") +
                        reContactEmail->Text();
-  const int result = SendMailWithAttachment(address, subject, body, file);
-  if (result != 0 && ShowMessage) ShowMessage(xlate(MailResultText(result)), xlate(QStringLiteral("Email cancelled")));
+  // The outcome comes after this dialog may have gone: the texts are made now.
+  const auto show = ShowMessage;
+  const QString noAttachment = xlate(MailTexts::kAttachmentLeftOut).arg(file);
+  const QString noAttachmentTitle = xlate(MailTexts::kAttachmentTitle);
+  std::map<int, QString> texts;
+  for (int code : {1, 2, 11})
+    texts[code] = xlate(MailResultText(code));
+  TMailWatch watch;
+  watch.OnMailProgram = [show, noAttachment, noAttachmentTitle](const QString& handler) {
+    if (show && !MailProgramTakesAttachments(handler)) show(noAttachment, noAttachmentTitle);
+  };
+  watch.OnDone = [show, texts, cancelled](int code) {
+    if (show && code != 0) show(texts.count(code) ? texts.at(code) : QString(), cancelled);
+  };
+  const int result = MailFolders->HandOver(address, subject, body, file, std::move(watch));
+  if (result != 0 && ShowMessage) ShowMessage(xlate(MailResultText(result)), cancelled);
 }

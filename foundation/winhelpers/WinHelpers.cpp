@@ -5,6 +5,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextFiles.h"
+#include "platform/sys/InvokingUser.h"
 #include "platform/sys/Processes.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/VersionInfo.h"
@@ -161,7 +162,7 @@ void SetAccessCheck(std::function<bool(const QString&, bool)> check) {
   state().accessCheck = std::move(check);
 }
 
-bool RestartProgram(const QString& program, bool elevate, const QStringList& arguments) {
+bool RestartProgram(const QString& program, bool elevate, const QStringList& arguments, QString* why) {
   if (program.isEmpty() && HasParam(QStringLiteral("--Admin")) == elevate) return false;
   QString path = program;
   QStringList args;
@@ -174,8 +175,17 @@ bool RestartProgram(const QString& program, bool elevate, const QStringList& arg
   if (elevate) args << QStringLiteral("--Admin");
   if (LoggingEnabled) LogLine("Restarting with: " + args.join(' '));
   // Running a program with raised rights is left to the desktop's own tools; the request is refused.
-  if (elevate) return false;
-  return LaunchProgram(NativePath(path), args);
+  if (elevate) {
+    if (why) *why = QStringLiteral("raising the rights is left to the system's own tools");
+    return false;
+  }
+  if (::geteuid() != 0) {
+    if (LaunchProgram(NativePath(path), args)) return true;
+    if (why) *why = QStringLiteral("it could not be run");
+    return false;
+  }
+  const auto user = InvokingUser(why);
+  return user && LaunchProgramAsUser(*user, NativePath(path), args, why);
 }
 
 bool IsProgramRunning(const QString& name) {
