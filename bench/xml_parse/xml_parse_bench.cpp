@@ -178,30 +178,46 @@ double megabytesPerSecond(const TRunsReporter& reporter, const char* name) {
   return seconds > 0 ? bytes().size() / 1e6 / seconds : 0.0;
 }
 
-// The cases that read the file, on the heap as the program has it; in a child, so that the heap the other
-// cases set does not reach them.
-void runFromFile() {
+// MB/s of our reader and of pugixml reading the file on the heap as the program has it.
+struct TFileFigures {
+  double ours = 0, pugi = 0;
+};
+
+// The cases that read the file run in a child, so that the heap the other cases set does not reach them;
+// the child's figures come back through a pipe.
+TFileFigures runFromFile() {
   file();
   std::fflush(stdout);
+  int figures[2];
+  if (pipe(figures) != 0) {
+    std::perror("pipe");
+    std::exit(1);
+  }
   const pid_t pid = fork();
   if (pid < 0) {
     std::perror("fork");
     std::exit(1);
   }
   if (pid == 0) {
+    close(figures[0]);
     TRunsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter, "FromFile");
-    const double ours = megabytesPerSecond(reporter, "OurFromFile"),
-                 pugi = megabytesPerSecond(reporter, "PugixmlFromFile");
-    std::printf("\nFrom a file, default heap, MB/s: ours %.0f, pugixml %.0f, ours / pugixml = %.2f "
-                "(target at least 0.33: %s)\n\n",
-                ours, pugi, pugi > 0 ? ours / pugi : 0.0, pugi > 0 && ours / pugi >= 0.33 ? "met" : "NOT met");
+    const TFileFigures f{megabytesPerSecond(reporter, "OurFromFile"), megabytesPerSecond(reporter, "PugixmlFromFile")};
     std::fflush(stdout);
-    _exit(0);
+    const bool sent = write(figures[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+    _exit(sent ? 0 : 1);
   }
+  close(figures[1]);
+  TFileFigures f;
+  ssize_t got;
+  while ((got = read(figures[0], &f, sizeof f)) < 0 && errno == EINTR) {
+  }
+  if (got != static_cast<ssize_t>(sizeof f)) f = TFileFigures{};
+  close(figures[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  return f;
 }
 
 } // namespace
@@ -211,7 +227,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   xmlInitParser();
   std::printf("Document: %.1f MB, %lld characters\n", bytes().size() / 1e6, static_cast<long long>(text().size()));
-  runFromFile();
+  const TFileFigures fromFile = runFromFile();
   SteadyHeap();
   TRunsReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter, "-FromFile");
@@ -222,6 +238,14 @@ int main(int argc, char** argv) {
   if (pugi > 0 && lx > 0)
     std::printf("ours / pugixml = %.2f, ours / libxml2 = %.2f (from a stream: %.2f, %.2f)\n", ours / pugi, ours / lx,
                 load / pugi, load / lx);
+  // How fast pugixml is on the default heap swings with what the heap kept from the cases before it, ours
+  // among them: ours is held against pugixml there and against pugixml's best, from memory on a steady heap.
+  const double sameHeap = fromFile.pugi > 0 ? fromFile.ours / fromFile.pugi : 0.0,
+               best = pugi > 0 ? fromFile.ours / pugi : 0.0;
+  std::printf(
+      "From a file on the default heap: ours %.0f MB/s, pugixml reading the same file %.0f MB/s; ours / pugixml "
+      "= %.2f, against pugixml from memory on a steady heap %.2f (target at least 0.33 on both: %s)\n",
+      fromFile.ours, fromFile.pugi, sameHeap, best, sameHeap >= 0.33 && best >= 0.33 ? "met" : "NOT met");
   benchmark::Shutdown();
   xmlCleanupParser();
   return 0;
