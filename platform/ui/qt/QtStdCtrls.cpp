@@ -387,11 +387,13 @@ public:
 
 protected:
   bool eventFilter(QObject*, QEvent* Event) override {
+    // Only the mouse: the viewport's own end (while the list widget is being freed) sends other events here.
     const QEvent::Type type = Event->type();
-    TListBox* list = ListOf(fWidget);
-    if (!list || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove &&
-                  type != QEvent::MouseButtonDblClick))
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonDblClick)
       return false;
+    TListBox* list = ListOf(fWidget);
+    if (!list) return false;
     auto* e = static_cast<QMouseEvent*>(Event);
     QMouseEvent moved(type, fWidget->viewport()->mapTo(fWidget, e->position()), e->globalPosition(), e->button(),
                       e->buttons(), e->modifiers());
