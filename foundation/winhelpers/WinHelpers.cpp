@@ -179,13 +179,19 @@ bool RestartProgram(const QString& program, bool elevate, const QStringList& arg
     if (why) *why = QStringLiteral("raising the rights is left to the system's own tools");
     return false;
   }
-  if (::geteuid() != 0) {
-    if (LaunchProgram(NativePath(path), args)) return true;
-    if (why) *why = QStringLiteral("it could not be run");
-    return false;
+  // Run as root for a user (sudo, pkexec), the program started runs as that user. Root's own programs, started
+  // without --Admin, start theirs as they are; a start with --Admin whose user is unknown starts nothing.
+  if (::geteuid() == 0) {
+    QString unknown;
+    if (const auto user = InvokingUser(&unknown)) return LaunchProgramAsUser(*user, NativePath(path), args, why);
+    if (HasParam(QStringLiteral("--Admin"))) {
+      if (why) *why = unknown;
+      return false;
+    }
   }
-  const auto user = InvokingUser(why);
-  return user && LaunchProgramAsUser(*user, NativePath(path), args, why);
+  if (LaunchProgram(NativePath(path), args)) return true;
+  if (why) *why = QStringLiteral("it could not be run");
+  return false;
 }
 
 bool IsProgramRunning(const QString& name) {
