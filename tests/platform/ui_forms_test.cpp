@@ -4,6 +4,8 @@
 #include "platform/ui/Timers.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/qt/WidgetAccess.h"
 
 #include <QMenu>
@@ -310,6 +312,36 @@ TEST(Application, IdleUntilDoneAndExceptionsOfHandlersReachOnException) {
   EXPECT_EQ(caught, "bad click");
   EXPECT_EQ(sender, panel);
   form.Hide();
+}
+
+// The message hooks see a press on a control without a window of its own as the press of its parent's window,
+// at the point in the parent (as they see a press on a windowed control in its own window).
+TEST(Forms, HooksSeeAPressOnAWindowlessControlAtThePointInItsParent) {
+  TForm form(nullptr);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(0, 0, 200, 100);
+  auto* label = new TLabel(&form);
+  label->SetParent(panel);
+  label->SetBounds(10, 20, 80, 30);
+  label->OnClick = [](TObject*) {};
+  form.Show();
+  std::vector<std::pair<HWND, QPoint>> seen;
+  const int hook = AddMessageHook([&](TMsg& m, bool&) {
+    if (m.message == WM_LBUTTONDOWN)
+      seen.emplace_back(m.hwnd, QPoint(int16_t(m.lParam & 0xFFFF), int16_t((m.lParam >> 16) & 0xFFFF)));
+  });
+  for (TControl* target : {static_cast<TControl*>(label), static_cast<TControl*>(panel)}) {
+    const QPoint global = WidgetOf(target)->mapToGlobal(QPoint(3, 4));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(WidgetOf(target), &press);
+  }
+  RemoveMessageHook(hook);
+  form.Hide();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], std::make_pair(panel->Handle(), QPoint(13, 24)));
+  EXPECT_EQ(seen[1], std::make_pair(panel->Handle(), QPoint(3, 4)));
 }
 
 // WM_GETMINMAXINFO bounds a form's size, set in code or by the user through the window's limits:
