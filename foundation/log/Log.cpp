@@ -217,6 +217,12 @@ void InitLogging() {
     const int count = GetParamCount();
     for (int i = 1; i <= count; ++i) {
       const QString p = GetParam(i);
+      // The word after -p is a value, never a switch of this program: the content folder's path, or a word of the
+      // main program's command line that the updater passes on.
+      if (p == QLatin1String("-p")) {
+        ++i;
+        continue;
+      }
       if (p.startsWith(QLatin1String("--Logging"))) {
         if (p.size() > 9 && (p[9] == ':' || p[9] == '='))
           LoggingLevel = uint32_t(StrToInt(p.mid(10)));

@@ -179,9 +179,10 @@ bool RestartProgram(const QString& program, bool elevate, const QStringList& arg
     if (why) *why = QStringLiteral("raising the rights is left to the system's own tools");
     return false;
   }
-  // Run as root for a user (sudo, pkexec), the program started runs as that user. Root's own programs, started
-  // without --Admin, start theirs as they are; a start with --Admin whose user is unknown starts nothing.
-  if (::geteuid() == 0) {
+  // This program, run as root for a user (sudo, pkexec), starts again as that user; root's own program, started
+  // without --Admin, starts again as it is, and a start with --Admin whose user is unknown starts nothing. Another
+  // program (the updater, which itself acts as the invoking user where it must) starts with these rights.
+  if (::geteuid() == 0 && program.isEmpty()) {
     QString unknown;
     if (const auto user = InvokingUser(&unknown)) return LaunchProgramAsUser(*user, NativePath(path), args, why);
     if (HasParam(QStringLiteral("--Admin"))) {
