@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 
 namespace {
 
@@ -78,6 +79,24 @@ QRect BoxButton(TJourney& j, TMessageBox* Box, const QString& Caption) {
     if (b->Visible() && QString(b->Caption()).remove('&') == Caption) return j.ScreenRect(b);
   ADD_FAILURE() << "the box has no button " << Caption.toStdString();
   return {};
+}
+
+// Where a control shows once the lists have come to rest (they are laid out again in rounds after a change): a
+// person clicks what stays in place.
+QRect AtRest(TJourney& j, const std::function<TControl*()>& Control) {
+  QRect last, now;
+  j.Until(
+      "the control at rest",
+      [&] {
+        j.Settle();
+        TControl* c = Control();
+        now = c && c->Showing() ? j.ScreenRect(c) : QRect();
+        const bool same = now.isValid() && now == last;
+        last = now;
+        return same;
+      },
+      [&] { return State(j); });
+  return now;
 }
 
 // A tile picked up by its picture as a person does it: pressed and held still until the program lifts the tile,
@@ -147,13 +166,20 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
   j.Click("sibPicture");
   ASSERT_TRUE(j.Until(
       "the pictures list", [&] { return j.Tile("sbPictures", "Molars"); }, [&] { return State(j); }));
-  ASSERT_NO_FATAL_FAILURE(CarryTile(j, j.Tile("sbPictures", "Molars"), j.ScreenRect(PanelOf(j, mine)).center()));
+  ASSERT_NO_FATAL_FAILURE(
+      CarryTile(j, j.Tile("sbPictures", "Molars"), AtRest(j, [&] { return PanelOf(j, mine); }).center()));
   ASSERT_TRUE(j.Until(
       "the picture added", [&] { return Items(mine) == "GoodCloseFront,Molars"; }, [&] { return State(j); }));
   j.Shot("built");
 
   // Renamed in place: a double click on its caption, the name typed, Enter.
-  j.DoubleClickAt(j.ScreenRect(Part(PanelOf(j, mine), "lCaption")).center());
+  // A person's double click: the program has read the first click before the second comes.
+  j.MoveTo(AtRest(j, [&] { return Part(PanelOf(j, mine), "lCaption"); }).center());
+  for (int i = 0; i < 2; ++i) {
+    j.Input().Press(1);
+    j.Input().Release(1);
+    j.Settle();
+  }
   ASSERT_TRUE(j.Until(
       "the editor", [&] { return j.Find("mInPlace")->Showing(); }, [&] { return State(j); }));
   j.Type("Jaw exercise");
@@ -173,7 +199,7 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
   j.Shot("reordered");
 
   // Auto-play: the settings on the tiles, the picture's count up by one.
-  j.ClickAt(j.ScreenRect(Part(PanelOf(j, mine), "sibSetRecordingVisibleSequence")).center());
+  j.ClickAt(AtRest(j, [&] { return Part(PanelOf(j, mine), "sibSetRecordingVisibleSequence"); }).center());
   TWinControl* pictureTile = PanelTiles(PanelOf(j, mine))[0];
   TControl* up = nullptr;
   ASSERT_TRUE(j.Until(
@@ -193,7 +219,7 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
   j.Shot("auto-play");
 
   // Played through: the main screen shows the picture, then the animation.
-  j.ClickAt(j.ScreenRect(Part(PanelOf(j, mine), "sibPlaySequenceVisibleSequence")).center());
+  j.ClickAt(AtRest(j, [&] { return Part(PanelOf(j, mine), "sibPlaySequenceVisibleSequence"); }).center());
   EXPECT_TRUE(j.Until(
       "the presentation playing from its first item",
       [&] { return w.currentPage == riMovies && w.AutoPlaying() && w.lastDisplayedMovieXML == mine->GetElement(0); },
@@ -209,14 +235,13 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
   ASSERT_TRUE(j.Until(
       "the animations list", [&] { return PanelOf(j, mine); }, [&] { return State(j); }));
   const QString file = out.filePath("jaw.qvf");
-  j.ClickAt(j.ScreenRect(Part(PanelOf(j, mine), "sibExportVisibleSequence")).center());
+  j.ClickAt(AtRest(j, [&] { return Part(PanelOf(j, mine), "sibExportVisibleSequence"); }).center());
   ChooseFile(j, file, "export-dialog");
   ASSERT_TRUE(j.Until(
       "the file written", [&] { return QFileInfo(file).size() > 0; }, [&] { return State(j); }));
 
   // Deleted: the question opens just above the delete button; Yes.
-  TControl* remove = Part(PanelOf(j, mine), "sibCloseVisibleDeletable");
-  const QRect button = j.ScreenRect(remove);
+  const QRect button = AtRest(j, [&] { return Part(PanelOf(j, mine), "sibCloseVisibleDeletable"); });
   j.ClickAt(button.center());
   TMessageBox* box = nullptr;
   ASSERT_TRUE(j.Until(
@@ -231,7 +256,7 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
 
   // Imported back from the blank presentation's import button, and seen.
   j.Wheel(j.Center("sbSequences"), 5);
-  const QRect import = j.ScreenRect(Part(BlankPanel(j), "sibImportVisibleImport"));
+  const QRect import = AtRest(j, [&] { return Part(BlankPanel(j), "sibImportVisibleImport"); });
   j.ClickAt(import.center());
   ChooseFile(j, file, "import-dialog");
   ASSERT_TRUE(j.Until(
