@@ -10,6 +10,7 @@
 #include "platform/ui/qt/WidgetAccess.h"
 #include "shell/Startup.h"
 #include "tools/demoinitial/DemoInitialFiles.h"
+#include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/OptionDlg.h"
 
 #include <QAbstractNativeEventFilter>
@@ -360,4 +361,18 @@ QImage TJourney::Shot(const QString& Step) {
                            .arg(Step);
   SaveShot(image, QStringLiteral("journeys"), file);
   return image;
+}
+
+TMessageBox* OpenBox() {
+  for (int i = 0; i < Screen()->FormCount(); ++i)
+    if (auto* box = dynamic_cast<TMessageBox*>(Screen()->Forms(i)); box && box->Visible()) return box;
+  return nullptr;
+}
+
+// The box's button with that caption, where a person clicks it.
+QRect BoxButton(TJourney& j, TMessageBox* Box, const QString& Caption) {
+  for (TButton* b : {Box->b1, Box->b2, Box->b3})
+    if (b->Visible() && QString(b->Caption()).remove('&') == Caption) return j.ScreenRect(b);
+  ADD_FAILURE() << "the box has no button " << Caption.toStdString();
+  return {};
 }

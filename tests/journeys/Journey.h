@@ -24,6 +24,7 @@
 
 class QWindow;
 class TMarkFilter;
+class TMessageBox;
 
 // Where the journey program runs: its display, its variant ("nowm" or "openbox"), and for a continuation the
 // test it runs. Set by main.
@@ -124,3 +125,8 @@ private:
   QPoint fLastPress{-100, -100};
   QElapsedTimer fSinceLastPress;
 };
+
+// The message box showing, if any.
+TMessageBox* OpenBox();
+// The box's button with that caption, where a person clicks it.
+QRect BoxButton(TJourney& j, TMessageBox* Box, const QString& Caption);

@@ -58,20 +58,6 @@ TDragPanel* AlbumPanel(TJourney& j, const QString& Folder) {
   return nullptr;
 }
 
-TMessageBox* OpenBox() {
-  for (int i = 0; i < Screen()->FormCount(); ++i)
-    if (auto* box = dynamic_cast<TMessageBox*>(Screen()->Forms(i)); box && box->Visible()) return box;
-  return nullptr;
-}
-
-// The box's button with that caption, where a person clicks it.
-QRect BoxButton(TJourney& j, TMessageBox* Box, const QString& Caption) {
-  for (TButton* b : {Box->b1, Box->b2, Box->b3})
-    if (b->Visible() && QString(b->Caption()).remove('&') == Caption) return j.ScreenRect(b);
-  ADD_FAILURE() << "the box has no button " << Caption.toStdString();
-  return {};
-}
-
 TEST(AlbumsJourney, AFolderOfPicturesInAndOut) {
   QTemporaryDir folder;
   QImage red(320, 240, QImage::Format_RGB32);

@@ -96,7 +96,8 @@ void PlayThrough(TJourney& j, const QString& Label) {
       [&] { return PlayState(j); }));
   const QRect window = w.BoundsRect();
 
-  // Play: the picture moves on; pause: it stays.
+  // Play: the picture moves on; pause: it stays. It is paused in its first half (the loop brings it back there),
+  // so that the frame steps after it have room before the last frame however late the pause lands.
   j.Click("sibPlay");
   int shown = Frame(j), changes = 0;
   EXPECT_TRUE(j.Until(
@@ -104,7 +105,7 @@ void PlayThrough(TJourney& j, const QString& Label) {
       [&] {
         changes += Frame(j) != shown;
         shown = Frame(j);
-        return changes >= 10 && Playing(j);
+        return changes >= 10 && Playing(j) && Frame(j) <= PlayTracker(j)->Max() / 2;
       },
       [&] { return PlayState(j); }));
   EXPECT_TRUE(HasPicture(j.Shot(Label + "-playing").copy(j.ScreenRect(w.ffmpegMain)))) << "the viewer is black";

@@ -67,20 +67,6 @@ QString State(TJourney& j) {
       .arg(j.Boxes.join(" | "));
 }
 
-TMessageBox* OpenBox() {
-  for (int i = 0; i < Screen()->FormCount(); ++i)
-    if (auto* box = dynamic_cast<TMessageBox*>(Screen()->Forms(i)); box && box->Visible()) return box;
-  return nullptr;
-}
-
-// The box's button with that caption, where a person clicks it.
-QRect BoxButton(TJourney& j, TMessageBox* Box, const QString& Caption) {
-  for (TButton* b : {Box->b1, Box->b2, Box->b3})
-    if (b->Visible() && QString(b->Caption()).remove('&') == Caption) return j.ScreenRect(b);
-  ADD_FAILURE() << "the box has no button " << Caption.toStdString();
-  return {};
-}
-
 // Where a control shows once the lists have come to rest (they are laid out again in rounds after a change): a
 // person clicks what stays in place.
 QRect AtRest(TJourney& j, const std::function<TControl*()>& Control) {
