@@ -17,7 +17,7 @@
 
 namespace {
 
-bool Down(TJourney& j, TControl* Button) {
+bool Down(TControl* Button) {
   auto* b = dynamic_cast<TSarnImageButton*>(Button);
   return b && b->ButtonState() == TSarnImageButtonState::sibsDown;
 }
@@ -38,7 +38,7 @@ QString State(TJourney& j) {
   auto* summary = j.Find<TSarnDropdownBox>("bddbSearchSummary");
   return QStringLiteral("page %1, filter down %2, summary \"%3\", search active %4, set %5")
       .arg(int(w.currentPage))
-      .arg(Down(j, j.Find("sibFavoriteControl")))
+      .arg(Down(j.Find("sibFavoriteControl")))
       .arg(summary->Visible() ? summary->Caption() : QString())
       .arg(w.searchActive)
       .arg(w.currentFeatureSetXML ? w.currentFeatureSetXML->GetAttribute("Name") : QStringLiteral("none"));
@@ -91,12 +91,12 @@ TEST(LibraryJourney, FavouritesOnTilesPanelsAndTheMainScreen) {
   j.Click("sibMovie");
   ASSERT_TRUE(j.Until(
       "the animations list", [&] { return w.currentPage == riAnimations; }, [&] { return State(j); }));
-  ASSERT_TRUE(Down(j, filter)) << "a first start shows only the favourites";
+  ASSERT_TRUE(Down(filter)) << "a first start shows only the favourites";
   EXPECT_FALSE(j.Tile("sbMovies", "GoodCloseFront")) << "an animation that is no favourite shows";
   j.Shot("favourites-only");
   j.Click("sibFavoriteControl");
   ASSERT_TRUE(j.Until(
-      "every animation", [&] { return !Down(j, filter) && j.Tile("sbMovies", "GoodCloseFront"); },
+      "every animation", [&] { return !Down(filter) && j.Tile("sbMovies", "GoodCloseFront"); },
       [&] { return State(j); }));
   j.Shot("every-animation");
 
@@ -111,7 +111,7 @@ TEST(LibraryJourney, FavouritesOnTilesPanelsAndTheMainScreen) {
         for (TDragPanel* panel : GroupPanels(j.Find<TWinControl>("sbMovies")))
           for (TWinControl* tile : PanelTiles(panel))
             if (ElementOf(tile)->GetAttribute("Name") == "GoodCloseFront")
-              all = all && Down(j, GetSubControlByName(tile, QStringLiteral("sibFavorite")));
+              all = all && Down(GetSubControlByName(tile, QStringLiteral("sibFavorite")));
         return all;
       },
       [&] { return State(j); }));
@@ -127,13 +127,13 @@ TEST(LibraryJourney, FavouritesOnTilesPanelsAndTheMainScreen) {
   j.Click("sibFavoriteControl");
   EXPECT_TRUE(j.Until(
       "the summary of the favourites among the hits",
-      [&] { return Down(j, filter) && State(j).contains("\"Search found (+ non-favorites): "); },
+      [&] { return Down(filter) && State(j).contains("\"Search found (+ non-favorites): "); },
       [&] { return State(j); }));
   EXPECT_TRUE(j.Tile("sbMovies", "GoodCloseFront")) << "the favourite hit went";
   j.Shot("filter-during-search");
   j.Click("sibFavoriteControl");
   EXPECT_TRUE(j.Until(
-      "the summary of every hit", [&] { return !Down(j, filter) && State(j).contains("\"Search found: "); },
+      "the summary of every hit", [&] { return !Down(filter) && State(j).contains("\"Search found: "); },
       [&] { return State(j); }));
   j.Click("ssSearch");
   j.Key("Escape");
@@ -161,12 +161,12 @@ TEST(LibraryJourney, FavouritesOnTilesPanelsAndTheMainScreen) {
   ASSERT_FALSE(w.Content().isFavorite(presentation));
   j.ClickAt(j.ScreenRect(heart).center());
   EXPECT_TRUE(j.Until(
-      "the presentation a favourite", [&] { return w.Content().isFavorite(presentation) && Down(j, heart); },
+      "the presentation a favourite", [&] { return w.Content().isFavorite(presentation) && Down(heart); },
       [&] { return State(j); }));
   j.Shot("heart-on");
   j.ClickAt(j.ScreenRect(heart).center());
   EXPECT_TRUE(j.Until(
-      "the presentation no favourite", [&] { return !w.Content().isFavorite(presentation) && !Down(j, heart); },
+      "the presentation no favourite", [&] { return !w.Content().isFavorite(presentation) && !Down(heart); },
       [&] { return State(j); }));
 
   // On the main screen: the star of the animation shown, and the mirror.
@@ -184,7 +184,7 @@ TEST(LibraryJourney, FavouritesOnTilesPanelsAndTheMainScreen) {
   TControl* star = j.Find("sibMovieFavorite");
   j.Click("sibMovieFavorite");
   EXPECT_TRUE(j.Until(
-      "the animation shown a favourite", [&] { return w.Content().isFavorite(item) && Down(j, star); },
+      "the animation shown a favourite", [&] { return w.Content().isFavorite(item) && Down(star); },
       [&] { return State(j); }));
   const bool flipped = w.odMain->GetBooleanValue("FlipMoviesHorizontally");
   j.Click("sibMovieFlip");
@@ -192,7 +192,7 @@ TEST(LibraryJourney, FavouritesOnTilesPanelsAndTheMainScreen) {
       "the animation mirrored",
       [&] {
         return w.odMain->GetBooleanValue("FlipMoviesHorizontally") != flipped &&
-               Down(j, j.Find("sibMovieFlip")) != flipped;
+               Down(j.Find("sibMovieFlip")) != flipped;
       },
       [&] { return State(j); }));
   j.Shot("main-screen-star-and-mirror");
@@ -201,7 +201,7 @@ TEST(LibraryJourney, FavouritesOnTilesPanelsAndTheMainScreen) {
   EXPECT_TRUE(j.Until(
       "the animation no favourite, not mirrored",
       [&] {
-        return !w.Content().isFavorite(item) && !Down(j, star) &&
+        return !w.Content().isFavorite(item) && !Down(star) &&
                w.odMain->GetBooleanValue("FlipMoviesHorizontally") == flipped;
       },
       [&] { return State(j); }));
@@ -219,7 +219,7 @@ TEST(LibraryJourney, SearchAPresentationAndPickFeatureSets) {
   ASSERT_NO_FATAL_FAILURE(PickFirstSet(j, true));
 
   // A presentation found by its own name shows with its tiles.
-  if (Down(j, j.Find("sibFavoriteControl"))) j.Click("sibFavoriteControl");
+  if (Down(j.Find("sibFavoriteControl"))) j.Click("sibFavoriteControl");
   j.Click("ssSearch");
   j.Type("first");
   j.Key("Return");

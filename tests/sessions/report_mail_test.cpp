@@ -162,9 +162,10 @@ TEST_F(MailHandOff, RefusedAddressOrCancelRunsNothing) {
     dialog.eEmailAddress->SetText(c.address);
     dialog.aSendEmailExecute();
     EXPECT_EQ(boxes.size(), c.told ? 1 : 0) << c.address;
-    if (c.told)
+    if (c.told) {
       EXPECT_TRUE(boxes.value(0).contains(QString("\"%1\" cannot be handed").arg(c.address)))
           << boxes.value(0).toStdString();
+    }
   }
   EXPECT_EQ(privacyAsked, 1);
   EXPECT_FALSE(ran());

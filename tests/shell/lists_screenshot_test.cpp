@@ -69,9 +69,10 @@ void ExpectButtonsDrawn(TWinControl* box) {
     TPanel* info = panel->InfoArea();
     if (!panel->Visible() || !info) continue;
     for (int c = 0; c < info->ControlCount(); ++c)
-      if (auto* button = dynamic_cast<TSarnImageButton*>(info->Controls(c)); button && button->Visible())
+      if (auto* button = dynamic_cast<TSarnImageButton*>(info->Controls(c)); button && button->Visible()) {
         EXPECT_TRUE(button->Picture()->Graphic() && !button->Picture()->Graphic()->Empty())
             << panel->Name().toStdString() << " " << button->Name().toStdString();
+      }
   }
 }
 
