@@ -95,9 +95,15 @@ void PlayThrough(TJourney& j, const QString& Label) {
       "the animation in the viewer", [&] { return w.currentPage == riMovies && w.ffmpegMain->Visible(); },
       [&] { return PlayState(j); }));
   const QRect window = w.BoundsRect();
+  // The loop is on from here: a pause that lands late, on the last frame, then steps on round to the first.
+  auto* loop = j.Find<TSarnImageButton>("sibLoop");
+  if (!loop->Down()) j.Click("sibLoop");
+  EXPECT_TRUE(loop->Down());
+  const int frames = PlayTracker(j)->Max() + 1;
+  // How many frames on from one frame another is, going forward round the loop.
+  auto ahead = [frames](int from, int to) { return (to - from + frames) % frames; };
 
-  // Play: the picture moves on; pause: it stays. It is paused in its first half (the loop brings it back there),
-  // so that the frame steps after it have room before the last frame however late the pause lands.
+  // Play: the picture moves on; pause: it stays.
   j.Click("sibPlay");
   int shown = Frame(j), changes = 0;
   EXPECT_TRUE(j.Until(
@@ -105,10 +111,14 @@ void PlayThrough(TJourney& j, const QString& Label) {
       [&] {
         changes += Frame(j) != shown;
         shown = Frame(j);
-        return changes >= 10 && Playing(j) && Frame(j) <= PlayTracker(j)->Max() / 2;
+        return changes >= 10 && Playing(j);
       },
       [&] { return PlayState(j); }));
-  EXPECT_TRUE(HasPicture(j.Shot(Label + "-playing").copy(j.ScreenRect(w.ffmpegMain)))) << "the viewer is black";
+  const QImage playing = j.Shot(Label + "-playing");
+  EXPECT_TRUE(HasPicture(playing.copy(j.ScreenRect(w.ffmpegMain)))) << "the viewer is black";
+  // While it plays the button offers the pause: two bars with the button's colour between them, where the play
+  // triangle is white.
+  EXPECT_FALSE(Near(playing.pixel(j.Center("sibPlay")), qRgb(255, 255, 255), 40)) << "the play button shows no pause";
   j.Click("sibPlay");
   EXPECT_TRUE(j.Until(
       "the animation paused at the frame shown",
@@ -124,18 +134,19 @@ void PlayThrough(TJourney& j, const QString& Label) {
   // A frame forward and back with the buttons, then several by holding them.
   j.Click("sibFrameForward");
   EXPECT_TRUE(j.Until(
-      "one frame forward from " + QString::number(paused), [&] { return Frame(j) == paused + 1; },
+      "one frame forward from " + QString::number(paused), [&] { return ahead(paused, Frame(j)) == 1; },
       [&] { return PlayState(j); }));
   j.Click("sibFrameBack");
   EXPECT_TRUE(j.Until(
       "one frame back", [&] { return Frame(j) == paused; }, [&] { return PlayState(j); }));
   j.Hold(
       j.Center("sibFrameForward"), "frames stepping forward while the button is held",
-      [&] { return Frame(j) >= paused + 5; }, [&] { return PlayState(j); });
+      [&] { return ahead(paused, Frame(j)) >= 5 && ahead(paused, Frame(j)) <= frames / 2; },
+      [&] { return PlayState(j); });
   const int held = Frame(j);
   j.Hold(
-      j.Center("sibFrameBack"), "frames stepping back while the button is held", [&] { return Frame(j) <= held - 5; },
-      [&] { return PlayState(j); });
+      j.Center("sibFrameBack"), "frames stepping back while the button is held",
+      [&] { return ahead(Frame(j), held) >= 5 && ahead(Frame(j), held) <= frames / 2; }, [&] { return PlayState(j); });
   EXPECT_EQ(w.BoundsRect(), window) << "the frame buttons moved the window";
 
   // The play tracker's knob dragged three quarters along its groove: the animation follows, the window stays.
@@ -189,9 +200,6 @@ void PlayThrough(TJourney& j, const QString& Label) {
       [&] { return QStringLiteral("difference %1").arg(Difference(PlayerPicture(j), before)); }));
 
   // The loop: played on past the end, the animation starts again and plays on. Then played to its end without it.
-  auto* loop = j.Find<TSarnImageButton>("sibLoop");
-  if (!loop->Down()) j.Click("sibLoop");
-  EXPECT_TRUE(loop->Down());
   j.Click("sibPlay");
   int last = Frame(j);
   bool wrapped = false;
@@ -204,11 +212,16 @@ void PlayThrough(TJourney& j, const QString& Label) {
         return wrapped && now > 5 && Playing(j);
       },
       [&] { return PlayState(j); }));
+  // Stopped is what the play button shows: the player holds still at the last frame a moment before the
+  // program has taken in the end (and looped, had the loop been on by then).
   j.Click("sibLoop");
   EXPECT_TRUE(j.Until(
       "the animation stopped at its end",
-      [&] { return !Playing(j) && !loop->Down() && Frame(j) == PlayTracker(j)->Max(); }, [&] { return PlayState(j); }));
-  j.Click("sibLoop");
+      [&] {
+        return !Playing(j) && !j.Find<TSarnImageButton>("sibPlay")->Down() && !loop->Down() &&
+               Frame(j) == PlayTracker(j)->Max();
+      },
+      [&] { return PlayState(j); }));
   EXPECT_EQ(w.BoundsRect(), window) << "the play controls moved the window";
 }
 
