@@ -13,6 +13,7 @@
 #include "uikit/options/VelmoraOptions.h"
 
 #include <QCursor>
+#include <algorithm>
 #include <QTimer>
 #include <stdexcept>
 
@@ -311,6 +312,25 @@ TEST_F(OptionDialog, TheCornerResizesNoSmallerThanTheMinimumAndRewrapsThePage) {
   text = Control<TLabel>("CheckUpdatesTitleDesc");
   EXPECT_LT(text->Width(), wrappedWidth);
   EXPECT_GT(text->Height(), 0);
+}
+
+TEST_F(OptionDialog, TheDialogKeepsOneWidthFromPageToPage) {
+  // Opened narrower than any page: the dialog grows once, to the widest page, and keeps that width on every
+  // page, forwards and back.
+  dlg = new TOptionDlg(&od);
+  dlg->SetBounds(0, 0, 300, 600);
+  dlg->Show();
+  const int width = dlg->Width(), minimum = dlg->Constraints()->MinWidth();
+  EXPECT_GT(width, 300);
+  const QStringList pages = dlg->tvMain->Items();
+  ASSERT_GT(pages.size(), 2);
+  QStringList back = pages;
+  std::reverse(back.begin(), back.end());
+  for (const QString& page : pages + back) {
+    Select(page);
+    EXPECT_EQ(dlg->Width(), width) << page.toStdString();
+    EXPECT_EQ(dlg->Constraints()->MinWidth(), minimum) << page.toStdString();
+  }
 }
 
 TEST_F(OptionDialog, EveryPageIsBuiltWithoutOverlapsWithinItsExtent) {

@@ -198,6 +198,26 @@ void TOptionDlg::CreatePages() {
   const TOptionPageArea area = OptionPageArea(tvMain->Left(), tvMain->Width(), sbMain->Parent()->ClientWidth());
   sbMain->SetBounds(area.left, sbMain->Top(), area.width, sbMain->Height());
   if (pCustomTitle->Visible()) sLine->SetWidth(sbMain->Left() + sbMain->Width() - sLine->Left());
+  fWidestPage = widestPage(entries);
+}
+
+int TOptionDlg::widestPage(const QStringList& pages) {
+  // Each page is built once, out of sight, as wide as the page area, and measured.
+  auto* scratch = new TPanel(this);
+  scratch->SetVisible(false);
+  scratch->SetParent(pMain);
+  scratch->SetWidth(sbMain->ClientWidth());
+  int widest = 0;
+  for (const QString& page : pages) {
+    Canvas()->Font()->Assign(Font());
+    if (TXMLElement* element = TSarnOptionsDlg::PageFromXML(od->xmlDefinition(), page))
+      widest = std::max(widest, ProcessPageControls(scratch, element).width());
+    while (scratch->ControlCount() > 0)
+      FreeBuilt(scratch->Controls(scratch->ControlCount() - 1));
+  }
+  Free(scratch);
+  tTimer->SetEnabled(false);
+  return widest;
 }
 
 void TOptionDlg::applyButtonShortcuts() {
@@ -243,7 +263,9 @@ void TOptionDlg::fitToPage(QSize extent) {
   frame.titleHeight = lTitle->Height();
   frame.buttonHeight = bOK->Height();
   frame.height = Height();
-  const TOptionDialogFit fit = OptionDialogFit(frame, extent, work.size());
+  // Every page takes the widest page's width: the dialog keeps one width from page to page.
+  const TOptionDialogFit fit =
+      OptionDialogFit(frame, QSize(std::max(extent.width(), fWidestPage), extent.height()), work.size());
   Constraints()->SetMinWidth(fit.minimum.width());
   Constraints()->SetMinHeight(fit.minimum.height());
   SetBounds(Left(), Top(), std::max(Width(), fit.minimum.width()), std::max(fit.height, fit.minimum.height()));

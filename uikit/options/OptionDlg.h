@@ -83,6 +83,8 @@ public:
 private:
   void buildForm();
   void applyButtonShortcuts();
+  // The width of the widest of these pages' extents.
+  int widestPage(const QStringList& pages);
   void fitToPage(QSize extent);
   void runCallback(const QString& command, TForm* dialog);
   // The size corner: a press starts resizing, moves resize, the release rebuilds the page.
@@ -94,6 +96,7 @@ private:
   TControl* currentDragControl = nullptr;
   QPoint currentDragPos;
   QSize fDragStartSize;
+  int fWidestPage = 0;
 };
 
 // Makes the options component's Execute show this dialog. Called once at start.
