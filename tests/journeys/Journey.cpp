@@ -92,7 +92,9 @@ TJourney::TJourney(const QString& Name, const QStringList& Params, const std::fu
   if (BeforeStart) BeforeStart();
   InstallOptionDialog();
   if (fHome) WriteInitialUpdate(kDemoData, ProgramDownloadFolder()); // the data folder counts as installed
-  SetProcessCommandLine(QStringList{"/opt/velmora/Velmora", "-p", kDemoData} + Params);
+  // The program's file names the program folder; a journey that needs one of its own names it in the environment.
+  const QString program = qEnvironmentVariable("VELMORA_JOURNEY_PROGRAM", QStringLiteral("/opt/velmora/Velmora"));
+  SetProcessCommandLine(QStringList{program, "-p", kDemoData} + Params);
   InitParams(false);
   // A second start of the program hands over to the writer of the user files: this process, as it would be.
   EXPECT_TRUE(fWriterLock.Take(StartUserFile())) << "another process writes the journey's user files";

@@ -1,0 +1,303 @@
+// A practitioner reads what the program tells about itself: the What's New page at start and its links, the help
+// by F1 and by its button, the information page of the animation shown, the user guide on a computer without a
+// PDF reader, and every page of the options dialog, answering the question about usage data on the way.
+#include "Journey.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "online/WhatsNewForm.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/qt/WidgetAccess.h"
+#include "platform/web/WebBrowser.h"
+#include "uikit/dialogs/MessageBox.h"
+#include "uikit/options/OptionDlg.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTreeWidget>
+
+namespace {
+
+bool MenuOpen() {
+  return QApplication::activePopupWidget() != nullptr;
+}
+
+// Whether the open menu shows an item whose caption begins with Caption.
+bool MenuShows(const QString& Caption) {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!menu) return false;
+  for (QAction* a : menu->actions())
+    if (a->isVisible() && QString(a->text()).remove('&').startsWith(Caption)) return true;
+  return false;
+}
+
+// Opens the main menu and picks the item whose caption begins with Caption.
+void FromMenu(TJourney& j, const QString& Caption) {
+  j.Click("sibMenu");
+  ASSERT_TRUE(j.Until("the main menu open", MenuOpen, [] { return QStringLiteral("no menu"); }));
+  j.ClickAt(j.MenuItemRect(Caption).center());
+}
+
+// Where a person clicks the link to Href on the page the browser shows.
+QPoint LinkAt(TWebBrowser* Browser, const QString& Href) {
+  auto* view = qobject_cast<QTextBrowser*>(WidgetOf(Browser));
+  if (!view) return {};
+  for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next())
+    for (auto f = b.begin(); !f.atEnd(); ++f)
+      if (f.fragment().charFormat().anchorHref() == Href) {
+        QTextCursor at(view->document());
+        at.setPosition(f.fragment().position() + 1);
+        return view->viewport()->mapToGlobal(view->cursorRect(at).center());
+      }
+  ADD_FAILURE() << "the page has no link to " << Href.toStdString();
+  return {};
+}
+
+QString Location(TWebBrowser* Browser) {
+  return Browser ? Browser->LocationURL() : QStringLiteral("no browser");
+}
+
+bool EndsWith(TWebBrowser* Browser, const QString& Page) {
+  return Browser && QString(Browser->LocationURL()).replace('\\', '/').endsWith(Page, Qt::CaseInsensitive);
+}
+
+TOptionDlg* OpenOptions() {
+  for (int i = 0; i < Screen()->FormCount(); ++i)
+    if (auto* d = dynamic_cast<TOptionDlg*>(Screen()->Forms(i)); d && d->Visible()) return d;
+  return nullptr;
+}
+
+// The control of the shown options page with that name.
+TControl* PageControl(TOptionDlg* Dialog, const QString& Name) {
+  for (int i = 0; i < Dialog->sbMain->ControlCount(); ++i)
+    if (Dialog->sbMain->Controls(i)->Name().compare(Name, Qt::CaseInsensitive) == 0) return Dialog->sbMain->Controls(i);
+  ADD_FAILURE() << "the page shows no " << Name.toStdString();
+  return nullptr;
+}
+
+// Where a person clicks the page list's entry of that index.
+QPoint PageEntry(TOptionDlg* Dialog, int Index) {
+  auto* tree = qobject_cast<QTreeWidget*>(WidgetOf(Dialog->tvMain));
+  if (!tree || !tree->topLevelItem(Index)) return {};
+  return tree->viewport()->mapToGlobal(tree->visualItemRect(tree->topLevelItem(Index)).center());
+}
+
+// What a person finds wrong with a message box: beyond the screen, a body line wider than the box or cut off by
+// its bottom, or mark-up shown as text.
+QString BoxFaults(TMessageBox* Box) {
+  QString faults;
+  const QRect screen = Screen()->MonitorFromRect(Box->BoundsRect()).BoundsRect;
+  if (!screen.contains(Box->BoundsRect()))
+    faults += QStringLiteral(" box %1x%2 at %3,%4 beyond the screen")
+                  .arg(Box->Width())
+                  .arg(Box->Height())
+                  .arg(Box->Left())
+                  .arg(Box->Top());
+  for (TLabel* label : Box->labels) {
+    if (!label->Visible()) continue;
+    const QPoint at = label->ClientToScreen(QPoint(0, 0)) - Box->ClientToScreen(QPoint(0, 0));
+    if (at.x() + label->Width() > Box->ClientWidth())
+      faults += QStringLiteral(" \"%1\" wider than the box").arg(label->Caption().left(30));
+    if (at.y() + label->Height() > Box->ClientHeight())
+      faults += QStringLiteral(" \"%1\" cut off at the bottom").arg(label->Caption().left(30));
+    if (label->Caption().contains('<') || label->Caption().contains('>'))
+      faults += QStringLiteral(" mark-up in \"%1\"").arg(label->Caption().left(30));
+  }
+  return faults;
+}
+
+// The user guide: a program folder of its own with a guide in it, and no program on this computer that opens
+// PDF files (none associated, no xdg-open on the PATH).
+void NoPdfReader() {
+  const QString root = QDir(qEnvironmentVariable("HOME")).absoluteFilePath("..");
+  QDir(root).mkpath("program");
+  QDir(root).mkpath("empty");
+  QFile guide(root + "/program/VelmoraUserGuide.pdf");
+  ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+  guide.write("%PDF-1.4\n%%EOF\n");
+  guide.close();
+  qputenv("VELMORA_JOURNEY_PROGRAM", (root + "/program/Velmora").toLocal8Bit());
+  qputenv("XDG_DATA_DIRS", (root + "/empty").toLocal8Bit());
+  qputenv("PATH", (root + "/empty").toLocal8Bit());
+}
+
+TEST(InformationJourney, HelpInformationUserGuideAndOptions) {
+  // The message boxes of these steps show as they do to a person, to be read and answered.
+  const auto realBox = ShellMessageBox;
+  const QByteArray path = qgetenv("PATH"), dataDirs = qgetenv("XDG_DATA_DIRS");
+  TJourney j("information", {}, NoPdfReader);
+  qunsetenv("VELMORA_JOURNEY_PROGRAM");
+  TfVelmora& w = j.Window();
+  auto* info = j.Find<TControl>("spInfo");
+  const auto state = [&] {
+    return QStringLiteral("page %1, information panel showing %2, help %3, at %4, box %5")
+        .arg(int(w.currentPage))
+        .arg(info->Showing())
+        .arg(w.infoShowingHelp)
+        .arg(Location(w.wbInfo))
+        .arg(OpenBox() ? OpenBox()->Caption() : QStringLiteral("none"));
+  };
+
+  // What's New switched off (as the demo has it): the menu has no entry for it.
+  j.Click("sibMenu");
+  ASSERT_TRUE(j.Until("the main menu open", MenuOpen, [] { return QStringLiteral("no menu"); }));
+  EXPECT_FALSE(MenuShows("Welcome to Velmora")) << "What's New is in the menu while it is switched off";
+  EXPECT_FALSE(MenuShows("What's New")) << "What's New is in the menu while it is switched off";
+  j.Shot("menu-without-whats-new");
+  j.Click("sibMenu");
+  ASSERT_TRUE(j.Until(
+      "the menu closed", [] { return !MenuOpen(); }, [] { return QStringLiteral("still open"); }));
+
+  // Help: F1 shows it, Esc closes it; its button shows it, F1 closes it.
+  if (info->Showing() && w.infoShowingHelp) {
+    j.Key("Escape");
+    ASSERT_TRUE(j.Until(
+        "the help closed", [&] { return !info->Showing(); }, state));
+  }
+  j.Key("F1");
+  EXPECT_TRUE(j.Until(
+      "the help shown",
+      [&] { return info->Showing() && w.infoShowingHelp && EndsWith(w.wbInfo, "WelcomeAndHelp.html"); }, state));
+  j.Shot("help-by-F1");
+  j.Key("Escape");
+  EXPECT_TRUE(j.Until(
+      "the help closed by Esc", [&] { return !info->Showing(); }, state));
+  j.Click("sibHelp");
+  EXPECT_TRUE(j.Until(
+      "the help shown by its button",
+      [&] { return info->Showing() && w.infoShowingHelp && EndsWith(w.wbInfo, "WelcomeAndHelp.html"); }, state));
+  j.Key("F1");
+  EXPECT_TRUE(j.Until(
+      "the help closed by F1", [&] { return !info->Showing(); }, state));
+
+  // The information page of the animation on the main screen, by the information button; its close button.
+  ASSERT_NE(w.lastDisplayedMovieXML, nullptr);
+  j.Click("sibInfo");
+  EXPECT_TRUE(j.Until(
+      "the animation's information page",
+      [&] { return info->Showing() && !w.infoShowingHelp && EndsWith(w.wbInfo, "pages/open.html"); }, state));
+  j.Shot("information-page");
+  j.Click("bCloseInfo");
+  EXPECT_TRUE(j.Until(
+      "the information page closed", [&] { return !info->Showing(); }, state));
+
+  // The user guide, on a computer where nothing opens PDF files: the program says so.
+  ShellMessageBox = realBox;
+  FromMenu(j, "User Guide");
+  TMessageBox* box = nullptr;
+  ASSERT_TRUE(j.Until(
+      "the program to say that nothing opens the guide", [&] { return (box = OpenBox()); }, state));
+  EXPECT_EQ(box->Caption(), "PDF Reader");
+  EXPECT_TRUE(box->lBody0->Caption().startsWith("No program on this computer opens PDF files"))
+      << box->lBody0->Caption().toStdString();
+  j.Shot("no-pdf-reader");
+  j.ClickAt(BoxButton(j, box, "OK").center());
+  EXPECT_TRUE(j.Until(
+      "the box closed", [] { return !OpenBox(); }, state));
+  qputenv("PATH", path);
+  qputenv("XDG_DATA_DIRS", dataDirs);
+
+  // The options dialog, every page in turn from the page list: one width throughout, each page at its top.
+  FromMenu(j, "Options");
+  TOptionDlg* dialog = nullptr;
+  ASSERT_TRUE(j.Until(
+      "the options dialog", [&] { return (dialog = OpenOptions()); }, state));
+  const QStringList pages = dialog->tvMain->Items();
+  ASSERT_GT(pages.size(), 2);
+  j.ClickAt(PageEntry(dialog, 0));
+  const int width = dialog->Width();
+  EXPECT_LE(j.ScreenRect(dialog).right(), Screen()->MonitorFromRect(dialog->BoundsRect()).BoundsRect.right());
+  for (int i = 0; i < pages.size(); ++i) {
+    // The page before scrolled down, as a person reading it does.
+    j.Wheel(j.ScreenRect(dialog->sbMain).center(), 3);
+    j.ClickAt(PageEntry(dialog, i));
+    EXPECT_TRUE(j.Until(
+        "the page " + pages[i], [&] { return dialog->tvMain->ItemIndex() == i; },
+        [&] { return QStringLiteral("page %1").arg(dialog->tvMain->ItemIndex()); }));
+    EXPECT_EQ(dialog->Width(), width) << "the dialog changed its width on the page " << pages[i].toStdString();
+    EXPECT_EQ(dialog->sbMain->VertScrollPosition(), 0) << pages[i].toStdString() << " did not open at its top";
+    if (i == 0 || i == pages.size() - 1) j.Shot("options-" + QString::number(i + 1));
+  }
+
+  // Usage data: ticking "Track usage data" asks whether the practitioner agrees; the question fits the screen
+  // and shows its text, not its mark-up. The practitioner declines.
+  const int usage = int(pages.indexOf("Usage Tracking"));
+  ASSERT_GE(usage, 0);
+  j.ClickAt(PageEntry(dialog, usage));
+  ASSERT_TRUE(j.Until(
+      "the usage page", [&] { return dialog->tvMain->ItemIndex() == usage; },
+      [&] { return QStringLiteral("page %1").arg(dialog->tvMain->ItemIndex()); }));
+  TControl* send = PageControl(dialog, "SendUsage");
+  ASSERT_NE(send, nullptr);
+  j.ClickAt(j.ScreenRect(send).center());
+  ASSERT_TRUE(j.Until(
+      "the question about usage data", [&] { return (box = OpenBox()); }, state));
+  EXPECT_EQ(box->Caption(), "Velmora Usage Information");
+  EXPECT_TRUE(BoxFaults(box).isEmpty()) << BoxFaults(box).toStdString();
+  j.Shot("usage-question");
+  j.ClickAt(BoxButton(j, box, "No").center());
+  EXPECT_TRUE(j.Until(
+      "the question answered", [] { return !OpenBox(); }, state));
+  EXPECT_FALSE(w.odMain->GetBooleanValue("SendUsage"));
+  j.Shot("usage-declined");
+  j.ClickAt(j.ScreenRect(dialog->bCancel).center());
+  EXPECT_TRUE(j.Until(
+      "the options dialog closed", [] { return !OpenOptions(); }, state));
+}
+
+TEST(InformationJourney, WhatsNewAtStart) {
+  // What's New switched on in the stored settings; its newest page is not yet confirmed.
+  TJourney j("whats-new", {}, [] {
+    TRegConfig settings;
+    settings.SetPreviousVersions(true);
+    settings.SetDefaultKeyBase();
+    settings.SetString("ShowWhatsNew", "Y");
+  });
+  TfVelmora& w = j.Window();
+  const auto state = [&] {
+    return QStringLiteral("window %1, at %2, confirmed \"%3\"")
+        .arg(w.formWhatsNew && w.formWhatsNew->Visible())
+        .arg(w.formWhatsNew ? Location(w.formWhatsNew->wbWhatsNew) : QStringLiteral("none"))
+        .arg(w.rcMain->GetString("LastWhatsNew"));
+  };
+  ASSERT_TRUE(j.Until(
+      "the What's New page at start",
+      [&] {
+        return w.formWhatsNew && w.formWhatsNew->Visible() && EndsWith(w.formWhatsNew->wbWhatsNew, "/Welcome.html");
+      },
+      state));
+  TfWhatsNew* page = w.formWhatsNew;
+  EXPECT_EQ(page->lTitle->Caption(), "Welcome");
+  j.Shot("whats-new");
+
+  // A link to another page of it shows that page in the same window.
+  j.ClickAt(LinkAt(page->wbWhatsNew, "more/Sessions.html"));
+  EXPECT_TRUE(j.Until(
+      "the linked page", [&] { return EndsWith(page->wbWhatsNew, "/more/Sessions.html"); }, state));
+  j.Shot("whats-new-linked-page");
+  // "Got it" confirms the page and closes the window.
+  j.ClickAt(LinkAt(page->wbWhatsNew, "velmora://GotIt"));
+  EXPECT_TRUE(j.Until(
+      "the page confirmed and the window closed",
+      [&] { return !w.formWhatsNew && !w.rcMain->GetString("LastWhatsNew").isEmpty(); }, state));
+
+  // The menu shows it again on request; its close button closes it.
+  FromMenu(j, "Welcome to Velmora");
+  ASSERT_TRUE(j.Until(
+      "What's New from the menu",
+      [&] {
+        return w.formWhatsNew && w.formWhatsNew->Visible() && EndsWith(w.formWhatsNew->wbWhatsNew, "/Welcome.html");
+      },
+      state));
+  j.Shot("whats-new-from-menu");
+  j.ClickAt(j.ScreenRect(w.formWhatsNew->bClose).center());
+  EXPECT_TRUE(j.Until(
+      "the window closed", [&] { return !w.formWhatsNew; }, state));
+}
+
+} // namespace
