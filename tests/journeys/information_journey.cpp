@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -130,6 +131,10 @@ TEST(InformationJourney, HelpInformationUserGuideAndOptions) {
   // The message boxes of these steps show as they do to a person, to be read and answered.
   const auto realBox = ShellMessageBox;
   const QByteArray path = qgetenv("PATH"), dataDirs = qgetenv("XDG_DATA_DIRS");
+  const auto restore = qScopeGuard([&] {
+    qputenv("PATH", path);
+    qputenv("XDG_DATA_DIRS", dataDirs);
+  });
   TJourney j("information", {}, NoPdfReader);
   qunsetenv("VELMORA_JOURNEY_PROGRAM");
   TfVelmora& w = j.Window();
@@ -199,8 +204,6 @@ TEST(InformationJourney, HelpInformationUserGuideAndOptions) {
   j.ClickAt(BoxButton(j, box, "OK").center());
   EXPECT_TRUE(j.Until(
       "the box closed", [] { return !OpenBox(); }, state));
-  qputenv("PATH", path);
-  qputenv("XDG_DATA_DIRS", dataDirs);
 
   // The options dialog, every page in turn from the page list: one width throughout, each page at its top.
   FromMenu(j, "Options");

@@ -40,10 +40,10 @@ protected:
       OverrideSystemMetric(metric, std::nullopt);
   }
 
-  // The dialog shown at 800 x 600 on the page of that title.
-  TOptionDlg& Open(const QString& page = {}) {
+  // The dialog shown at width x 600 on the page of that title.
+  TOptionDlg& Open(const QString& page = {}, int width = 800) {
     dlg = new TOptionDlg(&od);
-    dlg->SetBounds(0, 0, 800, 600);
+    dlg->SetBounds(0, 0, width, 600);
     dlg->Show();
     if (!page.isEmpty()) Select(page);
     return *dlg;
@@ -292,7 +292,8 @@ TEST_F(OptionDialog, TheLastPageAndPlaceAreRememberedInTheSettings) {
 }
 
 TEST_F(OptionDialog, TheCornerResizesNoSmallerThanTheMinimumAndRewrapsThePage) {
-  TOptionDlg& d = Open("Updates");
+  // Wider than the widest page, so that there is room to make it narrower.
+  TOptionDlg& d = Open("Updates", 1200);
   auto* text = Control<TLabel>("CheckUpdatesTitleDesc");
   const int wrappedWidth = text->Width();
   const QSize minimum(d.Constraints()->MinWidth(), d.Constraints()->MinHeight());
@@ -317,9 +318,7 @@ TEST_F(OptionDialog, TheCornerResizesNoSmallerThanTheMinimumAndRewrapsThePage) {
 TEST_F(OptionDialog, TheDialogKeepsOneWidthFromPageToPage) {
   // Opened narrower than any page: the dialog grows once, to the widest page, and keeps that width on every
   // page, forwards and back.
-  dlg = new TOptionDlg(&od);
-  dlg->SetBounds(0, 0, 300, 600);
-  dlg->Show();
+  Open({}, 300);
   const int width = dlg->Width(), minimum = dlg->Constraints()->MinWidth();
   EXPECT_GT(width, 300);
   const QStringList pages = dlg->tvMain->Items();
