@@ -87,6 +87,7 @@ void TfVelmora::CheckWhatsNew(TObject* Sender) {
     aViewHelpExecute(help, pages);
   } else if (formWhatsNew) {
     formWhatsNew->UpdateContent(pages, true);
+    formWhatsNew->BringWindowToFront(); // asked for again, it comes out from behind other windows
   } else {
     formWhatsNew = new TfWhatsNew(this);
     if (!WhatsNewConfirmed(pages[0].date)) rcMain->ClearLocation(formWhatsNew);

@@ -7,6 +7,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/qt/WidgetAccess.h"
 #include "platform/web/WebBrowser.h"
+#include "uikit/controls/SarnLabel.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/OptionDlg.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -181,7 +182,20 @@ TEST(InformationJourney, HelpInformationUserGuideAndOptions) {
       "the help closed by F1", [&] { return !info->Showing(); }, state));
 
   // The information page of the animation on the main screen, by the information button; its close button.
-  ASSERT_NE(w.lastDisplayedMovieXML, nullptr);
+  j.Click("sibMovie");
+  ASSERT_TRUE(j.Until(
+      "the animations list", [&] { return w.currentPage == riAnimations; }, state));
+  if (!j.Tile("sbMovies", "GoodOpenNoMusclesSide")) j.Click("sibFavoriteControl"); // every animation
+  ASSERT_TRUE(j.Until(
+      "the animation in the list", [&] { return j.Tile("sbMovies", "GoodOpenNoMusclesSide"); }, state));
+  j.ClickAt(j.ScreenRect(j.Tile("sbMovies", "GoodOpenNoMusclesSide")).center());
+  ASSERT_TRUE(j.Until(
+      "the main screen with the animation", [&] { return w.currentPage == riMovies; }, state));
+  if (info->Showing()) {
+    j.Click("bCloseInfo");
+    ASSERT_TRUE(j.Until(
+        "the information page closed", [&] { return !info->Showing(); }, state));
+  }
   j.Click("sibInfo");
   EXPECT_TRUE(j.Until(
       "the animation's information page",
@@ -213,9 +227,13 @@ TEST(InformationJourney, HelpInformationUserGuideAndOptions) {
   const QStringList pages = dialog->tvMain->Items();
   ASSERT_GT(pages.size(), 2);
   j.ClickAt(PageEntry(dialog, 0));
+  ASSERT_TRUE(j.Until(
+      "the first page", [&] { return dialog->tvMain->ItemIndex() == 0; },
+      [&] { return QStringLiteral("page %1").arg(dialog->tvMain->ItemIndex()); }));
   const int width = dialog->Width();
   EXPECT_LE(j.ScreenRect(dialog).right(), Screen()->MonitorFromRect(dialog->BoundsRect()).BoundsRect.right());
-  for (int i = 0; i < pages.size(); ++i) {
+  for (int step = 1; step <= pages.size(); ++step) {
+    const int i = step % int(pages.size()); // every page after the first, and the first again
     // The page before scrolled down, as a person reading it does.
     j.Wheel(j.ScreenRect(dialog->sbMain).center(), 3);
     j.ClickAt(PageEntry(dialog, i));
@@ -224,7 +242,7 @@ TEST(InformationJourney, HelpInformationUserGuideAndOptions) {
         [&] { return QStringLiteral("page %1").arg(dialog->tvMain->ItemIndex()); }));
     EXPECT_EQ(dialog->Width(), width) << "the dialog changed its width on the page " << pages[i].toStdString();
     EXPECT_EQ(dialog->sbMain->VertScrollPosition(), 0) << pages[i].toStdString() << " did not open at its top";
-    if (i == 0 || i == pages.size() - 1) j.Shot("options-" + QString::number(i + 1));
+    if (step == 1 || i == pages.size() - 1) j.Shot("options-" + QString::number(i + 1));
   }
 
   // Usage data: ticking "Track usage data" asks whether the practitioner agrees; the question fits the screen
@@ -263,25 +281,32 @@ TEST(InformationJourney, WhatsNewAtStart) {
   });
   TfVelmora& w = j.Window();
   const auto state = [&] {
-    return QStringLiteral("window %1, at %2, confirmed \"%3\"")
+    const QRect r = w.formWhatsNew ? w.formWhatsNew->BoundsRect() : QRect();
+    return QStringLiteral("window %1 (%4,%5 %6x%7, on the screen %8), at %2, confirmed \"%3\"")
         .arg(w.formWhatsNew && w.formWhatsNew->Visible())
         .arg(w.formWhatsNew ? Location(w.formWhatsNew->wbWhatsNew) : QStringLiteral("none"))
-        .arg(w.rcMain->GetString("LastWhatsNew"));
+        .arg(w.rcMain->GetString("LastWhatsNew"))
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(w.formWhatsNew && j.Input().Viewable(uint32_t(WidgetOf(w.formWhatsNew)->winId())));
   };
   ASSERT_TRUE(j.Until(
       "the What's New page at start",
       [&] {
-        return w.formWhatsNew && w.formWhatsNew->Visible() && EndsWith(w.formWhatsNew->wbWhatsNew, "/Welcome.html");
+        return w.formWhatsNew && w.formWhatsNew->Visible() &&
+               EndsWith(w.formWhatsNew->wbWhatsNew, "/WhatsNew/Velmora/Welcome.html");
       },
       state));
   TfWhatsNew* page = w.formWhatsNew;
   EXPECT_EQ(page->lTitle->Caption(), "Welcome");
   j.Shot("whats-new");
 
-  // A link to another page of it shows that page in the same window.
-  j.ClickAt(LinkAt(page->wbWhatsNew, "more/Sessions.html"));
+  // A link to a page in the folder above shows that page in the same window.
+  j.ClickAt(LinkAt(page->wbWhatsNew, "../Sessions.html"));
   EXPECT_TRUE(j.Until(
-      "the linked page", [&] { return EndsWith(page->wbWhatsNew, "/more/Sessions.html"); }, state));
+      "the linked page", [&] { return EndsWith(page->wbWhatsNew, "/WhatsNew/Sessions.html"); }, state));
   j.Shot("whats-new-linked-page");
   // "Got it" confirms the page and closes the window.
   j.ClickAt(LinkAt(page->wbWhatsNew, "velmora://GotIt"));
@@ -294,7 +319,8 @@ TEST(InformationJourney, WhatsNewAtStart) {
   ASSERT_TRUE(j.Until(
       "What's New from the menu",
       [&] {
-        return w.formWhatsNew && w.formWhatsNew->Visible() && EndsWith(w.formWhatsNew->wbWhatsNew, "/Welcome.html");
+        return w.formWhatsNew && w.formWhatsNew->Visible() &&
+               EndsWith(w.formWhatsNew->wbWhatsNew, "/WhatsNew/Velmora/Welcome.html");
       },
       state));
   j.Shot("whats-new-from-menu");

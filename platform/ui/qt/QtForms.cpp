@@ -189,6 +189,10 @@ void TForm::WsShowWindow() {
   default: w->showNormal(); break;
   }
   w->raise();
+  // The windows a form owns stay in front of it (a window opened while its owner was being shown, too).
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* owned = dynamic_cast<TForm*>(Components(i)); owned && owned->Visible())
+      if (QWidget* o = WidgetOf(owned); o && o->isVisible()) o->raise();
   if (!fShowNoActivate && !fPopupMode) w->activateWindow();
 }
 
