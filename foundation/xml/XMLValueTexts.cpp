@@ -1,0 +1,52 @@
+#include "foundation/xml/XMLValueTexts.h"
+
+#include "foundation/xml/XMLEscape.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Each value takes at least one character and its terminating null, so a chunk never holds more than this.
+constexpr int kMostValues = int(TXMLValueTexts::kChunkUnits / 2);
+
+} // namespace
+
+TXMLValueTexts::~TXMLValueTexts() {
+  release();
+}
+
+void TXMLValueTexts::release() {
+  if (!fChunk) return;
+  // The chunk is counted once for every value it could hold, and once for this writer, while it is written:
+  // the values written take theirs as they are made, and what was never written goes now.
+  const int unused = kMostValues + 1 - fCarved;
+  if (fChunk->ref_.fetchAndSubOrdered(unused) == unused) QTypedArrayData<char16_t>::deallocate(fChunk);
+  fChunk = nullptr;
+}
+
+QString TXMLValueTexts::Make(QStringView text, bool unescape) {
+  if (text.isEmpty()) return text.toString();
+  if (text.size() > kLongestShared) return unescape ? XMLUnescape(text) : text.toString();
+  const qsizetype need = text.size() + 1; // and the null that ends every string's text
+  if (!fChunk || fUsed + need > kChunkUnits) {
+    release();
+    auto [chunk, room] = QTypedArrayData<char16_t>::allocate(kChunkUnits);
+    if (!chunk) throw std::bad_alloc();
+    chunk->ref_.storeRelaxed(kMostValues + 1);
+    fChunk = chunk;
+    fRoom = room;
+    fUsed = 0;
+    fCarved = 0;
+  }
+  char16_t* const start = fRoom + fUsed;
+  std::memcpy(start, text.utf16(), text.size() * sizeof(char16_t));
+  QChar* const value = reinterpret_cast<QChar*>(start);
+  qsizetype size = text.size();
+  // References only ever shorten the text, so the value is unescaped in its place.
+  if (unescape) size = XMLUnescapeTo(value, QStringView(value, size)) - value;
+  start[size] = u'\0';
+  fUsed += size + 1;
+  ++fCarved;
+  return QString(QString::DataPointer(fChunk, start, size));
+}
