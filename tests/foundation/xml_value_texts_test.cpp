@@ -18,10 +18,10 @@ bool nullEnded(const QString& s) {
 } // namespace
 
 // Values fill a chunk up to its last unit, the terminating null included; the one that does not fit starts the
-// next chunk. A value up to a quarter of a chunk is written there, a longer one gets room of its own.
+// next chunk. A value up to a quarter of the largest chunk is written into one, a longer one gets room of its own.
 TEST(XMLValueTexts, ChunkEdgesAndLongValues) {
-  const qsizetype step = 1024; // a value of step - 1 characters and its null
-  const int perChunk = int(TXMLValueTexts::kChunkUnits / step);
+  const qsizetype step = TXMLValueTexts::kFirstChunkUnits / 4; // a value of step - 1 characters and its null
+  const int perChunk = 4;
   for (const auto& [last, sameChunk] : {std::pair{step - 1, true}, std::pair{step, false}}) {
     TXMLValueTexts texts;
     std::vector<QString> values;
@@ -36,10 +36,11 @@ TEST(XMLValueTexts, ChunkEdgesAndLongValues) {
   for (const auto& [size, shared] :
        {std::pair{TXMLValueTexts::kLongestShared, true}, std::pair{TXMLValueTexts::kLongestShared + 1, false}}) {
     TXMLValueTexts texts;
-    const QString first = texts.Make(u"first", false);
     const QString longValue = texts.Make(QString(size, u'L'), false);
+    const QString after = texts.Make(u"after", false);
     EXPECT_EQ(longValue, QString(size, u'L'));
-    EXPECT_EQ(chunkOf(longValue) == chunkOf(first), shared) << size;
+    EXPECT_EQ(after, "after");
+    EXPECT_EQ(chunkOf(longValue) == chunkOf(after), shared) << size;
   }
 }
 
