@@ -12,7 +12,7 @@
 class TXMLValueTexts {
 public:
   // Units of the first chunk and of the largest; a value longer than a quarter of the largest gets room of its own.
-  static constexpr qsizetype kFirstChunkUnits = 256;
+  static constexpr qsizetype kFirstChunkUnits = 64;
   static constexpr qsizetype kChunkUnits = qsizetype(32) << 10;
   static constexpr qsizetype kLongestShared = kChunkUnits / 4;
 
