@@ -47,11 +47,13 @@ QString TXMLValueTexts::Make(QStringView text, bool unescape) {
     fCarved = 0;
   }
   char16_t* const start = fRoom + fUsed;
-  std::memcpy(start, text.utf16(), text.size() * sizeof(char16_t));
   QChar* const value = reinterpret_cast<QChar*>(start);
+  // References only ever shorten the text, so the room for it holds the value unescaped.
   qsizetype size = text.size();
-  // References only ever shorten the text, so the value is unescaped in its place.
-  if (unescape) size = XMLUnescapeTo(value, QStringView(value, size)) - value;
+  if (unescape)
+    size = XMLUnescapeTo(value, text) - value;
+  else
+    std::memcpy(start, text.utf16(), size * sizeof(char16_t));
   start[size] = u'\0';
   fUsed += size + 1;
   ++fCarved;
