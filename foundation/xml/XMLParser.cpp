@@ -399,7 +399,6 @@ qsizetype TXMLParser::parseInto(TXMLElement* target, qsizetype pos, int depth) {
     references = references || p[k] == u'&';
     ++k;
   }
-  const QStringView value(p + j, k - j);
-  target->fValue = references ? XMLUnescape(value) : value.toString();
+  target->fValue = fValues.Make(QStringView(p + j, k - j), references);
   return k + name.size() + 3;
 }

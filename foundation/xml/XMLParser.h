@@ -6,6 +6,7 @@
 
 #include "foundation/xml/XMLElementPool.h"
 #include "foundation/xml/XMLTextWindow.h"
+#include "foundation/xml/XMLValueTexts.h"
 
 #include <QString>
 #include <vector>
@@ -102,6 +103,7 @@ private:
   // Recent element names: a document repeats few names, so parsed elements share their text.
   QString fNames[64];
   TXMLElementPool fPool;
+  TXMLValueTexts fValues;
   // The lists of children read are carved from the pool too.
   TXMLElementPool::TCarving fCarving{fPool};
 };

@@ -231,16 +231,19 @@ TEST(XMLParser, ReadAttributesBehaveAsAddedOnes) {
 }
 
 // Elements read from a text are freed one by one, and those taken out of their document outlive it, as
-// do clones, which share the attribute text read (also one too long for a block of the reader's pool).
+// do clones, which share the attribute text read (also one too long for a block of the reader's pool), and
+// values taken from it.
 TEST(XMLParser, ReadElementsOutliveTheirDocument) {
   std::unique_ptr<TXMLElement> first, last, clone, longClone;
   TXML other;
   const QString longValue(40000, u'w');
+  QString value;
   {
     TXML doc;
     doc.XMLFromString("<L>" + QString("<E x=\"1\"><V>v</V></E>").repeated(3000) + "<W a=\"" + longValue + "\" b=\"" +
                       longValue + "\"/></L>");
     TXMLElement* list = doc.GetElement(0);
+    value = list->GetElement(5)->GetElement(0)->Value();
     longClone.reset(list->GetElement(3000)->Clone());
     list->DeleteElement(list->GetElement(3000));
     clone.reset(list->GetElement(2)->Clone());
@@ -259,6 +262,7 @@ TEST(XMLParser, ReadElementsOutliveTheirDocument) {
   }
   for (const TXMLElement* e : {first.get(), last.get(), other.GetElement(0), clone.get()})
     EXPECT_EQ(e->AsString(), "<E x=\"1\">\r\n<V>v</V>\r\n</E>\r\n");
+  EXPECT_EQ(value, "v");
   EXPECT_EQ(longClone->AttributeCount(), 2);
   EXPECT_EQ(longClone->GetAttribute("b"), longValue);
 }
