@@ -83,6 +83,8 @@ QList<TWinControl*> TFeatureSetPage::Tiles() const {
 }
 
 TWinControl* TFeatureSetPage::TileOf(TObject* Sender) const {
+  // While the window is taken down, hiding a part sends the pointer's enter to a tile whose parts may be gone.
+  if (fForm.IsDestroying()) return nullptr;
   for (auto* c = dynamic_cast<TControl*>(Sender); c; c = c->Parent())
     if (c->Name().startsWith(kTilePrefix) && c->Parent() == fForm.spFeatureSet) return static_cast<TWinControl*>(c);
   return nullptr;

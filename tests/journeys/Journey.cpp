@@ -16,6 +16,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMenu>
 #include <QCoreApplication>
 #include <QDir>
@@ -315,6 +316,30 @@ void TJourney::Key(const QString& Name, const QStringList& Modifiers) {
 void TJourney::Type(const QString& Text) {
   fInput->Type(Text);
   Settle();
+}
+
+bool TJourney::ChooseFile(const QString& Path, const QString& Step) {
+  const auto seen = [] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    return QStringLiteral("dialog %1").arg(dialog ? dialog->windowTitle() : QStringLiteral("none"));
+  };
+  // Typed once the dialog has the keyboard, as a person sees its cursor first.
+  if (!Until(
+          "the file dialog with the keyboard",
+          [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QWidget* focus = QApplication::focusWidget();
+            return dialog && dialog->isActiveWindow() && focus && dialog->isAncestorOf(focus);
+          },
+          seen))
+    return false;
+  Key("a", {"Control_L"});
+  Type(Path);
+  Shot(Step);
+  Key("Return");
+  // The window under it may be modal itself.
+  return Until(
+      "the file dialog closed", [&] { return !qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }, seen);
 }
 
 void TJourney::Settle() {

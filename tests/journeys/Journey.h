@@ -75,6 +75,9 @@ public:
   // Keys by their X names, with modifiers ("Control_L"); Type writes text.
   void Key(const QString& Name, const QStringList& Modifiers = {});
   void Type(const QString& Text);
+  // The file dialog open: once it has the keyboard, the path typed over its name (kept as the picture Step) and
+  // taken; true when the dialog has closed (the window it was opened from may be modal too).
+  bool ChooseFile(const QString& Path, const QString& Step);
 
   // The main window shows on the screen (mapped and viewable, as the X server has it).
   bool Shown();

@@ -98,25 +98,6 @@ void CarryTile(TJourney& j, TControl* Picture, QPoint To) {
   ASSERT_TRUE(lifted);
 }
 
-// The file dialog open: the path typed over its name and taken.
-void ChooseFile(TJourney& j, const QString& Path, const QString& Step) {
-  // Typed once the dialog has the keyboard, as a person sees its cursor first.
-  ASSERT_TRUE(j.Until(
-      "the file dialog with the keyboard",
-      [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        QWidget* focus = QApplication::focusWidget();
-        return dialog && dialog->isActiveWindow() && focus && dialog->isAncestorOf(focus);
-      },
-      [&] { return State(j); }));
-  j.Key("a", {"Control_L"});
-  j.Type(Path);
-  j.Shot(Step);
-  j.Key("Return");
-  ASSERT_TRUE(j.Until(
-      "the file dialog closed", [&] { return !QApplication::activeModalWidget(); }, [&] { return State(j); }));
-}
-
 TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
   QTemporaryDir out;
   TJourney j("presentations");
@@ -222,7 +203,7 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
       "the animations list", [&] { return PanelOf(j, mine); }, [&] { return State(j); }));
   const QString file = out.filePath("jaw.qvf");
   j.ClickAt(AtRest(j, [&] { return Part(PanelOf(j, mine), "sibExportVisibleSequence"); }).center());
-  ChooseFile(j, file, "export-dialog");
+  ASSERT_TRUE(j.ChooseFile(file, "export-dialog")) << State(j).toStdString();
   ASSERT_TRUE(j.Until(
       "the file written", [&] { return QFileInfo(file).size() > 0; }, [&] { return State(j); }));
 
@@ -244,7 +225,7 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
   j.Wheel(j.Center("sbSequences"), 5);
   const QRect import = AtRest(j, [&] { return Part(BlankPanel(j), "sibImportVisibleImport"); });
   j.ClickAt(import.center());
-  ChooseFile(j, file, "import-dialog");
+  ASSERT_TRUE(j.ChooseFile(file, "import-dialog")) << State(j).toStdString();
   ASSERT_TRUE(j.Until(
       "the presentation back",
       [&] {
