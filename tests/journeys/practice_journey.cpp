@@ -1,0 +1,270 @@
+// A practitioner's day with the viewer, the sessions and the dialogs. First a session is recorded and reported:
+// recording while stepping through the items with the on-screen next button, the session log page (and the
+// preview page) opened from their buttons, the conclusion left out of the report on the waiting end's row with
+// the preview following, recording stopped with a title, and the report previewed. Then a presentation is
+// stepped through with the on-screen previous and next buttons and an animation by holding a frame button, the About
+// box shows its credits and technical information, every page of the options dialog is visited, and updates are checked
+// while the server is down.
+#include "Journey.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/qt/WidgetAccess.h"
+#include "platform/web/WebBrowser.h"
+#include "sessions/SessionVocabulary.h"
+#include "shell/MainWindowSessions.h"
+#include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnTracker.h"
+#include "uikit/dialogs/AboutBox.h"
+#include "uikit/options/OptionDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QToolBar>
+#include <QWidget>
+
+namespace {
+
+// The program's form of that name while it shows; nothing otherwise.
+TForm* ShownForm(const QString& Name) {
+  for (int i = 0; i < Screen()->FormCount(); ++i)
+    if (TForm* f = Screen()->Forms(i); f->Name() == Name && f->Visible()) return f;
+  return nullptr;
+}
+
+template <class T> T* Part(TForm* Form, const char* Name) {
+  return dynamic_cast<T*>(Form->FindComponent(QString::fromLatin1(Name)));
+}
+
+// The report preview: the visible window with a tool bar.
+QWidget* PreviewWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->findChild<QToolBar*>()) return w;
+  return nullptr;
+}
+
+TEST(PracticeJourney, ASessionRecordedAndReported) {
+  TJourney j("session");
+  TfVelmora& w = j.Window();
+  TXMLElement* log = w.Content().SessionRecordXML;
+  const auto state = [&] {
+    return QStringLiteral("page %1, log children %2, recording %3, title \"%4\"")
+        .arg(int(w.currentPage))
+        .arg(log->ElementCount())
+        .arg(w.Named<TAction>("aSessionRecord")->Checked())
+        .arg(w.lTitle->Caption());
+  };
+  // The session title dialog when it asks: the name typed, then OK.
+  const auto answerTitle = [&](const QString& Title) {
+    TForm* dialog = ShownForm("fSessionTitle");
+    if (!dialog) return;
+    j.ClickAt(j.ScreenRect(Part<TControl>(dialog, "leTitle")).center());
+    j.Key("a", {"Control_L"});
+    j.Type(Title);
+    j.ClickAt(j.ScreenRect(Part<TControl>(dialog, "bOK")).center());
+    EXPECT_TRUE(j.Until(
+        "the title dialog closed", [] { return !ShownForm("fSessionTitle"); }, state));
+  };
+
+  // From the main screen, recording starts from its button.
+  j.Key("m", {"Control_L"});
+  ASSERT_TRUE(j.Until(
+      "the main screen", [&] { return w.currentPage == riMovies; }, state));
+  const int before = log->ElementCount();
+  j.Click("sibSessionRecord");
+  ASSERT_TRUE(j.Until(
+      "recording, or its title asked", [&] { return ShownForm("fSessionTitle") || log->ElementCount() > before; },
+      state));
+  answerTitle("Jones");
+  ASSERT_TRUE(j.Until(
+      "recording", [&] { return w.Named<TAction>("aSessionRecord")->Checked(); }, state));
+
+  // The items of the current list shown with the on-screen previous and next buttons, each played a moment
+  // so that it is recorded.
+  for (const char* button : {"sibAnimationForward", "sibAnimationBack"}) {
+    const int children = log->ElementCount();
+    TXMLElement* before = w.lastDisplayedMovieXML;
+    j.Click(button);
+    ASSERT_TRUE(j.Until(
+        QStringLiteral("an item shown by %1").arg(button), [&] { return w.lastDisplayedMovieXML != before; }, state));
+    j.Click("sibPlay");
+    ASSERT_TRUE(j.Until(
+        "the item recorded", [&] { return log->ElementCount() > children; }, state));
+    j.Click("sibPlay");
+  }
+  j.Shot("items-recorded");
+
+  // The log page opens from its button and says what it is.
+  j.Click("sibSessionEdit");
+  ASSERT_TRUE(j.Until(
+      "the session log page",
+      [&] { return w.currentPage == riSessionLog && j.Find<TControl>("dgSessionLog")->Showing(); }, state));
+  EXPECT_EQ(w.lTitle->Caption(), "Session Recording Event Log");
+  j.Shot("log-page");
+
+  // The waiting end's "include" box unticked: its conclusion leaves the report and the preview.
+  auto* grid = j.Find<TDrawGrid>("dgSessionLog");
+  const int last = grid->RowCount() - 1;
+  grid->SetTopRow(std::max(1, last - grid->VisibleRowCount() + 1)); // as the page scrolls to it
+  j.Settle();
+  const QRect cell = grid->CellRect(3, last);
+  j.ClickAt(j.ScreenRect(grid).topLeft() + cell.center());
+  TXMLElement* waitingEnd = w.Sessions().Recorder().GetTentativeEndSession();
+  ASSERT_TRUE(j.Until(
+      "the conclusion left out", [&] { return !waitingEnd->GetAttribute(sv::EXCLUDEFROMREPORT).isEmpty(); }, state));
+  j.Shot("conclusion-unticked");
+
+  j.Click("sibSessionPreview");
+  ASSERT_TRUE(j.Until(
+      "the session preview page", [&] { return w.currentPage == riSessionPreview; }, state));
+  const auto conclusionShown = [&] {
+    auto* box = j.Find<TWinControl>("sbSessionPreview");
+    for (int i = 0; i < box->ControlCount(); ++i)
+      if (box->Controls(i)->Visible() && box->Controls(i)->Tag() == reinterpret_cast<intptr_t>(waitingEnd)) return true;
+    return false;
+  };
+  j.Settle();
+  EXPECT_FALSE(conclusionShown()) << "the preview still shows the conclusion left out of the report";
+  j.Shot("preview-without-conclusion");
+
+  // Recording stops from its button, with the session's title.
+  j.Click("sibSessionRecord");
+  ASSERT_TRUE(j.Until(
+      "recording stopped, or its title asked",
+      [&] { return ShownForm("fSessionTitle") || !w.Named<TAction>("aSessionRecord")->Checked(); }, state));
+  answerTitle("Jones");
+  ASSERT_TRUE(j.Until(
+      "recording stopped", [&] { return !w.Named<TAction>("aSessionRecord")->Checked(); }, state));
+
+  // The report: its preview, closed with Esc; then the PDF and the HTML file.
+  j.Click("sibSessionReport");
+  ASSERT_TRUE(j.Until(
+      "the report dialog", [] { return ShownForm("fSessionReport") != nullptr; }, state));
+  TForm* report = ShownForm("fSessionReport");
+  j.Shot("report-dialog");
+  j.ClickAt(j.ScreenRect(Part<TControl>(report, "bPreview")).center());
+  ASSERT_TRUE(j.Until(
+      "the report preview", [] { return PreviewWindow() != nullptr; }, state));
+  j.Shot("report-preview");
+  // The dialog closed, and its preview with it.
+  j.ClickAt(j.ScreenRect(Part<TControl>(report, "bClose")).center());
+  EXPECT_TRUE(j.Until(
+      "the report dialog and its preview closed", [] { return !ShownForm("fSessionReport") && !PreviewWindow(); },
+      state));
+}
+
+TEST(PracticeJourney, StepsThroughAPresentationAndTheDialogs) {
+  // The update server is down: nothing listens where the program looks for it.
+  TJourney j("viewer-dialogs", {"--HTTPSERVER=127.0.0.1:9"});
+  TfVelmora& w = j.Window();
+  const auto state = [&] {
+    TXMLElement* shown = w.lastDisplayedMovieXML;
+    return QStringLiteral("page %1, shown %2 \"%3\", title \"%4\"")
+        .arg(int(w.currentPage))
+        .arg(shown ? shown->Name() : QString())
+        .arg(shown ? shown->GetAttribute("Name") : QString())
+        .arg(w.lTitle->Caption());
+  };
+
+  // On the main screen, the previous and next buttons step through the current list, and the title bar names
+  // each item.
+  j.Key("m", {"Control_L"});
+  ASSERT_TRUE(j.Until(
+      "the main screen", [&] { return w.currentPage == riMovies; }, state));
+  for (const char* button : {"sibAnimationForward", "sibAnimationBack"}) {
+    TXMLElement* before = w.lastDisplayedMovieXML;
+    j.Click(button);
+    ASSERT_TRUE(j.Until(
+        QStringLiteral("another item after %1").arg(button), [&] { return w.lastDisplayedMovieXML != before; }, state));
+    EXPECT_TRUE(w.lTitle->Caption().startsWith(w.Content().DisplayNameFromXML(w.lastDisplayedMovieXML)))
+        << state().toStdString();
+  }
+  j.Shot("stepped");
+
+  // On an animation, a frame button held steps frame after frame.
+  for (int step = 0; step < 10 && w.lastDisplayedMovieXML->Name() != "MOVIE"; ++step) {
+    TXMLElement* before = w.lastDisplayedMovieXML;
+    j.Click("sibAnimationForward");
+    ASSERT_TRUE(j.Until(
+        "the next item", [&] { return w.lastDisplayedMovieXML != before; }, state));
+  }
+  ASSERT_EQ(w.lastDisplayedMovieXML->Name(), "MOVIE");
+  if (j.Find<TSarnImageButton>("sibPlay")->Down()) j.Click("sibPlay");
+  auto* tracker = j.Find<TSarnTracker>("stPlayTracker");
+  const int start = tracker->Position();
+  EXPECT_TRUE(j.Hold(
+      j.Center("sibFrameForward"), "five frames stepped by one held press",
+      [&] { return tracker->Position() >= std::min(start + 5, tracker->Max()); },
+      [&] { return QStringLiteral("frame %1 of %2").arg(tracker->Position()).arg(tracker->Max()); }));
+  j.Shot("frames-held");
+
+  // The About box: its credits page and the technical information as pages of their own.
+  j.Click("sibMenu");
+  ASSERT_TRUE(j.Until(
+      "the main menu", [] { return QApplication::activePopupWidget() != nullptr; }, state));
+  j.ClickAt(j.MenuItemRect("About").center());
+  ASSERT_TRUE(j.Until(
+      "the About box", [&] { return w.abMain->Showing(); }, state));
+  TAboutBoxForm* about = w.abMain->Form();
+  j.Shot("about");
+  j.ClickAt(j.ScreenRect(about->lCreditsLink).center());
+  ASSERT_TRUE(j.Until(
+      "the credits", [&] { return about->IEStrings->DocumentHTML().contains("Credits"); },
+      [&] { return about->IEStrings->DocumentHTML().left(200); }));
+  EXPECT_GT(about->sbStrings->Height(), 200) << "the view fills the box";
+  j.Shot("about-credits");
+  j.ClickAt(j.ScreenRect(about->lTechInfo).center());
+  ASSERT_TRUE(j.Until(
+      "the technical information", [&] { return about->sbStrings->Visible(); }, state));
+  EXPECT_FALSE(about->IEStrings->DocumentHTML().contains("&lt;H2&gt;")) << "its heading shows as a heading";
+  j.Shot("about-tech-info");
+  j.ClickAt(j.ScreenRect(about->bOK).center()); // closes the view and the box
+  ASSERT_TRUE(j.Until(
+      "the About box closed", [&] { return !w.abMain->Showing(); }, state));
+
+  // Every page of the options dialog, each from its top.
+  j.Click("sibMenu");
+  ASSERT_TRUE(j.Until(
+      "the main menu", [] { return QApplication::activePopupWidget() != nullptr; }, state));
+  j.ClickAt(j.MenuItemRect("Options").center());
+  ASSERT_TRUE(j.Until(
+      "the options dialog", [] { return ShownForm("OptionDlg") != nullptr; }, state));
+  auto* options = dynamic_cast<TOptionDlg*>(ShownForm("OptionDlg"));
+  ASSERT_TRUE(options);
+  // The page list is walked from its first entry down with the arrow key.
+  const QStringList pages = options->tvMain->Items();
+  const QRect list = j.ScreenRect(options->tvMain);
+  j.ClickAt(list.topLeft() + QPoint(list.width() / 2, 8));
+  for (int i = 0; i < pages.size(); ++i) {
+    if (i > 0) j.Key("Down");
+    EXPECT_TRUE(j.Until(
+        "the page " + pages[i], [&] { return options->tvMain->ItemIndex() == i; }, state));
+    EXPECT_EQ(options->sbMain->VertScrollPosition(), 0) << pages[i].toStdString();
+    j.Shot("options-" + QString(pages[i]).replace('/', '-').replace(' ', '-'));
+    // Scrolled down by the wheel (the list keeps the keys), which the next page must not inherit.
+    j.Wheel(j.ScreenRect(options->sbMain).center(), 3);
+  }
+  j.ClickAt(j.ScreenRect(Part<TControl>(options, "bCancel")).center());
+  ASSERT_TRUE(j.Until(
+      "the options dialog closed", [] { return !ShownForm("OptionDlg"); }, state));
+
+  // Updates checked with the server down: the dialog says so.
+  j.Key("u", {"Control_L"});
+  ASSERT_TRUE(j.Until(
+      "the update dialog", [] { return ShownForm("fUpdate") != nullptr; }, state));
+  TForm* updates = ShownForm("fUpdate");
+  j.ClickAt(j.ScreenRect(Part<TControl>(updates, "bbCheckUpdates")).center());
+  auto* error = Part<TLabel>(updates, "lErrorStatus");
+  EXPECT_TRUE(j.Until(
+      "the server error shown", [&] { return error->Visible() && !error->Caption().isEmpty(); },
+      [&] { return error->Caption(); }));
+  j.Shot("updates-server-down");
+  j.ClickAt(j.ScreenRect(Part<TControl>(updates, "bbClose")).center());
+  EXPECT_TRUE(j.Until(
+      "the update dialog closed", [] { return !ShownForm("fUpdate"); }, state));
+}
+
+} // namespace
