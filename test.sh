@@ -14,7 +14,7 @@ case "${1:-}" in
   --plain) build=build; opts=(); shift ;;
   --tsan) build=build-tsan; opts=(-DVELMORA_SANITIZE=tsan -DVELMORA_BENCH=OFF); shift ;;
 esac
-if [ "${CI:-}" = "true" ]; then opts+=(-DVELMORA_WERROR=ON); else opts+=(-DVELMORA_WERROR=OFF); fi
+opts+=(-DVELMORA_WERROR=ON)
 scripts/install-deps.sh
 scripts/build.sh "$build" "${opts[@]}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"

@@ -280,8 +280,14 @@ int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& grou
 
 void FitInfoArea(TPanel* info) {
   int bottom = info->Height() - 4;
-  if (auto* caption = SubControl<TLabel>(info, kCaptionName.toLatin1().constData());
-      caption && !caption->Hint().isEmpty()) {
+  auto* caption = SubControl<TLabel>(info, kCaptionName.toLatin1().constData());
+  // A group without a caption (the blank presentation) keeps none from the group its panel showed before, nor
+  // its room over the buttons.
+  if (caption && caption->Hint().isEmpty()) {
+    caption->SetCaption(QString());
+    caption->SetBounds(caption->Left(), bottom, caption->Width(), 0);
+  }
+  if (caption && !caption->Hint().isEmpty()) {
     const QFontMetrics metrics(caption->Font()->ToQFont());
     const int width = std::max(1, info->Width() - 2 * caption->Left());
     const QStringList lines = WrapCaption(caption->Hint(), width, kCaptionLines,

@@ -19,7 +19,8 @@
 #include <QFileInfo>
 
 const QString UpdateMessages::kNeedsRights = QStringLiteral(
-    "These updates change \"%1\", which you may not change.\r\n\r\nPlease ask your administrator to install them.");
+    "These updates change \"%1\", which you may not change, and Velmora does not raise its rights to do it."
+    "\r\n\r\nPlease update Velmora through your system's package tool, or ask your administrator to install them.");
 const QString UpdateMessages::kUntrustedProgram =
     QStringLiteral("The update program that came with the updates cannot be trusted:\r\n%1");
 const QString UpdateMessages::kNotSigned =

@@ -63,7 +63,8 @@ public:
   virtual void ShowPlayState(bool playing) = 0;
   // The speed tracker's position; its change handler applies the rate.
   virtual void ShowSpeed(int position) = 0;
-  // The speed tracker's change handler runs again: rate, hint and the frame buttons' repeat at the movie's frame rate.
+  // The speed tracker's change handler runs again for the animation opened: the player's rate, the speed's hint
+  // and the frame buttons' repeat, which follows the animation's frame rate.
   virtual void ApplySpeed() = 0;
   // The play tracker follows the player (updateFrame: seeking it to the position shown).
   virtual void SetSliderPos(bool updateFrame) = 0;

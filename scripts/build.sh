@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder. Usage: scripts/build.sh BUILD_DIR [cmake options...]
-# The options are applied on every call, so CI=true turns -Werror on in an existing folder too.
+# The options are applied on every call, so a changed option reaches an existing folder too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$1"; shift

@@ -3,7 +3,6 @@
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/DateUtils.h"
-#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "sessions/SessionReportSettings.h"
 #include "sessions/SessionRows.h"
@@ -11,9 +10,6 @@
 #include "sessions/SessionVocabulary.h"
 
 namespace {
-
-// The largest picture embedded in a report row.
-constexpr int64_t kMaxReportPicture = 64 << 20;
 
 const char* kHeadingFields = "<FIELDS>"
                              "<FIELD NAME=\"SESSIONNAME\" TYPE=\"WideString\" SIZE=\"80\"/>"
@@ -71,17 +67,6 @@ QString itemName(TXMLElement* item, const TXMLValueLookup& lookup) {
   return dot < 0 ? base : base.left(dot);
 }
 
-QString pictureText(const QString& file, const TReportFileOpener& open) {
-  if (file.isEmpty()) return {};
-  try {
-    const std::unique_ptr<TStream> stream = open(file);
-    return stream ? Base64Lines(stream->ReadAll(kMaxReportPicture)) : QString();
-  } catch (const Exception& e) {
-    LogLine(QStringLiteral("Session report: picture not read: ") + file + QStringLiteral(": ") + e.Message());
-    return {};
-  }
-}
-
 } // namespace
 
 TSessionMarkers FindSessionMarkers(const TXMLElement* session) {
@@ -108,20 +93,9 @@ QString SessionTimeText(const TXMLElement* start, const TXMLElement* config, con
   return format.isEmpty() ? QString() : FormatDateTime(format, SessionStampMoment(stamp, Now()));
 }
 
-QString Base64Lines(const QByteArray& bytes) {
-  const QByteArray text = bytes.toBase64();
-  QByteArray lines;
-  lines.reserve(text.size() + text.size() / 76 * 2 + 2);
-  for (qsizetype i = 0; i < text.size(); i += 76) {
-    if (i > 0) lines += "\r\n";
-    lines += text.mid(i, 76);
-  }
-  return QString::fromLatin1(lines);
-}
-
 TSessionReportTrees BuildReportData(const TSessionReportSource& s) {
   LogLine(QStringLiteral("Initializing Data"));
-  TSessionReportTrees trees{datasetTree(kHeadingFields), datasetTree(kRowsFields)};
+  TSessionReportTrees trees{datasetTree(kHeadingFields), datasetTree(kRowsFields), {}};
   LogLine(QStringLiteral("Initializing Header"));
   TXMLElement* heading = dataOf(*trees.heading)->NewElement(QStringLiteral("ROW"));
   heading->SetAttribute(QStringLiteral("SESSIONNAME"), s.title);
@@ -162,12 +136,16 @@ TSessionReportTrees BuildReportData(const TSessionReportSource& s) {
     else if (SameText(item->Name(), sv::Image))
       row->SetAttribute(QStringLiteral("ITEMTYPE"), heading->GetAttribute(QStringLiteral("CFG_PICTURE")));
     row->SetAttribute(QStringLiteral("ITEMNAME"), itemName(item, s.lookupFunction));
-    const QString imageFile = s.lookupImage(item, kReportImageSize, false);
-    row->SetAttribute(QStringLiteral("IMAGEFILE"), imageFile);
-    row->NewElement(QStringLiteral("IMAGE"))->SetValue(pictureText(imageFile, s.openFile));
+    trees.pictures.push_back(s.lookupImage(item, kReportImageSize, false));
     row->SetAttribute(QStringLiteral("NOTES"), s.lookupNotes(item, sv::NOTES));
   }
   return trees;
+}
+
+void SetRowImageFiles(TSessionReportTrees& trees, const QStringList& files) {
+  TXMLElement* rows = dataOf(*trees.rows);
+  for (int i = 0; i < rows->ElementCount() && i < files.size(); ++i)
+    rows->GetElement(i)->SetAttribute(QStringLiteral("IMAGEFILE"), files[i]);
 }
 
 QSize FitReportImageSize(QSize size, QSize max) {

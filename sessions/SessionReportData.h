@@ -4,8 +4,10 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TStream;
 class TXML;
@@ -13,8 +15,11 @@ class TXMLElement;
 
 // An item's attribute or notes, through its user notes and content.
 using TXMLValueLookup = std::function<QString(TXMLElement* xml, const QString& tag)>;
-// The picture file shown for an item, fitted into size.
-using TXMLImageLookup = std::function<QString(TXMLElement* xml, QSize size, bool usePredefinedThumbnail)>;
+// Makes a picture file when it is not there yet and answers its name (empty: no picture). Runs on any thread.
+using TReportImageFile = std::function<QString()>;
+// The picture file shown for an item, fitted into size: what it needs of the item is read at once, on the main
+// thread; the file is made when the answer is called, so that the pictures of many rows are made side by side.
+using TXMLImageLookup = std::function<TReportImageFile(TXMLElement* xml, QSize size, bool usePredefinedThumbnail)>;
 // A file of the program's file tree, or nullptr.
 using TReportFileOpener = std::function<std::unique_ptr<TStream>(const QString& fileName)>;
 
@@ -41,17 +46,19 @@ struct TSessionReportSource {
   QString contactRtf;
   TXMLValueLookup lookupFunction, lookupNotes;
   TXMLImageLookup lookupImage;
-  TReportFileOpener openFile;
 };
 
+// The rows carry no picture: each row's IMAGEFILE is named once its maker has run, and its IMAGE is read from
+// that file (TSessionReportRows), so that no picture passes through the trees as text.
 struct TSessionReportTrees {
   std::unique_ptr<TXML> heading, rows;
+  // The makers of the rows' picture files, in row order (empty: the row has none).
+  std::vector<TReportImageFile> pictures;
 };
 
 TSessionReportTrees BuildReportData(const TSessionReportSource& source);
-
-// Base64 in lines of 76 characters separated by CR LF.
-QString Base64Lines(const QByteArray& bytes);
+// Names the rows' picture files, in row order, as their makers answered.
+void SetRowImageFiles(TSessionReportTrees& trees, const QStringList& files);
 
 // (w, h) fitted into max: first to its width, then to its height, each truncating the other side.
 QSize FitReportImageSize(QSize size, QSize max);

@@ -121,6 +121,11 @@ TfSessionReport::TfSessionReport(TComponent* AOwner) : TForm(AOwner) {
   bSendEmail->SetCaption(QStringLiteral("Create &Email..."));
   button(bClose, "bClose", aClose, 410, 398);
   bClose->SetCancel(true);
+  pbReport = new TProgressBar(this);
+  pbReport->SetName(QStringLiteral("pbReport"));
+  pbReport->SetParent(this);
+  pbReport->SetBounds(16, 403, 380, 17);
+  pbReport->SetVisible(false);
 
   sdSession = new TSaveDialog(this);
   sdSession->SetName(QStringLiteral("sdSession"));
@@ -156,6 +161,8 @@ TfSessionReport::TfSessionReport(TComponent* AOwner) : TForm(AOwner) {
   fDesign.LoadFromText(design.readAll());
 
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
+  // While a report is made the dialog stays: the work uses its data.
+  OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = !fGenerating; };
   OnHide = [this](TObject* Sender) { FormHide(Sender); };
   OnClose = [this](TObject*, TCloseAction&) {
     dsXMLHeading.Close();
@@ -273,6 +280,9 @@ void TfSessionReport::ProcessStrings(const std::function<QString(const QString&)
   processor(QStringLiteral("Email cancelled"));
   for (const QString& text : MailResultTexts())
     if (!text.isEmpty()) processor(text);
+  for (const QString& text :
+       {MailTexts::kAddressNotAccepted, MailTexts::kAttachmentLeftOut, MailTexts::kAttachmentTitle})
+    processor(text);
   processor(QStringLiteral("Velmora Session Report:"));
   processor(QStringLiteral("Attached is a summary of our occlusion discussion."));
   processor(QStringLiteral("Sincerely,"));

@@ -4,11 +4,14 @@
 
 #include "platform/report/Design.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/StdCtrls.h"
 #include "sessions/SessionReportData.h"
+#include "sessions/SessionReportJob.h"
+#include "sessions/SessionReportRows.h"
 #include "sessions/XMLDataset.h"
 
 #include <QStringList>
@@ -29,7 +32,7 @@ public:
   TXMLElement* SessionConfigXML = nullptr; // SESSIONCONFIG
   TXMLValueLookup LookupFunction, LookupNotes;
   TXMLImageLookup LookupImage;
-  // The program's file tree: a file's stream, and the names matching a pattern in the tree's order.
+  // The program's file tree: a file's stream (on any thread), and the names matching a pattern in the tree's order.
   TReportFileOpener OpenFile;
   std::function<QStringList(const QString& pattern)> FindFiles;
   bool sameContact = false;
@@ -50,8 +53,10 @@ public:
   void cbReportFormatChange(TObject* Sender);
   void UpdateSessionTimeText();
   // Preview (true at once), or the file: exactly ".html" gives HTML, anything else PDF. False when preparing
-  // or exporting failed.
+  // or exporting failed. The work runs beside the window, which goes on handling events, its progress shown
+  // in pbReport; meanwhile the dialog's actions wait and the dialog does not close.
   bool GenerateReport(const QString& fileName, bool preview);
+  bool Generating() const { return fGenerating; }
   void aSaveExecute();
   void aSendEmailExecute();
   void aConfigureReportExecute();
@@ -72,16 +77,19 @@ public:
   TCheckBox* cbSameFooter;
   TEdit* eEmailAddress;
   TButton *bPreview, *bSave, *bSendEmail, *bClose, *bConfigure;
+  TProgressBar* pbReport;
   TActionList* alSessionReport;
   TAction *aPreview, *aSave, *aSendEmail, *aClose, *aConfigureReport;
   TSaveDialog* sdSession;
-  TXMLDataset dsXMLHeading, dsXMLRows;
+  TXMLDataset dsXMLHeading;
+  TSessionReportRows dsXMLRows;
 
 private:
   QString xlate(const QString& text) const { return Xlate ? Xlate(text) : text; }
   void buildReportData();
   void applyHeaderColours();
-  bool exportReport(const QString& fileName);
+  // Runs the report's work beside the window; raises what stopped it.
+  void runJob(TSessionReportOutput output, const QString& fileName);
   void cbSameFooterClick();
   void eEmailAddressChange();
 
@@ -91,4 +99,5 @@ private:
   TSessionMarkers fMarkers;
   QString titleString, timeString;
   bool fEmailShowsPrint = false;
+  bool fGenerating = false;
 };

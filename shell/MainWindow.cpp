@@ -33,6 +33,12 @@ std::function<int(const QString& body, const QString& title, int flags)> ShellMe
       return ShowMessageBox(body, title, flags);
     };
 
+std::function<int(const QString& body, const QString& title, int flags, TControl* control)> ShellConfirmBox =
+    [](const QString& body, const QString& title, int flags, TControl* control) {
+      LogLine(title + QStringLiteral(": ") + body);
+      return ShowMessageBox(body, title, flags | mbPlainBody, control ? 3 : 1, control);
+    };
+
 TOptionValues& TVelmoraHost::Options() {
   return *fWindow.odMain;
 }

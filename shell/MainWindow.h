@@ -441,8 +441,9 @@ public:
   void AddAlbumFolder(const QString& chosen);
   QPoint albumPressAt; // where the mouse was pressed on an album's picture (screen)
   bool albumPressed = false;
-  // Removes the album (after asking, with ask) and lets every list and the current item let go of it.
-  void RemoveAlbum(TXMLElement* album, bool ask);
+  // Removes the album (after asking, with ask, over the control the command came from) and lets every list and the
+  // current item let go of it.
+  void RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom = nullptr);
 
   // --- Activation, highlight and titles of the lists (shell/MainWindowActivation.cpp).
   bool ignoreNextActivate = false;               // the next click on a panel only clears this
@@ -474,6 +475,8 @@ public:
 
   // --- The viewer.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);
+  // The item shown last is shown again, a picture drawn anew (one hidden or shown again since is drawn so).
+  void ShowItemAgain();
   void EnableAutoPlay(bool on);
   bool AutoPlaying();
   void WMRefreshMovie(TMessage& Message);
@@ -681,5 +684,8 @@ void BuildVelmoraForm(TfVelmora* Form);
 // The message box of the shell's own texts, with their mark-up; a body that carries outside text (file names,
 // failure messages, content) is passed with mbPlainBody. Tests and the dialogs replace it.
 extern std::function<int(const QString& body, const QString& title, int flags)> ShellMessageBox;
+// The box of a confirmation asked from a control (deleting a presentation, removing an album): it opens just above
+// the control, its left edge at the control's. Tests replace it as they replace ShellMessageBox.
+extern std::function<int(const QString& body, const QString& title, int flags, TControl* control)> ShellConfirmBox;
 // The box of a warning the user may switch off: checked holds its "do not show again" check box, before and after.
 extern std::function<int(const QString& body, const QString& title, int flags, bool& checked)> ShellHideableBox;

@@ -232,8 +232,9 @@ void WireActivation(TfVelmora& Form) {
   Form.hooks.UpdateSequenceNameLabel = [&Form] { Form.UpdateSequenceNameLabel(); };
   Form.hooks.UpdateItemTitle = [&Form] { Form.UpdateItemTitle(Form.lastDisplayedMovieXML); };
   Form.hooks.ShowTitleOrSearchSummary = [&Form] {
-    const bool summary =
-        Form.searchActive && !Form.Named<TSarnDropdownBox>(QStringLiteral("bddbSearchSummary"))->Caption().isEmpty();
+    // The summary shows only with the search box.
+    const bool summary = Form.searchActive && Form.Named<TControl>(QStringLiteral("ssSearch"))->Visible() &&
+                         !Form.Named<TSarnDropdownBox>(QStringLiteral("bddbSearchSummary"))->Caption().isEmpty();
     Form.ShowTitleOrSearchSummary(!summary, summary);
   };
   const auto activate = [&Form](TObject* Sender) { Form.ClickToActivatePanel(Sender); };

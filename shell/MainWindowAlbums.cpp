@@ -204,12 +204,12 @@ void TfVelmora::sibDeleteFolderClick(TObject* Sender) {
   Free(tile);
 }
 
-void TfVelmora::RemoveAlbum(TXMLElement* album, bool ask) {
+void TfVelmora::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom) {
   if (!album || album->Name() != cv::ALBUM) return;
   if (ask &&
-      ShellMessageBox(
+      ShellConfirmBox(
           Xlate(MainWindowTexts::kRemoveAlbumQuestion).replace(QStringLiteral("%s"), album->GetAttribute(cv::FOLDER)),
-          Xlate(QStringLiteral("Remove Album")), mbYesNo | mbPlainBody) != idYes)
+          Xlate(QStringLiteral("Remove Album")), mbYesNo | mbPlainBody, askedFrom) != idYes)
     return;
   // The current list and item of the album fall back to the stored defaults; everything that holds the album or
   // one of its pictures lets go of it as it is removed.

@@ -7,6 +7,7 @@
 #include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/lists/TileTidy.h"
+#include "platform/sys/Registry.h"
 #include "platform/web/WebBrowser.h"
 #include "playback/MoviePlayer.h"
 #include "library/Albums.h"
@@ -76,6 +77,8 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TfVelmora::SaveAllSettings() {
+  // All of them reach the settings file in one replace.
+  const TRegistryBatch batch;
   WriteRegistry();
   odMain->Save();
   rcMain->SetInteger(QStringLiteral("PreviousScreen"), int(previousScreenMode));

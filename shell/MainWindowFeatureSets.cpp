@@ -405,7 +405,10 @@ void WireFeatureSets(TfVelmora& Form) {
   Form.Named<TControl>(QStringLiteral("lFeaturesetName"))->OnResize = [&f](TObject* Sender) {
     f.lFeaturesetNameResize(Sender);
   };
-  Form.Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))->OnChange = [&f](TObject*) { f.sddFeatureNameChange(); };
+  auto* names = Form.Named<TSarnDropdown>(QStringLiteral("sddFeatureName"));
+  names->OnChange = [&f](TObject*) { f.sddFeatureNameChange(); };
+  // The list of sets opens over the lists below the name, as far down as the group viewer reaches.
+  names->SetDropdownParent(Form.Named<TWinControl>(QStringLiteral("spGroupViewer")));
   Form.tFeatureSetName->OnTimer = [&f](TObject*) { f.tFeatureSetNameTimer(); };
   // Scrolling the presentations hides the set's name until it has stopped.
   Form.Named<TSarnScrollBox>(QStringLiteral("sbPresentations"))->OnVScroll = [&f](TObject*) {
@@ -419,6 +422,13 @@ void WireFeatureSets(TfVelmora& Form) {
   Form.hooks.HideFeatureSetName = [&f](bool hide) { f.HideFeatureSetName(hide); };
   Form.hooks.AdjustFeatureSetName = [&f](bool andRedraw) { f.AdjustFeatureSetName(andRedraw); };
   Form.hooks.iFeatureSetClick = [&f](TObject* Sender) { f.iFeatureSetClick(Sender); };
+  // The mouse on a set's update badge lights the set up as on its picture.
+  Form.hooks.FeatureSetHover = [&f](TObject* Sender, bool on) {
+    if (on)
+      f.iFeatureSetMouseEnter(Sender);
+    else
+      f.iFeatureSetMouseLeave(Sender);
+  };
   f.SetFeatureNameTransparency(Form.odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
   // The name panel floats over the presentations' top right corner, where AdjustFeatureSetName puts it.
   Form.pFeatureSetName->SetAlign(TAlign::alNone);

@@ -34,7 +34,9 @@ constexpr TColor kAccent = RGB(0x3F, 0xA9, 0xF5);
 constexpr TColor kText = clWhite;
 constexpr TColor kDimText = RGB(0x9A, 0xA5, 0xB1);
 
-enum : unsigned { fHidden = 1, fDim = 4, fBold = 8, fBlack = 16 };
+// fToggle: an image button that goes down and up again with each click (its state cycles); fOpaque: a picture
+// drawn as it is, its corner colour not taken for transparency (the pictures of the library's items).
+enum : unsigned { fHidden = 1, fDim = 4, fBold = 8, fBlack = 16, fToggle = 32, fOpaque = 64 };
 
 struct TFormEntry {
   const char* Name;
@@ -141,14 +143,14 @@ const TFormEntry kForm[] = {
     // The viewer page.
     {"spMoviesRHS", "TSarnPanel", "spMovies", 422, 0, 44, 596, R, fBlack, kTL},
     {"sibCloseMovie", "TSarnImageButton", "spMoviesRHS", 8, 8, 28, 28, N, fHidden, kTL},
-    {"sibMovieFlip", "TSarnImageButton", "spMoviesRHS", 8, 44, 28, 28, N, 0, kTL},
-    {"sibMovieFavorite", "TSarnImageButton", "spMoviesRHS", 8, 80, 28, 28, N, 0, kTL},
+    {"sibMovieFlip", "TSarnImageButton", "spMoviesRHS", 8, 44, 28, 28, N, fToggle, kTL},
+    {"sibMovieFavorite", "TSarnImageButton", "spMoviesRHS", 8, 80, 28, 28, N, fToggle, kTL},
     {"soRHSSpacer", "TSarnPanel", "spMoviesRHS", 0, 116, 44, 8, N, fBlack, kTL},
     {"SarnPanel1", "TSarnPanel", "spMoviesRHS", 0, 124, 44, 8, N, fBlack, kTL},
     // The library lists.
     {"splitGroupViewer", "TSplitter", "spGroupViewer", 0, 440, 466, 12, B, 0, kTL},
     {"sibSwitchSeqPres", "TSarnImageButton", "spGroupViewer", 8, 8, 28, 28, N, fHidden, kTL},
-    {"sbSequences", "TScrollBox", "spGroupViewer", 0, 452, 466, 144, B, fHidden, kTL},
+    {"sbSequences", "TScrollBox", "spGroupViewer", 0, 452, 466, 144, B, 0, kTL},
     {"sbMovies", "TScrollBox", "spGroupViewer", 0, 0, 466, 440, C, 0, kTL},
     {"sbPictures", "TScrollBox", "spGroupViewer", 0, 0, 466, 440, C, fHidden, kTL},
     {"sbPresentations", "TSarnScrollBox", "spGroupViewer", 0, 0, 466, 440, C, fHidden, kTL},
@@ -165,19 +167,19 @@ const TFormEntry kForm[] = {
     {"sibExportVisibleSequence", "TSarnImageButton", "pDragPanelInfo", 76, 104, 22, 22, N, 0, kTL},
     {"sibImportVisibleImport", "TSarnImageButton", "pDragPanelInfo", 100, 104, 22, 22, N, 0, kTL},
     {"sibPresInfoVisibleInfo", "TSarnImageButton", "pDragPanelInfo", 124, 104, 22, 22, N, 0, kTL},
-    {"sibHideVisibleHideable", "TSarnImageButton", "pDragPanelInfo", 148, 104, 22, 22, N, 0, kTL},
+    {"sibHideVisibleHideable", "TSarnImageButton", "pDragPanelInfo", 148, 104, 22, 22, N, fToggle, kTL},
     {"ssTSearchMarker", "TSarnShape", "pDragPanelInfo", 166, 30, 10, 10, N, fHidden, kTL},
-    {"sibPresentationFavoriteVisibleDupable", "TSarnImageButton", "pDragPanelInfo", 130, 4, 22, 22, N, 0, kTL},
+    {"sibPresentationFavoriteVisibleDupable", "TSarnImageButton", "pDragPanelInfo", 130, 4, 22, 22, N, fToggle, kTL},
     {"lCaption", "TSarnLabel", "pDragPanelInfo", 6, 136, 168, 18, N, 0, kTL},
     {"dgSessionLog", "TDrawGrid", "spSessionLog", 0, 0, 466, 596, C, 0, kTL},
     {"sDropBack", "TShape", "spDragTemplate", 0, 0, 160, 130, N, 0, kTL},
     {"sDropMarker", "TShape", "spDragTemplate", 0, 0, 4, 130, N, fHidden, kTL},
     {"lDropTitle", "TSarnLabel", "spDragTemplate", 4, 108, 152, 18, N, 0, kTL},
     {"ssSearchMarker", "TSarnShape", "spDragTemplate", 146, 4, 10, 10, N, fHidden, kTL},
-    {"iDrop", "TImage", "spDragTemplate", 4, 4, 152, 100, N, 0, kTL},
+    {"iDrop", "TImage", "spDragTemplate", 4, 4, 152, 100, N, fOpaque, kTL},
     {"sDecoration", "TSarnShape", "spDragTemplate", 4, 4, 12, 12, N, fHidden, kTL},
     {"iDropTitleScreen", "TImage", "spDragTemplate", 4, 104, 152, 24, N, fHidden, kTL},
-    {"sibFavorite", "TSarnImageButton", "spDragTemplate", 134, 6, 20, 20, N, 0, kTL},
+    {"sibFavorite", "TSarnImageButton", "spDragTemplate", 134, 6, 20, 20, N, fToggle, kTL},
     {"sibThumbnailSmall", "TSarnImageButton", "spGroupViewerBar", 8, 4, 28, 28, N, 0, kTL},
     {"sibThumbnailMedium", "TSarnImageButton", "spGroupViewerBar", 40, 4, 28, 28, N, 0, kTL},
     {"sibThumbnailLarge", "TSarnImageButton", "spGroupViewerBar", 72, 4, 28, 28, N, 0, kTL},
@@ -208,9 +210,9 @@ const TFormEntry kForm[] = {
     {"sAlbumBack", "TShape", "spAlbum", 0, 0, 180, 150, N, 0, kTL},
     {"albumlTitle", "TSarnLabel", "spAlbum", 6, 126, 168, 18, N, 0, kTL},
     {"iAlbum", "TImage", "spAlbum", 10, 10, 160, 110, N, 0, kTL},
-    {"iFolderPreview", "TImage", "spAlbum", 10, 10, 160, 110, N, fHidden, kTL},
+    {"iFolderPreview", "TImage", "spAlbum", 10, 10, 160, 110, N, fHidden | fOpaque, kTL},
     {"sibDeleteFolder", "TSarnImageButton", "spAlbum", 152, 4, 22, 22, N, 0, kTR},
-    {"sibHideFolder", "TSarnImageButton", "spAlbum", 128, 4, 22, 22, N, 0, kTL},
+    {"sibHideFolder", "TSarnImageButton", "spAlbum", 128, 4, 22, 22, N, fToggle, kTL},
     {"iRecordSetting", "TImage", "pRecordSetting", 4, 4, 32, 32, N, 0, kTL},
     {"iRecordLoop", "TImage", "pRecordSetting", 40, 4, 32, 32, N, 0, kTL},
     {"iRecordClock", "TImage", "pRecordSetting", 76, 4, 32, 32, N, 0, kTL},
@@ -219,7 +221,7 @@ const TFormEntry kForm[] = {
     {"sibRepeatUp", "TSarnImageButton", "pRecordSetting", 172, 8, 22, 22, N, 0, kTL},
     {"pFeatureSetTemplate", "TPanel", "spFeatureSet", 8, 8, 200, 150, N, fHidden, kTL},
     {"sFeatureSetEdge", "TSarnShape", "pFeatureSetTemplate", 0, 0, 200, 150, N, 0, kTL},
-    {"iFeatureSet", "TImage", "pFeatureSetTemplate", 0, 0, 200, 120, N, 0, kTL},
+    {"iFeatureSet", "TImage", "pFeatureSetTemplate", 0, 0, 200, 120, N, fOpaque, kTL},
     {"iFeaturesetNameBack", "TImage", "pFeatureSetTemplate", 0, 120, 200, 30, N, 0, kTL},
     {"lFeaturesetName", "TSarnLabel", "pFeatureSetTemplate", 6, 126, 188, 18, N, 0, kTL},
     {"iFeatureSetOverlay", "TImage", "pFeatureSetTemplate", 0, 0, 200, 120, N, fHidden, kTL},
@@ -258,7 +260,7 @@ const TFormEntry kForm[] = {
     {"sibPicture", "TSarnImageButton", "spPageControl", 66, 8, 36, 36, N, 0, kTL},
     {"sibPresentation", "TSarnImageButton", "spPageControl", 102, 8, 36, 36, N, 0, kTL},
     {"sibPresentationLone", "TSarnImageButton", "spPageControl", 102, 8, 36, 36, N, fHidden, kTL},
-    {"sibFavoriteControl", "TSarnImageButton", "spPageControl", 0, 52, 178, 36, N, 0, akLeft | akTop | akRight},
+    {"sibFavoriteControl", "TSarnImageButton", "spPageControl", 0, 52, 178, 36, N, fToggle, akLeft | akTop | akRight},
     {"sMovieChangeCount", "TImage", "spPageControl", 30, 8, 18, 14, N, 0, kTL},
     {"sPictureChangeCount", "TImage", "spPageControl", 66, 8, 18, 14, N, 0, kTL},
     {"sPresentationChangeCount", "TImage", "spPageControl", 102, 8, 18, 14, N, 0, kTL},
@@ -427,14 +429,17 @@ void Style(TControl* c, const QString& cls, unsigned flags) {
   c->Font()->SetColor(flags & fDim ? kDimText : kText);
   if (flags & fBold) c->Font()->SetStyle(fsBold);
   if (auto* b = dynamic_cast<TSarnImageButton*>(c)) {
+    b->SetAutoState(flags & fToggle);
     const QImage strip = RenderShellButtonStrip(c->Name(), c->Width(), c->Height());
     if (!strip.isNull()) {
       b->Pictures()->Bitmap()->SetImage(strip);
       b->SetImageCount(ShellButtonStripFrames);
     }
   } else if (auto* i = dynamic_cast<TImage*>(c)) {
+    if (flags & fOpaque) i->SetTransparent(false);
     const QImage art = RenderShellArt(c->Name(), c->Width(), c->Height());
     if (!art.isNull()) i->Picture()->Bitmap()->SetImage(art);
+    if (ShellArtStretches(c->Name())) i->SetProportional(false);
   }
   StyleSearchBoxes(c);
 }
@@ -604,6 +609,8 @@ const char* const kButtonActions[][2] = {
     {"sibThumbnailSmall", "aThumbnailSmall"},
     {"sibThumbnailMedium", "aThumbnailMedium"},
     {"sibThumbnailLarge", "aThumbnailLarge"},
+    {"sibOpenAlbum", "aNewAlbum"},
+    {"sibHidePictures", "aMenuHideUserImages"},
 };
 
 // The pop-up menus: each item runs the action of its role; "-" is a separator, and an entry whose action
@@ -789,7 +796,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   BuildDialog<TOpenDialog>(Form, "fodImportSequence", "Import Presentation file", kPresentationFilter, "qvf", kOpen);
   BuildDialog<TSaveDialog>(Form, "fsdExportSequence", "Save Presentation", kPresentationFilter, "qvf", kSave);
   BuildDialog<TOpenDialog>(Form, "fodViewFile", "Open file", "", "", kOpen);
-  BuildDialog<TOpenDialog>(Form, "fodAlbum", "Choose Pictures Folder", "", "", kOpen);
+  BuildDialog<TOpenDialog>(Form, "fodAlbum", "Choose Pictures Folder", "", "", ofPathMustExist | ofPickFolders);
   BuildDialog<TOpenDialog>(Form, "fodSharedMVS", "Velmora Shared Information Folder", "", "", kOpen);
   BuildFolderPicker(Form, "bfAlbum", "Open folder (of images)");
   BuildFolderPicker(Form, "bfdSharedMVS", "Velmora Shared Information Folder");

@@ -20,6 +20,7 @@
 #include "shell/InfoAreaCommands.h"
 #include "shell/MainWindow.h"
 #include "uikit/dialogs/AboutBox.h"
+#include "shell/MainWindowSearch.h"
 #include "shell/MainWindowSessions.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MainWindowWiring.h"
@@ -374,24 +375,31 @@ void TfVelmora::sibFavoriteClick(TObject* Sender) {
   const TSarnImageButtonState state = button->ButtonState();
   Content().setFavorite(item, state == TSarnImageButtonState::sibsDown, false);
   favoritesChanged = TRefreshItems(~0u);
-  // The item's other buttons follow.
+  // The item's other buttons follow: on its tiles and, for a presentation, on its panels.
+  const auto follow = [&](TXMLElement* other, TControl* otherButton) {
+    auto* b = dynamic_cast<TSarnImageButton*>(otherButton);
+    if (other && b && b != button && other->Name() == item->Name() &&
+        other->GetAttribute(cv::Name) == item->GetAttribute(cv::Name))
+      b->SetButtonState(state);
+  };
   for (const char* boxName : {"sbPresentations", "sbPictures", "sbMovies"})
-    for (TDragPanel* panel : GroupPanels(Named<TWinControl>(QString::fromLatin1(boxName))))
-      for (TWinControl* tile : PanelTiles(panel)) {
-        TXMLElement* other = ElementOf(tile);
-        auto* otherButton = dynamic_cast<TSarnImageButton*>(GetSubControlByName(tile, QStringLiteral("sibFavorite")));
-        if (other && otherButton && otherButton != button && other->Name() == item->Name() &&
-            other->GetAttribute(cv::Name) == item->GetAttribute(cv::Name))
-          otherButton->SetButtonState(state);
-      }
+    for (TDragPanel* panel : GroupPanels(Named<TWinControl>(QString::fromLatin1(boxName)))) {
+      if (TPanel* info = panel->InfoArea())
+        follow(ElementOf(panel), GetSubControlByName(info, QStringLiteral("sibPresentationFavoriteVisibleDupable")));
+      for (TWinControl* tile : PanelTiles(panel))
+        follow(ElementOf(tile), GetSubControlByName(tile, QStringLiteral("sibFavorite")));
+    }
 }
 
-void TfVelmora::sibFavoriteControlClick(TObject*) {
+void TfVelmora::sibFavoriteControlClick(TObject* Sender) {
+  // During a search the search runs again, so that its summary and counts follow the filter.
+  if (searchActive) Search().ssSearchChange(Sender);
   favoritesChanged = TRefreshItems(~0u);
+  const bool summaryShown = Named<TControl>(QStringLiteral("bddbSearchSummary"))->Visible();
   PostUnique(WM_RefreshAll,
              RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                  RefreshItemBit(riSequences),
-             1);
+             summaryShown ? 3 : 1);
 }
 
 void TfVelmora::SetMenuHiddenCheck() {
@@ -425,7 +433,10 @@ void TfVelmora::aHideFolderClick(TObject* Sender) {
 void TfVelmora::aMenuHideUserImagesExecute(TObject* Sender) {
   Content().SetImageHidden(dynamic_cast<TAction*>(Sender) && static_cast<TAction*>(Sender)->Checked(), QString());
   forceRefreshAlbums = true;
-  RefreshAll(kListsAndAlbums, true, false);
+  if (currentPage == riMovies)
+    ShowItemAgain();
+  else
+    RefreshAll(kListsAndAlbums, true, false);
   SetMenuHiddenCheck();
 }
 
@@ -684,15 +695,19 @@ void WireLists(TfVelmora& Form) {
       if (auto* action = dynamic_cast<TAction*>(Sender)) action->SetChecked(true);
       Form.SetThumbnailSizeAll(Form.ThumbnailOptionSize(Sender));
     };
-  Form.Named<TControl>(QStringLiteral("sibFavorite"))->OnClick = [&Form](TObject* Sender) {
-    Form.sibFavoriteClick(Sender);
-  };
+  // The favourite buttons of the tiles, of the presentations' panels and of the viewer.
+  for (const char* name : {"sibFavorite", "sibPresentationFavoriteVisibleDupable", "sibMovieFavorite"})
+    Form.Named<TControl>(QString::fromLatin1(name))->OnClick = [&Form](TObject* Sender) {
+      Form.sibFavoriteClick(Sender);
+    };
   Form.Named<TControl>(QStringLiteral("sibFavoriteControl"))->OnClick = [&Form](TObject* Sender) {
     Form.sibFavoriteControlClick(Sender);
   };
-  Form.Named<TControl>(QStringLiteral("sibHideVisibleHideable"))->OnClick = [&Form](TObject* Sender) {
-    Form.aHideFolderClick(Sender);
-  };
+  // The hide buttons of an album's panel and of its tile on the albums page.
+  for (const char* name : {"sibHideVisibleHideable", "sibHideFolder"})
+    Form.Named<TControl>(QString::fromLatin1(name))->OnClick = [&Form](TObject* Sender) {
+      Form.aHideFolderClick(Sender);
+    };
   Form.Named<TAction>(QStringLiteral("aMenuHideUserImages"))->OnExecute = [&Form](TObject* Sender) {
     Form.aMenuHideUserImagesExecute(Sender);
   };

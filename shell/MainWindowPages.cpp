@@ -112,8 +112,9 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   button("sibPicture", page == riPictures);
   button("sibPresentation", page == riPresentations);
   if (!spMovies->Visible() && iMain) iMain->Hide();
-  Named<TControl>(QStringLiteral("ssSearch"))
-      ->SetVisible(searchAllowed && (Between(page, riPresentations, riAlbums) || page == riFeatureSet));
+  auto* search = Named<TControl>(QStringLiteral("ssSearch"));
+  search->SetVisible(searchAllowed && (Between(page, riPresentations, riAlbums) || page == riFeatureSet));
+  if (!search->Visible()) Named<TControl>(QStringLiteral("bddbSearchSummary"))->Hide();
   const struct {
     const char* box;
     TRefreshItem page;

@@ -60,7 +60,7 @@ void TfVelmora::spAlbumsEndDock(TObject*, TObject*, int, int) {
 void TfVelmora::spMoviesEndDock(TObject*, TObject*, int, int) {
   TraceScope(true, QStringLiteral("spMoviesEndDock"));
   if (showComplete) {
-    SetMovie(lastDisplayedMovieXML, false, true, true);
+    ShowItemAgain();
     TMainWindowHooks::Run(hooks.RedrawMovieFrame);
   }
   TraceScope(false, QStringLiteral("spMoviesEndDock"));

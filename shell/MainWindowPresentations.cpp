@@ -191,11 +191,11 @@ void DeletePresentation(TfVelmora& w, TXMLElement* presentation) {
 void aDeleteGroupExecute(TfVelmora& w, TObject* sender) {
   TControl* control = ControlFromActionSender(sender);
   TXMLElement* group = ElementAbove(control);
-  if (group && group->Name() == cv::ALBUM) return w.RemoveAlbum(group, true);
+  if (group && group->Name() == cv::ALBUM) return w.RemoveAlbum(group, true, control);
   if (!IsPresentation(group)) return;
   const QString question = Format(w.Xlate(QStringLiteral("Are you sure you want to delete Presentation: %s?")),
                                   {w.Content().DisplayNameFromXML(group)});
-  if (ShellMessageBox(question, w.Xlate(QStringLiteral("Delete Presentation")), mbYesNo | mbPlainBody) != idYes) return;
+  if (ShellConfirmBox(question, w.Xlate(QStringLiteral("Delete Presentation")), mbYesNo | mbPlainBody, control) != idYes) return;
   if (TDragPanel* panel = SequencePanelOf(w, control)) TMainWindowHooks::Run(w.hooks.setPlaybackUI, panel, false);
   DeletePresentation(w, group);
 }

@@ -56,24 +56,32 @@ QSize pictureSize(const QString& file) {
   }
 }
 
-QString GetReportImageFileName(TfVelmora& Form, TXMLElement* xmlE, QSize maxSize, bool usePredefinedThumbnail) {
+// What the picture needs of the item and the options is read now, on the main thread; the thumbnail (the heavy
+// part) is made when the answer is called, on the report's worker threads.
+TReportImageFile GetReportImageFileName(TfVelmora& Form, TXMLElement* xmlE, QSize maxSize,
+                                        bool usePredefinedThumbnail) {
   TOptionValues& options = *Form.odMain;
-  QString path;
-  QSize size;
+  TImageCache* cache = Form.anImageCache;
   if (options.GetBooleanValue(QStringLiteral("UseCachedImagesOnReports"))) {
-    size = FitReportImageSize(QSize(options.GetIntgerValue(QStringLiteral("SessionImageX")),
-                                    options.GetIntgerValue(QStringLiteral("SessionImageY"))),
-                              maxSize);
+    const QSize size = FitReportImageSize(QSize(options.GetIntgerValue(QStringLiteral("SessionImageX")),
+                                                options.GetIntgerValue(QStringLiteral("SessionImageY"))),
+                                          maxSize);
+    QString path;
     if (usePredefinedThumbnail) path = itemFile(Form, xmlE, QStringLiteral("THUMBNAIL"));
     if (path.isEmpty()) path = itemFile(Form, xmlE, QStringLiteral("FILENAME"));
-  } else {
-    path = itemFile(Form, xmlE, QStringLiteral("FILENAME"));
-    const QSize own = pictureSize(path);
-    size = FitReportImageSize(own, maxSize);
-    if (size == own) return path;
+    return [cache, path, size] {
+      if (path.isEmpty() || !GlobalImageFiles->FileExists(path) || !cache) return QString();
+      return cache->GetThumbnailFile(path, size);
+    };
   }
-  if (path.isEmpty() || !GlobalImageFiles->FileExists(path) || !Form.anImageCache) return {};
-  return Form.anImageCache->GetThumbnailFile(path, size);
+  const QString path = itemFile(Form, xmlE, QStringLiteral("FILENAME"));
+  return [cache, path, maxSize] {
+    const QSize own = pictureSize(path);
+    const QSize size = FitReportImageSize(own, maxSize);
+    if (size == own) return path;
+    if (path.isEmpty() || !GlobalImageFiles->FileExists(path) || !cache) return QString();
+    return cache->GetThumbnailFile(path, size);
+  };
 }
 
 QStringList findFiles(const QString& pattern) {

@@ -12,6 +12,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/sys/Installation.h"
 #include "platform/sys/EndRequest.h"
 #include "platform/sys/RegistryNotices.h"
 #include "platform/sys/SystemInfo.h"
@@ -42,6 +43,9 @@
 
 const QString MainWindowTexts::kCannotStart = QStringLiteral("Cannot start %s");
 const QString MainWindowTexts::kBesideSuffix = QStringLiteral("(changes not saved)");
+const QString MainWindowTexts::kNotRestarted =
+    QStringLiteral("Velmora runs with the rights of the user who started it, never as an administrator (root), and "
+                   "could not start again as that user: %1.\r\nPlease start Velmora yourself.");
 const QString MainWindowTexts::kLibrariesFailed =
     QStringLiteral("The FFMpeg libraries failed to load.\r\n%s\r\nPlease check your installation.\r\nYou can continue "
                    "using Velmora, but you will not be able to view movies");
@@ -61,7 +65,10 @@ void TfVelmora::SetDefaults() {
   CurrentProductSource = psDefault;
   EstablishContext();
   const TShellPaths& paths = Paths();
-  QDir().mkpath(ExpandEnvironmentText(paths.publicPath));
+  // The machine's other users add to these folders too (update cache, thumbnails) when they are shared.
+  const QString publicFolder = ExpandEnvironmentText(paths.publicPath);
+  for (const char* sub : {"updates", "thumbCache"})
+    MakeSharedFolder(publicFolder + u'/' + QLatin1String(sub));
   const QString userFolder = ExpandEnvironmentText(paths.appDataPath);
   const QString previous = ExpandEnvironmentText(PreviousVersionFolder(GetProgramVersion(QStringLiteral("1"), true)));
   // The folder is the writer's to fill.
@@ -465,7 +472,10 @@ void TfVelmora::FormCreate(TObject*) {
       if (GetParam(i) == QStringLiteral("--Admin")) {
         LogIf(llStartup, QStringLiteral("GR:Restart not as Admin"));
         StartupAborted = true;
-        RestartProgram(QString(), false, QStringList());
+        // Velmora runs with the rights of the user: started as root, it starts again as the user who asked.
+        QString why;
+        if (!RestartProgram(QString(), false, QStringList(), &why))
+          ShellMessageBox(Xlate(MainWindowTexts::kNotRestarted).arg(why), Xlate(QStringLiteral("Velmora")), mbOK);
         TraceScope(false, QStringLiteral("FormCreate"));
         return;
       }

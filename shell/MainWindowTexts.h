@@ -17,6 +17,8 @@ extern const QString kUserGuideUnavailable; // the user guide could not be opene
 extern const QString kHttpsRefused, kCommandLine, kParamFileRefused, kCannotStart, kInitializing;
 // The end of the title of a start that runs beside the one writing the same user's files.
 extern const QString kBesideSuffix;
+// A start with --Admin that could not start the program again with the user's rights (%1: why).
+extern const QString kNotRestarted;
 // Importing and exporting presentations.
 extern const QString kPicturesLeftOut, kAllPresentations;
 // Before a session report is sent by e-mail.

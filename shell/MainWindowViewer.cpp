@@ -17,6 +17,11 @@ void TfVelmora::SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade
   if (TViewer* viewer = Viewer().Viewer()) viewer->SetMovie(xml, Rewind, SwitchTo, Fade);
 }
 
+void TfVelmora::ShowItemAgain() {
+  if (TViewer* viewer = Viewer().Viewer()) viewer->ForceRedisplay();
+  SetMovie(lastDisplayedMovieXML, false, true, true);
+}
+
 void TfVelmora::EnableAutoPlay(bool on) {
   if (TViewer* viewer = Viewer().Viewer()) viewer->EnableAutoPlay(on);
 }
@@ -55,7 +60,7 @@ const TTrackerEntry kTrackers[] = {
      "iPlayTrackerBackgroundH", "iPlayTrackerProgress"},
     {"stSequenceTracker", TTrackType::ttHorizontal, "iSequenceTrackerBackgroundL", "iSequenceTrackerBackgroundM",
      "iSequenceTrackerBackgroundH", "iSequenceTrackerProgress"},
-    {"stSpeedTracker", TTrackType::ttHorizontal, "iSpeedBackground", "", "", ""},
+    {"stSpeedTracker", TTrackType::ttVertical, "iSpeedBackground", "", "", ""}, // fastest at the top
     {"stCircleTracker", TTrackType::ttCircle, "iCircleControl", "", "", ""},
 };
 

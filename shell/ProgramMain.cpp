@@ -3,10 +3,12 @@
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/log/Log.h"
 #include "foundation/params/Params.h"
+#include "foundation/trace/StackTrace.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "platform/sys/EndRequest.h"
 #include "platform/sys/Environment.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/StartFailure.h"
 #include "platform/ui/ToolkitApplication.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
@@ -15,7 +17,6 @@
 #include "uikit/options/OptionDlg.h"
 
 #include <QDateTime>
-#include <cstdio>
 #include <gnu/libc-version.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -62,6 +63,7 @@ void SettleWriter(TWriterLock& lock) {
 int ProgramMain(int argc, char** argv) {
   // First of all, so that another start does not take this one for stalled while it gets going.
   StartupLock.Acquire();
+  InstallStackTraceHooks();
   InitEnvironment();
   SetProcessCommandLine(argc, argv);
   try {
@@ -69,7 +71,7 @@ int ProgramMain(int argc, char** argv) {
     InitWinHelpers();
     InitLogging();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Velmora: %s\n", e.what());
+    ReportStartFailure(QStringLiteral("Velmora"), QString::fromLocal8Bit(e.what()), argc, argv);
     return 1;
   }
   // The movie player draws through SDL into an X11 window of its own: under Wayland the toolkit runs on
@@ -107,5 +109,6 @@ int ProgramMain(int argc, char** argv) {
   fVelmora = nullptr;
   LogLine(QStringLiteral("Last line at ") + LogTimeStamp());
   FinishLogging();
+  RemoveStackTraceHooks();
   return 0;
 }

@@ -62,11 +62,15 @@ QString ProgramRootName(const QString& programFile, QString* product) {
   return dash >= 0 ? name.left(dash) : name;
 }
 
+QString PublicFolderIn(const QString& commonFolder, const QString& major) {
+  return commonFolder + QStringLiteral("/VelmoraV") + major;
+}
+
 TShellFolders ComputeShellPaths(const QString& programFile, const QStringList& params, const QString& major) {
   TShellFolders p;
   p.rootName = ProgramRootName(programFile, &p.product);
   p.exePath = ExtractFilePath(programFile);
-  p.publicPath = GetSpecialFolderPath(CSIDL_COMMON_APPDATA) + QStringLiteral("/VelmoraV") + major;
+  p.publicPath = PublicFolderIn(GetSpecialFolderPath(CSIDL_COMMON_APPDATA), major);
   p.basePath = p.publicPath + QStringLiteral("/Run");
   for (int i = 0; i + 1 < params.size(); ++i)
     if (params[i].compare(QStringLiteral("-p"), Qt::CaseInsensitive) == 0) {

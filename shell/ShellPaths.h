@@ -16,6 +16,9 @@ QString MakeAbsoluteFileName(const QString& base, const QString& name, const QSt
 // the part after that "-" without its extension (empty without one).
 QString ProgramRootName(const QString& programFile, QString* product = nullptr);
 
+// The program's all-users folder of a major version inside the machine's all-users folder.
+QString PublicFolderIn(const QString& commonFolder, const QString& major);
+
 struct TShellFolders {
   QString rootName, product, exePath, publicPath, basePath, appDataPath, userPath, picturePath, tempPath;
 };

@@ -82,7 +82,8 @@ void RegisterMainStrings(const TStringProcessor& sp) {
          MainWindowTexts::kCommandLine,
          MainWindowTexts::kHttpsRefused,
          MainWindowTexts::kParamFileRefused,
-         MainWindowTexts::kBesideSuffix});
+         MainWindowTexts::kBesideSuffix,
+         MainWindowTexts::kNotRestarted});
   group({"XML Error", "The XML contains an error.\r\n%s", "Cannot save file", ContentMessages::kSaveRetry,
          "Shared Information File has been changed", ContentMessages::kSharedChanged, ContentMessages::kLoseOwnChanges,
          ContentMessages::kKeepOtherChanges, "Shared Information File", ContentMessages::kSharedUnreadable});

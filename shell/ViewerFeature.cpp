@@ -454,7 +454,7 @@ void TViewerFeature::SetSpeed(float rate) {
 // --- The trackers.
 
 void TViewerFeature::PlayTrackerChange(TObject* Sender) {
-  TrackerMoved();
+  TrackerMoved(Sender);
   if (!fViewer) return;
   if (TrackerDragging() && Player()) {
     fViewer->Stop();
@@ -478,7 +478,7 @@ void TViewerFeature::PlayTrackerChange(TObject* Sender) {
 }
 
 void TViewerFeature::SpeedTrackerChange(TObject* Sender) {
-  TrackerMoved();
+  TrackerMoved(Sender);
   if (!fViewer) return;
   TPlayControls& controls = fViewer->Controls();
   controls.SetSpeedMax(stSpeedTracker->Max());
@@ -497,7 +497,7 @@ void TViewerFeature::SpeedTrackerChange(TObject* Sender) {
 }
 
 void TViewerFeature::CircleTrackerChange(TObject* Sender) {
-  TrackerMoved();
+  TrackerMoved(Sender);
   if (!fViewer) return;
   if (stCircleTracker->isTracking()) {
     const int frames = fViewer->CircleTurn(stCircleTracker->Position(), stCircleTracker->Min(), stCircleTracker->Max(),
@@ -510,7 +510,7 @@ void TViewerFeature::CircleTrackerChange(TObject* Sender) {
 }
 
 void TViewerFeature::SequenceTrackerChange(TObject* Sender) {
-  TrackerMoved();
+  TrackerMoved(Sender);
   TXMLElement* list = fForm.Content().currentSequenceXML;
   const int position = stSequenceTracker->Position();
   if (!stSequenceTracker->Enabled() || !list || IsNoList(list) || position >= list->ElementCount()) return;

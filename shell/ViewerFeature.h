@@ -6,6 +6,7 @@
 #include "playback/ViewerHost.h"
 #include "playback/ViewerPlayer.h"
 #include "playback/ViewerWindow.h"
+#include "uikit/controls/SarnTracker.h"
 
 #include <QPoint>
 #include <chrono>
@@ -122,7 +123,11 @@ public:
 
 private:
   TFFMpegMoviePlayer* Player() const;
-  void TrackerMoved() { fLastTrack = std::chrono::steady_clock::now(); }
+  // A tracker moved by the person (Sender one of theirs) keeps the gestures off for a while; one the program or
+  // the player moves does not, so that a stroke right after an item is shown or while it plays counts.
+  void TrackerMoved(TObject* Sender) {
+    if (Sender && Sender != TrackChangeByProgram) fLastTrack = std::chrono::steady_clock::now();
+  }
   // The outline from the press to the point, kept within the picture, in the movie panel's coordinates.
   void DrawOutline(int X, int Y);
 

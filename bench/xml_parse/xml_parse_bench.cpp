@@ -1,15 +1,25 @@
 // Reading a content-like document of about 10 MB into our model, with pugixml and libxml2 on the same
 // text; writing it back; and a First/Next walk over many children. Prints MB/s and our ratios.
+// The program's own path, the file opened and read through its stream on the C library's default heap,
+// is measured beside pugixml reading the same file in a child process of its own, before the rest of the
+// program makes its heap steady.
 #include "bench/RunsReporter.h"
 #include "bench/SteadyHeap.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/Streams.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <pugixml.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -52,6 +62,21 @@ const QByteArray& bytes() {
   return b;
 }
 
+// The document as a file, as the program finds its documents.
+const QString& file() {
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    const QString p = QDir(dir.path()).filePath("content.xml");
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes()) != bytes().size()) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(p));
+      std::exit(1);
+    }
+    return p;
+  }();
+  return path;
+}
+
 void setBytes(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes().size());
 }
@@ -72,6 +97,26 @@ void OurLoadFromStream(benchmark::State& state) {
     TXML doc;
     doc.XMLFromStream(stream);
     benchmark::DoNotOptimize(doc.ElementCount());
+  }
+  setBytes(state);
+}
+
+void OurFromFile(benchmark::State& state) {
+  for (auto _ : state) {
+    TXML doc;
+    doc.XMLFromFile(file());
+    benchmark::DoNotOptimize(doc.ElementCount());
+  }
+  setBytes(state);
+}
+
+void PugixmlFromFile(benchmark::State& state) {
+  const QByteArray path = file().toLocal8Bit();
+  for (auto _ : state) {
+    pugi::xml_document doc;
+    auto r = doc.load_file(path.constData());
+    if (!r) state.SkipWithError(r.description());
+    benchmark::DoNotOptimize(doc.first_child());
   }
   setBytes(state);
 }
@@ -121,30 +166,86 @@ void FirstNextWalk(benchmark::State& state) {
 
 BENCHMARK(OurParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(OurLoadFromStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(OurFromFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(PugixmlFromFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK(Libxml2)->Unit(benchmark::kMillisecond);
 BENCHMARK(OurWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstNextWalk)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
 
+double megabytesPerSecond(const TRunsReporter& reporter, const char* name) {
+  const double seconds = reporter.CpuSeconds(name);
+  return seconds > 0 ? bytes().size() / 1e6 / seconds : 0.0;
+}
+
+// MB/s of our reader and of pugixml reading the file on the heap as the program has it.
+struct TFileFigures {
+  double ours = 0, pugi = 0;
+};
+
+// The cases that read the file run in a child, so that the heap the other cases set does not reach them;
+// the child's figures come back through a pipe.
+TFileFigures runFromFile() {
+  file();
+  std::fflush(stdout);
+  int figures[2];
+  if (pipe(figures) != 0) {
+    std::perror("pipe");
+    std::exit(1);
+  }
+  const pid_t pid = fork();
+  if (pid < 0) {
+    std::perror("fork");
+    std::exit(1);
+  }
+  if (pid == 0) {
+    close(figures[0]);
+    TRunsReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter, "FromFile");
+    const TFileFigures f{megabytesPerSecond(reporter, "OurFromFile"), megabytesPerSecond(reporter, "PugixmlFromFile")};
+    std::fflush(stdout);
+    const bool sent = write(figures[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+    _exit(sent ? 0 : 1);
+  }
+  close(figures[1]);
+  TFileFigures f;
+  ssize_t got;
+  while ((got = read(figures[0], &f, sizeof f)) < 0 && errno == EINTR) {
+  }
+  if (got != static_cast<ssize_t>(sizeof f)) f = TFileFigures{};
+  close(figures[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return f;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-  SteadyHeap();
   benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   xmlInitParser();
   std::printf("Document: %.1f MB, %lld characters\n", bytes().size() / 1e6, static_cast<long long>(text().size()));
+  const TFileFigures fromFile = runFromFile();
+  SteadyHeap();
   TRunsReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto mbs = [&](const char* name) {
-    const double seconds = reporter.CpuSeconds(name);
-    return seconds > 0 ? bytes().size() / 1e6 / seconds : 0.0;
-  };
+  benchmark::RunSpecifiedBenchmarks(&reporter, "-FromFile");
+  auto mbs = [&](const char* name) { return megabytesPerSecond(reporter, name); };
   const double ours = mbs("OurParse"), load = mbs("OurLoadFromStream"), pugi = mbs("Pugixml"), lx = mbs("Libxml2");
   std::printf("\nMB/s: ours %.0f (from a stream %.0f), pugixml %.0f, libxml2 %.0f, writing back %.0f\n", ours, load,
               pugi, lx, mbs("OurWrite"));
   if (pugi > 0 && lx > 0)
     std::printf("ours / pugixml = %.2f, ours / libxml2 = %.2f (from a stream: %.2f, %.2f)\n", ours / pugi, ours / lx,
                 load / pugi, load / lx);
+  // How fast pugixml is on the default heap swings with what the heap kept from the cases before it, ours
+  // among them: ours is held against pugixml there and against pugixml's best, from memory on a steady heap.
+  const double sameHeap = fromFile.pugi > 0 ? fromFile.ours / fromFile.pugi : 0.0,
+               best = pugi > 0 ? fromFile.ours / pugi : 0.0;
+  std::printf(
+      "From a file on the default heap: ours %.0f MB/s, pugixml reading the same file %.0f MB/s; ours / pugixml "
+      "= %.2f, against pugixml from memory on a steady heap %.2f (target at least 0.33 on both: %s)\n",
+      fromFile.ours, fromFile.pugi, sameHeap, best, sameHeap >= 0.33 && best >= 0.33 ? "met" : "NOT met");
   benchmark::Shutdown();
   xmlCleanupParser();
   return 0;

@@ -67,7 +67,7 @@ private:
   void freeThumbnails();
   // The thumbnail of a JPEG made without decoding all of it: from the picture a camera embedded in it when that
   // is large enough, else from a decode at a reduced scale; false when that does not apply.
-  bool jpegThumbnail(int index, QSize box);
+  bool jpegThumbnail(int index, QSize box, bool resultNeeded);
   void storeThumbnail(int index, std::unique_ptr<TPicture> thumbnail, bool writeFile, bool resultNeeded);
 
   TImageCache* fImageCache;

@@ -237,7 +237,7 @@ void TImageItem::storeThumbnail(int index, std::unique_ptr<TPicture> thumbnail, 
   if (resultNeeded) tnList.SetObjects(index, thumbnail.release());
 }
 
-bool TImageItem::jpegThumbnail(int index, QSize box) {
+bool TImageItem::jpegThumbnail(int index, QSize box, bool resultNeeded) {
   if (fImage || !GlobalImageFiles || !GlobalImageFiles->FileExists(fRealFilename)) return false;
   std::unique_ptr<TStream> s = GlobalImageFiles->OpenFile(fRealFilename, true);
   if (!s) return false;
@@ -265,7 +265,7 @@ bool TImageItem::jpegThumbnail(int index, QSize box) {
     image = reader.read();
   }
   if (image.isNull()) return false;
-  storeThumbnail(index, pictureOf(ShrinkImage(image, size)), true, true);
+  storeThumbnail(index, pictureOf(ShrinkImage(image, size)), true, resultNeeded);
   return true;
 }
 
@@ -292,7 +292,8 @@ void TImageItem::ThumbnailB(int index, bool resultNeeded) {
   }
   for (;;) {
     try {
-      if (resultNeeded && jpegThumbnail(index, box)) return;
+      // Only a file may be wanted (the report's pictures): the reduced decode serves it as well.
+      if (jpegThumbnail(index, box, resultNeeded)) return;
       TPicture* image = Image();
       const TGraphic* graphic = image->Graphic();
       const float aspect = graphic ? aspectOf(graphic->Width(), graphic->Height()) : 0.0f;

@@ -41,6 +41,9 @@ TLogState& state() {
   return s;
 }
 
+// The file of this run for a fatal signal's handler; written before logging is on and while a new file is made.
+char gCrashLogFile[4096];
+
 std::timed_mutex& logLock() {
   static std::timed_mutex m;
   return m;
@@ -54,8 +57,16 @@ QString currentBase() {
   return state().base.isEmpty() ? defaultBase() : state().base;
 }
 
-// Appends the lines to the file, each ended by CR LF, in one opening. False on any error.
-bool appendLines(const QString& fileName, const QStringList& lines) {
+void setCrashLogFile(const QString& fileName) {
+  const QByteArray name = QFile::encodeName(NativePath(fileName));
+  const bool fits = size_t(name.size()) < sizeof gCrashLogFile;
+  gCrashLogFile[0] = 0;
+  if (fits) std::memcpy(gCrashLogFile, name.constData(), size_t(name.size()) + 1);
+}
+
+} // namespace
+
+bool AppendLogLines(const QString& fileName, const QStringList& lines) {
   QByteArray bytes;
   for (const QString& l : lines)
     bytes += l.toUtf8() + "\r\n";
@@ -77,13 +88,15 @@ bool appendLines(const QString& fileName, const QStringList& lines) {
   return ::close(fd) == 0 && ok;
 }
 
+namespace {
+
 // Under the lock: into the cache or the file.
 void writeLocked(const QStringList& lines) {
   TLogState& s = state();
   if (s.cache)
     *s.cache << lines;
   else if (!s.fileName.isEmpty())
-    appendLines(s.fileName, lines);
+    AppendLogLines(s.fileName, lines);
 }
 
 void newLogFileLocked() {
@@ -94,6 +107,7 @@ void newLogFileLocked() {
     throw EInOutError(QString("Cannot create file \"%1\". %2").arg(name, QString::fromLocal8Bit(strerror(errno))));
   ::close(fd);
   s.fileName = name;
+  if (!s.cache) setCrashLogFile(name);
 }
 
 // Program end and crash: the cached lines go to a new file.
@@ -104,7 +118,7 @@ void writeCacheLocked() {
   try {
     PurgeOldLogs();
     newLogFileLocked();
-    appendLines(s.fileName, *lines);
+    AppendLogLines(s.fileName, *lines);
   } catch (const Exception&) {
     // The program is ending; there is no one left to tell.
   }
@@ -199,9 +213,16 @@ void InitLogging() {
     std::lock_guard lock(logLock());
     TLogState& s = state();
     s = TLogState();
+    gCrashLogFile[0] = 0;
     const int count = GetParamCount();
     for (int i = 1; i <= count; ++i) {
       const QString p = GetParam(i);
+      // The word after -p is a value, never a switch of this program: the content folder's path, or a word of the
+      // main program's command line that the updater passes on.
+      if (p == QLatin1String("-p")) {
+        ++i;
+        continue;
+      }
       if (p.startsWith(QLatin1String("--Logging"))) {
         if (p.size() > 9 && (p[9] == ':' || p[9] == '='))
           LoggingLevel = uint32_t(StrToInt(p.mid(10)));
@@ -227,6 +248,10 @@ void FinishLogging() {
   if (LoggingEnabled) writeCacheLocked();
   state().cache.reset();
   state().scopes.clear();
+}
+
+const char* CrashLogFileName() {
+  return gCrashLogFile;
 }
 
 void LogCrashLines(const QStringList& lines) {

@@ -67,3 +67,8 @@ void InitLogging();
 void FinishLogging();
 // For a crash: writes the lines without waiting long for the lock, and writes the cache out as well.
 void LogCrashLines(const QStringList& lines);
+// The file of this run as the system names it, for a fatal signal's handler, which may not allocate: empty while
+// there is none (logging off, or lines kept in memory).
+const char* CrashLogFileName();
+// Appends the lines, each ended by CR LF, to a log file in one opening; false on any error.
+bool AppendLogLines(const QString& fileName, const QStringList& lines);

@@ -3,12 +3,22 @@
 #include "foundation/log/Log.h"
 #include "platform/debug/StackWalk.h"
 
+#include <QFile>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <ctime>
 #include <ucontext.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -59,15 +69,149 @@ uintptr_t interruptedAddress(void* context) {
 #endif
 }
 
+// A fatal signal may come while this process holds any lock, the allocator's among them: its handler only
+// writes texts made before, walks the stack into fixed memory, and starts this program file afresh, under the
+// name below, to name the frames from outside (the crashed process waits, stopped in its handler, until that is
+// done). Only when that fails are the bare addresses written.
+constexpr char kCrashTraceName[] = "velmora-crash-trace";
+constexpr int kHexDigits = 2 * int(sizeof(uintptr_t));
+// How long the crashed process waits for its frames to be named, in steps of 10 ms.
+constexpr int kNamingSteps = 3000;
+
+struct TFatalText {
+  int sig = 0;
+  char text[96] = {};
+  size_t size = 0;
+};
+TFatalText gFatalTexts[std::size(kFatalSignals)];
+
+void makeFatalTexts() {
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    TFatalText& t = gFatalTexts[i];
+    t.sig = kFatalSignals[i];
+    const int n = std::snprintf(t.text, sizeof t.text, "Fatal error: signal %d (%s)", t.sig, strsignal(t.sig));
+    t.size = n < 0 ? 0 : std::min(size_t(n), sizeof t.text - 1);
+  }
+}
+
+void writeAll(int fd, const char* p, size_t size) {
+  while (size > 0) {
+    const ssize_t w = ::write(fd, p, size);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    size -= size_t(w);
+  }
+}
+
+// The text of a number, written without the library: decimal, or hexadecimal in full width.
+size_t decimalText(char* out, unsigned long value) {
+  char digits[24];
+  size_t n = 0;
+  do {
+    digits[n++] = char('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (size_t i = 0; i < n; ++i)
+    out[i] = digits[n - 1 - i];
+  out[n] = 0;
+  return n;
+}
+
+void hexText(char* out, uintptr_t value) {
+  for (int i = kHexDigits - 1; i >= 0; --i, value >>= 4)
+    out[i] = "0123456789ABCDEF"[value & 0xF];
+  out[kHexDigits] = 0;
+}
+
+// Both ends of the line to stderr and to the log file.
+void writeLine(int logFd, const char* text, size_t size) {
+  writeAll(STDERR_FILENO, text, size);
+  writeAll(STDERR_FILENO, "\n", 1);
+  if (logFd < 0) return;
+  writeAll(logFd, text, size);
+  writeAll(logFd, "\r\n", 2);
+}
+
+// The frames' addresses, the process and its log file, as the fresh process takes them.
+char gPidArg[24];
+char gAddressArgs[TCapturedStack::kMaxFrames][kHexDigits + 1];
+char* gNamingArgs[3 + TCapturedStack::kMaxFrames + 1];
+
+// Starts this program file afresh to name the frames; true when it did so and ended well.
+bool nameFramesOutside(const uintptr_t* frames, int count) {
+  decimalText(gPidArg, unsigned(getpid()));
+  int n = 0;
+  gNamingArgs[n++] = const_cast<char*>(kCrashTraceName);
+  gNamingArgs[n++] = gPidArg;
+  gNamingArgs[n++] = const_cast<char*>(CrashLogFileName());
+  for (int i = 0; i < count; ++i) {
+    hexText(gAddressArgs[i], frames[i]);
+    gNamingArgs[n++] = gAddressArgs[i];
+  }
+  gNamingArgs[n] = nullptr;
+  // Made by the system call itself: the library's fork would run handlers that may take locks.
+  const long child = syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
+  if (child < 0) return false;
+  if (child == 0) {
+    execve("/proc/self/exe", gNamingArgs, environ);
+    _exit(127);
+  }
+  int status = 0;
+  for (int step = 0; step < kNamingSteps; ++step) {
+    const pid_t done = waitpid(pid_t(child), &status, WNOHANG);
+    if (done == pid_t(child)) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (done < 0 && errno != EINTR) return false;
+    const timespec pause = {0, 10 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  kill(pid_t(child), SIGKILL);
+  waitpid(pid_t(child), &status, 0);
+  return false;
+}
+
 void fatalSignalHandler(int sig, siginfo_t*, void* context) {
   if (!gInFatalHandler.exchange(true)) {
-    TCapturedStack stack;
-    stack.count = CaptureStack(interruptedAddress(context), stack.frames, TCapturedStack::kMaxFrames);
-    report(QStringLiteral("Fatal error: signal %1 (%2)").arg(sig).arg(QString::fromLocal8Bit(strsignal(sig))),
-           FormatStackTrace(stack));
+    const int savedErrno = errno;
+    const char* logName = CrashLogFileName();
+    const int logFd = logName[0] ? ::open(logName, O_WRONLY | O_APPEND | O_CLOEXEC) : -1;
+    for (const TFatalText& t : gFatalTexts)
+      if (t.sig == sig) writeLine(logFd, t.text, t.size);
+    static uintptr_t frames[TCapturedStack::kMaxFrames];
+    const int count = CaptureStack(interruptedAddress(context), frames, TCapturedStack::kMaxFrames);
+    // The fresh process appends its lines itself: the file is closed while it runs.
+    if (logFd >= 0) ::close(logFd);
+    if (!nameFramesOutside(frames, count)) {
+      const int again = logName[0] ? ::open(logName, O_WRONLY | O_APPEND | O_CLOEXEC) : -1;
+      static char line[8 + kHexDigits];
+      for (int i = 0; i < count; ++i) {
+        std::memcpy(line, "  at 0x", 7);
+        hexText(line + 7, frames[i]);
+        writeLine(again, line, 7 + size_t(kHexDigits));
+      }
+      if (again >= 0) ::close(again);
+    }
+    errno = savedErrno;
   }
   std::signal(sig, SIG_DFL);
   std::raise(sig);
+}
+
+// The fresh process started by the handler: velmora-crash-trace PID LOGFILE ADDRESS... It names the frames of the
+// stopped process, writes them to stderr and appends them to the log file (none when empty), and ends. It runs
+// before main, as the program's start-up routines are no part of it.
+__attribute__((constructor)) void crashTraceEntry(int argc, char** argv, char**) {
+  if (argc < 3 || std::strcmp(argv[0], kCrashTraceName) != 0) return;
+  bool ok = false;
+  const int pid = QByteArray(argv[1]).toInt(&ok);
+  if (!ok || pid <= 0) _exit(2);
+  ResolveFramesOfProcess(pid);
+  QStringList lines;
+  for (int i = 3; i < argc && lines.size() < TCapturedStack::kMaxFrames; ++i)
+    lines << QStringLiteral("  at ") + FormatStackFrame(uintptr_t(QByteArray(argv[i]).toULongLong(&ok, 16)));
+  writeStderr(lines);
+  const QString logFile = QFile::decodeName(argv[2]);
+  _exit(logFile.isEmpty() || AppendLogLines(logFile, lines) ? 0 : 1);
 }
 
 void terminateHandler() {
@@ -129,6 +273,7 @@ QString ExceptionReport(const std::exception_ptr& error) {
 
 void InstallStackTraceHooks() {
   PrepareStackWalk();
+  makeFatalTexts();
   Exception::SetStackTraceHooks(captureHook, textHook);
   stack_t ss = {};
   ss.ss_sp = gAltStack;

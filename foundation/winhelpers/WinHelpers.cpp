@@ -5,6 +5,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextFiles.h"
+#include "platform/sys/InvokingUser.h"
 #include "platform/sys/Processes.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/VersionInfo.h"
@@ -161,7 +162,7 @@ void SetAccessCheck(std::function<bool(const QString&, bool)> check) {
   state().accessCheck = std::move(check);
 }
 
-bool RestartProgram(const QString& program, bool elevate, const QStringList& arguments) {
+bool RestartProgram(const QString& program, bool elevate, const QStringList& arguments, QString* why) {
   if (program.isEmpty() && HasParam(QStringLiteral("--Admin")) == elevate) return false;
   QString path = program;
   QStringList args;
@@ -174,8 +175,24 @@ bool RestartProgram(const QString& program, bool elevate, const QStringList& arg
   if (elevate) args << QStringLiteral("--Admin");
   if (LoggingEnabled) LogLine("Restarting with: " + args.join(' '));
   // Running a program with raised rights is left to the desktop's own tools; the request is refused.
-  if (elevate) return false;
-  return LaunchProgram(NativePath(path), args);
+  if (elevate) {
+    if (why) *why = QStringLiteral("raising the rights is left to the system's own tools");
+    return false;
+  }
+  // This program, run as root for a user (sudo, pkexec), starts again as that user; root's own program, started
+  // without --Admin, starts again as it is, and a start with --Admin whose user is unknown starts nothing. Another
+  // program (the updater, which itself acts as the invoking user where it must) starts with these rights.
+  if (::geteuid() == 0 && program.isEmpty()) {
+    QString unknown;
+    if (const auto user = InvokingUser(&unknown)) return LaunchProgramAsUser(*user, NativePath(path), args, why);
+    if (HasParam(QStringLiteral("--Admin"))) {
+      if (why) *why = unknown;
+      return false;
+    }
+  }
+  if (LaunchProgram(NativePath(path), args)) return true;
+  if (why) *why = QStringLiteral("it could not be run");
+  return false;
 }
 
 bool IsProgramRunning(const QString& name) {

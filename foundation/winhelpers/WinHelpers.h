@@ -42,8 +42,10 @@ void SetAccessCheck(std::function<bool(const QString& path, bool readWrite)> che
 
 // Starts the program (empty: this program again, with its own command-line parameters less --Admin and
 // --Restart; the words of parameter files are not repeated, the new run reads those files itself) with
-// the arguments and --Restart. Elevation is not available here: with elevate the result is false.
-bool RestartProgram(const QString& program, bool elevate, const QStringList& arguments);
+// the arguments and --Restart. Elevation is not available here: with elevate the result is false. This program,
+// run as root, starts again as the user who invoked it (sudo, pkexec), never as root: when it was started with
+// --Admin and cannot tell who that is, nothing starts. why, when given, says why nothing started.
+bool RestartProgram(const QString& program, bool elevate, const QStringList& arguments, QString* why = nullptr);
 // A running process's program file or a module loaded in a process has that file name or full path
 // (case ignored).
 bool IsProgramRunning(const QString& name);

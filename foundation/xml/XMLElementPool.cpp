@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <sanitizer/asan_interface.h>
 
@@ -34,9 +35,58 @@ TXMLElementPool::TBlock* blockOf(void* p) {
   return *reinterpret_cast<TXMLElementPool::TBlock**>(static_cast<unsigned char*>(p) - kMark);
 }
 
+// Blocks let go are kept, up to a bound, for the pools that read the next documents: handed back to the
+// heap, the room of a freed tree lies at its top and goes back to the system, and the next tree read would
+// fault every page of it in and have it cleared again. Under the address sanitizer none are kept, so that
+// a read of a freed tree is reported however much is read after it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+class TBlockReserve {
+public:
+  static constexpr std::size_t kMostBlocks = kAddressSanitizer ? 0 : (std::size_t(32) << 20) / kBlockSize;
+
+  void* Take() {
+    {
+      std::lock_guard<std::mutex> hold(fLock);
+      if (fCount > 0) return fBlocks[--fCount];
+    }
+    void* raw = std::malloc(kBlockSize);
+    if (!raw) throw std::bad_alloc();
+    return raw;
+  }
+
+  void Give(void* block) {
+    if constexpr (kMostBlocks > 0) {
+      std::lock_guard<std::mutex> hold(fLock);
+      if (fCount < kMostBlocks) {
+        fBlocks[fCount++] = block;
+        return;
+      }
+    }
+    ASAN_UNPOISON_MEMORY_REGION(block, kBlockSize);
+    std::free(block);
+  }
+
+private:
+  std::mutex fLock;
+  void* fBlocks[kMostBlocks > 0 ? kMostBlocks : 1];
+  std::size_t fCount = 0;
+};
+
+TBlockReserve& reserve() {
+  // Never destroyed: trees may be freed while the program's statics are.
+  static auto* blocks = new TBlockReserve;
+  return *blocks;
+}
+
 void freeBlock(void* block) {
-  ASAN_UNPOISON_MEMORY_REGION(block, kBlockSize);
-  std::free(block);
+  reserve().Give(block);
 }
 
 // Holds of the block go; the last frees it.
@@ -74,8 +124,7 @@ void* TXMLElementPool::Allocate(std::size_t size) {
   if (need > kBlockSize - kMark) return AllocateAlone(size);
   if (!fBlock || fUsed + need > kBlockSize - kMark) {
     release();
-    void* raw = std::malloc(kBlockSize);
-    if (!raw) throw std::bad_alloc();
+    void* raw = reserve().Take();
     fBlock = new (raw) TBlock{kMostPieces + 1};
     fUsed = 0;
     fCarved = 0;

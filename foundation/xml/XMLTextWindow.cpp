@@ -26,29 +26,48 @@ qsizetype findBreak(const char16_t* s, qsizetype i, qsizetype count) {
   return i;
 }
 
-// Decodes the UTF-8 bytes b[0, n) to UTF-16 at out, stopping before a character that the bytes cut
-// short; `used` tells how many bytes were decoded, the result how many units were written. Raises
-// ENotUtf8 for a byte that cannot stand where it is, an overlong form, a surrogate or a code point
-// above U+10FFFF.
-qsizetype decodeUtf8(const unsigned char* b, qsizetype n, char16_t* out, qsizetype& used) {
+// Decodes the UTF-8 bytes b[0, n) to UTF-16 at out with the line rule: CR, LF and CR LF each become CR LF,
+// and afterCR (kept from one call to the next) tells that the unit before was a CR, whose LF is then
+// written already. Stops before a character that the bytes cut short; `used` tells how many bytes were
+// decoded, the result how many units were written, at most two per byte. Raises ENotUtf8 for a byte that
+// cannot stand where it is, an overlong form, a surrogate or a code point above U+10FFFF.
+qsizetype decodeUtf8Lines(const unsigned char* b, qsizetype n, char16_t* out, qsizetype& used, bool& afterCR) {
   char16_t* const start = out;
   qsizetype i = 0;
   while (i < n) {
 #ifdef __SSE2__
-    // Plain ASCII is widened sixteen bytes at a time.
-    const __m128i zero = _mm_setzero_si128();
+    // Plain ASCII without line breaks is widened sixteen bytes at a time; a block with something else
+    // in it is widened up to there.
+    const __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     for (; i + 16 <= n; i += 16, out += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-      if (_mm_movemask_epi8(v)) break;
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+      const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
+      if (const int mask = _mm_movemask_epi8(_mm_or_si128(v, breaks))) {
+        const int plain = __builtin_ctz(static_cast<unsigned>(mask));
+        if (plain > 0) afterCR = false;
+        i += plain;
+        out += plain;
+        break;
+      }
+      afterCR = false;
     }
     if (i >= n) break;
 #endif
     const unsigned char c = b[i];
     if (c < 0x80) {
-      *out++ = c;
       ++i;
+      if (c == '\n' && afterCR) {
+        afterCR = false;
+        continue;
+      }
+      afterCR = c == '\r';
+      if (c == '\r' || c == '\n') {
+        *out++ = u'\r';
+        *out++ = u'\n';
+      } else
+        *out++ = c;
       continue;
     }
     int len;
@@ -74,6 +93,7 @@ qsizetype decodeUtf8(const unsigned char* b, qsizetype n, char16_t* out, qsizety
       *out++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else
       *out++ = static_cast<char16_t>(cp);
+    afterCR = false;
     i += len;
   }
   used = i;
@@ -154,37 +174,27 @@ bool TXMLTextWindow::decodeChunk(qsizetype count) {
     fStarted = true;
     if (held >= 3 && std::memcmp(fBytes.data(), "\xEF\xBB\xBF", 3) == 0) from = 3;
   }
-  // Decoded behind the room the lines take, then moved down into it: a unit decoded never lies
-  // before the place its line puts it.
   const qsizetype bytes = held - from;
   reserve(fSize + 2 * bytes + 2);
-  char16_t* decoded = fRoom.get() + fSize + bytes + 2;
   qsizetype used = 0;
-  const qsizetype units = decodeUtf8(fBytes.data() + from, bytes, decoded, used);
+  fSize += decodeUtf8Lines(fBytes.data() + from, bytes, fRoom.get() + fSize, used, fAfterCR);
+  if (used > 0) {
+    fAnyText = true;
+    fLast = fBytes[from + used - 1];
+  }
   fCarried = bytes - used;
   std::memmove(fBytes.data(), fBytes.data() + from + used, fCarried);
-  appendLines(decoded, units);
   return true;
 }
 
 void TXMLTextWindow::appendLines(const char16_t* src, qsizetype count) {
   if (count == 0) return;
-  const char16_t last = src[count - 1];
   char16_t* out = fRoom.get() + fSize;
   auto put = [&out, src](qsizetype from, qsizetype to) {
-    std::memmove(out, src + from, (to - from) * sizeof(char16_t));
+    std::memcpy(out, src + from, (to - from) * sizeof(char16_t));
     out += to - from;
   };
-  auto lineEnd = [&out] {
-    *out++ = u'\r';
-    *out++ = u'\n';
-  };
-  qsizetype i = 0;
-  if (fPendingCR) { // the last chunk ended with a CR
-    fPendingCR = false;
-    lineEnd();
-    if (src[0] == u'\n') i = 1;
-  }
+  qsizetype i = fAfterCR && src[0] == u'\n' ? 1 : 0; // written with the CR that ended the last chunk
   qsizetype run = i;
   for (;;) {
     i = findBreak(src, i, count);
@@ -194,26 +204,24 @@ void TXMLTextWindow::appendLines(const char16_t* src, qsizetype count) {
       continue;
     }
     put(run, i);
-    if (src[i] == u'\r' && i + 1 == count)
-      fPendingCR = true; // the next chunk tells whether an LF follows
-    else
-      lineEnd();
+    *out++ = u'\r';
+    *out++ = u'\n';
     run = ++i;
   }
   put(run, count);
   fSize = out - fRoom.get();
   fAnyText = true;
-  fLast = last;
+  fLast = src[count - 1];
+  fAfterCR = fLast == u'\r';
 }
 
 void TXMLTextWindow::end() {
   fEnded = true;
   reserve(fSize + 2);
-  if (fPendingCR || (fAnyText && fLast != u'\n')) {
+  if (fAnyText && fLast != u'\n' && fLast != u'\r') { // the last line is ended too
     fRoom[fSize++] = u'\r';
     fRoom[fSize++] = u'\n';
   }
-  fPendingCR = false;
 }
 
 bool TXMLTextWindow::RestIsUtf8() {

@@ -50,8 +50,7 @@ private:
   TXMLTextWindow() = default;
   // Decodes up to `count` more units of text into the free room from fSize on; false at the end.
   bool decodeChunk(qsizetype count);
-  // Appends the units with the line rule, in the room from fSize on; src may lie within that room
-  // as long as it starts at or after where its text is written.
+  // Appends the units with the line rule, in the room from fSize on.
   void appendLines(const char16_t* src, qsizetype count);
   void end();
   void reserve(qsizetype units);
@@ -67,8 +66,10 @@ private:
   // Windowed text: the room it is decoded into.
   std::unique_ptr<char16_t[]> fRoom;
   qsizetype fCapacity = 0;
-  bool fPendingCR = false;
+  // The last unit read was a CR: its line was ended, and an LF after it belongs to it.
+  bool fAfterCR = false;
   bool fAnyText = false;
+  // The last unit read.
   char16_t fLast = 0;
 
   // From a stream: the bytes of one chunk, beginning with those of a character cut at the last edge.

@@ -150,17 +150,9 @@ std::vector<TTileModel> TListModel::Tiles(TXMLElement* group, const TListSpec& s
     t.visible = true;
     tiles.push_back(t);
   }
-  if (fContext.searchResults && spec.searchMode < smNoSearch && fContext.searchSelect) {
-    bool any = false, all = true;
-    for (TTileModel& t : tiles) {
+  if (fContext.searchResults && spec.searchMode < smNoSearch && fContext.searchSelect)
+    for (TTileModel& t : tiles)
       t.visible = fContext.searchSelect(t.item);
-      any = any || t.visible;
-      all = all && t.visible;
-    }
-    if (any && !all && spec.searchMode == smSearchRow)
-      for (TTileModel& t : tiles)
-        t.visible = true;
-  }
   return tiles;
 }
 
@@ -194,6 +186,10 @@ std::vector<TGroupModel> TListModel::Build(const TListSpec& spec, TColor panelCo
     for (const TTileModel& t : m.tiles)
       anyTile = anyTile || t.visible;
     m.visible = anyTile || (searching && fContext.searchSelect(group));
+    // A row search shows the whole row of a group that shows: one with a hit among its tiles, or one found itself.
+    if (searching && spec.searchMode == smSearchRow && m.visible)
+      for (TTileModel& t : m.tiles)
+        t.visible = true;
     m.favoriteButton = groupState != State::sibsVoid;
     m.favorite = m.favoriteButton && fStore.isFavorite(group);
     if (groupState == State::sibsDown && !m.favorite) m.visible = false;

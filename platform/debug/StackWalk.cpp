@@ -23,6 +23,7 @@ struct TSymbols {
   std::mutex lock;
   Dwfl* dwfl = nullptr;
   unsigned long long adds = 0, subs = 0;
+  pid_t pid = 0; // another process whose frames are named; 0: this one
 };
 
 TSymbols& symbols() {
@@ -45,8 +46,9 @@ const Dwfl_Callbacks kCallbacks = {dwfl_linux_proc_find_elf, dwfl_standard_find_
 Dwfl* readySymbols() {
   TSymbols& s = symbols();
   unsigned long long counts[2] = {0, 0};
-  dl_iterate_phdr(loaderCounts, counts);
-  if (s.dwfl && (counts[0] != s.adds || counts[1] != s.subs)) {
+  // Another process's modules are read once: it is stopped while its frames are named.
+  if (!s.pid) dl_iterate_phdr(loaderCounts, counts);
+  if (s.dwfl && !s.pid && (counts[0] != s.adds || counts[1] != s.subs)) {
     dwfl_end(s.dwfl);
     s.dwfl = nullptr;
   }
@@ -54,7 +56,8 @@ Dwfl* readySymbols() {
     s.dwfl = dwfl_begin(&kCallbacks);
     if (s.dwfl) {
       dwfl_report_begin(s.dwfl);
-      if (dwfl_linux_proc_report(s.dwfl, getpid()) != 0 || dwfl_report_end(s.dwfl, nullptr, nullptr) != 0) {
+      if (dwfl_linux_proc_report(s.dwfl, s.pid ? s.pid : getpid()) != 0 ||
+          dwfl_report_end(s.dwfl, nullptr, nullptr) != 0) {
         dwfl_end(s.dwfl);
         s.dwfl = nullptr;
       }
@@ -137,6 +140,14 @@ __attribute__((noinline)) int CaptureStack(uintptr_t firstFrame, uintptr_t* out,
 void PrepareStackWalk() {
   void* frame[1];
   backtrace(frame, 1);
+}
+
+void ResolveFramesOfProcess(int pid) {
+  TSymbols& s = symbols();
+  std::lock_guard lock(s.lock);
+  if (s.dwfl) dwfl_end(s.dwfl);
+  s.dwfl = nullptr;
+  s.pid = pid_t(pid);
 }
 
 TFrameInfo ResolveFrame(uintptr_t address) {

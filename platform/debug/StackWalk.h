@@ -25,3 +25,6 @@ struct TFrameInfo {
 
 // Names a return address (the line looked up is the one of the call before it). Any thread may call it.
 TFrameInfo ResolveFrame(uintptr_t address);
+// From now on ResolveFrame names the addresses of another (living) process of the same user, read from its
+// memory map: a crashed program's frames are named by a fresh process, never inside the crashed one.
+void ResolveFramesOfProcess(int pid);

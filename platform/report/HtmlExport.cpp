@@ -1,10 +1,11 @@
 #include "platform/report/HtmlExport.h"
 
+#include "platform/rtl/AtomicFile.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -73,9 +74,11 @@ QString richHtml(const TDisplayItem& item) {
 }
 
 void writeFile(const QString& fileName, const QByteArray& bytes) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw EReportError(Format(QStringLiteral("Cannot write file \"%s\". %s"), {fileName, file.errorString()}));
+  try {
+    WriteFileAtomic(fileName, bytes);
+  } catch (const EStreamError& e) {
+    throw EReportError(e.Message());
+  }
 }
 
 } // namespace
@@ -85,6 +88,7 @@ void ExportHtml(const TPreparedReport& report, const QString& fileName) {
   const QString folderName = info.completeBaseName() + QStringLiteral("_files");
   const QString folder = info.absoluteDir().filePath(folderName);
   int pictures = 0;
+  TPictureDecoder decoder;
   QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/><title>%1</title>\n"
                                 "<style>.page{position:relative;overflow:hidden;margin:0 0 8mm 0;}"
                                 ".page div{overflow:hidden;}p{margin:0;}</style></head>\n<body>\n")
@@ -125,7 +129,7 @@ void ExportHtml(const TPreparedReport& report, const QString& fileName) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        item.Image.save(&buffer, "PNG");
+        decoder.Image(*item.Picture).save(&buffer, "PNG");
         writeFile(QDir(folder).filePath(name), png);
         html += QStringLiteral("<img style=\"%1\" src=\"%2/%3\" alt=\"\"/>")
                     .arg(box(r), QString(QUrl::toPercentEncoding(folderName)), name);

@@ -7,9 +7,6 @@
 #include "platform/rtl/Streams.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QBuffer>
-#include <QFile>
-#include <QImageReader>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -47,43 +44,35 @@ std::vector<std::pair<double, double>> linesOf(const QTextDocument& doc) {
   return lines;
 }
 
-QImage loadPicture(QIODevice& device) {
-  QImageReader reader(&device);
-  reader.setAutoTransform(true);
-  return reader.read();
-}
-
-// A picture that cannot be read leaves its place empty; the report goes on.
-QImage pictureOf(const TReportObject& o, const TReportDataSets& data) {
-  if (!o.DataField.isEmpty()) {
-    TField* field = ReportField(o.DataField, data);
-    if (!field || !field->DataSet()->Active()) return {};
-    QByteArray bytes;
-    try {
-      bytes = field->DataSet()->CreateBlobStream(field, bmRead)->ReadAll(kMaxPictureBytes);
-    } catch (const EReadError&) {
-      return {};
+// A picture that cannot be read leaves its place empty; the report goes on. Only a page that is drawn needs the
+// picture's bytes: for counting the pages its size is enough.
+std::shared_ptr<const TReportPicture> pictureOf(const TReportObject& o, const TReportDataSets& data, bool withBytes) {
+  std::unique_ptr<TStream> stream;
+  try {
+    if (!o.DataField.isEmpty()) {
+      TField* field = ReportField(o.DataField, data);
+      if (!field || !field->DataSet()->Active()) return nullptr;
+      stream = field->DataSet()->CreateBlobStream(field, bmRead);
+    } else if (!o.FileField.isEmpty()) {
+      TField* field = ReportField(o.FileField, data);
+      const QString file = field ? field->AsString() : QString();
+      if (file.isEmpty()) return nullptr;
+      stream = std::make_unique<TFileStream>(file, fmOpenRead);
+    } else {
+      return nullptr;
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return loadPicture(buffer);
+    return withBytes ? TReportPicture::FromBytes(stream->ReadAll(kMaxPictureBytes))
+                     : TReportPicture::SizeFrom(*stream, kMaxPictureBytes);
+  } catch (const EStreamError&) {
+    return nullptr;
   }
-  if (!o.FileField.isEmpty()) {
-    TField* field = ReportField(o.FileField, data);
-    const QString file = field ? field->AsString() : QString();
-    if (file.isEmpty()) return {};
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxPictureBytes) return {};
-    return loadPicture(f);
-  }
-  return {};
 }
 
 // Where a picture goes inside its object's bounds.
-QRectF pictureRect(const QImage& image, const QRectF& bounds, TReportPictureMode mode) {
+QRectF pictureRect(QSize pixels, const QRectF& bounds, TReportPictureMode mode) {
   if (mode == rpmStretch) return bounds;
   // The picture's own size at 96 dots per inch; centred pictures larger than the bounds shrink to fit.
-  QSizeF size(image.width() * 25.4 / 96, image.height() * 25.4 / 96);
+  QSizeF size(pixels.width() * 25.4 / 96, pixels.height() * 25.4 / 96);
   if (mode == rpmProportional || size.width() > bounds.width() || size.height() > bounds.height())
     size.scale(bounds.size(), Qt::KeepAspectRatio);
   return QRectF(bounds.center().x() - size.width() / 2, bounds.center().y() - size.height() / 2, size.width(),
@@ -92,14 +81,16 @@ QRectF pictureRect(const QImage& image, const QRectF& bounds, TReportPictureMode
 
 class TLayout {
 public:
-  TLayout(const TReportDesign& design, const TReportDataSets& data, int totalPages)
-      : fDesign(design), fData(data), fTotal(totalPages) {}
+  // pageDone receives each page as it is complete; without it the pages are only counted.
+  TLayout(const TReportDesign& design, const TReportDataSets& data, int totalPages, const TPageSink* pageDone)
+      : fDesign(design), fData(data), fTotal(totalPages), fPageDone(pageDone) {}
 
-  TPreparedReport Run() {
-    fReport.Title = fDesign.Title;
+  // Answers the number of pages.
+  int Run() {
     for (const TReportPage& page : fDesign.Pages)
       runPage(page);
-    return std::move(fReport);
+    if (fPages > 0) deliver();
+    return fPages;
   }
 
 private:
@@ -120,7 +111,7 @@ private:
     if (title) {
       place(build(*title), *title);
       fTitlePending = false;
-      if (fReport.Pages.size() == fFirstPageIndex + 1 && fHeader) placeFixed(build(*fHeader));
+      if (fPages == fFirstPageNumber && fHeader) placeFixed(build(*fHeader));
       fBodyTop = fY;
     }
     for (const TReportBand& band : page.Bands) {
@@ -134,22 +125,28 @@ private:
     finishPage();
   }
 
-  int pageNumber() const { return static_cast<int>(fReport.Pages.size()); }
+  int pageNumber() const { return fPages; }
 
   double bodyBottom() const { return fPage->PaperHeight - fPage->BottomMargin - (fFooter ? fFooter->Height : 0); }
 
+  // The finished page goes to its receiver and is dropped.
+  void deliver() {
+    if (fPageDone) (*fPageDone)(fCurrent, fPages, fTotal);
+    fCurrent = TPreparedPage();
+  }
+
   void startPage() {
-    if (fReport.Pages.size() >= kMaxReportPages)
+    if (fPages >= kMaxReportPages)
       throw EReportError(Format(QStringLiteral("The report has more than %d pages"), {kMaxReportPages}));
-    if (fFirstOfPage) fFirstPageIndex = fReport.Pages.size();
+    if (fPages > 0) deliver();
+    ++fPages;
+    if (fFirstOfPage) fFirstPageNumber = fPages;
     fFirstOfPage = false;
-    TPreparedPage p;
-    p.Width = fPage->PaperWidth;
-    p.Height = fPage->PaperHeight;
-    fReport.Pages.push_back(std::move(p));
+    fCurrent.Width = fPage->PaperWidth;
+    fCurrent.Height = fPage->PaperHeight;
     fY = fPage->TopMargin;
     // On a report's first page the title comes before the page header.
-    if (fHeader && !(fTitlePending && fReport.Pages.size() == fFirstPageIndex + 1)) placeFixed(build(*fHeader));
+    if (fHeader && !(fTitlePending && fPages == fFirstPageNumber)) placeFixed(build(*fHeader));
     fBodyTop = fY;
   }
 
@@ -239,7 +236,7 @@ private:
   // Puts the fragments lying above `to` on the page at y, clipping those that reach below it; the lines
   // of one rich document become one slice.
   void put(const std::vector<TFragment>& fragments, double y, double to) {
-    auto& items = fReport.Pages.back().Items;
+    auto& items = fCurrent.Items;
     const size_t firstNew = items.size();
     for (const TFragment& f : fragments) {
       if (f.Item.Rect.top() >= to - 1e-9) continue;
@@ -317,11 +314,11 @@ private:
         inst.Fragments.push_back({item, true});
         break;
       case rokPicture: {
-        const QImage image = pictureOf(o, fData);
-        if (image.isNull()) break;
+        std::shared_ptr<const TReportPicture> picture = pictureOf(o, fData, fPageDone != nullptr);
+        if (!picture) break;
         item.Kind = dkImage;
-        item.Image = image;
-        item.Rect = pictureRect(image, o.Bounds, o.PictureMode);
+        item.Rect = pictureRect(picture->Size(), o.Bounds, o.PictureMode);
+        item.Picture = std::move(picture);
         inst.Fragments.push_back({item, true});
         break;
       }
@@ -374,11 +371,14 @@ private:
   const TReportDesign& fDesign;
   const TReportDataSets& fData;
   const int fTotal;
-  TPreparedReport fReport;
+  const TPageSink* fPageDone;
+  // The page being laid out, the number of pages begun, and the number of the current design page's first.
+  TPreparedPage fCurrent;
+  int fPages = 0;
+  int fFirstPageNumber = 0;
   const TReportPage* fPage = nullptr;
   const TReportBand* fHeader = nullptr;
   const TReportBand* fFooter = nullptr;
-  size_t fFirstPageIndex = 0;
   bool fFirstOfPage = true, fTitlePending = false;
   double fY = 0, fBodyTop = 0;
 };
@@ -389,9 +389,16 @@ std::vector<std::pair<double, double>> DocumentLines(const QTextDocument& doc) {
   return linesOf(doc);
 }
 
+int LayoutReport(const TReportDesign& design, const TReportDataSets& data, const TPageSink& pageDone) {
+  const int total = TLayout(design, data, 0, nullptr).Run();
+  return TLayout(design, data, total, &pageDone).Run();
+}
+
 TPreparedReport PrepareReport(const TReportDesign& design, const TReportDataSets& data) {
-  const int total = static_cast<int>(TLayout(design, data, 0).Run().Pages.size());
-  return TLayout(design, data, total).Run();
+  TPreparedReport report;
+  report.Title = design.Title;
+  LayoutReport(design, data, [&report](TPreparedPage& page, int, int) { report.Pages.push_back(std::move(page)); });
+  return report;
 }
 
 QString DisplayText(const TDisplayItem& item) {

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "platform/report/Design.h"
+#include "platform/report/ReportPicture.h"
 
-#include <QImage>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -35,7 +36,7 @@ struct TDisplayItem {
   bool Frame = false;
   QColor FrameColor = Qt::black;
   // Picture, drawn into Rect.
-  QImage Image;
+  std::shared_ptr<const TReportPicture> Picture;
   // Rich text: the document's part from SliceTop to SliceBottom (in points of the document) drawn at Rect.
   std::shared_ptr<QTextDocument> Doc;
   double SliceTop = 0, SliceBottom = 0;
@@ -61,8 +62,15 @@ private:
   std::vector<std::pair<QString, TDataSet*>> fSets;
 };
 
-// Two passes: the first counts the pages for [TotalPages#]. Master data sets are walked from their first
-// record; the others are read at their current record. Raises EReportError past kMaxReportPages.
+// Receives each page of a report as soon as it is laid out, with its number (from 1) and the number of pages;
+// the page is dropped when the call returns (the receiver may move from it). An exception ends the layout.
+using TPageSink = std::function<void(TPreparedPage& page, int number, int total)>;
+
+// Two passes: the first counts the pages for [TotalPages#], the second hands the pages to pageDone one by one,
+// so that no more than one page is held. Master data sets are walked from their first record; the others are
+// read at their current record. Answers the number of pages; raises EReportError past kMaxReportPages.
+int LayoutReport(const TReportDesign& design, const TReportDataSets& data, const TPageSink& pageDone);
+// Every page at once (for the preview).
 TPreparedReport PrepareReport(const TReportDesign& design, const TReportDataSets& data);
 
 // The text a person sees of an item: a text's own, a rich slice's lines.

@@ -1,6 +1,7 @@
 #include "platform/report/Preview.h"
 
 #include "platform/report/HtmlExport.h"
+#include "platform/report/PdfExport.h"
 #include "platform/report/Render.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/qt/WidgetAccess.h"

@@ -3,9 +3,7 @@
 #include "platform/report/ReportMetrics.h"
 
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace {
@@ -14,7 +12,7 @@ QRectF toDevice(const QRectF& mm, double scale) {
   return QRectF(mm.left() * scale, mm.top() * scale, mm.width() * scale, mm.height() * scale);
 }
 
-void drawItem(const TDisplayItem& item, QPainter& painter, double scale) {
+void drawItem(const TDisplayItem& item, QPainter& painter, double scale, TPictureDecoder* decoder) {
   painter.save();
   if (!item.Clip.isEmpty()) painter.setClipRect(toDevice(item.Clip, scale), Qt::IntersectClip);
   const QRectF r = toDevice(item.Rect, scale);
@@ -33,10 +31,12 @@ void drawItem(const TDisplayItem& item, QPainter& painter, double scale) {
     painter.drawText(r, ReportTextFlags(item.Align, item.WordWrap), item.Text);
     break;
   }
-  case dkImage:
+  case dkImage: {
+    const QImage image = decoder ? decoder->Image(*item.Picture) : item.Picture->Decode();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(r, item.Image);
+    if (!image.isNull()) painter.drawImage(r, image);
     break;
+  }
   case dkRich: {
     // The document is laid out in points: draw its slice in those units.
     painter.translate(r.topLeft());
@@ -54,11 +54,11 @@ void drawItem(const TDisplayItem& item, QPainter& painter, double scale) {
 
 } // namespace
 
-void RenderPage(const TPreparedPage& page, QPainter& painter, double scale) {
+void RenderPage(const TPreparedPage& page, QPainter& painter, double scale, TPictureDecoder* decoder) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   for (const TDisplayItem& item : page.Items)
-    drawItem(item, painter, scale);
+    drawItem(item, painter, scale, decoder);
 }
 
 QImage PageImage(const TPreparedPage& page, double zoom) {
@@ -73,37 +73,9 @@ QImage PageImage(const TPreparedPage& page, double zoom) {
   return image;
 }
 
-void ExportPdf(const TPreparedReport& report, const QString& fileName) {
-  if (report.Pages.empty()) throw EReportError(QStringLiteral("The report has no pages"));
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EReportError(Format(QStringLiteral("Cannot create file \"%s\". %s"), {fileName, file.errorString()}));
-  {
-    QPdfWriter pdf(&file);
-    pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
-    pdf.setTitle(report.Title);
-    pdf.setCreator(QStringLiteral("Velmora"));
-    pdf.setResolution(600);
-    pdf.setPageMargins(QMarginsF());
-    const double scale = pdf.resolution() / 25.4;
-    QPainter painter;
-    for (size_t i = 0; i < report.Pages.size(); ++i) {
-      const TPreparedPage& page = report.Pages[i];
-      pdf.setPageSize(QPageSize(QSizeF(page.Width, page.Height), QPageSize::Millimeter));
-      if (i == 0) {
-        if (!painter.begin(&pdf)) throw EReportError(Format(QStringLiteral("Cannot write file \"%s\"."), {fileName}));
-      } else
-        pdf.newPage();
-      RenderPage(page, painter, scale);
-    }
-    if (painter.isActive()) painter.end();
-  }
-  if (!file.commit())
-    throw EReportError(Format(QStringLiteral("Cannot write file \"%s\". %s"), {fileName, file.errorString()}));
-}
-
 void PrintReport(const TPreparedReport& report, QPrinter& printer) {
   QPainter painter;
+  TPictureDecoder pictures;
   // A range chosen in the print dialog counts pages from 1; none prints them all.
   const size_t from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
   const size_t to =
@@ -116,7 +88,7 @@ void PrintReport(const TPreparedReport& report, QPrinter& printer) {
     const TPreparedPage& page = report.Pages[i];
     const QRectF paper = printer.pageLayout().paintRectPixels(printer.resolution());
     const double scale = std::min(paper.width() / page.Width, paper.height() / page.Height);
-    RenderPage(page, painter, scale);
+    RenderPage(page, painter, scale, &pictures);
   }
   if (painter.isActive()) painter.end();
 }

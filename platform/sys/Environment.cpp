@@ -1,5 +1,7 @@
 #include "platform/sys/Environment.h"
 
+#include "platform/sys/Installation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -53,8 +55,11 @@ QString SpecialFolderPath(int csidl) {
   case CSIDL_APPDATA:
     return xdgFolder("XDG_CONFIG_HOME", ".config");
   case CSIDL_LOCAL_APPDATA:
-  case CSIDL_COMMON_APPDATA:
     return xdgFolder("XDG_DATA_HOME", ".local/share");
+  case CSIDL_COMMON_APPDATA: {
+    const QString shared = SharedDataFolder();
+    return shared.isEmpty() ? xdgFolder("XDG_DATA_HOME", ".local/share") : shared;
+  }
   case CSIDL_MYPICTURES:
     return userFolder(QStandardPaths::PicturesLocation, "Pictures");
   case CSIDL_PROFILE:
@@ -68,8 +73,9 @@ void InitEnvironment() {
   setDefault("USERPROFILE", SpecialFolderPath(CSIDL_PROFILE));
   setDefaultFolder("APPDATA", SpecialFolderPath(CSIDL_APPDATA));
   setDefaultFolder("LOCALAPPDATA", SpecialFolderPath(CSIDL_LOCAL_APPDATA));
-  setDefaultFolder("ProgramData", SpecialFolderPath(CSIDL_COMMON_APPDATA));
-  setDefaultFolder("PUBLIC", SpecialFolderPath(CSIDL_COMMON_APPDATA));
+  setDefaultFolder("PUBLIC", SpecialFolderPath(CSIDL_LOCAL_APPDATA));
+  // The shared folder exists and keeps the rights the installation gave it; the per-user one was made above.
+  setDefault("ProgramData", SpecialFolderPath(CSIDL_COMMON_APPDATA));
   setDefault("TEMP", tempFolder());
   setDefault("TMP", tempFolder());
   setDefault("comspec", QStringLiteral("/bin/sh"));

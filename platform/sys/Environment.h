@@ -1,5 +1,5 @@
 // The environment and the special folders, mapped from the Windows names the system reads to the
-// per-user XDG places of Linux.
+// per-user XDG places of Linux, and the all-users folder to the installation's shared data folder.
 #pragma once
 
 #include <QString>
@@ -11,7 +11,8 @@ enum : int {
   CSIDL_DESKTOPDIRECTORY = 0x0010, // Desktop
   CSIDL_APPDATA = 0x001A,          // per-user settings: $XDG_CONFIG_HOME
   CSIDL_LOCAL_APPDATA = 0x001C,    // $XDG_DATA_HOME
-  CSIDL_COMMON_APPDATA = 0x0023,   // $XDG_DATA_HOME (per user: no folder is shared with other users)
+  CSIDL_COMMON_APPDATA = 0x0023,   // the installation's shared data folder; $XDG_DATA_HOME when it has none
+                                   // or this user cannot write it (platform/sys/Installation.h)
   CSIDL_MYPICTURES = 0x0027,       // Pictures
   CSIDL_PROFILE = 0x0028,          // $HOME
 };

@@ -41,6 +41,14 @@ QString RegistryHiveFileName(TRootKey root) {
   return SystemConfigFolders().constFirst() + QStringLiteral("/Norvane/registry/HKLM.reg");
 }
 
+TRegistryBatch::TRegistryBatch(TRootKey root) : fHive(HiveOf(root)) {
+  fHive.BeginBatch();
+}
+
+TRegistryBatch::~TRegistryBatch() {
+  fHive.EndBatch();
+}
+
 void TRegistry::SetRootKey(TRootKey root) {
   CloseKey();
   fRoot = root;

@@ -19,6 +19,22 @@ enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
 // The hive file of a root, from the current environment.
 QString RegistryHiveFileName(TRootKey root);
 
+class THiveFile;
+
+// While one lives, the changes to a root's hive are kept in memory (reads see them) under the hive's lock, taken
+// once, and written in one atomic replace of the file when it goes: many settings written together cost one write
+// of the file. Batches nest; the outermost writes.
+class TRegistryBatch {
+public:
+  explicit TRegistryBatch(TRootKey root = HKEY_CURRENT_USER);
+  ~TRegistryBatch();
+  TRegistryBatch(const TRegistryBatch&) = delete;
+  TRegistryBatch& operator=(const TRegistryBatch&) = delete;
+
+private:
+  THiveFile& fHive;
+};
+
 // One open key at a time, in the manner of the system's registry class. Key paths are below the root,
 // folders separated by "\"; a leading "\" is allowed. Names compare without regard to case.
 class TRegistry {

@@ -134,6 +134,33 @@ void THiveFile::commit(TRegHive hive) {
   fStamp = stamp();
 }
 
+void THiveFile::BeginBatch() {
+  TDeliverNotices deliver;
+  QMutexLocker lock(&fMutex);
+  if (fBatchDepth++ > 0 || fRoot == HKEY_LOCAL_MACHINE) return;
+  auto fileLock = std::make_unique<THiveLock>();
+  try {
+    if (prepareChange(*fileLock)) fBatchLock = std::move(fileLock);
+  } catch (const ERegistryException&) {
+    // a file that cannot be used: the batch's changes are refused, as each would be
+  }
+  fBatchChanged = false;
+}
+
+void THiveFile::EndBatch() {
+  TDeliverNotices deliver;
+  QMutexLocker lock(&fMutex);
+  if (fBatchDepth == 0 || --fBatchDepth > 0) return;
+  const std::unique_ptr<THiveLock> fileLock = std::move(fBatchLock);
+  if (!fileLock || !std::exchange(fBatchChanged, false)) return;
+  try {
+    commit(fHive);
+  } catch (const EStreamError&) {
+    // Told as a notice; what was not saved is read from the file again.
+    fLoaded = false;
+  }
+}
+
 void THiveFile::cannotSave(const QString& reason) {
   if (std::exchange(fToldCannotSave, true)) return;
   QueueRegistryNotice(QStringLiteral("Settings cannot be saved"),

@@ -11,6 +11,7 @@
 
 #include <QMutex>
 #include <cstdint>
+#include <memory>
 #include <sys/types.h>
 #include <utility>
 
@@ -22,7 +23,7 @@ public:
   template <class F> auto read(F f) {
     TDeliverNotices deliver;
     QMutexLocker lock(&fMutex);
-    prepareRead();
+    if (!fBatchLock) prepareRead();
     return f(static_cast<const TRegHive&>(fHive));
   }
 
@@ -33,12 +34,23 @@ public:
     if (fRoot == HKEY_LOCAL_MACHINE) return false;
     TDeliverNotices deliver;
     QMutexLocker lock(&fMutex);
+    if (fBatchDepth > 0) {
+      if (!fBatchLock) return false;
+      if (f(fHive)) fBatchChanged = true;
+      return true;
+    }
     THiveLock fileLock;
     if (!prepareChange(fileLock)) return false;
     TRegHive copy = fHive;
     if (f(copy)) commit(std::move(copy));
     return true;
   }
+
+  // From BeginBatch to the matching EndBatch the lock is held and the changes stay in memory (reads see them);
+  // EndBatch writes them in one replace of the file. Batches nest; the outermost writes. A batch that cannot take
+  // the lock changes nothing, as a single change would not.
+  void BeginBatch();
+  void EndBatch();
 
 private:
   // Declared first in read and modify: the notices go out once the locks are let go.
@@ -73,6 +85,9 @@ private:
   QString fFault;               // why the file cannot be used; it is then never overwritten
   bool fReadOnlyForRun = false; // another process kept the lock: no change waits again
   bool fToldCannotSave = false;
+  int fBatchDepth = 0;
+  std::unique_ptr<THiveLock> fBatchLock; // held while a batch runs
+  bool fBatchChanged = false;
 };
 
 // The hive file of a root in the current environment, one object per file name.

@@ -237,3 +237,19 @@ void TTrackBar::Changed(int OldPosition) {
   WsSync();
   if (fPosition != OldPosition && OnChange) OnChange(this);
 }
+
+// ---- TProgressBar ----
+
+void TProgressBar::SetRange(int Min, int Max) {
+  fMin = Min;
+  fMax = std::max(Min, Max);
+  fPosition = std::clamp(fPosition, fMin, fMax);
+  WsSync();
+}
+
+void TProgressBar::SetPosition(int Value) {
+  const int position = std::clamp(Value, fMin, fMax);
+  if (position == fPosition) return;
+  fPosition = position;
+  WsSync();
+}

@@ -141,3 +141,22 @@ private:
   TTrackBarOrientation fOrientation = TTrackBarOrientation::trHorizontal;
   bool fSyncing = false;
 };
+
+// A bar that fills from Min to Max as Position goes; Position stays within the bounds.
+class TProgressBar : public TWinControl {
+public:
+  explicit TProgressBar(TComponent* AOwner);
+  int Min() const { return fMin; }
+  int Max() const { return fMax; }
+  // A bound set past the other takes the other along.
+  void SetRange(int Min, int Max);
+  int Position() const { return fPosition; }
+  void SetPosition(int Value);
+
+private:
+  // The toolkit side (platform/ui/qt).
+  QWidget* CreateWidget() override;
+  void InitWidget() override;
+  void WsSync();
+  int fMin = 0, fMax = 100, fPosition = 0;
+};

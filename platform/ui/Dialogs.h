@@ -8,7 +8,9 @@
 #include <QStringList>
 
 using TOpenOptions = unsigned;
-constexpr TOpenOptions ofOverwritePrompt = 1, ofAllowMultiSelect = 2, ofFileMustExist = 4, ofPathMustExist = 8;
+// ofPickFolders: an open dialog that chooses an existing folder rather than a file (FileName is the folder).
+constexpr TOpenOptions ofOverwritePrompt = 1, ofAllowMultiSelect = 2, ofFileMustExist = 4, ofPathMustExist = 8,
+                       ofPickFolders = 16;
 
 class TOpenDialog : public TComponent {
 public:

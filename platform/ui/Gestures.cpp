@@ -55,6 +55,9 @@ protected:
     }
     case QEvent::MouseButtonRelease: {
       auto* e = static_cast<QMouseEvent*>(Event);
+      // A control dragged (a tile on its way to another list) ends its drag with this release: no stroke.
+      for (QWidget* w = target; w && w != fWidget; w = w->parentWidget())
+        if (const TControl* c = FindControlOfWidget(w); c && c->Dragging()) fStroke.Cancel();
       if (e->button() == Qt::LeftButton) Ended(fWidget->mapFromGlobal(e->globalPosition().toPoint()));
       break;
     }

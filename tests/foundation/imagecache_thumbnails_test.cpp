@@ -123,6 +123,17 @@ TEST_F(ImageCacheTest, PictureOfTheThumbnailsSizeIsCopiedWithoutAFile) {
   EXPECT_TRUE(QFile::exists(c->GetThumbnailFile(file, QSize(128, 96))));
 }
 
+// A thumbnail asked for only as a file (the report's pictures) is decoded at a reduced scale: the full picture is
+// never loaded, nothing stays in memory, and the file covers the box.
+TEST_F(ImageCacheTest, ThumbnailFileOfAJpegTakesTheReducedDecode) {
+  auto c = cache();
+  const QString file = picture("camera.jpg", 4000, 3000, "JPEG");
+  const QString made = c->GetThumbnailFile(file, QSize(1200, 900));
+  EXPECT_EQ(QImage(made).size(), QSize(1200, 900));
+  EXPECT_EQ(c->GetImageItem(file)->ImageIfLoaded(), nullptr);
+  EXPECT_EQ(c->GetImageItem(file)->ThumbnailIfLoaded(QSize(1200, 900)), nullptr);
+}
+
 TEST_F(ImageCacheTest, CacheFilesSurviveARestartAndAreRemadeWhenOlder) {
   const QString file = picture("pics/a.png", 400, 300, "PNG", Qt::red);
   QString cacheFile;

@@ -129,21 +129,39 @@ TEST_F(WinHelpersTest, AccessTests) {
 }
 
 TEST_F(WinHelpersTest, RestartWithTheOwnParameters) {
-  const QString out = home.path("args.txt");
-  WriteTextFile(home.path("bin/rec"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" " + out + "\n");
-  QFile::setPermissions(home.path("bin/rec"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  // The restarted program may run as another user (below): its folders let it in, and it writes where all may.
+  QDir().mkpath(home.path("out"));
+  for (const char* folder : {"", "/bin"})
+    QFile::setPermissions(home.root + folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther);
+  QFile::setPermissions(home.path("out"), QFileDevice::Permissions(0x7777));
+  const QString out = home.path("out/args.txt");
+  WriteTextFile(home.path("bin/rec"), "#!/bin/sh\n{ id -u; printf '%s\\n' \"$@\"; } > \"" + out + ".tmp\" && mv \"" +
+                                          out + ".tmp\" " + out + "\n");
+  QFile::setPermissions(home.path("bin/rec"), QFileDevice::Permissions(0x7755));
   WriteTextFile(home.path("bin/rec.rtp"), "-D --Logging");
+  home.unset("SUDO_UID");
+  home.unset("PKEXEC_UID");
 
   start({"-S", "x y", "--Admin", "--Restart"}, "rec");
   ASSERT_EQ(GetParamCount(), 6);
   EXPECT_FALSE(RestartProgram("", true, {})); // already raised
+  // Run as root, the program starts again only as the user who invoked it, never as root.
+  const QString uid = QString::number(::geteuid() == 0 ? 65534 : ::geteuid());
+  if (::geteuid() == 0) {
+    QString why;
+    EXPECT_FALSE(RestartProgram("", false, {"--extra"}, &why));
+    EXPECT_TRUE(why.contains("SUDO_UID")) << why.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+    home.set("SUDO_UID", uid);
+  }
   EXPECT_TRUE(RestartProgram("", false, {"--extra"}));
   QElapsedTimer t;
   t.start();
   while (!QFile::exists(out) && t.elapsed() < 10000)
     QThread::msleep(20);
   ASSERT_TRUE(QFile::exists(out));
-  EXPECT_EQ(SplitLines(ReadTextFile(out, 1 << 20)), (QStringList{"-S", "x y", "--extra", "--Restart"}));
+  EXPECT_EQ(SplitLines(ReadTextFile(out, 1 << 20)), (QStringList{uid, "-S", "x y", "--extra", "--Restart"}));
 
   start({"-S"}, "rec");
   EXPECT_FALSE(RestartProgram("", false, {})); // not raised: nothing to drop

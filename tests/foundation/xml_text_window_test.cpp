@@ -85,6 +85,22 @@ TEST(XMLTextWindow, ChunkEdgesReadAsTheWholeText) {
   }
 }
 
+// Plain ASCII is decoded sixteen bytes at a time: a line break or a character of two or four bytes at any
+// place in such a block, and a chunk edge before, within or after it, reads as in one text.
+TEST(XMLTextWindow, BreaksAndCharactersAtEveryPlaceOfABlock) {
+  const QString breaks[] = {
+      "\r\n", "\n", "\r", "\r\r\n", "\n\r", "\rx\n", QString::fromUtf8("é"), QString::fromUtf8("😀\r")};
+  for (const QString& piece : breaks)
+    for (int place = 0; place < 20; ++place) {
+      const QString text = "<A x=\"" + QString(place, u'a') + "\">" + QString(place, u'b') + piece + QString(24, u'c') +
+                           piece + "</A>" + piece;
+      const QString whole = readWhole(joinedLines(text));
+      for (qsizetype chunk : {16, 17, 18, 19, 20, 31, 32, 33})
+        EXPECT_EQ(readInChunks(text.toUtf8(), chunk), whole) << "place " << place << " chunk " << chunk;
+      EXPECT_EQ(readStream(text.toUtf8()), whole) << "place " << place;
+    }
+}
+
 // Bytes that are not UTF-8 after the first chunk make the whole text Windows-1252, also for an error
 // raised before them, whose excerpt and position then count Windows-1252 characters.
 TEST(XMLTextWindow, BytesThatAreNotUtf8ReadAsWindows1252) {

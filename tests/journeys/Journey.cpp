@@ -10,6 +10,7 @@
 #include "platform/ui/qt/WidgetAccess.h"
 #include "shell/Startup.h"
 #include "tools/demoinitial/DemoInitialFiles.h"
+#include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/OptionDlg.h"
 
 #include <QAbstractNativeEventFilter>
@@ -93,6 +94,8 @@ TJourney::TJourney(const QString& Name, const QStringList& Params, const std::fu
   if (fHome) WriteInitialUpdate(kDemoData, ProgramDownloadFolder()); // the data folder counts as installed
   SetProcessCommandLine(QStringList{"/opt/velmora/Velmora", "-p", kDemoData} + Params);
   InitParams(false);
+  // A second start of the program hands over to the writer of the user files: this process, as it would be.
+  EXPECT_TRUE(fWriterLock.Take(StartUserFile())) << "another process writes the journey's user files";
   fSavedBox = ShellMessageBox;
   ShellMessageBox = [this](const QString& Body, const QString& Title, int) {
     Boxes << Title + ": " + Body;
@@ -141,6 +144,7 @@ void TJourney::CloseByUser() {
       [&] { return QStringLiteral("still showing"); });
   Free(std::exchange(fWindow, nullptr));
   Application()->OnIdle = nullptr;
+  fWriterLock.Release();
   // The program's end takes its windows off the screen.
   Until(
       "the closed window gone from the screen", [&] { return !fInput->Viewable(id); },
@@ -357,4 +361,18 @@ QImage TJourney::Shot(const QString& Step) {
                            .arg(Step);
   SaveShot(image, QStringLiteral("journeys"), file);
   return image;
+}
+
+TMessageBox* OpenBox() {
+  for (int i = 0; i < Screen()->FormCount(); ++i)
+    if (auto* box = dynamic_cast<TMessageBox*>(Screen()->Forms(i)); box && box->Visible()) return box;
+  return nullptr;
+}
+
+// The box's button with that caption, where a person clicks it.
+QRect BoxButton(TJourney& j, TMessageBox* Box, const QString& Caption) {
+  for (TButton* b : {Box->b1, Box->b2, Box->b3})
+    if (b->Visible() && QString(b->Caption()).remove('&') == Caption) return j.ScreenRect(b);
+  ADD_FAILURE() << "the box has no button " << Caption.toStdString();
+  return {};
 }

@@ -13,6 +13,7 @@
 #include "../platform/UiTestEnvironment.h"
 #include "XInput.h"
 #include "shell/MainWindow.h"
+#include "shell/StartupInstance.h"
 
 #include <QElapsedTimer>
 #include <QRect>
@@ -23,6 +24,7 @@
 
 class QWindow;
 class TMarkFilter;
+class TMessageBox;
 
 // Where the journey program runs: its display, its variant ("nowm" or "openbox"), and for a continuation the
 // test it runs. Set by main.
@@ -113,6 +115,7 @@ private:
   QString fName;
   std::unique_ptr<QTemporaryDir> fHome; // none in a continuation
   std::function<int(const QString&, const QString&, int)> fSavedBox;
+  TWriterLock fWriterLock; // this process writes the home's user files, as a started program does
   TfVelmora* fWindow = nullptr;
   std::unique_ptr<TXInput> fInput;
   std::unique_ptr<QWindow> fMarkWindow;
@@ -122,3 +125,8 @@ private:
   QPoint fLastPress{-100, -100};
   QElapsedTimer fSinceLastPress;
 };
+
+// The message box showing, if any.
+TMessageBox* OpenBox();
+// The box's button with that caption, where a person clicks it.
+QRect BoxButton(TJourney& j, TMessageBox* Box, const QString& Caption);

@@ -1,6 +1,7 @@
 #include "XInput.h"
 
 #include <QRect>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -64,8 +65,13 @@ void TXInput::Key(const QString& Name, const QStringList& Modifiers) {
 
 void TXInput::Type(const QString& Text) {
   for (const QChar c : Text) {
-    const QString name = c == ' ' ? QStringLiteral("space") : QString(c.toLower());
-    Key(name, c.isUpper() ? QStringList{QStringLiteral("Shift_L")} : QStringList{});
+    // A Latin-1 character's keysym is its code; Shift reaches it where the key has it on its shifted level.
+    const KeySym sym = c.unicode() < 0x100 ? KeySym(c.unicode()) : NoSymbol;
+    const char* name = sym == NoSymbol ? nullptr : XKeysymToString(sym);
+    if (!name) Fail(QStringLiteral("the keyboard has no key for %1").arg(c));
+    const KeyCode code = XKeysymToKeycode(fDisplay, sym);
+    const bool shifted = code && XkbKeycodeToKeysym(fDisplay, code, 0, 0) != sym;
+    Key(QString::fromLatin1(name), shifted ? QStringList{QStringLiteral("Shift_L")} : QStringList{});
   }
 }
 

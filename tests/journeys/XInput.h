@@ -26,7 +26,7 @@ public:
   // A key by its X name ("Escape", "F1", "a", "Right"), with modifiers held around it ("Control_L",
   // "Shift_L", "Alt_L").
   void Key(const QString& Name, const QStringList& Modifiers = {});
-  // The characters typed one by one, capitals with Shift.
+  // The characters (Latin-1) typed one by one, with Shift for those on a key's shifted level.
   void Type(const QString& Text);
 
   // Every request so far has reached the server, and the input it made is on its way to the program.

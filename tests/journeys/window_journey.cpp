@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,22 @@ bool MenuOpen() {
   return QApplication::activePopupWidget() != nullptr;
 }
 
+// The count badges that show sit on their buttons' corners: where each one is that does not.
+QString BadgesAway(TJourney& j) {
+  QString away;
+  for (const auto& [badge, button] : {std::pair{"sMovieChangeCount", "sibMovie"},
+                                      {"sPictureChangeCount", "sibPicture"},
+                                      {"sPresentationChangeCount", "sibPresentation"}})
+    if (j.Find(badge)->Showing() && !j.ScreenRect(badge).intersects(j.ScreenRect(button)))
+      away += QStringLiteral(" %1 at %2,%3 (button at %4,%5)")
+                  .arg(badge)
+                  .arg(j.ScreenRect(badge).x())
+                  .arg(j.ScreenRect(badge).y())
+                  .arg(j.ScreenRect(button).x())
+                  .arg(j.ScreenRect(button).y());
+  return away;
+}
+
 TEST(WindowJourney, TheWindowInAPractitionersHands) {
   TJourney j("window");
   TfVelmora& w = j.Window();
@@ -42,6 +59,7 @@ TEST(WindowJourney, TheWindowInAPractitionersHands) {
         "a restored window", [&] { return w.currentScreenMode == smNormal; }, [&] { return WindowState(j); }));
   }
   j.Shot("restored");
+  EXPECT_TRUE(BadgesAway(j).isEmpty()) << "badges away from their buttons:" << BadgesAway(j).toStdString();
 
   // The title bar moves the window; the control panel's free area does not.
   QRect before = w.BoundsRect();
@@ -96,6 +114,7 @@ TEST(WindowJourney, TheWindowInAPractitionersHands) {
       [&] { return w.currentScreenMode == smNormal && j.Shown() && w.BoundsRect() == before; },
       [&] { return WindowState(j); }));
   j.Shot("back-from-fullscreen");
+  EXPECT_TRUE(BadgesAway(j).isEmpty()) << "badges away from their buttons:" << BadgesAway(j).toStdString();
 }
 
 TEST(WindowJourney, ADamagedStoredModeToReturnTo) {

@@ -146,6 +146,14 @@ TEST_F(Lists, SearchModes) {
     EXPECT_EQ(ListSpecOf(store, m.kind, m.mode, false).searchMode, m.expected) << m.mode;
   EXPECT_EQ(Shown(Build(lkMovies, "CompressNone")), QString("One:Op,Closing,Side"));
   EXPECT_EQ(Shown(Build(lkMovies, "CompressMP")), QString("One:Closing"));
+  // A presentation found by its own name, none of its items: its whole row in a row search, only its panel when
+  // the matching tiles show alone; a decoy found by its name alone in another list shows nothing there.
+  context.searchSelect = [](TXMLElement* e) { return e->GetAttribute(cv::Name) == "P"; };
+  EXPECT_EQ(Shown(Build(lkPresentations, "CompressNone")), QString("P:Op"));
+  EXPECT_EQ(Shown(Build(lkPresentations, "CompressMP")), QString("P:Op"));
+  EXPECT_EQ(Shown(Build(lkPresentations, "CompressAll")), QString("P:"));
+  EXPECT_EQ(Shown(Build(lkMovies, "CompressNone")), QString());
+  context.searchSelect = [](TXMLElement* e) { return e->GetAttribute(cv::Name) == "Close"; };
   // With a search summary pending it follows the last group.
   context.searchComment = "1 found";
   const std::vector<TGroupModel> groups = Build(lkMovies);

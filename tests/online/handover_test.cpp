@@ -136,7 +136,7 @@ TEST_F(HandOver, TheUpdaterGetsTheDownloadedUpdatesAndTheRestartAsArguments) {
               "<STATUS INSTALLED=\"Y\"/></UPDATE>");
   Load();
   boxes.answers = {mrYes};
-  ASSERT_TRUE(client->InstallUpdates(upAlways, true, nullptr));
+  ASSERT_TRUE(client->InstallUpdates(upAlways, true, nullptr)) << boxes.shown.join(" / ").toStdString();
   EXPECT_TRUE(client->fCloseRequested);
   EXPECT_EQ(boxes.shown, QStringList({"Updates ready: Updates are ready to be installed.\r\n\r\nDo you want to "
                                       "install them now?"}));
@@ -264,7 +264,7 @@ TEST_F(HandOver, ADownloadedUpdaterRunsOnlyWhenIntactAndPrivate) {
   // The download leaves the copy as a plain file; the hand-over makes it runnable by this user alone.
   QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                   QFileDevice::ReadOther);
-  ASSERT_TRUE(client->InstallUpdates(upNever, true, nullptr));
+  ASSERT_TRUE(client->InstallUpdates(upNever, true, nullptr)) << boxes.shown.join(" / ").toStdString();
   EXPECT_EQ(ParseUpdaterArguments(Received(copy)).updatesToDo,
             QStringList({Folder("updates") + "/Velmora20261214000000.upd"}));
   EXPECT_FALSE(QFile::exists(updater + ".args")) << "the updater beside the program is not the one started";

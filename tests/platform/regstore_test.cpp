@@ -7,6 +7,8 @@
 #include <QFile>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,6 +142,39 @@ TEST_F(RegStoreTest, InterruptedWriteLeavesTheOldFile) {
   EXPECT_EQ(QDir(QFileInfo(userFile()).absolutePath()).entryList({"HKCU.reg.tmp*"}, QDir::Files), QStringList());
   EXPECT_EQ(r.ReadString("Kept"), "old");
   EXPECT_FALSE(r.ValueExists("Big"));
+}
+
+// Changes made in a batch are read back at once but reach the file in one replace when the batch ends; meanwhile
+// the file keeps its old contents and stays locked against other writers.
+TEST_F(RegStoreTest, BatchWritesTheFileOnceWhenItEnds) {
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKey(kKey, true));
+  r.WriteString("Kept", "old");
+  r.WriteInteger("Gone", 1);
+  const QByteArray before = ReadFileBytes(userFile(), 1 << 20);
+  {
+    TRegistryBatch batch;
+    {
+      TRegistryBatch inner;
+      for (int i = 0; i < 24; ++i)
+        r.WriteInteger(QString("v%1").arg(i), i);
+    }
+    r.WriteString("Kept", "new");
+    EXPECT_TRUE(r.DeleteValue("Gone"));
+    EXPECT_EQ(r.ReadString("Kept"), "new");
+    EXPECT_EQ(r.ReadInteger("v23"), 23);
+    EXPECT_EQ(ReadFileBytes(userFile(), 1 << 20), before);
+    // Another writer's lock (one of its own on the lock file) is refused while the batch lasts.
+    const int fd = ::open(QFile::encodeName(userFile() + ".lock").constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
+  }
+  const QByteArray after = ReadFileBytes(userFile(), 1 << 20);
+  EXPECT_TRUE(after.contains("\"Kept\"=\"new\"\r\n"));
+  EXPECT_TRUE(after.contains("\"v23\"=dword:00000017\r\n"));
+  EXPECT_FALSE(after.contains("\"Gone\""));
+  EXPECT_EQ(QDir(QFileInfo(userFile()).absolutePath()).entryList({"HKCU.reg.tmp*"}, QDir::Files), QStringList());
 }
 
 TEST_F(RegStoreTest, ConcurrentWritersKeepEachOthersValues) {

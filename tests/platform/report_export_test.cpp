@@ -1,9 +1,11 @@
 // The report's outputs: PDF with its text, title and creator; HTML with every value escaped and its
 // pictures beside it; printing to a PDF printer gives the pages the preview shows.
+#include "tests/platform/FullDisk.h"
 #include "tests/platform/ReportFixture.h"
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "platform/report/HtmlExport.h"
+#include "platform/report/PdfExport.h"
 #include "platform/report/Render.h"
 
 #include <QDir>
@@ -64,6 +66,31 @@ TEST(ReportExport, PdfHoldsTheTextsTitleAndCreator) {
 TEST(ReportExport, PdfToAFolderThatCannotBeWrittenRaises) {
   TReportFixture f(1);
   EXPECT_THROW(ExportPdf(f.Prepare(), "/nonexistent-folder/report.pdf"), EReportError);
+}
+
+// A write that runs out of room raises and leaves the file it would have replaced as it was, with nothing beside it.
+TEST(ReportExport, AFullDiskRaisesAndKeepsTheOldFile) {
+  TReportFixture f(16, {}, {{2, RichLines(40)}});
+  const TPreparedReport report = f.Prepare();
+  struct TCase {
+    const char* file;
+    std::function<void(const QString&)> write;
+  };
+  const TCase cases[] = {
+      {"report.pdf", [&report](const QString& name) { ExportPdf(report, name); }},
+      {"report.html", [&report](const QString& name) { ExportHtml(report, name); }},
+  };
+  for (const TCase& c : cases) {
+    TFullDisk disk;
+    disk.Put(c.file, "old report");
+    disk.Fill();
+    EXPECT_THROW(c.write(disk.File(c.file)), EReportError) << c.file;
+    disk.Lift();
+    QFile old(disk.File(c.file));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old report") << c.file;
+    EXPECT_EQ(disk.Files(), QStringList{c.file}) << c.file;
+  }
 }
 
 TEST(ReportExport, HtmlEscapesValuesAndWritesPictures) {

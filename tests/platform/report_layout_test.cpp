@@ -48,7 +48,7 @@ TEST(ReportLayout, RowsOverflowWithHeaderAndFooterOnEveryPage) {
   EXPECT_EQ(ItemsOf(first, "memoTitle")[0]->Rect.topLeft(), QPointF(10, 10));
   EXPECT_LT(ItemsOf(first, "memoTitle")[0]->Rect.top(), ItemsOf(first, "memoHead")[0]->Rect.top());
   ASSERT_EQ(ItemsOf(first, "pictureLogo").size(), 1u);
-  EXPECT_EQ(ItemsOf(first, "pictureLogo")[0]->Image.size(), QSize(40, 24));
+  EXPECT_EQ(ItemsOf(first, "pictureLogo")[0]->Picture->Size(), QSize(40, 24));
   // Six rows fit the first page, eight the second; each row once and in order.
   const auto pages = pageOfRows(report);
   ASSERT_EQ(pages.size(), 16u);
@@ -57,6 +57,23 @@ TEST(ReportLayout, RowsOverflowWithHeaderAndFooterOnEveryPage) {
   EXPECT_EQ(pages.at("Row 14"), 2);
   EXPECT_EQ(pages.at("Row 15"), 3);
   EXPECT_EQ(textsOf(report.Pages[2], "memoEnd"), QStringList{"End of Test Report"});
+}
+
+// Pages go to their receiver one by one, numbered with the total, and each is let go before the next comes: the
+// logo of the first page is no longer held when the second arrives.
+TEST(ReportLayout, PagesAreHandedOnOneByOne) {
+  TReportFixture f(16);
+  std::vector<std::pair<int, int>> numbers;
+  std::weak_ptr<const TReportPicture> logo;
+  bool logoHeldOnPageTwo = true;
+  const int total = LayoutReport(f.Design, f.Sets, [&](TPreparedPage& page, int number, int pages) {
+    numbers.emplace_back(number, pages);
+    if (number == 1) logo = ItemsOf(page, "pictureLogo").at(0)->Picture;
+    if (number == 2) logoHeldOnPageTwo = !logo.expired();
+  });
+  EXPECT_EQ(total, 3);
+  EXPECT_EQ(numbers, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+  EXPECT_FALSE(logoHeldOnPageTwo);
 }
 
 TEST(ReportLayout, StretchingTextPushesTheNextRowDown) {

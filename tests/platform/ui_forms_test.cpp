@@ -4,6 +4,9 @@
 #include "platform/ui/Timers.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/qt/WidgetAccess.h"
 
 #include <QMenu>
 
@@ -311,6 +314,36 @@ TEST(Application, IdleUntilDoneAndExceptionsOfHandlersReachOnException) {
   form.Hide();
 }
 
+// The message hooks see a press on a control without a window of its own as the press of its parent's window,
+// at the point in the parent (as they see a press on a windowed control in its own window).
+TEST(Forms, HooksSeeAPressOnAWindowlessControlAtThePointInItsParent) {
+  TForm form(nullptr);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(0, 0, 200, 100);
+  auto* label = new TLabel(&form);
+  label->SetParent(panel);
+  label->SetBounds(10, 20, 80, 30);
+  label->OnClick = [](TObject*) {};
+  form.Show();
+  std::vector<std::pair<HWND, QPoint>> seen;
+  const int hook = AddMessageHook([&](TMsg& m, bool&) {
+    if (m.message == WM_LBUTTONDOWN)
+      seen.emplace_back(m.hwnd, QPoint(int16_t(m.lParam & 0xFFFF), int16_t((m.lParam >> 16) & 0xFFFF)));
+  });
+  for (TControl* target : {static_cast<TControl*>(label), static_cast<TControl*>(panel)}) {
+    const QPoint global = WidgetOf(target)->mapToGlobal(QPoint(3, 4));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(WidgetOf(target), &press);
+  }
+  RemoveMessageHook(hook);
+  form.Hide();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], std::make_pair(panel->Handle(), QPoint(13, 24)));
+  EXPECT_EQ(seen[1], std::make_pair(panel->Handle(), QPoint(3, 4)));
+}
+
 // WM_GETMINMAXINFO bounds a form's size, set in code or by the user through the window's limits:
 // by default its Constraints; a handler may narrow the limits or keep the message so none apply.
 TEST(Forms, MinMaxInfoLimitsTheFormSize) {
@@ -356,4 +389,51 @@ TEST(Forms, MinMaxInfoLimitsTheFormSize) {
     EXPECT_EQ(WidgetOf(&form)->maximumSize(), c.WindowMax);
     form.Hide();
   }
+}
+
+// A control taken out of its parent keeps its widget, hidden, in the same window, so that the toolkit never walks
+// the window's focus chain for it; put into a parent again it shows there. When that window goes first, the control
+// makes a new widget wherever it is put next. A form taken out of a parent is a window of its own again.
+TEST(Controls, ControlsTakenOutWaitInTheirWindow) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 300, 200);
+  auto* holder = new TPanel(form);
+  holder->SetParent(form);
+  std::vector<TPanel*> tiles;
+  for (int i = 0; i < 3; ++i) {
+    tiles.push_back(new TPanel(form));
+    tiles.back()->SetParent(holder);
+  }
+  form->Show();
+  QWidget* window = WidgetOf(form);
+  for (TPanel* tile : tiles) {
+    tile->SetParent(nullptr);
+    ASSERT_NE(WidgetOf(tile), nullptr);
+    EXPECT_EQ(WidgetOf(tile)->window(), window);
+    EXPECT_FALSE(WidgetOf(tile)->isVisible());
+  }
+  tiles[0]->SetParent(holder);
+  EXPECT_TRUE(WidgetOf(tiles[0])->isVisible());
+  EXPECT_EQ(WidgetOf(tiles[0])->parentWidget(), WidgetOf(holder));
+
+  // A tile whose widget waited in a window freed before it is shown in another window with a widget of its own.
+  TPanel* kept = tiles[1];
+  form->RemoveComponent(kept);
+  Free(form);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(WidgetOf(kept), nullptr);
+  TForm other(nullptr);
+  other.SetBounds(0, 0, 300, 200);
+  kept->SetParent(&other);
+  other.Show();
+  ASSERT_NE(WidgetOf(kept), nullptr);
+  EXPECT_TRUE(WidgetOf(kept)->isVisible());
+  EXPECT_EQ(WidgetOf(kept)->window(), WidgetOf(&other));
+  Free(kept);
+
+  // A form put into another and taken out again stands on its own.
+  TForm inner(nullptr);
+  inner.SetParent(&other);
+  inner.SetParent(nullptr);
+  EXPECT_TRUE(WidgetOf(&inner)->isWindow());
 }

@@ -3,9 +3,12 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QImage>
+#include <QListWidget>
 #include <QPlainTextEdit>
-#include <QWidget>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 TEST(StdCtrls, DefaultAndCancelButtonsEndAModalForm) {
   TForm form(nullptr);
@@ -108,6 +111,35 @@ TEST(StdCtrls, ImagePlacesItsPictureAndPaintToRendersChildren) {
   EXPECT_EQ(out.pixelColor(5, 5), QColor(Qt::blue));
   EXPECT_EQ(out.pixelColor(100, 100), QColor(Qt::red));
   EXPECT_EQ(out.pixelColor(100, 10), QColor(Qt::green));
+}
+
+// An owner-drawn list box freed while its widget still has rows to lay out or paint (the toolkit deletes the
+// widget later): the widget measures and draws them on its own, no longer through the list's handlers.
+TEST(StdCtrls, AFreedListBoxsWidgetNoLongerAsksItsHandlers) {
+  TForm form(nullptr);
+  auto* list = new TListBox(&form);
+  list->SetParent(&form);
+  list->SetStyle(TListBoxStyle::lbOwnerDrawVariable);
+  int measured = 0, drawn = 0;
+  list->OnMeasureItem = [&](TWinControl*, int, int& Height) {
+    ++measured;
+    Height = 20;
+  };
+  list->OnDrawItem = [&](TWinControl*, int, QRect, TOwnerDrawState) { ++drawn; };
+  list->SetItems({"one", "two", "three"});
+  form.Show();
+  QPointer<QListWidget> widget = WidgetOf<QListWidget>(list);
+  ASSERT_TRUE(widget);
+  ASSERT_GT(widget->sizeHintForRow(0), 0);
+  ASSERT_GT(measured, 0) << "the list's rows are measured by its handler while it lives";
+  Free(list);
+  measured = drawn = 0;
+  ASSERT_TRUE(widget) << "the widget goes later";
+  widget->sizeHintForRow(1);
+  QImage image(200, 100, QImage::Format_ARGB32);
+  widget->render(&image);
+  EXPECT_EQ(measured, 0);
+  EXPECT_EQ(drawn, 0);
 }
 
 TEST(StdCtrls, AMemoGrowsLineByLineAsItsLinesWouldBeSet) {

@@ -350,6 +350,8 @@ struct FakeWindow : IViewerWindow {
   int opens = 0, pictureShows = 0, lastFadeMs = -1, pictureTimerMs = 0, nextPosted = 0;
   bool playerVisible = false, pictureVisible = false, playing = false;
   int speedPosition = -1;
+  const TPlayControls* controls = nullptr;
+  int frameRepeatMs = -1; // the frame buttons' repeat when the speed was applied last
   QStringList detailLines;
   QStringList optionsOn;
 
@@ -398,7 +400,7 @@ struct FakeWindow : IViewerWindow {
   void FrontAndFavorite(TXMLElement*) override {}
   void ShowPlayState(bool p) override { playing = p; }
   void ShowSpeed(int position) override { speedPosition = position; }
-  void ApplySpeed() override {}
+  void ApplySpeed() override { frameRepeatMs = controls->FrameRepeatMs(-1); }
   void SetSliderPos(bool) override {}
   void RefreshPlayLabels() override {}
   int PlayPosition() const override { return player->frame; }
@@ -422,6 +424,7 @@ struct Viewer : ::testing::Test {
         "<Image Name=\"Bite\" COUNT=\"2\"/></PRESENTATION></VELMORA>"));
     window.library = doc.GetElement(0);
     window.player = &player;
+    window.controls = &viewer.Controls();
     show = window.library->GetFirstElementByName("PRESENTATION");
   }
   TXMLElement* Item(int i) { return show->GetElement(i); }
@@ -570,6 +573,7 @@ TEST_F(Viewer, OpeningAMovieWritesItsDetailLines) {
 TEST_F(Viewer, SpeedOfAMovieWithoutAStoredOnePlaysAtOne) {
   viewer.SetMovie(Item(0), true, true, true);
   EXPECT_EQ(window.speedPosition, 8);
+  EXPECT_EQ(window.frameRepeatMs, 40) << "held frame buttons step at 1.0 times the opened animation's 25 frames";
   viewer.SetMovie(Item(1), true, true, true);
   EXPECT_EQ(window.speedPosition, 3);
 }

@@ -57,8 +57,10 @@ struct TSessionReportFixture {
     s.baseDir = QDir(dir.path()).path() + QLatin1Char('/');
     s.lookupFunction = [](TXMLElement* xml, const QString& tag) { return xml->GetAttribute(tag); };
     s.lookupNotes = s.lookupFunction;
-    s.lookupImage = [](TXMLElement* xml, QSize, bool) { return xml->GetAttribute(QStringLiteral("PIC")); };
-    s.openFile = open;
+    s.lookupImage = [](TXMLElement* xml, QSize, bool) -> TReportImageFile {
+      const QString picture = xml->GetAttribute(QStringLiteral("PIC"));
+      return [picture] { return picture; };
+    };
     return s;
   }
 
@@ -70,7 +72,7 @@ struct TSessionReportFixture {
     d.LookupFunction = s.lookupFunction;
     d.LookupNotes = s.lookupNotes;
     d.LookupImage = s.lookupImage;
-    d.OpenFile = s.openFile;
+    d.OpenFile = open;
     d.baseDir = s.baseDir;
     d.dateFormat = QStringLiteral("yyyy-mm-dd");
     d.timeFormat = QStringLiteral("hh:nn");

@@ -8,8 +8,13 @@
 #include "platform/ui/qt/WidgetAccess.h"
 #include "sessions/SessionReportConfig.h"
 
+#include "platform/ui/Timers.h"
+
 #include <QProcess>
 #include <QStandardPaths>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -79,6 +84,58 @@ TEST_F(ReportOutput, UpperCaseHtmlIsPdfAndAFailedWriteSaysSo) {
   dialog.ShowMessage = [&boxes](const QString& text, const QString&) { boxes << text; };
   EXPECT_FALSE(dialog.GenerateReport(kOut + "/no/such/folder/x.pdf", false));
   EXPECT_EQ(boxes.size(), 1);
+}
+
+// The save runs beside the window: a timer of the window keeps firing while it lasts, with the progress bar shown
+// and the dialog's actions waiting; afterwards the dialog is as before. Each picture is made only after the timer
+// has fired again, so the save cannot end unless the window goes on (a held window fails after a long bound).
+TEST_F(ReportOutput, TheWindowKeepsRunningWhileTheReportIsSaved) {
+  std::mutex m;
+  std::condition_variable ticked;
+  int ticks = 0, ticksWhileSaving = 0;
+  bool barShown = false, actionsWaited = true;
+  TTimer timer(nullptr);
+  timer.SetInterval(1);
+  timer.OnTimer = [&](TObject*) {
+    if (dialog.Generating()) {
+      ++ticksWhileSaving;
+      barShown = barShown || dialog.pbReport->Visible();
+      actionsWaited = actionsWaited && !dialog.aSave->Enabled() && !dialog.aClose->Enabled();
+    }
+    std::lock_guard lock(m);
+    ++ticks;
+    ticked.notify_all();
+  };
+  bool windowHeld = false;
+  dialog.LookupImage = [&](TXMLElement* xml, QSize, bool) -> TReportImageFile {
+    const QString picture = xml->GetAttribute("PIC");
+    return [&, picture] {
+      std::unique_lock lock(m);
+      const int seen = ticks;
+      if (!ticked.wait_for(lock, std::chrono::seconds(30), [&] { return ticks >= seen + 2; })) windowHeld = true;
+      return picture;
+    };
+  };
+  ASSERT_TRUE(dialog.GenerateReport(kOut + "/beside-the-window.pdf", false));
+  EXPECT_FALSE(windowHeld);
+  EXPECT_GE(ticksWhileSaving, 2);
+  EXPECT_TRUE(barShown);
+  EXPECT_TRUE(actionsWaited);
+  EXPECT_FALSE(dialog.Generating());
+  EXPECT_FALSE(dialog.pbReport->Visible());
+  EXPECT_TRUE(dialog.aSave->Enabled());
+}
+
+// A picture shown in several rows is stored in the PDF once.
+TEST_F(ReportOutput, ARepeatedPictureIsStoredOnce) {
+  for (int i = 0; i < 3; ++i)
+    f.add("Image", {{"DISPLAYNAME", QString("Again %1").arg(i)}, {"PIC", f.file("molar.png")}});
+  f.session->Move(f.session->ElementCount() - 4, f.session->ElementCount() - 1); // the end marker last
+  const QString pdf = kOut + "/repeated.pdf";
+  ASSERT_TRUE(dialog.GenerateReport(pdf, false));
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().count("/Subtype /Image"), 1);
 }
 
 TEST_F(ReportOutput, HeadingColoursFromTheConfiguration) {

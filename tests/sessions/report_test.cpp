@@ -75,31 +75,31 @@ TEST(SessionReportData, HeadingAndRows) {
   EXPECT_EQ(heading->GetAttribute("CONCLUSION"), "Closing words");
   EXPECT_EQ(heading->GetAttribute("CFG_HEADERCOLOR"), "$00FFF5E2");
 
-  const TXMLElement* rows = rowsOf(*trees.rows);
+  TXMLElement* rows = rowsOf(*trees.rows);
   ASSERT_EQ(rows->ElementCount(), 3); // markers and the excluded item are left out
+  ASSERT_EQ(trees.pictures.size(), 3u);
   const struct {
     const char *type, *name, *notes;
-    bool picture;
-  } expected[] = {{"Animation", "Open and close", "Side view", false},
-                  {"Picture", "Molar Detail", "Worn cusp", true},
-                  {"Picture", "Lost picture", "", false}};
+    QString picture;
+  } expected[] = {{"Animation", "Open and close", "Side view", ""},
+                  {"Picture", "Molar Detail", "Worn cusp", f.file("molar.png")},
+                  {"Picture", "Lost picture", "", f.file("missing.png")}};
+  QStringList files;
   for (int i = 0; i < 3; ++i) {
     const TXMLElement* row = rows->GetElement(i);
     EXPECT_EQ(row->GetAttribute("ITEMTYPE"), expected[i].type) << i;
     EXPECT_EQ(row->GetAttribute("ITEMNAME"), expected[i].name) << i;
     EXPECT_EQ(row->GetAttribute("NOTES"), expected[i].notes) << i;
-    const QString image = row->GetFirstElementByName("IMAGE")->Value();
-    EXPECT_EQ(!image.isEmpty(), expected[i].picture) << i;
+    // No picture travels through the tree: the row names its file once the file is made.
+    EXPECT_EQ(row->GetFirstElementByName("IMAGE"), nullptr) << i;
+    EXPECT_FALSE(row->hasAttribute("IMAGEFILE")) << i;
+    files << trees.pictures[i]();
   }
-  // The picture in lines of 76 characters that decode to the file's bytes.
-  const QString image = rows->GetElement(1)->GetFirstElementByName("IMAGE")->Value();
-  const QStringList lines = image.split("\r\n");
-  EXPECT_GT(lines.size(), 1);
-  for (int i = 0; i + 1 < lines.size(); ++i)
-    EXPECT_EQ(lines[i].size(), 76);
-  QFile png(f.file("molar.png"));
-  ASSERT_TRUE(png.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QByteArray::fromBase64(image.toLatin1().replace("\r\n", "")), png.readAll());
+  EXPECT_EQ(files, QStringList({expected[0].picture, expected[1].picture, expected[2].picture}));
+  TSessionReportTrees named = BuildReportData(f.source());
+  SetRowImageFiles(named, files);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(rowsOf(*named.rows)->GetElement(i)->GetAttribute("IMAGEFILE"), expected[i].picture) << i;
 }
 
 TEST(SessionReportData, ExcludedOrEmptyMarkerTextDropsItsHeading) {

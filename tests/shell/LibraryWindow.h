@@ -6,6 +6,8 @@
 #include "platform/ui/Actions.h"
 #include "uikit/controls/SarnImageButton.h"
 
+#include <QMouseEvent>
+
 class LibraryWindow : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -23,6 +25,16 @@ protected:
     a->SetTag(1);
     w().AdjustMainArea(a);
     a->SetTag(0);
+  }
+  // A click of the left button in the middle of the control, as the toolkit delivers it to the control's widget.
+  static void ClickOn(TControl* control) {
+    ASSERT_TRUE(control);
+    const QPoint at(control->Width() / 2, control->Height() / 2);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, control->ClientToScreen(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(WidgetOf(control), &e);
+    }
   }
   MainWindowRun run;
 };

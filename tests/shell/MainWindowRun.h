@@ -45,11 +45,16 @@ public:
       boxes << title + ": " + body;
       return Answer ? Answer(title, flags) : 1;
     };
+    ShellConfirmBox = [this](const QString& body, const QString& title, int flags, TControl* control) {
+      confirmedOver = control;
+      return ShellMessageBox(body, title, flags);
+    };
     w = new TfVelmora(Application());
   }
   ~MainWindowRun() {
     Destroy();
     ShellMessageBox = fSavedBox;
+    ShellConfirmBox = fSavedConfirmBox;
   }
   MainWindowRun(const MainWindowRun&) = delete;
   MainWindowRun& operator=(const MainWindowRun&) = delete;
@@ -79,6 +84,7 @@ public:
   TempHome home;
   QStringList boxes;                                          // "title: body" of every box shown
   std::function<int(const QString& title, int flags)> Answer; // the button pressed (default OK)
+  TControl* confirmedOver = nullptr;                          // the control the last confirmation was asked over
   TfVelmora* w = nullptr;
 
 private:
@@ -89,4 +95,5 @@ private:
 
   QString fDataFolder;
   std::function<int(const QString&, const QString&, int)> fSavedBox;
+  std::function<int(const QString&, const QString&, int, TControl*)> fSavedConfirmBox = ShellConfirmBox;
 };

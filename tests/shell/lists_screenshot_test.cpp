@@ -2,6 +2,7 @@
 // animations, pictures (groups and the album), presentations and the user's presentations; and what a user
 // would notice first checked in numbers: every group has its panel and every item its tile.
 #include "LibraryWindow.h"
+#include "ModalAnswer.h"
 #include "tests/ScreenShot.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/xml/XMLModel.h"
@@ -18,10 +19,12 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "uikit/controls/DragPanel.h"
 #include "shell/ViewerFeature.h"
+#include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -57,6 +60,19 @@ void ExpectInfoAreasHoldTheirControls(TWinControl* box) {
       for (const QString& line : caption->Caption().split(QStringLiteral("\r\n")))
         EXPECT_LE(metrics.horizontalAdvance(line), caption->Width()) << line.toStdString();
     }
+  }
+}
+
+// Every button showing on a group's information area has its picture: none is an empty square to click blindly.
+void ExpectButtonsDrawn(TWinControl* box) {
+  for (TDragPanel* panel : GroupPanels(box)) {
+    TPanel* info = panel->InfoArea();
+    if (!panel->Visible() || !info) continue;
+    for (int c = 0; c < info->ControlCount(); ++c)
+      if (auto* button = dynamic_cast<TSarnImageButton*>(info->Controls(c)); button && button->Visible()) {
+        EXPECT_TRUE(button->Picture()->Graphic() && !button->Picture()->Graphic()->Empty())
+            << panel->Name().toStdString() << " " << button->Name().toStdString();
+      }
   }
 }
 
@@ -141,13 +157,21 @@ TEST_F(ListsScreenshot, FourListsAndTheAlbum) {
   for (TXMLElement* p = w().Content().PresentationsXML->GetFirstElementByName("PRESENTATION"); p;
        p = w().Content().PresentationsXML->GetNextElementByName(p))
     ++presentations;
-  EXPECT_EQ(GroupPanels(w().Named<TWinControl>("sbPresentations")).size(), presentations);
-  ExpectInfoAreasHoldTheirControls(w().Named<TWinControl>("sbPresentations"));
+  auto* templates = w().Named<TWinControl>("sbPresentations");
+  EXPECT_EQ(GroupPanels(templates).size(), presentations);
+  ExpectInfoAreasHoldTheirControls(templates);
   ExpectBadgeInside(w(), "sbPresentations");
   Save(w(), "list-presentations.png");
-  if (IsControlShowing(w().Named<TControl>("sbSequences"))) {
-    EXPECT_FALSE(GroupPanels(w().Named<TWinControl>("sbSequences")).isEmpty());
-  }
+  // "My Presentations" below the lists: the user's presentations and the blank one after them. A template can
+  // be copied into it.
+  auto* sequences = w().Named<TWinControl>("sbSequences");
+  ASSERT_TRUE(IsControlShowing(sequences));
+  EXPECT_EQ(GroupPanels(sequences).size(), w().Content().SequencesXML->ElementCount());
+  for (TDragPanel* panel : GroupPanels(templates))
+    EXPECT_TRUE(SubControl<TControl>(panel->InfoArea(), "sibDuplicateVisibleDupable")->Visible())
+        << panel->Name().toStdString();
+  for (TWinControl* box : {templates, sequences, pictures})
+    ExpectButtonsDrawn(box);
 }
 
 TEST_F(ListsScreenshot, AWatchedAlbumShowsANewPicture) {
@@ -301,11 +325,18 @@ TEST_F(ListsScreenshot, AddingAndRemovingAnAlbum) {
   w().Content().currentMovieXML = picture;
   w().lastDisplayedMovieXML = picture;
 
-  // Asked first: No keeps it.
+  // Asked first, just above the album panel's remove button: No keeps it.
   run.Answer = [](const QString&, int) { return idNo; };
-  w().RemoveAlbum(album, true);
+  TDragPanel* panel = nullptr;
+  for (TDragPanel* p : GroupPanels(w().Named<TWinControl>("sbPictures")))
+    if (ElementOf(p) == album) panel = p;
+  ASSERT_TRUE(panel);
+  TControl* remove = GetSubControlByNameFragment(panel->InfoArea(), "sibCloseVisibleDeletable");
+  ASSERT_TRUE(remove && remove->Visible());
+  ClickOn(remove);
   EXPECT_EQ(albums->ElementCount(), before + 1);
   EXPECT_TRUE(run.boxes.last().startsWith("Remove Album: ")) << run.boxes.last().toStdString();
+  EXPECT_EQ(run.confirmedOver, remove);
   run.Answer = [](const QString&, int) { return idYes; };
   w().RemoveAlbum(album, true);
   EXPECT_EQ(albums->ElementCount(), before);
@@ -463,4 +494,147 @@ TEST_F(ListsScreenshot, TheFavouriteButtonFollowsTheThumbnailSize) {
         EXPECT_EQ(GetSubControlByName(t, "sibFavorite")->Width(), width) << option;
   }
   EXPECT_GT(widths.size(), 1) << "the sizes tried call for different buttons";
+}
+
+namespace {
+TWinControl* TileOf(TWinControl* box, const QString& name) {
+  for (TDragPanel* panel : GroupPanels(box))
+    for (TWinControl* tile : PanelTiles(panel))
+      if (ElementOf(tile) && ElementOf(tile)->GetAttribute("Name") == name && tile->Visible()) return tile;
+  return nullptr;
+}
+} // namespace
+
+// The favourites as a first start has them (only favourites shown), and each favourite button clicked as a user
+// clicks it: the filter's, a tile's, a presentation's and the viewer's, each going down and up again.
+TEST_F(ListsScreenshot, FavouriteButtonsGoDownAndUpUnderTheMouse) {
+  auto* filter = w().Named<TSarnImageButton>("sibFavoriteControl");
+  filter->SetButtonState(TSarnImageButtonState::sibsDown);
+  w().favoritesChanged = TRefreshItems(~0u);
+  Show("aViewAnimations");
+  auto* movies = w().Named<TWinControl>("sbMovies");
+  int references = 0;
+  for (int i = 0; i < w().Content().MovieGroupsXML->ElementCount(); ++i)
+    references += w().Content().MovieGroupsXML->GetElement(i)->ElementCount();
+  ASSERT_LT(VisibleTiles(movies), references) << "only the favourites show";
+  const auto refreshed = [&](int tiles) {
+    return ProcessUntil([&] {
+      QCoreApplication::sendPostedEvents();
+      return VisibleTiles(movies) == tiles;
+    });
+  };
+  ClickOn(filter);
+  EXPECT_EQ(filter->ButtonState(), TSarnImageButtonState::sibsNormal);
+  EXPECT_TRUE(refreshed(references)) << "every animation shows";
+
+  // A tile's star: the animation becomes a favourite, its tile in the other group follows; and back.
+  TWinControl* tile = TileOf(movies, "GoodCloseFront");
+  ASSERT_TRUE(tile);
+  TXMLElement* item = ElementOf(tile);
+  auto* star = SubControl<TSarnImageButton>(tile, "sibFavorite");
+  ASSERT_TRUE(star && star->Visible());
+  ASSERT_FALSE(w().Content().isFavorite(item));
+  QList<TSarnImageButton*> stars;
+  for (TDragPanel* panel : GroupPanels(movies))
+    for (TWinControl* t : PanelTiles(panel))
+      if (ElementOf(t)->GetAttribute("Name") == "GoodCloseFront")
+        stars << SubControl<TSarnImageButton>(t, "sibFavorite");
+  ASSERT_EQ(stars.size(), 2) << "the demo content shows it in two groups";
+  for (const bool on : {true, false}) {
+    ClickOn(star);
+    EXPECT_EQ(w().Content().isFavorite(item), on);
+    for (TSarnImageButton* s : stars)
+      EXPECT_EQ(s->ButtonState(), on ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
+  }
+
+  // A presentation's heart.
+  Show("aViewPresentations");
+  const QList<TDragPanel*> panels = GroupPanels(w().Named<TWinControl>("sbPresentations"));
+  ASSERT_FALSE(panels.isEmpty());
+  TXMLElement* presentation = ElementOf(panels.first());
+  auto* heart = SubControl<TSarnImageButton>(panels.first()->InfoArea(), "sibPresentationFavoriteVisibleDupable");
+  ASSERT_TRUE(heart && heart->Visible());
+  const bool before = w().Content().isFavorite(presentation);
+  ClickOn(heart);
+  EXPECT_NE(w().Content().isFavorite(presentation), before);
+  ClickOn(heart);
+  EXPECT_EQ(w().Content().isFavorite(presentation), before);
+
+  // The viewer's star, for the item it shows.
+  ShowPage("aViewNone");
+  w().SetMovie(item, true, true, false);
+  auto* viewerStar = w().Named<TSarnImageButton>("sibMovieFavorite");
+  EXPECT_EQ(viewerStar->ButtonState(), TSarnImageButtonState::sibsNormal);
+  ClickOn(viewerStar);
+  EXPECT_TRUE(w().Content().isFavorite(item));
+  ClickOn(viewerStar);
+  EXPECT_FALSE(w().Content().isFavorite(item));
+}
+
+// The mirror button of the viewer goes down and up with each click, and the option follows it.
+TEST_F(ListsScreenshot, TheMirrorButtonGoesDownAndUp) {
+  auto* mirror = w().Named<TSarnImageButton>("sibMovieFlip");
+  const bool before = w().odMain->GetBooleanValue("FlipMoviesHorizontally");
+  ClickOn(mirror);
+  EXPECT_EQ(w().odMain->GetBooleanValue("FlipMoviesHorizontally"), !before);
+  EXPECT_EQ(mirror->Down(), !before);
+  ClickOn(mirror);
+  EXPECT_EQ(w().odMain->GetBooleanValue("FlipMoviesHorizontally"), before);
+}
+
+// The pictures page's album buttons with the settings of a first start: the new-album button asks for a folder
+// and adds it, whose one-colour picture shows on its tile; the hide-pictures button hides every user picture, the
+// one on the main screen too.
+TEST_F(ListsScreenshot, TheAlbumButtonsOfThePicturesPage) {
+  QTemporaryDir folder;
+  QImage red(80, 60, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(folder.filePath("red.png")));
+  Show("aViewPictures");
+  auto* open = w().Named<TControl>("sibOpenAlbum");
+  ASSERT_TRUE(open->Visible());
+  TXMLElement* albums = w().Content().AlbumsXML;
+  const int before = albums->ElementCount();
+  QFileDialog::FileMode mode = QFileDialog::AnyFile;
+  ModalAnswer<QFileDialog> user([&](QFileDialog* dialog) {
+    mode = dialog->fileMode();
+    dialog->selectFile(folder.path());
+    static_cast<QDialog*>(dialog)->accept();   // as its Open button does
+    if (dialog->isVisible()) dialog->reject(); // it does not take a folder
+  });
+  ClickOn(open);
+  EXPECT_TRUE(user.Seen);
+  EXPECT_EQ(mode, QFileDialog::Directory);
+  ASSERT_EQ(albums->ElementCount(), before + 1);
+  EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('|').toStdString();
+  TXMLElement* album = albums->GetElement(before);
+  EXPECT_EQ(album->GetAttribute("FOLDER"), folder.path());
+
+  // The red picture's tile shows red in the middle of its thumbnail.
+  Show("aViewPictures");
+  auto* pictures = w().Named<TWinControl>("sbPictures");
+  ASSERT_TRUE(ProcessUntil([&] { return album->ElementCount() == 1 && TileOf(pictures, folder.filePath("red.png")); }));
+  Show("aViewPictures"); // its thumbnail drawn
+  TControl* thumbnail = GetSubControlByName(TileOf(pictures, folder.filePath("red.png")), "iDrop");
+  const QPoint middle =
+      w().ScreenToClient(thumbnail->ClientToScreen(QPoint(thumbnail->Width() / 2, thumbnail->Height() / 2)));
+  const QImage shot = ShotOf(w());
+  Save(w(), "list-album-one-colour.png");
+  EXPECT_EQ(QColor(shot.pixel(middle)), QColor(Qt::red));
+
+  // On the main screen the album's picture; the hide button puts the hidden picture in its place.
+  TXMLElement* picture = album->GetElement(0);
+  ShowPage("aViewNone");
+  w().SetMovie(picture, true, true, false);
+  ASSERT_TRUE(ProcessUntil([&] { return w().iMain->Picture()->Width() == red.width(); }));
+  auto* hide = w().Named<TSarnImageButton>("sibHidePictures");
+  ASSERT_TRUE(hide->Visible());
+  ClickOn(hide);
+  EXPECT_TRUE(w().Named<TAction>("aMenuHideUserImages")->Checked());
+  const QImage placeholder(QStringLiteral(VELMORA_BINARY_DIR "/demo/media/pictures/pictures/hidden.png"));
+  ASSERT_FALSE(placeholder.isNull());
+  EXPECT_TRUE(ProcessUntil([&] { return w().iMain->Picture()->Width() == placeholder.width(); }))
+      << w().iMain->Picture()->Width();
+  ClickOn(hide);
+  EXPECT_TRUE(ProcessUntil([&] { return w().iMain->Picture()->Width() == red.width(); }));
 }

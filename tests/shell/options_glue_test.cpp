@@ -211,8 +211,9 @@ TEST(OptionsGlue, ThePlayersOptionsReachThePlayer) {
     w.Named<TAction>("aMenuOptions")->Execute();
   }
   EXPECT_EQ(player->ScaledTexture(), hardware);
-  // No movie was shown, which faces neither way: the mirror goes, the vertical flip stays.
-  EXPECT_EQ(player->FlipMode(), flipVertically);
+  // The animation the window starts on is drawn facing right: with the option turned on it is mirrored, and the
+  // vertical flip stays.
+  EXPECT_EQ(player->FlipMode(), flipHorizontally | flipVertically);
 }
 
 TEST(MovieFlip, TheMirrorFollowsTheSideTheMovieFacesAndTheOption) {

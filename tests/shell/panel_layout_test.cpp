@@ -418,19 +418,25 @@ TEST(PanelLayout, TheControlPanelIsAColumnOnTheRight) {
   ASSERT_TRUE(pages->Visible() && movie->Visible() && frame->Visible());
   const int top = bottom(session);
   EXPECT_GT(pages->Top(), top);
+  // The presentation's controls and the circle control show while a presentation is the current list.
+  const auto heightIfShown = [&c](const char* name) { return c(name)->Visible() ? c(name)->Height() : 0; };
+  TControl* sequence = c("spSequenceControl");
+  const TControl* aboveMovie = sequence->Visible() ? sequence : pages;
   EXPECT_GT(movie->Top(), bottom(pages));
-  EXPECT_LE(movie->Top() - bottom(pages), kMaxControlGap);
+  EXPECT_LE(movie->Top() - bottom(aboveMovie), kMaxControlGap);
   EXPECT_LT(bottom(movie), frame->Top());
-  EXPECT_EQ(panel->Constraints()->MinHeight(),
-            c("spMenuInfoHelp")->Height() + session->Height() + pages->Height() + movie->Height() + frame->Height());
+  EXPECT_EQ(panel->Constraints()->MinHeight(), c("spMenuInfoHelp")->Height() + session->Height() + pages->Height() +
+                                                   heightIfShown("spSequenceControl") + movie->Height() +
+                                                   frame->Height() + heightIfShown("spCircleControl"));
 
   // The panel keeps its width when the window is sized, and the column follows the height.
   w.SetBounds(w.Left(), w.Top(), w.Width() + 100, w.Height() + 120);
   EXPECT_EQ(panel->Left() + panel->Width(), w.ClientWidth());
   EXPECT_EQ(search->Left() + search->Width(), panel->Left() - margins);
   EXPECT_LT(bottom(movie), frame->Top());
-  EXPECT_EQ(frame->Top(), bottom(panel) - panel->Top() - frame->Height() -
-                              (c("pSizeBorderB2")->Visible() ? c("pSizeBorderB2")->Height() : 0));
+  // At the bottom the circle control when it shows, with the frame buttons above it.
+  EXPECT_EQ(frame->Top(), bottom(panel) - panel->Top() - frame->Height() - heightIfShown("spCircleControl") -
+                              heightIfShown("pSizeBorderB2"));
 
   // Each group continues the panel's gradient.
   auto* gradient = dynamic_cast<TSarnPanel*>(panel);

@@ -26,7 +26,6 @@ protected:
     ShowPage("aViewAnimations");
     // The help shown at the first start takes Escape for itself.
     if (TAction* help = w().Named<TAction>("aViewHelp"); help->Checked()) help->Execute();
-    w().Named<TControl>("sbSequences")->Show();
     w().RefreshSequences(false);
   }
 
@@ -233,6 +232,7 @@ TEST_F(PresentationEdit, DeletingTheCurrentPresentation) {
   run.Answer = [](const QString&, int) { return idNo; };
   Click(PanelOf(quick), "sibCloseVisibleDeletable");
   EXPECT_EQ(run.boxes.last(), "Delete Presentation: Are you sure you want to delete Presentation: Quick check?");
+  EXPECT_EQ(run.confirmedOver, Part(PanelOf(quick), "sibCloseVisibleDeletable")) << "asked just above the button";
   ASSERT_EQ(Sequence("Quick check"), quick) << "No keeps it";
 
   run.Answer = [](const QString&, int) { return idYes; };

@@ -18,7 +18,11 @@
 #include "uikit/controls/SarnDropdownBox.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnSearch.h"
+#include "uikit/controls/ScrollingPopupMenu.h"
 
+#include <QCursor>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 namespace {
@@ -266,6 +270,77 @@ TEST_F(SearchScreenshot, AlbumPicturesJoinTheCompletionsOnceListed) {
   EXPECT_TRUE(completions().isEmpty());
 }
 
+namespace {
+TScrollingPopupForm* OpenList() {
+  for (int i = 0; i < Screen()->FormCount(); ++i)
+    if (auto* f = dynamic_cast<TScrollingPopupForm*>(Screen()->Forms(i)); f && f->Visible()) return f;
+  return nullptr;
+}
+} // namespace
+
+// The set's drop-down over the presentations lists every set, as far down as the lists reach, and a set chosen in
+// it with the mouse has its presentations shown.
+TEST_F(SearchScreenshot, ChoosingASetFromItsDropDown) {
+  Show("aViewPresentations");
+  auto* names = w().Named<TSarnDropdown>("sddFeatureName");
+  ASSERT_TRUE(ProcessUntil([&] { return names->Showing(); }));
+  ClickOn(names->Button());
+  TScrollingPopupForm* list = OpenList();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(names->DropdownMenu()->ScrollingPopupCount(), FeatureSetCount(w()));
+  EXPECT_GE(list->ListBox()->Height(), FeatureSetCount(w()) * names->CaptionLabel()->Height());
+  Save(w(), "search-feature-set-list.png");
+  // The second set, clicked: a press and a release on its row.
+  TXMLElement* second = w().Content().FeaturesXML->GetElement(1);
+  ASSERT_NE(w().currentFeatureSetXML, second);
+  QWidget* rows = WidgetOf<QListWidget>(list->ListBox())->viewport();
+  const QPoint at = rows->mapFrom(WidgetOf(list->ListBox()), list->ListBox()->ItemRect(1).center());
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, at, rows->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(rows, &e);
+  }
+  EXPECT_TRUE(ProcessUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return w().currentFeatureSetXML == second && !OpenList();
+  }));
+  EXPECT_EQ(w().currentPage, riPresentations);
+  EXPECT_EQ(names->Selected(), w().Content().DisplayNameFromXML(second));
+}
+
+// The pointer on a set's update badge lights the set up as on its picture, and leaving it puts the light out.
+TEST_F(SearchScreenshot, TheUpdateBadgeLightsItsSetUp) {
+  ASSERT_EQ(w().currentPage, riFeatureSet);
+  TWinControl* tile = nullptr;
+  for (TWinControl* t : FeatureTiles(w()))
+    if (!tile && SubControl<TControl>(t, "sFeaturesetUpdateCount")->Visible()) tile = t;
+  ASSERT_TRUE(tile) << "the demo content has a set with updates";
+  TControl* badge = SubControl<TControl>(tile, "sFeaturesetUpdateCount");
+  auto* overlay = SubControl<TControl>(tile, "iFeatureSetOverlay");
+  ASSERT_FALSE(overlay->Visible());
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(WidgetOf(badge), &enter);
+  EXPECT_TRUE(overlay->Visible());
+  QCursor::setPos(0, 0); // over the title bar, away from the tile
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(WidgetOf(badge), &leave);
+  EXPECT_FALSE(overlay->Visible());
+}
+
+// The favourites filter turned on during a search runs the search again, so that the summary counts the
+// favourites among the hits.
+TEST_F(SearchScreenshot, TheFavouritesFilterDuringASearchRunsItAgain) {
+  Show("aViewAnimations");
+  Search("o*");
+  ASSERT_TRUE(summary()->Caption().startsWith("Search found: ")) << summary()->Caption().toStdString();
+  auto* filter = w().Named<TSarnImageButton>("sibFavoriteControl");
+  filter->SetButtonState(TSarnImageButtonState::sibsDown); // as its click leaves it
+  w().sibFavoriteControlClick(filter);
+  EXPECT_TRUE(ProcessUntil([&] { return summary()->Caption().startsWith("Search found (+ non-favorites): "); }, 30000))
+      << summary()->Caption().toStdString();
+}
+
+// Last: the close ends the application's run, and no window of this process starts after it.
 TEST_F(SearchScreenshot, ClosingWhileASearchRunsDeliversNothing) {
   Show("aViewAnimations");
   box()->SetSearchText("o?en");

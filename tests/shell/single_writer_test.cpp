@@ -4,6 +4,7 @@
 // not, and neither another user nor a hostile file breaks the hand-over.
 #include "RealProgram.h"
 #include "WaitFor.h"
+#include "WindowTitles.h"
 #include "platform/rtl/Streams.h"
 #include "platform/sys/IpcWindows.h"
 #include "platform/sys/UserRuntime.h"
@@ -28,7 +29,6 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -235,32 +235,6 @@ TEST(StartDecision, AStartWritesOnlyWithTheLockAndOtherwiseHandsOverRunsBesideOr
 }
 
 namespace {
-
-// The names of the top-level windows on the test display.
-QStringList WindowTitles() {
-  QStringList titles;
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(c)) {
-    xcb_disconnect(c);
-    return titles;
-  }
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr);
-  if (tree) {
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-      xcb_get_property_reply_t* name = xcb_get_property_reply(
-          c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
-      if (name && xcb_get_property_value_length(name) > 0)
-        titles << QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name)),
-                                    xcb_get_property_value_length(name));
-      free(name);
-    }
-    free(tree);
-  }
-  xcb_disconnect(c);
-  return titles;
-}
 
 QByteArray Digest(const QString& file) {
   QFile f(file);

@@ -6,6 +6,8 @@
 #include "platform/ui/graphics/Bitmap.h"
 
 #include <QMouseEvent>
+#include <QStyleHints>
+#include <map>
 
 namespace {
 
@@ -242,4 +244,49 @@ TEST_F(SearchBox, ButtonsAndEditLayOutFromTheRight) {
   EXPECT_EQ(box->Edit()->Left() + box->Edit()->Width(), 179);
   TypeAp(box);
   EXPECT_EQ(box->Dropdown()->Width(), 230 - 6 - 20 - 1);
+}
+
+namespace {
+
+// Counts the paint events of the widgets it watches.
+class TPaintCounter : public QObject {
+public:
+  void Watch(TControl* Control) { WidgetOf(Control)->installEventFilter(this); }
+  int Paints(TControl* Control) const {
+    const auto it = fPaints.find(WidgetOf(Control));
+    return it == fPaints.end() ? 0 : it->second;
+  }
+  void Clear() { fPaints.clear(); }
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) ++fPaints[Watched];
+    return false;
+  }
+
+private:
+  std::map<QObject*, int> fPaints;
+};
+
+} // namespace
+
+// The caret blinks in the box's edit alone: neither the box nor the panel and form it stands on (the title bar and
+// the main window, for the main window's box) are painted again for it.
+TEST_F(SearchBox, TheCaretRepaintsOnlyTheBox) {
+  auto* bar = new TPanel(&form);
+  bar->SetBounds(0, 60, 400, 40);
+  bar->SetParent(&form);
+  TSarnSearch* inBar = NewBox(150, 2);
+  inBar->SetParent(bar);
+  ASSERT_TRUE(ProcessUntil([&] { return inBar->Edit()->HandleAllocated(); }));
+  QGuiApplication::styleHints()->setCursorFlashTime(100);
+  WidgetOf(&form)->activateWindow();
+  inBar->Edit()->SetFocus();
+  TPaintCounter paints;
+  for (TControl* c : std::initializer_list<TControl*>{inBar->Edit(), inBar, bar, &form, box, other})
+    paints.Watch(c);
+  // Once what the focus brought is painted, the caret blinks on its own.
+  ASSERT_TRUE(ProcessUntil([&] { return paints.Paints(inBar->Edit()) >= 2; }));
+  paints.Clear();
+  ASSERT_TRUE(ProcessUntil([&] { return paints.Paints(inBar->Edit()) >= 4; })) << "the caret blinks";
+  for (TControl* c : std::initializer_list<TControl*>{inBar, bar, &form, box, other})
+    EXPECT_EQ(paints.Paints(c), 0) << c->ClassName().toStdString();
 }

@@ -39,9 +39,11 @@ QString StoredPath(const QString& path) {
 
 } // namespace
 
-QString ProgramDownloadFolder() {
-  const TShellFolders folders = ComputeShellPaths(QString(), {}, GetProgramVersion(QStringLiteral("1"), true));
-  return ExpandEnvironmentText(MakeAbsolutePath(folders.publicPath, QStringLiteral("updates")));
+QString ProgramDownloadFolder(const QString& commonFolder) {
+  const QString major = GetProgramVersion(QStringLiteral("1"), true);
+  const QString publicPath =
+      commonFolder.isEmpty() ? ComputeShellPaths(QString(), {}, major).publicPath : PublicFolderIn(commonFolder, major);
+  return ExpandEnvironmentText(MakeAbsolutePath(publicPath, QStringLiteral("updates")));
 }
 
 QString WriteInitialUpdate(const QString& dataFolder, const QString& downloadFolder) {

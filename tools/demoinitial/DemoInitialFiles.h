@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// The update cache folder of the program in this environment (it does not depend on the data folder).
-QString ProgramDownloadFolder();
+// The update cache folder of the program in this environment, or below the given all-users folder (it does not
+// depend on the data folder).
+QString ProgramDownloadFolder(const QString& commonFolder = QString());
 // Writes into the download folder an initial-download update file of the running version that names every
 // file of the data folder, by its full path and size; one file per data folder, replaced on every call.
 // Returns the file's path. Raises on a data folder that is missing or holds too many files.

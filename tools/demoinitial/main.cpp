@@ -1,6 +1,6 @@
-// Records the demo data folder as installed: velmora_demoinitial DATAFOLDER
-// Writes the initial-download update file into the program's update cache folder, so that the program
-// started on the data folder finds its initial files complete.
+// Records the demo data folder as installed: velmora_demoinitial DATAFOLDER [ALLUSERSFOLDER]
+// Writes the initial-download update file into the program's update cache folder (the one below the all-users
+// folder when it is given), so that the program started on the data folder finds its initial files complete.
 #include "tools/demoinitial/DemoInitialFiles.h"
 
 #include "platform/rtl/SysUtils.h"
@@ -11,12 +11,12 @@
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() != 2) {
-    fprintf(stderr, "usage: velmora_demoinitial DATAFOLDER\n");
+  if (args.size() != 2 && args.size() != 3) {
+    fprintf(stderr, "usage: velmora_demoinitial DATAFOLDER [ALLUSERSFOLDER]\n");
     return 2;
   }
   try {
-    printf("%s\n", qPrintable(WriteInitialUpdate(args[1], ProgramDownloadFolder())));
+    printf("%s\n", qPrintable(WriteInitialUpdate(args[1], ProgramDownloadFolder(args.value(2)))));
     return 0;
   } catch (const Exception& e) {
     fprintf(stderr, "%s: %s\n", qPrintable(args[1]), qPrintable(e.Message()));

@@ -2,6 +2,8 @@
 
 #include "platform/rtl/Streams.h"
 
+#include <cstring>
+
 namespace {
 
 // A 32-bit picture is stored with its four bytes a pixel as they are (the toolkit's own writer
@@ -33,7 +35,38 @@ QByteArray EncodeBmp32(const QImage& image) {
   return out;
 }
 
+uint32_t ReadLittleEndian(const QByteArray& bytes, int at, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i)
+    value = value << 8 | uint8_t(bytes[at + i]);
+  return value;
+}
+
 } // namespace
+
+QImage DecodeBmp32(const QByteArray& bytes) {
+  constexpr int kHeader = 54;
+  constexpr int kMaxSide = 1 << 15;
+  if (bytes.size() < kHeader || !bytes.startsWith("BM") || ReadLittleEndian(bytes, 10, 4) != kHeader ||
+      ReadLittleEndian(bytes, 14, 4) != 40 || ReadLittleEndian(bytes, 26, 2) != 1 ||
+      ReadLittleEndian(bytes, 28, 2) != 32 || ReadLittleEndian(bytes, 30, 4) != 0)
+    return {};
+  const auto width = int32_t(ReadLittleEndian(bytes, 18, 4)), height = int32_t(ReadLittleEndian(bytes, 22, 4));
+  // Rows stored from the bottom up, as EncodeBmp32 writes them.
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return {};
+  const qsizetype rowBytes = qsizetype(width) * 4;
+  if (bytes.size() < kHeader + rowBytes * height) return {};
+  QImage image(width, height, QImage::Format_RGB32);
+  if (image.isNull()) return {};
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    memcpy(row, bytes.constData() + kHeader + rowBytes * (height - 1 - y), size_t(rowBytes));
+    // The fourth byte is not read, as the general reader does not read it.
+    for (int x = 0; x < width; ++x)
+      row[x] |= 0xFF000000u;
+  }
+  return image;
+}
 
 TBitmap::TBitmap() { fCanvas.OnChange = [this](TObject*) { Changed(); }; }
 

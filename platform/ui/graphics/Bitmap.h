@@ -8,6 +8,10 @@
 #include <memory>
 
 enum TPixelFormat { pfDevice, pf1bit, pf8bit, pf24bit, pf32bit };
+
+// A bitmap file as TBitmap saves a 32-bit picture (uncompressed, four bytes a pixel) read by copying its rows;
+// a null image for any other file, which the general readers take.
+QImage DecodeBmp32(const QByteArray& bytes);
 // At 32 bits: whether the fourth byte is ignored, straight alpha, or alpha premultiplied into the colours.
 enum TAlphaFormat { afIgnored, afDefined, afPremultiplied };
 

@@ -38,9 +38,10 @@ void TGraphic::LoadFromFile(const QString& fileName) {
 }
 
 void TGraphic::SaveToFile(const QString& fileName) const {
-  TMemoryStream stream;
-  SaveToStream(stream);
-  WriteFileAtomic(fileName, stream.Data());
+  // Straight into the file: a large picture is not copied through memory once more on its way.
+  TAtomicFileStream file(fileName);
+  SaveToStream(file);
+  file.Commit();
 }
 
 QByteArray ReadPictureBytes(TStream& stream) {

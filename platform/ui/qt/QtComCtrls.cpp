@@ -4,6 +4,7 @@
 
 #include <QDateTimeEdit>
 #include <QHeaderView>
+#include <QProgressBar>
 #include <QSlider>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -212,4 +213,28 @@ void TTrackBar::WsSync() {
   w->setRange(fMin, fMax);
   w->setValue(fPosition);
   fSyncing = false;
+}
+
+// ---- TProgressBar ----
+
+TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner) {
+  SetBounds(0, 0, 150, 17);
+}
+
+QWidget* TProgressBar::CreateWidget() {
+  auto* w = new TWidgetHost<QProgressBar>(this);
+  w->setTextVisible(false);
+  return w;
+}
+
+void TProgressBar::InitWidget() {
+  TWidgetAccess::InitPlainWidget(this);
+  WsSync();
+}
+
+void TProgressBar::WsSync() {
+  auto* w = WidgetOf<QProgressBar>(this);
+  if (!w) return;
+  w->setRange(fMin, fMax);
+  w->setValue(fPosition);
 }

@@ -125,6 +125,24 @@ TVirtualKey VirtualKeyOf(int QtKey, Qt::KeyboardModifiers Modifiers, quint32) {
   }
 }
 
+namespace {
+
+// A hidden child of a window where the widgets of controls taken out of their parents wait until they get a parent
+// again or go. Moving a widget within its window is cheap; taking it out of the window makes the toolkit walk the
+// window's whole focus chain, so that emptying a list of many tiles, one after another, would take time growing
+// with the square of their number.
+QWidget* ParkingOf(QWidget* Window) {
+  static const QString kName = QStringLiteral("velmora-parking");
+  if (auto* parking = Window->findChild<QWidget*>(kName, Qt::FindDirectChildrenOnly)) return parking;
+  auto* parking = new QWidget(Window);
+  parking->setObjectName(kName);
+  parking->setGeometry(0, 0, 0, 0);
+  parking->hide();
+  return parking;
+}
+
+} // namespace
+
 TControl* FindControlOfWidget(const QWidget* Widget) {
   for (const QWidget* w = Widget; w; w = w->parentWidget())
     if (auto* link = dynamic_cast<const TWidgetLink*>(w)) return link->Control();
@@ -196,7 +214,13 @@ void TControl::WsSetParent() {
   }
   if (!fParent) {
     fWidget->hide();
-    fWidget->setParent(nullptr);
+    // A form may stand on its own again; any other control's widget waits in its window (a widget that was never
+    // in one has nowhere else to go).
+    QWidget* window = fWidget->window();
+    if (window == fWidget || dynamic_cast<TForm*>(this))
+      fWidget->setParent(nullptr);
+    else if (fWidget->parentWidget() != ParkingOf(window))
+      fWidget->setParent(ParkingOf(window));
     return;
   }
   fParent->HandleNeeded();
@@ -368,6 +392,12 @@ bool TControl::WidgetEvent(QEvent* Event) {
     auto* e = static_cast<QKeyEvent*>(Event);
     TVirtualKey key = VirtualKeyOf(e->key(), e->modifiers(), e->nativeVirtualKey());
     const TShiftState shift = ShiftStateOf(e->modifiers(), {});
+    // The focus can stay with a control that no longer shows (the search box of another page, a closed pane):
+    // its form takes the keys then, for the shortcuts, and nothing is typed into the hidden control.
+    if (TWinControl* form = self->TopParent(); form != self && !Showing()) {
+      if (Event->type() == QEvent::KeyPress && key) form->FormKeyDown(form, key, shift);
+      return true;
+    }
     if (Event->type() == QEvent::KeyRelease) {
       const TVirtualKey original = key;
       if (key) self->KeyUp(key, shift);

@@ -21,7 +21,10 @@ bool TOpenDialog::Run(bool Save) {
   dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (Save)
     dialog.setFileMode(QFileDialog::AnyFile);
-  else
+  else if (fOptions & ofPickFolders) {
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+  } else
     dialog.setFileMode((fOptions & ofAllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   if (!(Save && (fOptions & ofOverwritePrompt))) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   const QStringList filters = ToolkitFilters(fFilter);

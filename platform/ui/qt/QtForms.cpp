@@ -113,14 +113,17 @@ protected:
     if (!left && e->button() != Qt::RightButton) return false;
     TControl* control = FindControlOfWidget(widget);
     auto* windowed = dynamic_cast<TWinControl*>(control);
-    if (control && !windowed) windowed = control->Parent();
+    // A control without a window of its own has its messages sent to its parent's, at the point in the parent.
+    QPoint at = p;
+    if (control && !windowed && (windowed = control->Parent()))
+      at = windowed->ScreenToClient(e->globalPosition().toPoint());
     TMsg msg;
     msg.hwnd = windowed ? windowed->Handle() : 0;
     if (type == QEvent::MouseButtonRelease)
       msg.message = left ? WM_LBUTTONUP : WM_RBUTTONUP;
     else
       msg.message = left ? (type == QEvent::MouseButtonDblClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_RBUTTONDOWN;
-    msg.lParam = LPARAM((p.y() & 0xFFFF) << 16 | (p.x() & 0xFFFF));
+    msg.lParam = LPARAM((at.y() & 0xFFFF) << 16 | (at.x() & 0xFFFF));
     bool handled = false;
     RunGuarded(control, [&] { handled = RunMessageHooks(msg); });
     return handled;

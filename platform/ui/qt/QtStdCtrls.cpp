@@ -79,6 +79,17 @@ void TListBox::FontChanged() {
 
 // ---- TEdit ----
 
+namespace {
+
+// A frameless edit is a flat field of its colour: it fills all of itself, so that what changes in it (its caret
+// blinking) is painted again in the edit alone, not in what lies behind it.
+void setFrame(QLineEdit* w, TBorderStyle style) {
+  w->setFrame(style == TBorderStyle::bsSingle);
+  w->setAutoFillBackground(style == TBorderStyle::bsNone);
+}
+
+} // namespace
+
 TEdit::TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
   SetTabStop(true);
   SetColor(clWindow);
@@ -88,9 +99,9 @@ TEdit::TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
 QWidget* TEdit::CreateWidget() {
   auto* w = new TWidgetHost<QLineEdit>(this);
   WsSetTextColors(w, this);
+  setFrame(w, BorderStyle());
   w->setText(Text());
   w->setPlaceholderText(fTextHint);
-  w->setFrame(BorderStyle() == TBorderStyle::bsSingle);
   w->setReadOnly(ReadOnly());
   if (fMaxLength > 0) w->setMaxLength(fMaxLength);
   QObject::connect(w, &QLineEdit::textEdited, w,
@@ -117,7 +128,7 @@ void TEdit::SetMaxLength(int Value) {
 }
 
 void TEdit::WsSetBorderStyle() {
-  if (auto* w = WidgetOf<QLineEdit>(this)) w->setFrame(BorderStyle() == TBorderStyle::bsSingle);
+  if (auto* w = WidgetOf<QLineEdit>(this)) setFrame(w, BorderStyle());
 }
 
 void TEdit::SelectAll() { SetSelection(0, static_cast<int>(Text().size())); }
@@ -330,12 +341,21 @@ void TComboBox::TextChanged() {
 
 namespace {
 
+using TListWidget = TWidgetHost<QListWidget>;
+
+// The list box of its widget; nothing once the list box is gone (its widget outlives it until the toolkit deletes
+// it later, and may still lay out or paint its rows meanwhile).
+TListBox* ListOf(const TListWidget* Widget) {
+  return static_cast<TListBox*>(Widget->Control());
+}
+
 // Lets the list's owner draw and measure its rows.
 class TListDelegate : public QStyledItemDelegate {
 public:
-  explicit TListDelegate(TListBox* List) : fList(List) {}
+  explicit TListDelegate(TListWidget* Widget) : fWidget(Widget) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    if (fList->Style() == TListBoxStyle::lbStandard || !fList->OnDrawItem) {
+    TListBox* list = ListOf(fWidget);
+    if (!list || list->Style() == TListBoxStyle::lbStandard || !list->OnDrawItem) {
       QStyledItemDelegate::paint(painter, option, index);
       return;
     }
@@ -343,45 +363,47 @@ public:
     if (option.state & QStyle::State_Selected) state |= odSelected;
     if (option.state & QStyle::State_HasFocus) state |= odFocused;
     if (!(option.state & QStyle::State_Enabled)) state |= odDisabled;
-    RunGuarded(fList, [&] {
-      PaintThroughCanvas(*fList->Canvas(), *painter, [&] {
-        fList->Canvas()->Font()->Assign(fList->Font());
-        fList->OnDrawItem(fList, index.row(), option.rect, state);
+    RunGuarded(list, [&] {
+      PaintThroughCanvas(*list->Canvas(), *painter, [&] {
+        list->Canvas()->Font()->Assign(list->Font());
+        list->OnDrawItem(list, index.row(), option.rect, state);
       });
     });
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
-    s.setHeight(fList->RowHeight(index.row()));
+    if (TListBox* list = ListOf(fWidget)) s.setHeight(list->RowHeight(index.row()));
     return s;
   }
 
 private:
-  TListBox* fList;
+  TListWidget* fWidget;
 };
 
 // The mouse lands on the list's viewport: the list box hears it as its own, in its own coordinates.
 class TViewportMouse : public QObject {
 public:
-  TViewportMouse(TListBox* List, QListWidget* Widget) : QObject(Widget), fList(List), fWidget(Widget) {}
+  explicit TViewportMouse(TListWidget* Widget) : QObject(Widget), fWidget(Widget) {}
 
 protected:
   bool eventFilter(QObject*, QEvent* Event) override {
+    // Only the mouse: the viewport's own end (while the list widget is being freed) sends other events here.
     const QEvent::Type type = Event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonDblClick)
       return false;
+    TListBox* list = ListOf(fWidget);
+    if (!list) return false;
     auto* e = static_cast<QMouseEvent*>(Event);
     QMouseEvent moved(type, fWidget->viewport()->mapTo(fWidget, e->position()), e->globalPosition(), e->button(),
                       e->buttons(), e->modifiers());
     bool handled = false;
-    RunGuarded(fList, [&] { handled = TWidgetAccess::WidgetEvent(fList, &moved); });
+    RunGuarded(list, [&] { handled = TWidgetAccess::WidgetEvent(list, &moved); });
     return handled;
   }
 
 private:
-  TListBox* fList;
-  QListWidget* fWidget;
+  TListWidget* fWidget;
 };
 
 } // namespace
@@ -399,15 +421,15 @@ int TListBox::RowHeight(int Index) {
 }
 
 QWidget* TListBox::CreateWidget() {
-  auto* w = new TWidgetHost<QListWidget>(this);
+  auto* w = new TListWidget(this);
   WsSetTextColors(w, this);
-  w->setItemDelegate(new TListDelegate(this));
+  w->setItemDelegate(new TListDelegate(w));
   w->setUniformItemSizes(false);
   w->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  w->viewport()->installEventFilter(new TViewportMouse(this, w));
+  w->viewport()->installEventFilter(new TViewportMouse(w));
   if (fBorderStyle == TBorderStyle::bsNone) w->setFrameShape(QFrame::NoFrame);
-  QObject::connect(w, &QListWidget::currentRowChanged, w, [this](int row) {
-    if (fSyncing || row == fItemIndex) return;
+  QObject::connect(w, &QListWidget::currentRowChanged, w, [this, w](int row) {
+    if (!ListOf(w) || fSyncing || row == fItemIndex) return;
     fItemIndex = row;
     if (OnChange) RunGuarded(this, [&] { OnChange(this); });
   });

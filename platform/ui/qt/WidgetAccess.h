@@ -14,6 +14,8 @@ public:
   // The plain control's part, for a class of the layer that adds to it.
   static void InitPlainWidget(TControl* Control) { Control->TControl::InitWidget(); }
   static bool PlainWidgetEvent(TControl* Control, QEvent* Event) { return Control->TControl::WidgetEvent(Event); }
+  // The widget went with the widget it stood in: the control makes a new one when it needs one.
+  static void WidgetGone(TControl* Control) { Control->fWidget = nullptr; }
 };
 
 // The widget backing a control; nil before the control has one.

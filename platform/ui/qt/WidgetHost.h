@@ -35,6 +35,10 @@ public:
     if constexpr (std::is_same_v<Base, QWidget>) this->setAttribute(Qt::WA_OpaquePaintEvent, false);
     this->setMouseTracking(true);
   }
+  // Freed along with the widget it stood in (a window's waiting widgets go with the window), not by its control.
+  ~TWidgetHost() override {
+    if (fControl) TWidgetAccess::WidgetGone(fControl);
+  }
 
 protected:
   bool event(QEvent* e) override {

@@ -1,4 +1,5 @@
-// The panels of a list built from its groups: a marker's hint chosen for the group's element name, and a copy of
+// The panels of a list built from its groups: a marker's hint chosen for the group's element name, a caption that
+// keeps no room over the buttons where its group has none, and a copy of
 // the information area that fails logged while the generic lists are being logged.
 #include "AddControl.h"
 #include "tests/platform/UiTestEnvironment.h"
@@ -70,6 +71,24 @@ TEST_F(ListPanels, AMarkersHintFollowsTheGroupsElementName) {
   // The panel of another group takes that group's hint.
   ShowGroups(list, groupsOf({&album}), 0, true, true);
   EXPECT_EQ(GetSubControlByName(GroupPanels(box)[0]->InfoArea(), "sibCloseVisibleDeletable")->Hint(), "Remove album");
+}
+
+// The information area of a panel that showed a presentation and now shows the blank one: its caption keeps
+// neither the old name nor the old room, where a click meant for the buttons below it would land.
+TEST_F(ListPanels, ACaptionlessGroupsCaptionGivesTheButtonsTheirRoom) {
+  info->SetBounds(0, 0, 100, 105);
+  auto* import = AddControl<TPanel>(form, info, "sibImportVisibleImport");
+  import->SetBounds(4, 79, 22, 22);
+  import->SetAnchors(akLeft | akBottom);
+  auto* caption = SubControl<TLabel>(info, "lCaption");
+  for (const QString& name : {QStringLiteral("Jaw exercise"), QString()}) {
+    caption->SetBounds(4, 73, 88, 28);
+    caption->SetCaption(QStringLiteral("Jaw\r\nexercise"));
+    caption->SetHint(name);
+    FitInfoArea(info);
+    EXPECT_EQ(caption->Caption().isEmpty(), name.isEmpty()) << name.toStdString();
+    EXPECT_FALSE(caption->BoundsRect().intersects(import->BoundsRect())) << name.toStdString();
+  }
 }
 
 TEST_F(ListPanels, AFailedCopyOfTheInformationAreaIsLoggedAndThePanelGoesOn) {

@@ -1,0 +1,34 @@
+# The installation: `cmake --install build --prefix P` puts Velmora and VelmoraUpdate in one program folder
+# (P/lib/velmora) with the installation's settings file, lays the demo content out as the content of the all-users
+# folder that the machine's users share, and adds the desktop's menu entry and icon.
+#
+# The shared folder is VELMORA_COMMON_DATA_DIR; left empty, it is /var/lib/velmora for the prefixes / and /usr,
+# and P/var/lib/velmora for any other. It is made writable by the group VELMORA_GROUP (when the install runs as
+# root and the group exists), with the set-group-ID bit, so that the practice's users share what one of them adds.
+set(VELMORA_COMMON_DATA_DIR "" CACHE PATH "The all-users data folder the machine's users share (empty: by prefix)")
+set(VELMORA_GROUP "users" CACHE STRING "The group of the users who share the all-users data folder")
+
+set(VELMORA_PROGRAM_DIR lib/velmora)
+install(TARGETS Velmora VelmoraUpdate RUNTIME DESTINATION ${VELMORA_PROGRAM_DIR})
+# The credits page and the licence agreement that the About box opens from the program's folder.
+install(FILES ${CMAKE_SOURCE_DIR}/demo/program/credits.html ${CMAKE_SOURCE_DIR}/demo/program/Eula.rtf
+        DESTINATION ${VELMORA_PROGRAM_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/resources/art/shell/VelmoraIcon.svg DESTINATION share/icons/hicolor/scalable/apps
+        RENAME velmora.svg)
+install(CODE "
+  set(VELMORA_COMMON_DATA_DIR \"${VELMORA_COMMON_DATA_DIR}\")
+  set(VELMORA_GROUP \"${VELMORA_GROUP}\")
+  set(VELMORA_PROGRAM_DIR \"${VELMORA_PROGRAM_DIR}\")
+  set(VELMORA_MAJOR \"${PROJECT_VERSION_MAJOR}\")
+  set(VELMORA_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")
+  set(DEMO_DATA \"${DEMO_DATA}\")
+  set(DEMO_INITIAL \"$<TARGET_FILE:velmora_demoinitial>\")
+")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/InstallShared.cmake)
+
+# The build folder's programs share the build folder's own all-users folder, as ./run.sh starts them.
+set(VELMORA_BUILD_COMMON_DIR ${CMAKE_BINARY_DIR}/common)
+foreach(folder shell updater)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${folder}/Installation.conf
+       CONTENT "# The settings of the build folder's programs.\nCommonDataFolder=${VELMORA_BUILD_COMMON_DIR}\n")
+endforeach()

@@ -1,0 +1,68 @@
+#include "platform/report/ReportPicture.h"
+
+#include "platform/rtl/Streams.h"
+#include "platform/ui/graphics/Bitmap.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <algorithm>
+
+namespace {
+
+QImage decode(const QByteArray& bytes, QSize* size) {
+  QByteArray data = bytes; // shares the bytes; the buffer only reads
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  if (!size) return reader.read();
+  QSize s = reader.size();
+  if (s.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90)) s.transpose();
+  *size = s;
+  return {};
+}
+
+} // namespace
+
+std::shared_ptr<const TReportPicture> TReportPicture::FromBytes(QByteArray bytes) {
+  QSize size;
+  decode(bytes, &size);
+  if (!size.isValid() || size.isEmpty()) return nullptr;
+  return std::make_shared<const TReportPicture>(std::move(bytes), size);
+}
+
+std::shared_ptr<const TReportPicture> TReportPicture::SizeFrom(TStream& stream, int64_t maxBytes) {
+  // The headers of the usual kinds lie well within this.
+  constexpr int64_t kStart = 64 << 10;
+  if (stream.Size() - stream.Position() > maxBytes) return nullptr; // as reading it whole would refuse it
+  QByteArray start(qsizetype(std::min(kStart, maxBytes)), Qt::Uninitialized);
+  start.truncate(qsizetype(stream.Read(start.data(), start.size())));
+  QSize size;
+  decode(start, &size);
+  if (!size.isValid() && start.size() == std::min(kStart, maxBytes)) {
+    start += stream.ReadAll(maxBytes - start.size());
+    decode(start, &size);
+  }
+  if (!size.isValid() || size.isEmpty()) return nullptr;
+  return std::make_shared<const TReportPicture>(QByteArray(), size);
+}
+
+QImage TReportPicture::Decode() const {
+  // The picture cache's files are plain bitmaps: their rows are copied.
+  if (QImage bitmap = DecodeBmp32(fBytes); !bitmap.isNull()) return bitmap;
+  return decode(fBytes, nullptr);
+}
+
+QImage TPictureDecoder::Image(const TReportPicture& picture) {
+  for (auto it = fEntries.begin(); it != fEntries.end(); ++it)
+    if (it->Bytes.size() == picture.Bytes().size() &&
+        (it->Bytes.constData() == picture.Bytes().constData() || it->Bytes == picture.Bytes())) {
+      TEntry entry = std::move(*it);
+      fEntries.erase(it);
+      fEntries.push_back(std::move(entry));
+      return fEntries.back().Image;
+    }
+  if (fEntries.size() >= kKept) fEntries.erase(fEntries.begin());
+  fEntries.push_back({picture.Bytes(), picture.Decode()});
+  return fEntries.back().Image;
+}

@@ -1,0 +1,161 @@
+// A practitioner adds the pictures of a folder as an album: Alt+N and a folder chosen in the folder dialog, the
+// pictures' thumbnails in the list (a one-colour one too), a picture shown on the main screen, every user picture
+// hidden there with Ctrl+H and shown again, the album hidden and shown from its panel, and the album removed after
+// a question asked just above its remove button.
+#include "Journey.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/LibraryLists.h"
+#include "library/lists/ControlLookup.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/StdCtrls.h"
+#include "uikit/controls/DragPanel.h"
+#include "uikit/controls/SarnImage.h"
+#include "uikit/dialogs/MessageBox.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace {
+
+// What the middle of the main screen shows, as a person sees it.
+QColor Middle(TJourney& j) {
+  return j.Look().pixelColor(j.ScreenRect(j.Window().spMovies).center());
+}
+
+// The round picture: green in its middle.
+bool RoundShown(TJourney& j) {
+  const QColor c = Middle(j);
+  return c.green() > 80 && c.red() < 60 && c.blue() < 60;
+}
+
+// The placeholder of a hidden picture: a tooth of it in the middle, light and warm, where the picture was green.
+bool PlaceholderShown(TJourney& j) {
+  const QColor c = Middle(j);
+  return c.red() > 200 && c.green() > 180 && c.red() >= c.blue();
+}
+
+QString State(TJourney& j) {
+  TfVelmora& w = j.Window();
+  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  return QStringLiteral("page %1, albums %2, file dialog %3, shown %4 (%5x%6), middle %8, boxes %7")
+      .arg(int(w.currentPage))
+      .arg(w.Content().AlbumsXML->ElementCount())
+      .arg(dialog ? dialog->windowTitle() : QStringLiteral("none"))
+      .arg(w.lastDisplayedMovieXML ? w.lastDisplayedMovieXML->GetAttribute("Name") : QStringLiteral("none"))
+      .arg(w.iMain->Picture()->Width())
+      .arg(w.iMain->Picture()->Height())
+      .arg(j.Boxes.join(" | "))
+      .arg(Middle(j).name());
+}
+
+TDragPanel* AlbumPanel(TJourney& j, const QString& Folder) {
+  for (TDragPanel* panel : GroupPanels(j.Find<TWinControl>("sbPictures")))
+    if (const TXMLElement* e = ElementOf(panel); e && panel->Visible() && e->GetAttribute("FOLDER") == Folder)
+      return panel;
+  return nullptr;
+}
+
+TEST(AlbumsJourney, AFolderOfPicturesInAndOut) {
+  QTemporaryDir folder;
+  QImage red(320, 240, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(folder.filePath("red.jpg"), "JPEG", 95));
+  QImage drawn(320, 240, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  {
+    QPainter p(&drawn);
+    p.setBrush(Qt::darkGreen);
+    p.drawEllipse(40, 30, 240, 180);
+  }
+  ASSERT_TRUE(drawn.save(folder.filePath("round.jpg"), "JPEG", 95));
+
+  TJourney j("albums");
+  TfVelmora& w = j.Window();
+  TXMLElement* albums = w.Content().AlbumsXML;
+  const int before = albums->ElementCount();
+
+  // Alt+N on the pictures page: the folder dialog, the folder typed and taken.
+  j.Click("sibPicture");
+  ASSERT_TRUE(j.Until(
+      "the pictures list", [&] { return w.currentPage == riPictures; }, [&] { return State(j); }));
+  j.Key("n", {"Alt_L"});
+  ASSERT_TRUE(j.Until(
+      "the folder dialog", [&] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
+      [&] { return State(j); }));
+  EXPECT_EQ(qobject_cast<QFileDialog*>(QApplication::activeModalWidget())->fileMode(), QFileDialog::Directory);
+  j.Key("a", {"Control_L"});
+  j.Type(folder.path());
+  j.Shot("folder-dialog");
+  j.Key("Return");
+  ASSERT_TRUE(j.Until(
+      "the album added", [&] { return albums->ElementCount() == before + 1 && !QApplication::activeModalWidget(); },
+      [&] { return State(j); }));
+  EXPECT_TRUE(j.Boxes.isEmpty()) << State(j).toStdString();
+
+  // Its pictures in the list, the one-colour one as red as it is.
+  ASSERT_TRUE(j.Until(
+      "the album's tiles",
+      [&] {
+        return j.Tile("sbPictures", folder.filePath("red.jpg")) && j.Tile("sbPictures", folder.filePath("round.jpg"));
+      },
+      [&] { return State(j); }));
+  const QRect redTile = j.ScreenRect(j.Tile("sbPictures", folder.filePath("red.jpg")));
+  EXPECT_TRUE(j.Until(
+      "the red thumbnail drawn",
+      [&] {
+        const QColor c = j.Look().pixelColor(redTile.center());
+        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+      },
+      [&] { return State(j); }));
+  j.Shot("album-tiles");
+
+  // The round picture on the main screen; Ctrl+H hides every user picture there, and again shows it.
+  j.ClickAt(j.ScreenRect(j.Tile("sbPictures", folder.filePath("round.jpg"))).center());
+  ASSERT_TRUE(j.Until(
+      "the picture shown", [&] { return w.currentPage == riMovies && RoundShown(j); }, [&] { return State(j); }));
+  j.Shot("picture-shown");
+  j.Key("h", {"Control_L"});
+  EXPECT_TRUE(j.Until(
+      "the placeholder in its place", [&] { return PlaceholderShown(j); }, [&] { return State(j); }));
+  j.Shot("user-pictures-hidden");
+  j.Key("h", {"Control_L"});
+  EXPECT_TRUE(j.Until(
+      "the picture again", [&] { return RoundShown(j); }, [&] { return State(j); }));
+
+  // The album's panel: its hide button hides the folder's pictures, and again shows them.
+  j.Click("sibPicture");
+  ASSERT_TRUE(j.Until(
+      "the album's panel", [&] { return AlbumPanel(j, folder.path()); }, [&] { return State(j); }));
+  TControl* hide = GetSubControlByNameFragment(AlbumPanel(j, folder.path())->InfoArea(), "sibHideVisibleHideable");
+  j.ClickAt(j.ScreenRect(hide).center());
+  EXPECT_TRUE(j.Until(
+      "the album hidden", [&] { return !albums->GetElement(before)->GetAttribute("Hidden").isEmpty(); },
+      [&] { return State(j); }));
+  j.Shot("album-hidden");
+  hide = GetSubControlByNameFragment(AlbumPanel(j, folder.path())->InfoArea(), "sibHideVisibleHideable");
+  j.ClickAt(j.ScreenRect(hide).center());
+  EXPECT_TRUE(j.Until(
+      "the album shown", [&] { return albums->GetElement(before)->GetAttribute("Hidden").isEmpty(); },
+      [&] { return State(j); }));
+
+  // Removing it: the question opens just above the remove button; Yes removes it.
+  TControl* remove = GetSubControlByNameFragment(AlbumPanel(j, folder.path())->InfoArea(), "sibCloseVisibleDeletable");
+  const QRect button = j.ScreenRect(remove);
+  j.ClickAt(button.center());
+  TMessageBox* box = nullptr;
+  ASSERT_TRUE(j.Until(
+      "the question", [&] { return (box = OpenBox()) != nullptr; }, [&] { return State(j); }));
+  const QRect asked = j.ScreenRect(box);
+  EXPECT_EQ(asked.left(), button.left());
+  EXPECT_NEAR(asked.bottom() + 1, button.top(), 2);
+  j.Shot("remove-question");
+  j.ClickAt(BoxButton(j, box, "Yes").center());
+  EXPECT_TRUE(j.Until(
+      "the album removed", [&] { return albums->ElementCount() == before && !OpenBox(); }, [&] { return State(j); }));
+  j.Shot("album-removed");
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+// A practitioner builds a presentation in "My Presentations": drags an animation and a picture onto the blank
+// presentation, renames it in place, swaps its two tiles, gives the picture an auto-play count, plays it through,
+// exports it, deletes it after the question asked over its delete button, and imports it back.
+#include "Journey.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/LibraryLists.h"
+#include "library/lists/ControlLookup.h"
+#include "platform/ui/StdCtrls.h"
+#include "uikit/controls/DragPanel.h"
+#include "uikit/controls/SarnImageButton.h"
+#include "uikit/dialogs/MessageBox.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <functional>
+
+namespace {
+
+TXMLElement* Named(TXMLElement* List, const QString& Name) {
+  for (int i = 0; i < List->ElementCount(); ++i)
+    if (List->GetElement(i)->GetAttribute("Name") == Name) return List->GetElement(i);
+  return nullptr;
+}
+
+TDragPanel* PanelOf(TJourney& j, const TXMLElement* List) {
+  for (TDragPanel* panel : GroupPanels(j.Find<TWinControl>("sbSequences")))
+    if (ElementOf(panel) == List && panel->Visible()) return panel;
+  return nullptr;
+}
+
+// The blank presentation: the lowest panel showing (panels of deleted presentations wait hidden for reuse).
+TDragPanel* BlankPanel(TJourney& j) {
+  TDragPanel* lowest = nullptr;
+  for (TDragPanel* panel : GroupPanels(j.Find<TWinControl>("sbSequences")))
+    if (panel->Visible() && (!lowest || panel->Top() > lowest->Top())) lowest = panel;
+  return lowest;
+}
+
+TControl* Part(TDragPanel* Panel, const char* Name) {
+  return GetSubControlByNameFragment(Panel->InfoArea(), Name);
+}
+
+QString Items(const TXMLElement* List) {
+  QStringList names;
+  for (int i = 0; List && i < List->ElementCount(); ++i)
+    names << List->GetElement(i)->GetAttribute("Name");
+  return names.join(',');
+}
+
+QString State(TJourney& j) {
+  TfVelmora& w = j.Window();
+  QStringList lists;
+  for (int i = 0; i < w.Content().SequencesXML->ElementCount(); ++i) {
+    const TXMLElement* s = w.Content().SequencesXML->GetElement(i);
+    lists << s->GetAttribute("Name") + "[" + Items(s) + "]";
+  }
+  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  return QStringLiteral("page %1, My Presentations %2, dialog %3, shown %4, auto-play %5, boxes %6")
+      .arg(int(w.currentPage))
+      .arg(lists.join(' '))
+      .arg(dialog ? dialog->windowTitle() : QStringLiteral("none"))
+      .arg(w.lastDisplayedMovieXML ? w.lastDisplayedMovieXML->GetAttribute("Name") : QStringLiteral("none"))
+      .arg(w.AutoPlaying())
+      .arg(j.Boxes.join(" | "));
+}
+
+// Where a control shows once the lists have come to rest (they are laid out again in rounds after a change): a
+// person clicks what stays in place.
+QRect AtRest(TJourney& j, const std::function<TControl*()>& Control) {
+  QRect last, now;
+  j.Until(
+      "the control at rest",
+      [&] {
+        j.Settle();
+        TControl* c = Control();
+        now = c && c->Showing() ? j.ScreenRect(c) : QRect();
+        const bool same = now.isValid() && now == last;
+        last = now;
+        return same;
+      },
+      [&] { return State(j); });
+  return now;
+}
+
+// A tile picked up by its picture as a person does it: pressed and held still until the program lifts the tile,
+// then carried in steps to the point and let go there.
+void CarryTile(TJourney& j, TControl* Picture, QPoint To) {
+  const QPoint from = j.ScreenRect(Picture).center();
+  j.Press(from);
+  const bool lifted = j.Until(
+      "the tile lifted", [&] { return Picture->Parent()->Dragging(); }, [&] { return State(j); });
+  for (int i = 1; i <= 12; ++i)
+    j.MoveTo(from + (To - from) * i / 12);
+  j.Release();
+  ASSERT_TRUE(lifted);
+}
+
+// The file dialog open: the path typed over its name and taken.
+void ChooseFile(TJourney& j, const QString& Path, const QString& Step) {
+  // Typed once the dialog has the keyboard, as a person sees its cursor first.
+  ASSERT_TRUE(j.Until(
+      "the file dialog with the keyboard",
+      [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QWidget* focus = QApplication::focusWidget();
+        return dialog && dialog->isActiveWindow() && focus && dialog->isAncestorOf(focus);
+      },
+      [&] { return State(j); }));
+  j.Key("a", {"Control_L"});
+  j.Type(Path);
+  j.Shot(Step);
+  j.Key("Return");
+  ASSERT_TRUE(j.Until(
+      "the file dialog closed", [&] { return !QApplication::activeModalWidget(); }, [&] { return State(j); }));
+}
+
+TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
+  QTemporaryDir out;
+  TJourney j("presentations");
+  TfVelmora& w = j.Window();
+  TXMLElement* lists = w.Content().SequencesXML;
+
+  // "My Presentations" below the animations; the blank presentation at its end takes a dragged animation.
+  j.Click("sibMovie");
+  ASSERT_TRUE(j.Until(
+      "the animations list", [&] { return w.currentPage == riAnimations; }, [&] { return State(j); }));
+  ASSERT_TRUE(j.Find("sbSequences")->Showing()) << "\"My Presentations\" does not show";
+  if (!j.Tile("sbMovies", "GoodCloseFront")) j.Click("sibFavoriteControl");
+  ASSERT_TRUE(j.Until(
+      "every animation", [&] { return j.Tile("sbMovies", "GoodCloseFront"); }, [&] { return State(j); }));
+  // Its blank presentation is below the others: the box scrolled down to it.
+  j.Wheel(j.Center("sbSequences"), 5);
+  ASSERT_TRUE(j.Until(
+      "the blank presentation in view",
+      [&] {
+        const QRect box = j.ScreenRect(j.Find("sbSequences"));
+        return box.contains(j.ScreenRect(BlankPanel(j)).center());
+      },
+      [&] { return State(j); }));
+  j.Shot("my-presentations");
+  ASSERT_NO_FATAL_FAILURE(CarryTile(j, j.Tile("sbMovies", "GoodCloseFront"), j.ScreenRect(BlankPanel(j)).center()));
+  ASSERT_TRUE(j.Until(
+      "a new presentation of the animation",
+      [&] { return Named(lists, "New Presentation") && Items(Named(lists, "New Presentation")) == "GoodCloseFront"; },
+      [&] { return State(j); }));
+  TXMLElement* mine = Named(lists, "New Presentation");
+
+  // A picture after it.
+  j.Click("sibPicture");
+  ASSERT_TRUE(j.Until(
+      "the pictures list", [&] { return j.Tile("sbPictures", "Molars"); }, [&] { return State(j); }));
+  ASSERT_NO_FATAL_FAILURE(
+      CarryTile(j, j.Tile("sbPictures", "Molars"), AtRest(j, [&] { return PanelOf(j, mine); }).center()));
+  ASSERT_TRUE(j.Until(
+      "the picture added", [&] { return Items(mine) == "GoodCloseFront,Molars"; }, [&] { return State(j); }));
+  j.Shot("built");
+
+  // Renamed in place: a double click on its caption, the name typed, Enter.
+  // A person's double click: the program has read the first click before the second comes.
+  j.MoveTo(AtRest(j, [&] { return Part(PanelOf(j, mine), "lCaption"); }).center());
+  for (int i = 0; i < 2; ++i) {
+    j.Input().Press(1);
+    j.Input().Release(1);
+    j.Settle();
+  }
+  ASSERT_TRUE(j.Until(
+      "the editor", [&] { return j.Find("mInPlace")->Showing(); }, [&] { return State(j); }));
+  j.Type("Jaw exercise");
+  j.Shot("renaming");
+  j.Key("Return");
+  ASSERT_TRUE(j.Until(
+      "the new name", [&] { return mine->GetAttribute("Name") == "Jaw exercise"; }, [&] { return State(j); }));
+
+  // The picture dragged before the animation.
+  const QList<TWinControl*> tiles = PanelTiles(PanelOf(j, mine));
+  ASSERT_EQ(tiles.size(), 2);
+  const QRect first = j.ScreenRect(tiles[0]);
+  ASSERT_NO_FATAL_FAILURE(CarryTile(j, GetSubControlByName(tiles[1], QStringLiteral("iDrop")),
+                                    QPoint(first.left() + 4, first.center().y())));
+  ASSERT_TRUE(j.Until(
+      "the tiles swapped", [&] { return Items(mine) == "Molars,GoodCloseFront"; }, [&] { return State(j); }));
+  j.Shot("reordered");
+
+  // Auto-play: the settings on the tiles, the picture's count up by one.
+  j.ClickAt(AtRest(j, [&] { return Part(PanelOf(j, mine), "sibSetRecordingVisibleSequence"); }).center());
+  TWinControl* pictureTile = PanelTiles(PanelOf(j, mine))[0];
+  TControl* up = nullptr;
+  ASSERT_TRUE(j.Until(
+      "the auto-play settings",
+      [&] {
+        auto* settings = dynamic_cast<TWinControl*>(pictureTile->FindChildControl(pictureTile->Name() + "W"));
+        up = settings ? GetSubControlByName(settings, QStringLiteral("sibRepeatUp")) : nullptr;
+        return up && up->Showing();
+      },
+      [&] { return State(j); }));
+  const int count =
+      mine->GetElement(0)->GetAttribute("COUNT").isEmpty() ? 5 : mine->GetElement(0)->GetAttribute("COUNT").toInt();
+  j.ClickAt(j.ScreenRect(up).center());
+  EXPECT_TRUE(j.Until(
+      "the count one up", [&] { return mine->GetElement(0)->GetAttribute("COUNT").toInt() == count + 1; },
+      [&] { return State(j); }));
+  j.Shot("auto-play");
+
+  // Played through: the main screen shows the picture, then the animation.
+  j.ClickAt(AtRest(j, [&] { return Part(PanelOf(j, mine), "sibPlaySequenceVisibleSequence"); }).center());
+  EXPECT_TRUE(j.Until(
+      "the presentation playing from its first item",
+      [&] { return w.currentPage == riMovies && w.AutoPlaying() && w.lastDisplayedMovieXML == mine->GetElement(0); },
+      [&] { return State(j); }));
+  j.Shot("playing");
+  EXPECT_TRUE(j.Until(
+      "its second item", [&] { return w.lastDisplayedMovieXML == mine->GetElement(1); }, [&] { return State(j); },
+      3 * TJourney::kWaitMs));
+  j.Shot("played-through");
+
+  // Exported to a file.
+  j.Click("sibMovie");
+  ASSERT_TRUE(j.Until(
+      "the animations list", [&] { return PanelOf(j, mine); }, [&] { return State(j); }));
+  const QString file = out.filePath("jaw.qvf");
+  j.ClickAt(AtRest(j, [&] { return Part(PanelOf(j, mine), "sibExportVisibleSequence"); }).center());
+  ChooseFile(j, file, "export-dialog");
+  ASSERT_TRUE(j.Until(
+      "the file written", [&] { return QFileInfo(file).size() > 0; }, [&] { return State(j); }));
+
+  // Deleted: the question opens just above the delete button; Yes.
+  const QRect button = AtRest(j, [&] { return Part(PanelOf(j, mine), "sibCloseVisibleDeletable"); });
+  j.ClickAt(button.center());
+  TMessageBox* box = nullptr;
+  ASSERT_TRUE(j.Until(
+      "the question", [&] { return (box = OpenBox()) != nullptr; }, [&] { return State(j); }));
+  const QRect asked = j.ScreenRect(box);
+  EXPECT_EQ(asked.left(), button.left()) << "the question is not over the button";
+  EXPECT_NEAR(asked.bottom() + 1, button.top(), 2) << "the question is not just above the button";
+  j.Shot("delete-question");
+  j.ClickAt(BoxButton(j, box, "Yes").center());
+  ASSERT_TRUE(j.Until(
+      "the presentation gone", [&] { return !Named(lists, "Jaw exercise") && !OpenBox(); }, [&] { return State(j); }));
+
+  // Imported back from the blank presentation's import button, and seen.
+  j.Wheel(j.Center("sbSequences"), 5);
+  const QRect import = AtRest(j, [&] { return Part(BlankPanel(j), "sibImportVisibleImport"); });
+  j.ClickAt(import.center());
+  ChooseFile(j, file, "import-dialog");
+  ASSERT_TRUE(j.Until(
+      "the presentation back",
+      [&] {
+        TXMLElement* back = Named(lists, "Jaw exercise");
+        return back && Items(back) == "Molars,GoodCloseFront" && PanelOf(j, back) && PanelOf(j, back)->Showing();
+      },
+      [&] { return State(j); }));
+  j.Shot("imported");
+}
+
+} // namespace
