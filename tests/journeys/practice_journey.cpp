@@ -12,17 +12,25 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/qt/WidgetAccess.h"
 #include "platform/web/WebBrowser.h"
+#include "sessions/SessionReportDialog.h"
 #include "sessions/SessionVocabulary.h"
 #include "shell/MainWindowSessions.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"
 #include "uikit/dialogs/AboutBox.h"
+#include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/OptionDlg.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QWidget>
 
@@ -39,10 +47,38 @@ template <class T> T* Part(TForm* Form, const char* Name) {
   return dynamic_cast<T*>(Form->FindComponent(QString::fromLatin1(Name)));
 }
 
-// The report preview: the visible window with a tool bar.
+// The save dialog open: the path typed over its name and taken, as a person does.
+void SaveAs(TJourney& j, const QString& Path, const QString& Step, const std::function<QString()>& Seen) {
+  ASSERT_TRUE(j.Until(
+      "the save dialog with the keyboard",
+      [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QWidget* focus = QApplication::focusWidget();
+        return dialog && dialog->isActiveWindow() && focus && dialog->isAncestorOf(focus);
+      },
+      Seen));
+  j.Key("a", {"Control_L"});
+  j.Type(Path);
+  j.Shot(Step);
+  j.Key("Return");
+  ASSERT_TRUE(j.Until(
+      "the save dialog closed", [] { return !qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }, Seen));
+}
+
+// The output of a tool run on the report's files.
+QString RunTool(const QString& Program, const QStringList& Args) {
+  QProcess p;
+  p.start(Program, Args);
+  EXPECT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << Program.toStdString() << " failed";
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The report preview: the visible window with a tool bar of its own (the report dialog holds the preview's).
 QWidget* PreviewWindow() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w->findChild<QToolBar*>()) return w;
+    if (w->isVisible())
+      for (QToolBar* bar : w->findChildren<QToolBar*>())
+        if (bar->window() == w) return w;
   return nullptr;
 }
 
@@ -84,6 +120,7 @@ TEST(PracticeJourney, ASessionRecordedAndReported) {
 
   // The items of the current list shown with the on-screen previous and next buttons, each played a moment
   // so that it is recorded.
+  QStringList shown;
   for (const char* button : {"sibAnimationForward", "sibAnimationBack"}) {
     const int children = log->ElementCount();
     TXMLElement* before = w.lastDisplayedMovieXML;
@@ -94,6 +131,7 @@ TEST(PracticeJourney, ASessionRecordedAndReported) {
     ASSERT_TRUE(j.Until(
         "the item recorded", [&] { return log->ElementCount() > children; }, state));
     j.Click("sibPlay");
+    shown << w.Content().DisplayNameFromXML(w.lastDisplayedMovieXML);
   }
   j.Shot("items-recorded");
 
@@ -143,17 +181,102 @@ TEST(PracticeJourney, ASessionRecordedAndReported) {
   j.Click("sibSessionReport");
   ASSERT_TRUE(j.Until(
       "the report dialog", [] { return ShownForm("fSessionReport") != nullptr; }, state));
-  TForm* report = ShownForm("fSessionReport");
+  auto* report = dynamic_cast<TfSessionReport*>(ShownForm("fSessionReport"));
+  ASSERT_TRUE(report);
   j.Shot("report-dialog");
   j.ClickAt(j.ScreenRect(Part<TControl>(report, "bPreview")).center());
   ASSERT_TRUE(j.Until(
       "the report preview", [] { return PreviewWindow() != nullptr; }, state));
   j.Shot("report-preview");
-  // The dialog closed, and its preview with it.
+  // The preview shows in front of the program's other windows: a click at its middle reaches it.
+  QWidget* preview = PreviewWindow();
+  const QRect previewRect(preview->mapToGlobal(QPoint(0, 0)), preview->size());
+  EXPECT_EQ(j.Input().WindowAt(previewRect.center()), uint32_t(preview->winId()))
+      << "the report preview is behind another window";
+  // Closed from its tool bar.
+  auto* bar = preview->findChild<QToolBar*>();
+  QWidget* close = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->text() == "Close") close = bar->widgetForAction(a);
+  ASSERT_TRUE(close);
+  j.ClickAt(QRect(close->mapToGlobal(QPoint(0, 0)), close->size()).center());
+  ASSERT_TRUE(j.Until(
+      "the report preview closed", [] { return !PreviewWindow(); }, state));
+
+  // Saved as PDF and as HTML: each file's path typed into the save dialog.
+  QTemporaryDir out;
+  for (const QString& name : {QStringLiteral("Jones.pdf"), QStringLiteral("Jones.html")}) {
+    j.ClickAt(j.ScreenRect(Part<TControl>(report, "bSave")).center());
+    const QString file = out.filePath(name);
+    SaveAs(j, file, "save-" + QFileInfo(name).suffix(), state);
+    EXPECT_TRUE(j.Until(
+        "the report written to " + file, [&] { return !report->Generating() && QFileInfo(file).size() > 0; }, state));
+  }
+  // The PDF names the session and the items shown, and leaves out the conclusion's heading with the
+  // conclusion; its page shows something.
+  const QString text = RunTool("pdftotext", {out.filePath("Jones.pdf"), "-"});
+  EXPECT_TRUE(text.contains("Jones")) << text.toStdString();
+  for (const QString& item : shown)
+    EXPECT_TRUE(text.contains(item)) << item.toStdString() << " not in the PDF: " << text.toStdString();
+  EXPECT_FALSE(text.contains("Conclusion")) << text.toStdString();
+  RunTool("pdftoppm", {"-png", "-r", "30", "-f", "1", "-l", "1", out.filePath("Jones.pdf"), out.filePath("page")});
+  const QImage page(out.filePath("page-1.png"));
+  ASSERT_FALSE(page.isNull()) << "the PDF's first page does not render";
+  int inked = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      inked += qGray(page.pixel(x, y)) < 128;
+  EXPECT_GT(inked, 50) << "the PDF's first page is blank";
+  // The HTML says the same, and the pictures it names are there.
+  QFile htmlFile(out.filePath("Jones.html"));
+  ASSERT_TRUE(htmlFile.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(htmlFile.readAll());
+  EXPECT_TRUE(html.contains("Jones"));
+  for (const QString& item : shown)
+    EXPECT_TRUE(html.contains(item.toHtmlEscaped())) << item.toStdString() << " not in the HTML";
+  EXPECT_FALSE(html.contains("Conclusion"));
+  const QRegularExpression picture(QStringLiteral("<img[^>]* src=\"([^\"]+)\""));
+  for (auto m = picture.globalMatch(html); m.hasNext();) {
+    const QString src = m.next().captured(1);
+    EXPECT_TRUE(QFileInfo::exists(out.filePath(src))) << "the HTML's picture " << src.toStdString() << " is missing";
+  }
+
+  // Handed to mail: the address typed, the privacy warning confirmed; the mail program (a stand-in that keeps
+  // what it was given) gets the address and the report.
+  QTemporaryDir bin;
+  const QString given = bin.filePath("given");
+  {
+    QFile standIn(bin.filePath("xdg-email"));
+    ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
+    standIn.write(
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(given).toLocal8Bit());
+    standIn.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+  j.ClickAt(j.ScreenRect(Part<TControl>(report, "eEmailAddress")).center());
+  j.Type("dr.jones@example.com");
+  j.ClickAt(j.ScreenRect(Part<TControl>(report, "bSendEmail")).center());
+  TMessageBox* warning = nullptr;
+  ASSERT_TRUE(j.Until(
+      "the privacy warning", [&] { return (warning = OpenBox()) != nullptr; }, state));
+  j.Shot("mail-privacy-warning");
+  j.ClickAt(BoxButton(j, warning, "OK").center());
+  EXPECT_TRUE(j.Until(
+      "the mail program given the report", [&] { return QFileInfo::exists(given); }, state));
+  qputenv("PATH", path);
+  QFile givenFile(given);
+  ASSERT_TRUE(givenFile.open(QIODevice::ReadOnly));
+  const QStringList args = QString::fromUtf8(givenFile.readAll()).split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(args.value(args.size() - 1), "dr.jones@example.com") << args.join(' ').toStdString();
+  const QString attachment = args.value(args.indexOf("--attach") + 1);
+  EXPECT_TRUE(attachment.endsWith(".pdf") && QFileInfo(attachment).size() > 0)
+      << "attachment \"" << attachment.toStdString() << "\"";
+
+  // The dialog closed.
   j.ClickAt(j.ScreenRect(Part<TControl>(report, "bClose")).center());
   EXPECT_TRUE(j.Until(
-      "the report dialog and its preview closed", [] { return !ShownForm("fSessionReport") && !PreviewWindow(); },
-      state));
+      "the report dialog closed", [] { return !ShownForm("fSessionReport"); }, state));
 }
 
 TEST(PracticeJourney, StepsThroughAPresentationAndTheDialogs) {
