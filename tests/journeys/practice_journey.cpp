@@ -16,10 +16,13 @@
 #include "sessions/SessionVocabulary.h"
 #include "shell/MainWindowSessions.h"
 #include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnLabel.h"
 #include "uikit/controls/SarnTracker.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/OptionDlg.h"
+#include "online/UpdateClient.h"
+#include "online/UpdateDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -378,12 +381,22 @@ TEST(PracticeJourney, StepsThroughAPresentationAndTheDialogs) {
   j.Key("u", {"Control_L"});
   ASSERT_TRUE(j.Until(
       "the update dialog", [] { return ShownForm("fUpdate") != nullptr; }, state));
-  TForm* updates = ShownForm("fUpdate");
-  j.ClickAt(j.ScreenRect(Part<TControl>(updates, "bbCheckUpdates")).center());
-  auto* error = Part<TLabel>(updates, "lErrorStatus");
+  auto* updates = dynamic_cast<TfUpdate*>(ShownForm("fUpdate"));
+  ASSERT_TRUE(updates);
+  TUpdate* client = updates->uc;
+  const QPoint check = j.ScreenRect(updates->bbCheckUpdates).center();
+  const bool checkReached = j.Input().WindowAt(check) == uint32_t(WidgetOf(updates)->winId());
+  j.ClickAt(check);
+  auto* error = updates->lErrorStatus;
   EXPECT_TRUE(j.Until(
       "the server error shown", [&] { return error->Visible() && !error->Caption().isEmpty(); },
-      [&] { return error->Caption(); }));
+      [&] {
+        return QStringLiteral("error \"%1\", status \"%2\", state %3, worker %4, click on the dialog's window %5")
+            .arg(error->Caption(), updates->lUpdateStatus->Caption())
+            .arg(int(client->us.load()))
+            .arg(client->HasWorker())
+            .arg(checkReached);
+      }));
   j.Shot("updates-server-down");
   j.ClickAt(j.ScreenRect(Part<TControl>(updates, "bbClose")).center());
   EXPECT_TRUE(j.Until(
