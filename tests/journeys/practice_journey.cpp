@@ -257,7 +257,14 @@ TEST(PracticeJourney, ASessionRecordedAndReported) {
   }
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
-  j.ClickAt(j.ScreenRect(Part<TControl>(report, "eEmailAddress")).center());
+  // Typed once the address box has the keyboard, as a person sees its cursor first (a window manager gives the
+  // dialog back its keyboard after the save dialog at its own pace).
+  ASSERT_TRUE(j.Until(
+      "the report dialog active again", [&] { return report->Active(); }, state));
+  j.ClickAt(j.ScreenRect(report->eEmailAddress).center());
+  ASSERT_TRUE(j.Until(
+      "the address box with the keyboard",
+      [&] { return report->Active() && QApplication::focusWidget() == WidgetOf(report->eEmailAddress); }, state));
   j.Type("dr.jones@example.com");
   j.ClickAt(j.ScreenRect(Part<TControl>(report, "bSendEmail")).center());
   TMessageBox* warning = nullptr;
