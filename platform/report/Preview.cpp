@@ -54,6 +54,9 @@ public:
         }
       };
     };
+    // First, where a narrow window keeps it: without a window manager there is no frame to close it by.
+    bar->addAction(QStringLiteral("Close"), this, [this] { hide(); })->setToolTip(QStringLiteral("Close (Esc)"));
+    bar->addSeparator();
     bar->addAction(QStringLiteral("Print..."), this, handled([this] { owner->Print(); }));
     bar->addAction(QStringLiteral("Page Setup..."), this, handled([this] { owner->PageSetup(); }));
     bar->addAction(QStringLiteral("PDF..."), this, handled([this] { owner->ExportPdf(); }));

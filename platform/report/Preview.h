@@ -1,5 +1,5 @@
 // The report's preview window: its pages at a zoom, page navigation, find, print with page set-up, and
-// export to PDF and HTML. It allows no editing and has no close button: Esc or its owner closes it.
+// export to PDF and HTML. It allows no editing; its tool bar's Close, Esc or its owner closes it.
 #pragma once
 
 #include "platform/report/Layout.h"
