@@ -179,6 +179,13 @@ void TForm::WsShowWindow() {
   QWidget* w = WidgetOf(this);
   w->setAttribute(Qt::WA_ShowWithoutActivating, fShowNoActivate);
   if (IsModal()) w->setWindowModality(Qt::ApplicationModal);
+  // A form owned by a shown form stays in front of it: a window manager learns whose window it is (without one,
+  // the owner's showing raises it again, below).
+  if (auto* owner = dynamic_cast<TForm*>(Owner()))
+    if (QWidget* o = WidgetOf(owner); o && o->windowHandle() && w->isWindow() && !w->windowHandle()) {
+      w->winId();
+      w->windowHandle()->setTransientParent(o->windowHandle());
+    }
   switch (fWindowState) {
   case TWindowState::wsMaximized: w->showMaximized(); break;
   case TWindowState::wsMinimized:
