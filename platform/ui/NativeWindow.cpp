@@ -3,8 +3,15 @@
 #include "platform/ui/qt/WidgetHost.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 
 namespace {
+
+// Only the X server's windows have ids another library can draw into; other platforms (the offscreen one of
+// the tests) number their windows themselves, and such a number may name some other window of the display.
+bool HasNativeWindows() {
+  return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 class TNativeWidget : public TWidgetHost<QWidget> {
 public:
@@ -23,12 +30,14 @@ public:
 uintptr_t TNativeWindowControl::NativeHandle() {
   HandleNeeded();
   QWidget* w = WidgetOf(this);
-  return w != nullptr ? uintptr_t(w->winId()) : 0;
+  if (w == nullptr) return 0;
+  const WId id = w->winId();
+  return HasNativeWindows() ? uintptr_t(id) : 0;
 }
 
 uintptr_t TNativeWindowControl::CurrentHandle() const {
   QWidget* w = WidgetOf(this);
-  return w != nullptr ? uintptr_t(w->internalWinId()) : 0;
+  return w != nullptr && HasNativeWindows() ? uintptr_t(w->internalWinId()) : 0;
 }
 
 QSize TNativeWindowControl::DeviceSize() const {

@@ -10,6 +10,9 @@
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace {
 
 TSarnTracker* PlayTracker(TJourney& j) {
@@ -79,6 +82,13 @@ QString KnobDebris(TJourney& j, const QImage& shot) {
   if (!debris.isEmpty())
     debris += QStringLiteral(" (knob at %1,%2 %3x%4)").arg(knob.x()).arg(knob.y()).arg(knob.width()).arg(knob.height());
   return debris;
+}
+
+// Full screen, and the window already covering the screen: a window manager may place it a moment after the
+// program has switched, and a click before that lands where the control was.
+bool FullScreen(TJourney& j) {
+  return j.Window().currentScreenMode == smFullscreen &&
+         j.Window().BoundsRect() == QGuiApplication::primaryScreen()->geometry();
 }
 
 // What the player shows, as the screen shows it.
@@ -263,16 +273,15 @@ TEST(PlaybackJourney, AnAnimationPlayedInEveryScreenMode) {
   // Full screen, and the program closed and started again in it.
   j.Key("F9", {"Control_L"});
   ASSERT_TRUE(j.Until(
-      "full screen", [&] { return w.currentScreenMode == smFullscreen; }, [&] { return PlayState(j); }));
+      "full screen", [&] { return FullScreen(j); }, [&] { return PlayState(j); }));
   PlayThrough(j, "fullscreen");
   EXPECT_TRUE(j.RestartInto("ContinuedInFullScreen"));
 }
 
 TEST(PlaybackJourney, ContinuedInFullScreen) {
   TJourney j("playback");
-  TfVelmora& w = j.Window();
   ASSERT_TRUE(j.Until(
-      "full screen again", [&] { return w.currentScreenMode == smFullscreen; }, [&] { return PlayState(j); }));
+      "full screen again", [&] { return FullScreen(j); }, [&] { return PlayState(j); }));
   j.Shot("restarted");
   PlayThrough(j, "restarted");
 }

@@ -20,13 +20,14 @@
 
 namespace {
 
-// A copy of the demo data folder, to which a test adds its pages.
+// A copy of the demo data folder without the demo's own What's New pages, to which a test adds its pages.
 class DataCopy {
 public:
   DataCopy() {
     QDirIterator it(kDemoData, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString from = it.next(), to = path() + from.mid(kDemoData.size());
+      if (from.mid(kDemoData.size()).startsWith(QStringLiteral("/WhatsNew/"))) continue;
       QDir().mkpath(QFileInfo(to).absolutePath());
       EXPECT_TRUE(QFile::copy(from, to)) << from.toStdString();
     }
