@@ -61,9 +61,15 @@ TEST(KeysJourney, TypingAndEscWhereTheyBelong) {
   j.Type("mol");
   EXPECT_TRUE(search->SearchText().isEmpty() && search->SearchActive() == searching) << State(j).toStdString();
   EXPECT_TRUE(w.ffmpegMain->isPlaying()) << "the animation ended before Esc: " << State(j).toStdString();
+  // Stopped, and the tracker at the frame shown (its last move may come a moment after the stop).
   j.Key("Escape");
   EXPECT_TRUE(j.Until(
-      "the animation stopped", [&] { return !w.ffmpegMain->isPlaying() && !play->Down(); }, [&] { return State(j); }));
+      "the animation stopped",
+      [&] {
+        return !w.ffmpegMain->isPlaying() && !play->Down() &&
+               w.ffmpegMain->CurrentFrame() == j.Find<TSarnTracker>("stPlayTracker")->Position();
+      },
+      [&] { return State(j); }));
   EXPECT_FALSE(help->Showing()) << "Esc opened the help pane again";
   const int frame = j.Find<TSarnTracker>("stPlayTracker")->Position();
   j.Key("Right");
