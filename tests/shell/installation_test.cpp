@@ -96,6 +96,7 @@ TEST(Installation, BothProgramsTheContentAndTheMenuEntryServeTwoHomes) {
   TempHome home;
   home.set("QT_QPA_PLATFORM", "xcb");
   QProcess updater;
+  updater.setProcessChannelMode(QProcess::MergedChannels);
   updater.start(programs + "/VelmoraUpdate",
                 {"-n", "Velmora", "-d", programs, "--Logging", "--Logfile", home.path("updater")});
   ASSERT_TRUE(updater.waitForStarted(10000));
@@ -105,7 +106,10 @@ TEST(Installation, BothProgramsTheContentAndTheMenuEntryServeTwoHomes) {
         return titles.contains("Velmora Update") || titles.contains("Update completed");
       },
       60000))
-      << WindowTitles().join(", ").toStdString();
+      << "windows: " << WindowTitles().join(", ").toStdString() << "; the updater "
+      << (updater.state() == QProcess::NotRunning ? "ended with " + std::to_string(updater.exitCode()) : "runs")
+      << "; its output: " << updater.readAll().toStdString()
+      << "; its log: " << (QFileInfo::exists(home.path("updater")) ? Read(home.path("updater")).toStdString() : "none");
   updater.kill();
   updater.waitForFinished(20000);
 }
