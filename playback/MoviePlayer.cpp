@@ -193,7 +193,8 @@ void TFFMpegMoviePlayer::SetCurrentFrame(int32_t Value) {
   {
     std::lock_guard g(mm->frameRequest.lock);
     int64_t ts = mm->VideoStartTS() + int64_t(Value) * mm->ptsVideoFrameStep;
-    if (ts != mm->currentTS.load()) mm->frameRequest.requestTS = ts;
+    // Back to the frame shown before an earlier ask was taken up: that ask is void.
+    mm->frameRequest.requestTS = ts != mm->currentTS.load() ? ts : TSUnset;
   }
   RedrawMovie();
 }

@@ -224,6 +224,25 @@ TEST_F(Player, StepsToAFrameAndFlips) {
   EXPECT_EQ(player.Movie().renderRequest.FlipMode, 0);
 }
 
+// A frame forward and straight back, as two quick clicks of the step buttons, ends on the frame it started from,
+// whether or not the player took up the first step in between.
+TEST_F(Player, AStepForwardAndStraightBackEndsWhereItStarted) {
+  Open("mpeg4_silent_30fps.mp4");
+  TFFMpegMovie& m = player.Movie();
+  auto atRest = [&] {
+    return !isSet(m.frameRequest.requestTS.load()) && m.lastPresentedPTS.load() == m.currentTS.load();
+  };
+  player.SetCurrentFrame(10);
+  ASSERT_TRUE(ProcessUntil([&] { return atRest() && m.currentTS == 10 * 512; }));
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    player.SetCurrentFrame(11);
+    player.SetCurrentFrame(10);
+    ASSERT_TRUE(ProcessUntil(atRest));
+    EXPECT_EQ(player.CurrentFrame(), 10);
+  }
+}
+
 TEST_F(Player, SplitsTheCacheLimitBetweenSoundAndPictures) {
   Open("h264_aac_25fps.mp4");
   player.SetMaxCache(1000000);
