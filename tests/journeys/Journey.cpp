@@ -130,13 +130,23 @@ TJourney::TJourney(const QString& Name, const QStringList& Params, const std::fu
 }
 
 TJourney::~TJourney() {
-  if (fWindow) {
-    Free(std::exchange(fWindow, nullptr));
-    Application()->OnIdle = nullptr;
-  }
+  if (fWindow) FreeWindow();
   QCoreApplication::instance()->removeNativeEventFilter(fMarkFilter.get());
   ShellMessageBox = fSavedBox;
   EXPECT_TRUE(Boxes.isEmpty()) << "message boxes shown: " << Boxes.join(" | ").toStdString();
+}
+
+void TJourney::FreeWindow() {
+  // The window's idle work goes with it.
+  const auto freeWindow = [window = std::exchange(fWindow, nullptr)] {
+    Free(window);
+    Application()->OnIdle = nullptr;
+  };
+  if (!RunAtProgramRest(freeWindow, kWaitMs)) {
+    ADD_FAILURE() << fName.toStdString() << ": the program stayed inside a handler or a loop of its own for " << kWaitMs
+                  << " ms; its window is freed there";
+    freeWindow();
+  }
 }
 
 void TJourney::CloseByUser() {
@@ -145,8 +155,7 @@ void TJourney::CloseByUser() {
   Until(
       "the window closed", [&] { return !WidgetOf(fWindow)->isVisible(); },
       [&] { return QStringLiteral("still showing"); });
-  Free(std::exchange(fWindow, nullptr));
-  Application()->OnIdle = nullptr;
+  FreeWindow();
   fWriterLock.Release();
   // The program's end takes its windows off the screen.
   Until(
@@ -237,6 +246,30 @@ QRect TJourney::MenuItemRect(const QString& Caption) {
   return {};
 }
 
+QPoint TJourney::WherePlaced(QPoint Screen) {
+  QWidget* window = QApplication::topLevelAt(Screen);
+  if (!window || !window->testAttribute(Qt::WA_WState_Created)) return Screen;
+  const QPoint inside = Screen - window->geometry().topLeft();
+  const uint32_t id = uint32_t(window->winId());
+  Until(
+      QStringLiteral("the window \"%1\" shown where the program placed it").arg(window->windowTitle()),
+      [&] { return fInput->Viewable(id) && fInput->Geometry(id) == window->geometry(); },
+      [&] {
+        const QRect x = fInput->Geometry(id), q = window->geometry();
+        return QStringLiteral("viewable %1, the X server has it at %2,%3 %4x%5, the program at %6,%7 %8x%9")
+            .arg(fInput->Viewable(id))
+            .arg(x.x())
+            .arg(x.y())
+            .arg(x.width())
+            .arg(x.height())
+            .arg(q.x())
+            .arg(q.y())
+            .arg(q.width())
+            .arg(q.height());
+      });
+  return window->geometry().topLeft() + inside;
+}
+
 void TJourney::PaceClick(QPoint Screen) {
   // Separate clicks of a person at one place are further apart than a double click.
   const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
@@ -253,6 +286,7 @@ void TJourney::MoveTo(QPoint Screen) {
 }
 
 void TJourney::ClickAt(QPoint Screen, int Button) {
+  Screen = WherePlaced(Screen);
   PaceClick(Screen);
   fInput->Move(Screen);
   fInput->Press(Button);
@@ -261,6 +295,7 @@ void TJourney::ClickAt(QPoint Screen, int Button) {
 }
 
 void TJourney::DoubleClickAt(QPoint Screen) {
+  Screen = WherePlaced(Screen);
   PaceClick(Screen);
   fInput->Move(Screen);
   for (int i = 0; i < 2; ++i) {
@@ -272,6 +307,7 @@ void TJourney::DoubleClickAt(QPoint Screen) {
 }
 
 void TJourney::Press(QPoint Screen, int Button) {
+  Screen = WherePlaced(Screen);
   PaceClick(Screen);
   fInput->Move(Screen);
   fInput->Press(Button);

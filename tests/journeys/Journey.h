@@ -114,6 +114,12 @@ public:
 
 private:
   void PaceClick(QPoint Screen);
+  // The point, on the window the program shows there, once the X server shows that window where the program
+  // placed it: a window manager places a new window a moment later, and a press before that lands elsewhere.
+  QPoint WherePlaced(QPoint Screen);
+  // Frees the window where the program would: out of every handler of the program, which a journey's step may
+  // have interrupted (a handler letting the events at hand run lets the journey go on).
+  void FreeWindow();
 
   QString fName;
   std::unique_ptr<QTemporaryDir> fHome; // none in a continuation

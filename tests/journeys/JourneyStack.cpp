@@ -1,11 +1,13 @@
 #include "JourneyStack.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <sys/mman.h>
 #include <ucontext.h>
 
@@ -29,6 +31,7 @@ struct TSide {
 
 TSide gProgram, gJourney;
 const std::function<int()>* gBody = nullptr;
+const std::function<void()>* gAtRest = nullptr; // what the journey waits to have run at the program's rest
 int gResult = 0;
 bool gInJourney = false, gDone = false;
 
@@ -105,6 +108,8 @@ int RunBesideProgram(const std::function<int()>& Journey) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     else
       Resume();
+    // Back here, the program is in no handler.
+    if (gAtRest) std::exchange(gAtRest, nullptr)->operator()();
   }
   timer.reset();
 #if defined(__SANITIZE_THREAD__)
@@ -112,6 +117,21 @@ int RunBesideProgram(const std::function<int()>& Journey) {
 #endif
   munmap(stack, kStackBytes);
   return gResult;
+}
+
+bool RunAtProgramRest(const std::function<void()>& Action, int TimeoutMs) {
+  if (!gInJourney) {
+    Action();
+    return true;
+  }
+  QElapsedTimer t;
+  t.start();
+  gAtRest = &Action;
+  while (gAtRest == &Action && t.elapsed() < TimeoutMs)
+    Switch(gJourney, gProgram);
+  const bool ran = gAtRest != &Action;
+  if (!ran) gAtRest = nullptr;
+  return ran;
 }
 
 void LetProgramRun() {

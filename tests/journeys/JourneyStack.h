@@ -12,3 +12,8 @@ int RunBesideProgram(const std::function<int()>& Journey);
 // From the journey: the program runs a round of whichever event loop it is in, then the journey goes on.
 // Outside RunBesideProgram the events at hand are processed here instead.
 void LetProgramRun();
+
+// From the journey: Action runs on the program's side once the program is back in its outermost loop, out of every
+// handler and nested loop, where a program frees its main window after its loop has ended. True once it has run;
+// false after TimeoutMs without it, when the program stayed inside a handler or a loop of its own.
+bool RunAtProgramRest(const std::function<void()>& Action, int TimeoutMs);

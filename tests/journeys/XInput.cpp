@@ -1,5 +1,6 @@
 #include "XInput.h"
 
+#include <QElapsedTimer>
 #include <QRect>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -33,17 +34,50 @@ TXInput::~TXInput() {
 
 void TXInput::Move(QPoint Screen) {
   XTestFakeMotionEvent(fDisplay, -1, Screen.x(), Screen.y(), CurrentTime);
-  Sync();
+  AwaitInput(QStringLiteral("the pointer at %1,%2").arg(Screen.x()).arg(Screen.y()), [&] {
+    const TPointer p = Pointer();
+    return p.At == Screen || !QRect(QPoint(0, 0), p.ScreenSize).contains(Screen);
+  });
 }
 
 void TXInput::Press(int Button) {
   XTestFakeButtonEvent(fDisplay, unsigned(Button), True, CurrentTime);
-  Sync();
+  AwaitInput(QStringLiteral("button %1 down").arg(Button), [&] { return Pointer().Buttons & ButtonMask(Button); });
 }
 
 void TXInput::Release(int Button) {
   XTestFakeButtonEvent(fDisplay, unsigned(Button), False, CurrentTime);
-  Sync();
+  AwaitInput(QStringLiteral("button %1 up").arg(Button), [&] { return !(Pointer().Buttons & ButtonMask(Button)); });
+}
+
+TXInput::TPointer TXInput::Pointer() {
+  const Window root = DefaultRootWindow(fDisplay);
+  Window rootBack = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(fDisplay, root, &rootBack, &child, &x, &y, &wx, &wy, &mask);
+  XWindowAttributes a{};
+  XGetWindowAttributes(fDisplay, root, &a);
+  return {QPoint(x, y), QSize(a.width, a.height), mask};
+}
+
+unsigned TXInput::ButtonMask(int Button) {
+  return Button >= 1 && Button <= 5 ? Button1Mask << (Button - 1) : 0;
+}
+
+bool TXInput::KeyDown(unsigned Code) {
+  char keys[32] = {};
+  XQueryKeymap(fDisplay, keys);
+  return Code < 256 && (keys[Code / 8] & (1 << (Code % 8)));
+}
+
+void TXInput::AwaitInput(const QString& What, const std::function<bool()>& Done) {
+  // The server takes faked input into its queue of input and sends it on from there, later than requests such
+  // as the mark's: the next step waits until the server has taken it in, as its state of the devices shows.
+  QElapsedTimer t;
+  t.start();
+  while (!Done())
+    if (t.elapsed() > kInputWaitMs) Fail(QStringLiteral("the X server did not take in %1").arg(What));
 }
 
 void TXInput::KeyEvent(const QString& Name, bool Down) {
@@ -51,6 +85,7 @@ void TXInput::KeyEvent(const QString& Name, bool Down) {
   const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(fDisplay, sym);
   if (!code) Fail(QStringLiteral("the keyboard has no key %1").arg(Name));
   XTestFakeKeyEvent(fDisplay, code, Down ? True : False, CurrentTime);
+  AwaitInput(QStringLiteral("key %1 %2").arg(Name, Down ? "down" : "up"), [&] { return KeyDown(code) == Down; });
 }
 
 void TXInput::Key(const QString& Name, const QStringList& Modifiers) {

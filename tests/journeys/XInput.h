@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 struct _XDisplay;
 
@@ -19,7 +21,8 @@ public:
   TXInput(const TXInput&) = delete;
   TXInput& operator=(const TXInput&) = delete;
 
-  // Mouse: button 1 left, 3 right, 4 and 5 the wheel's notches up and down.
+  // Each returns once the X server has taken the input in, so that whatever is asked of the server next comes
+  // after it. Mouse: button 1 left, 3 right, 4 and 5 the wheel's notches up and down.
   void Move(QPoint Screen);
   void Press(int Button);
   void Release(int Button);
@@ -50,7 +53,19 @@ public:
   QImage Screen();
 
 private:
+  struct TPointer {
+    QPoint At;
+    QSize ScreenSize;
+    unsigned Buttons = 0; // the X button masks held
+  };
+  static constexpr int kInputWaitMs = 60000;
+
   void KeyEvent(const QString& Name, bool Down);
+  // Waits until the server has taken in the input just faked, which Done tells from its state of the devices.
+  void AwaitInput(const QString& What, const std::function<bool()>& Done);
+  TPointer Pointer();
+  static unsigned ButtonMask(int Button);
+  bool KeyDown(unsigned Code);
 
   _XDisplay* fDisplay = nullptr;
   uint32_t fMarkAtom = 0;
