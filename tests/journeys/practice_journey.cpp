@@ -1,7 +1,8 @@
 // A practitioner's day with the viewer, the sessions and the dialogs. First a session is recorded and reported:
 // recording while stepping through the items with the on-screen next button, the session log page (and the
-// preview page) opened from their buttons, the conclusion left out of the report on the waiting end's row with
-// the preview following, recording stopped with a title, and the report previewed. Then a presentation is
+// preview page) opened from their buttons, a conclusion written into the waiting end's notes on the log page and
+// shown on the preview page, then left out of the report on its row with the preview following, recording
+// stopped with a title, and the report previewed. Then a presentation is
 // stepped through with the on-screen previous and next buttons and an animation by holding a frame button, the About
 // box shows its credits and technical information, every page of the options dialog is visited, and updates are checked
 // while the server is down.
@@ -146,27 +147,56 @@ TEST(PracticeJourney, ASessionRecordedAndReported) {
   EXPECT_EQ(w.lTitle->Caption(), "Session Recording Event Log");
   j.Shot("log-page");
 
-  // The waiting end's "include" box unticked: its conclusion leaves the report and the preview.
+  // The waiting end's conclusion written on the log page: its name double-clicked, its notes typed.
   auto* grid = j.Find<TDrawGrid>("dgSessionLog");
   const int last = grid->RowCount() - 1;
   grid->SetTopRow(std::max(1, last - grid->VisibleRowCount() + 1)); // as the page scrolls to it
   j.Settle();
-  const QRect cell = grid->CellRect(3, last);
-  j.ClickAt(j.ScreenRect(grid).topLeft() + cell.center());
   TXMLElement* waitingEnd = w.Sessions().Recorder().GetTentativeEndSession();
+  const QString conclusion = QStringLiteral("Bite opens evenly on both sides");
+  j.DoubleClickAt(j.ScreenRect(grid).topLeft() + grid->CellRect(2, last).center());
   ASSERT_TRUE(j.Until(
-      "the conclusion left out", [&] { return !waitingEnd->GetAttribute(sv::EXCLUDEFROMREPORT).isEmpty(); }, state));
-  j.Shot("conclusion-unticked");
+      "the notes of the waiting end", [] { return ShownForm("fSessionNotes") != nullptr; }, state));
+  TForm* notes = ShownForm("fSessionNotes");
+  j.ClickAt(j.ScreenRect(Part<TControl>(notes, "reSessionNotes")).center());
+  j.Type(conclusion);
+  j.Shot("conclusion-typed");
+  j.ClickAt(j.ScreenRect(Part<TControl>(notes, "bOK")).center());
+  const auto conclusionNotes = [&] {
+    const TXMLElement* e = waitingEnd->GetFirstElementByName(sv::NOTES);
+    return e ? e->Value() : QString();
+  };
+  ASSERT_TRUE(j.Until(
+      "the conclusion kept with the waiting end",
+      [&] { return !ShownForm("fSessionNotes") && conclusionNotes().contains(conclusion); },
+      [&] { return state() + QStringLiteral(", notes \"%1\"").arg(conclusionNotes()); }));
 
-  j.Click("sibSessionPreview");
-  ASSERT_TRUE(j.Until(
-      "the session preview page", [&] { return w.currentPage == riSessionPreview; }, state));
+  // The preview page shows the conclusion.
   const auto conclusionShown = [&] {
     auto* box = j.Find<TWinControl>("sbSessionPreview");
     for (int i = 0; i < box->ControlCount(); ++i)
       if (box->Controls(i)->Visible() && box->Controls(i)->Tag() == reinterpret_cast<intptr_t>(waitingEnd)) return true;
     return false;
   };
+  j.Click("sibSessionPreview");
+  ASSERT_TRUE(j.Until(
+      "the conclusion on the session preview page",
+      [&] { return w.currentPage == riSessionPreview && conclusionShown(); }, state));
+  j.Shot("preview-with-conclusion");
+
+  // Its "include" box unticked on the log page: the conclusion leaves the report and the preview.
+  j.Click("sibSessionEdit");
+  ASSERT_TRUE(j.Until(
+      "the session log page again", [&] { return w.currentPage == riSessionLog; }, state));
+  grid->SetTopRow(std::max(1, last - grid->VisibleRowCount() + 1));
+  j.Settle();
+  j.ClickAt(j.ScreenRect(grid).topLeft() + grid->CellRect(3, last).center());
+  ASSERT_TRUE(j.Until(
+      "the conclusion left out", [&] { return !waitingEnd->GetAttribute(sv::EXCLUDEFROMREPORT).isEmpty(); }, state));
+  j.Shot("conclusion-unticked");
+  j.Click("sibSessionPreview");
+  ASSERT_TRUE(j.Until(
+      "the session preview page", [&] { return w.currentPage == riSessionPreview; }, state));
   j.Settle();
   EXPECT_FALSE(conclusionShown()) << "the preview still shows the conclusion left out of the report";
   j.Shot("preview-without-conclusion");
@@ -221,7 +251,7 @@ TEST(PracticeJourney, ASessionRecordedAndReported) {
   EXPECT_TRUE(text.contains("Jones")) << text.toStdString();
   for (const QString& item : shown)
     EXPECT_TRUE(text.contains(item)) << item.toStdString() << " not in the PDF: " << text.toStdString();
-  EXPECT_FALSE(text.contains("Conclusion")) << text.toStdString();
+  EXPECT_FALSE(text.contains("Conclusion") || text.contains(conclusion)) << text.toStdString();
   RunTool("pdftoppm", {"-png", "-r", "30", "-f", "1", "-l", "1", out.filePath("Jones.pdf"), out.filePath("page")});
   const QImage page(out.filePath("page-1.png"));
   ASSERT_FALSE(page.isNull()) << "the PDF's first page does not render";
