@@ -112,8 +112,7 @@ TJourney::TJourney(const QString& Name, const QStringList& Params, const std::fu
   fMarkWindow->create();
   fSinceLastPress.start();
 
-  fWindow = new TfVelmora(Application());
-  fWindow->DoCreate();
+  Application()->CreateForm(fWindow);
   if (StartupAborted) {
     ADD_FAILURE() << "the start was aborted: " << Boxes.join(" | ").toStdString();
     return;
@@ -137,10 +136,11 @@ TJourney::~TJourney() {
 }
 
 void TJourney::FreeWindow() {
-  // The window's idle work goes with it.
+  // The window's idle work goes with it, and it is no longer the main form.
   const auto freeWindow = [window = std::exchange(fWindow, nullptr)] {
     Free(window);
     Application()->OnIdle = nullptr;
+    Application()->SetMainForm(nullptr);
   };
   if (!RunAtProgramRest(freeWindow, kWaitMs)) {
     ADD_FAILURE() << fName.toStdString() << ": the program stayed inside a handler or a loop of its own for " << kWaitMs

@@ -389,6 +389,7 @@ TEST(PracticeJourney, StepsThroughAPresentationAndTheDialogs) {
       "the About box closed", [&] { return !w.abMain->Showing(); }, state));
 
   // Every page of the options dialog, each from its top.
+  const QImage menuButton = j.Look().copy(j.ScreenRect("sibMenu"));
   j.Click("sibMenu");
   ASSERT_TRUE(j.Until(
       "the main menu", [] { return QApplication::activePopupWidget() != nullptr; }, state));
@@ -413,6 +414,14 @@ TEST(PracticeJourney, StepsThroughAPresentationAndTheDialogs) {
   j.ClickAt(j.ScreenRect(Part<TControl>(options, "bCancel")).center());
   ASSERT_TRUE(j.Until(
       "the options dialog closed", [] { return !ShownForm("OptionDlg"); }, state));
+  // The menu button looks as it did before its menu opened: up, and unlit with the pointer away from it.
+  EXPECT_TRUE(j.Until(
+      "the menu button as before", [&] { return j.Look().copy(j.ScreenRect("sibMenu")) == menuButton; },
+      [&] {
+        return state() + QStringLiteral(", down %1, checked %2")
+                             .arg(j.Find<TSarnImageButton>("sibMenu")->Down())
+                             .arg(w.Named<TAction>("aMenu")->Checked());
+      }));
 
   // Updates checked with the server down: the dialog says so.
   j.Key("u", {"Control_L"});

@@ -25,8 +25,10 @@ unsigned NoticeOf(const TMessage& Message) {
 } // namespace
 
 void TSarnPopupList::WndProc(TMessage& Message) {
+  // With no window active (a window manager may not have given one back the keyboard yet), the main form hears it.
   if (const unsigned notice = NoticeOf(Message))
-    if (TForm* form = Screen()->ActiveForm()) SendMessage(form->Handle(), notice, Message.WParam, Message.LParam);
+    if (TForm* form = Screen()->ActiveForm() ? Screen()->ActiveForm() : Application()->MainForm())
+      SendMessage(form->Handle(), notice, Message.WParam, Message.LParam);
   TPopupList::WndProc(Message);
 }
 
