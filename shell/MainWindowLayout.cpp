@@ -122,10 +122,12 @@ void TfVelmora::splitGroupViewerPaint(TObject* Sender) {
   canvas->FillRect(r);
   const QString title = splitter->Caption();
   if (title.isEmpty()) return;
-  // The title in the title bar's font, ending 5 pixels above the bottom.
+  // The title in the title bar's font, its characters (without the line's leading) ending 5 pixels above the
+  // bottom, unless that would take them to the bar's top edge: a pixel of the bar stays above them.
   canvas->Font()->Assign(lTitle->Font());
   canvas->Brush()->SetStyle(bsClear);
-  canvas->TextOut(r.left() + 4, r.top() + r.height() - 5 - canvas->TextHeight(title), title);
+  const int characters = lTitle->Font()->Height() < 0 ? -lTitle->Font()->Height() : canvas->TextHeight(title);
+  canvas->TextOut(r.left() + 4, r.top() + std::max(1, r.height() - 5 - characters), title);
 }
 
 TWinControl* TfVelmora::VisibleListBox() {

@@ -395,6 +395,7 @@ void WirePresentations(TfVelmora& Form) {
   control("lCaption")->OnDblClick = [&Form, state](TObject* sender) { lCaptionDblClick(Form, *state, sender); };
   auto* editor = Form.Named<TMemo>(QStringLiteral("mInPlace"));
   editor->SetBorderStyle(TBorderStyle::bsNone);
+  editor->SetScrollBars(TScrollStyle::ssNone); // two lines at most, in room for them
   editor->OnKeyDown = [&Form, state](TObject*, TVirtualKey& key, TShiftState) {
     if (key != VK_RETURN && key != VK_TAB && key != VK_ESCAPE) return;
     const bool take = key != VK_ESCAPE;

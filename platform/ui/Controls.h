@@ -33,6 +33,8 @@ class TBasicAction;
 class TActionLink;
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+// The scroll bars a control shows: none, or a vertical one when its content is taller than it.
+enum class TScrollStyle { ssNone, ssVertical };
 
 using TAnchors = unsigned;
 constexpr TAnchors akLeft = 1, akTop = 2, akRight = 4, akBottom = 8;

@@ -15,8 +15,6 @@ using TGridOptions = unsigned;
 constexpr TGridOptions goFixedVertLine = 1, goFixedHorzLine = 2, goVertLine = 4, goHorzLine = 8, goRowSelect = 16,
                        goColSizing = 32;
 
-enum class TScrollStyle { ssNone, ssVertical };
-
 using TDrawCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, QRect Rect, TGridDrawState State)>;
 using TSelectCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
 

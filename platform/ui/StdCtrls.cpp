@@ -246,7 +246,10 @@ void TEdit::CopyFrom(const TComponent* Source) {
 
 void TMemo::CopyFrom(const TComponent* Source) {
   TCustomEdit::CopyFrom(Source);
-  if (auto* s = dynamic_cast<const TMemo*>(Source)) SetWordWrap(s->fWordWrap);
+  if (auto* s = dynamic_cast<const TMemo*>(Source)) {
+    SetWordWrap(s->fWordWrap);
+    SetScrollBars(s->fScrollBars);
+  }
 }
 
 void TComboBox::CopyFrom(const TComponent* Source) {

@@ -156,6 +156,8 @@ public:
   void ReplaceLastLine(const QString& Line);
   bool WordWrap() const { return fWordWrap; }
   void SetWordWrap(bool Value);
+  TScrollStyle ScrollBars() const { return fScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
   // Selects the whole text: what is typed next replaces it.
   void SelectAll();
   bool WantsKey(TVirtualKey Key, TShiftState Shift) const override;
@@ -171,6 +173,7 @@ private:
   // The text from the lines' start on is replaced by Line (a new line when start is past the end).
   void replaceFrom(qsizetype Start, const QString& Line);
   bool fWordWrap = true;
+  TScrollStyle fScrollBars = TScrollStyle::ssVertical;
   bool fWidgetFollows = false; // the widget is being told of a change the control made
 };
 

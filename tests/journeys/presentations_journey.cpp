@@ -6,13 +6,17 @@
 #include "library/LibraryLists.h"
 #include "library/lists/ControlLookup.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/qt/WidgetAccess.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/dialogs/MessageBox.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
@@ -121,7 +125,15 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
         return box.contains(j.ScreenRect(BlankPanel(j)).center());
       },
       [&] { return State(j); }));
-  j.Shot("my-presentations");
+  const QImage shown = j.Shot("my-presentations");
+  // Its title, white on the bar above it, lies whole within the bar: none of it at the bar's top row.
+  const QRect bar = j.ScreenRect(j.Find("splitGroupViewer"));
+  int titleAtTop = 0, title = 0;
+  for (int y = bar.top(); y <= bar.bottom(); ++y)
+    for (int x = bar.left(); x <= bar.left() + 200; ++x)
+      if (qGray(shown.pixel(x, y)) > 200) ++(y == bar.top() ? titleAtTop : title);
+  EXPECT_GT(title, 50) << "the title of \"My Presentations\" does not show";
+  EXPECT_EQ(titleAtTop, 0) << "the title of \"My Presentations\" is cut at the top of its bar";
   ASSERT_NO_FATAL_FAILURE(CarryTile(j, j.Tile("sbMovies", "GoodCloseFront"), j.ScreenRect(BlankPanel(j)).center()));
   ASSERT_TRUE(j.Until(
       "a new presentation of the animation",
@@ -151,6 +163,9 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
       "the editor", [&] { return j.Find("mInPlace")->Showing(); }, [&] { return State(j); }));
   j.Type("Jaw exercise");
   j.Shot("renaming");
+  auto* editor = qobject_cast<QAbstractScrollArea*>(WidgetOf(j.Find("mInPlace")));
+  ASSERT_TRUE(editor);
+  EXPECT_FALSE(editor->verticalScrollBar()->isVisible()) << "the name's editor shows a scroll bar";
   j.Key("Return");
   ASSERT_TRUE(j.Until(
       "the new name", [&] { return mine->GetAttribute("Name") == "Jaw exercise"; }, [&] { return State(j); }));

@@ -157,6 +157,14 @@ void TEdit::SetSelection(int Start, int Length) {
 
 // ---- TMemo ----
 
+namespace {
+
+void WsSetScrollBars(QPlainTextEdit* w, TScrollStyle style) {
+  w->setVerticalScrollBarPolicy(style == TScrollStyle::ssNone ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
+} // namespace
+
 TMemo::TMemo(TComponent* AOwner) : TCustomEdit(AOwner) {
   SetTabStop(true);
   SetColor(clWindow);
@@ -169,6 +177,7 @@ QWidget* TMemo::CreateWidget() {
   w->setPlainText(Text());
   w->setReadOnly(ReadOnly());
   w->setLineWrapMode(fWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  WsSetScrollBars(w, fScrollBars);
   WsSetBorderStyle();
   QObject::connect(w, &QPlainTextEdit::textChanged, w, [this, w] {
     if (!fWidgetFollows && w->toPlainText() != Text()) RunGuarded(this, [&] { EditChanged(w->toPlainText()); });
@@ -232,6 +241,11 @@ void TMemo::SetWordWrap(bool Value) {
   fWordWrap = Value;
   if (auto* w = WidgetOf<QPlainTextEdit>(this))
     w->setLineWrapMode(Value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TMemo::SetScrollBars(TScrollStyle Value) {
+  fScrollBars = Value;
+  if (auto* w = WidgetOf<QPlainTextEdit>(this)) WsSetScrollBars(w, Value);
 }
 
 // ---- TCheckBox, TRadioButton ----
