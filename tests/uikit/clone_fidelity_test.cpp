@@ -261,7 +261,10 @@ std::vector<TClassRows> CloneRows() {
            Prop<TEdit>("MaxLength", &TEdit::SetMaxLength, &TEdit::MaxLength, 40),
        },
        {{"Selection", "a state of the moment"}}},
-      {"TMemo", {Flip<TMemo>("WordWrap", &TMemo::SetWordWrap, &TMemo::WordWrap)}, {{"Lines", "the Text"}}},
+      {"TMemo",
+       {Flip<TMemo>("WordWrap", &TMemo::SetWordWrap, &TMemo::WordWrap),
+        Prop<TMemo>("ScrollBars", &TMemo::SetScrollBars, &TMemo::ScrollBars, TScrollStyle::ssNone)},
+       {{"Lines", "the Text"}}},
       {"TRichEdit",
        {Custom<TRichEdit>(
             "Rtf", [](TRichEdit* e, TWorld&) { e->SetRtf("{\\rtf1 {\\b Molars}\\par}"); },
