@@ -51,6 +51,8 @@ public:
   // Makes the thumbnail of a line: from its cache file when that is newer than the picture, else
   // from the picture (writing the cache file). Without resultNeeded only the file is made.
   void ThumbnailB(int index, bool resultNeeded);
+  // What the cache file of a line would hold, made in memory and no file written (empty: no thumbnail).
+  QByteArray ThumbnailFileBytes(int index);
   // The cache file of a line.
   QString CacheFileName(int index);
   // Frees up to 10 pictures and thumbnails from the least recently used end; the count freed.
@@ -69,13 +71,16 @@ private:
   // is large enough, else from a decode at a reduced scale; false when that does not apply.
   bool jpegThumbnail(int index, QSize box, bool resultNeeded);
   void storeThumbnail(int index, std::unique_ptr<TPicture> thumbnail, bool writeFile, bool resultNeeded);
+  // The cache file of a line written, or its bytes handed to the reader of ThumbnailFileBytes.
+  void writeThumbnailFile(int index, const TPicture& thumbnail);
 
   TImageCache* fImageCache;
   QString fRealFilename;
   QString cacheBase;
   std::unique_ptr<TPicture> fImage;
-  TStringList tnList; // one line per box; each line's object its thumbnail TPicture or nil
-  TMonitor tnLock;    // guards tnList, the thumbnails and fImage
+  TStringList tnList;               // one line per box; each line's object its thumbnail TPicture or nil
+  TMonitor tnLock;                  // guards tnList, the thumbnails, fImage and fFileBytes
+  QByteArray* fFileBytes = nullptr; // while ThumbnailFileBytes runs: where the file's bytes go instead
 };
 
 // One queued thumbnail request.
@@ -163,6 +168,9 @@ public:
   // request that the worker fills later (woken now unless Hold).
   void GetThumbnailNoWait(const QString& filename, QSize Size, TPicture* aPicture, bool Hold = false);
   QString GetThumbnailFile(const QString& filename, QSize Size);
+  // The bytes GetThumbnailFile's file holds, for a reader that only passes them on: the file's when it is there,
+  // else the thumbnail made in memory without writing the file (empty: no thumbnail).
+  QByteArray GetThumbnailFileBytes(const QString& filename, QSize Size);
   // Withdraws the requests of aPicture; call it before freeing or reusing a target.
   bool ReleasePicture(TPicture* aPicture);
   TImageItem* ImageForFolder(const QString& path);

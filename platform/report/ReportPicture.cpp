@@ -47,6 +47,10 @@ std::shared_ptr<const TReportPicture> TReportPicture::SizeFrom(TStream& stream, 
   return std::make_shared<const TReportPicture>(QByteArray(), size);
 }
 
+std::shared_ptr<const TReportPicture> TReportPicture::Read(TStream& stream, bool sizeOnly) {
+  return sizeOnly ? SizeFrom(stream, kMaxReportPictureBytes) : FromBytes(stream.ReadAll(kMaxReportPictureBytes));
+}
+
 QImage TReportPicture::Decode() const {
   // The picture cache's files are plain bitmaps: their rows are copied.
   if (QImage bitmap = DecodeBmp32(fBytes); !bitmap.isNull()) return bitmap;

@@ -5,10 +5,14 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 class TStream;
+
+// The largest picture read for a report, encoded.
+constexpr int64_t kMaxReportPictureBytes = 64 << 20;
 
 class TReportPicture {
 public:
@@ -17,6 +21,8 @@ public:
   // Its size alone, for laying pages out that are not drawn: read from the start of the stream, and from the rest
   // (at most maxBytes in all) only when the start does not give it; null as above.
   static std::shared_ptr<const TReportPicture> SizeFrom(TStream& stream, int64_t maxBytes);
+  // Read from the stream's position (at most kMaxReportPictureBytes): its bytes, or with sizeOnly its size alone.
+  static std::shared_ptr<const TReportPicture> Read(TStream& stream, bool sizeOnly);
   const QByteArray& Bytes() const { return fBytes; }
   // As the picture is shown (turned as its file says).
   QSize Size() const { return fSize; }

@@ -134,6 +134,30 @@ TEST_F(ImageCacheTest, ThumbnailFileOfAJpegTakesTheReducedDecode) {
   EXPECT_EQ(c->GetImageItem(file)->ThumbnailIfLoaded(QSize(1200, 900)), nullptr);
 }
 
+// A reader that only passes a thumbnail file on gets the bytes the file would hold, made in memory with no file
+// written; once the file is there, the file's own bytes.
+TEST_F(ImageCacheTest, ThumbnailFileBytesAreTheFilesWithoutWritingIt) {
+  const struct {
+    const char *name, *format;
+    QSize full, box;
+  } cases[] = {{"camera.jpg", "JPEG", {4000, 3000}, {1200, 900}},
+               {"small.png", "PNG", {400, 300}, {128, 96}},
+               {"own.png", "PNG", {400, 300}, {400, 300}}};
+  for (const auto& k : cases) {
+    QDir(cacheDir).removeRecursively();
+    auto c = cache();
+    const QString file = picture(k.name, k.full.width(), k.full.height(), k.format);
+    const QByteArray made = c->GetThumbnailFileBytes(file, k.box);
+    EXPECT_TRUE(QDir(cacheDir).entryList(QDir::Files).isEmpty()) << k.name;
+    QFile written(c->GetThumbnailFile(file, k.box));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << k.name;
+    const QByteArray onDisk = written.readAll();
+    EXPECT_FALSE(onDisk.isEmpty()) << k.name;
+    EXPECT_EQ(made, onDisk) << k.name;
+    EXPECT_EQ(c->GetThumbnailFileBytes(file, k.box), onDisk) << k.name;
+  }
+}
+
 TEST_F(ImageCacheTest, CacheFilesSurviveARestartAndAreRemadeWhenOlder) {
   const QString file = picture("pics/a.png", 400, 300, "PNG", Qt::red);
   QString cacheFile;
