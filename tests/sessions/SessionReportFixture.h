@@ -1,5 +1,5 @@
 // A recorded session for the report tests: a start marker with a hostile title and an introduction, an
-// animation (without a picture), two pictures (one readable, one whose file is not), an item left out of the report,
+// animation, two pictures (one readable, one whose file is not there), an item left out of the report,
 // and an end marker with a conclusion. Lookups read the items' own attributes; files come from a temporary folder.
 #pragma once
 
@@ -59,7 +59,8 @@ struct TSessionReportFixture {
     s.lookupNotes = s.lookupFunction;
     s.lookupImage = [](TXMLElement* xml, QSize, bool) -> TReportImageMaker {
       const QString picture = xml->GetAttribute(QStringLiteral("PIC"));
-      if (picture.isEmpty()) return {};
+      // As the program's lookup: an item whose picture is not there shows none.
+      if (picture.isEmpty() || !QFile::exists(picture)) return {};
       return [picture] { return TReportImage{picture, QByteArray()}; };
     };
     return s;

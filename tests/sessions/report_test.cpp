@@ -90,7 +90,7 @@ TEST(SessionReportData, HeadingAndRows) {
     QString picture;
   } expected[] = {{"Animation", "Open and close", "Side view", ""},
                   {"Picture", "Molar Detail", "Worn cusp", f.file("molar.png")},
-                  {"Picture", "Lost picture", "", f.file("missing.png")}};
+                  {"Picture", "Lost picture", "", ""}};
   for (int i = 0; i < 3; ++i) {
     const TXMLElement* row = rows->GetElement(i);
     EXPECT_EQ(row->GetAttribute("ITEMTYPE"), expected[i].type) << i;
