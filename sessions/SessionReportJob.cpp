@@ -74,8 +74,9 @@ void TSessionReportJob::Start() {
   // The preview's pages are laid out once the job has ended: every picture is made first.
   const int count = int(fMakers.size());
   const int ahead = fOutput == sroPreview ? count : kPicturesAheadPerThread * std::max(1, QThread::idealThreadCount());
+  // A PDF shows its progress by the pages written; the preview and the one long page of HTML by the pictures made.
   std::function<void(int)> onMade;
-  if (fOutput == sroPreview) onMade = [this, count](int made) { progress(made, count); };
+  if (fOutput != sroPdf) onMade = [this, count](int made) { progress(made, count); };
   fPictures = std::make_unique<TSessionReportPictures>(std::move(fMakers), ahead, std::move(onMade));
   fRows.Pictures = fPictures.get();
   fWorker->Start();
@@ -106,7 +107,7 @@ void TSessionReportJob::progress(int done, int total) {
 
 void TSessionReportJob::run() {
   const auto pageDone = [this](int number, int total) {
-    progress(number, total);
+    if (fOutput == sroPdf) progress(number, total);
     if (cancelled()) throw EAbort();
   };
   switch (fOutput) {

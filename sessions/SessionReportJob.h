@@ -34,8 +34,8 @@ public:
   TSessionReportJob(const TSessionReportJob&) = delete;
   TSessionReportJob& operator=(const TSessionReportJob&) = delete;
 
-  // Runs on the main thread as the work goes on: done of total steps (the pages written, or for the preview the
-  // rows' pictures made).
+  // Runs on the main thread as the work goes on: done of total steps (the pages of a PDF written, else the rows'
+  // pictures made).
   std::function<void(int done, int total)> OnProgress;
 
   void Start();
