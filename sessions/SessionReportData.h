@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -15,11 +16,12 @@ class TXMLElement;
 
 // An item's attribute or notes, through its user notes and content.
 using TXMLValueLookup = std::function<QString(TXMLElement* xml, const QString& tag)>;
-// A row's picture as its maker answers it: the bytes of a picture file made in memory, or else the name of a file
-// that holds it (neither: the picture could not be made).
+// A row's picture as its maker answers it: the picture made in memory, or the bytes of a picture file made in
+// memory, or else the name of a file that holds it (none: the picture could not be made).
 struct TReportImage {
   QString file;
   QByteArray bytes;
+  QImage image;
 };
 // Makes a row's picture. Runs on any thread.
 using TReportImageMaker = std::function<TReportImage()>;

@@ -16,7 +16,9 @@ std::shared_ptr<const TReportPicture> TSessionReportRows::Picture(TField* field,
   if (sizeOnly) return place;
   TReportImage image = Pictures->Take(row);
   std::shared_ptr<const TReportPicture> picture;
-  if (!image.bytes.isEmpty())
+  if (!image.image.isNull())
+    picture = TReportPicture::FromImage(std::move(image.image));
+  else if (!image.bytes.isEmpty())
     picture = TReportPicture::FromBytes(std::move(image.bytes));
   else if (!image.file.isEmpty() && OpenFile)
     try {

@@ -56,6 +56,12 @@ QSize pictureSize(const QString& file) {
   }
 }
 
+// The thumbnail made in memory for the report.
+TReportImage reportThumbnail(TImageCache& cache, const QString& path, QSize size) {
+  TThumbnailContent made = cache.GetThumbnailContent(path, size);
+  return TReportImage{QString(), std::move(made.bytes), std::move(made.image)};
+}
+
 // What the picture needs of the item and the options is read now, on the main thread, and an item whose picture is
 // not in the file tree has none; the thumbnail (the heavy part) is made when the answer is called, on the report's
 // worker threads, and goes to the report in memory.
@@ -72,16 +78,16 @@ TReportImageMaker GetReportImageFileName(TfVelmora& Form, TXMLElement* xmlE, QSi
     if (usePredefinedThumbnail) path = itemFile(Form, xmlE, QStringLiteral("THUMBNAIL"));
     if (path.isEmpty()) path = itemFile(Form, xmlE, QStringLiteral("FILENAME"));
     if (!shown(path) || !cache) return {};
-    return [cache, path, size] { return TReportImage{QString(), cache->GetThumbnailFileBytes(path, size)}; };
+    return [cache, path, size] { return reportThumbnail(*cache, path, size); };
   }
   const QString path = itemFile(Form, xmlE, QStringLiteral("FILENAME"));
   if (!shown(path)) return {};
   return [cache, path, maxSize] {
     const QSize own = pictureSize(path);
     const QSize size = FitReportImageSize(own, maxSize);
-    if (size == own) return TReportImage{path, QByteArray()};
+    if (size == own) return TReportImage{path, QByteArray(), QImage()};
     if (!cache) return TReportImage();
-    return TReportImage{QString(), cache->GetThumbnailFileBytes(path, size)};
+    return reportThumbnail(*cache, path, size);
   };
 }
 

@@ -139,7 +139,8 @@ void BM_SaveSessionReport(benchmark::State& state) {
     dialog.LookupImage = [thumbnails](TXMLElement* xml, QSize size, bool) -> TReportImageMaker {
       const QString file = xml->GetAttribute("FILENAME");
       return [thumbnails, file, size] {
-        return TReportImage{QString(), thumbnails->GetThumbnailFileBytes(file, size)};
+        TThumbnailContent made = thumbnails->GetThumbnailContent(file, size);
+        return TReportImage{QString(), std::move(made.bytes), std::move(made.image)};
       };
     };
     dialog.OpenFile = [](const QString& file) { return GlobalImageFiles->OpenFile(file); };

@@ -89,14 +89,14 @@ QString TImageCache::GetThumbnailFile(const QString& filename, QSize Size) {
   return name;
 }
 
-QByteArray TImageCache::GetThumbnailFileBytes(const QString& filename, QSize Size) {
+TThumbnailContent TImageCache::GetThumbnailContent(const QString& filename, QSize Size) {
   TImageItem* ii = GetImageItem(filename);
   std::lock_guard lock(ii->tnLock);
   const int index = ii->ThumbnailA(Size);
   const QString name = ii->CacheFileName(index);
-  if (!FileExists(name)) return ii->ThumbnailFileBytes(index);
+  if (!FileExists(name)) return ii->ThumbnailContent(index);
   TFileStream file(name, fmOpenRead);
-  return ReadPictureBytes(file);
+  return {QImage(), ReadPictureBytes(file)};
 }
 
 bool TImageCache::ReleasePicture(TPicture* aPicture) { return workThread ? workThread->DelAction(aPicture) : true; }

@@ -226,16 +226,21 @@ QString TImageItem::CacheFileName(int index) {
 }
 
 void TImageItem::writeThumbnailFile(int index, const TPicture& thumbnail) {
+  const QImage image = thumbnail.Graphic()->ToImage();
+  if (fFileContent && image.format() == QImage::Format_RGB32) {
+    fFileContent->image = image; // its bitmap file would give back these very pixels
+    return;
+  }
   // Cache files are bitmaps, whatever kind the thumbnail is.
   TBitmap bitmap;
-  bitmap.SetImage(thumbnail.Graphic()->ToImage());
-  if (!fFileBytes) {
+  bitmap.SetImage(image);
+  if (!fFileContent) {
     bitmap.SaveToFile(CacheFileName(index));
     return;
   }
   TMemoryStream bytes;
   bitmap.SaveToStream(bytes);
-  *fFileBytes = bytes.Data();
+  fFileContent->bytes = bytes.Data();
 }
 
 void TImageItem::storeThumbnail(int index, std::unique_ptr<TPicture> thumbnail, bool writeFile, bool resultNeeded) {
@@ -243,16 +248,16 @@ void TImageItem::storeThumbnail(int index, std::unique_ptr<TPicture> thumbnail, 
   if (resultNeeded) tnList.SetObjects(index, thumbnail.release());
 }
 
-QByteArray TImageItem::ThumbnailFileBytes(int index) {
+TThumbnailContent TImageItem::ThumbnailContent(int index) {
   std::lock_guard lock(tnLock);
-  QByteArray bytes;
-  fFileBytes = &bytes;
+  TThumbnailContent content;
+  fFileContent = &content;
   struct TRestore {
-    QByteArray*& target;
+    TThumbnailContent*& target;
     ~TRestore() { target = nullptr; }
-  } restore{fFileBytes};
+  } restore{fFileContent};
   ThumbnailB(index, false);
-  return bytes;
+  return content;
 }
 
 bool TImageItem::jpegThumbnail(int index, QSize box, bool resultNeeded) {

@@ -61,7 +61,7 @@ struct TSessionReportFixture {
       const QString picture = xml->GetAttribute(QStringLiteral("PIC"));
       // As the program's lookup: an item whose picture is not there shows none.
       if (picture.isEmpty() || !QFile::exists(picture)) return {};
-      return [picture] { return TReportImage{picture, QByteArray()}; };
+      return [picture] { return TReportImage{picture, QByteArray(), QImage()}; };
     };
     return s;
   }

@@ -114,7 +114,7 @@ TEST_F(ReportOutput, TheWindowKeepsRunningWhileTheReportIsSaved) {
       std::unique_lock lock(m);
       const int seen = ticks;
       if (!ticked.wait_for(lock, std::chrono::seconds(30), [&] { return ticks >= seen + 2; })) windowHeld = true;
-      return TReportImage{picture, QByteArray()};
+      return TReportImage{picture, QByteArray(), QImage()};
     };
   };
   ASSERT_TRUE(dialog.GenerateReport(kOut + "/beside-the-window.pdf", false));

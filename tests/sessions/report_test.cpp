@@ -121,7 +121,7 @@ struct TCountingMakers {
         std::lock_guard lock(m);
         ++made;
         changed.notify_all();
-        return TReportImage{QString(), QByteArray::number(i)};
+        return TReportImage{QString(), QByteArray::number(i), QImage()};
       });
     return all;
   }
@@ -157,8 +157,8 @@ TEST(SessionReportPictures, MadeInOrderNoMoreThanTheWindowAhead) {
 }
 
 // The rows' IMAGE as the report reads it: counting the pages, a row with a maker shows a picture without it being
-// made; laid out, the picture made in memory or read from the file its maker names; one that cannot be made keeps
-// its place empty; a row without a maker shows none.
+// made; laid out, the picture or picture file made in memory, or read from the file its maker names; one that
+// cannot be made keeps its place empty; a row without a maker shows none.
 TEST(SessionReportData, RowPicturesComeFromTheirMakers) {
   TSessionReportFixture f;
   QFile file(f.file("molar.png"));
@@ -167,18 +167,20 @@ TEST(SessionReportData, RowPicturesComeFromTheirMakers) {
   QByteArray inMemory;
   QBuffer buffer(&inMemory);
   QImage(30, 20, QImage::Format_RGB32).save(&buffer, "BMP");
+  QImage made(16, 12, QImage::Format_RGB32);
+  made.fill(Qt::green);
   TSessionReportTrees trees = BuildReportData(f.source());
   int calls = 0;
-  std::vector<TReportImageMaker> makers{[&] {
-                                          return ++calls, TReportImage{QString(), inMemory};
-                                        },
-                                        [&] {
-                                          return ++calls, TReportImage{f.file("molar.png"), QByteArray()};
-                                        },
-                                        [&] {
-                                          return ++calls, TReportImage{f.file("missing.png"), QByteArray()};
-                                        },
-                                        nullptr};
+  const auto counted = [&calls](TReportImage image) -> TReportImageMaker {
+    return [&calls, image] {
+      ++calls;
+      return image;
+    };
+  };
+  const std::vector<TReportImageMaker> makers{
+      counted({QString(), inMemory, QImage()}), counted({f.file("molar.png"), QByteArray(), QImage()}),
+      counted({f.file("missing.png"), QByteArray(), QImage()}), nullptr, counted({QString(), QByteArray(), made})};
+  rowsOf(*trees.rows)->NewElement("ROW");
   rowsOf(*trees.rows)->NewElement("ROW");
   TSessionReportPictures pictures(makers, 1, nullptr);
   pictures.WaitForWindow();
@@ -194,7 +196,11 @@ TEST(SessionReportData, RowPicturesComeFromTheirMakers) {
     QByteArray bytes;
     QSize size;
     bool shown;
-  } expected[] = {{inMemory, {30, 20}, true}, {onDisk, {64, 48}, true}, {{}, kReportImageSize, true}, {{}, {}, false}};
+  } expected[] = {{inMemory, {30, 20}, true},
+                  {onDisk, {64, 48}, true},
+                  {{}, kReportImageSize, true},
+                  {{}, {}, false},
+                  {{}, {16, 12}, true}};
   for (const auto& row : expected) {
     EXPECT_EQ(data.Picture(image, true) != nullptr, row.shown) << data.RecNo();
     data.Next();
@@ -207,10 +213,11 @@ TEST(SessionReportData, RowPicturesComeFromTheirMakers) {
     if (row.shown) {
       EXPECT_EQ(drawn->Bytes(), row.bytes) << data.RecNo();
       EXPECT_EQ(drawn->Size(), row.size) << data.RecNo();
+      EXPECT_EQ(drawn->Decode() == made, row.size == made.size()) << data.RecNo();
     }
     data.Next();
   }
-  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(calls, 4);
 }
 
 TEST(SessionReportData, ExcludedOrEmptyMarkerTextDropsItsHeading) {
