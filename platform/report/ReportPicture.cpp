@@ -67,6 +67,8 @@ QImage TReportPicture::Decode() const {
 
 QImage TPictureDecoder::Image(const TReportPicture& picture) {
   const QImage made = picture.fImage;
+  // An empty place: nothing to draw (and nothing kept to compare with).
+  if (made.isNull() && picture.Bytes().isEmpty()) return QImage();
   for (auto it = fEntries.begin(); it != fEntries.end(); ++it)
     if (made.isNull() ? it->Bytes.size() == picture.Bytes().size() &&
                             (it->Bytes.constData() == picture.Bytes().constData() || it->Bytes == picture.Bytes())

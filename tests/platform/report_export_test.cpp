@@ -88,6 +88,15 @@ TEST(ReportExport, PicturesMadeInMemoryWithTheSamePixelsAreStoredOnce) {
   EXPECT_EQ(written.readAll().count("/Subtype /Image"), 2);
 }
 
+// A place kept empty (a picture that could not be made) draws nothing, also right after a picture made in memory.
+TEST(ReportExport, AnEmptyPlaceDrawsNothingAfterAPictureMadeInMemory) {
+  QImage made(40, 30, QImage::Format_RGB32);
+  made.fill(QColor(10, 120, 200));
+  TPictureDecoder decoder;
+  EXPECT_EQ(decoder.Image(*TReportPicture::FromImage(made)), made);
+  EXPECT_TRUE(decoder.Image(TReportPicture(QByteArray(), made.size())).isNull());
+}
+
 TEST(ReportExport, PdfToAFolderThatCannotBeWrittenRaises) {
   TReportFixture f(1);
   EXPECT_THROW(ExportPdf(f.Prepare(), "/nonexistent-folder/report.pdf"), EReportError);
