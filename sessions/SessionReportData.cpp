@@ -142,12 +142,6 @@ TSessionReportTrees BuildReportData(const TSessionReportSource& s) {
   return trees;
 }
 
-void SetRowImageFiles(TSessionReportTrees& trees, const QStringList& files) {
-  TXMLElement* rows = dataOf(*trees.rows);
-  for (int i = 0; i < rows->ElementCount() && i < files.size(); ++i)
-    rows->GetElement(i)->SetAttribute(QStringLiteral("IMAGEFILE"), files[i]);
-}
-
 QSize FitReportImageSize(QSize size, QSize max) {
   if (max.width() < size.width()) size = QSize(max.width(), int(int64_t(max.width()) * size.height() / size.width()));
   if (max.height() < size.height())

@@ -2,9 +2,10 @@
 // trees the report reads (one heading row; one row per item shown).
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,11 +16,19 @@ class TXMLElement;
 
 // An item's attribute or notes, through its user notes and content.
 using TXMLValueLookup = std::function<QString(TXMLElement* xml, const QString& tag)>;
-// Makes a picture file when it is not there yet and answers its name (empty: no picture). Runs on any thread.
-using TReportImageFile = std::function<QString()>;
-// The picture file shown for an item, fitted into size: what it needs of the item is read at once, on the main
-// thread; the file is made when the answer is called, so that the pictures of many rows are made side by side.
-using TXMLImageLookup = std::function<TReportImageFile(TXMLElement* xml, QSize size, bool usePredefinedThumbnail)>;
+// A row's picture as its maker answers it: the picture made in memory, or the bytes of a picture file made in
+// memory, or else the name of a file that holds it (none: the picture could not be made).
+struct TReportImage {
+  QString file;
+  QByteArray bytes;
+  QImage image;
+};
+// Makes a row's picture. Runs on any thread.
+using TReportImageMaker = std::function<TReportImage()>;
+// The picture shown for an item, fitted into size: what it needs of the item is read at once, on the main thread,
+// and an item without a picture answers no maker; the picture is made when the maker is called, so that the
+// pictures of many rows are made side by side.
+using TXMLImageLookup = std::function<TReportImageMaker(TXMLElement* xml, QSize size, bool usePredefinedThumbnail)>;
 // A file of the program's file tree, or nullptr.
 using TReportFileOpener = std::function<std::unique_ptr<TStream>(const QString& fileName)>;
 
@@ -48,17 +57,15 @@ struct TSessionReportSource {
   TXMLImageLookup lookupImage;
 };
 
-// The rows carry no picture: each row's IMAGEFILE is named once its maker has run, and its IMAGE is read from
-// that file (TSessionReportRows), so that no picture passes through the trees as text.
+// The rows carry no picture: each row's IMAGE is made by its maker while the report is laid out
+// (TSessionReportRows), so that no picture passes through the trees as text.
 struct TSessionReportTrees {
   std::unique_ptr<TXML> heading, rows;
-  // The makers of the rows' picture files, in row order (empty: the row has none).
-  std::vector<TReportImageFile> pictures;
+  // The makers of the rows' pictures, in row order (empty: the row has none).
+  std::vector<TReportImageMaker> pictures;
 };
 
 TSessionReportTrees BuildReportData(const TSessionReportSource& source);
-// Names the rows' picture files, in row order, as their makers answered.
-void SetRowImageFiles(TSessionReportTrees& trees, const QStringList& files);
 
 // (w, h) fitted into max: first to its width, then to its height, each truncating the other side.
 QSize FitReportImageSize(QSize size, QSize max);

@@ -4,15 +4,17 @@
 #include "platform/report/HtmlExport.h"
 #include "platform/report/PdfExport.h"
 #include "platform/rtl/Threads.h"
-#include "sessions/SessionReportData.h"
+#include "sessions/SessionReportPictures.h"
+#include "sessions/SessionReportRows.h"
 
 #include <QThread>
-#include <QThreadPool>
 #include <algorithm>
-#include <atomic>
-#include <vector>
 
 namespace {
+
+// How many pictures are made ahead of the row being laid out, per thread making them: enough to keep every thread
+// busy while the page before is written.
+constexpr int kPicturesAheadPerThread = 2;
 
 // An HTML report is laid out on one page this long, then cut to what it holds.
 constexpr double kLongPage = 10000000;
@@ -50,26 +52,39 @@ private:
   TSessionReportJob* fJob;
 };
 
-TSessionReportJob::TSessionReportJob(TSessionReportTrees& trees, TReportDesign design, const TReportDataSets& data,
-                                     TSessionReportOutput output, QString fileName)
-    : fTrees(trees), fDesign(std::move(design)), fData(data), fOutput(output), fFileName(std::move(fileName)),
-      fSteps(std::max<int>(1, int(trees.pictures.size()))) {}
+TSessionReportJob::TSessionReportJob(TSessionReportRows& rows, std::vector<TReportImageMaker> makers,
+                                     TReportDesign design, const TReportDataSets& data, TSessionReportOutput output,
+                                     QString fileName)
+    : fRows(rows), fMakers(std::move(makers)), fDesign(std::move(design)), fData(data), fOutput(output),
+      fFileName(std::move(fileName)) {}
 
 TSessionReportJob::~TSessionReportJob() {
   if (!fWorker) return;
   Cancel();
   WaitFor();
+  fRows.Pictures = nullptr;
+  // The pictures' threads hand their progress to the main thread too.
+  fPictures.reset();
   TThread::RemoveQueuedEvents(fWorker.get());
 }
 
 void TSessionReportJob::Start() {
   fWorker.reset(TThread::Create<TWorker>(this));
   fWorker->OnTerminate = [this](TObject*) { fFinished = true; };
+  // The preview's pages are laid out once the job has ended: every picture is made first.
+  const int count = int(fMakers.size());
+  const int ahead = fOutput == sroPreview ? count : kPicturesAheadPerThread * std::max(1, QThread::idealThreadCount());
+  // A PDF shows its progress by the pages written; the preview and the one long page of HTML by the pictures made.
+  std::function<void(int)> onMade;
+  if (fOutput != sroPdf) onMade = [this, count](int made) { progress(made, count); };
+  fPictures = std::make_unique<TSessionReportPictures>(std::move(fMakers), ahead, std::move(onMade));
+  fRows.Pictures = fPictures.get();
   fWorker->Start();
 }
 
 void TSessionReportJob::Cancel() {
   if (fWorker) fWorker->Terminate();
+  if (fPictures) fPictures->Cancel();
 }
 
 bool TSessionReportJob::cancelled() const {
@@ -84,38 +99,15 @@ void TSessionReportJob::CheckResult() const {
   if (fWorker && fWorker->FatalException()) std::rethrow_exception(fWorker->FatalException());
 }
 
-void TSessionReportJob::progress(int done) {
-  TThread::Queue(fWorker.get(), [this, done] {
-    if (OnProgress) OnProgress(done, 2 * fSteps);
+void TSessionReportJob::progress(int done, int total) {
+  TThread::Queue(fWorker.get(), [this, done, total] {
+    if (OnProgress) OnProgress(done, total);
   });
 }
 
-// Each row's maker runs on a thread of the pool; a picture that cannot be made leaves its row without one.
-void TSessionReportJob::makePictures() {
-  const std::vector<TReportImageFile>& makers = fTrees.pictures;
-  std::vector<QString> files(makers.size());
-  std::atomic<int> made{0};
-  QThreadPool pool;
-  pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-  for (size_t i = 0; i < makers.size(); ++i)
-    pool.start([this, &makers, &files, &made, i] {
-      if (cancelled()) return;
-      try {
-        if (makers[i]) files[i] = makers[i]();
-      } catch (const std::exception& e) {
-        LogLine(QStringLiteral("Session report: picture not made: ") + QString::fromUtf8(e.what()));
-      }
-      progress(++made);
-    });
-  pool.waitForDone();
-  if (cancelled()) throw EAbort();
-  SetRowImageFiles(fTrees, QStringList(files.begin(), files.end()));
-}
-
 void TSessionReportJob::run() {
-  makePictures();
   const auto pageDone = [this](int number, int total) {
-    progress(fSteps + fSteps * number / std::max(1, total));
+    if (fOutput == sroPdf) progress(number, total);
     if (cancelled()) throw EAbort();
   };
   switch (fOutput) {
@@ -143,6 +135,8 @@ void TSessionReportJob::run() {
     break;
   }
   case sroPreview:
+    fPictures->WaitForWindow();
+    if (cancelled()) throw EAbort();
     break;
   }
 }

@@ -10,6 +10,7 @@
 #include "sessions/SessionReportNames.h"
 
 #include <QDir>
+#include <malloc.h>
 #include <map>
 #include <vector>
 
@@ -51,7 +52,7 @@ void TfSessionReport::runJob(TSessionReportOutput output, const QString& fileNam
   TReportDataSets sets;
   sets.Add(QStringLiteral("Heading"), &dsXMLHeading);
   sets.Add(QStringLiteral("Data"), &dsXMLRows);
-  TSessionReportJob job(fTrees, fDesign, sets, output, fileName);
+  TSessionReportJob job(dsXMLRows, fTrees.pictures, fDesign, sets, output, fileName);
   job.OnProgress = [this](int done, int total) {
     pbReport->SetRange(0, total);
     pbReport->SetPosition(done);
@@ -61,6 +62,9 @@ void TfSessionReport::runJob(TSessionReportOutput output, const QString& fileNam
     TfSessionReport& form;
     std::vector<bool> enabled;
     ~TDone() {
+      // The pictures were made on a pool's threads and freed once their pages were written: their memory goes back
+      // to the system instead of staying with those threads' heaps.
+      malloc_trim(0);
       form.fGenerating = false;
       form.pbReport->SetVisible(false);
       for (int i = 0; i < form.alSessionReport->ActionCount(); ++i)

@@ -56,12 +56,20 @@ QSize pictureSize(const QString& file) {
   }
 }
 
-// What the picture needs of the item and the options is read now, on the main thread; the thumbnail (the heavy
-// part) is made when the answer is called, on the report's worker threads.
-TReportImageFile GetReportImageFileName(TfVelmora& Form, TXMLElement* xmlE, QSize maxSize,
-                                        bool usePredefinedThumbnail) {
+// The thumbnail made in memory for the report.
+TReportImage reportThumbnail(TImageCache& cache, const QString& path, QSize size) {
+  TThumbnailContent made = cache.GetThumbnailContent(path, size);
+  return TReportImage{QString(), std::move(made.bytes), std::move(made.image)};
+}
+
+// What the picture needs of the item and the options is read now, on the main thread, and an item whose picture is
+// not in the file tree has none; the thumbnail (the heavy part) is made when the answer is called, on the report's
+// worker threads, and goes to the report in memory.
+TReportImageMaker GetReportImageFileName(TfVelmora& Form, TXMLElement* xmlE, QSize maxSize,
+                                         bool usePredefinedThumbnail) {
   TOptionValues& options = *Form.odMain;
   TImageCache* cache = Form.anImageCache;
+  const auto shown = [](const QString& path) { return !path.isEmpty() && GlobalImageFiles->FileExists(path); };
   if (options.GetBooleanValue(QStringLiteral("UseCachedImagesOnReports"))) {
     const QSize size = FitReportImageSize(QSize(options.GetIntgerValue(QStringLiteral("SessionImageX")),
                                                 options.GetIntgerValue(QStringLiteral("SessionImageY"))),
@@ -69,18 +77,17 @@ TReportImageFile GetReportImageFileName(TfVelmora& Form, TXMLElement* xmlE, QSiz
     QString path;
     if (usePredefinedThumbnail) path = itemFile(Form, xmlE, QStringLiteral("THUMBNAIL"));
     if (path.isEmpty()) path = itemFile(Form, xmlE, QStringLiteral("FILENAME"));
-    return [cache, path, size] {
-      if (path.isEmpty() || !GlobalImageFiles->FileExists(path) || !cache) return QString();
-      return cache->GetThumbnailFile(path, size);
-    };
+    if (!shown(path) || !cache) return {};
+    return [cache, path, size] { return reportThumbnail(*cache, path, size); };
   }
   const QString path = itemFile(Form, xmlE, QStringLiteral("FILENAME"));
+  if (!shown(path)) return {};
   return [cache, path, maxSize] {
     const QSize own = pictureSize(path);
     const QSize size = FitReportImageSize(own, maxSize);
-    if (size == own) return path;
-    if (path.isEmpty() || !GlobalImageFiles->FileExists(path) || !cache) return QString();
-    return cache->GetThumbnailFile(path, size);
+    if (size == own) return TReportImage{path, QByteArray(), QImage()};
+    if (!cache) return TReportImage();
+    return reportThumbnail(*cache, path, size);
   };
 }
 

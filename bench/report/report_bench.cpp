@@ -1,7 +1,8 @@
 // The session report of 200 entries, each a 12-megapixel camera picture, saved as PDF through the report dialog:
 // the pictures made from the camera files, the report laid out and written, from the save to the file in place.
-// Beside the time: the process's peak memory during the save and what stays held afterwards per entry. The
-// pictures are written once into the build folder (bench/report/fixture); 20 contents under 200 names, each
+// Beside the time: the process's peak memory during the save and what stays held afterwards per entry, for 200
+// entries and for 100 (the peak should not grow with the entries, as the pages are written as they are laid out).
+// The pictures are written once into the build folder (bench/report/fixture); 20 contents under 200 names, each
 // content coming back only every 20 entries.
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
@@ -93,11 +95,11 @@ void resetPeak() {
 struct TSession {
   TXMLElement log{nullptr, QStringLiteral("RECORDING")};
   TXMLElement config{nullptr, QStringLiteral("SESSIONCONFIG")};
-  TSession() {
+  explicit TSession(int entries) {
     TXMLElement* start = log.NewElement("SESSIONMARKER");
     start->SetAttribute("MARKTYPE", "START");
     start->SetAttribute("TITLE", "Camera session");
-    for (int i = 0; i < kEntries; ++i) {
+    for (int i = 0; i < entries; ++i) {
       TXMLElement* item = log.NewElement("Image");
       item->SetAttribute("FILENAME", pictureName(i));
       item->SetAttribute("NOTES",
@@ -107,9 +109,12 @@ struct TSession {
   }
 };
 
-// Every run's figures; the time is quoted as the median, the memory as the largest.
-std::vector<double> gSeconds, gPeaks, gHeldPerEntry;
-double gBefore = 0, gPdfMegabytes = 0;
+// Every run's figures by the number of entries; the time is quoted as the median, the memory as the largest.
+struct TFigures {
+  std::vector<double> seconds, peaks, heldPerEntry;
+  double before = 0, pdfMegabytes = 0;
+};
+std::map<int, TFigures> gFigures;
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -117,7 +122,9 @@ double median(std::vector<double> v) {
 }
 
 void BM_SaveSessionReport(benchmark::State& state) {
-  const TSession session;
+  const int entries = int(state.range(0));
+  const TSession session(entries);
+  TFigures& figures = gFigures[entries];
   for (auto _ : state) {
     const QString cacheDir = benchDir() + "/thumbCache";
     QDir(cacheDir).removeRecursively();
@@ -129,30 +136,38 @@ void BM_SaveSessionReport(benchmark::State& state) {
     dialog.LookupFunction = [](TXMLElement* xml, const QString& tag) { return xml->GetAttribute(tag); };
     dialog.LookupNotes = dialog.LookupFunction;
     TImageCache* thumbnails = &cache;
-    dialog.LookupImage = [thumbnails](TXMLElement* xml, QSize size, bool) -> TReportImageFile {
+    dialog.LookupImage = [thumbnails](TXMLElement* xml, QSize size, bool) -> TReportImageMaker {
       const QString file = xml->GetAttribute("FILENAME");
-      return [thumbnails, file, size] { return thumbnails->GetThumbnailFile(file, size); };
+      return [thumbnails, file, size] {
+        TThumbnailContent made = thumbnails->GetThumbnailContent(file, size);
+        return TReportImage{QString(), std::move(made.bytes), std::move(made.image)};
+      };
     };
     dialog.OpenFile = [](const QString& file) { return GlobalImageFiles->OpenFile(file); };
     dialog.baseDir = benchDir();
     dialog.FormShow(nullptr);
     const QString pdf = benchDir() + "/session-report.pdf";
-    gBefore = statusMegabytes("VmRSS:");
+    figures.before = statusMegabytes("VmRSS:");
     resetPeak();
     const auto start = std::chrono::steady_clock::now();
     const bool written = dialog.GenerateReport(pdf, false);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    gSeconds.push_back(seconds);
-    gPeaks.push_back(statusMegabytes("VmHWM:"));
-    gHeldPerEntry.push_back((statusMegabytes("VmRSS:") - gBefore) * 1024 / kEntries);
-    gPdfMegabytes = QFileInfo(pdf).size() / 1048576.0;
+    figures.seconds.push_back(seconds);
+    figures.peaks.push_back(statusMegabytes("VmHWM:"));
+    figures.heldPerEntry.push_back((statusMegabytes("VmRSS:") - figures.before) * 1024 / entries);
+    figures.pdfMegabytes = QFileInfo(pdf).size() / 1048576.0;
     if (!written) state.SkipWithError("the report was not written");
     state.SetIterationTime(seconds);
     QDir(cacheDir).removeRecursively();
   }
 }
 
-BENCHMARK(BM_SaveSessionReport)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSessionReport)
+    ->Arg(kEntries / 2)
+    ->Arg(kEntries)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -167,14 +182,16 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   GlobalImageFiles = nullptr;
-  if (!gSeconds.empty()) {
-    printf("Session report, %d camera pictures, saved as PDF: %6.2f s median of %d (target: at most %.0f s)\n",
-           kEntries, median(gSeconds), int(gSeconds.size()), kTargetSeconds);
-    printf("Peak memory during a save:    %6.0f MB at most (%.0f MB before it)\n",
-           *std::max_element(gPeaks.begin(), gPeaks.end()), gBefore);
-    printf("Held after a save:            %6.0f kB per entry at most\n",
-           *std::max_element(gHeldPerEntry.begin(), gHeldPerEntry.end()));
-    printf("PDF:                          %6.1f MB\n", gPdfMegabytes);
+  for (const auto& [entries, f] : gFigures) {
+    if (f.seconds.empty()) continue;
+    printf("Session report, %d camera pictures, saved as PDF: %6.2f s median of %d", entries, median(f.seconds),
+           int(f.seconds.size()));
+    if (entries == kEntries) printf(" (target: at most %.0f s)", kTargetSeconds);
+    printf("\n  peak memory during a save:  %6.0f MB at most (%.0f MB before it; bounded: no more for more entries)\n",
+           *std::max_element(f.peaks.begin(), f.peaks.end()), f.before);
+    printf("  held after a save:          %6.0f kB per entry at most\n",
+           *std::max_element(f.heldPerEntry.begin(), f.heldPerEntry.end()));
+    printf("  PDF:                        %6.1f MB\n", f.pdfMegabytes);
   }
   return 0;
 }

@@ -3,6 +3,8 @@
 #include "foundation/log/Log.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FindFiles.h"
+#include "platform/rtl/Streams.h"
+#include "platform/ui/graphics/Graphic.h"
 #include "platform/ui/graphics/Picture.h"
 
 #include <QDir>
@@ -85,6 +87,16 @@ QString TImageCache::GetThumbnailFile(const QString& filename, QSize Size) {
   const QString name = ii->CacheFileName(index);
   if (!FileExists(name)) ii->ThumbnailB(index, false);
   return name;
+}
+
+TThumbnailContent TImageCache::GetThumbnailContent(const QString& filename, QSize Size) {
+  TImageItem* ii = GetImageItem(filename);
+  std::lock_guard lock(ii->tnLock);
+  const int index = ii->ThumbnailA(Size);
+  const QString name = ii->CacheFileName(index);
+  if (!FileExists(name)) return ii->ThumbnailContent(index);
+  TFileStream file(name, fmOpenRead);
+  return {QImage(), ReadPictureBytes(file)};
 }
 
 bool TImageCache::ReleasePicture(TPicture* aPicture) { return workThread ? workThread->DelAction(aPicture) : true; }

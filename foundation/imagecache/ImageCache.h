@@ -12,6 +12,8 @@
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Classes.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QSize>
 #include <atomic>
@@ -24,6 +26,13 @@ class TGraphic;
 class TImageCache;
 
 VELMORA_EXCEPTION(EImageCache, Exception)
+
+// What a thumbnail's cache file holds, for a reader that only passes it on: the picture itself when the file would
+// give back its very pixels (an opaque 32-bit picture), else the file's bytes; neither: no thumbnail.
+struct TThumbnailContent {
+  QImage image;
+  QByteArray bytes;
+};
 
 enum TImageItemFlag : unsigned {
   iifInAction = 1,   // the worker is making a thumbnail of this item now
@@ -51,6 +60,8 @@ public:
   // Makes the thumbnail of a line: from its cache file when that is newer than the picture, else
   // from the picture (writing the cache file). Without resultNeeded only the file is made.
   void ThumbnailB(int index, bool resultNeeded);
+  // What the cache file of a line would hold, made in memory and no file written.
+  TThumbnailContent ThumbnailContent(int index);
   // The cache file of a line.
   QString CacheFileName(int index);
   // Frees up to 10 pictures and thumbnails from the least recently used end; the count freed.
@@ -69,13 +80,16 @@ private:
   // is large enough, else from a decode at a reduced scale; false when that does not apply.
   bool jpegThumbnail(int index, QSize box, bool resultNeeded);
   void storeThumbnail(int index, std::unique_ptr<TPicture> thumbnail, bool writeFile, bool resultNeeded);
+  // The cache file of a line written, or its content handed to the reader of ThumbnailContent.
+  void writeThumbnailFile(int index, const TPicture& thumbnail);
 
   TImageCache* fImageCache;
   QString fRealFilename;
   QString cacheBase;
   std::unique_ptr<TPicture> fImage;
-  TStringList tnList; // one line per box; each line's object its thumbnail TPicture or nil
-  TMonitor tnLock;    // guards tnList, the thumbnails and fImage
+  TStringList tnList;               // one line per box; each line's object its thumbnail TPicture or nil
+  TMonitor tnLock;                          // guards tnList, the thumbnails, fImage and fFileContent
+  TThumbnailContent* fFileContent = nullptr; // while ThumbnailContent runs: where the file's content goes instead
 };
 
 // One queued thumbnail request.
@@ -163,6 +177,9 @@ public:
   // request that the worker fills later (woken now unless Hold).
   void GetThumbnailNoWait(const QString& filename, QSize Size, TPicture* aPicture, bool Hold = false);
   QString GetThumbnailFile(const QString& filename, QSize Size);
+  // What GetThumbnailFile's file holds, for a reader that only passes it on: the file's bytes when it is there,
+  // else the thumbnail made in memory without writing the file.
+  TThumbnailContent GetThumbnailContent(const QString& filename, QSize Size);
   // Withdraws the requests of aPicture; call it before freeing or reusing a target.
   bool ReleasePicture(TPicture* aPicture);
   TImageItem* ImageForFolder(const QString& path);

@@ -111,13 +111,6 @@ std::unique_ptr<TPicture> pictureOf(const QImage& image) {
   return picture;
 }
 
-// Cache files are bitmaps, whatever kind the thumbnail is.
-void saveBitmap(const TPicture& picture, const QString& fileName) {
-  TBitmap bitmap;
-  bitmap.SetImage(picture.Graphic()->ToImage());
-  bitmap.SaveToFile(fileName);
-}
-
 } // namespace
 
 QString ThumbnailCacheBase(const QString& cacheDir, const QString& path) {
@@ -232,9 +225,39 @@ QString TImageItem::CacheFileName(int index) {
   return IncludeTrailingPathDelimiter(fImageCache->fCacheDir) + line.mid(2);
 }
 
+void TImageItem::writeThumbnailFile(int index, const TPicture& thumbnail) {
+  const QImage image = thumbnail.Graphic()->ToImage();
+  if (fFileContent && image.format() == QImage::Format_RGB32) {
+    fFileContent->image = image; // its bitmap file would give back these very pixels
+    return;
+  }
+  // Cache files are bitmaps, whatever kind the thumbnail is.
+  TBitmap bitmap;
+  bitmap.SetImage(image);
+  if (!fFileContent) {
+    bitmap.SaveToFile(CacheFileName(index));
+    return;
+  }
+  TMemoryStream bytes;
+  bitmap.SaveToStream(bytes);
+  fFileContent->bytes = bytes.Data();
+}
+
 void TImageItem::storeThumbnail(int index, std::unique_ptr<TPicture> thumbnail, bool writeFile, bool resultNeeded) {
-  if (writeFile) saveBitmap(*thumbnail, CacheFileName(index));
+  if (writeFile) writeThumbnailFile(index, *thumbnail);
   if (resultNeeded) tnList.SetObjects(index, thumbnail.release());
+}
+
+TThumbnailContent TImageItem::ThumbnailContent(int index) {
+  std::lock_guard lock(tnLock);
+  TThumbnailContent content;
+  fFileContent = &content;
+  struct TRestore {
+    TThumbnailContent*& target;
+    ~TRestore() { target = nullptr; }
+  } restore{fFileContent};
+  ThumbnailB(index, false);
+  return content;
 }
 
 bool TImageItem::jpegThumbnail(int index, QSize box, bool resultNeeded) {
@@ -272,7 +295,7 @@ bool TImageItem::jpegThumbnail(int index, QSize box, bool resultNeeded) {
 void TImageItem::ThumbnailB(int index, bool resultNeeded) {
   std::lock_guard lock(tnLock);
   if (auto* made = static_cast<TPicture*>(tnList.Objects(index))) {
-    if (!resultNeeded && made->Graphic()) saveBitmap(*made, CacheFileName(index));
+    if (!resultNeeded && made->Graphic()) writeThumbnailFile(index, *made);
     return;
   }
   const QString cacheFile = CacheFileName(index);

@@ -1,6 +1,9 @@
 #include "foundation/imagecache/ShrinkImage.h"
 
+#include <QtGlobal>
 #include <vector>
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the pixels are summed byte by byte");
 
 QImage ShrinkImage(const QImage& source, QSize size) {
   if (source.isNull() || size.isEmpty()) return QImage();
@@ -11,31 +14,35 @@ QImage ShrinkImage(const QImage& source, QSize size) {
   const QImage src = source.format() == format ? source : source.convertToFormat(format);
   QImage result(size, format);
   const int sw = src.width(), sh = src.height(), dw = size.width(), dh = size.height();
-  // The source columns of each target column: [x0[x], x0[x + 1]).
+  // The source columns of each target column: [x0[x], x0[x + 1]); 1 / their count.
   std::vector<int> x0(dw + 1);
-  for (int x = 0; x <= dw; ++x) x0[x] = int(int64_t(x) * sw / dw);
-  std::vector<uint32_t> sums(size_t(dw) * 4);
+  for (int x = 0; x <= dw; ++x)
+    x0[x] = int(int64_t(x) * sw / dw);
+  std::vector<double> perColumns(dw);
+  for (int x = 0; x < dw; ++x)
+    perColumns[x] = 1.0 / (x0[x + 1] - x0[x]);
+  // Each source column's sums over the target row's source rows, by byte of the pixel (blue, green, red, alpha).
+  std::vector<uint32_t> columns(size_t(sw) * 4);
   for (int y = 0; y < dh; ++y) {
     const int y0 = int(int64_t(y) * sh / dh), y1 = int(int64_t(y + 1) * sh / dh);
-    std::fill(sums.begin(), sums.end(), 0);
+    std::fill(columns.begin(), columns.end(), 0);
     for (int sy = y0; sy < y1; ++sy) {
-      const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
-      for (int x = 0; x < dw; ++x) {
-        uint32_t* s = &sums[size_t(x) * 4];
-        for (int sx = x0[x]; sx < x0[x + 1]; ++sx) {
-          const QRgb p = line[sx];
-          s[0] += qRed(p);
-          s[1] += qGreen(p);
-          s[2] += qBlue(p);
-          s[3] += qAlpha(p);
-        }
-      }
+      const uchar* line = src.constScanLine(sy);
+      for (size_t i = 0; i < columns.size(); ++i)
+        columns[i] += line[i];
     }
+    const double perRows = 1.0 / (y1 - y0);
     auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
     for (int x = 0; x < dw; ++x) {
-      const uint32_t n = uint32_t(x0[x + 1] - x0[x]) * uint32_t(y1 - y0);
-      const uint32_t* s = &sums[size_t(x) * 4];
-      out[x] = qRgba(int(s[0] / n), int(s[1] / n), int(s[2] / n), alpha ? int(s[3] / n) : 255);
+      uint32_t s[4] = {0, 0, 0, 0};
+      for (int sx = x0[x]; sx < x0[x + 1]; ++sx)
+        for (int c = 0; c < 4; ++c)
+          s[c] += columns[size_t(sx) * 4 + c];
+      // The sum divided by the number of pixels, rounded down: a sum lies at least half a pixel's share away from
+      // the quotients on either side of it, far more than the error of multiplying by the reciprocal.
+      const double per = perColumns[x] * perRows;
+      const auto mean = [&](int c) { return int((s[c] + 0.5) * per); };
+      out[x] = qRgba(mean(2), mean(1), mean(0), alpha ? mean(3) : 255);
     }
   }
   return result;

@@ -1,6 +1,8 @@
 #include "platform/report/DataSet.h"
 
+#include "platform/report/ReportPicture.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Streams.h"
 
 #include <cmath>
 
@@ -71,6 +73,10 @@ void TField::SetValue(const QVariant& value) {
 }
 
 TDataSet::~TDataSet() = default;
+
+std::shared_ptr<const TReportPicture> TDataSet::Picture(TField* field, bool sizeOnly) {
+  return TReportPicture::Read(*CreateBlobStream(field, bmRead), sizeOnly);
+}
 
 void TDataSet::CheckActive() const {
   if (!Active()) throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TDataSet;
+class TReportPicture;
 class TStream;
 
 VELMORA_EXCEPTION(EDatabaseError, Exception)
@@ -143,6 +144,10 @@ public:
   TField* FindField(const QString& name) const;
   TField* FieldByName(const QString& name) const;
   virtual std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode) = 0;
+  // The picture a blob field of the active record holds, as a report shows it: read from its blob stream, and
+  // with sizeOnly only as much as gives its size (for pages that are laid out, not drawn). Null when it holds
+  // none that can be read.
+  virtual std::shared_ptr<const TReportPicture> Picture(TField* field, bool sizeOnly);
 
   void Insert();
   void Append();

@@ -14,9 +14,6 @@
 
 namespace {
 
-// The largest picture read for a report, encoded.
-constexpr int64_t kMaxPictureBytes = 64 << 20;
-
 // A piece of a band: an item positioned from the band's top. Atomic pieces are never cut by a page break
 // unless they alone are taller than a page; rectangles may be cut anywhere.
 struct TFragment {
@@ -47,22 +44,18 @@ std::vector<std::pair<double, double>> linesOf(const QTextDocument& doc) {
 // A picture that cannot be read leaves its place empty; the report goes on. Only a page that is drawn needs the
 // picture's bytes: for counting the pages its size is enough.
 std::shared_ptr<const TReportPicture> pictureOf(const TReportObject& o, const TReportDataSets& data, bool withBytes) {
-  std::unique_ptr<TStream> stream;
   try {
     if (!o.DataField.isEmpty()) {
       TField* field = ReportField(o.DataField, data);
       if (!field || !field->DataSet()->Active()) return nullptr;
-      stream = field->DataSet()->CreateBlobStream(field, bmRead);
-    } else if (!o.FileField.isEmpty()) {
-      TField* field = ReportField(o.FileField, data);
-      const QString file = field ? field->AsString() : QString();
-      if (file.isEmpty()) return nullptr;
-      stream = std::make_unique<TFileStream>(file, fmOpenRead);
-    } else {
-      return nullptr;
+      return field->DataSet()->Picture(field, !withBytes);
     }
-    return withBytes ? TReportPicture::FromBytes(stream->ReadAll(kMaxPictureBytes))
-                     : TReportPicture::SizeFrom(*stream, kMaxPictureBytes);
+    if (o.FileField.isEmpty()) return nullptr;
+    TField* field = ReportField(o.FileField, data);
+    const QString file = field ? field->AsString() : QString();
+    if (file.isEmpty()) return nullptr;
+    TFileStream stream(file, fmOpenRead);
+    return TReportPicture::Read(stream, !withBytes);
   } catch (const EStreamError&) {
     return nullptr;
   }

@@ -47,16 +47,32 @@ std::shared_ptr<const TReportPicture> TReportPicture::SizeFrom(TStream& stream, 
   return std::make_shared<const TReportPicture>(QByteArray(), size);
 }
 
+std::shared_ptr<const TReportPicture> TReportPicture::FromImage(QImage image) {
+  if (image.isNull()) return nullptr;
+  auto picture = std::make_shared<TReportPicture>(QByteArray(), image.size());
+  picture->fImage = std::move(image);
+  return picture;
+}
+
+std::shared_ptr<const TReportPicture> TReportPicture::Read(TStream& stream, bool sizeOnly) {
+  return sizeOnly ? SizeFrom(stream, kMaxReportPictureBytes) : FromBytes(stream.ReadAll(kMaxReportPictureBytes));
+}
+
 QImage TReportPicture::Decode() const {
+  if (!fImage.isNull()) return fImage;
   // The picture cache's files are plain bitmaps: their rows are copied.
   if (QImage bitmap = DecodeBmp32(fBytes); !bitmap.isNull()) return bitmap;
   return decode(fBytes, nullptr);
 }
 
 QImage TPictureDecoder::Image(const TReportPicture& picture) {
+  const QImage made = picture.fImage;
+  // An empty place: nothing to draw (and nothing kept to compare with).
+  if (made.isNull() && picture.Bytes().isEmpty()) return QImage();
   for (auto it = fEntries.begin(); it != fEntries.end(); ++it)
-    if (it->Bytes.size() == picture.Bytes().size() &&
-        (it->Bytes.constData() == picture.Bytes().constData() || it->Bytes == picture.Bytes())) {
+    if (made.isNull() ? it->Bytes.size() == picture.Bytes().size() &&
+                            (it->Bytes.constData() == picture.Bytes().constData() || it->Bytes == picture.Bytes())
+                      : it->Image == made) {
       TEntry entry = std::move(*it);
       fEntries.erase(it);
       fEntries.push_back(std::move(entry));

@@ -2,6 +2,7 @@
 #include "foundation/imagecache/ImageCache.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Streams.h"
+#include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/Picture.h"
 #include "tests/platform/TempHome.h"
 #include "tools/camerajpeg/CameraJpeg.h"
@@ -27,7 +28,9 @@ protected:
     GlobalImageFiles = &tree;
     cacheDir = dir.filePath("thumbCache");
   }
-  void TearDown() override { GlobalImageFiles = nullptr; }
+  void TearDown() override {
+    GlobalImageFiles = nullptr;
+  }
   QString picture(const QString& name, int w, int h, const char* format = "PNG", QColor color = Qt::red) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(color);
@@ -51,8 +54,9 @@ TEST_F(ImageCacheTest, ThumbnailCoversTheBoxWithOneSideExact) {
     int w, h, boxW, boxH, tw, th;
     const char* format;
   } cases[] = {
-      {400, 300, 96, 96, 128, 96, "PNG"},  {300, 400, 96, 96, 96, 128, "PNG"},    {1300, 1000, 100, 100, 129, 100, "PNG"},
-      {400, 300, 96, 96, 128, 96, "JPEG"}, {1300, 1000, 100, 100, 129, 100, "JPEG"}, {4000, 3000, 160, 120, 160, 120, "JPEG"},
+      {400, 300, 96, 96, 128, 96, "PNG"},       {300, 400, 96, 96, 96, 128, "PNG"},
+      {1300, 1000, 100, 100, 129, 100, "PNG"},  {400, 300, 96, 96, 128, 96, "JPEG"},
+      {1300, 1000, 100, 100, 129, 100, "JPEG"}, {4000, 3000, 160, 120, 160, 120, "JPEG"},
   };
   auto c = cache();
   int n = 0;
@@ -134,6 +138,45 @@ TEST_F(ImageCacheTest, ThumbnailFileOfAJpegTakesTheReducedDecode) {
   EXPECT_EQ(c->GetImageItem(file)->ThumbnailIfLoaded(QSize(1200, 900)), nullptr);
 }
 
+// A reader that only passes a thumbnail file on gets what the file would hold, made in memory with no file written:
+// an opaque picture as the file would give its pixels back, any other as the file's bytes; once the file is there,
+// the file's own bytes.
+TEST_F(ImageCacheTest, ThumbnailContentIsTheFilesWithoutWritingIt) {
+  const struct {
+    const char *name, *format;
+    QSize full, box;
+    bool opaque;
+  } cases[] = {{"camera.jpg", "JPEG", {4000, 3000}, {1200, 900}, true},
+               {"small.png", "PNG", {400, 300}, {128, 96}, true},
+               {"own.png", "PNG", {400, 300}, {400, 300}, true},
+               {"clear.png", "PNG", {400, 300}, {128, 96}, false}};
+  for (const auto& k : cases) {
+    QDir(cacheDir).removeRecursively();
+    auto c = cache();
+    const QString file = picture(k.name, k.full.width(), k.full.height(), k.format);
+    if (!k.opaque) {
+      QImage clear(k.full, QImage::Format_ARGB32);
+      clear.fill(QColor(200, 40, 40, 100));
+      ASSERT_TRUE(clear.save(file, k.format)) << k.name;
+    }
+    const TThumbnailContent made = c->GetThumbnailContent(file, k.box);
+    EXPECT_TRUE(QDir(cacheDir).entryList(QDir::Files).isEmpty()) << k.name;
+    QFile written(c->GetThumbnailFile(file, k.box));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << k.name;
+    const QByteArray onDisk = written.readAll();
+    ASSERT_FALSE(onDisk.isEmpty()) << k.name;
+    EXPECT_EQ(made.image.isNull(), !k.opaque) << k.name;
+    if (k.opaque) {
+      EXPECT_EQ(made.image, DecodeBmp32(onDisk)) << k.name;
+    } else {
+      EXPECT_EQ(made.bytes, onDisk) << k.name;
+    }
+    const TThumbnailContent again = c->GetThumbnailContent(file, k.box);
+    EXPECT_TRUE(again.image.isNull()) << k.name;
+    EXPECT_EQ(again.bytes, onDisk) << k.name;
+  }
+}
+
 TEST_F(ImageCacheTest, CacheFilesSurviveARestartAndAreRemadeWhenOlder) {
   const QString file = picture("pics/a.png", 400, 300, "PNG", Qt::red);
   QString cacheFile;
@@ -184,7 +227,8 @@ TEST_F(ImageCacheTest, FiftyFirstPictureFreesTheOldestFullPictureButNotItsThumbn
   const QString first = picture("first.png", 40, 30);
   c->GetThumbnail(first, QSize(20, 20));
   TImageItem* oldest = c->GetImageItem(first);
-  for (int i = 1; i < 50; ++i) c->GetImage(dir.filePath("other" + QString::number(i)));
+  for (int i = 1; i < 50; ++i)
+    c->GetImage(dir.filePath("other" + QString::number(i)));
   EXPECT_NE(oldest->ImageIfLoaded(), nullptr);
   c->GetImage(dir.filePath("other50"));
   EXPECT_EQ(oldest->ImageIfLoaded(), nullptr);
@@ -224,7 +268,8 @@ TEST_F(ImageCacheTest, FreeingResourcesWalksFromTheOldestItem) {
   auto c = cache();
   const QString a = picture("a.png", 40, 30), b = picture("b.png", 40, 30), d = picture("d.png", 40, 30);
   for (const QString& f : {a, b})
-    for (int s = 10; s < 16; ++s) c->GetThumbnail(f, QSize(s, s));
+    for (int s = 10; s < 16; ++s)
+      c->GetThumbnail(f, QSize(s, s));
   c->GetImageItem(b); // a is the oldest now
   TImageItem* newest = c->GetImageItem(d);
   // a: its picture and 6 thumbnails (7), then b: its picture and 2 thumbnails.

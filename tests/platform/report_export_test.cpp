@@ -63,6 +63,40 @@ TEST(ReportExport, PdfHoldsTheTextsTitleAndCreator) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.pdf"});
 }
 
+// Pictures made in memory are stored once when their pixels are the same, whichever image holds them; one that
+// differs in a single pixel is stored beside them.
+TEST(ReportExport, PicturesMadeInMemoryWithTheSamePixelsAreStoredOnce) {
+  QImage first(40, 30, QImage::Format_RGB32);
+  first.fill(QColor(10, 120, 200));
+  QImage decoy = first.copy();
+  decoy.setPixel(39, 29, qRgb(0, 0, 0));
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("made.pdf");
+  TPdfReportFile file(pdf, QStringLiteral("Made"));
+  for (const QImage& image : {first, first.copy(), decoy, first.copy()}) {
+    TDisplayItem item;
+    item.Kind = dkImage;
+    item.Rect = QRectF(10, 10, 40, 30);
+    item.Picture = TReportPicture::FromImage(image);
+    TPreparedPage page;
+    page.Items.push_back(item);
+    file.AddPage(page);
+  }
+  file.Commit();
+  QFile written(pdf);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll().count("/Subtype /Image"), 2);
+}
+
+// A place kept empty (a picture that could not be made) draws nothing, also right after a picture made in memory.
+TEST(ReportExport, AnEmptyPlaceDrawsNothingAfterAPictureMadeInMemory) {
+  QImage made(40, 30, QImage::Format_RGB32);
+  made.fill(QColor(10, 120, 200));
+  TPictureDecoder decoder;
+  EXPECT_EQ(decoder.Image(*TReportPicture::FromImage(made)), made);
+  EXPECT_TRUE(decoder.Image(TReportPicture(QByteArray(), made.size())).isNull());
+}
+
 TEST(ReportExport, PdfToAFolderThatCannotBeWrittenRaises) {
   TReportFixture f(1);
   EXPECT_THROW(ExportPdf(f.Prepare(), "/nonexistent-folder/report.pdf"), EReportError);

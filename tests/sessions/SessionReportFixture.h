@@ -1,6 +1,6 @@
 // A recorded session for the report tests: a start marker with a hostile title and an introduction, an
-// animation, two pictures (one readable, one whose file is not), an item left out of the report, and an end
-// marker with a conclusion. Lookups read the items' own attributes; files come from a temporary folder.
+// animation, two pictures (one readable, one whose file is not there), an item left out of the report,
+// and an end marker with a conclusion. Lookups read the items' own attributes; files come from a temporary folder.
 #pragma once
 
 #include "foundation/xml/XMLModel.h"
@@ -57,9 +57,11 @@ struct TSessionReportFixture {
     s.baseDir = QDir(dir.path()).path() + QLatin1Char('/');
     s.lookupFunction = [](TXMLElement* xml, const QString& tag) { return xml->GetAttribute(tag); };
     s.lookupNotes = s.lookupFunction;
-    s.lookupImage = [](TXMLElement* xml, QSize, bool) -> TReportImageFile {
+    s.lookupImage = [](TXMLElement* xml, QSize, bool) -> TReportImageMaker {
       const QString picture = xml->GetAttribute(QStringLiteral("PIC"));
-      return [picture] { return picture; };
+      // As the program's lookup: an item whose picture is not there shows none.
+      if (picture.isEmpty() || !QFile::exists(picture)) return {};
+      return [picture] { return TReportImage{picture, QByteArray(), QImage()}; };
     };
     return s;
   }

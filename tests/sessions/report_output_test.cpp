@@ -12,6 +12,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -107,13 +108,13 @@ TEST_F(ReportOutput, TheWindowKeepsRunningWhileTheReportIsSaved) {
     ticked.notify_all();
   };
   bool windowHeld = false;
-  dialog.LookupImage = [&](TXMLElement* xml, QSize, bool) -> TReportImageFile {
+  dialog.LookupImage = [&](TXMLElement* xml, QSize, bool) -> TReportImageMaker {
     const QString picture = xml->GetAttribute("PIC");
     return [&, picture] {
       std::unique_lock lock(m);
       const int seen = ticks;
       if (!ticked.wait_for(lock, std::chrono::seconds(30), [&] { return ticks >= seen + 2; })) windowHeld = true;
-      return picture;
+      return TReportImage{picture, QByteArray(), QImage()};
     };
   };
   ASSERT_TRUE(dialog.GenerateReport(kOut + "/beside-the-window.pdf", false));
@@ -136,6 +137,37 @@ TEST_F(ReportOutput, ARepeatedPictureIsStoredOnce) {
   QFile file(pdf);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll().count("/Subtype /Image"), 1);
+}
+
+// A session of many more pictures than are made ahead of the page being written: every row comes out once, in
+// order, on pages numbered of the pages there are, and a picture shown in many rows is stored once beside the other.
+TEST_F(ReportOutput, ALongSessionComesOutInOrderWithARepeatedPictureStoredOnce) {
+  if (!haveTools()) GTEST_SKIP() << "poppler-utils are not installed";
+  QImage other(64, 48, QImage::Format_RGB32);
+  other.fill(QColor(40, 60, 200));
+  other.save(f.file("other.png"));
+  const int count = 6 * std::max(1, QThread::idealThreadCount());
+  for (int i = 0; i < count; ++i)
+    f.add("Image", {{"DISPLAYNAME", QString("Row %1").arg(i, 3, 10, QChar('0'))},
+                    {"PIC", f.file(i % 7 == 3 ? "other.png" : "molar.png")}});
+  f.session->Move(f.session->ElementCount() - 1 - count, f.session->ElementCount() - 1); // the end marker last
+  const QString pdf = kOut + "/long.pdf";
+  ASSERT_TRUE(dialog.GenerateReport(pdf, false));
+  const QString text = run("pdftotext", {pdf, "-"});
+  qsizetype at = 0;
+  for (int i = 0; i < count; ++i) {
+    const QString name = QString("Row %1").arg(i, 3, 10, QChar('0'));
+    const qsizetype found = text.indexOf(name, at);
+    ASSERT_GE(found, 0) << name.toStdString();
+    EXPECT_EQ(text.count(name), 1) << name.toStdString();
+    at = found;
+  }
+  const QString pages = run("pdfinfo", {pdf}).section("Pages:", 1).trimmed().section('\n', 0, 0);
+  EXPECT_GT(pages.toInt(), 2);
+  EXPECT_TRUE(text.contains(QString("Page %1 of %1").arg(pages))) << pages.toStdString();
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().count("/Subtype /Image"), 2);
 }
 
 TEST_F(ReportOutput, HeadingColoursFromTheConfiguration) {

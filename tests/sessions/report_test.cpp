@@ -4,8 +4,15 @@
 
 #include "sessions/SessionReportNames.h"
 #include "sessions/SessionReportRange.h"
+#include "sessions/SessionReportPictures.h"
+#include "sessions/SessionReportRows.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
 
@@ -83,23 +90,134 @@ TEST(SessionReportData, HeadingAndRows) {
     QString picture;
   } expected[] = {{"Animation", "Open and close", "Side view", ""},
                   {"Picture", "Molar Detail", "Worn cusp", f.file("molar.png")},
-                  {"Picture", "Lost picture", "", f.file("missing.png")}};
-  QStringList files;
+                  {"Picture", "Lost picture", "", ""}};
   for (int i = 0; i < 3; ++i) {
     const TXMLElement* row = rows->GetElement(i);
     EXPECT_EQ(row->GetAttribute("ITEMTYPE"), expected[i].type) << i;
     EXPECT_EQ(row->GetAttribute("ITEMNAME"), expected[i].name) << i;
     EXPECT_EQ(row->GetAttribute("NOTES"), expected[i].notes) << i;
-    // No picture travels through the tree: the row names its file once the file is made.
+    // No picture travels through the tree: each row has the maker of its own, if it shows one.
     EXPECT_EQ(row->GetFirstElementByName("IMAGE"), nullptr) << i;
     EXPECT_FALSE(row->hasAttribute("IMAGEFILE")) << i;
-    files << trees.pictures[i]();
+    ASSERT_EQ(bool(trees.pictures[i]), !expected[i].picture.isEmpty()) << i;
+    if (trees.pictures[i]) {
+      EXPECT_EQ(trees.pictures[i]().file, expected[i].picture) << i;
+    }
   }
-  EXPECT_EQ(files, QStringList({expected[0].picture, expected[1].picture, expected[2].picture}));
-  TSessionReportTrees named = BuildReportData(f.source());
-  SetRowImageFiles(named, files);
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(rowsOf(*named.rows)->GetElement(i)->GetAttribute("IMAGEFILE"), expected[i].picture) << i;
+}
+
+namespace {
+
+// Makers that answer their row's number as the picture's bytes, counting how many have run.
+struct TCountingMakers {
+  std::mutex m;
+  std::condition_variable changed;
+  int made = 0;
+
+  std::vector<TReportImageMaker> makers(int count) {
+    std::vector<TReportImageMaker> all;
+    for (int i = 0; i < count; ++i)
+      all.push_back([this, i] {
+        std::lock_guard lock(m);
+        ++made;
+        changed.notify_all();
+        return TReportImage{QString(), QByteArray::number(i), QImage()};
+      });
+    return all;
+  }
+  // Waits until `count` pictures are made; false when that does not happen within a long bound.
+  bool waitForMade(int count) {
+    std::unique_lock lock(m);
+    return changed.wait_for(lock, std::chrono::seconds(30), [&] { return made >= count; });
+  }
+};
+
+} // namespace
+
+// Pictures are made in row order and never more than the window ahead of the row taken: before each row is taken,
+// the whole window is made, and not one picture more; each row gets its own picture.
+TEST(SessionReportPictures, MadeInOrderNoMoreThanTheWindowAhead) {
+  for (const int ahead : {1, 4}) {
+    constexpr int kRows = 13;
+    TCountingMakers counting;
+    TSessionReportPictures pictures(counting.makers(kRows), ahead, nullptr);
+    for (int row = 0; row < kRows; ++row) {
+      const int window = std::min(kRows, row + ahead);
+      ASSERT_TRUE(counting.waitForMade(window)) << ahead << " " << row;
+      pictures.WaitForWindow();
+      {
+        std::lock_guard lock(counting.m);
+        EXPECT_EQ(counting.made, window) << ahead << " " << row;
+      }
+      EXPECT_EQ(pictures.Take(row).bytes, QByteArray::number(row)) << ahead;
+    }
+    // Taken once: a second time there is none.
+    EXPECT_TRUE(pictures.Take(kRows - 1).bytes.isEmpty());
+  }
+}
+
+// The rows' IMAGE as the report reads it: counting the pages, a row with a maker shows a picture without it being
+// made; laid out, the picture or picture file made in memory, or read from the file its maker names; one that
+// cannot be made keeps its place empty; a row without a maker shows none.
+TEST(SessionReportData, RowPicturesComeFromTheirMakers) {
+  TSessionReportFixture f;
+  QFile file(f.file("molar.png"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray onDisk = file.readAll();
+  QByteArray inMemory;
+  QBuffer buffer(&inMemory);
+  QImage(30, 20, QImage::Format_RGB32).save(&buffer, "BMP");
+  QImage made(16, 12, QImage::Format_RGB32);
+  made.fill(Qt::green);
+  TSessionReportTrees trees = BuildReportData(f.source());
+  int calls = 0;
+  const auto counted = [&calls](TReportImage image) -> TReportImageMaker {
+    return [&calls, image] {
+      ++calls;
+      return image;
+    };
+  };
+  const std::vector<TReportImageMaker> makers{
+      counted({QString(), inMemory, QImage()}), counted({f.file("molar.png"), QByteArray(), QImage()}),
+      counted({f.file("missing.png"), QByteArray(), QImage()}), nullptr, counted({QString(), QByteArray(), made})};
+  rowsOf(*trees.rows)->NewElement("ROW");
+  rowsOf(*trees.rows)->NewElement("ROW");
+  TSessionReportPictures pictures(makers, 1, nullptr);
+  pictures.WaitForWindow();
+
+  TSessionReportRows data;
+  data.UseAttributes = true;
+  data.TagValue = "";
+  TField* image = data.AddField("IMAGE", ftBlob, 0);
+  data.OpenFile = TSessionReportFixture::open;
+  data.SetXML(trees.rows.get());
+  data.Pictures = &pictures;
+  const struct {
+    QByteArray bytes;
+    QSize size;
+    bool shown;
+  } expected[] = {{inMemory, {30, 20}, true},
+                  {onDisk, {64, 48}, true},
+                  {{}, kReportImageSize, true},
+                  {{}, {}, false},
+                  {{}, {16, 12}, true}};
+  for (const auto& row : expected) {
+    EXPECT_EQ(data.Picture(image, true) != nullptr, row.shown) << data.RecNo();
+    data.Next();
+  }
+  EXPECT_EQ(calls, 1); // only the window's first picture is made so far
+  data.First();
+  for (const auto& row : expected) {
+    const auto drawn = data.Picture(image, false);
+    ASSERT_EQ(drawn != nullptr, row.shown) << data.RecNo();
+    if (row.shown) {
+      EXPECT_EQ(drawn->Bytes(), row.bytes) << data.RecNo();
+      EXPECT_EQ(drawn->Size(), row.size) << data.RecNo();
+      EXPECT_EQ(drawn->Decode() == made, row.size == made.size()) << data.RecNo();
+    }
+    data.Next();
+  }
+  EXPECT_EQ(calls, 4);
 }
 
 TEST(SessionReportData, ExcludedOrEmptyMarkerTextDropsItsHeading) {
