@@ -1,6 +1,7 @@
 #include "online/UpdateDialog.h"
 
 #include "online/DialogControl.h"
+#include "online/SizeCornerPicture.h"
 
 #include "foundation/log/Log.h"
 #include "foundation/winhelpers/WinHelpers.h"
@@ -172,10 +173,11 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   tUpdateStatus->SetInterval(kStatusQueueMs);
   tUpdateStatus->OnTimer = [this](TObject* Sender) { tUpdateStatusTimer(Sender); };
 
-  fDrag = std::make_unique<TFormDrag>(this, sibSizeCorner);
   for (TControl* c : std::initializer_list<TControl*>{spUpdatePanel, lTitle, lUpdateStatus, lErrorStatus,
-                                                      lShowInstalledUpdates, lInstallUpdates, sibSizeCorner})
-    fDrag->Attach(c, [this] { spUpdatePanelResize(this); });
+                                                      lShowInstalledUpdates, lInstallUpdates})
+    fDrag.Attach(c);
+  fDrag.Attach(sibSizeCorner, TDragGrip::Corner);
+  fDrag.Sized = [this] { spUpdatePanelResize(this); };
   spUpdatePanel->OnResize = [this](TObject* Sender) { spUpdatePanelResize(Sender); };
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   Loaded();

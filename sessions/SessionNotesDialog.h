@@ -10,9 +10,8 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
 #include "sessions/SessionNotesResult.h"
-#include "uikit/dialogs/FormDragger.h"
+#include "uikit/controls/FormDrag.h"
 
-#include <array>
 #include <functional>
 
 class TPanel;
@@ -81,7 +80,6 @@ private:
   void Finish(TModalResult mr);
   void Layout();
   void pmNotesPopup();
-  void GripDrag(int X, int Y);
   QString Xlate(const QString& text) const;
 
   // The editor's values are handed over (or loaded): they count as stored.
@@ -90,8 +88,6 @@ private:
   QString undoTitle, undoNotes, liveTitle, liveNotes;
   QString storedTitle, storedNotes; // the editor's values when they were last loaded or handed over
   bool quiesceChanges = false;
-  QPoint fGripFrom;
-  bool fGripping = false;
   // The panel and its labels move the frameless dialog.
-  std::array<TFormDragger, 5> fDraggers;
+  TFormDrag fDrag{*this};
 };

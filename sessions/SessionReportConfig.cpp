@@ -181,7 +181,7 @@ TfSessionReportConfig::TfSessionReportConfig(TComponent* AOwner) : TForm(AOwner)
   bChangeColor->OnClick = [this](TObject*) { chooseHeaderColor(); };
   for (TControl* c : std::initializer_list<TControl*>{iLogo, rbYourLogo, bChangeImage})
     (c == bChangeImage ? c->OnClick : c->OnDblClick) = [this](TObject*) { chooseLogoFile(); };
-  fDragger.Attach(pMain, this);
+  fDrag.Attach(pMain);
   SetHeaderColor(kHeaderDesignColor);
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   Loaded();

@@ -118,7 +118,7 @@ void TOptionDlg::buildForm() {
   lSizeCorner->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int, int) { cornerDown(b); };
   lSizeCorner->OnMouseMove = [this](TObject*, TShiftState, int, int) { cornerMove(); };
   lSizeCorner->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { cornerUp(); };
-  fTitleDragger.Attach(pCustomTitle, this);
+  fTitleDrag.Attach(pCustomTitle);
 
   tTimer = new TTimer(this);
   tTimer->SetName(QStringLiteral("tTimer"));
