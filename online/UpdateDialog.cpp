@@ -1,6 +1,5 @@
 #include "online/UpdateDialog.h"
 
-#include "online/DialogControl.h"
 #include "online/SizeCornerPicture.h"
 
 #include "foundation/log/Log.h"
@@ -15,6 +14,7 @@
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/controls/SarnPanel.h"
+#include "uikit/dialogs/DialogParts.h"
 #include "uikit/dialogs/MessageBox.h"
 
 #include <QFontMetrics>
@@ -121,11 +121,7 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   alUpdate = new TActionList(this);
   alUpdate->SetName(QStringLiteral("alUpdate"));
   const auto action = [this](TAction*& a, const char* name, const char* caption, std::function<void()> run) {
-    a = new TAction(this);
-    a->SetName(QString::fromLatin1(name));
-    a->SetCaption(QString::fromLatin1(caption));
-    a->SetActionList(alUpdate);
-    a->OnExecute = [run = std::move(run)](TObject*) { run(); };
+    a = MakeDialogAction(this, alUpdate, name, QString::fromLatin1(caption), std::move(run));
   };
   action(aCheckUpdates, "aCheckUpdates", "Check for updates", [this] {
     lErrorStatus->SetCaption(QString());

@@ -1,6 +1,5 @@
 #include "online/WhatsNewForm.h"
 
-#include "online/DialogControl.h"
 #include "online/SizeCornerPicture.h"
 
 #include "foundation/files/SarnImageFiles.h"
@@ -12,6 +11,7 @@
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/controls/SarnPanel.h"
+#include "uikit/dialogs/DialogParts.h"
 
 #include <QUrl>
 
