@@ -71,6 +71,17 @@ TfSessionNotes::TfSessionNotes(TComponent* AOwner) : TForm(AOwner) {
   sibSizeCorner->SetShowCaption(false);
   sibSizeCorner->SetCursor(crSizeNWSE);
   sibSizeCorner->SetBounds(0, 0, kGrip, kGrip);
+  sibSizeCorner->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int Y) {
+    fGripping = true;
+    fGripFrom = {X, Y};
+  };
+  sibSizeCorner->OnMouseMove = [this](TObject*, TShiftState, int X, int Y) {
+    if (fGripping) GripDrag(X, Y);
+  };
+  sibSizeCorner->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) {
+    fGripping = false;
+    Layout();
+  };
 
   tAutoSave = new TTimer(this);
   tAutoSave->SetName(QStringLiteral("tAutoSave"));
@@ -131,14 +142,10 @@ TfSessionNotes::TfSessionNotes(TComponent* AOwner) : TForm(AOwner) {
   reSessionNotes->OnChange = [this](TObject*) { FieldChange(); };
   eCustomTitle->OnChange = [this](TObject*) { FieldChange(); };
 
-  // The dialog has no frame: its panel and labels move it, its corner sizes it.
+  // The dialog has no frame: its panel and labels move it.
   for (TControl* part :
        std::initializer_list<TControl*>{pMain, lTitle, lNoteTitle, lDefaultNotesHeading, lReplacementNotesHeading})
     fDrag.Attach(part);
-  fDrag.Attach(sibSizeCorner, TDragGrip::Corner);
-  fDrag.Sized = [this] { Layout(); };
-  Constraints()->SetMinWidth(200);
-  Constraints()->SetMinHeight(160);
 
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   OnHide = [this](TObject* Sender) { FormHide(Sender); };
@@ -279,6 +286,11 @@ void TfSessionNotes::pmNotesPopup() {
   acCut->SetEnabled(acCopy->Enabled() && editable);
   acDelete->SetEnabled(acCut->Enabled());
   acPaste->SetEnabled(editable && !ClipboardText().isEmpty());
+}
+
+void TfSessionNotes::GripDrag(int X, int Y) {
+  if (WindowState() == TWindowState::wsMaximized) return;
+  SetBounds(Left(), Top(), std::max(Width() + X - fGripFrom.x(), 200), std::max(Height() + Y - fGripFrom.y(), 160));
 }
 
 void TfSessionNotes::Layout() {

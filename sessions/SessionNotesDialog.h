@@ -80,6 +80,7 @@ private:
   void Finish(TModalResult mr);
   void Layout();
   void pmNotesPopup();
+  void GripDrag(int X, int Y);
   QString Xlate(const QString& text) const;
 
   // The editor's values are handed over (or loaded): they count as stored.
@@ -88,6 +89,8 @@ private:
   QString undoTitle, undoNotes, liveTitle, liveNotes;
   QString storedTitle, storedNotes; // the editor's values when they were last loaded or handed over
   bool quiesceChanges = false;
+  QPoint fGripFrom;
+  bool fGripping = false;
   // The panel and its labels move the frameless dialog.
   TFormDrag fDrag{*this};
 };
