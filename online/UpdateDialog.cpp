@@ -1,6 +1,6 @@
 #include "online/UpdateDialog.h"
 
-#include "online/DialogControl.h"
+#include "online/SizeCornerPicture.h"
 
 #include "foundation/log/Log.h"
 #include "foundation/winhelpers/WinHelpers.h"
@@ -14,6 +14,7 @@
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/controls/SarnPanel.h"
+#include "uikit/dialogs/DialogParts.h"
 #include "uikit/dialogs/MessageBox.h"
 
 #include <QFontMetrics>
@@ -120,11 +121,7 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   alUpdate = new TActionList(this);
   alUpdate->SetName(QStringLiteral("alUpdate"));
   const auto action = [this](TAction*& a, const char* name, const char* caption, std::function<void()> run) {
-    a = new TAction(this);
-    a->SetName(QString::fromLatin1(name));
-    a->SetCaption(QString::fromLatin1(caption));
-    a->SetActionList(alUpdate);
-    a->OnExecute = [run = std::move(run)](TObject*) { run(); };
+    a = MakeDialogAction(this, alUpdate, name, QString::fromLatin1(caption), std::move(run));
   };
   action(aCheckUpdates, "aCheckUpdates", "Check for updates", [this] {
     lErrorStatus->SetCaption(QString());
@@ -172,10 +169,11 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   tUpdateStatus->SetInterval(kStatusQueueMs);
   tUpdateStatus->OnTimer = [this](TObject* Sender) { tUpdateStatusTimer(Sender); };
 
-  fDrag = std::make_unique<TFormDrag>(this, sibSizeCorner);
   for (TControl* c : std::initializer_list<TControl*>{spUpdatePanel, lTitle, lUpdateStatus, lErrorStatus,
-                                                      lShowInstalledUpdates, lInstallUpdates, sibSizeCorner})
-    fDrag->Attach(c, [this] { spUpdatePanelResize(this); });
+                                                      lShowInstalledUpdates, lInstallUpdates})
+    fDrag.Attach(c);
+  fDrag.Attach(sibSizeCorner, TDragGrip::Corner);
+  fDrag.Sized = [this] { spUpdatePanelResize(this); };
   spUpdatePanel->OnResize = [this](TObject* Sender) { spUpdatePanelResize(Sender); };
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   Loaded();

@@ -3,7 +3,6 @@
 // initial download of the first start.
 #pragma once
 
-#include "online/FormDrag.h"
 #include "online/UpdateClient.h"
 #include "online/UpdateDialogRules.h"
 #include "platform/ui/Actions.h"
@@ -12,9 +11,9 @@
 #include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
+#include "uikit/controls/FormDrag.h"
 
 #include <functional>
-#include <memory>
 
 class TSarnPanel;
 class TSarnLabel;
@@ -78,7 +77,7 @@ private:
   int fNotifyToken = 0;
   TUpdateStatusQueue fStatusQueue;
   // Moving the window by its surface and sizing it by its corner.
-  std::unique_ptr<TFormDrag> fDrag;
+  TFormDrag fDrag{*this};
 };
 
 // The installed version of the running major version, from the machine's settings; empty when not recorded.

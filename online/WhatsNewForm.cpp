@@ -1,6 +1,6 @@
 #include "online/WhatsNewForm.h"
 
-#include "online/DialogControl.h"
+#include "online/SizeCornerPicture.h"
 
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/regconfig/RegConfig.h"
@@ -11,6 +11,7 @@
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/controls/SarnPanel.h"
+#include "uikit/dialogs/DialogParts.h"
 
 #include <QUrl>
 
@@ -78,9 +79,9 @@ TfWhatsNew::TfWhatsNew(TComponent* AOwner) : TForm(AOwner) {
   sibSizeCorner->SetCursor(crSizeNWSE);
   sibSizeCorner->Hide();
 
-  fDrag = std::make_unique<TFormDrag>(this, sibSizeCorner);
-  for (TControl* c : std::initializer_list<TControl*>{spWhatsNew, lTitle, sibSizeCorner})
-    fDrag->Attach(c);
+  fDrag.Attach(spWhatsNew);
+  fDrag.Attach(lTitle);
+  fDrag.Attach(sibSizeCorner, TDragGrip::Corner);
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
   OnResize = [this](TObject* Sender) { FormResize(Sender); };

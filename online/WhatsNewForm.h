@@ -3,14 +3,13 @@
 // ("GotIt" confirms the page, "UnGetIt" withdraws the confirmation, "Language=" switches the language).
 #pragma once
 
-#include "online/FormDrag.h"
 #include "online/WhatsNew.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "uikit/controls/FormDrag.h"
 
 #include <functional>
-#include <memory>
 
 class TRegConfig;
 class TSarnImageButton;
@@ -58,5 +57,5 @@ public:
 
 private:
   bool fSizeable = false;
-  std::unique_ptr<TFormDrag> fDrag;
+  TFormDrag fDrag{*this};
 };

@@ -5,17 +5,11 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/Clipboard.h"
 #include "platform/ui/ExtCtrls.h"
+#include "uikit/dialogs/DialogParts.h"
 
 namespace {
 constexpr int kMargin = 8, kGrip = 16, kGripLift = 4;
 constexpr unsigned kAutoSaveMs = 3000;
-
-template <class T> T* Make(TfSessionNotes* form, TWinControl* parent, const char* name) {
-  auto* c = new T(form);
-  c->SetName(QString::fromLatin1(name));
-  c->SetParent(parent);
-  return c;
-}
 } // namespace
 
 TfSessionNotes::TfSessionNotes(TComponent* AOwner) : TForm(AOwner) {
@@ -27,13 +21,13 @@ TfSessionNotes::TfSessionNotes(TComponent* AOwner) : TForm(AOwner) {
   SetClientWidth(640);
   SetClientHeight(380);
 
-  pMain = Make<TPanel>(this, this, "pMain");
+  pMain = MakeDialogControl<TPanel>(this, this, "pMain");
   pMain->SetAlign(TAlign::alClient);
   pMain->SetBevelOuter(TPanelBevel::bvRaised);
   pMain->SetShowCaption(false);
 
   auto label = [this](const char* name, const QString& caption) {
-    auto* l = Make<TLabel>(this, pMain, name);
+    auto* l = MakeDialogControl<TLabel>(this, pMain, name);
     l->SetAutoSize(false);
     l->SetCaption(caption);
     l->SetHeight(18);
@@ -47,21 +41,21 @@ TfSessionNotes::TfSessionNotes(TComponent* AOwner) : TForm(AOwner) {
   lDefaultNotesHeading = label("lDefaultNotesHeading", QStringLiteral("Velmora-provided notes"));
   lReplacementNotesHeading = label("lReplacementNotesHeading", QStringLiteral("Your replacement notes"));
 
-  reDefaultNotes = Make<TRichEdit>(this, pMain, "reDefaultNotes");
+  reDefaultNotes = MakeDialogControl<TRichEdit>(this, pMain, "reDefaultNotes");
   reDefaultNotes->SetReadOnly(true);
   reDefaultNotes->SetHint(QStringLiteral("Velmora default notes for this item"));
-  reSessionNotes = Make<TRichEdit>(this, pMain, "reSessionNotes");
+  reSessionNotes = MakeDialogControl<TRichEdit>(this, pMain, "reSessionNotes");
   reSessionNotes->SetHint(QStringLiteral("Use your own notes for this item"));
   reSessionNotes->SetWantTabs(true);
-  reHidden = Make<TRichEdit>(this, pMain, "reHidden");
+  reHidden = MakeDialogControl<TRichEdit>(this, pMain, "reHidden");
   reHidden->SetVisible(false);
-  eCustomTitle = Make<TEdit>(this, pMain, "eCustomTitle");
+  eCustomTitle = MakeDialogControl<TEdit>(this, pMain, "eCustomTitle");
   eCustomTitle->SetHint(QStringLiteral("Set your own title to be used for this item in reports"));
   eCustomTitle->SetTextHint(QStringLiteral("Your Title (will replace Velmora title)"));
   eCustomTitle->SetHeight(22);
 
   auto button = [this](const char* name, const QString& caption) {
-    auto* b = Make<TButton>(this, pMain, name);
+    auto* b = MakeDialogControl<TButton>(this, pMain, name);
     b->SetCaption(caption);
     b->SetBounds(0, 0, 96, 25);
     return b;
@@ -72,7 +66,7 @@ TfSessionNotes::TfSessionNotes(TComponent* AOwner) : TForm(AOwner) {
   bDuplicate = button("bDuplicate", QStringLiteral("&Duplicate \u2192"));
   bDuplicate->SetWidth(120);
 
-  sibSizeCorner = Make<TPanel>(this, pMain, "sibSizeCorner");
+  sibSizeCorner = MakeDialogControl<TPanel>(this, pMain, "sibSizeCorner");
   sibSizeCorner->SetBevelOuter(TPanelBevel::bvNone);
   sibSizeCorner->SetShowCaption(false);
   sibSizeCorner->SetCursor(crSizeNWSE);
@@ -101,12 +95,8 @@ TfSessionNotes::TfSessionNotes(TComponent* AOwner) : TForm(AOwner) {
   alNotes = new TActionList(this);
   alNotes->SetName(QStringLiteral("alNotes"));
   auto action = [this](const char* name, const QString& caption, const char* shortCut, std::function<void()> run) {
-    auto* a = new TAction(this);
-    a->SetName(QString::fromLatin1(name));
-    a->SetActionList(alNotes);
-    a->SetCaption(caption);
+    TAction* a = MakeDialogAction(this, alNotes, name, caption, std::move(run));
     if (shortCut) a->SetShortCut(TextToShortCut(QString::fromLatin1(shortCut)));
-    a->OnExecute = [run = std::move(run)](TObject*) { run(); };
     return a;
   };
   aOK = action("aOK", QStringLiteral("&OK"), nullptr, [this] { StoreChanges(sncOK); });
@@ -122,9 +112,7 @@ TfSessionNotes::TfSessionNotes(TComponent* AOwner) : TForm(AOwner) {
   // The editor's own commands act on the editor the menu belongs to, else on the focused one.
   auto editorAction = [this, &action](const char* name, const QString& caption, const char* shortCut,
                                       std::function<void(TRichEdit*)> run) {
-    TAction* a = action(name, caption, shortCut, {});
-    a->OnExecute = [this, run = std::move(run)](TObject*) { run(thisRE(pmNotes->PopupComponent())); };
-    return a;
+    return action(name, caption, shortCut, [this, run = std::move(run)] { run(thisRE(pmNotes->PopupComponent())); });
   };
   acUndo = editorAction("acUndo", QStringLiteral("&Undo"), nullptr, [](TRichEdit* re) { re->Undo(); });
   acCut = editorAction("acCut", QStringLiteral("Cu&t"), "Ctrl+X", [](TRichEdit* re) { re->CutToClipboard(); });
@@ -155,9 +143,9 @@ TfSessionNotes::TfSessionNotes(TComponent* AOwner) : TForm(AOwner) {
   eCustomTitle->OnChange = [this](TObject*) { FieldChange(); };
 
   // The dialog has no frame: its panel and labels move it.
-  TControl* const parts[] = {pMain, lTitle, lNoteTitle, lDefaultNotesHeading, lReplacementNotesHeading};
-  for (size_t i = 0; i < fDraggers.size(); ++i)
-    fDraggers[i].Attach(parts[i], this);
+  for (TControl* part :
+       std::initializer_list<TControl*>{pMain, lTitle, lNoteTitle, lDefaultNotesHeading, lReplacementNotesHeading})
+    fDrag.Attach(part);
 
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   OnHide = [this](TObject* Sender) { FormHide(Sender); };

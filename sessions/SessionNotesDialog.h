@@ -10,9 +10,8 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
 #include "sessions/SessionNotesResult.h"
-#include "uikit/dialogs/FormDragger.h"
+#include "uikit/controls/FormDrag.h"
 
-#include <array>
 #include <functional>
 
 class TPanel;
@@ -93,5 +92,5 @@ private:
   QPoint fGripFrom;
   bool fGripping = false;
   // The panel and its labels move the frameless dialog.
-  std::array<TFormDragger, 5> fDraggers;
+  TFormDrag fDrag{*this};
 };

@@ -3,6 +3,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/SysUtils.h"
 #include "sessions/SessionReportSettings.h"
+#include "uikit/dialogs/DialogParts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,36 +33,24 @@ TfSessionReportConfig::TfSessionReportConfig(TComponent* AOwner) : TForm(AOwner)
   pMain->SetColor(0x00E6E6E6);
 
   auto label = [this](const char* name, const QString& text, int l, int t, int w, int h, TColor colour) {
-    auto* c = new TLabel(this);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(pMain);
-    c->SetBounds(l, t, w, h);
+    auto* c = MakeDialogControl<TLabel>(this, pMain, name, {l, t, w, h});
     c->SetWordWrap(true);
     c->SetCaption(text);
     c->Font()->SetColor(colour);
     return c;
   };
   auto edit = [this](const char* name, TWinControl* parent, int l, int t, int w, int maxLength) {
-    auto* c = new TEdit(this);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(parent);
-    c->SetBounds(l, t, w, 21);
+    auto* c = MakeDialogControl<TEdit>(this, parent, name, {l, t, w, 21});
     if (maxLength > 0) c->SetMaxLength(maxLength);
     return c;
   };
   auto button = [this](const char* name, TWinControl* parent, const QString& caption, int l, int t, int w) {
-    auto* c = new TButton(this);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(parent);
-    c->SetBounds(l, t, w, 25);
+    auto* c = MakeDialogControl<TButton>(this, parent, name, {l, t, w, 25});
     c->SetCaption(caption);
     return c;
   };
   auto check = [this](const char* name, const QString& caption, int l, int t) {
-    auto* c = new TCheckBox(this);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(pMain);
-    c->SetBounds(l, t, 150, 19);
+    auto* c = MakeDialogControl<TCheckBox>(this, pMain, name, {l, t, 150, 19});
     c->SetCaption(caption);
     return c;
   };
@@ -147,14 +136,10 @@ TfSessionReportConfig::TfSessionReportConfig(TComponent* AOwner) : TForm(AOwner)
   alReportConfig = new TActionList(this);
   alReportConfig->SetName(QStringLiteral("alReportConfig"));
   auto action = [this](TAction*& a, const char* name, const QString& caption, std::function<void()> run) {
-    a = new TAction(this);
-    a->SetName(QString::fromLatin1(name));
-    a->SetActionList(alReportConfig);
-    a->SetCaption(caption);
-    a->OnExecute = [this, a, run = std::move(run)](TObject*) {
+    a = MakeDialogAction(this, alReportConfig, name, caption, [this, &a, run = std::move(run)] {
       count(a);
       run();
-    };
+    });
   };
   action(alOK, "alOK", QStringLiteral("OK"), [this] { alOKExecute(); });
   action(alCancel, "alCancel", QStringLiteral("&Cancel"), [this] { SetModalResult(mrCancel); });
@@ -181,7 +166,7 @@ TfSessionReportConfig::TfSessionReportConfig(TComponent* AOwner) : TForm(AOwner)
   bChangeColor->OnClick = [this](TObject*) { chooseHeaderColor(); };
   for (TControl* c : std::initializer_list<TControl*>{iLogo, rbYourLogo, bChangeImage})
     (c == bChangeImage ? c->OnClick : c->OnDblClick) = [this](TObject*) { chooseLogoFile(); };
-  fDragger.Attach(pMain, this);
+  fDrag.Attach(pMain);
   SetHeaderColor(kHeaderDesignColor);
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   Loaded();

@@ -8,7 +8,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/StdCtrls.h"
-#include "uikit/dialogs/FormDragger.h"
+#include "uikit/controls/FormDrag.h"
 
 #include <functional>
 
@@ -58,5 +58,5 @@ private:
   void chooseLogoFile();
   void count(TAction* action);
 
-  TFormDragger fDragger;
+  TFormDrag fDrag{*this};
 };

@@ -8,6 +8,7 @@
 #include "sessions/SessionReportConfig.h"
 #include "sessions/SessionReportMail.h"
 #include "sessions/SessionReportNames.h"
+#include "uikit/dialogs/DialogParts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,10 +38,7 @@ TfSessionReport::TfSessionReport(TComponent* AOwner) : TForm(AOwner) {
   SetClientHeight(440);
 
   auto label = [this](TLabel*& c, const char* name, const QString& text, int l, int t, int w) {
-    c = new TLabel(this);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(this);
-    c->SetBounds(l, t, w, 18);
+    c = MakeDialogControl<TLabel>(this, this, name, {l, t, w, 18});
     c->SetCaption(text);
   };
   label(lxTitle, "lxTitle", QStringLiteral("Velmora Session Report:"), 16, 14, 170);
@@ -86,15 +84,11 @@ TfSessionReport::TfSessionReport(TComponent* AOwner) : TForm(AOwner) {
   alSessionReport->SetName(QStringLiteral("alSessionReport"));
   auto action = [this](TAction*& a, const char* name, const QString& caption, const QString& hint,
                        std::function<void()> run) {
-    a = new TAction(this);
-    a->SetName(QString::fromLatin1(name));
-    a->SetActionList(alSessionReport);
-    a->SetCaption(caption);
-    a->SetHint(hint);
-    a->OnExecute = [this, a, run = std::move(run)](TObject*) {
+    a = MakeDialogAction(this, alSessionReport, name, caption, [this, &a, run = std::move(run)] {
       if (CountAction) CountAction(a);
       run();
-    };
+    });
+    a->SetHint(hint);
   };
   action(aPreview, "aPreview", QStringLiteral("&Preview/Print..."),
          QStringLiteral("Preview the report and (optionally) print the report"),
@@ -108,10 +102,7 @@ TfSessionReport::TfSessionReport(TComponent* AOwner) : TForm(AOwner) {
   action(aConfigureReport, "aConfigureReport", QStringLiteral("&Configure Report..."), QString(),
          [this] { aConfigureReportExecute(); });
   auto button = [this](TButton*& b, const char* name, TAction* a, int l, int t) {
-    b = new TButton(this);
-    b->SetName(QString::fromLatin1(name));
-    b->SetParent(this);
-    b->SetBounds(l, t, 136, 27);
+    b = MakeDialogControl<TButton>(this, this, name, {l, t, 136, 27});
     b->SetAction(a);
   };
   button(bPreview, "bPreview", aPreview, 410, 112);

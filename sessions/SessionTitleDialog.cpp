@@ -2,6 +2,7 @@
 
 #include "foundation/xlate/Xlate.h"
 #include "platform/ui/MessageBox.h"
+#include "uikit/dialogs/DialogParts.h"
 
 #include <cmath>
 
@@ -29,37 +30,31 @@ TfSessionTitle::TfSessionTitle(TComponent* AOwner) : TForm(AOwner) {
   SetClientWidth(380);
   SetClientHeight(190);
 
-  auto make = [this]<class T>(T* c, const char* name, int left, int top, int width, int height) {
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(this);
-    c->SetBounds(left, top, width, height);
-    return c;
-  };
-  lTitle = make(new TLabel(this), "lTitle", 12, 10, 356, 22);
+  lTitle = MakeDialogControl<TLabel>(this, this, "lTitle", {12, 10, 356, 22});
   lTitle->SetAutoSize(false);
   lTitle->SetCaption(kTitleText);
   lTitle->Font()->SetStyle(fsBold);
   lTitle->Font()->SetHeight(-16);
   lTitle->OnDblClick = [this](TObject*) { lTitleDblClick(); };
-  leTitle = make(new TEdit(this), "leTitle", 12, 40, 356, 24);
+  leTitle = MakeDialogControl<TEdit>(this, this, "leTitle", {12, 40, 356, 24});
   leTitle->SetHint(QStringLiteral("Enter a name to identify this session (eg patient's name)"));
   leTitle->SetTextHint(QStringLiteral("Session name"));
   leTitle->SetShowHint(true);
-  dtSessionDate = make(new TDateTimePicker(this), "dtSessionDate", 12, 74, 220, 24);
+  dtSessionDate = MakeDialogControl<TDateTimePicker>(this, this, "dtSessionDate", {12, 74, 220, 24});
   dtSessionDate->SetKind(TDateTimeKind::dtkDate);
-  dtSessionTime = make(new TDateTimePicker(this), "dtSessionTime", 244, 74, 124, 24);
+  dtSessionTime = MakeDialogControl<TDateTimePicker>(this, this, "dtSessionTime", {244, 74, 124, 24});
   dtSessionTime->SetKind(TDateTimeKind::dtkTime);
   // Shows the picked date in the dialog's colours over the picker's own text.
-  eDateFormat = make(new TEdit(this), "eDateFormat", 14, 76, 180, 20);
+  eDateFormat = MakeDialogControl<TEdit>(this, this, "eDateFormat", {14, 76, 180, 20});
   eDateFormat->SetReadOnly(true);
   eDateFormat->SetBorderStyle(TBorderStyle::bsNone);
   eDateFormat->SetTabStop(false);
-  lCurrentDateTime = make(new TLabel(this), "lCurrentDateTime", 12, 108, 356, 18);
+  lCurrentDateTime = MakeDialogControl<TLabel>(this, this, "lCurrentDateTime", {12, 108, 356, 18});
   lCurrentDateTime->SetAutoSize(false);
-  bOK = make(new TButton(this), "bOK", 12, 146, 170, 28);
+  bOK = MakeDialogControl<TButton>(this, this, "bOK", {12, 146, 170, 28});
   bOK->SetCaption(QStringLiteral("OK"));
   bOK->SetDefault(true);
-  bCancel = make(new TButton(this), "bCancel", 198, 146, 170, 28);
+  bCancel = MakeDialogControl<TButton>(this, this, "bCancel", {198, 146, 170, 28});
   bCancel->SetCaption(QStringLiteral("Stop recording"));
   bCancel->SetHint(QStringLiteral("Do not associate Velmora Events with a session title."));
   bCancel->SetShowHint(true);

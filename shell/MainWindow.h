@@ -31,7 +31,7 @@
 #include "shell/HandOver.h"
 #include "shell/MainWindowHooks.h"
 #include "shell/ScreenModes.h"
-#include "shell/WindowDrag.h"
+#include "shell/WindowChrome.h"
 #include "shell/ShellPaths.h"
 #include "uikit/dialogs/MessageBox.h"
 
@@ -640,7 +640,7 @@ private:
   std::unique_ptr<TShellPaths> fPaths;
   std::unique_ptr<THandOver> fHandOver;
   std::unique_ptr<TDeferredUpdates> fDeferred;
-  std::unique_ptr<TWindowChrome> fChrome = std::make_unique<TWindowChrome>();
+  std::unique_ptr<TWindowChrome> fChrome = std::make_unique<TWindowChrome>(*this);
   std::unique_ptr<TDragDropState> fDragDrop = std::make_unique<TDragDropState>();
   std::unique_ptr<TSessionFeature> fSessions;
   std::unique_ptr<TViewerFeature> fViewer;

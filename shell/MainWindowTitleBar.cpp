@@ -66,41 +66,19 @@ TDragGrip TfVelmora::GripOf(TObject* Sender) {
 
 void TfVelmora::FormMouseDown(TObject* Sender, TMouseButton, TShiftState, int X, int Y) {
   if (iMain) iMain->FadeComplete();
-  const TWindowDrag::TPress press =
-      Chrome().Drag.Press(GripOf(Sender), QPoint(X, Y), WindowState() == TWindowState::wsMaximized);
-  if (press.Ignored) return;
+  if (Chrome().Drag.Press(Sender, GripOf(Sender), QPoint(X, Y)).Ignored) return;
   Chrome().SequencesHeight = Named<TControl>(QStringLiteral("sbSequences"))->Height();
-  if (auto* control = dynamic_cast<TControl*>(Sender); press.Capture && control) {
-    Chrome().Control = control;
-    control->SetMouseCapture(true);
-  }
 }
 
 void TfVelmora::FormMouseMove(TObject* Sender, TShiftState, int X, int Y) {
-  TWindowChrome& c = Chrome();
-  auto* control = dynamic_cast<TControl*>(Sender);
-  const bool maximized = WindowState() == TWindowState::wsMaximized;
-  const TWindowDrag::TMove move = c.Drag.Move(QPoint(X, Y), control && control == c.Control, maximized);
-  if (move.Restore) {
-    // Dragging the title of a maximised window: it takes its normal size where it is and follows the mouse.
-    DeferUpdate(pArea);
-    const QPoint corner = BoundsRect().topLeft();
-    Named<TAction>(QStringLiteral("aMaximize"))->SetChecked(false);
-    SetScreenMode(smNormal);
-    SetBounds(corner.x(), corner.y(), Width(), Height());
-    DeferUpdateEnd(pArea);
-  }
-  if (move.Capture && control) {
-    c.Control = control;
-    control->SetMouseCapture(true);
-  }
+  TFormDrag& drag = Chrome().Drag;
+  const TWindowDrag::TMove move = drag.Move(Sender, QPoint(X, Y));
   if (!move.Place) return;
   Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))->DDClick(nullptr);
-  const QRect before = BoundsRect();
-  SetBoundsRect(
-      DraggedBounds(c.Drag.State(), move.Delta, before, QSize(Constraints()->MinWidth(), Constraints()->MinHeight())));
-  if (DragMovesBottom(c.Drag.State())) AdjustSequencesForDrag(Height() - before.height());
-  if (debugMode >= 2) ShowConfirmSize(control);
+  const int height = Height();
+  drag.Place(move.Delta);
+  if (DragMovesBottom(drag.State())) AdjustSequencesForDrag(Height() - height);
+  if (debugMode >= 2) ShowConfirmSize(dynamic_cast<TControl*>(Sender));
 }
 
 void TfVelmora::AdjustSequencesForDrag(int dy) {
@@ -127,10 +105,7 @@ void TfVelmora::ShowConfirmSize(TControl* control) {
 }
 
 void TfVelmora::FormMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y) {
-  TWindowChrome& c = Chrome();
-  if (c.Control) c.Control->SetMouseCapture(false);
-  c.Control = nullptr;
-  if (!c.Drag.Release(QPoint(X, Y))) return;
+  if (!Chrome().Drag.Release(QPoint(X, Y))) return;
   RealignScreen();
   if (currentPage == riMovies && iMain && iMain->Visible()) iMain->Invalidate();
   TMainWindowHooks::Run(hooks.RedrawMovieFrame);
@@ -138,7 +113,6 @@ void TfVelmora::FormMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y) {
 
 void TfVelmora::spTitleDblClick(TObject*) {
   Chrome().Drag.DoubleClick();
-  Chrome().Control = nullptr;
   Named<TAction>(QStringLiteral("aMaximize"))->Execute();
 }
 
@@ -284,6 +258,15 @@ void WireTitleBar(TfVelmora& Form) {
     control->OnMouseDown = down;
     control->OnMouseMove = move;
     control->OnMouseUp = up;
+  };
+  // Dragging the title of a maximised window: it takes its normal size where it is and follows the mouse.
+  Form.Chrome().Drag.Restore = [&Form] {
+    Form.DeferUpdate(Form.pArea);
+    const QPoint corner = Form.BoundsRect().topLeft();
+    Form.Named<TAction>(QStringLiteral("aMaximize"))->SetChecked(false);
+    Form.SetScreenMode(smNormal);
+    Form.SetBounds(corner.x(), corner.y(), Form.Width(), Form.Height());
+    Form.DeferUpdateEnd(Form.pArea);
   };
   grip(&Form);
   for (const auto& g : kGrips)

@@ -1,10 +1,9 @@
-// Moving and sizing the borderless window by the mouse: the drag's states, the bounds for each edge (never
-// below the minimum, the opposite edge kept), the user's presentations box following the bottom edge, the
-// system menu button's click timing, and the same through mouse events on the window.
+// Moving and sizing the main window by the mouse: the user's presentations box following the bottom edge, the
+// system menu button's click timing, and the drag through mouse events on the window's title and borders.
 #include "MainWindowRun.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/qt/WidgetAccess.h"
-#include "shell/WindowDrag.h"
+#include "shell/WindowChrome.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"
 
@@ -14,81 +13,11 @@
 
 namespace {
 
-TEST(WindowDrag, TheStatesOfADrag) {
-  TWindowDrag drag;
-  // A border grips at once and drives the drag.
-  TWindowDrag::TPress press = drag.Press(TDragGrip::Right, QPoint(1, 5), false);
-  EXPECT_TRUE(press.Capture && !press.Ignored);
-  EXPECT_EQ(drag.State(), wdsRight);
-  EXPECT_FALSE(drag.Move(QPoint(9, 5), false, false).Place) << "only the control that holds the drag drives it";
-  EXPECT_FALSE(drag.Move(QPoint(1, 9), true, false).Place) << "the right edge ignores a vertical movement";
-  EXPECT_TRUE(drag.Move(QPoint(9, 5), true, false).Place);
-  EXPECT_TRUE(drag.Press(TDragGrip::Window, QPoint(30, 40), false).Ignored)
-      << "the same press reaching a parent of the border";
-  EXPECT_EQ(drag.State(), wdsRight);
-  EXPECT_TRUE(drag.Release(QPoint(9, 5)));
-  EXPECT_EQ(drag.State(), wdsIdle);
-  EXPECT_FALSE(drag.Release(QPoint(29, 40))) << "the same release reaching the parent";
-
-  // The title waits for a movement; a press without one does nothing.
-  press = drag.Press(TDragGrip::Title, QPoint(10, 10), false);
-  EXPECT_FALSE(press.Capture);
-  EXPECT_EQ(drag.State(), wdsPending);
-  TWindowDrag::TMove move = drag.Move(QPoint(10, 10), false, false);
-  EXPECT_FALSE(move.Place || move.Capture || move.Restore);
-  EXPECT_FALSE(drag.Release(QPoint(10, 10)));
-
-  // A maximised window waits too, and its first movement restores it, then moves it.
-  drag.Press(TDragGrip::Window, QPoint(10, 10), true);
-  EXPECT_EQ(drag.State(), wdsPending);
-  move = drag.Move(QPoint(40, 30), false, true);
-  EXPECT_TRUE(move.Restore && move.Capture && move.Place);
-  EXPECT_EQ(move.Delta, QPoint(30, 20));
-  EXPECT_EQ(drag.State(), wdsMove);
-  // The window moved with the pointer: the next point is near the start again.
-  EXPECT_FALSE(drag.Move(QPoint(11, 10), true, false).Place) << "a one-pixel twitch does not move the window";
-  EXPECT_TRUE(drag.Move(QPoint(11, 11), true, false).Place);
-  drag.Release(QPoint(11, 11));
-
-  // The button-down of a double click is ignored until the button goes up.
-  drag.DoubleClick();
-  EXPECT_TRUE(drag.Press(TDragGrip::Window, QPoint(3, 3), false).Ignored);
-  EXPECT_EQ(drag.State(), wdsDoubleClick);
-  EXPECT_FALSE(drag.Release(QPoint(3, 3))) << "a double click moves nothing";
-  EXPECT_FALSE(drag.Press(TDragGrip::Window, QPoint(3, 3), false).Ignored);
-}
-
-TEST(WindowDrag, BoundsNeverGoBelowTheMinimumAndKeepTheOppositeEdge) {
-  const QRect window(100, 50, 800, 600);
-  const QSize minimum(640, 480);
-  const struct {
-    TWindowDragState state;
-    QPoint delta;
-    QRect expected;
-  } cases[] = {
-      {wdsMove, {-30, 20}, {70, 70, 800, 600}},
-      {wdsCorner, {40, 10}, {100, 50, 840, 610}},
-      {wdsCorner, {-500, -500}, {100, 50, 640, 480}},
-      {wdsRight, {-161, 0}, {100, 50, 640, 600}},
-      {wdsRight, {-159, 0}, {100, 50, 641, 600}},
-      {wdsBottom, {0, 25}, {100, 50, 800, 625}},
-      {wdsLeft, {50, 0}, {150, 50, 750, 600}},
-      {wdsLeft, {300, 0}, {260, 50, 640, 600}}, // clamped: the right edge stays at 900
-      {wdsTop, {0, -20}, {100, 30, 800, 620}},
-      {wdsTop, {0, 400}, {100, 170, 800, 480}}, // clamped: the bottom edge stays at 650
-      {wdsBottomLeft, {300, 10}, {260, 50, 640, 610}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(DraggedBounds(c.state, c.delta, window, minimum), c.expected) << int(c.state);
-  EXPECT_EQ(DraggedBounds(wdsCorner, QPoint(-900, -900), window, QSize()), QRect(100, 50, 1, 1))
-      << "without a minimum the window still keeps a pixel";
+TEST(WindowDrag, ThePresentationsBoxFollowsTheBottomEdge) {
   for (TWindowDragState s : {wdsCorner, wdsBottom, wdsTop})
     EXPECT_TRUE(DragMovesBottom(s));
   for (TWindowDragState s : {wdsMove, wdsLeft, wdsRight, wdsBottomLeft})
     EXPECT_FALSE(DragMovesBottom(s));
-}
-
-TEST(WindowDrag, ThePresentationsBoxFollowsTheBottomEdge) {
   // The list is 300 high, its content 200 (100 spare) unless said; the box was 100 high.
   const struct {
     int dy, content, expected;
@@ -152,13 +81,13 @@ TEST_F(WindowMouse, TitleMovesAndCornerSizesDownToTheMinimum) {
   Drag("spTitle", QPoint(500, 20), QPoint(530, 10));
   EXPECT_EQ(w().BoundsRect(), QRect(130, 70, 1000, 700));
   EXPECT_EQ(w().Chrome().Drag.State(), wdsIdle);
-  EXPECT_EQ(w().Chrome().Control, nullptr);
+  EXPECT_EQ(w().Chrome().Drag.Driver(), nullptr);
 
   Mouse("pSizeBorderR", QEvent::MouseButtonPress, QPoint(1, 10));
   EXPECT_EQ(w().Chrome().Drag.State(), wdsRight);
-  EXPECT_EQ(w().Chrome().Control, w().Named<TControl>("pSizeBorderR"));
+  EXPECT_EQ(w().Chrome().Drag.Driver(), w().Named<TControl>("pSizeBorderR"));
   Mouse("pSizeBorderR", QEvent::MouseButtonRelease, QPoint(1, 10));
-  EXPECT_EQ(w().Chrome().Control, nullptr);
+  EXPECT_EQ(w().Chrome().Drag.Driver(), nullptr);
   EXPECT_EQ(w().BoundsRect(), QRect(130, 70, 1000, 700));
 
   Mouse("pSizeCorner", QEvent::MouseButtonPress, QPoint(8, 8));

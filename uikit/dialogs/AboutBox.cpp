@@ -180,9 +180,7 @@ TAboutBoxForm::TAboutBoxForm(TAboutBoxDlg* Dlg, bool AboutMode) : TForm(Dlg), fO
   tCredits->SetInterval(5000);
 
   for (TControl* part : std::initializer_list<TControl*>{pBorder, ProgramIcon, pTextLayout}) {
-    auto* dragger = new TFormDragger;
-    dragger->Attach(part, this);
-    fDraggers << dragger;
+    fDrag.Attach(part);
     part->OnClick = [this](TObject*) {
       if (!fOKButton) Press();
     };
@@ -199,7 +197,6 @@ TAboutBoxForm::TAboutBoxForm(TAboutBoxDlg* Dlg, bool AboutMode) : TForm(Dlg), fO
 
 TAboutBoxForm::~TAboutBoxForm() {
   DestroyComponents();
-  qDeleteAll(fDraggers);
 }
 
 QString TAboutBoxForm::Xlate(const QString& Text) const { return fDlg->Translator ? fDlg->Translator(Text) : Text; }

@@ -8,8 +8,8 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
+#include "uikit/controls/FormDrag.h"
 #include "uikit/dialogs/AboutBoxLayout.h"
-#include "uikit/dialogs/FormDragger.h"
 
 #include <QPair>
 #include <functional>
@@ -78,7 +78,7 @@ private:
   QStringList fStringsOnView;
   TLabel* fChangedLink = nullptr;
   QString fChangedCaption;
-  QList<TFormDragger*> fDraggers;
+  TFormDrag fDrag{*this};
 };
 
 class TAboutBoxDlg : public TComponent {

@@ -61,7 +61,7 @@ TMessageBox::TMessageBox(TComponent* AOwner) : TForm(AOwner) {
   pTitle->SetShowHint(true);
   pTitle->OnPaint = [this](TObject*) { PaintTitle(); };
   pTitle->OnDblClick = [this](TObject*) { CopyBody(); };
-  fDragger.Attach(pTitle, this);
+  fDrag.Attach(pTitle);
 
   pmMenu = new TPopupMenu(this);
   pmMenu->SetName("pmMenu");

@@ -5,7 +5,7 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
-#include "uikit/dialogs/FormDragger.h"
+#include "uikit/controls/FormDrag.h"
 #include "uikit/dialogs/MessageBoxText.h"
 
 #include <QList>
@@ -70,7 +70,7 @@ private:
   bool fHasAnchor = false;
   QPoint fAnchor;
   bool fSized = false;
-  TFormDragger fDragger;
+  TFormDrag fDrag{*this};
 };
 
 // Creates a box placed by the position mode (0 the platform's default, 1 the screen's centre, 2 and 3

@@ -3,6 +3,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/ui/MessageBox.h"
+#include "uikit/dialogs/DialogParts.h"
 #include "uikit/dialogs/DialogTexts.h"
 
 const QString DialogTexts::kOutOfDate = QStringLiteral(
@@ -61,13 +62,9 @@ TdlgMissingProgram::TdlgMissingProgram(TComponent* AOwner) : TForm(AOwner) {
   lMsg->Font()->SetHeight(-12);
   lMsg->Font()->SetColor(kTextColor);
 
-  auto button = [this](const QString& name, const QString& caption, int left, TModalResult result) {
-    auto* b = new TButton(this);
-    b->SetName(name);
-    b->SetParent(this);
+  auto button = [this](const char* name, const QString& caption, int left, TModalResult result) {
+    auto* b = MakeDialogControl<TButton>(this, this, name, {left, 146, 194, 25}, akLeft | akBottom);
     b->SetCaption(caption);
-    b->SetBounds(left, 146, 194, 25);
-    b->SetAnchors(akLeft | akBottom);
     b->SetModalResult(result);
     return b;
   };

@@ -4,6 +4,7 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/SystemMetrics.h"
+#include "uikit/dialogs/DialogParts.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/OptionDialogGeometry.h"
 #include "uikit/options/OptionLayout.h"
@@ -16,13 +17,6 @@ namespace {
 
 const QString kPageKey = QStringLiteral("OptionsDlgPage");
 const QString kButtons = QStringLiteral("Buttons");
-
-template <class T> T* make(TComponent* owner, TWinControl* parent, const char* name) {
-  auto* c = new T(owner);
-  c->SetName(QLatin1String(name));
-  c->SetParent(parent);
-  return c;
-}
 
 QString titleOf(const TXMLElement* e) {
   if (!e) return QString();
@@ -52,18 +46,18 @@ void TOptionDlg::buildForm() {
   OnShow = [this](TObject* s) { FormShow(s); };
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
 
-  pCustomTitle = make<TPanel>(this, this, "pCustomTitle");
+  pCustomTitle = MakeDialogControl<TPanel>(this, this, "pCustomTitle");
   pCustomTitle->SetAlign(TAlign::alTop);
   pCustomTitle->SetHeight(41);
   pCustomTitle->SetBevelOuter(TPanelBevel::bvNone);
   pCustomTitle->SetShowCaption(false);
-  sLine = make<TShape>(this, pCustomTitle, "sLine");
+  sLine = MakeDialogControl<TShape>(this, pCustomTitle, "sLine");
   sLine->SetBounds(8, 33, 400, 4);
   sLine->SetAnchors(akLeft | akTop | akRight);
-  lTitle = make<TLabel>(this, pCustomTitle, "lTitle");
+  lTitle = MakeDialogControl<TLabel>(this, pCustomTitle, "lTitle");
   lTitle->SetBounds(12, 4, 60, 24);
 
-  pMain = make<TPanel>(this, this, "pMain");
+  pMain = MakeDialogControl<TPanel>(this, this, "pMain");
   pMain->SetAlign(TAlign::alClient);
   pMain->SetBevelOuter(TPanelBevel::bvNone);
   pMain->SetShowCaption(false);
@@ -71,12 +65,12 @@ void TOptionDlg::buildForm() {
   const int w = ClientWidth() - 4, h = ClientHeight() - 4 - pCustomTitle->Height();
   pMain->SetBounds(2, 2 + pCustomTitle->Height(), w, h);
 
-  tvMain = make<TTreeView>(this, pMain, "tvMain");
+  tvMain = MakeDialogControl<TTreeView>(this, pMain, "tvMain");
   tvMain->SetBounds(12, 8, 97, h - 16);
   tvMain->SetAnchors(akLeft | akTop | akBottom);
   tvMain->OnChange = [this](TObject* s) { tvMainChange(s); };
 
-  sbMain = make<TScrollBox>(this, pMain, "sbMain");
+  sbMain = MakeDialogControl<TScrollBox>(this, pMain, "sbMain");
   sbMain->SetBounds(117, 6, w - 117 - 12, h - 6 - 41);
   sbMain->SetAnchors(akLeft | akTop | akRight | akBottom);
   sbMain->SetParentColor(true);
@@ -86,19 +80,16 @@ void TOptionDlg::buildForm() {
   alOptions = new TActionList(this);
   alOptions->SetName(QStringLiteral("alOptions"));
   auto action = [this](const char* name, const char* caption, TModalResult result) {
-    auto* a = new TAction(this);
-    a->SetName(QLatin1String(name));
-    a->SetActionList(alOptions);
+    TAction* a =
+        MakeDialogAction(this, alOptions, name, QLatin1String(caption), [this, result] { SetModalResult(result); });
     a->SetCategory(kButtons);
-    a->SetCaption(QLatin1String(caption));
-    a->OnExecute = [this, result](TObject*) { SetModalResult(result); };
     return a;
   };
   aOK = action("aOK", "OK", mrOk);
   aCancel = action("aCancel", "&Cancel", mrCancel);
 
   auto button = [&](const char* name, TAction* a, int left, TModalResult result) {
-    auto* b = make<TButton>(this, pMain, name);
+    auto* b = MakeDialogControl<TButton>(this, pMain, name);
     b->SetAction(a);
     b->SetBounds(left, h - 33, 75, 25);
     b->SetAnchors(akRight | akBottom);
@@ -111,14 +102,14 @@ void TOptionDlg::buildForm() {
   bOK->SetCaption(QStringLiteral("&OK"));
   bOK->SetDefault(true);
 
-  lSizeCorner = make<TLabel>(this, pMain, "lSizeCorner");
+  lSizeCorner = MakeDialogControl<TLabel>(this, pMain, "lSizeCorner");
   lSizeCorner->SetCaption(QStringLiteral("\u22BF"));
   lSizeCorner->SetAnchors(akRight | akBottom);
   lSizeCorner->SetCursor(crSizeNWSE);
   lSizeCorner->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int, int) { cornerDown(b); };
   lSizeCorner->OnMouseMove = [this](TObject*, TShiftState, int, int) { cornerMove(); };
   lSizeCorner->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { cornerUp(); };
-  fTitleDragger.Attach(pCustomTitle, this);
+  fTitleDrag.Attach(pCustomTitle);
 
   tTimer = new TTimer(this);
   tTimer->SetName(QStringLiteral("tTimer"));

@@ -11,7 +11,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
-#include "uikit/dialogs/FormDragger.h"
+#include "uikit/controls/FormDrag.h"
 
 #include <QList>
 #include <QSize>
@@ -92,7 +92,7 @@ private:
   void cornerMove();
   void cornerUp();
 
-  TFormDragger fTitleDragger;
+  TFormDrag fTitleDrag{*this};
   TControl* currentDragControl = nullptr;
   QPoint currentDragPos;
   QSize fDragStartSize;

@@ -1,14 +1,17 @@
-// Moving and sizing the borderless main window by the mouse, without the window: which edge a pressed control
-// grips, the window's new bounds for each movement (never below the minimum size), the height of the user's
-// presentations box while the bottom edge moves, and the timing of the system menu button's clicks.
+// Moving and sizing a borderless form by the mouse: which edge a pressed control grips, the drag's states for each
+// press, movement and release, the form's new bounds for each movement (never below its minimum size), and the
+// wiring of a form's parts to the drag.
 #pragma once
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <cstdint>
+#include <functional>
 
 class TControl;
+class TForm;
+class TObject;
 
 enum TWindowDragState : uint8_t {
   wdsIdle,
@@ -65,38 +68,40 @@ private:
 // The window's bounds after the mouse moved by Delta in State, never below Minimum (0: none). A left or top
 // drag keeps the opposite edge.
 QRect DraggedBounds(TWindowDragState State, QPoint Delta, const QRect& Window, QSize Minimum);
-// The states that move the window's bottom edge, which the user's presentations box follows.
-bool DragMovesBottom(TWindowDragState State);
 
-// The height of the user's presentations box below the list while the window grows by Dy:
-// Height and Content are the list's height and the height of its content now, StartHeight the box's height
-// when the button went down. Growing, the box takes the room while the list's content fits; shrinking, the
-// list's spare room goes first.
-int SequencesHeightForDrag(int Dy, int Height, int Content, int StartHeight);
-
-// The system menu button: a second click soon after the menu opened closes the program, a click soon after it
-// closed (the click that closed it) does nothing more, any other click opens it. Times are of a monotonic
-// clock in milliseconds; "soon" is from 0 to under 300 ms.
-class TSysMenuClicks {
+// The drag of one form by the mouse on its parts: the pressed part captures the mouse and drives the drag, and
+// the form takes its new bounds within its size constraints. A form that does more around the drag (restores
+// itself from maximised, re-lays its content) calls the steps from its own mouse handlers; a dialog attaches its
+// parts and is done.
+class TFormDrag {
 public:
-  enum TAction : uint8_t { Open, CloseProgram, Release };
-  TAction Click(int64_t Now) const;
-  void Opened(int64_t Now);
-  void Closed(int64_t Now) { fClosed = Now; }
-  // Another menu opened since: the next click opens this one.
-  void OtherMenuOpened() { fLastWasSys = false; }
+  explicit TFormDrag(TForm& Form) : fForm(Form) {}
+
+  // Wires Part's mouse to the drag: a press of the left button on it grips Grip. A maximised form stays where it
+  // is, unless Restore is set.
+  void Attach(TControl* Part, TDragGrip Grip = TDragGrip::Window);
+  // Runs when the button goes up after a drag that sized the form (not one that moved it).
+  std::function<void()> Sized;
+  // A maximised form dragged by the mouse takes its normal size at its top-left corner (before it follows).
+  std::function<void()> Restore;
+
+  // The steps: a press on Sender, a movement over it, placing the form by a movement's Delta, the release.
+  TWindowDrag::TPress Press(TObject* Sender, TDragGrip Grip, QPoint At);
+  TWindowDrag::TMove Move(TObject* Sender, QPoint At);
+  void Place(QPoint Delta);
+  bool Release(QPoint At);
+  // A double click on the title: the drag waits for the button to go up, with no part driving it.
+  void DoubleClick();
+
+  TWindowDragState State() const { return fDrag.State(); }
+  // The part that captured the mouse and drives the drag, if any.
+  TControl* Driver() const { return fDriver; }
 
 private:
-  bool fLastWasSys = false;
-  int64_t fOpened = 0, fClosed = 0;
-};
+  bool Maximized() const;
+  void Capture(TObject* Sender);
 
-// The main window's own chrome: the one drag there is, the control that drives it, the user's presentations
-// box's height when the button went down, the counter of the debug size label and the system menu's clicks.
-struct TWindowChrome {
-  TWindowDrag Drag;
-  TControl* Control = nullptr;
-  int SequencesHeight = 0;
-  uint32_t ConfirmSizeCount = 0;
-  TSysMenuClicks SysMenu;
+  TForm& fForm;
+  TWindowDrag fDrag;
+  TControl* fDriver = nullptr;
 };

@@ -1,4 +1,6 @@
-#include "shell/WindowDrag.h"
+#include "uikit/controls/FormDrag.h"
+
+#include "platform/ui/Forms.h"
 
 #include <algorithm>
 
@@ -23,9 +25,19 @@ TWindowDragState StateOf(TDragGrip Grip) {
   }
 }
 
-bool Soon(int64_t Now, int64_t Then) {
-  const int64_t d = Now - Then;
-  return d >= 0 && d < 300;
+// The states of a drag by an edge or a corner.
+bool SizesTheForm(TWindowDragState State) {
+  switch (State) {
+  case wdsCorner:
+  case wdsBottomLeft:
+  case wdsRight:
+  case wdsBottom:
+  case wdsLeft:
+  case wdsTop:
+    return true;
+  default:
+    return false;
+  }
 }
 
 } // namespace
@@ -112,10 +124,6 @@ QRect DraggedBounds(TWindowDragState State, QPoint Delta, const QRect& Window, Q
   return QRect(l, t, w, h);
 }
 
-bool DragMovesBottom(TWindowDragState State) {
-  return State == wdsCorner || State == wdsBottom || State == wdsTop;
-}
-
 bool TWindowDrag::Release(QPoint At) {
   if (fState == wdsIdle) return false; // the release that reaches the parents after the control's own
   const bool moved = fState != wdsDoubleClick && At != fStart;
@@ -123,20 +131,59 @@ bool TWindowDrag::Release(QPoint At) {
   return moved;
 }
 
-int SequencesHeightForDrag(int Dy, int Height, int Content, int StartHeight) {
-  if (Dy > 0) return Content < Height ? StartHeight + Dy : StartHeight;
-  if (Content >= Height) return StartHeight;
-  const int spare = Dy + Height - Content;
-  return std::max(0, spare <= 0 ? StartHeight + Dy : StartHeight + spare);
+void TFormDrag::Attach(TControl* Part, TDragGrip Grip) {
+  Part->OnMouseDown = [this, Grip](TObject* Sender, TMouseButton Button, TShiftState, int X, int Y) {
+    if (Button == TMouseButton::mbLeft) Press(Sender, Grip, QPoint(X, Y));
+  };
+  Part->OnMouseMove = [this](TObject* Sender, TShiftState, int X, int Y) {
+    if (const TWindowDrag::TMove move = Move(Sender, QPoint(X, Y)); move.Place) Place(move.Delta);
+  };
+  Part->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int X, int Y) {
+    const bool sized = SizesTheForm(State());
+    Release(QPoint(X, Y));
+    if (sized && Sized) Sized();
+  };
 }
 
-TSysMenuClicks::TAction TSysMenuClicks::Click(int64_t Now) const {
-  if (fLastWasSys && Soon(Now, fOpened)) return CloseProgram;
-  if (fLastWasSys && Soon(Now, fClosed)) return Release;
-  return Open;
+bool TFormDrag::Maximized() const {
+  return fForm.WindowState() == TWindowState::wsMaximized;
 }
 
-void TSysMenuClicks::Opened(int64_t Now) {
-  fLastWasSys = true;
-  fOpened = Now;
+void TFormDrag::Capture(TObject* Sender) {
+  if (auto* control = dynamic_cast<TControl*>(Sender)) {
+    fDriver = control;
+    control->SetMouseCapture(true);
+  }
+}
+
+TWindowDrag::TPress TFormDrag::Press(TObject* Sender, TDragGrip Grip, QPoint At) {
+  if (Maximized() && !Restore) return {true, false};
+  const TWindowDrag::TPress press = fDrag.Press(Grip, At, Maximized());
+  if (press.Capture) Capture(Sender);
+  return press;
+}
+
+TWindowDrag::TMove TFormDrag::Move(TObject* Sender, QPoint At) {
+  auto* control = dynamic_cast<TControl*>(Sender);
+  const TWindowDrag::TMove move = fDrag.Move(At, control && control == fDriver, Maximized());
+  if (move.Restore && Restore) Restore();
+  if (move.Capture) Capture(Sender);
+  return move;
+}
+
+void TFormDrag::Place(QPoint Delta) {
+  TSizeConstraints* minimum = fForm.Constraints();
+  fForm.SetBoundsRect(
+      DraggedBounds(fDrag.State(), Delta, fForm.BoundsRect(), QSize(minimum->MinWidth(), minimum->MinHeight())));
+}
+
+bool TFormDrag::Release(QPoint At) {
+  if (fDriver) fDriver->SetMouseCapture(false);
+  fDriver = nullptr;
+  return fDrag.Release(At);
+}
+
+void TFormDrag::DoubleClick() {
+  fDrag.DoubleClick();
+  fDriver = nullptr;
 }
