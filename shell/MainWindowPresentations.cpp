@@ -16,7 +16,7 @@
 #include "shell/InfoAreaCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
-#include "shell/ViewerFeature.h"
+#include "playback/ViewerView.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"

@@ -18,7 +18,7 @@
 #include "platform/ui/qt/WidgetAccess.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "uikit/controls/DragPanel.h"
-#include "shell/ViewerFeature.h"
+#include "playback/ViewerView.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"
@@ -286,7 +286,7 @@ TEST_F(ListsScreenshot, ActivatingAPanelMakesItsListCurrent) {
   ASSERT_TRUE(item);
   EXPECT_EQ(item->Owner(), list) << "the list's own entry becomes the current item";
   // The viewer's list tracker tells the item's place in the new list.
-  TSarnTracker* tracker = w().Viewer().stSequenceTracker;
+  auto* tracker = w().Named<TSarnTracker>("stSequenceTracker");
   EXPECT_EQ(tracker->Max(), list->ElementCount() - 1);
   EXPECT_EQ(tracker->Position(), list->IndexOfElement(item));
   EXPECT_EQ(w().Named<TLabel>("lSequenceName")->Caption(), w().Content().DisplayNameFromXML(list));

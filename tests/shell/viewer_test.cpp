@@ -10,7 +10,7 @@
 #include "playback/SpeedScale.h"
 #include "playback/ZoomGeometry.h"
 #include "shell/MainWindowHooks.h"
-#include "shell/ViewerFeature.h"
+#include "playback/ViewerView.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"
@@ -125,7 +125,7 @@ TEST_F(ViewerOnDemo, ADragZoomsIntoThePictureAndAClickShowsItWhole) {
       if (auto* s = dynamic_cast<TShape*>(w->spMovies->Controls(i)); s && s->Visible()) ++n;
     return n;
   };
-  TViewerFeature& v = w->Viewer();
+  TViewerView& v = w->Viewer();
   // Pressed outside the picture: no outline while dragging.
   v.PictureMouseDown(shown.left() - 1, shown.top() - 1);
   v.PictureMouseMove(shown.center().x(), shown.center().y());
@@ -163,7 +163,7 @@ TEST_F(ViewerOnDemo, TheShownAnimationIsDrawnAgainWhenTheWindowAsks) {
         return !HasPicture(ScreenAt(onScreen));
       },
       20000));
-  TMainWindowHooks::Run(w->hooks.RedrawMovieFrame);
+  w->Viewer().RedrawMovieFrame();
   QImage again;
   EXPECT_TRUE(ProcessUntil(
       [&] {
