@@ -132,8 +132,8 @@ public:
   TSarnOptionsDlg* odMain = nullptr;
   TAboutBoxDlg* abMain = nullptr; // the about box and the splash
   TActionList* alMain = nullptr;
-  TTimer *tCheckUpdate = nullptr, *tPostDrag = nullptr, *tFeatureSetName = nullptr, *tSearchDelay = nullptr, *tAlbumChange = nullptr,
-         *tDragDelay = nullptr, *tAutoScroll = nullptr;
+  TTimer *tCheckUpdate = nullptr, *tPostDrag = nullptr, *tFeatureSetName = nullptr, *tSearchDelay = nullptr,
+         *tAlbumChange = nullptr, *tDragDelay = nullptr, *tAutoScroll = nullptr;
   TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr, *spMovies = nullptr,
          *spInfo = nullptr, *spPresInfo = nullptr, *spFeatureSet = nullptr, *pFeatureSetName = nullptr;
   TLabel* lTitle = nullptr;
@@ -444,6 +444,8 @@ public:
   // Removes the album (after asking, with ask, over the control the command came from) and lets every list and the
   // current item let go of it.
   void RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom = nullptr);
+  // With on, every tile of a user presentation's panel shows its auto-play settings; without, they are freed.
+  void setPlaybackUI(TWinControl* panel, bool on);
 
   // --- Activation, highlight and titles of the lists (shell/MainWindowActivation.cpp).
   bool ignoreNextActivate = false;               // the next click on a panel only clears this

@@ -26,8 +26,6 @@ struct TMainWindowHooks {
       CheckWhatsNew, ResetWhatsNew;
   std::function<void(bool requested)> CheckPresInfoVisible;
   std::function<void(TXMLElement* presentation)> SetPresInfo;
-  // A user presentation's panel with its playback controls on its tiles or without.
-  std::function<void(TWinControl* panel, bool on)> setPlaybackUI;
   // A tile's presentation panel shows its auto-play settings (Sender: a part of the tile).
   std::function<bool(TObject* sender)> AutoPlaySettingsVisible;
   // The feature sets.

@@ -155,7 +155,8 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_TRUE(w->Named<TAction>("aPlay")->SecondaryShortCuts().contains("Shift+F5"));
   EXPECT_TRUE(w->Named<TAction>("aThumbnailSmall")->Checked());
   EXPECT_FALSE(w->Named<TTimer>("tFrame")->Enabled());
-  EXPECT_EQ(w->Named<TTimer>("tSequenceTracker")->Interval(), 100u); // enabled in the form, it disables itself at its first tick
+  // Enabled in the form, it disables itself at its first tick.
+  EXPECT_EQ(w->Named<TTimer>("tSequenceTracker")->Interval(), 100u);
   auto* mainMenu = dynamic_cast<TPopupMenu*>(w->FindComponent("pmMain"));
   ASSERT_NE(mainMenu, nullptr);
   EXPECT_EQ(mainMenu->Items()->Count(), 34);

@@ -2,14 +2,13 @@
 // into by a drag and shown whole again by a click, the animation shown is drawn again when the window asks, and
 // at debug level 2 the viewer's detail lines and the player's reports join the log.
 #include "../ScreenShot.h"
-#include "MainWindowRun.h"
+#include "../shell/MainWindowRun.h"
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "playback/FFMpegApi.h"
 #include "playback/MoviePlayer.h"
 #include "playback/SpeedScale.h"
 #include "playback/ZoomGeometry.h"
-#include "shell/MainWindowHooks.h"
 #include "playback/ViewerView.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
@@ -171,7 +170,7 @@ TEST_F(ViewerOnDemo, TheShownAnimationIsDrawnAgainWhenTheWindowAsks) {
         return HasPicture(again);
       },
       20000));
-  SaveShot(again, "shell", "viewer-redrawn.png");
+  SaveShot(again, "playback", "viewer-redrawn.png");
 }
 
 TEST_F(ViewerOnDemo, AtDebugLevelTwoTheViewersDetailAndThePlayersReportsJoinTheLog) {
