@@ -98,7 +98,7 @@ void TViewerView::WMRefreshMovie(TMessage& Message) {
   TraceScope(true, QStringLiteral("WMRefreshMovie"));
   ++fRefreshMovieCount;
   SetMovie(fHost.Items().lastDisplayed, false, false, true);
-  if (!IsMessageQueued(Form.Handle(), WM_RefreshMovie)) {
+  if (!IsMessageQueued(Form.Handle(), Message.Msg)) {
     if (Message.WParam != 0) spMovies->Repaint();
     pArea->Invalidate();
     Application()->ProcessMessages();

@@ -49,7 +49,8 @@ public:
   // --- What the shell calls.
   // Shows an item (see TViewer::SetMovie); nothing before Start.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);
-  // The item shown last is shown again after the posted refresh (WParam not 0: the movie panel repaints too).
+  // The item shown last is shown again after the posted refresh (WParam not 0: the movie panel repaints too); the
+  // area is drawn once no further refresh is queued.
   void WMRefreshMovie(TMessage& Message);
   // The next item comes: in auto-play the viewer's next, else as the next-item action does.
   void WMNextItem(TMessage& Message);

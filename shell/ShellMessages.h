@@ -9,6 +9,7 @@ constexpr unsigned WM_Sideload = WM_USER + 0x1FF;
 constexpr unsigned WM_CheckUpdates = WM_USER + 0x202;
 constexpr unsigned WM_UpdateCount = WM_USER + 0x203;
 constexpr unsigned WM_RefreshSequences = WM_USER + 0x204;
+constexpr unsigned WM_RefreshMovie = WM_USER + 0x206;
 constexpr unsigned WM_RefreshInfo = WM_USER + 0x208;
 constexpr unsigned WM_RefreshUpdateCount = WM_USER + 0x209;
 constexpr unsigned WM_RefreshSessionPreview = WM_USER + 0x20A;
