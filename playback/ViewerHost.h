@@ -49,8 +49,6 @@ public:
   virtual void CheckInfoVisible() = 0;
   // The new or updated marker ("ISUPDATE", "ISMOVED", "ISSEQUPDATE") reset; the update count is refreshed.
   virtual void ResetMarker(TXMLElement* xml, const QString& marker) = 0;
-  // The update count is refreshed (posted).
-  virtual void RefreshUpdateCount() = 0;
   // The session log: the play position moved while playing; the notes of the item shown.
   virtual void SessionFramePlayed(int playPosition) = 0;
   virtual void EditSessionNotes(TXMLElement* item) = 0;

@@ -6,8 +6,9 @@
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/RefreshItems.h"
+#include "content/ContentVocabulary.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -395,7 +396,7 @@ void TViewerView::FrontAndFavorite(TXMLElement* item) {
 void TViewerView::ShowPlayState(bool playing) {
   sibPlay->SetButtonState(playing ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
   sibPlay->SetHint(fHost.Xlate(playing ? QStringLiteral("Pause animation") : QStringLiteral("Play animation")));
-  if (!playing && !TrackerDragging()) fHost.RefreshUpdateCount();
+  if (!playing && !TrackerDragging()) PostMessageUnique(Form.Handle(), WM_RefreshUpdateCount, 0, 0);
   aPlay->SetHelpKeyword(aPlay->Name() + QStringLiteral(":") + sibPlay->Hint());
 }
 

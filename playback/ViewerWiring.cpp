@@ -1,7 +1,7 @@
 // The viewer's wiring: the trackers and their tracks, the play controls' actions, the flip button, the timers of
 // auto-play, of the presentation tracker and of the frames, and the debug view of a file.
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
+#include "content/ContentStore.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Timers.h"
 #include "playback/MoviePlayer.h"

@@ -1,8 +1,8 @@
 #include "shell/ViewerHost.h"
 
 #include "foundation/imagecache/ImageCache.h"
-#include "library/Albums.h"
-#include "library/ContentVocabulary.h"
+#include "content/Albums.h"
+#include "content/ContentVocabulary.h"
 #include "library/UpdateMarkers.h"
 #include "online/UsageStats.h"
 #include "sessions/SessionNotesDialog.h"
@@ -90,10 +90,6 @@ void TViewerShellHost::ResetMarker(TXMLElement* xml, const QString& marker) {
     markers.ResetIsMoved(xml, false);
   else
     markers.ResetIsSeqUpdate(xml, false);
-  RefreshUpdateCount();
-}
-
-void TViewerShellHost::RefreshUpdateCount() {
   Form.PostUnique(WM_RefreshUpdateCount, 0, 0);
 }
 

@@ -24,7 +24,6 @@ public:
   void ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement* highlight) override;
   void CheckInfoVisible() override;
   void ResetMarker(TXMLElement* xml, const QString& marker) override;
-  void RefreshUpdateCount() override;
   void SessionFramePlayed(int playPosition) override;
   void EditSessionNotes(TXMLElement* item) override;
   void TrackControl(TControl* control) override;

@@ -3,7 +3,7 @@
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
+#include "content/ContentStore.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
@@ -38,7 +38,6 @@ struct FakeViewerHost : IViewerHost {
   void ItemShown(TXMLElement*, const QString&, bool, TXMLElement*) override {}
   void CheckInfoVisible() override {}
   void ResetMarker(TXMLElement*, const QString&) override {}
-  void RefreshUpdateCount() override {}
   void SessionFramePlayed(int) override {}
   void EditSessionNotes(TXMLElement*) override {}
   void TrackControl(TControl*) override {}
