@@ -5,7 +5,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "playback/ItemStepping.h"
 #include "playback/UserImageHash.h"
-#include "playback/ViewerHost.h"
 #include "playback/ViewerPlayer.h"
 #include "playback/ViewerWindow.h"
 
@@ -64,9 +63,8 @@ bool PictureChanged(const TXMLElement* last, const TXMLElement* item) {
   return name.isEmpty() && !SameText(last->GetAttribute(kFileName), item->GetAttribute(kFileName));
 }
 
-TViewer::TViewer(IViewerWindow& window, IViewerHost& host, IViewerPlayer* player, TViewerItems items,
-                 TXMLRemovals& removals)
-    : fWindow(window), fHost(host), fPlayer(player), fItems(items), fControls(player),
+TViewer::TViewer(IViewerWindow& window, IViewerPlayer* player, TViewerItems items, TXMLRemovals& removals)
+    : fWindow(window), fPlayer(player), fItems(items), fControls(player),
       fForgetGoing(removals, [this](const TXMLGoing& going) { Forget(going); }) {}
 
 void TViewer::EnableAutoPlay(bool on) {
@@ -108,7 +106,7 @@ void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade)
     if (TXMLElement* list = ListOf(item)) {
       if (SameText(fWindow.Marker(list, QStringLiteral("ISSEQUPDATE"), 0), kYes)) {
         fWindow.Debug(QStringLiteral("SetMovie: reset update count"));
-        fHost.ResetIsSeqUpdate(list);
+        fWindow.ResetMarker(list, QStringLiteral("ISSEQUPDATE"));
       }
       if (fWindow.IsPresentation(list) || !fWindow.Option(QStringLiteral("RestrictToPresentaton"))) {
         fItems.currentSequenceName = fWindow.ListName(list);
@@ -127,22 +125,19 @@ void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade)
     fItems.lastDisplayed = item;
     fWindow.Debug(QStringLiteral("SetMovie: End Processing"));
     fForceRedisplay = false;
-    fHost.SetInfo();
+    QString use;
     if (!fWindow.IsPlaceholder(item)) {
-      const QString title = fHost.UpdateItemTitle(entry);
-      fHost.TrackStringChange(userPictureShown ? item->Name() + QStringLiteral(": UserImage.") +
-                                                     QString::number(UserImageHash(title))
-                                               : item->Name() + QStringLiteral(":") + title);
+      const QString title = entry ? fWindow.DisplayName(entry) : QString();
+      use = userPictureShown ? item->Name() + QStringLiteral(": UserImage.") + QString::number(UserImageHash(title))
+                             : item->Name() + QStringLiteral(":") + title;
     }
-    fHost.UpdateSequenceNameLabel();
-    fHost.SetPresInfo();
-    if (switchTo) fHost.SessionItemShown(item);
-    fHost.HighlightActiveItem(fWindow.Option(QStringLiteral("RestrictToPresentaton")) ? fLastSequenceItem : item);
+    fWindow.ItemShown(item, use, switchTo,
+                      fWindow.Option(QStringLiteral("RestrictToPresentaton")) ? fLastSequenceItem : item);
   }
-  fHost.CheckInfoVisible();
+  fWindow.CheckInfoVisible();
   fWindow.CheckButtonEnabling();
   fWindow.ApplySpeed();
-  fHost.EditSessionNotes(fItems.lastDisplayed);
+  fWindow.EditSessionNotes(fItems.lastDisplayed);
   AdjustForMovieSequenceRelationship();
 }
 
@@ -200,9 +195,11 @@ TXMLElement* TViewer::ShowPicture(TXMLElement* item, bool rewind, bool switchTo,
 
 // The new and moved markers of the item shown go once it has been seen.
 void TViewer::ResetMarkers(TXMLElement* shown) {
-  if (SameText(fWindow.Marker(shown, QStringLiteral("ISUPDATE"), 0), kYes)) fHost.ResetIsUpdate(shown);
+  if (SameText(fWindow.Marker(shown, QStringLiteral("ISUPDATE"), 0), kYes))
+    fWindow.ResetMarker(shown, QStringLiteral("ISUPDATE"));
   TXMLElement* current = fItems.currentMovie;
-  if (current && SameText(fWindow.Marker(current, QStringLiteral("ISMOVED"), 1), kYes)) fHost.ResetIsMoved(shown);
+  if (current && SameText(fWindow.Marker(current, QStringLiteral("ISMOVED"), 1), kYes))
+    fWindow.ResetMarker(shown, QStringLiteral("ISMOVED"));
 }
 
 // The entry's stored speed (inherited, so the list of animations may give one for all), else the one that plays
@@ -228,10 +225,12 @@ void TViewer::PlayerStatus(TFFMpegStatus status) {
       fWindow.RefreshPlayLabels();
     else
       fWindow.SetSliderPos(false);
-    fHost.SessionFramePlayed(fWindow.PlayPosition());
+    fWindow.SessionFramePlayed(fWindow.PlayPosition());
     if (TXMLElement* shown = fItems.lastDisplayed; shown && fWindow.ViewerVisible()) {
-      if (SameText(fWindow.Marker(shown, QStringLiteral("ISUPDATE"), 0), kYes)) fHost.ResetIsUpdate(shown);
-      if (SameText(fWindow.Marker(shown, QStringLiteral("ISMOVED"), 1), kYes)) fHost.ResetIsMoved(shown);
+      if (SameText(fWindow.Marker(shown, QStringLiteral("ISUPDATE"), 0), kYes))
+        fWindow.ResetMarker(shown, QStringLiteral("ISUPDATE"));
+      if (SameText(fWindow.Marker(shown, QStringLiteral("ISMOVED"), 1), kYes))
+        fWindow.ResetMarker(shown, QStringLiteral("ISMOVED"));
     }
   } else if (status == ffsEOF) {
     const TAfterEnd after = fControls.MovieEnded();

@@ -12,7 +12,6 @@
 
 #include <QString>
 
-class IViewerHost;
 class IViewerPlayer;
 class IViewerWindow;
 class TXMLElement;
@@ -34,7 +33,7 @@ class TViewer {
 public:
   // player may be nothing (running without movies): every player call is skipped then. The viewer lets go of the
   // items it keeps itself when removals tells that they go.
-  TViewer(IViewerWindow& window, IViewerHost& host, IViewerPlayer* player, TViewerItems items, TXMLRemovals& removals);
+  TViewer(IViewerWindow& window, IViewerPlayer* player, TViewerItems items, TXMLRemovals& removals);
 
   TPlayControls& Controls() { return fControls; }
   bool AutoPlay() const { return fControls.AutoPlay(); }
@@ -74,7 +73,6 @@ private:
   void Forget(const TXMLGoing& going);
 
   IViewerWindow& fWindow;
-  IViewerHost& fHost;
   IViewerPlayer* fPlayer;
   TViewerItems fItems;
   TPlayControls fControls;

@@ -1,39 +1,60 @@
-// What the viewer asks of the window that holds it: the session log, the usage statistics, the new and
-// updated markers and the labels and panels around the picture. The main window implements it; each
-// feature behind it fills its own methods.
+// What the viewer's view needs of the program: the content and the window's current items, the options, texts
+// and debug lines, the main screen and the deferred repaint of the movie panel, the pictures of the cache, and
+// the other features that follow the item shown (information views, title, lists, session log, usage counters,
+// update badges). The shell implements it once (shell/ViewerHost.h).
 #pragma once
+
+#include "playback/Viewer.h"
 
 #include <QString>
 
-class TXMLElement;
+class TContentStore;
 class TControl;
+class TPicture;
+class TSarnOptionsDlg;
+class TWinControl;
+class TXMLElement;
 
 class IViewerHost {
 public:
   virtual ~IViewerHost() = default;
 
-  // The session log: an item was shown with the switch-to flag; the play position moved while playing
-  // (a waiting animation entry is logged then).
-  virtual void SessionItemShown(TXMLElement* item) = 0;
-  virtual void SessionFramePlayed(int playPosition) = 0;
+  // --- Content, options, texts and the debug stream.
+  virtual TContentStore& Content() = 0;
+  // The window's current list and item and the item shown last, which the viewer keeps up to date.
+  virtual TViewerItems Items() = 0;
+  // The options, with the settings (registry) they are stored in.
+  virtual TSarnOptionsDlg& Options() = 0;
+  virtual QString Xlate(const QString& text) = 0;
+  virtual int DebugMode() const = 0;
+  // A debug line; logOnly: to the log file only (the player's lines, which its worker threads write too).
+  virtual void Debug(const QString& text, bool logOnly) = 0;
+  // The newer-style file dialogs are chosen.
+  virtual bool NewFileDialogs() const = 0;
 
-  // The usage statistics: a shown item or a moved control counts; the next event counts even when it repeats.
-  virtual void TrackStringChange(const QString& value) = 0;
+  // --- The window around the viewer.
+  // The main screen (the viewer's page) is the page shown.
+  virtual bool MainScreenShown() const = 0;
+  // The repaint of a control waits (deferred) until it is let go (not deferred).
+  virtual void DeferUpdate(TWinControl* control, bool deferred) = 0;
+  // The file an animation plays from; the cached picture an entry of the library or of an album shows (none when
+  // it cannot be read).
+  virtual QString MoviePath(TXMLElement* entry) = 0;
+  virtual TPicture* DisplayPicture(TXMLElement* entry) = 0;
+
+  // --- The features that follow the viewer.
+  // An item was shown: the information views, the title, the lists and the session log follow (see
+  // IViewerWindow::ItemShown).
+  virtual void ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement* highlight) = 0;
+  virtual void CheckInfoVisible() = 0;
+  // The new or updated marker ("ISUPDATE", "ISMOVED", "ISSEQUPDATE") reset; the update count is refreshed.
+  virtual void ResetMarker(TXMLElement* xml, const QString& marker) = 0;
+  // The session log: the play position moved while playing; the notes of the item shown.
+  virtual void SessionFramePlayed(int playPosition) = 0;
+  virtual void EditSessionNotes(TXMLElement* item) = 0;
+  // The usage counters: a moved control counts; after a drag the next event counts even when it repeats.
   virtual void TrackControl(TControl* control) = 0;
   virtual void TrackClearLast() = 0;
-
-  // The new and updated markers of a shown item and its list; each reset refreshes the update count.
-  virtual void ResetIsUpdate(TXMLElement* item) = 0;
-  virtual void ResetIsMoved(TXMLElement* item) = 0;
-  virtual void ResetIsSeqUpdate(TXMLElement* list) = 0;
-
-  // The labels, lists and information views around the viewer.
-  virtual QString UpdateItemTitle(TXMLElement* entry) = 0;
-  virtual void HighlightActiveItem(TXMLElement* item) = 0;
-  virtual void UpdateSequenceNameLabel() = 0;
-  virtual void SetInfo() = 0;
-  virtual void SetPresInfo() = 0;
-  virtual void CheckInfoVisible() = 0;
-  virtual void EditSessionNotes(TXMLElement* item) = 0;
+  // The lists' in-place editor ends its edit.
   virtual void EndInPlaceEdit() = 0;
 };

@@ -1,6 +1,6 @@
 // What the viewer does to the window around it: the content it looks items up in, the options it follows, the
-// player, the picture and the panels it shows items in, and the play controls that follow its state. The main
-// window implements it.
+// player, the picture and the panels it shows items in, the play controls that follow its state, and the rest of
+// the program that follows the item shown. The viewer's view (playback/ViewerView.h) implements it.
 #pragma once
 
 #include <QString>
@@ -83,4 +83,17 @@ public:
   virtual void StopPictureTimer() = 0;
   // The main screen is shown (which starts an item's auto-play).
   virtual void ShowMainScreen() = 0;
+
+  // --- The rest of the program.
+  // An item was shown: the information views, the title, the lists and the session log follow it. use: what the
+  // usage statistics count (empty for the placeholder, which neither names the title nor counts); switchTo: the
+  // session log records it; highlight: the item the lists highlight.
+  virtual void ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement* highlight) = 0;
+  // The play position moved while playing (a waiting animation entry is logged then).
+  virtual void SessionFramePlayed(int playPosition) = 0;
+  // The new or updated marker of an item or list ("ISUPDATE", "ISMOVED" or "ISSEQUPDATE") is reset; the update
+  // count follows.
+  virtual void ResetMarker(TXMLElement* xml, const QString& marker) = 0;
+  virtual void CheckInfoVisible() = 0;
+  virtual void EditSessionNotes(TXMLElement* item) = 0;
 };

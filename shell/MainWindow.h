@@ -61,7 +61,8 @@ class TMemo;
 class TSarnCollectStats;
 class TSarnImageButton;
 class TSessionFeature;
-class TViewerFeature;
+class TViewerView;
+class TViewerShellHost;
 class TSessionUi;
 class TAlbums;
 class TContrastColors;
@@ -114,9 +115,8 @@ public:
   TSarnOptionsDlg* odMain = nullptr;
   TAboutBoxDlg* abMain = nullptr; // the about box and the splash
   TActionList* alMain = nullptr;
-  TTimer *tFrame = nullptr, *tCheckUpdate = nullptr, *tAutoPlay = nullptr, *tSequenceTracker = nullptr,
-         *tPostDrag = nullptr, *tFeatureSetName = nullptr, *tSearchDelay = nullptr, *tAlbumChange = nullptr,
-         *tDragDelay = nullptr, *tAutoScroll = nullptr;
+  TTimer *tCheckUpdate = nullptr, *tPostDrag = nullptr, *tFeatureSetName = nullptr, *tSearchDelay = nullptr,
+         *tAlbumChange = nullptr, *tDragDelay = nullptr, *tAutoScroll = nullptr;
   TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr, *spMovies = nullptr,
          *spInfo = nullptr, *spPresInfo = nullptr, *spFeatureSet = nullptr, *pFeatureSetName = nullptr;
   TLabel* lTitle = nullptr;
@@ -148,7 +148,7 @@ public:
   // The feature-set page's tiles and the presentations' set name panel.
   TFeatureSetPage& FeatureSets() { return *fFeatureSets; }
   // The viewer: the current item shown, played and stepped through.
-  TViewerFeature& Viewer() { return *fViewer; }
+  TViewerView& Viewer() { return *fViewer; }
   // The private folders of the reports handed to the mail program, kept until the program ends.
   TReportMailFolders& ReportMail() { return *fReportMail; }
 
@@ -427,6 +427,8 @@ public:
   // Removes the album (after asking, with ask, over the control the command came from) and lets every list and the
   // current item let go of it.
   void RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom = nullptr);
+  // With on, every tile of a user presentation's panel shows its auto-play settings; without, they are freed.
+  void setPlaybackUI(TWinControl* panel, bool on);
 
   // --- Activation, highlight and titles of the lists (shell/MainWindowActivation.cpp).
   bool ignoreNextActivate = false;               // the next click on a panel only clears this
@@ -462,9 +464,6 @@ public:
   void ShowItemAgain();
   void EnableAutoPlay(bool on);
   bool AutoPlaying();
-  void WMRefreshMovie(TMessage& Message);
-  // The number of refreshes of the current item handled, for the diagnostics of the message handlers.
-  int refreshMovieCount = 0;
 
   // --- The information views.
   void WMRefreshInfo(TMessage& Message);
@@ -643,7 +642,8 @@ private:
   std::unique_ptr<TWindowChrome> fChrome = std::make_unique<TWindowChrome>(*this);
   std::unique_ptr<TDragDropState> fDragDrop = std::make_unique<TDragDropState>();
   std::unique_ptr<TSessionFeature> fSessions;
-  std::unique_ptr<TViewerFeature> fViewer;
+  std::unique_ptr<TViewerShellHost> fViewerHost;
+  std::unique_ptr<TViewerView> fViewer;
   std::unique_ptr<TSessionUi> fSessionUi;
   std::unique_ptr<TAlbums> fAlbums;
   std::unique_ptr<TContrastColors> fContrastColors;

@@ -14,7 +14,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowSearch.h"
 #include "shell/MainWindowWiring.h"
-#include "shell/ViewerFeature.h"
+#include "playback/ViewerView.h"
 #include "uikit/controls/ContrastColor.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnDropdownBox.h"
@@ -131,7 +131,7 @@ void TfVelmora::SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo)
   ScrollItemInView(scrollTo ? scrollTo : store.currentMovieXML, box);
   UpdateSequenceNameLabel();
   HighlightActiveItem(box, panel, store.currentMovieXML);
-  TMainWindowHooks::Run(hooks.CheckButtonEnabling);
+  Viewer().CheckButtonEnabling();
 }
 
 void TfVelmora::HighlightActiveItem(TWinControl* box, TDragPanel* panel, TXMLElement* item) {

@@ -12,6 +12,7 @@
 #include "playback/MoviePlayer.h"
 #include "content/Albums.h"
 #include "online/WhatsNewForm.h"
+#include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowSessions.h"
 #include "shell/MainWindowWiring.h"
@@ -43,7 +44,7 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
     return;
   }
   if (!iMain) return;
-  TMainWindowHooks::Run(hooks.SaveMovieSpeed);
+  Viewer().SaveMovieSpeed();
   iMain->FadeComplete();
   TAction* record = Named<TAction>(QStringLiteral("aSessionRecord"));
   const bool wasRecording = record->Checked();

@@ -700,10 +700,15 @@ template <size_t N> void BuildMenu(TfVelmora* Form, const char* Name, const TMen
   }
 }
 
+TTimer* BuildTimer(TfVelmora* Form, const char* Name, unsigned Interval, bool Enabled) {
+  auto* timer = NewNamed<TTimer>(Form, Name);
+  timer->SetEnabled(Enabled);
+  timer->SetInterval(Interval);
+  return timer;
+}
+
 void BuildTimer(TfVelmora* Form, TTimer*& Field, const char* Name, unsigned Interval, bool Enabled) {
-  Field = NewNamed<TTimer>(Form, Name);
-  Field->SetEnabled(Enabled);
-  Field->SetInterval(Interval);
+  Field = BuildTimer(Form, Name, Interval, Enabled);
 }
 
 template <class TDialog>
@@ -774,11 +779,11 @@ void BuildVelmoraForm(TfVelmora* Form) {
   Form->odMain->SetdefaultHeight(600);
   Form->alMain = NewNamed<TActionList>(Form, "alMain");
   BuildTimer(Form, Form->tDragDelay, "tDragDelay", 0, false);
-  BuildTimer(Form, Form->tFrame, "tFrame", 30, false);
+  BuildTimer(Form, "tFrame", 30, false);
   BuildTimer(Form, Form->tCheckUpdate, "tCheckUpdate", 2000, false);
-  BuildTimer(Form, Form->tAutoPlay, "tAutoPlay", 100, false);
+  BuildTimer(Form, "tAutoPlay", 100, false);
   BuildTimer(Form, Form->tAlbumChange, "tAlbumChange", 1000, false);
-  BuildTimer(Form, Form->tSequenceTracker, "tSequenceTracker", 100, true);
+  BuildTimer(Form, "tSequenceTracker", 100, true);
   BuildTimer(Form, Form->tPostDrag, "tPostDrag", 1500, false);
   BuildTimer(Form, Form->tSearchDelay, "tSearchDelay", 1000, false);
   BuildTimer(Form, Form->tFeatureSetName, "tFeatureSetName", 400, false);
@@ -865,12 +870,10 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireFeatureSets(*Form);
   WireInformation(*Form);
   WireWhatsNew(*Form);
-  WirePlayer(*Form);
   WireSettings(*Form);
   WirePresentationFiles(*Form);
   WirePresentations(*Form);
   WireMarkers(*Form);
-  WireViewFile(*Form);
   WireSessions(*Form);
   WireSessionUi(*Form);
   WireReport(*Form);

@@ -26,9 +26,6 @@ struct TMainWindowHooks {
       CheckWhatsNew, ResetWhatsNew;
   std::function<void(bool requested)> CheckPresInfoVisible;
   std::function<void(TXMLElement* presentation)> SetPresInfo;
-  // The play buttons; a user presentation's panel with its playback controls on its tiles or without.
-  std::function<void()> CheckButtonEnabling;
-  std::function<void(TWinControl* panel, bool on)> setPlaybackUI;
   // A tile's presentation panel shows its auto-play settings (Sender: a part of the tile).
   std::function<bool(TObject* sender)> AutoPlaySettingsVisible;
   // The feature sets.
@@ -67,13 +64,10 @@ struct TMainWindowHooks {
   std::function<void(bool pictures)> RebuildTileLists; // the visible lists of the picture or the other tiles
   std::function<void(bool hide)> HideFeatureSetName;
   // The page switch: the steps of the features that follow the page shown (a page or a title mode as a number).
-  std::function<void()> SaveMovieSpeed, EndInPlaceEdit, CheckInfoVisible, ShowTitleOrSearchSummary, PlayOnPageShown;
+  std::function<void()> EndInPlaceEdit, CheckInfoVisible, ShowTitleOrSearchSummary;
   std::function<void(int page, bool shown)> CheckPanelUpdate;
   std::function<void(int mode)> resetTitleCaption;
   // The title's font, from this size down, fits the title's width.
   std::function<void(int size)> FitTitleFont;
   std::function<bool()> AlbumFoldersWatched; // called directly: unassigned means none
-  // The movie player.
-  std::function<void()> ResetFlip, RedrawMovieFrame; // RedrawMovieFrame: a visible player draws its frame again
-  std::function<void(bool scaled)> SetScaledTexture;
 };

@@ -13,6 +13,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/web/WebBrowser.h"
 #include "shell/InfoPanels.h"
+#include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
@@ -280,7 +281,7 @@ void TfVelmora::aViewInfoExecute(TObject*) {
     SetInfo();
   }
   DeferUpdateEnd(pArea);
-  if (spMovies->Visible()) TMainWindowHooks::Run(hooks.RedrawMovieFrame);
+  if (spMovies->Visible()) Viewer().RedrawMovieFrame();
 }
 
 void TfVelmora::aViewHelpExecute(TObject*, const QList<TWhatsNewPage>& pages) {
@@ -308,15 +309,15 @@ void TfVelmora::bCloseInfoClick(TObject*) {
   info->SetEnabled(true);
   info->SetChecked(true);
   info->Execute(); // its automatic check turns it off, so the panel hides
-  TMainWindowHooks::Run(hooks.CheckButtonEnabling);
-  if (spMovies->Visible()) TMainWindowHooks::Run(hooks.RedrawMovieFrame);
+  Viewer().CheckButtonEnabling();
+  if (spMovies->Visible()) Viewer().RedrawMovieFrame();
 }
 
 void TfVelmora::bClosePresInfoClick(TObject*) {
   CheckPresInfoVisible(false);
   requestedPresInfo = false;
   AdjustPresInfoButtons(Named<TWinControl>(QStringLiteral("sbPresentations")));
-  if (spMovies->Visible()) TMainWindowHooks::Run(hooks.RedrawMovieFrame);
+  if (spMovies->Visible()) Viewer().RedrawMovieFrame();
 }
 
 void TfVelmora::aViewPresInfoExecute(TObject* Sender) {

@@ -69,10 +69,10 @@ void SizeListTiles(TfVelmora& w, TWinControl* box, QSize tile) {
           playback && playback->ButtonState() == TSarnImageButtonState::sibsDown)
         playing << panel;
   for (TDragPanel* panel : playing)
-    TMainWindowHooks::Run(w.hooks.setPlaybackUI, panel, false);
+    w.setPlaybackUI(panel, false);
   SizeTiles(box, tile);
   for (TDragPanel* panel : playing)
-    TMainWindowHooks::Run(w.hooks.setPlaybackUI, panel, true);
+    w.setPlaybackUI(panel, true);
 }
 
 // The groups a search leaves showing are stacked again in the box that shows.
@@ -209,7 +209,7 @@ void TfVelmora::RefreshSequences(bool scrollToCurrent) {
   // The tiles leave with no playback controls on them (a tile given back may serve another list); the panels whose
   // button is down have theirs again below.
   for (TDragPanel* panel : GroupPanels(box))
-    TMainWindowHooks::Run(hooks.setPlaybackUI, panel, false);
+    setPlaybackUI(panel, false);
   RefreshGenericList(lkSequences, QStringLiteral("sbSequences"), Named<TWinControl>(QStringLiteral("spDragTemplate")),
                      0,
                      (favoritesChanged & RefreshItemBit(riSequences)) || forceRefreshSequences || forceRefreshAlbums);
@@ -221,8 +221,7 @@ void TfVelmora::RefreshSequences(bool scrollToCurrent) {
     // The playback controls follow the panel's button; a list of presentations has none.
     if (TPanel* info = panel->InfoArea()) {
       auto* playback = SubControl<TSarnImageButton>(info, "sibSetRecordingVisibleSequence");
-      TMainWindowHooks::Run(hooks.setPlaybackUI, panel,
-                            !presentations && playback && playback->ButtonState() == TSarnImageButtonState::sibsDown);
+      setPlaybackUI(panel, !presentations && playback && playback->ButtonState() == TSarnImageButtonState::sibsDown);
       if (auto* play = SubControl<TControl>(info, "sibPlaySequenceVisibleSequence"); play && presentations)
         play->Hide();
     }

@@ -11,6 +11,7 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "sessions/SessionDateFormat.h"
@@ -212,9 +213,9 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
     if (Named<TControl>(QStringLiteral("spSessionLog"))->Visible()) TMainWindowHooks::Run(hooks.RedrawSessionLog);
   }
   if (changed("ModelessSessionNotes")) TMainWindowHooks::Run(hooks.FreeNotesWindow);
-  if (changed("FlipMoviesHorizontally") && ffmpegMain) TMainWindowHooks::Run(hooks.ResetFlip);
+  if (changed("FlipMoviesHorizontally") && ffmpegMain) Viewer().ResetFlip();
   if (changed("HardwareVideoScaling") && ffmpegMain)
-    TMainWindowHooks::Run(hooks.SetScaledTexture, !odMain->GetBooleanValue(QStringLiteral("HardwareVideoScaling")));
+    Viewer().SetScaledTexture(!odMain->GetBooleanValue(QStringLiteral("HardwareVideoScaling")));
   setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));
   setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
   // The command line's update mode holds for this run only.

@@ -6,6 +6,7 @@
 #include "content/ContentVocabulary.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
+#include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
@@ -66,7 +67,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   if (target == viewPresentations && senderTag == 0 && presentationMode == pmFeatureSet) target = viewFeatureSet;
   // 5-7: the page.
   DeferUpdate(pArea);
-  if (currentPage != riNone) TMainWindowHooks::Run(hooks.SaveMovieSpeed);
+  if (currentPage != riNone) Viewer().SaveMovieSpeed();
   TMainWindowHooks::Run(hooks.EndInPlaceEdit);
   const TRefreshItem aim = PageOf(*this, target) == riNone ? riMovies : PageOf(*this, target);
   debug("AdjustMainArea Aim: ", aim);
@@ -149,7 +150,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   if (page == riFeatureSet) spFeatureSet->Show();
   TMainWindowHooks::Run(hooks.CheckInfoVisible);
   TMainWindowHooks::Run(hooks.CheckPresInfoVisible, requestedPresInfo);
-  TMainWindowHooks::Run(hooks.CheckButtonEnabling);
+  Viewer().CheckButtonEnabling();
   Debug(QStringLiteral("AdjustMainArea Post-Enabling"));
   if (page != riMovies) {
     TMainWindowHooks::Run(hooks.resetTitleCaption, tmDefault);
@@ -161,7 +162,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   if (TControl* panel = sp[page]; panel && panel->OnEndDock) panel->OnEndDock(previousPanel, panel, 0, 0);
   debug("AdjustMainArea Post-EndDock: ", page);
   Debug(QStringLiteral("AdjustMainArea PostSearchUpdate"));
-  TMainWindowHooks::Run(hooks.PlayOnPageShown);
+  Viewer().PlayOnPageShown();
   Debug(QStringLiteral("AdjustMainArea End"));
 }
 

@@ -5,6 +5,7 @@
 #include "library/TileTemplates.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
+#include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnImage.h"
@@ -25,7 +26,7 @@ void TfVelmora::spMoviesResize(TObject*) {
     iMain->SetBounds((spMovies->ClientWidth() - iMain->Width()) / 2, (spMovies->ClientHeight() - iMain->Height()) / 2,
                      iMain->Width(), iMain->Height());
   spMovies->Invalidate();
-  TMainWindowHooks::Run(hooks.RedrawMovieFrame);
+  Viewer().RedrawMovieFrame();
   if (iMain && iMain->Visible()) iMain->Invalidate();
 }
 
@@ -61,7 +62,7 @@ void TfVelmora::spMoviesEndDock(TObject*, TObject*, int, int) {
   TraceScope(true, QStringLiteral("spMoviesEndDock"));
   if (showComplete) {
     ShowItemAgain();
-    TMainWindowHooks::Run(hooks.RedrawMovieFrame);
+    Viewer().RedrawMovieFrame();
   }
   TraceScope(false, QStringLiteral("spMoviesEndDock"));
 }

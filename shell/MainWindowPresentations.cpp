@@ -16,7 +16,7 @@
 #include "shell/InfoAreaCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
-#include "shell/ViewerFeature.h"
+#include "playback/ViewerView.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
@@ -198,7 +198,7 @@ void aDeleteGroupExecute(TfVelmora& w, TObject* sender) {
   if (ShellConfirmBox(question, w.Xlate(QStringLiteral("Delete Presentation")), mbYesNo | mbPlainBody, control) !=
       idYes)
     return;
-  if (TDragPanel* panel = SequencePanelOf(w, control)) TMainWindowHooks::Run(w.hooks.setPlaybackUI, panel, false);
+  if (TDragPanel* panel = SequencePanelOf(w, control)) w.setPlaybackUI(panel, false);
   DeletePresentation(w, group);
 }
 
@@ -286,19 +286,6 @@ void ShowSettings(TfVelmora& w, TWinControl* tile) {
   settings->Invalidate();
 }
 
-// With on, every tile of the presentation's panel shows its auto-play settings; without, they are freed.
-void setPlaybackUI(TfVelmora& w, TWinControl* panel, bool on) {
-  auto* dragPanel = dynamic_cast<TDragPanel*>(panel);
-  if (!dragPanel) return;
-  w.DeferUpdate(panel);
-  for (TWinControl* tile : PanelTiles(dragPanel))
-    if (on)
-      ShowSettings(w, tile);
-    else
-      Free(tile->FindChildControl(tile->Name() + kSettingsSuffix));
-  w.DeferUpdateEnd(panel);
-}
-
 // The command, from a panel's button: the button toggles and the panel's settings follow it.
 void aPlaybackSettingsExecute(TfVelmora& w, TObject* sender) {
   auto* action = dynamic_cast<TAction*>(sender);
@@ -308,7 +295,7 @@ void aPlaybackSettingsExecute(TfVelmora& w, TObject* sender) {
     on = !button->Down();
     button->SetButtonState(on ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
   }
-  if (TDragPanel* panel = SequencePanelOf(w, control ? control->Parent() : nullptr)) setPlaybackUI(w, panel, on);
+  if (TDragPanel* panel = SequencePanelOf(w, control ? control->Parent() : nullptr)) w.setPlaybackUI(panel, on);
 }
 
 // A tile of a panel of "My Presentations" whose settings button is down shows its settings.
@@ -368,6 +355,18 @@ void lRepeatCountDblClick(TfVelmora& w, TObject* sender) {
 
 } // namespace
 
+void TfVelmora::setPlaybackUI(TWinControl* panel, bool on) {
+  auto* dragPanel = dynamic_cast<TDragPanel*>(panel);
+  if (!dragPanel) return;
+  DeferUpdate(panel);
+  for (TWinControl* tile : PanelTiles(dragPanel))
+    if (on)
+      ShowSettings(*this, tile);
+    else
+      Free(tile->FindChildControl(tile->Name() + kSettingsSuffix));
+  DeferUpdateEnd(panel);
+}
+
 void WirePresentations(TfVelmora& Form) {
   const TState state = std::make_shared<TEditState>();
   auto control = [&Form](const char* name) { return Form.Named<TControl>(QString::fromLatin1(name)); };
@@ -408,7 +407,6 @@ void WirePresentations(TfVelmora& Form) {
   Form.hooks.EndInPlaceEdit = [&Form, state] { EndInPlaceEdit(Form, *state, false); };
 
   // The auto-play settings: the template the tiles' settings are cloned from.
-  Form.hooks.setPlaybackUI = [&Form](TWinControl* panel, bool on) { setPlaybackUI(Form, panel, on); };
   Form.hooks.AutoPlaySettingsVisible = [&Form](TObject* sender) { return AutoPlaySettingsVisible(Form, sender); };
   // They lie over the bottom of a tile's picture, which may be narrow: small parts, the buttons' pictures scaled.
   Form.Named<TWinControl>(QStringLiteral("pRecordSetting"))->SetHeight(22);

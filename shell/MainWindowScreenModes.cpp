@@ -5,6 +5,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Forms.h"
+#include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 
@@ -49,7 +50,7 @@ void TfVelmora::SetScreenMode(TScreenMode mode) {
   CheckMaxMinCaptions();
   if (currentPage == riMovies) {
     SetMovie(lastDisplayedMovieXML, true, false, true);
-    TMainWindowHooks::Run(hooks.RedrawMovieFrame);
+    Viewer().RedrawMovieFrame();
   }
 }
 

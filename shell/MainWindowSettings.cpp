@@ -7,6 +7,7 @@
 #include "library/SearchHistory.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
+#include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnImageButton.h"
@@ -221,7 +222,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   Debug(QStringLiteral("ReadRegistry:CurrentPage"));
   currentPage = OverrideCurrentPage != riNone ? OverrideCurrentPage
                                               : PageOrMainScreen(rc.GetInteger(QStringLiteral("CurrentPage")));
-  TMainWindowHooks::Run(hooks.CheckButtonEnabling);
+  Viewer().CheckButtonEnabling();
   showLiveMemoryStatus = odMain->GetBooleanValue(QStringLiteral("MemoryStatus"));
   Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->SetVisible(showLiveMemoryStatus);
   searchHistory.Clear();

@@ -23,6 +23,4 @@ extern const QString kNotRestarted;
 extern const QString kPicturesLeftOut, kAllPresentations;
 // Before a session report is sent by e-mail.
 extern const QString kPrivacyTitle, kPrivacyText;
-// The speed slider's hint.
-extern const QString kPlaySpeed;
 } // namespace MainWindowTexts

@@ -7,6 +7,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnDropdown.h"
@@ -108,7 +109,7 @@ void TfVelmora::FormMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y) {
   if (!Chrome().Drag.Release(QPoint(X, Y))) return;
   RealignScreen();
   if (currentPage == riMovies && iMain && iMain->Visible()) iMain->Invalidate();
-  TMainWindowHooks::Run(hooks.RedrawMovieFrame);
+  Viewer().RedrawMovieFrame();
 }
 
 void TfVelmora::spTitleDblClick(TObject*) {
@@ -229,19 +230,6 @@ void TfVelmora::RealignScreen() {
 
 double TfVelmora::getScreenScaleFactor() const {
   return Screen()->MonitorFromPoint(Screen()->CursorPos()).PixelsPerInch / 96.0;
-}
-
-void TfVelmora::AdjustPlayTracker(int frames) {
-  auto* tracker = Named<TSarnTracker>(QStringLiteral("stPlayTracker"));
-  int p = tracker->Position() + frames;
-  if (Named<TSarnImageButton>(QStringLiteral("sibLoop"))->Down()) {
-    if (p < 0)
-      p = tracker->Max();
-    else if (p > tracker->Max())
-      p = 0;
-  }
-  tracker->SetPosition(p);
-  TMainWindowHooks::Run(hooks.CheckButtonEnabling);
 }
 
 // --- Wiring.

@@ -18,7 +18,7 @@ void WireTitleBar(TfVelmora& Form);    // the window's own title bar, borders an
 void WireLayout(TfVelmora& Form);      // the tile templates and the panel layout
 void WireControlPanel(TfVelmora& Form); // the control panel on the right
 void WirePanels(TfVelmora& Form);      // the page panels shown and resized
-void WireViewer(TfVelmora& Form);      // the current item, the trackers
+void WireViewer(TfVelmora& Form);      // the viewer's view, its host and messages
 void StartViewer(TfVelmora& Form);     // the viewer, once the movie player is made (or known to be missing)
 void WireLists(TfVelmora& Form);       // the library lists, albums, favourites, hiding, update badges
 void WireAlbums(TfVelmora& Form);      // the albums page (wired with the lists)
@@ -28,14 +28,12 @@ void WireSearch(TfVelmora& Form);      // the search box, its worker and the sum
 void WireFeatureSets(TfVelmora& Form); // the feature-set page and the set name panel
 void WireInformation(TfVelmora& Form); // the information views
 void WireWhatsNew(TfVelmora& Form);    // the What's New pages, their menu and window
-void WirePlayer(TfVelmora& Form);      // the movie player's options
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands
 // exporting and importing presentations
 void WirePresentationFiles(TfVelmora& Form);
 // renaming, duplicating, deleting and playing presentations, the auto-play settings on their tiles
 void WirePresentations(TfVelmora& Form);
 void WireMarkers(TfVelmora& Form);     // the tags of the items in the user's presentations
-void WireViewFile(TfVelmora& Form);    // the debug view of a file of the program's file tree
 void WireSessions(TfVelmora& Form);    // the session log, its page and its actions
 void WireSessionUi(TfVelmora& Form);   // the session title and notes dialogs, the preview page
 void WireReport(TfVelmora& Form);      // the session report and its configuration

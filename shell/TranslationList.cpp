@@ -8,6 +8,7 @@
 #include "online/UpdateDialog.h"
 #include "online/UpdateMessages.h"
 #include "online/UsageDataForm.h"
+#include "playback/ViewerView.h"
 #include "sessions/SessionLogCells.h"
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionReportConfig.h"
@@ -132,7 +133,7 @@ void RegisterMainStrings(const TStringProcessor& sp) {
          "_R%0:d_ _L__!%1:s_%1:s_ with:", "_R _ _L__R%0:d_ _i_in _!%1:s_%1:s_",
          "To see more matches, _!FavOff_turn favorites off_ "});
   group({"Animation not found.", "Velmora unexpected error", "Pause animation", "Play animation",
-         MainWindowTexts::kPlaySpeed, "A hidden image was shown", "Close Picture", "Close Movie"});
+         TViewerView::kPlaySpeed, "A hidden image was shown", "Close Picture", "Close Movie"});
 }
 
 void RegisterProgramForms() {

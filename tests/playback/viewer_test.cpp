@@ -12,7 +12,6 @@
 #include "playback/SpeedScale.h"
 #include "playback/UserImageHash.h"
 #include "playback/Viewer.h"
-#include "playback/ViewerHost.h"
 #include "playback/ViewerPlayer.h"
 #include "playback/ViewerWindow.h"
 #include "playback/ZoomGeometry.h"
@@ -36,30 +35,8 @@ struct FakePlayer : IViewerPlayer {
   void SetSpeed(float r) override { rate = r; }
 };
 
-struct FakeHost : IViewerHost {
-  std::vector<int> framesPlayed;
-  std::vector<TXMLElement*> shown;
-  void SessionItemShown(TXMLElement* item) override { shown.push_back(item); }
-  void SessionFramePlayed(int position) override { framesPlayed.push_back(position); }
-  void TrackStringChange(const QString&) override {}
-  void TrackControl(TControl*) override {}
-  void TrackClearLast() override {}
-  void ResetIsUpdate(TXMLElement*) override {}
-  void ResetIsMoved(TXMLElement*) override {}
-  void ResetIsSeqUpdate(TXMLElement*) override {}
-  QString UpdateItemTitle(TXMLElement*) override { return {}; }
-  void HighlightActiveItem(TXMLElement*) override {}
-  void UpdateSequenceNameLabel() override {}
-  void SetInfo() override {}
-  void SetPresInfo() override {}
-  void CheckInfoVisible() override {}
-  void EditSessionNotes(TXMLElement*) override {}
-  void EndInPlaceEdit() override {}
-};
-
 struct PlayControls : ::testing::Test {
   FakePlayer player;
-  FakeHost host;
   TPlayControls controls{&player};
 };
 
@@ -411,6 +388,11 @@ struct FakeWindow : IViewerWindow {
   void StartPictureTimer(int ms) override { pictureTimerMs = ms; }
   void StopPictureTimer() override { pictureTimerMs = 0; }
   void ShowMainScreen() override {}
+  void ItemShown(TXMLElement*, const QString&, bool, TXMLElement*) override {}
+  void SessionFramePlayed(int) override {}
+  void ResetMarker(TXMLElement*, const QString&) override {}
+  void CheckInfoVisible() override {}
+  void EditSessionNotes(TXMLElement*) override {}
 };
 
 // A library of two animations and two pictures; the presentation plays the first animation three times, skips
@@ -432,7 +414,6 @@ struct Viewer : ::testing::Test {
   TXML doc;
   TXMLElement* show = nullptr;
   FakePlayer player;
-  FakeHost host;
   FakeWindow window;
   TXMLElement *currentMovie = nullptr, *currentSequence = nullptr, *lastDisplayed = nullptr;
   QString movieName, sequenceName;
@@ -442,8 +423,7 @@ struct Viewer : ::testing::Test {
                                           for (TXMLElement** held : {&currentMovie, &currentSequence, &lastDisplayed})
                                             if (going.Takes(*held)) *held = nullptr;
                                         }};
-  TViewer viewer{
-      window, host, &player, {currentMovie, currentSequence, lastDisplayed, movieName, sequenceName}, removals};
+  TViewer viewer{window, &player, {currentMovie, currentSequence, lastDisplayed, movieName, sequenceName}, removals};
 };
 
 TEST_F(Viewer, AutoPlayRunsThroughThePresentationAndWraps) {

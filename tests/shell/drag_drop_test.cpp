@@ -16,7 +16,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/graphics/Picture.h"
 #include "platform/ui/StdCtrls.h"
-#include "shell/ViewerFeature.h"
+#include "playback/ViewerView.h"
 #include "tests/ScreenShot.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/options/SarnOptionsDlg.h"

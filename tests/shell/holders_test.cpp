@@ -15,7 +15,7 @@
 #include "shell/MainWindowSearch.h"
 #include "shell/MainWindowSessionUi.h"
 #include "shell/MainWindowSessions.h"
-#include "shell/ViewerFeature.h"
+#include "playback/ViewerView.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <QSet>

@@ -18,7 +18,7 @@
 #include "platform/ui/qt/WidgetAccess.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "uikit/controls/DragPanel.h"
-#include "shell/ViewerFeature.h"
+#include "playback/ViewerView.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"
@@ -286,7 +286,7 @@ TEST_F(ListsScreenshot, ActivatingAPanelMakesItsListCurrent) {
   ASSERT_TRUE(item);
   EXPECT_EQ(item->Owner(), list) << "the list's own entry becomes the current item";
   // The viewer's list tracker tells the item's place in the new list.
-  TSarnTracker* tracker = w().Viewer().stSequenceTracker;
+  auto* tracker = w().Named<TSarnTracker>("stSequenceTracker");
   EXPECT_EQ(tracker->Max(), list->ElementCount() - 1);
   EXPECT_EQ(tracker->Position(), list->IndexOfElement(item));
   EXPECT_EQ(w().Named<TLabel>("lSequenceName")->Caption(), w().Content().DisplayNameFromXML(list));
@@ -398,7 +398,7 @@ TEST_F(ListsScreenshot, APostedPanelCountsOnlyWhileItHoldsTheElement) {
 }
 
 // A presentation playing in its panel has its playback controls off while its tiles take their new size, and on
-// again after; the panels not playing are left alone.
+// again after, made anew at the tiles' new places; the panels not playing have none.
 TEST_F(ListsScreenshot, APlayingPanelsControlsAreOffWhileItsTilesResize) {
   w().RefreshSequences(false);
   auto* box = w().Named<TWinControl>("sbSequences");
@@ -409,26 +409,24 @@ TEST_F(ListsScreenshot, APlayingPanelsControlsAreOffWhileItsTilesResize) {
   ASSERT_GT(GroupPanels(box).size(), 1) << "a panel not playing beside it";
   SubControl<TSarnImageButton>(playing->InfoArea(), "sibSetRecordingVisibleSequence")
       ->SetButtonState(TSarnImageButtonState::sibsDown);
+  w().setPlaybackUI(playing, true);
+  auto settingsOf = [](TWinControl* tile) { return tile->FindChildControl(tile->Name() + "W"); };
   TWinControl* tile = PanelTiles(playing).first();
+  ASSERT_TRUE(settingsOf(tile));
+  settingsOf(tile)->SetCursor(crHourGlass); // marks the controls made before the tiles move
   const int before = tile->Width();
-  struct Call {
-    TWinControl* panel;
-    bool on;
-    int tileWidth;
-  };
-  QList<Call> calls;
-  w().hooks.setPlaybackUI = [&](TWinControl* panel, bool on) { calls << Call{panel, on, tile->Width()}; };
   const int large = w().odMain->GetIntgerValue("IconSizeLarge");
   ASSERT_NE(w().lastThumbnailSize, large);
   w().SetThumbnailSizeAll(large);
   ASSERT_NE(tile->Width(), before);
-  ASSERT_EQ(calls.size(), 2);
-  EXPECT_EQ(calls[0].panel, playing);
-  EXPECT_FALSE(calls[0].on);
-  EXPECT_EQ(calls[0].tileWidth, before) << "off before the tiles move";
-  EXPECT_EQ(calls[1].panel, playing);
-  EXPECT_TRUE(calls[1].on);
-  EXPECT_EQ(calls[1].tileWidth, tile->Width()) << "on at the new size";
+  TControl* settings = settingsOf(tile);
+  ASSERT_TRUE(settings) << "on again after";
+  EXPECT_NE(settings->Cursor(), crHourGlass) << "off before the tiles move";
+  EXPECT_EQ(settings->Width(), SubControl<TControl>(tile, "iDrop")->Width()) << "on at the new size";
+  for (TDragPanel* p : GroupPanels(box))
+    if (p != playing)
+      for (TWinControl* other : PanelTiles(p))
+        EXPECT_FALSE(settingsOf(other)) << other->Name().toStdString();
 }
 
 // The blank presentation's text: beside the information area as tall as a tile, centred in it, in the caption's

@@ -8,6 +8,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Menus.h"
 #include "playback/LibraryOpener.h"
+#include "playback/ViewerView.h"
 #include "platform/sys/IpcWindows.h"
 #include "platform/sys/SharedMemory.h"
 #include "platform/web/WebBrowser.h"
@@ -153,8 +154,9 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_EQ(w->Named<TAction>("aFaster")->GetShortCut(), TShortCut(scCtrl | 0xBB));
   EXPECT_TRUE(w->Named<TAction>("aPlay")->SecondaryShortCuts().contains("Shift+F5"));
   EXPECT_TRUE(w->Named<TAction>("aThumbnailSmall")->Checked());
-  EXPECT_FALSE(w->tFrame->Enabled());
-  EXPECT_EQ(w->tSequenceTracker->Interval(), 100u); // enabled in the form, it disables itself at its first tick
+  EXPECT_FALSE(w->Named<TTimer>("tFrame")->Enabled());
+  // Enabled in the form, it disables itself at its first tick.
+  EXPECT_EQ(w->Named<TTimer>("tSequenceTracker")->Interval(), 100u);
   auto* mainMenu = dynamic_cast<TPopupMenu*>(w->FindComponent("pmMain"));
   ASSERT_NE(mainMenu, nullptr);
   EXPECT_EQ(mainMenu->Items()->Count(), 34);
@@ -220,11 +222,11 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
 
   // A burst of refresh requests yields one refresh: one queued message, also with a request still queued
   // from the start.
-  const int before = w->refreshMovieCount;
+  const int before = w->Viewer().RefreshMovieCount();
   w->PostUnique(WM_RefreshMovie);
   w->PostUnique(WM_RefreshMovie);
   DispatchQueuedMessages(w->Handle());
-  EXPECT_EQ(w->refreshMovieCount, before + 1);
+  EXPECT_EQ(w->Viewer().RefreshMovieCount(), before + 1);
   // Idle time fills the tile pools ahead.
   bool done = false;
   w->VelmoraIdle(nullptr, done);

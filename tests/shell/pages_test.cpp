@@ -116,17 +116,14 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
   QStringList calls;
   auto record = [&calls](const QString& name) { return [&calls, name](auto&&...) { calls << name; }; };
   TMainWindowHooks& h = w().hooks;
-  h.SaveMovieSpeed = record("SaveMovieSpeed");
   h.EndInPlaceEdit = record("EndInPlaceEdit");
   h.CheckPanelUpdate = [&](int page, bool shown) {
     calls << QStringLiteral("CheckPanelUpdate %1 %2").arg(page).arg(shown);
   };
   h.CheckInfoVisible = record("CheckInfoVisible");
   h.CheckPresInfoVisible = record("CheckPresInfoVisible");
-  h.CheckButtonEnabling = record("CheckButtonEnabling");
   h.resetTitleCaption = [&](int mode) { calls << QStringLiteral("resetTitleCaption %1").arg(mode); };
   h.ShowTitleOrSearchSummary = record("ShowTitleOrSearchSummary");
-  h.PlayOnPageShown = record("PlayOnPageShown");
   TControl* albums = w().sp[riAlbums];
   albums->OnEndDock = [&](TObject* Sender, TObject* Target, int, int) {
     calls << "EndDock";
@@ -135,9 +132,8 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
   };
   go("aViewAlbums");
   EXPECT_EQ(calls,
-            QStringList({"SaveMovieSpeed", "EndInPlaceEdit", QStringLiteral("CheckPanelUpdate %1 1").arg(riAlbums),
-                         "CheckInfoVisible", "CheckPresInfoVisible", "CheckButtonEnabling", "resetTitleCaption 0",
-                         "ShowTitleOrSearchSummary", "EndDock", "PlayOnPageShown"}));
+            QStringList({"EndInPlaceEdit", QStringLiteral("CheckPanelUpdate %1 1").arg(riAlbums), "CheckInfoVisible",
+                         "CheckPresInfoVisible", "resetTitleCaption 0", "ShowTitleOrSearchSummary", "EndDock"}));
   albums->OnEndDock = nullptr;
   calls.clear();
   go("aViewAlbums");

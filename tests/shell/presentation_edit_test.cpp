@@ -8,7 +8,7 @@
 #include "library/lists/ControlLookup.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
-#include "shell/ViewerFeature.h"
+#include "playback/ViewerView.h"
 #include "tests/ScreenShot.h"
 #include "uikit/controls/DragPanel.h"
 

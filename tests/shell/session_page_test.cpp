@@ -13,7 +13,7 @@
 #include "sessions/SessionReportDialog.h"
 #include "shell/MainWindowSessionUi.h"
 #include "shell/MainWindowSessions.h"
-#include "shell/ViewerFeature.h"
+#include "playback/ViewerView.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <QTimer>
@@ -274,7 +274,7 @@ TEST_F(SessionNotesOnTheLog, MovesOnToAnAnimationOnceItPlays) {
   w.AdjustMainArea(w.Named<TAction>("aViewNone"));
   ASSERT_TRUE(notes->Showing());
 
-  TViewerFeature& viewer = w.Viewer();
+  TViewerView& viewer = w.Viewer();
   auto show = [&](TXMLElement* movie) {
     w.lastDisplayedMovieXML = movie;
     w.Sessions().Recorder().ItemShown(movie);

@@ -2,8 +2,8 @@
 // auto-play; the first plays its animation as often as the presentation says and then moves on to the next.
 #include "../ScreenShot.h"
 #include "../platform/TempHome.h"
-#include "RealProgram.h"
-#include "WaitFor.h"
+#include "../shell/RealProgram.h"
+#include "../shell/WaitFor.h"
 #include "platform/sys/IpcWindows.h"
 #include "shell/ShellMessages.h"
 #include "shell/Startup.h"
@@ -22,7 +22,7 @@ namespace {
 
 const QString kProgram = QStringLiteral(VELMORA_BINARY_DIR "/shell/Velmora");
 const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data");
-const QString kOutput = QStringLiteral(VELMORA_BINARY_DIR "/tests/shell/output");
+const QString kOutput = QStringLiteral(VELMORA_BINARY_DIR "/tests/playback/output");
 
 // The first log file written under the base name, as it stands.
 QByteArray LogOf(const TempHome& home, const QString& base) {

@@ -2,15 +2,14 @@
 // into by a drag and shown whole again by a click, the animation shown is drawn again when the window asks, and
 // at debug level 2 the viewer's detail lines and the player's reports join the log.
 #include "../ScreenShot.h"
-#include "MainWindowRun.h"
+#include "../shell/MainWindowRun.h"
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "playback/FFMpegApi.h"
 #include "playback/MoviePlayer.h"
 #include "playback/SpeedScale.h"
 #include "playback/ZoomGeometry.h"
-#include "shell/MainWindowHooks.h"
-#include "shell/ViewerFeature.h"
+#include "playback/ViewerView.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"
@@ -125,7 +124,7 @@ TEST_F(ViewerOnDemo, ADragZoomsIntoThePictureAndAClickShowsItWhole) {
       if (auto* s = dynamic_cast<TShape*>(w->spMovies->Controls(i)); s && s->Visible()) ++n;
     return n;
   };
-  TViewerFeature& v = w->Viewer();
+  TViewerView& v = w->Viewer();
   // Pressed outside the picture: no outline while dragging.
   v.PictureMouseDown(shown.left() - 1, shown.top() - 1);
   v.PictureMouseMove(shown.center().x(), shown.center().y());
@@ -163,7 +162,7 @@ TEST_F(ViewerOnDemo, TheShownAnimationIsDrawnAgainWhenTheWindowAsks) {
         return !HasPicture(ScreenAt(onScreen));
       },
       20000));
-  TMainWindowHooks::Run(w->hooks.RedrawMovieFrame);
+  w->Viewer().RedrawMovieFrame();
   QImage again;
   EXPECT_TRUE(ProcessUntil(
       [&] {
@@ -171,7 +170,7 @@ TEST_F(ViewerOnDemo, TheShownAnimationIsDrawnAgainWhenTheWindowAsks) {
         return HasPicture(again);
       },
       20000));
-  SaveShot(again, "shell", "viewer-redrawn.png");
+  SaveShot(again, "playback", "viewer-redrawn.png");
 }
 
 TEST_F(ViewerOnDemo, AtDebugLevelTwoTheViewersDetailAndThePlayersReportsJoinTheLog) {

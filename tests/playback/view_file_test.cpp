@@ -1,8 +1,8 @@
 // The debug view of a file: a file of the program's file tree fills the information panel's file memo; a
 // cancelled choice hides the memo. A picture of the panel showing the file is saved as
-// build/tests/shell/output/view-file.png.
-#include "LibraryWindow.h"
-#include "ModalAnswer.h"
+// build/tests/playback/output/view-file.png.
+#include "../shell/LibraryWindow.h"
+#include "../shell/ModalAnswer.h"
 #include "tests/ScreenShot.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/ui/StdCtrls.h"
@@ -27,7 +27,7 @@ TEST_F(LibraryWindow, ViewFileShowsAFileOfTheTreeInTheMemo) {
   ShowPage("aViewAnimations");
   w().Named<TAction>("aViewInfo")->Execute();
   EXPECT_TRUE(memo->Showing());
-  SaveShot(ShotOf(w()), "shell", "view-file.png");
+  SaveShot(ShotOf(w()), "playback", "view-file.png");
 
   ModalAnswer<QFileDialog> user([](QFileDialog* dialog) { dialog->reject(); });
   w().Named<TAction>("aViewFile")->Execute();

@@ -1,0 +1,623 @@
+#include "playback/ViewerView.h"
+
+#include "foundation/files/SarnImageFiles.h"
+#include "foundation/log/Log.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/winhelpers/WinHelpers.h"
+#include "foundation/winhelpers/WindowHelpers.h"
+#include "foundation/xml/XMLModel.h"
+#include "content/ContentStore.h"
+#include "content/RefreshItems.h"
+#include "content/ContentVocabulary.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/Timers.h"
+#include "playback/ItemStepping.h"
+#include "playback/MovieFlip.h"
+#include "playback/MoviePlayer.h"
+#include "playback/ViewerHost.h"
+#include "playback/ViewerMessages.h"
+#include "uikit/controls/SarnImage.h"
+#include "uikit/controls/SarnTracker.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+#include <algorithm>
+
+const QString TViewerView::kPlaySpeed = QStringLiteral("Control play speed");
+
+TViewerView::TViewerView(TForm& Form, IViewerHost& host)
+    : Form(Form), fHost(host), spMovies(Form.Named<TPanel>(QStringLiteral("spMovies"))),
+      pArea(Form.Named<TPanel>(QStringLiteral("pArea"))), spControl(Form.Named<TPanel>(QStringLiteral("spControl"))),
+      spInfo(Form.Named<TPanel>(QStringLiteral("spInfo"))),
+      spTracker(Form.Named<TControl>(QStringLiteral("spTracker"))),
+      spGroupViewerBar(Form.Named<TControl>(QStringLiteral("spGroupViewerBar"))),
+      spGroupViewer(Form.Named<TControl>(QStringLiteral("spGroupViewer"))),
+      spSessionPreview(Form.Named<TControl>(QStringLiteral("spSessionPreview"))),
+      spSessionLog(Form.Named<TControl>(QStringLiteral("spSessionLog"))),
+      sibHidePictures(Form.Named<TControl>(QStringLiteral("sibHidePictures"))),
+      sibCloseMovie(Form.Named<TControl>(QStringLiteral("sibCloseMovie"))),
+      sibMovieFlip(Form.Named<TControl>(QStringLiteral("sibMovieFlip"))),
+      slSequenceProgress(Form.Named<TLabel>(QStringLiteral("slSequenceProgress"))),
+      iTortoiseHare(Form.Named<TControl>(QStringLiteral("iTortoiseHare"))),
+      iCircleControl(Form.Named<TControl>(QStringLiteral("iCircleControl"))),
+      spSequenceControl(Form.Named<TControl>(QStringLiteral("spSequenceControl"))),
+      pSizeBorderB(Form.Named<TControl>(QStringLiteral("pSizeBorderB"))),
+      mInPlace(Form.Named<TControl>(QStringLiteral("mInPlace"))),
+      stPlayTracker(Form.Named<TSarnTracker>(QStringLiteral("stPlayTracker"))),
+      stSpeedTracker(Form.Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))),
+      stCircleTracker(Form.Named<TSarnTracker>(QStringLiteral("stCircleTracker"))),
+      stSequenceTracker(Form.Named<TSarnTracker>(QStringLiteral("stSequenceTracker"))),
+      sibPlay(Form.Named<TSarnImageButton>(QStringLiteral("sibPlay"))),
+      sibLoop(Form.Named<TSarnImageButton>(QStringLiteral("sibLoop"))),
+      sibMovieFavorite(Form.Named<TSarnImageButton>(QStringLiteral("sibMovieFavorite"))),
+      sibFrameBack(Form.Named<TSarnImageButton>(QStringLiteral("sibFrameBack"))),
+      sibFrameForward(Form.Named<TSarnImageButton>(QStringLiteral("sibFrameForward"))),
+      lFrameNumber(Form.Named<TLabel>(QStringLiteral("lFrameNumber"))),
+      lSequenceItemName(Form.Named<TLabel>(QStringLiteral("lSequenceItemName"))),
+      mMainEditNotes(Form.Named<TMenuItem>(QStringLiteral("mMainEditNotes"))),
+      mFile(Form.Named<TMemo>(QStringLiteral("mFile"))), aPlay(Form.Named<TAction>(QStringLiteral("aPlay"))),
+      aLoop(Form.Named<TAction>(QStringLiteral("aLoop"))), aItemBack(Form.Named<TAction>(QStringLiteral("aItemBack"))),
+      aItemForward(Form.Named<TAction>(QStringLiteral("aItemForward"))),
+      aFrameBack(Form.Named<TAction>(QStringLiteral("aFrameBack"))),
+      aFrameForward(Form.Named<TAction>(QStringLiteral("aFrameForward"))),
+      aViewNone(Form.Named<TAction>(QStringLiteral("aViewNone"))),
+      aViewInfo(Form.Named<TAction>(QStringLiteral("aViewInfo"))),
+      aSessionNotes(Form.Named<TAction>(QStringLiteral("aSessionNotes"))),
+      aViewAlbums(Form.Named<TAction>(QStringLiteral("aViewAlbums"))),
+      tFrame(Form.Named<TTimer>(QStringLiteral("tFrame"))), tAutoPlay(Form.Named<TTimer>(QStringLiteral("tAutoPlay"))),
+      tSequenceTracker(Form.Named<TTimer>(QStringLiteral("tSequenceTracker"))) {}
+
+TViewerView::~TViewerView() = default;
+
+void TViewerView::Start(TFFMpegMoviePlayer* player, TSarnImage* picture) {
+  fPlayer = player;
+  fPicture = picture;
+  fViewer = std::make_unique<TViewer>(*this, fPlayer ? static_cast<IViewerPlayer*>(this) : nullptr, fHost.Items(),
+                                      fHost.Content().Removals());
+  fViewer->Controls().SetSpeedMax(stSpeedTracker->Max());
+  fViewer->Controls().SetSpeedPosition(stSpeedTracker->Position());
+  WatchPointer();
+  if (fPlayer)
+    fPlayer->StatusCallback = [this](TFFMpegStatus status) {
+      fViewer->Controls().SetLoop(sibLoop->Down());
+      fViewer->PlayerStatus(status);
+    };
+}
+
+// --- What the shell calls.
+
+void TViewerView::SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade) {
+  if (fViewer) fViewer->SetMovie(xml, Rewind, SwitchTo, Fade);
+}
+
+void TViewerView::WMRefreshMovie(TMessage& Message) {
+  LogIf(llRefreshMovie, QStringLiteral("WM_RefreshMovie received"));
+  TraceScope(true, QStringLiteral("WMRefreshMovie"));
+  ++fRefreshMovieCount;
+  SetMovie(fHost.Items().lastDisplayed, false, false, true);
+  if (!IsMessageQueued(Form.Handle(), Message.Msg)) {
+    if (Message.WParam != 0) spMovies->Repaint();
+    pArea->Invalidate();
+    Application()->ProcessMessages();
+  }
+  TraceScope(false, QStringLiteral("WMRefreshMovie"));
+}
+
+void TViewerView::WMNextItem(TMessage&) {
+  if (fViewer && fViewer->AutoPlay())
+    fViewer->ItemForward();
+  else
+    aItemForward->Execute();
+}
+
+void TViewerView::WMUpdateTrackers(TMessage&) {
+  FollowPlayPosition();
+}
+
+void TViewerView::SaveMovieSpeed() {
+  if (fViewer) fViewer->SaveMovieSpeed();
+}
+
+void TViewerView::RedrawMovieFrame() {
+  if (!fPlayer) return;
+  if (fPlayer->Visible())
+    fPlayer->RedrawMovie();
+  else
+    fPicture->InvalidateRect();
+}
+
+void TViewerView::PlayOnPageShown() {
+  if (fViewer && fHost.MainScreenShown()) fViewer->PlayOnPageShown();
+}
+
+void TViewerView::ResetFlip() {
+  if (!fPlayer) return;
+  TXMLElement* shown = fHost.Items().lastDisplayed;
+  TXMLElement* movie = shown != nullptr ? fHost.Content().LookupXML(shown) : nullptr;
+  if (movie == nullptr) movie = shown;
+  const QString orientation = movie != nullptr ? movie->GetAttributeEx(cv::HORIENT) : QString();
+  fPlayer->SetFlipMode(
+      MovieFlipMode(fPlayer->FlipMode(), orientation, Option(QStringLiteral("FlipMoviesHorizontally"))));
+  if (IsControlShowing(fPlayer)) SetMovie(shown, false, false, true);
+}
+
+void TViewerView::SetScaledTexture(bool scaled) {
+  if (!fPlayer) return;
+  fPlayer->SetScaledTexture(scaled);
+  if (IsControlShowing(fPlayer) && !fPlayer->isPlaying()) fPlayer->RedrawMovie();
+}
+
+void TViewerView::AdjustPlayTracker(int frames) {
+  int p = stPlayTracker->Position() + frames;
+  if (sibLoop->Down()) {
+    if (p < 0)
+      p = stPlayTracker->Max();
+    else if (p > stPlayTracker->Max())
+      p = 0;
+  }
+  stPlayTracker->SetPosition(p);
+  CheckButtonEnabling();
+}
+
+void TViewerView::ViewFile() {
+  auto* dialog =
+      Form.Named<TOpenDialog>(fHost.NewFileDialogs() ? QStringLiteral("fodViewFile") : QStringLiteral("odViewFile"));
+  const bool chosen = dialog->Execute();
+  if (!chosen || !GlobalImageFiles || !GlobalImageFiles->FileExists(dialog->FileName())) {
+    mFile->Hide();
+    return;
+  }
+  TStringList lines;
+  try {
+    LoadStringsFromImageFiles(lines, dialog->FileName());
+  } catch (const std::exception&) {
+    mFile->Hide();
+    throw;
+  }
+  mFile->SetAlign(TAlign::alClient);
+  mFile->SetLines(lines.ToQStringList());
+  mFile->Show();
+  mFile->BringToFront();
+}
+
+void TViewerView::FollowPlayPosition() {
+  if (TrackerDragging()) {
+    PlayTrackerChange(nullptr);
+    return;
+  }
+  SetSliderPos(false);
+  if (tFrame->Enabled() && sibPlay->Down() && fPlayer && stPlayTracker->Position() < stPlayTracker->Max())
+    fPlayer->Play(true);
+}
+
+void TViewerView::FrameTimer(TObject* Sender) {
+  if (Sender) FollowPlayPosition();
+  SessionFramePlayed(PlayPosition());
+  TXMLElement* shown = fHost.Items().lastDisplayed;
+  if (!shown || !ViewerVisible()) return;
+  TContentStore& content = fHost.Content();
+  auto marked = [&](const char* tag, int level) {
+    return SameText(content.IndirectAttributeFromXML(shown, QString::fromLatin1(tag), false, true, level),
+                    QStringLiteral("YES"));
+  };
+  if (marked("ISUPDATE", 0)) ResetMarker(shown, QStringLiteral("ISUPDATE"));
+  if (marked("ISMOVED", 1)) ResetMarker(shown, QStringLiteral("ISMOVED"));
+}
+
+// --- Content and options.
+
+TXMLElement* TViewerView::MovieEntry(TXMLElement* item) {
+  return fHost.Content().LookupXML(item, fHost.Content().MoviesXML);
+}
+
+TXMLElement* TViewerView::PictureEntry(TXMLElement* item) {
+  return fHost.Content().LookupXML(item, fHost.Content().PredefinedImagesXML);
+}
+
+bool TViewerView::IsPlaceholder(const TXMLElement* item) const {
+  return item == fHost.Content().nilMovieXML;
+}
+
+bool TViewerView::IsNoList(const TXMLElement* list) const {
+  return list == fHost.Content().nilSequenceXML;
+}
+
+bool TViewerView::IsPresentation(const TXMLElement* list) const {
+  return SameText(list->Name(), fHost.Content().effectivetagSequence());
+}
+
+QString TViewerView::ListName(TXMLElement* list) {
+  return TContentStore::getSequenceName(list);
+}
+
+QString TViewerView::EntryName(TXMLElement* entry) {
+  return TContentStore::getMovieName(entry);
+}
+
+QString TViewerView::DisplayName(TXMLElement* entry) {
+  return fHost.Content().DisplayNameFromXML(entry);
+}
+
+QString TViewerView::Marker(TXMLElement* xml, const QString& tag, int level) {
+  return fHost.Content().IndirectAttributeFromXML(xml, tag, false, false, level);
+}
+
+TXMLElement* TViewerView::UserNotes(TXMLElement* item, bool create) {
+  TContentStore& c = fHost.Content();
+  return c.userNotesXML ? c.XMLFromParallel(c.userNotesXML, item, create, 0) : nullptr;
+}
+
+int TViewerView::RegistrySpeed() {
+  return fHost.Options().RegConfig()->GetInteger(QStringLiteral("Speed"));
+}
+
+bool TViewerView::Option(const QString& name) {
+  return fHost.Options().GetBooleanValue(name);
+}
+
+int TViewerView::IntOption(const QString& name) {
+  return fHost.Options().GetIntgerValue(name);
+}
+
+void TViewerView::Debug(const QString& text) {
+  fHost.Debug(text, false);
+}
+
+void TViewerView::DebugDetail(const QString& text) {
+  if (fHost.DebugMode() >= 2) Debug(text);
+}
+
+// --- Showing an item.
+
+QString TViewerView::MoviePath(TXMLElement* entry) {
+  return fHost.MoviePath(entry);
+}
+
+QString TViewerView::OpenedMovie() {
+  return fPlayer ? fPlayer->MovieFile() : QString();
+}
+
+float TViewerView::OpenMovie(const QString& path) {
+  if (fHost.DebugMode() >= 2) {
+    Debug(QStringLiteral("SetMovie(OpenMovie)"));
+    // The player's own reports join the log; its worker threads make them too, which the log line allows.
+    fPlayer->setLogProc([&host = fHost](const QString& text) { host.Debug(text, true); });
+  }
+  fPlayer->CloseMovie();
+  std::unique_ptr<TStream> stream = GlobalImageFiles ? GlobalImageFiles->OpenFile(path) : nullptr;
+  fPlayer->OpenMovie(stream.release(), path);
+  DebugDetail(QStringLiteral("SetMovie(OpenMovie OK)"));
+  Debug(QStringLiteral("SetMovie: [") + fPlayer->MovieFile() + QStringLiteral("]"));
+  return fPlayer->FrameRate();
+}
+
+void TViewerView::SetFlip(TXMLElement* entry) {
+  if (fPlayer)
+    fPlayer->SetFlipMode(MovieFlipMode(fPlayer->FlipMode(),
+                                       fHost.Content().IndirectAttributeFromXML(entry, cv::HORIENT, false, true, 0),
+                                       Option(QStringLiteral("FlipMoviesHorizontally"))));
+}
+
+void TViewerView::SetCloseHint(bool movie) {
+  sibCloseMovie->SetHint(fHost.Xlate(movie ? QStringLiteral("Close Movie") : QStringLiteral("Close Picture")));
+}
+
+void TViewerView::ShowPlayer() {
+  if (fPlayer) fPlayer->Show();
+  if (fPicture->Visible()) {
+    fPicture->Hide();
+    spMovies->Hide();
+    spMovies->Show();
+  }
+  if (fHost.MainScreenShown()) {
+    spTracker->Show();
+    spGroupViewerBar->Hide();
+  }
+}
+
+void TViewerView::ShowPicture(TXMLElement* entry, int fadeMs) {
+  TSarnImage* image = fPicture;
+  fHost.DeferUpdate(spMovies, true);
+  TPicture* picture = fHost.DisplayPicture(entry);
+  if (fadeMs > 0 && image->Visible()) {
+    try {
+      image->FadeTo(picture, fadeMs);
+    } catch (const std::exception&) {
+      image->SetPicture(picture);
+    }
+  } else if (fadeMs > 0) {
+    if (fPlayer && fPlayer->Visible()) {
+      // The cross-fade starts from the movie's last frame as it was shown.
+      TPicture lastFrame;
+      lastFrame.Bitmap()->SetImage(fPlayer->CopyLastFrame());
+      image->SetPicture(&lastFrame);
+      image->Show();
+      image->FadeTo(picture, fadeMs);
+    } else {
+      image->SetPicture(picture);
+      image->FadeIn(fadeMs);
+    }
+  } else {
+    image->FadeTo(picture, 0);
+    image->Show();
+  }
+  if (fPlayer && fPlayer->Visible()) {
+    fPlayer->Hide();
+    spMovies->Hide();
+    spMovies->Show();
+  }
+  fHost.DeferUpdate(spMovies, false);
+}
+
+void TViewerView::RevealPicture() {
+  fPicture->Show();
+}
+
+void TViewerView::ShowPictureBars() {
+  spGroupViewerBar->SetVisible(sibHidePictures->Visible());
+  spTracker->Hide();
+}
+
+bool TViewerView::PlayerVisible() const {
+  return fPlayer && fPlayer->Visible();
+}
+
+bool TViewerView::PictureVisible() const {
+  return fPicture->Visible();
+}
+
+bool TViewerView::ViewerVisible() const {
+  return spMovies->Visible();
+}
+
+void TViewerView::FrontAndFavorite(TXMLElement* item) {
+  if (fPicture->Visible()) {
+    fPicture->BringToFront();
+    fPicture->InvalidateRect();
+    sibMovieFlip->SetEnabled(false);
+    sibMovieFlip->Hide();
+  } else if (fPlayer) {
+    fPlayer->BringToFront();
+    sibMovieFlip->SetEnabled(true);
+    sibMovieFlip->Show();
+  }
+  sibCloseMovie->Repaint();
+  if (TControl* parent = sibMovieFavorite->Parent()) parent->SetTag(intptr_t(item));
+  sibMovieFavorite->SetButtonState(fHost.Content().isFavorite(item) ? TSarnImageButtonState::sibsDown
+                                                                    : TSarnImageButtonState::sibsNormal);
+}
+
+// --- The play controls.
+
+void TViewerView::ShowPlayState(bool playing) {
+  sibPlay->SetButtonState(playing ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
+  sibPlay->SetHint(fHost.Xlate(playing ? QStringLiteral("Pause animation") : QStringLiteral("Play animation")));
+  if (!playing && !TrackerDragging()) PostMessageUnique(Form.Handle(), WM_RefreshUpdateCount, 0, 0);
+  aPlay->SetHelpKeyword(aPlay->Name() + QStringLiteral(":") + sibPlay->Hint());
+}
+
+void TViewerView::ShowSpeed(int position) {
+  stSpeedTracker->SetPosition(position);
+}
+
+void TViewerView::ApplySpeed() {
+  SpeedTrackerChange(nullptr);
+}
+
+void TViewerView::SetSliderPos(bool updateFrame) {
+  stPlayTracker->SetMin(0);
+  stPlayTracker->SetMax(int(FrameCount() - 1));
+  const int value = fPlayer && CurrentFrame() == 0 ? 0 : std::min(CurrentFrame(), stPlayTracker->Max());
+  if (updateFrame) {
+    stPlayTracker->SetPosition(value);
+  } else {
+    TNotifyEvent handler = std::move(stPlayTracker->OnTrackChange);
+    stPlayTracker->OnTrackChange = nullptr;
+    stPlayTracker->SetPosition(value);
+    stPlayTracker->OnTrackChange = std::move(handler);
+    PlayTrackerChange(nullptr);
+  }
+  CheckButtonEnabling();
+}
+
+void TViewerView::RefreshPlayLabels() {
+  PlayTrackerChange(nullptr);
+}
+
+int TViewerView::PlayPosition() const {
+  return stPlayTracker->Position();
+}
+
+bool TViewerView::TrackerDragging() const {
+  return stPlayTracker->isTracking() || stCircleTracker->isTracking();
+}
+
+void TViewerView::ShowSequencePosition(int index, int count) {
+  if (index < 0) {
+    stSequenceTracker->SetEnabled(false);
+    stSequenceTracker->SetMax(1);
+    stSequenceTracker->SetPosition(0);
+    slSequenceProgress->Hide();
+    aItemBack->SetEnabled(false);
+    aItemForward->SetEnabled(false);
+    return;
+  }
+  stSequenceTracker->SetEnabled(true);
+  if (count != stSequenceTracker->Max() + 1 || index != stSequenceTracker->Position()) {
+    stSequenceTracker->SetMax(count - 1);
+    stSequenceTracker->SetPosition(index);
+  }
+  aItemBack->SetEnabled(index > 0);
+  aItemForward->SetEnabled(index < count - 1);
+}
+
+void TViewerView::CheckButtonEnabling() {
+  aViewNone->SetChecked(fHost.MainScreenShown());
+  aViewNone->SetEnabled(!aViewNone->Checked());
+  const bool showing = spMovies->Visible() && PlayerVisible() && spTracker->Visible();
+  if (fViewer) fViewer->Controls().SetLoop(sibLoop->Down());
+  const TPlayControls::TEnabled e = fViewer ? fViewer->Controls().Enabling(stPlayTracker->Min(), stPlayTracker->Max(),
+                                                                           stPlayTracker->Position(), showing)
+                                            : TPlayControls::TEnabled{};
+  for (TControl* c : {static_cast<TControl*>(stPlayTracker), static_cast<TControl*>(stCircleTracker),
+                      static_cast<TControl*>(stSpeedTracker)})
+    c->SetEnabled(e.play);
+  aPlay->SetEnabled(e.play);
+  aLoop->SetEnabled(e.play);
+  iTortoiseHare->SetVisible(e.play);
+  aFrameForward->SetEnabled(e.frameForward);
+  aFrameBack->SetEnabled(e.frameBack);
+  aViewInfo->SetEnabled(e.play || spInfo->Visible());
+  const bool notesPage = spMovies->Visible() || spSessionPreview->Visible() || spSessionLog->Visible() ||
+                         (spGroupViewer->Visible() && fHost.Items().lastDisplayed);
+  aSessionNotes->SetEnabled(notesPage && mMainEditNotes->Visible());
+  aViewAlbums->SetEnabled(false);
+}
+
+void TViewerView::PostNextItem() {
+  PostMessageUnique(Form.Handle(), WM_NextItem, 0, 0);
+}
+
+void TViewerView::StartPictureTimer(int ms) {
+  tAutoPlay->SetInterval(unsigned(ms));
+  tAutoPlay->SetEnabled(true);
+}
+
+void TViewerView::StopPictureTimer() {
+  tAutoPlay->SetEnabled(false);
+}
+
+void TViewerView::ShowMainScreen() {
+  if (aViewNone->OnExecute) aViewNone->OnExecute(aViewNone);
+}
+
+// --- The rest of the program.
+
+void TViewerView::ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement* highlight) {
+  fHost.ItemShown(item, use, switchTo, highlight);
+}
+
+void TViewerView::SessionFramePlayed(int playPosition) {
+  fHost.SessionFramePlayed(playPosition);
+}
+
+void TViewerView::ResetMarker(TXMLElement* xml, const QString& marker) {
+  fHost.ResetMarker(xml, marker);
+}
+
+void TViewerView::CheckInfoVisible() {
+  fHost.CheckInfoVisible();
+}
+
+void TViewerView::EditSessionNotes(TXMLElement* item) {
+  fHost.EditSessionNotes(item);
+}
+
+// --- The player.
+
+void TViewerView::Play(bool TorF) {
+  fPlayer->Play(TorF);
+}
+
+void TViewerView::Stop() {
+  fPlayer->Stop();
+}
+
+int64_t TViewerView::FrameCount() const {
+  return fPlayer ? fPlayer->FrameCount() : 0;
+}
+
+int32_t TViewerView::CurrentFrame() const {
+  return fPlayer ? fPlayer->CurrentFrame() : 0;
+}
+
+void TViewerView::SetCurrentFrame(int32_t frame) {
+  fPlayer->SetCurrentFrame(frame);
+}
+
+void TViewerView::SetSpeed(float rate) {
+  fPlayer->SetSpeed(rate);
+}
+
+// --- The trackers.
+
+void TViewerView::TrackerMoved(TObject* Sender) {
+  if (Sender && Sender != TrackChangeByProgram) fLastTrack = std::chrono::steady_clock::now();
+}
+
+void TViewerView::PlayTrackerChange(TObject* Sender) {
+  TrackerMoved(Sender);
+  if (!fViewer) return;
+  if (TrackerDragging() && fPlayer) {
+    fViewer->Stop();
+    fViewer->EnableAutoPlay(false);
+  }
+  if (Sender && fPlayer) {
+    fPlayer->SetCurrentFrame(stPlayTracker->Position());
+    CheckButtonEnabling();
+  }
+  const int position = stPlayTracker->Position();
+  const int size = position <= 999 ? 11 : 10;
+  if (lFrameNumber->Font()->Size() != size) lFrameNumber->Font()->SetSize(size);
+  const QString text = QString::number(position);
+  if (lFrameNumber->Caption() == text) return;
+  lFrameNumber->SetCaption(text);
+  lFrameNumber->Repaint();
+  if (Sender && stPlayTracker->isTracking()) fHost.TrackControl(stPlayTracker);
+  if (fPlayer) fPlayer->Repaint();
+  stPlayTracker->Repaint();
+}
+
+void TViewerView::SpeedTrackerChange(TObject* Sender) {
+  TrackerMoved(Sender);
+  if (!fViewer) return;
+  TPlayControls& controls = fViewer->Controls();
+  controls.SetSpeedMax(stSpeedTracker->Max());
+  controls.SetSpeedPosition(stSpeedTracker->Position());
+  const float rate = controls.Rate();
+  if (fPlayer) {
+    QString hint = fHost.Xlate(kPlaySpeed);
+    if (const int colon = hint.indexOf(QLatin1Char(':')); colon > 0) hint.truncate(colon);
+    stSpeedTracker->SetHint(hint + QStringLiteral(": ") + QString::number(double(rate), 'f', 1));
+  }
+  const unsigned repeat = unsigned(controls.FrameRepeatMs(int(sibFrameBack->RepeatRate())));
+  sibFrameBack->SetRepeatRate(repeat);
+  sibFrameForward->SetRepeatRate(repeat);
+  if (Sender && Sender != TrackChangeByProgram) fHost.TrackControl(stSpeedTracker);
+}
+
+void TViewerView::CircleTrackerChange(TObject* Sender) {
+  TrackerMoved(Sender);
+  if (!fViewer) return;
+  if (stCircleTracker->isTracking()) {
+    const int frames = fViewer->CircleTurn(stCircleTracker->Position(), stCircleTracker->Min(), stCircleTracker->Max(),
+                                           IntOption(QStringLiteral("FullCircle")));
+    if (frames != 0) AdjustPlayTracker(frames);
+  } else if (sibPlay->Down() && fPlayer) {
+    fPlayer->Play(true);
+  }
+  if (Sender && Sender != TrackChangeByProgram) fHost.TrackControl(stCircleTracker);
+}
+
+void TViewerView::SequenceTrackerChange(TObject* Sender) {
+  TrackerMoved(Sender);
+  TXMLElement* list = fHost.Content().currentSequenceXML;
+  const int position = stSequenceTracker->Position();
+  if (!stSequenceTracker->Enabled() || !list || IsNoList(list) || position >= list->ElementCount()) return;
+  TXMLElement* child = list->GetElement(position);
+  if (!stSequenceTracker->isTracking() && Sender && child != fHost.Content().currentMovieXML) {
+    SetMovie(child, false, true, true);
+  } else {
+    lSequenceItemName->SetCaption(DisplayName(child));
+    lSequenceItemName->Show();
+    tSequenceTracker->SetEnabled(true);
+  }
+  if (stSequenceTracker->Enabled()) {
+    slSequenceProgress->SetCaption(SequenceProgress(position, stSequenceTracker->Min(), stSequenceTracker->Max()));
+    slSequenceProgress->SetVisible(!slSequenceProgress->Caption().isEmpty());
+  }
+}

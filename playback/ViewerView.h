@@ -1,0 +1,193 @@
+// The viewer's view on the main window: the movie panel with the player and the picture, the play controls and
+// trackers, the auto-play and presentation timers, the zoom into the picture and the strokes over the viewer, the
+// movie player's options and the debug view of a file. It owns these controls (resolved once from the form) and
+// the viewer itself once the player has been made, and reaches the rest of the program through IViewerHost.
+#pragma once
+
+#include "playback/Viewer.h"
+#include "playback/ViewerPlayer.h"
+#include "playback/ViewerWindow.h"
+
+#include <QPoint>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class IViewerHost;
+class TAction;
+class TControl;
+class TFFMpegMoviePlayer;
+class TForm;
+class TLabel;
+class TMemo;
+class TMenuItem;
+class TObject;
+class TPanel;
+class TSarnImage;
+class TSarnImageButton;
+class TSarnTracker;
+class TShape;
+class TTimer;
+struct TMessage;
+enum TStandardGesture : int;
+
+class TViewerView : public IViewerWindow, public IViewerPlayer {
+public:
+  // The speed tracker's hint, through the translator.
+  static const QString kPlaySpeed;
+
+  TViewerView(TForm& Form, IViewerHost& host);
+  ~TViewerView() override;
+
+  // Made once the player is made (player nothing: running without movies) and the picture control placed on the
+  // movie panel; the player reports its statuses to the viewer, and the pointer over the picture and the player
+  // zooms and steps.
+  void Start(TFFMpegMoviePlayer* player, TSarnImage* picture);
+  // The viewer; nothing before Start.
+  TViewer* Viewer() { return fViewer.get(); }
+
+  // --- What the shell calls.
+  // Shows an item (see TViewer::SetMovie); nothing before Start.
+  void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);
+  // The item shown last is shown again after the posted refresh (WParam not 0: the movie panel repaints too); the
+  // area is drawn once no further refresh is queued.
+  void WMRefreshMovie(TMessage& Message);
+  // The next item comes: in auto-play the viewer's next, else as the next-item action does.
+  void WMNextItem(TMessage& Message);
+  // The trackers follow the player.
+  void WMUpdateTrackers(TMessage& Message);
+  // The number of refreshes of the current item handled, for the diagnostics of the message handlers.
+  int RefreshMovieCount() const { return fRefreshMovieCount; }
+  // The speed of the animation shown last goes into the user's notes, when speeds are remembered.
+  void SaveMovieSpeed();
+  // With a player, the viewer draws its item again: the player its picture while it shows, else the picture control.
+  void RedrawMovieFrame();
+  // The main screen was shown: in auto-play the current item starts.
+  void PlayOnPageShown();
+  // The flip follows the movie shown last and the option; a showing player shows the movie again.
+  void ResetFlip();
+  // A showing, paused player draws its picture again at the new scaling.
+  void SetScaledTexture(bool scaled);
+  // The play tracker moves by frames (wrapping round while looping); the buttons follow.
+  void AdjustPlayTracker(int frames);
+  // A text file of the program's file tree (a container's entry or a loose file) in the information panel's memo.
+  void ViewFile();
+
+  // --- IViewerWindow.
+  TXMLElement* MovieEntry(TXMLElement* item) override;
+  TXMLElement* PictureEntry(TXMLElement* item) override;
+  bool IsPlaceholder(const TXMLElement* item) const override;
+  bool IsNoList(const TXMLElement* list) const override;
+  bool IsPresentation(const TXMLElement* list) const override;
+  QString ListName(TXMLElement* list) override;
+  QString EntryName(TXMLElement* entry) override;
+  QString DisplayName(TXMLElement* entry) override;
+  QString Marker(TXMLElement* xml, const QString& tag, int level) override;
+  TXMLElement* UserNotes(TXMLElement* item, bool create) override;
+  int RegistrySpeed() override;
+  bool Option(const QString& name) override;
+  int IntOption(const QString& name) override;
+  void Debug(const QString& text) override;
+  void DebugDetail(const QString& text) override;
+  QString MoviePath(TXMLElement* entry) override;
+  QString OpenedMovie() override;
+  float OpenMovie(const QString& path) override;
+  void SetFlip(TXMLElement* entry) override;
+  void SetCloseHint(bool movie) override;
+  void ShowPlayer() override;
+  void ShowPicture(TXMLElement* entry, int fadeMs) override;
+  void RevealPicture() override;
+  void ShowPictureBars() override;
+  bool PlayerVisible() const override;
+  bool PictureVisible() const override;
+  bool ViewerVisible() const override;
+  void FrontAndFavorite(TXMLElement* item) override;
+  void ShowPlayState(bool playing) override;
+  void ShowSpeed(int position) override;
+  void ApplySpeed() override;
+  void SetSliderPos(bool updateFrame) override;
+  void RefreshPlayLabels() override;
+  int PlayPosition() const override;
+  bool TrackerDragging() const override;
+  void ShowSequencePosition(int index, int count) override;
+  void CheckButtonEnabling() override;
+  void PostNextItem() override;
+  void StartPictureTimer(int ms) override;
+  void StopPictureTimer() override;
+  void ShowMainScreen() override;
+  void ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement* highlight) override;
+  void SessionFramePlayed(int playPosition) override;
+  void ResetMarker(TXMLElement* xml, const QString& marker) override;
+  void CheckInfoVisible() override;
+  void EditSessionNotes(TXMLElement* item) override;
+
+  // --- IViewerPlayer, over the player.
+  void Play(bool TorF) override;
+  void Stop() override;
+  int64_t FrameCount() const override;
+  int32_t CurrentFrame() const override;
+  void SetCurrentFrame(int32_t frame) override;
+  void SetSpeed(float rate) override;
+
+  // The trackers' change handlers (Sender: nothing when the viewer calls them, kProgramChange when the program
+  // set the position, the tracker for a user's press, drag or release).
+  void PlayTrackerChange(TObject* Sender);
+  void SpeedTrackerChange(TObject* Sender);
+  void CircleTrackerChange(TObject* Sender);
+  void SequenceTrackerChange(TObject* Sender);
+
+  // The picture zoom: a drag over the picture outlines a part of it, the release shows that part alone and a
+  // click shows the whole picture again (playback/ViewerInput.cpp).
+  void PictureMouseDown(int X, int Y);
+  void PictureMouseMove(int X, int Y);
+  void PictureMouseUp(int X, int Y);
+  // A stroke over the viewer: left shows the next item, right the previous one, unless the stroke belongs to
+  // a control or a tracker moved just now.
+  void MovieGesture(TStandardGesture gesture);
+
+private:
+  friend std::unique_ptr<TViewerView> WireViewer(TForm& Form, IViewerHost& host);
+  // The picture's mouse, and the strokes over the window, the control panel, the picture and the player.
+  void WatchPointer();
+  // The trackers follow the player: while one is dragged its labels follow the picture, otherwise the play tracker
+  // moves to the play position and a play held back by the frame timer goes on.
+  void FollowPlayPosition();
+  // The frame timer follows playback as the player's frames do, with the item's own markers standing in where its
+  // entry has none.
+  void FrameTimer(TObject* Sender);
+  // A tracker moved by the person (Sender one of theirs) keeps the gestures off for a while; one the program or
+  // the player moves does not, so that a stroke right after an item is shown or while it plays counts.
+  void TrackerMoved(TObject* Sender);
+  // The outline from the press to the point, kept within the picture, in the movie panel's coordinates.
+  void DrawOutline(int X, int Y);
+
+  TForm& Form;
+  IViewerHost& fHost;
+  TFFMpegMoviePlayer* fPlayer = nullptr;
+  TSarnImage* fPicture = nullptr;
+  std::unique_ptr<TViewer> fViewer;
+  // The controls.
+  TPanel *spMovies, *pArea, *spControl, *spInfo;
+  TControl *spTracker, *spGroupViewerBar, *spGroupViewer, *spSessionPreview, *spSessionLog, *sibHidePictures,
+      *sibCloseMovie, *sibMovieFlip;
+  TLabel* slSequenceProgress;
+  TControl *iTortoiseHare, *iCircleControl, *spSequenceControl, *pSizeBorderB, *mInPlace;
+  TSarnTracker *stPlayTracker, *stSpeedTracker, *stCircleTracker, *stSequenceTracker;
+  TSarnImageButton *sibPlay, *sibLoop, *sibMovieFavorite, *sibFrameBack, *sibFrameForward;
+  TLabel *lFrameNumber, *lSequenceItemName;
+  TMenuItem* mMainEditNotes;
+  TMemo* mFile;
+  TAction *aPlay, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward, *aViewNone, *aViewInfo,
+      *aSessionNotes, *aViewAlbums;
+  TTimer *tFrame, *tAutoPlay, *tSequenceTracker;
+  // The state.
+  int fRefreshMovieCount = 0;
+  std::optional<std::chrono::steady_clock::time_point> fLastTrack; // the last tracker event
+  bool fZoomDown = false;
+  QPoint fZoomPress;
+  TShape* fZoomOutline = nullptr;
+};
+
+// Makes the viewer's view on the form and wires its actions, trackers, buttons and timers. The window registers
+// the view's messages and starts it once the player is made (or known to be missing).
+std::unique_ptr<TViewerView> WireViewer(TForm& Form, IViewerHost& host);

@@ -1,0 +1,117 @@
+#include "shell/ViewerHost.h"
+
+#include "foundation/imagecache/ImageCache.h"
+#include "content/Albums.h"
+#include "content/ContentVocabulary.h"
+#include "library/UpdateMarkers.h"
+#include "online/UsageStats.h"
+#include "sessions/SessionNotesDialog.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowSessionUi.h"
+#include "shell/MainWindowSessions.h"
+#include "shell/ShellMessages.h"
+#include "shell/ShellPaths.h"
+
+TContentStore& TViewerShellHost::Content() {
+  return Form.Content();
+}
+
+TViewerItems TViewerShellHost::Items() {
+  return TViewerItems{Form.Content().currentMovieXML, Form.Content().currentSequenceXML, Form.lastDisplayedMovieXML,
+                      Form.currentMovieName, Form.currentSequenceName};
+}
+
+TSarnOptionsDlg& TViewerShellHost::Options() {
+  return *Form.odMain;
+}
+
+QString TViewerShellHost::Xlate(const QString& text) {
+  return Form.Xlate(text);
+}
+
+int TViewerShellHost::DebugMode() const {
+  return Form.debugMode;
+}
+
+void TViewerShellHost::Debug(const QString& text, bool logOnly) {
+  if (logOnly)
+    Form.DebugLog(text);
+  else
+    Form.Debug(text);
+}
+
+bool TViewerShellHost::NewFileDialogs() const {
+  return Form.newFileDialogs;
+}
+
+bool TViewerShellHost::MainScreenShown() const {
+  return Form.currentPage == riMovies;
+}
+
+void TViewerShellHost::DeferUpdate(TWinControl* control, bool deferred) {
+  if (deferred)
+    Form.DeferUpdate(control);
+  else
+    Form.DeferUpdateEnd(control);
+}
+
+QString TViewerShellHost::MoviePath(TXMLElement* entry) {
+  TContentStore& c = Form.Content();
+  return c.ExpandPath(MakeAbsolutePath(c.basePath, c.Realize(cv::MOVIE, entry, nullptr)));
+}
+
+TPicture* TViewerShellHost::DisplayPicture(TXMLElement* entry) {
+  TContentStore& c = Form.Content();
+  const QString path = c.ExpandPath(MakeAbsolutePath(c.basePath, Form.Albums().GetDisplayImage(entry)));
+  return Form.anImageCache ? Form.anImageCache->GetImage(path) : nullptr;
+}
+
+void TViewerShellHost::ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement*) {
+  Form.SetInfo();
+  if (!use.isEmpty()) {
+    TMainWindowHooks::Run(Form.hooks.UpdateItemTitle);
+    if (Form.scsMain) Form.scsMain->TrackStringChange(use);
+  }
+  TMainWindowHooks::Run(Form.hooks.UpdateSequenceNameLabel);
+  Form.SetPresInfo(Form.currentPresentationXML);
+  if (switchTo) Form.Sessions().Recorder().ItemShown(item);
+  TMainWindowHooks::Run(Form.hooks.HighlightActiveItem);
+}
+
+void TViewerShellHost::CheckInfoVisible() {
+  Form.CheckInfoVisible();
+}
+
+void TViewerShellHost::ResetMarker(TXMLElement* xml, const QString& marker) {
+  TUpdateMarkers markers(Form.Content());
+  if (marker == QLatin1String("ISUPDATE"))
+    markers.ResetIsUpdate(xml, false);
+  else if (marker == QLatin1String("ISMOVED"))
+    markers.ResetIsMoved(xml, false);
+  else
+    markers.ResetIsSeqUpdate(xml, false);
+  Form.PostUnique(WM_RefreshUpdateCount, 0, 0);
+}
+
+// A showing notes window moves on to the entry that has just joined the log.
+void TViewerShellHost::SessionFramePlayed(int playPosition) {
+  if (!Form.Sessions().Recorder().FramePlayed(playPosition)) return;
+  TSessionUi& ui = Form.SessionUi();
+  if (ui.NotesDialog() && ui.NotesDialog()->Showing()) ui.aSessionNotesExecute();
+}
+
+void TViewerShellHost::EditSessionNotes(TXMLElement* item) {
+  Form.Sessions().EditSessionNotes(item, true);
+}
+
+void TViewerShellHost::TrackControl(TControl* control) {
+  if (Form.scsMain) Form.scsMain->TrackControl(control, false);
+}
+
+void TViewerShellHost::TrackClearLast() {
+  if (Form.scsMain) Form.scsMain->TrackClearLast();
+}
+
+void TViewerShellHost::EndInPlaceEdit() {
+  TMainWindowHooks::Run(Form.hooks.EndInPlaceEdit);
+}

@@ -1,0 +1,35 @@
+// The program as the viewer's view sees it: the main window's content, options and current items, and the
+// features that follow the item shown.
+#pragma once
+
+#include "playback/ViewerHost.h"
+
+class TfVelmora;
+
+class TViewerShellHost : public IViewerHost {
+public:
+  explicit TViewerShellHost(TfVelmora& Form) : Form(Form) {}
+
+  TContentStore& Content() override;
+  TViewerItems Items() override;
+  TSarnOptionsDlg& Options() override;
+  QString Xlate(const QString& text) override;
+  int DebugMode() const override;
+  void Debug(const QString& text, bool logOnly) override;
+  bool NewFileDialogs() const override;
+  bool MainScreenShown() const override;
+  void DeferUpdate(TWinControl* control, bool deferred) override;
+  QString MoviePath(TXMLElement* entry) override;
+  TPicture* DisplayPicture(TXMLElement* entry) override;
+  void ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement* highlight) override;
+  void CheckInfoVisible() override;
+  void ResetMarker(TXMLElement* xml, const QString& marker) override;
+  void SessionFramePlayed(int playPosition) override;
+  void EditSessionNotes(TXMLElement* item) override;
+  void TrackControl(TControl* control) override;
+  void TrackClearLast() override;
+  void EndInPlaceEdit() override;
+
+private:
+  TfVelmora& Form;
+};
