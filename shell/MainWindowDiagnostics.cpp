@@ -14,7 +14,7 @@
 #include "playback/FFMpegApi.h"
 #include "playback/MoviePlayer.h"
 #include "playback/SDL2.h"
-#include "shell/MainWindowSessions.h"
+#include "sessions/SessionsView.h"
 #include "shell/DiagnosticTexts.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"

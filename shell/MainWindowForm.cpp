@@ -872,8 +872,6 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireMarkers(*Form);
   WireViewFile(*Form);
   WireSessions(*Form);
-  WireSessionUi(*Form);
-  WireReport(*Form);
   WireStats(*Form);
   WireDiagnostics(*Form);
   WireUpdates(*Form);

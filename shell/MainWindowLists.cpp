@@ -21,7 +21,7 @@
 #include "shell/MainWindow.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "shell/MainWindowSearch.h"
-#include "shell/MainWindowSessions.h"
+#include "sessions/SessionsView.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"

@@ -21,8 +21,6 @@ extern const QString kBesideSuffix;
 extern const QString kNotRestarted;
 // Importing and exporting presentations.
 extern const QString kPicturesLeftOut, kAllPresentations;
-// Before a session report is sent by e-mail.
-extern const QString kPrivacyTitle, kPrivacyText;
 // The speed slider's hint.
 extern const QString kPlaySpeed;
 } // namespace MainWindowTexts

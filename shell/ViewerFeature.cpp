@@ -16,8 +16,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Menus.h"
 #include "shell/MainWindow.h"
-#include "shell/MainWindowSessionUi.h"
-#include "shell/MainWindowSessions.h"
+#include "sessions/SessionsView.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
@@ -360,9 +359,7 @@ void TViewerFeature::SessionItemShown(TXMLElement* item) {
 
 // A showing notes window moves on to the entry that has just joined the log.
 void TViewerFeature::SessionFramePlayed(int playPosition) {
-  if (!fForm.Sessions().Recorder().FramePlayed(playPosition)) return;
-  TSessionUi& ui = fForm.SessionUi();
-  if (ui.NotesDialog() && ui.NotesDialog()->Showing()) ui.aSessionNotesExecute();
+  fForm.Sessions().FramePlayed(playPosition);
 }
 
 void TViewerFeature::TrackStringChange(const QString& value) {

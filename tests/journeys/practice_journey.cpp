@@ -15,7 +15,7 @@
 #include "platform/web/WebBrowser.h"
 #include "sessions/SessionReportDialog.h"
 #include "sessions/SessionVocabulary.h"
-#include "shell/MainWindowSessions.h"
+#include "sessions/SessionsView.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/controls/SarnTracker.h"

@@ -11,8 +11,8 @@
 #include "platform/ui/Grids.h"
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionReportDialog.h"
-#include "shell/MainWindowSessionUi.h"
-#include "shell/MainWindowSessions.h"
+#include "sessions/SessionUi.h"
+#include "sessions/SessionsView.h"
 #include "shell/ViewerFeature.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
@@ -71,7 +71,7 @@ TEST(SessionPage, ShowsTheLogAndFollowsTheSelection) {
     bool remove, insert, start;
   };
   for (const Case& c : {Case{1, false, true, true}, Case{2, true, false, false}, Case{3, true, false, true}}) {
-    w.hooks.SetSelectedSessionRow(c.row);
+    w.Sessions().SetSelectedRow(c.row);
     page.RefreshSessionLog();
     EXPECT_EQ(w.Named<TAction>("aSessionDelete")->Enabled(), c.remove) << c.row;
     EXPECT_EQ(w.Named<TAction>("aSessionInsert")->Enabled(), c.insert) << c.row;
@@ -115,9 +115,9 @@ struct SessionNotesOnTheLog : ::testing::Test {
     log = form->Content().SessionRecordXML;
     FillLog(log);
     form->AdjustMainArea(form->Named<TAction>("aSessionLog"));
-    form->hooks.SetSelectedSessionRow(2);
+    form->Sessions().SetSelectedRow(2);
     form->Named<TAction>("aSessionNotes")->Execute();
-    notes = form->SessionUi().NotesDialog();
+    notes = form->Sessions().Ui().NotesDialog();
     ASSERT_TRUE(notes && notes->Showing());
   }
   MainWindowRun run;
@@ -151,7 +151,7 @@ TEST_F(SessionNotesOnTheLog, LetsGoOfTheMarkersOfASessionRemoved) {
     SCOPED_TRACE(row);
     w.Content().Removals().Clear(log);
     FillLog(log);
-    w.hooks.SetSelectedSessionRow(row);
+    w.Sessions().SetSelectedRow(row);
     w.Sessions().Grid().RefreshSessionLog();
     w.Named<TAction>("aSessionNotes")->Execute();
     ASSERT_EQ(notes->subjectXML, log->GetElement(row - 1));
@@ -174,7 +174,7 @@ TEST_F(SessionNotesOnTheLog, HoldsNothingOnceTheOnlySessionIsDeleted) {
   start->SetAttribute("MARKTYPE", "START");
   start->SetAttribute("TITLE", "Only");
   log->NewElement("SESSIONMARKER")->SetAttribute("MARKTYPE", "END");
-  w.hooks.SetSelectedSessionRow(1);
+  w.Sessions().SetSelectedRow(1);
   w.Sessions().Grid().RefreshSessionLog();
   w.Named<TAction>("aSessionNotes")->Execute();
   ASSERT_EQ(notes->subjectXML, start);
@@ -196,7 +196,7 @@ TEST_F(SessionNotesOnTheLog, OpeningASessionFileClosesTheNotesBeforeTheLogGoes) 
   TfVelmora& w = *form;
   ASSERT_TRUE(w.Named<TAction>("aSessionRecord")->Checked());
   const int waitingEnd = log->ElementCount() + 1;
-  w.hooks.SetSelectedSessionRow(waitingEnd);
+  w.Sessions().SetSelectedRow(waitingEnd);
   w.Sessions().Grid().RefreshSessionLog();
   w.Named<TAction>("aSessionNotes")->Execute();
   TXMLElement* end = w.Sessions().Recorder().GetTentativeEndSession();
@@ -205,7 +205,7 @@ TEST_F(SessionNotesOnTheLog, OpeningASessionFileClosesTheNotesBeforeTheLogGoes) 
   const QString file = run.home.path("opened.mvx");
   WriteTextFile(file, "<RECORDING><Image DISPLAYNAME=\"Opened\" TIMESTAMP=\"63932754600000\"/></RECORDING>");
   ASSERT_TRUE(WithFileChosen(file, [&w] { w.Named<TAction>("aSessionLogOpen")->Execute(); }));
-  EXPECT_EQ(w.SessionUi().NotesDialog(), nullptr);
+  EXPECT_EQ(w.Sessions().Ui().NotesDialog(), nullptr);
   ASSERT_EQ(log->ElementCount(), 1);
   EXPECT_EQ(log->GetElement(0)->GetAttribute("DISPLAYNAME"), "Opened");
   EXPECT_FALSE(w.Named<TAction>("aSessionRecord")->Checked());
