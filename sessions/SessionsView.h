@@ -10,6 +10,7 @@
 #include "sessions/SessionsHost.h"
 
 #include <memory>
+#include <optional>
 
 class TAction;
 class TControl;
@@ -47,7 +48,11 @@ public:
   // The session report's configuration dialog.
   void ShowReportConfig();
   void WMRefreshSessionPreview(TMessage& Message);
-  // The command line's session title (handed over once to the next session started) and report folder.
+  // Recording resumes as stored, or as the command line asks, and the log's last row is selected.
+  void RestoreRecording(bool stored);
+  // The command line's recording (nothing: as stored), session title (handed over once to the next session
+  // started) and report folder.
+  void SetOverrideRecording(std::optional<bool> on) { fOverrideRecording = on; }
   void SetOverrideSessionName(const QString& name) { fOverrideSessionName = name; }
   void SetOverrideReportFolder(const QString& folder) { fOverrideReportFolder = folder; }
   const QString& OverrideReportFolder() const { return fOverrideReportFolder; }
@@ -110,6 +115,7 @@ private:
   // The widest sample date-time of the log's first column (0 until measured).
   TDateTime fLongestFormattedDate = 0;
   QString fSessionFilename, fLastSessionFolder, fOverrideSessionName, fOverrideReportFolder;
+  std::optional<bool> fOverrideRecording;
   TReportMailFolders fReportMail;
 };
 

@@ -183,7 +183,7 @@ public:
   bool forceRefreshSequences = false, forceRefreshAlbums = false;
   bool StartAutoPlay = false;
   TOverrideUpdate OverrideUpdate = OUNull;
-  bool OverrideSessionRecord = false, OverrideSessionRecordOn = false, OverrideSequence = false;
+  bool OverrideSequence = false;
   TRefreshItem OverrideCurrentPage = riNone;
   QString HTTPRequest, scsURL; // the update client's request address, the usage collector's upload address
   bool searchAllowed = false;

@@ -23,8 +23,8 @@ void TfVelmora::ProcessCommandLine() {
   fCommandLine = r;
   useTheme = r.useTheme;
   OverrideUpdate = r.OverrideUpdate;
-  OverrideSessionRecord = r.OverrideSessionRecord;
-  OverrideSessionRecordOn = r.OverrideSessionRecordOn;
+  Sessions().SetOverrideRecording(r.OverrideSessionRecord ? std::optional<bool>(r.OverrideSessionRecordOn)
+                                                          : std::nullopt);
   Sessions().SetOverrideSessionName(r.OverrideSessionName);
   Sessions().SetOverrideReportFolder(r.OverrideSessionReportFolder);
   OverrideCurrentPage = r.OverrideCurrentPage == TCommandLinePage::Movies       ? riMovies

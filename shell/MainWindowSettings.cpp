@@ -212,10 +212,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
 
   action("aLoop")->SetChecked(rc.GetTruth(QStringLiteral("Loop")));
-  TAction* record = action("aSessionRecord");
-  record->SetChecked(OverrideSessionRecord ? OverrideSessionRecordOn : rc.GetTruth(QStringLiteral("SessionRecording")));
-  if (record->Checked() && record->OnExecute) record->OnExecute(record);
-  Sessions().SetSelectedRow(Content().SessionRecordXML ? Content().SessionRecordXML->ElementCount() : 0);
+  Sessions().RestoreRecording(rc.GetTruth(QStringLiteral("SessionRecording")));
 
   Debug(QStringLiteral("ReadRegistry:ThumbnailSet"));
   Debug(QStringLiteral("ReadRegistry:CurrentPage"));

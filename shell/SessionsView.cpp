@@ -67,6 +67,13 @@ void TSessionsView::SetSelectedRow(int row) {
   fGrid->SetSessionSelectedRow(row);
 }
 
+void TSessionsView::RestoreRecording(bool stored) {
+  aSessionRecord->SetChecked(fOverrideRecording.value_or(stored));
+  if (aSessionRecord->Checked() && aSessionRecord->OnExecute) aSessionRecord->OnExecute(aSessionRecord);
+  TXMLElement* log = fHost.Content().SessionRecordXML;
+  SetSelectedRow(log ? log->ElementCount() : 0);
+}
+
 void TSessionsView::ResetDateWidth() {
   fLongestFormattedDate = 0;
 }

@@ -180,3 +180,19 @@ TEST_F(SessionsForm, TheNotesWindowFollowsTheLogAndGoesWhenTold) {
   view->SetSelectedRow(2);
   EXPECT_EQ(view->Ui().NotesDialog(), nullptr);
 }
+
+TEST_F(SessionsForm, RecordingResumesAsStoredUnlessTheCommandLineSaysOtherwise) {
+  struct Case {
+    std::optional<bool> commandLine;
+    bool stored, recording;
+  };
+  for (const Case& c : {Case{std::nullopt, false, false}, Case{std::nullopt, true, true}, Case{false, true, false},
+                        Case{true, false, true}}) {
+    form->Named<TAction>("aSessionRecord")->SetChecked(false);
+    view->SetOverrideSessionName("Morning"); // a session started is named without asking
+    view->SetOverrideRecording(c.commandLine);
+    view->RestoreRecording(c.stored);
+    EXPECT_EQ(form->Named<TAction>("aSessionRecord")->Checked(), c.recording) << c.stored;
+    EXPECT_EQ(view->Recorder().SelectedRow(), log.ElementCount()) << "the log's last row";
+  }
+}
