@@ -34,7 +34,8 @@ public:
   TContentStore& Content() override { return content; }
   TOptionValues& Options() override { return contentHost.Options(); }
   QString Xlate(const QString& text) const override { return text; }
-  int ShowMessageBox(const QString&, const QString&, int) override { return idOK; }
+  int answer = idOK; // of every message box
+  int ShowMessageBox(const QString&, const QString&, int) override { return answer; }
   int HideableWarning(const QString&, const QString&, const QString&) override { return idOK; }
   void CountUse(const QString& what, TComponent*) override { counted << what; }
   bool InState(TProgramState) const override { return false; }
@@ -53,14 +54,13 @@ public:
   std::optional<QSize> ThumbnailSize() override { return std::nullopt; }
 };
 
-// The controls of the session pages as the main window holds them, the view wired over them, and a log: an entry
-// before any session, a closed session "Smith" and the open session "Jones".
+// The controls of the session pages as the main window holds them, the view wired over them, and a log.
 struct SessionsForm : ::testing::Test {
   TempHome home;
   TFakeSessionsHost host;
   std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
   std::unique_ptr<TSessionsView> view;
-  TXMLElement log{nullptr, "RECORDING"};
+  TXMLElement log{nullptr, "RECORDING"}, userNotes{nullptr, "USERNOTES"};
 
   template <class T> T* Add(const char* name, TWinControl* parent, QRect bounds = {0, 0, 440, 300}) {
     auto* c = new T(form.get());
@@ -102,25 +102,39 @@ struct SessionsForm : ::testing::Test {
     view = WireSessions(*form, host);
 
     host.content.SessionRecordXML = &log;
-    int64_t stamp = 63932754600000; // 12 December 2026, 10:30
-    auto add = [&](const char* element, const char* name, const char* type = nullptr) {
-      TXMLElement* e = log.NewElement(element);
-      e->SetAttribute(type ? "MARKTYPE" : "DISPLAYNAME", type ? type : name);
-      if (type) e->SetAttribute("TITLE", name);
-      e->SetAttribute("TIMESTAMP", QString::number(stamp += 97000));
-      return e;
-    };
-    add("Image", "Lower jaw, left");
-    add("SESSIONMARKER", "Smith", "START");
-    add("MOVIE", "Opening and closing");
-    add("SESSIONMARKER", "", "END");
-    add("SESSIONMARKER", "Jones", "START");
-    add("Image", "Bite from the side");
+    host.content.userNotesXML = &userNotes;
+    FillLog();
     form->Show();
   }
   void TearDown() override {
     view.reset();
-    host.content.SessionRecordXML = nullptr;
+    host.content.SessionRecordXML = host.content.userNotesXML = nullptr;
+  }
+  // An entry before any session, a closed session "Smith" with an excluded picture, an entry between sessions and
+  // the open session "Jones".
+  void FillLog() {
+    log.Clear();
+    int64_t stamp = 63932754600000; // 12 December 2026, 10:30
+    auto add = [&](const char* element, const char* name, const char* type = nullptr) {
+      TXMLElement* e = log.NewElement(element);
+      if (type) {
+        e->SetAttribute("MARKTYPE", type);
+        e->SetAttribute("TITLE", name);
+      } else {
+        e->SetAttribute("DISPLAYNAME", name);
+        e->SetAttribute("FILENAME", QString("/content/") + name + ".dat");
+      }
+      e->SetAttribute("TIMESTAMP", QString::number(stamp += 97000));
+      return e;
+    };
+    add("Image", "Lower jaw, left");
+    add("SESSIONMARKER", "Smith", "START")->NewElement("NOTES")->SetValue("Check-up");
+    add("MOVIE", "Opening and closing");
+    add("Image", "Crown preparation")->SetAttribute("EXCLUDEFROMREPORT", "Y");
+    add("SESSIONMARKER", "", "END");
+    add("Image", "Bite from the side");
+    add("SESSIONMARKER", "Jones", "START");
+    add("MOVIE", "Grinding at night");
   }
   bool Enabled(const char* action) { return form->Named<TAction>(QString::fromLatin1(action))->Enabled(); }
 };
@@ -130,8 +144,8 @@ struct SessionsForm : ::testing::Test {
 TEST_F(SessionsForm, TheLogPageNamesItsTitleAndItsButtonsFollowTheSelectedRow) {
   view->LogPageShown();
   EXPECT_EQ(host.titles, QStringList{QStringLiteral("%1 Session Recording Event Log shown").arg(riSessionLog)});
-  // The six entries, the header and the open session's waiting end.
-  EXPECT_EQ(form->Named<TDrawGrid>("dgSessionLog")->RowCount(), 8);
+  // The eight entries, the header and the open session's waiting end.
+  EXPECT_EQ(form->Named<TDrawGrid>("dgSessionLog")->RowCount(), 10);
   struct Case {
     int row;
     bool remove, insert, start;
@@ -150,7 +164,7 @@ TEST_F(SessionsForm, TheLogPageNamesItsTitleAndItsButtonsFollowTheSelectedRow) {
 
 TEST_F(SessionsForm, ThePreviewShowsTheSessionAskedForOnceItsMessageComes) {
   // Asked twice before the message is handled: one message, one rebuild, at the session asked for last.
-  view->Recorder().SetLastSessionPreview(log.GetElement(4));
+  view->Recorder().SetLastSessionPreview(log.GetElement(6));
   view->PreviewPageShown();
   view->RefreshSessionPreview(log.GetElement(1));
   EXPECT_EQ(host.posted, QList<unsigned>{WM_RefreshSessionPreview});
@@ -159,7 +173,8 @@ TEST_F(SessionsForm, ThePreviewShowsTheSessionAskedForOnceItsMessageComes) {
   EXPECT_EQ(host.titles,
             QStringList{QStringLiteral("%1 Review/Edit Session Notes [Smith] kept").arg(riSessionPreview)});
   EXPECT_EQ(form->Named<TLabel>("lSessionTitle")->Caption(), "Smith");
-  // The panels: the title, the template, and one for each child of Smith's session (start, movie, end).
+  // The panels: the title, the template, and one for each child of Smith's session that goes into the report
+  // (start, movie, end).
   auto* box = form->Named<TScrollBox>("sbSessionPreview");
   ASSERT_EQ(box->ControlCount(), 5);
   EXPECT_EQ(box->Controls(3)->Tag(), reinterpret_cast<intptr_t>(log.GetElement(2)));
@@ -195,4 +210,56 @@ TEST_F(SessionsForm, RecordingResumesAsStoredUnlessTheCommandLineSaysOtherwise) 
     EXPECT_EQ(form->Named<TAction>("aSessionRecord")->Checked(), c.recording) << c.stored;
     EXPECT_EQ(view->Recorder().SelectedRow(), log.ElementCount()) << "the log's last row";
   }
+}
+
+// Notes typed for a session's start or end, then the session removed from that row with "Delete Session" (which
+// asks, then runs the marker removal of "Mark Start" on a start row and of "Mark End" on an end row): the notes
+// window lets go of the marker before it is freed and follows the row selected, where what is typed afterwards
+// goes; nothing is stored into the freed marker (the AddressSanitizer build stops at such a write).
+TEST_F(SessionsForm, TheNotesWindowLetsGoOfTheMarkersOfASessionRemoved) {
+  host.answer = idYes;
+  for (const int row : {2, 5}) {
+    SCOPED_TRACE(row);
+    host.content.Removals().Clear(&log);
+    FillLog();
+    view->SetSelectedRow(row);
+    view->LogPageShown();
+    form->Named<TAction>("aSessionNotes")->Execute();
+    TfSessionNotes* notes = view->Ui().NotesDialog();
+    ASSERT_TRUE(notes);
+    ASSERT_EQ(notes->subjectXML, log.GetElement(row - 1));
+    notes->reSessionNotes->SetText("Typed for Smith");
+    form->Named<TAction>("aSessionDelete")->Execute();
+    ASSERT_EQ(log.ElementCount(), 6) << "the session's two markers went";
+    EXPECT_EQ(notes->subjectXML, log.GetElement(row - 1)) << "the row selected";
+    notes->reSessionNotes->SetText("Typed afterwards");
+    notes->tAutoSave->OnTimer(notes->tAutoSave);
+    EXPECT_TRUE(host.content.NotesFromXML(log.GetElement(row - 1), "NOTES").contains("Typed afterwards"));
+  }
+}
+
+// With that session the only thing in the log, no row is left to follow: the notes window holds nothing, and what
+// is typed afterwards, stored by itself or at the close, goes nowhere.
+TEST_F(SessionsForm, TheNotesWindowHoldsNothingOnceTheOnlySessionIsDeleted) {
+  host.content.Removals().Clear(&log);
+  TXMLElement* start = log.NewElement("SESSIONMARKER");
+  start->SetAttribute("MARKTYPE", "START");
+  start->SetAttribute("TITLE", "Only");
+  log.NewElement("SESSIONMARKER")->SetAttribute("MARKTYPE", "END");
+  view->SetSelectedRow(1);
+  view->LogPageShown();
+  form->Named<TAction>("aSessionNotes")->Execute();
+  TfSessionNotes* notes = view->Ui().NotesDialog();
+  ASSERT_TRUE(notes);
+  ASSERT_EQ(notes->subjectXML, start);
+  host.answer = idYes;
+  form->Named<TAction>("aSessionDelete")->Execute();
+  ASSERT_EQ(log.ElementCount(), 0);
+  EXPECT_EQ(notes->subjectXML, nullptr);
+  notes->reSessionNotes->SetText("Typed afterwards");
+  notes->tAutoSave->OnTimer(notes->tAutoSave);
+  notes->reSessionNotes->SetText("Typed again");
+  notes->bOK->Click();
+  EXPECT_FALSE(notes->Showing());
+  EXPECT_EQ(log.ElementCount(), 0);
 }

@@ -140,56 +140,6 @@ TEST_F(SessionNotesOnTheLog, FollowsTheSelectionAndKeepsTypedNotesAtClose) {
   EXPECT_TRUE(w.Content().NotesFromXML(log->GetElement(2), "NOTES").contains("Typed before closing"));
 }
 
-// Notes typed for a session's start or end, then the session removed from that row with "Delete Session" (which
-// asks, then runs the marker removal of "Mark Start" on a start row and of "Mark End" on an end row): the notes
-// window lets go of the marker before it is freed and follows the row selected, where what is typed afterwards
-// goes; nothing is stored into the freed marker (the AddressSanitizer build stops at such a write).
-TEST_F(SessionNotesOnTheLog, LetsGoOfTheMarkersOfASessionRemoved) {
-  TfVelmora& w = *form;
-  run.Answer = [](const QString&, int) { return idYes; };
-  for (const int row : {2, 5}) {
-    SCOPED_TRACE(row);
-    w.Content().Removals().Clear(log);
-    FillLog(log);
-    w.Sessions().SetSelectedRow(row);
-    w.Sessions().Grid().RefreshSessionLog();
-    w.Named<TAction>("aSessionNotes")->Execute();
-    ASSERT_EQ(notes->subjectXML, log->GetElement(row - 1));
-    notes->reSessionNotes->SetText("Typed for Smith");
-    w.Named<TAction>("aSessionDelete")->Execute();
-    ASSERT_EQ(log->ElementCount(), 6) << "the session's two markers went";
-    EXPECT_EQ(notes->subjectXML, log->GetElement(row - 1)) << "the row selected";
-    notes->reSessionNotes->SetText("Typed afterwards");
-    notes->tAutoSave->OnTimer(notes->tAutoSave);
-    EXPECT_TRUE(w.Content().NotesFromXML(log->GetElement(row - 1), "NOTES").contains("Typed afterwards"));
-  }
-}
-
-// With that session the only thing in the log, no row is left to follow: the notes window holds nothing, and what
-// is typed afterwards, stored by itself or at the close, goes nowhere.
-TEST_F(SessionNotesOnTheLog, HoldsNothingOnceTheOnlySessionIsDeleted) {
-  TfVelmora& w = *form;
-  w.Content().Removals().Clear(log);
-  TXMLElement* start = log->NewElement("SESSIONMARKER");
-  start->SetAttribute("MARKTYPE", "START");
-  start->SetAttribute("TITLE", "Only");
-  log->NewElement("SESSIONMARKER")->SetAttribute("MARKTYPE", "END");
-  w.Sessions().SetSelectedRow(1);
-  w.Sessions().Grid().RefreshSessionLog();
-  w.Named<TAction>("aSessionNotes")->Execute();
-  ASSERT_EQ(notes->subjectXML, start);
-  run.Answer = [](const QString&, int) { return idYes; };
-  w.Named<TAction>("aSessionDelete")->Execute();
-  ASSERT_EQ(log->ElementCount(), 0);
-  EXPECT_EQ(notes->subjectXML, nullptr);
-  notes->reSessionNotes->SetText("Typed afterwards");
-  notes->tAutoSave->OnTimer(notes->tAutoSave);
-  notes->reSessionNotes->SetText("Typed again");
-  notes->bOK->Click();
-  EXPECT_FALSE(notes->Showing());
-  EXPECT_EQ(log->ElementCount(), 0);
-}
-
 // While recording, the conclusion typed for the open session's waiting end row, then a session file opened: the
 // notes window stores what was typed while the end marker is still there, and goes; the log is the file's.
 TEST_F(SessionNotesOnTheLog, OpeningASessionFileClosesTheNotesBeforeTheLogGoes) {
