@@ -2,6 +2,7 @@
 // configuration dialog of the options, and the contact texts kept afterwards.
 #include "sessions/SessionReportView.h"
 
+#include "foundation/files/AbsolutePaths.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/regconfig/RegConfig.h"
@@ -13,7 +14,6 @@
 #include "sessions/SessionReportMail.h"
 #include "sessions/SessionReportRange.h"
 #include "sessions/SessionsView.h"
-#include "shell/ShellPaths.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/OptionValues.h"
 
