@@ -18,7 +18,7 @@
 #include "shell/DiagnosticTexts.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/dialogs/AboutBox.h"

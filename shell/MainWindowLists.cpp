@@ -10,7 +10,7 @@
 #include "library/UpdateMarkers.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "library/lists/JpegSize.h"
 #include "library/lists/MarkerShape.h"
 #include "platform/rtl/Streams.h"

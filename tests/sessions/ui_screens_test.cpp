@@ -3,7 +3,7 @@
 #include "../platform/LayerShot.h"
 #include "../shell/MainWindowRun.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/StdCtrls.h"
 #include "sessions/SessionNotesDialog.h"

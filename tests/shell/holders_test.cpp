@@ -7,7 +7,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "content/Albums.h"
 #include "library/LibraryLists.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"

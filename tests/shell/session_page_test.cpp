@@ -2,10 +2,11 @@
 // selected row, the preview page and the notes window following the log, and a picture of the page for a
 // person to look at (build/tests/platform/output/session-log.png).
 #include "../platform/LayerShot.h"
+#include "../sessions/SessionLogFixture.h"
 #include "MainWindowRun.h"
 #include "ModalAnswer.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Grids.h"
@@ -20,42 +21,12 @@
 #include <functional>
 #include <memory>
 
-namespace {
-// A log: an entry before any session, a closed session with an excluded picture, an entry
-// between sessions and the open session.
-void FillLog(TXMLElement* log) {
-  log->Clear();
-  int64_t stamp = 63932754600000; // 12 December 2026, 10:30
-  auto add = [&](const char* element, const char* name, const char* type = nullptr) {
-    TXMLElement* e = log->NewElement(element);
-    if (type) {
-      e->SetAttribute("MARKTYPE", type);
-      e->SetAttribute("TITLE", name);
-    } else {
-      e->SetAttribute("DISPLAYNAME", name);
-      e->SetAttribute("FILENAME", QString("/content/") + name + ".dat");
-    }
-    e->SetAttribute("TIMESTAMP", QString::number(stamp += 97000));
-    return e;
-  };
-  add("Image", "Lower jaw, left");
-  add("SESSIONMARKER", "Smith", "START")->NewElement("NOTES")->SetValue("Check-up");
-  add("MOVIE", "Opening and closing");
-  add("Image", "Crown preparation")->SetAttribute("EXCLUDEFROMREPORT", "Y");
-  add("SESSIONMARKER", "", "END");
-  add("Image", "Bite from the side");
-  add("SESSIONMARKER", "Jones", "START");
-  add("MOVIE", "Grinding at night");
-}
-
-} // namespace
-
 TEST(SessionPage, ShowsTheLogAndFollowsTheSelection) {
   MainWindowRun run;
   ASSERT_TRUE(run.Create());
   ASSERT_TRUE(run.Show());
   TfVelmora& w = *run.w;
-  FillLog(w.Content().SessionRecordXML);
+  FillSessionLog(w.Content().SessionRecordXML);
   w.AdjustMainArea(w.Named<TAction>("aSessionLog"));
   ASSERT_EQ(int(w.currentPage), riSessionLog);
   EXPECT_TRUE(w.Named<TControl>("spSessionBar")->Visible());
@@ -113,7 +84,7 @@ struct SessionNotesOnTheLog : ::testing::Test {
     ASSERT_TRUE(run.Show());
     form = run.w;
     log = form->Content().SessionRecordXML;
-    FillLog(log);
+    FillSessionLog(log);
     form->AdjustMainArea(form->Named<TAction>("aSessionLog"));
     form->Sessions().SetSelectedRow(2);
     form->Named<TAction>("aSessionNotes")->Execute();
@@ -169,7 +140,7 @@ TEST(SessionPage, ThePreviewFollowsListRefreshesAndTheReportDialog) {
   ASSERT_TRUE(run.Show());
   TfVelmora& w = *run.w;
   TXMLElement* log = w.Content().SessionRecordXML;
-  FillLog(log);
+  FillSessionLog(log);
   TXMLElement* open = log->GetElement(6);
   auto previewNames = [&](const char* name) {
     Application()->ProcessMessages();
