@@ -2,9 +2,10 @@
 // and texts, message boxes, counting a use, the viewer's item, the page titles and the main area's updates.
 #pragma once
 
+#include "content/RefreshItems.h"
+
 #include <QSize>
 #include <QString>
-#include <cstdint>
 #include <optional>
 
 class TComponent;
@@ -12,7 +13,6 @@ class TContentStore;
 class TImageCache;
 class TOptionValues;
 class TXMLElement;
-enum TRefreshItem : uint8_t;
 
 // The program's states the sessions follow.
 enum class TProgramState {

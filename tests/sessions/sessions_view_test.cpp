@@ -1,10 +1,12 @@
 // The session log's view on a small form with a fake program: the log page's marker buttons follow the selected
 // row, the pages name their titles through the program, the preview shows the session asked for, and the notes
 // window follows the log and goes when told.
-#include "tests/library/ContentTestHost.h"
+#include "tests/content/ContentTestHost.h"
+#include "tests/sessions/SessionLogFixture.h"
 #include "tests/platform/TempHome.h"
 #include "tests/platform/UiTestEnvironment.h"
 
+#include "content/RefreshItems.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
@@ -17,8 +19,6 @@
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionUi.h"
 #include "sessions/SessionsView.h"
-#include "shell/MainWindow.h"
-#include "shell/ShellMessages.h"
 
 #include <memory>
 
@@ -103,38 +103,12 @@ struct SessionsForm : ::testing::Test {
 
     host.content.SessionRecordXML = &log;
     host.content.userNotesXML = &userNotes;
-    FillLog();
+    FillSessionLog(&log);
     form->Show();
   }
   void TearDown() override {
     view.reset();
     host.content.SessionRecordXML = host.content.userNotesXML = nullptr;
-  }
-  // An entry before any session, a closed session "Smith" with an excluded picture, an entry between sessions and
-  // the open session "Jones".
-  void FillLog() {
-    log.Clear();
-    int64_t stamp = 63932754600000; // 12 December 2026, 10:30
-    auto add = [&](const char* element, const char* name, const char* type = nullptr) {
-      TXMLElement* e = log.NewElement(element);
-      if (type) {
-        e->SetAttribute("MARKTYPE", type);
-        e->SetAttribute("TITLE", name);
-      } else {
-        e->SetAttribute("DISPLAYNAME", name);
-        e->SetAttribute("FILENAME", QString("/content/") + name + ".dat");
-      }
-      e->SetAttribute("TIMESTAMP", QString::number(stamp += 97000));
-      return e;
-    };
-    add("Image", "Lower jaw, left");
-    add("SESSIONMARKER", "Smith", "START")->NewElement("NOTES")->SetValue("Check-up");
-    add("MOVIE", "Opening and closing");
-    add("Image", "Crown preparation")->SetAttribute("EXCLUDEFROMREPORT", "Y");
-    add("SESSIONMARKER", "", "END");
-    add("Image", "Bite from the side");
-    add("SESSIONMARKER", "Jones", "START");
-    add("MOVIE", "Grinding at night");
   }
   bool Enabled(const char* action) { return form->Named<TAction>(QString::fromLatin1(action))->Enabled(); }
 };
@@ -221,7 +195,7 @@ TEST_F(SessionsForm, TheNotesWindowLetsGoOfTheMarkersOfASessionRemoved) {
   for (const int row : {2, 5}) {
     SCOPED_TRACE(row);
     host.content.Removals().Clear(&log);
-    FillLog();
+    FillSessionLog(&log);
     view->SetSelectedRow(row);
     view->LogPageShown();
     form->Named<TAction>("aSessionNotes")->Execute();

@@ -1,19 +1,20 @@
 // The session log's view: the window side of the recorder and the log page.
 #include "sessions/SessionsView.h"
 
+#include "content/ContentStore.h"
+#include "content/HiddenEntries.h"
+#include "content/RefreshItems.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/HiddenEntries.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
+#include "platform/ui/StdCtrls.h"
 #include "sessions/SessionDateFormat.h"
 #include "sessions/SessionReportView.h"
 #include "sessions/SessionUi.h"
-#include "shell/MainWindow.h"
 
 #include <utility>
 

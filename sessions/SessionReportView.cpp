@@ -2,12 +2,12 @@
 // configuration dialog of the options, and the contact texts kept afterwards.
 #include "sessions/SessionReportView.h"
 
+#include "content/ContentStore.h"
 #include "foundation/files/AbsolutePaths.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
 #include "platform/rtl/Streams.h"
 #include "sessions/SessionReportConfig.h"
 #include "sessions/SessionReportDialog.h"

@@ -1,12 +1,13 @@
 // The session dialogs and the preview page.
 #include "sessions/SessionUi.h"
 
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
+#include "content/RefreshItems.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/lists/ControlLookup.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -16,10 +17,8 @@
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionTimeStamps.h"
 #include "sessions/SessionTitleDialog.h"
-#include "content/ContentVocabulary.h"
 #include "sessions/SessionsView.h"
-#include "shell/MainWindow.h"
-#include "shell/ShellMessages.h"
+#include "uikit/controls/ControlLookup.h"
 #include "uikit/options/OptionValues.h"
 
 #include <memory>
