@@ -3,7 +3,7 @@
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "library/lists/MarkerHints.h"
 #include "library/lists/MarkerShape.h"
 #include "library/lists/TextFit.h"

@@ -1,5 +1,5 @@
-// What the session log asks of the main window: the options, the dialogs and message boxes, the viewer, the
-// log page and the preview, the user file and the Record action.
+// What the recorder, the log's grid and the title logic ask of the session log's view: the options, the dialogs
+// and message boxes, the viewer, the log page and the preview, the user file and the Record action.
 #pragma once
 
 #include "platform/rtl/DateUtils.h"

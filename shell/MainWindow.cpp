@@ -15,10 +15,9 @@
 #include "playback/LibraryOpener.h"
 #include "shell/MainWindowFeatureSets.h"
 #include "shell/MainWindowSearch.h"
-#include "sessions/SessionReportMail.h"
-#include "shell/MainWindowSessionUi.h"
-#include "shell/MainWindowSessions.h"
 #include "playback/ViewerView.h"
+#include "sessions/SessionsView.h"
+#include "shell/SessionsHost.h"
 #include "shell/ViewerHost.h"
 #include "shell/MainWindowUpdates.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -86,8 +85,7 @@ TfVelmora::TfVelmora(TComponent* AOwner)
     : TForm(AOwner), fHost(std::make_unique<TVelmoraHost>(*this)),
       fContent(std::make_unique<TContentStore>(fHost.get())), fPaths(std::make_unique<TShellPaths>()),
       fHandOver(std::make_unique<THandOver>()), fDeferred(std::make_unique<TDeferredUpdates>()),
-      fAlbums(std::make_unique<TAlbums>(*fContent)), fContrastColors(std::make_unique<TContrastColors>()),
-      fReportMail(std::make_unique<TReportMailFolders>()) {
+      fAlbums(std::make_unique<TAlbums>(*fContent)), fContrastColors(std::make_unique<TContrastColors>()) {
   movieLibraryOpener = &SystemLibraryOpener();
   BuildVelmoraForm(this);
 }

@@ -60,17 +60,16 @@ class TXMLElementHolder;
 class TMemo;
 class TSarnCollectStats;
 class TSarnImageButton;
-class TSessionFeature;
+class TSessionsView;
+class TSessionsShellHost;
 class TViewerView;
 class TViewerShellHost;
-class TSessionUi;
 class TAlbums;
 class TContrastColors;
 class TDragPanel;
 class TSarnPanel;
 class TSearchFeature;
 class TFeatureSetPage;
-class TReportMailFolders;
 class TfWhatsNew;
 struct TShellUpdates;
 enum class TUDBtnType;
@@ -135,10 +134,8 @@ public:
   TShellPaths& Paths() { return *fPaths; }
   // The hand-over from a second start.
   THandOver& HandOver() { return *fHandOver; }
-  // The session log: the recorder and the log page.
-  TSessionFeature& Sessions() { return *fSessions; }
-  // The session title and notes dialogs and the preview page.
-  TSessionUi& SessionUi() { return *fSessionUi; }
+  // The session log: the recorder, the log page, the title and notes dialogs, the preview page and the report.
+  TSessionsView& Sessions() { return *fSessions; }
   // The user's albums: their folders' listings and watches.
   TAlbums& Albums() { return *fAlbums; }
   // The contrast colours, remembered per colour.
@@ -149,8 +146,6 @@ public:
   TFeatureSetPage& FeatureSets() { return *fFeatureSets; }
   // The viewer: the current item shown, played and stepped through.
   TViewerView& Viewer() { return *fViewer; }
-  // The private folders of the reports handed to the mail program, kept until the program ends.
-  TReportMailFolders& ReportMail() { return *fReportMail; }
 
   // --- State.
   std::array<TControl*, kRefreshItemCount> sp{};
@@ -171,8 +166,7 @@ public:
   bool forceRefreshSequences = false, forceRefreshAlbums = false;
   bool StartAutoPlay = false;
   TOverrideUpdate OverrideUpdate = OUNull;
-  bool OverrideSessionRecord = false, OverrideSessionRecordOn = false, OverrideSequence = false;
-  QString OverrideSessionName, OverrideSessionReportFolder;
+  bool OverrideSequence = false;
   TRefreshItem OverrideCurrentPage = riNone;
   QString HTTPRequest, scsURL; // the update client's request address, the usage collector's upload address
   bool searchAllowed = false;
@@ -183,11 +177,9 @@ public:
   TPreflightStatus preflightStatus = pfsUnset;
   bool preflightDownloaded = false, resetUpdated = false, showComplete = false, showLiveMemoryStatus = false;
   QString activeSearchSummaryTemplate, activeSearchSummaryTemplatef;
-  TDateTime longestFormattedDate = 0;
   // The view state kept between runs.
   TComponent* backSender = nullptr;
   bool requestedPresInfo = false;
-  QString sessionFilename, lastSessionFolder;
   int nextPresentationsVertScrollPosition = -1, nextSequencesVertScrollPosition = -1, nextMoviesVertScrollPosition = -1,
       nextPicturesVertScrollPosition = -1;
   TStringList searchHistory;
@@ -630,7 +622,6 @@ private:
   friend void WireSearch(TfVelmora& Form);
   friend void WireFeatureSets(TfVelmora& Form);
   friend void WireViewer(TfVelmora& Form);
-  friend void WireSessionUi(TfVelmora& Form);
   friend void WireUpdates(TfVelmora& Form);
   std::unique_ptr<TShellUpdates> fUpdates;
   std::unique_ptr<TVelmoraHost> fHost;
@@ -641,15 +632,14 @@ private:
   std::unique_ptr<TDeferredUpdates> fDeferred;
   std::unique_ptr<TWindowChrome> fChrome = std::make_unique<TWindowChrome>(*this);
   std::unique_ptr<TDragDropState> fDragDrop = std::make_unique<TDragDropState>();
-  std::unique_ptr<TSessionFeature> fSessions;
+  std::unique_ptr<TSessionsShellHost> fSessionsHost;
+  std::unique_ptr<TSessionsView> fSessions;
   std::unique_ptr<TViewerShellHost> fViewerHost;
   std::unique_ptr<TViewerView> fViewer;
-  std::unique_ptr<TSessionUi> fSessionUi;
   std::unique_ptr<TAlbums> fAlbums;
   std::unique_ptr<TContrastColors> fContrastColors;
   std::unique_ptr<TSearchFeature> fSearch;
   std::unique_ptr<TFeatureSetPage> fFeatureSets;
-  std::unique_ptr<TReportMailFolders> fReportMail;
   TCommandLine fCommandLine; // the last reading of the command line
   QHash<unsigned, std::function<void(TMessage&)>> fMessageHandlers;
   TSarnImageFiles* fImageFiles = nullptr; // the program's file tree, owned as a component

@@ -7,7 +7,7 @@
 #include "content/ContentVocabulary.h"
 #include "library/LibraryLists.h"
 #include "library/UpdateMarkers.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "library/lists/TileHighlight.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"

@@ -11,7 +11,7 @@
 #include "content/ContentVocabulary.h"
 #include "library/LibraryLists.h"
 #include "library/lists/AlbumTiles.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "library/lists/TextFit.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Actions.h"

@@ -14,7 +14,7 @@
 #include "online/WhatsNewForm.h"
 #include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
-#include "shell/MainWindowSessions.h"
+#include "sessions/SessionsView.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/Startup.h"
 #include "uikit/controls/ContrastColor.h"
@@ -55,7 +55,7 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
     if (record->OnExecute) record->OnExecute(record);
   }
   // Notes typed since the last automatic save are stored with the user file.
-  TMainWindowHooks::Run(hooks.ApplyPendingNotes);
+  Sessions().ApplyPendingNotes();
   LogIf(llClosing, QStringLiteral("XML:Save"));
   CanClose = Content().SaveXML(true);
   LogIf(llClosing, QStringLiteral("XML:Saved"));
@@ -112,7 +112,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
     ffmpegMain = nullptr;
   }
   if (formWhatsNew) Free(formWhatsNew); // it forgets itself as it goes
-  TMainWindowHooks::Run(hooks.FreeNotesWindow);
+  Sessions().FreeNotesWindow();
   LogIf(llClosing, QStringLiteral("Free wb"));
   // An open about box keeps its owner on the screen until the program ends.
   if (!abMain->Showing()) Hide();

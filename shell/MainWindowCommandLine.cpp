@@ -3,6 +3,7 @@
 #include "foundation/params/Params.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
+#include "sessions/SessionsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/Startup.h"
@@ -22,10 +23,10 @@ void TfVelmora::ProcessCommandLine() {
   fCommandLine = r;
   useTheme = r.useTheme;
   OverrideUpdate = r.OverrideUpdate;
-  OverrideSessionRecord = r.OverrideSessionRecord;
-  OverrideSessionRecordOn = r.OverrideSessionRecordOn;
-  OverrideSessionName = r.OverrideSessionName;
-  OverrideSessionReportFolder = r.OverrideSessionReportFolder;
+  Sessions().SetOverrideRecording(r.OverrideSessionRecord ? std::optional<bool>(r.OverrideSessionRecordOn)
+                                                          : std::nullopt);
+  Sessions().SetOverrideSessionName(r.OverrideSessionName);
+  Sessions().SetOverrideReportFolder(r.OverrideSessionReportFolder);
   OverrideCurrentPage = r.OverrideCurrentPage == TCommandLinePage::Movies       ? riMovies
                         : r.OverrideCurrentPage == TCommandLinePage::FeatureSet ? riFeatureSet
                                                                                 : riNone;

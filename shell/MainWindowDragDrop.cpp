@@ -13,7 +13,7 @@
 #include "library/LibraryLists.h"
 #include "library/PresentationDrop.h"
 #include "library/UpdateMarkers.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "online/UsageStats.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Gestures.h"

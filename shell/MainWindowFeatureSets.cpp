@@ -10,7 +10,7 @@
 #include "content/ContentVocabulary.h"
 #include "library/FeatureSetGrid.h"
 #include "library/FeatureSets.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/ui/graphics/Picture.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"

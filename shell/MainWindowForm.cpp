@@ -875,8 +875,6 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WirePresentations(*Form);
   WireMarkers(*Form);
   WireSessions(*Form);
-  WireSessionUi(*Form);
-  WireReport(*Form);
   WireStats(*Form);
   WireDiagnostics(*Form);
   WireUpdates(*Form);

@@ -5,6 +5,7 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/sys/IpcWindows.h"
+#include "sessions/SessionsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
@@ -35,7 +36,7 @@ void TfVelmora::ApplySideload(const QStringList& lines) {
   HandOver().Begin();
   for (const TSideloadStep& step : plan.Steps) {
     if (step.Kind == TSideloadStep::skReportFolder) {
-      OverrideSessionReportFolder = step.Value;
+      Sessions().SetOverrideReportFolder(step.Value);
     } else if (step.Kind == TSideloadStep::skSelectMovie) {
       SideloadSelectMovie(step.Value, step.ListName);
     } else {

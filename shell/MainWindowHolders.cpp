@@ -1,6 +1,6 @@
 // The window's own element pointers, and the elements in the Tags of its lists, let go of what the content store
 // says is about to go.
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "shell/MainWindow.h"
 
 void TfVelmora::ForgetGoing(const TXMLGoing& going) {

@@ -42,13 +42,6 @@ struct TMainWindowHooks {
   std::function<QString()> SearchComment;
   std::function<void()> UpdateSearchCaption, StopSearch;
   std::function<void(const QStringList& entries)> SetSearchHistory;
-  // The session log and notes.
-  std::function<void(int row)> SetSelectedSessionRow;
-  std::function<void()> RedrawSessionLog, FreeNotesWindow, SessionReportConfig;
-  std::function<void()> ApplyPendingNotes; // a notes change waiting for its automatic save is stored now
-  std::function<void()> SessionLogResize;                // the session log's or the preview's panel resized
-  std::function<void(bool changed)> RefreshSessionLog;   // the log's page shown (changed: from another page)
-  std::function<void(bool fromLog)> SessionPreviewShown; // the preview's page shown (fromLog: from the log's)
   // The albums' page shown; the debug page's top panel clicked (also when the page is shown).
   std::function<void()> RefreshAlbums, pDebugTopClick;
   // The usage statistics.

@@ -7,7 +7,7 @@
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"

@@ -3,7 +3,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "library/TileTemplates.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "shell/MainWindow.h"

@@ -3,7 +3,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentVocabulary.h"
 #include "library/Markers.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"

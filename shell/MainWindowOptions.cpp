@@ -12,6 +12,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "playback/ViewerView.h"
+#include "sessions/SessionsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "sessions/SessionDateFormat.h"
@@ -164,7 +165,7 @@ void TfVelmora::odMainCallBack(const QString& command, TForm* dialog, TSarnOptio
   } else if (Is(command, "ViewUsageData") || Is(command, "ClearUsageData") || Is(command, "SendUsageData")) {
     Named<TAction>(QStringLiteral("a") + command)->Execute();
   } else if (Is(command, "SessionReportConfig")) {
-    TMainWindowHooks::Run(hooks.SessionReportConfig);
+    Sessions().ShowReportConfig();
   } else if (Is(command, "TextOnIconFontSize") || Is(command, "ScreenVCompress") || Is(command, "IconFontBold")) {
     if (TPanel* pictures = odMain->ImagePanel())
       for (int i = 0; i < pictures->ControlCount(); ++i)
@@ -209,10 +210,10 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
   if (changed("PresInfoLocation")) TMainWindowHooks::Run(hooks.UpdatePresInfoLocation);
   if (changed("Language")) setLanguage(odMain->GetStringValue(QStringLiteral("Language")), false);
   if (changed("DateFormat") || changed("TimeFormat") || changed("DateFormatMode") || changed("TimeFormatMode")) {
-    longestFormattedDate = 0;
-    if (Named<TControl>(QStringLiteral("spSessionLog"))->Visible()) TMainWindowHooks::Run(hooks.RedrawSessionLog);
+    Sessions().ResetDateWidth();
+    if (Named<TControl>(QStringLiteral("spSessionLog"))->Visible()) Sessions().RefreshSessionLog();
   }
-  if (changed("ModelessSessionNotes")) TMainWindowHooks::Run(hooks.FreeNotesWindow);
+  if (changed("ModelessSessionNotes")) Sessions().FreeNotesWindow();
   if (changed("FlipMoviesHorizontally") && ffmpegMain) Viewer().ResetFlip();
   if (changed("HardwareVideoScaling") && ffmpegMain)
     Viewer().SetScaledTexture(!odMain->GetBooleanValue(QStringLiteral("HardwareVideoScaling")));

@@ -6,6 +6,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "playback/ViewerView.h"
+#include "sessions/SessionsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnImage.h"
@@ -76,17 +77,17 @@ void TfVelmora::spGroupViewerEndDock(TObject*, TObject*, int, int) {
   if (anImageCache) anImageCache->StopWaiting();
 }
 
-void TfVelmora::spSessionLogEndDock(TObject* Sender, TObject* Target, int, int) {
-  TMainWindowHooks::Run(hooks.RefreshSessionLog, Sender != Target);
+void TfVelmora::spSessionLogEndDock(TObject*, TObject*, int, int) {
+  Sessions().LogPageShown();
 }
 
 void TfVelmora::spSessionNotesUnDock(TObject*) {
   // Made anew on its next use.
-  TMainWindowHooks::Run(hooks.FreeNotesWindow);
+  Sessions().FreeNotesWindow();
 }
 
-void TfVelmora::spSessionPreviewEndDock(TObject* Sender, TObject*, int, int) {
-  TMainWindowHooks::Run(hooks.SessionPreviewShown, Sender == Named<TControl>(QStringLiteral("spSessionLog")));
+void TfVelmora::spSessionPreviewEndDock(TObject*, TObject*, int, int) {
+  Sessions().PreviewPageShown();
   if (anImageCache) anImageCache->StopWaiting();
   if (auto* box = Named<TWinControl>(QStringLiteral("sbSessionPreview")); box->Showing()) box->SetFocus();
 }
@@ -123,10 +124,6 @@ void WirePanels(TfVelmora& Form) {
   for (const auto& r : resizes)
     Form.Named<TControl>(QString::fromLatin1(r.panel))->OnResize = [&Form, h = r.handler](TObject* Sender) {
       if (!Form.IsDestroying()) (Form.*h)(Sender);
-    };
-  for (const char* panel : {"spSessionLog", "spSessionPreview"})
-    Form.Named<TControl>(QString::fromLatin1(panel))->OnResize = [&Form](TObject*) {
-      if (!Form.IsDestroying()) TMainWindowHooks::Run(Form.hooks.SessionLogResize);
     };
   using TDockHandler = void (TfVelmora::*)(TObject*, TObject*, int, int);
   const struct {

@@ -2,7 +2,7 @@
 #include "library/PresentationFiles.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentVocabulary.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ActionSender.h"
 #include "platform/ui/Dialogs.h"

@@ -7,7 +7,7 @@
 #include "content/ContentVocabulary.h"
 #include "library/LibraryLists.h"
 #include "library/PresentationRemoval.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ActionSender.h"
 #include "platform/ui/Messages.h"

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "playback/ViewerView.h"
+#include "sessions/SessionsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnImageButton.h"
@@ -184,8 +185,8 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   Debug(QStringLiteral("ReadRegistry:HelpShowing"));
   action("aViewHelp")->SetChecked(rc.GetTruth(QStringLiteral("HelpShowing")));
   if (action("aViewHelp")->Checked()) TMainWindowHooks::Run(hooks.ViewHelpExecute);
-  sessionFilename = rc.GetString(QStringLiteral("SessionFilename"));
-  lastSessionFolder = rc.GetString(QStringLiteral("SessionFolder"));
+  Sessions().SetSessionFilename(rc.GetString(QStringLiteral("SessionFilename")));
+  Sessions().SetLastSessionFolder(rc.GetString(QStringLiteral("SessionFolder")));
   auto* favorites = Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"));
   favorites->SetButtonState(favorites->Visible()
                                 ? TSarnImageButtonState(std::clamp(rc.GetInteger(QStringLiteral("FavoriteControl")), 0,
@@ -212,11 +213,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
 
   action("aLoop")->SetChecked(rc.GetTruth(QStringLiteral("Loop")));
-  TAction* record = action("aSessionRecord");
-  record->SetChecked(OverrideSessionRecord ? OverrideSessionRecordOn : rc.GetTruth(QStringLiteral("SessionRecording")));
-  if (record->Checked() && record->OnExecute) record->OnExecute(record);
-  TMainWindowHooks::Run(hooks.SetSelectedSessionRow,
-                        Content().SessionRecordXML ? Content().SessionRecordXML->ElementCount() : 0);
+  Sessions().RestoreRecording(rc.GetTruth(QStringLiteral("SessionRecording")));
 
   Debug(QStringLiteral("ReadRegistry:ThumbnailSet"));
   Debug(QStringLiteral("ReadRegistry:CurrentPage"));
@@ -260,8 +257,10 @@ void TfVelmora::WriteRegistry() {
   rc.SetTruth(QStringLiteral("InfoPane"), checked("aViewInfo"));
   rc.SetTruth(QStringLiteral("SeqInfoPane"), spPresInfo->Visible());
   rc.SetTruth(QStringLiteral("HelpShowing"), checked("aViewHelp"));
-  if (!sessionFilename.isEmpty()) rc.SetString(QStringLiteral("SessionFilename"), sessionFilename);
-  if (!lastSessionFolder.isEmpty()) rc.SetString(QStringLiteral("SessionFolder"), lastSessionFolder);
+  if (const QString file = Sessions().SessionFilename(); !file.isEmpty())
+    rc.SetString(QStringLiteral("SessionFilename"), file);
+  if (const QString& folder = Sessions().LastSessionFolder(); !folder.isEmpty())
+    rc.SetString(QStringLiteral("SessionFolder"), folder);
   rc.SetString(QStringLiteral("CustomColors"), Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors().Text());
   if (backSender) rc.SetString(QStringLiteral("BackLocation"), backSender->Name());
   rc.SetTruth(QStringLiteral("Loop"), checked("aLoop"));

@@ -18,6 +18,7 @@
 #include "platform/sys/SystemInfo.h"
 #include "playback/MoviePlayer.h"
 #include "sessions/SessionDateFormat.h"
+#include "sessions/SessionsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MainWindowWiring.h"
@@ -273,7 +274,7 @@ void TfVelmora::SetTimeFormats() {
   formats.ShortTimeFormat =
       ConvertLocaleTimeFormat(locale.ShortTime.isEmpty() ? QStringLiteral("0") : locale.ShortTime);
   formats.LongTimeFormat = ConvertLocaleTimeFormat(locale.Time);
-  longestFormattedDate = 0;
+  Sessions().ResetDateWidth();
   if (!(LoggingLevel & llStartup)) return;
   LogLine(Format("Time/Date formats: [%s], [%s], [%s], [%s]",
                  {formats.LongTimeFormat, formats.ShortTimeFormat, formats.LongDateFormat, formats.ShortDateFormat}));

@@ -21,6 +21,4 @@ extern const QString kBesideSuffix;
 extern const QString kNotRestarted;
 // Importing and exporting presentations.
 extern const QString kPicturesLeftOut, kAllPresentations;
-// Before a session report is sent by e-mail.
-extern const QString kPrivacyTitle, kPrivacyText;
 } // namespace MainWindowTexts

@@ -34,9 +34,7 @@ void WirePresentationFiles(TfVelmora& Form);
 // renaming, duplicating, deleting and playing presentations, the auto-play settings on their tiles
 void WirePresentations(TfVelmora& Form);
 void WireMarkers(TfVelmora& Form);     // the tags of the items in the user's presentations
-void WireSessions(TfVelmora& Form);    // the session log, its page and its actions
-void WireSessionUi(TfVelmora& Form);   // the session title and notes dialogs, the preview page
-void WireReport(TfVelmora& Form);      // the session report and its configuration
+void WireSessions(TfVelmora& Form);    // the session log, its pages, dialogs and report
 void WireStats(TfVelmora& Form);       // the usage counters
 void WireDiagnostics(TfVelmora& Form); // the debug stream, page and menu, the exception box
 void WireUpdates(TfVelmora& Form);     // the update client, its timer, badge and dialog

@@ -16,16 +16,6 @@ namespace {
 // Left in a per-user folder while its fill from the previous version is unfinished.
 const QString kCopyPending = QStringLiteral(".copy-pending");
 
-bool IsAbsoluteText(const QString& path, bool percentCounts) {
-  if (path.startsWith('/') || path.startsWith('\\')) return true;
-  if (percentCounts && path.startsWith('%')) return true;
-  return path.size() > 1 && path[1] == ':';
-}
-
-QString WithBase(const QString& base, const QString& path) {
-  return (base.isEmpty() ? QString() : IncludeTrailingPathDelimiter(base)) + path;
-}
-
 // Copies through a temporary file that is flushed and renamed over the target, so a crash never
 // leaves a short file behind; the copy keeps the original's modification time.
 bool CopyOneFile(const QFileInfo& source, const QString& target) {
@@ -42,16 +32,6 @@ bool CopyOneFile(const QFileInfo& source, const QString& target) {
 }
 
 } // namespace
-
-QString MakeAbsolutePath(const QString& base, const QString& path) {
-  if (path.isEmpty()) return base.isEmpty() ? QString() : IncludeTrailingPathDelimiter(base);
-  return IsAbsoluteText(path, true) ? path : WithBase(base, path);
-}
-
-QString MakeAbsoluteFileName(const QString& base, const QString& name, const QString& extension) {
-  const QString file = ChangeFileExt(name, extension);
-  return IsAbsoluteText(file, false) ? file : WithBase(base, file);
-}
 
 QString ProgramRootName(const QString& programFile, QString* product) {
   QString name = ExtractFileName(programFile);

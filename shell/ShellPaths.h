@@ -2,15 +2,10 @@
 // major version, and the fill of a new version's per-user folder from the previous version's.
 #pragma once
 
+#include "foundation/files/AbsolutePaths.h"
+
 #include <QString>
 #include <QStringList>
-
-// The path as it is when it begins with "%", "/" or "\" or has ":" as its second character; otherwise
-// the base with a trailing separator (nothing for an empty base) and the path.
-QString MakeAbsolutePath(const QString& base, const QString& path);
-// The name with its extension replaced, made absolute like MakeAbsolutePath except that a leading "%"
-// does not count as absolute.
-QString MakeAbsoluteFileName(const QString& base, const QString& name, const QString& extension);
 
 // The program file's name up to the first blank, and before the first "-" when it holds one; Product is
 // the part after that "-" without its extension (empty without one).

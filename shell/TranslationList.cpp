@@ -12,6 +12,7 @@
 #include "sessions/SessionLogCells.h"
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionReportConfig.h"
+#include "sessions/SessionReportView.h"
 #include "sessions/SessionReportDialog.h"
 #include "sessions/SessionTitleDialog.h"
 #include "shell/MainWindow.h"
@@ -121,8 +122,8 @@ void RegisterMainStrings(const TStringProcessor& sp) {
          DialogTexts::kOutOfDate, DialogTexts::kNoWebPage, DialogTexts::kError});
   group({"Stopping update service", "Ready", "Checking locally", "Checking for updates", "Downloading updates"});
   group({"Introduction", "Conclusion", "Welcome to Velmora...", "Review/Edit Session Notes [%s]",
-         "Session Recording Event Log", "untitled", "Notes", "Intro", "Concl", MainWindowTexts::kPrivacyTitle,
-         MainWindowTexts::kPrivacyText});
+         "Session Recording Event Log", "untitled", "Notes", "Intro", "Concl", SessionReportTexts::kPrivacyTitle,
+         SessionReportTexts::kPrivacyText});
   group({"&Maximize", "Mi&nimize", "&Restore", "Maximize window", "Restore window size"});
   group({"START", "END"});
   group({"Search found: %0:d animations, %1:d pictures, and %2:d presentations",

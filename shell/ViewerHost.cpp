@@ -5,10 +5,8 @@
 #include "content/ContentVocabulary.h"
 #include "library/UpdateMarkers.h"
 #include "online/UsageStats.h"
-#include "sessions/SessionNotesDialog.h"
+#include "sessions/SessionsView.h"
 #include "shell/MainWindow.h"
-#include "shell/MainWindowSessionUi.h"
-#include "shell/MainWindowSessions.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
 
@@ -95,9 +93,7 @@ void TViewerShellHost::ResetMarker(TXMLElement* xml, const QString& marker) {
 
 // A showing notes window moves on to the entry that has just joined the log.
 void TViewerShellHost::SessionFramePlayed(int playPosition) {
-  if (!Form.Sessions().Recorder().FramePlayed(playPosition)) return;
-  TSessionUi& ui = Form.SessionUi();
-  if (ui.NotesDialog() && ui.NotesDialog()->Showing()) ui.aSessionNotesExecute();
+  Form.Sessions().FramePlayed(playPosition);
 }
 
 void TViewerShellHost::EditSessionNotes(TXMLElement* item) {

@@ -2,7 +2,7 @@
 
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/ui/ExtCtrls.h"
 #include "uikit/templates/TemplateClone.h"
 

@@ -5,7 +5,7 @@
 #include "foundation/params/Params.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/sys/Environment.h"
 #include "platform/ui/qt/WidgetAccess.h"
 #include "shell/Startup.h"

@@ -5,7 +5,7 @@
 #include "Journey.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/StdCtrls.h"
 #include "uikit/controls/DragPanel.h"

@@ -15,7 +15,7 @@
 #include "platform/web/WebBrowser.h"
 #include "sessions/SessionReportDialog.h"
 #include "content/ContentVocabulary.h"
-#include "shell/MainWindowSessions.h"
+#include "sessions/SessionsView.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/controls/SarnTracker.h"

@@ -3,13 +3,13 @@
 #include "../platform/LayerShot.h"
 #include "../shell/MainWindowRun.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/StdCtrls.h"
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionTitleDialog.h"
-#include "shell/MainWindowSessionUi.h"
-#include "shell/MainWindowSessions.h"
+#include "sessions/SessionUi.h"
+#include "sessions/SessionsView.h"
 #include "shell/ShellMessages.h"
 
 namespace {
@@ -93,7 +93,7 @@ TEST(SessionScreens, PreviewPage) {
   w.SetBounds(0, 0, 1200, 800);
   w.AdjustMainArea(w.Named<TAction>("aSessionPreview"));
   ASSERT_EQ(int(w.currentPage), riSessionPreview);
-  w.SessionUi().RefreshSessionPreview(start, false);
+  w.Sessions().Ui().RefreshSessionPreview(start, false);
   ASSERT_TRUE(ProcessUntil([&] { return !IsMessageQueued(w.Handle(), WM_RefreshSessionPreview); }));
   QCoreApplication::processEvents();
 

@@ -3,7 +3,7 @@
 // saves the generated translations when asked and the speed of the animation shown, frees what the close
 // frees, and the destruction then empties the lists and frees the trees in order.
 #include "MainWindowRun.h"
-#include "shell/MainWindowSessions.h"
+#include "sessions/SessionsView.h"
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
@@ -30,7 +30,7 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
   ASSERT_NE(log, nullptr);
   log->NewElement("ENTRY");
   TAction* record = w->Named<TAction>("aSessionRecord");
-  w->OverrideSessionName = "Smith";
+  w->Sessions().SetOverrideSessionName("Smith");
   record->Execute(); // checks it
   ASSERT_EQ(log->ElementCount(), 2);
   w->Sessions().Recorder().GetTentativeEndSession()->NewElement("NOTES")->SetValue("So far");

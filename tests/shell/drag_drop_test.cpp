@@ -9,7 +9,7 @@
 #include "content/ContentVocabulary.h"
 #include "library/DragCursors.h"
 #include "library/LibraryLists.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "online/UsageStats.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Gestures.h"

@@ -7,15 +7,15 @@
 #include "foundation/xml/XMLModel.h"
 #include "content/Albums.h"
 #include "library/LibraryLists.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
 #include "sessions/SessionNotesDialog.h"
 #include "shell/MainWindowSearch.h"
-#include "shell/MainWindowSessionUi.h"
-#include "shell/MainWindowSessions.h"
 #include "playback/ViewerView.h"
+#include "sessions/SessionUi.h"
+#include "sessions/SessionsView.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <QSet>
@@ -102,7 +102,7 @@ protected:
     ASSERT_EQ(int(w().currentPage), riSessionLog);
   }
   void SelectRow(const TXMLElement* e) {
-    w().hooks.SetSelectedSessionRow(log->IndexOfElement(e) + 1);
+    w().Sessions().SetSelectedRow(log->IndexOfElement(e) + 1);
     w().Sessions().Grid().RefreshSessionLog();
   }
 
@@ -129,19 +129,19 @@ protected:
   // automatic save and the close.
   void PointNotesAt(TXMLElement* e) {
     w().odMain->SetBooleanValue("ModelessSessionNotes", true);
-    w().SessionUi().EditSessionNotes(e, false);
-    TfSessionNotes* notes = w().SessionUi().NotesDialog();
+    w().Sessions().Ui().EditSessionNotes(e, false);
+    TfSessionNotes* notes = w().Sessions().Ui().NotesDialog();
     ASSERT_TRUE(notes && notes->Showing());
     // Beside the main window, where it covers none of the places the mouse goes.
     notes->SetBounds(w().Left() + w().Width() + 10, w().Top(), notes->Width(), notes->Height());
     notes->reSessionNotes->SetText("Typed before it went");
     probes.push_back({"notes window",
                       [this] {
-                        TfSessionNotes* dialog = w().SessionUi().NotesDialog();
+                        TfSessionNotes* dialog = w().Sessions().Ui().NotesDialog();
                         return QList<const void*>{dialog ? dialog->subjectXML : nullptr};
                       },
                       [this] {
-                        if (TfSessionNotes* dialog = w().SessionUi().NotesDialog(); dialog && dialog->Showing()) {
+                        if (TfSessionNotes* dialog = w().Sessions().Ui().NotesDialog(); dialog && dialog->Showing()) {
                           dialog->reSessionNotes->SetText("Typed after it went");
                           dialog->tAutoSave->OnTimer(dialog->tAutoSave);
                           dialog->bOK->Click();
@@ -151,7 +151,7 @@ protected:
   // The preview page built at the log child: its panels and the title panel hold the session's children. Used
   // again: each panel's notes clicked, the title's button clicked.
   void PointPreviewAt(TXMLElement* child) {
-    w().SessionUi().RefreshSessionPreviewNow(child, false);
+    w().Sessions().Ui().RefreshSessionPreviewNow(child, false);
     auto* box = w().Named<TWinControl>("sbSessionPreview");
     probes.push_back({"preview page",
                       [box] {
@@ -446,8 +446,8 @@ TEST_F(Holders, RestoreDefaults) {
   Going(c.FavoritesXML, false);
   RemoveAndCheck([&] {
     w().odMain->SetBooleanValue("ModelessSessionNotes", true);
-    w().SessionUi().EditSessionNotes(item, false);
-    TfSessionNotes* notes = w().SessionUi().NotesDialog();
+    w().Sessions().Ui().EditSessionNotes(item, false);
+    TfSessionNotes* notes = w().Sessions().Ui().NotesDialog();
     notes->reSessionNotes->SetText("");
     notes->eCustomTitle->SetText(notes->DefaultTitle);
     notes->aOK->Execute();

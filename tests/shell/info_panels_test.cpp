@@ -2,7 +2,7 @@
 #include "MainWindowRun.h"
 #include "shell/MainWindowTexts.h"
 #include "library/LibraryLists.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/web/WebBrowser.h"

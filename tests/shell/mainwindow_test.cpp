@@ -12,6 +12,7 @@
 #include "platform/sys/IpcWindows.h"
 #include "platform/sys/SharedMemory.h"
 #include "platform/web/WebBrowser.h"
+#include "sessions/SessionsView.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellMessages.h"
 #include "shell/Sideload.h"
@@ -178,10 +179,10 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
     auto memory = OfferSideload(text, w->Paths().userFilename);
     EXPECT_EQ(SendMessage(w->Handle(), WM_Sideload, 0, text.size()), LRESULT(w->Handle()));
   }
-  EXPECT_TRUE(w->OverrideSessionReportFolder.isEmpty());
+  EXPECT_TRUE(w->Sessions().OverrideReportFolder().isEmpty());
   w->rcMain->SetInteger("CurrentPage", riMovies); // the main screen was open when the program last closed
   ASSERT_TRUE(run.Show());
-  EXPECT_EQ(w->OverrideSessionReportFolder, "/srv/reports");
+  EXPECT_EQ(w->Sessions().OverrideReportFolder(), "/srv/reports");
   ASSERT_NE(w->Content().currentSequenceXML, nullptr);
   EXPECT_EQ(w->Content().currentSequenceXML->GetAttribute("Name"), "Quick check");
   EXPECT_TRUE(w->spMovies->Visible());

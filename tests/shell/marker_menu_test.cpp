@@ -6,7 +6,7 @@
 #include "tests/ScreenShot.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/graphics/Graphic.h"

@@ -3,6 +3,8 @@
 #include "MainWindowRun.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
+#include "sessions/SessionUi.h"
+#include "sessions/SessionsView.h"
 
 namespace {
 
@@ -141,15 +143,17 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
 }
 
 TEST_F(Pages, LeavingTheSessionPreviewFreesTheNotesWindow) {
-  int freed = 0;
-  w().hooks.FreeNotesWindow = [&freed] { ++freed; };
+  TXMLElement* entry = w().Content().SessionRecordXML->NewElement("Image");
+  TSessionUi& ui = w().Sessions().Ui();
   go("aSessionLog");
+  ui.EditSessionNotes(entry, false);
+  ASSERT_NE(ui.NotesDialog(), nullptr);
   go("aViewAlbums");
-  EXPECT_EQ(freed, 0) << "leaving the log keeps the notes window";
+  EXPECT_NE(ui.NotesDialog(), nullptr) << "leaving the log keeps the notes window";
   go("aSessionPreview");
-  EXPECT_EQ(freed, 0);
+  EXPECT_NE(ui.NotesDialog(), nullptr);
   go("aViewAlbums");
-  EXPECT_EQ(freed, 1);
+  EXPECT_EQ(ui.NotesDialog(), nullptr);
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "shell/ControlPanelLayout.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Grids.h"
+#include "foundation/xml/XMLModel.h"
+#include "sessions/SessionsView.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnGradient.h"
 #include "uikit/controls/SarnLabel.h"
@@ -234,17 +237,23 @@ TEST(PanelLayout, ThePagePanelsFollowTheirSizeAndLearnTheyWereShown) {
   EXPECT_TRUE(forward->SecondaryShortCuts().isEmpty());
   EXPECT_TRUE(back->SecondaryShortCuts().isEmpty());
 
-  // The session pages tell where they were shown from.
-  QList<bool> shown;
-  w.hooks.RefreshSessionLog = [&shown](bool changed) { shown << changed; };
-  w.hooks.SessionPreviewShown = [&shown](bool fromLog) { shown << fromLog; };
+  // The session pages are rebuilt when shown: the log's rows follow its entries, and the preview takes the title of
+  // the session it shows, from whichever page they were shown.
   auto* log = w.Named<TControl>("spSessionLog");
   auto* preview2 = w.Named<TControl>("spSessionPreview");
-  log->OnEndDock(log, log, 0, 0);
-  log->OnEndDock(preview2, log, 0, 0);
-  preview2->OnEndDock(log, preview2, 0, 0);
-  preview2->OnEndDock(w.spMovies, preview2, 0, 0);
-  EXPECT_EQ(shown, QList<bool>({false, true, true, false}));
+  auto* grid = w.Named<TDrawGrid>("dgSessionLog");
+  TXMLElement* entries = w.Content().SessionRecordXML;
+  for (TControl* from : {static_cast<TControl*>(log), preview2}) {
+    entries->NewElement("Image")->SetAttribute("DISPLAYNAME", "Lower jaw");
+    log->OnEndDock(from, log, 0, 0);
+    EXPECT_EQ(grid->RowCount(), w.Sessions().Recorder().RowCount());
+  }
+  for (TControl* from : {log, static_cast<TControl*>(w.spMovies)}) {
+    w.PageTitles[riSessionPreview].clear();
+    preview2->OnEndDock(from, preview2, 0, 0);
+    Application()->ProcessMessages();
+    EXPECT_TRUE(w.PageTitles[riSessionPreview].startsWith("Review/Edit Session Notes"));
+  }
 }
 
 // The pictures page shown with the user's presentations below the list.

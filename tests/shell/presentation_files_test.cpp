@@ -5,7 +5,7 @@
 #include "ModalAnswer.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/TextFiles.h"
 #include "uikit/controls/DragPanel.h"
 

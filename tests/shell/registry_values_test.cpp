@@ -5,6 +5,7 @@
 #include "foundation/xlate/Xlate.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Dialogs.h"
+#include "sessions/SessionsView.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
@@ -24,7 +25,7 @@ TEST(RegistryValues, WhatTheWindowWritesTheNextStartReads) {
     run.w->Named<TAction>(QStringLiteral("aLoop"))->SetChecked(false);
     run.w->Named<TAction>(QStringLiteral("aThumbnailLarge"))->SetChecked(true);
     run.w->Named<TAction>(QStringLiteral("aThumbnailSmall"))->SetChecked(false);
-    run.w->sessionFilename = QStringLiteral("/tmp/morning.mvx");
+    run.w->Sessions().SetSessionFilename(QStringLiteral("/tmp/morning.mvx"));
     run.w->currentPage = riAlbums;
     for (int i = 0; i < 30; ++i)
       run.w->searchHistory.Add(QStringLiteral("term %1").arg(i));
@@ -38,7 +39,7 @@ TEST(RegistryValues, WhatTheWindowWritesTheNextStartReads) {
   ASSERT_TRUE(run.Show());
   EXPECT_FALSE(Checked(run, "aLoop"));
   EXPECT_TRUE(Checked(run, "aThumbnailLarge"));
-  EXPECT_EQ(run.w->sessionFilename, QStringLiteral("/tmp/morning.mvx"));
+  EXPECT_EQ(run.w->Sessions().SessionFilename(), QStringLiteral("/tmp/morning.mvx"));
   EXPECT_EQ(run.w->currentPage, riAlbums);
   ASSERT_EQ(run.w->searchHistory.Count(), 25);
   EXPECT_EQ(run.w->searchHistory[24], QStringLiteral("term 24"));

@@ -7,7 +7,7 @@
 #include "tests/ScreenShot.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/StdCtrls.h"

@@ -2,60 +2,31 @@
 // selected row, the preview page and the notes window following the log, and a picture of the page for a
 // person to look at (build/tests/platform/output/session-log.png).
 #include "../platform/LayerShot.h"
+#include "../sessions/SessionLogFixture.h"
 #include "MainWindowRun.h"
 #include "ModalAnswer.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Grids.h"
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionReportDialog.h"
-#include "shell/MainWindowSessionUi.h"
-#include "shell/MainWindowSessions.h"
 #include "playback/ViewerView.h"
+#include "sessions/SessionUi.h"
+#include "sessions/SessionsView.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <QTimer>
 #include <functional>
 #include <memory>
 
-namespace {
-// A log: an entry before any session, a closed session with an excluded picture, an entry
-// between sessions and the open session.
-void FillLog(TXMLElement* log) {
-  log->Clear();
-  int64_t stamp = 63932754600000; // 12 December 2026, 10:30
-  auto add = [&](const char* element, const char* name, const char* type = nullptr) {
-    TXMLElement* e = log->NewElement(element);
-    if (type) {
-      e->SetAttribute("MARKTYPE", type);
-      e->SetAttribute("TITLE", name);
-    } else {
-      e->SetAttribute("DISPLAYNAME", name);
-      e->SetAttribute("FILENAME", QString("/content/") + name + ".dat");
-    }
-    e->SetAttribute("TIMESTAMP", QString::number(stamp += 97000));
-    return e;
-  };
-  add("Image", "Lower jaw, left");
-  add("SESSIONMARKER", "Smith", "START")->NewElement("NOTES")->SetValue("Check-up");
-  add("MOVIE", "Opening and closing");
-  add("Image", "Crown preparation")->SetAttribute("EXCLUDEFROMREPORT", "Y");
-  add("SESSIONMARKER", "", "END");
-  add("Image", "Bite from the side");
-  add("SESSIONMARKER", "Jones", "START");
-  add("MOVIE", "Grinding at night");
-}
-
-} // namespace
-
 TEST(SessionPage, ShowsTheLogAndFollowsTheSelection) {
   MainWindowRun run;
   ASSERT_TRUE(run.Create());
   ASSERT_TRUE(run.Show());
   TfVelmora& w = *run.w;
-  FillLog(w.Content().SessionRecordXML);
+  FillSessionLog(w.Content().SessionRecordXML);
   w.AdjustMainArea(w.Named<TAction>("aSessionLog"));
   ASSERT_EQ(int(w.currentPage), riSessionLog);
   EXPECT_TRUE(w.Named<TControl>("spSessionBar")->Visible());
@@ -71,7 +42,7 @@ TEST(SessionPage, ShowsTheLogAndFollowsTheSelection) {
     bool remove, insert, start;
   };
   for (const Case& c : {Case{1, false, true, true}, Case{2, true, false, false}, Case{3, true, false, true}}) {
-    w.hooks.SetSelectedSessionRow(c.row);
+    w.Sessions().SetSelectedRow(c.row);
     page.RefreshSessionLog();
     EXPECT_EQ(w.Named<TAction>("aSessionDelete")->Enabled(), c.remove) << c.row;
     EXPECT_EQ(w.Named<TAction>("aSessionInsert")->Enabled(), c.insert) << c.row;
@@ -113,11 +84,11 @@ struct SessionNotesOnTheLog : ::testing::Test {
     ASSERT_TRUE(run.Show());
     form = run.w;
     log = form->Content().SessionRecordXML;
-    FillLog(log);
+    FillSessionLog(log);
     form->AdjustMainArea(form->Named<TAction>("aSessionLog"));
-    form->hooks.SetSelectedSessionRow(2);
+    form->Sessions().SetSelectedRow(2);
     form->Named<TAction>("aSessionNotes")->Execute();
-    notes = form->SessionUi().NotesDialog();
+    notes = form->Sessions().Ui().NotesDialog();
     ASSERT_TRUE(notes && notes->Showing());
   }
   MainWindowRun run;
@@ -140,63 +111,13 @@ TEST_F(SessionNotesOnTheLog, FollowsTheSelectionAndKeepsTypedNotesAtClose) {
   EXPECT_TRUE(w.Content().NotesFromXML(log->GetElement(2), "NOTES").contains("Typed before closing"));
 }
 
-// Notes typed for a session's start or end, then the session removed from that row with "Delete Session" (which
-// asks, then runs the marker removal of "Mark Start" on a start row and of "Mark End" on an end row): the notes
-// window lets go of the marker before it is freed and follows the row selected, where what is typed afterwards
-// goes; nothing is stored into the freed marker (the AddressSanitizer build stops at such a write).
-TEST_F(SessionNotesOnTheLog, LetsGoOfTheMarkersOfASessionRemoved) {
-  TfVelmora& w = *form;
-  run.Answer = [](const QString&, int) { return idYes; };
-  for (const int row : {2, 5}) {
-    SCOPED_TRACE(row);
-    w.Content().Removals().Clear(log);
-    FillLog(log);
-    w.hooks.SetSelectedSessionRow(row);
-    w.Sessions().Grid().RefreshSessionLog();
-    w.Named<TAction>("aSessionNotes")->Execute();
-    ASSERT_EQ(notes->subjectXML, log->GetElement(row - 1));
-    notes->reSessionNotes->SetText("Typed for Smith");
-    w.Named<TAction>("aSessionDelete")->Execute();
-    ASSERT_EQ(log->ElementCount(), 6) << "the session's two markers went";
-    EXPECT_EQ(notes->subjectXML, log->GetElement(row - 1)) << "the row selected";
-    notes->reSessionNotes->SetText("Typed afterwards");
-    notes->tAutoSave->OnTimer(notes->tAutoSave);
-    EXPECT_TRUE(w.Content().NotesFromXML(log->GetElement(row - 1), "NOTES").contains("Typed afterwards"));
-  }
-}
-
-// With that session the only thing in the log, no row is left to follow: the notes window holds nothing, and what
-// is typed afterwards, stored by itself or at the close, goes nowhere.
-TEST_F(SessionNotesOnTheLog, HoldsNothingOnceTheOnlySessionIsDeleted) {
-  TfVelmora& w = *form;
-  w.Content().Removals().Clear(log);
-  TXMLElement* start = log->NewElement("SESSIONMARKER");
-  start->SetAttribute("MARKTYPE", "START");
-  start->SetAttribute("TITLE", "Only");
-  log->NewElement("SESSIONMARKER")->SetAttribute("MARKTYPE", "END");
-  w.hooks.SetSelectedSessionRow(1);
-  w.Sessions().Grid().RefreshSessionLog();
-  w.Named<TAction>("aSessionNotes")->Execute();
-  ASSERT_EQ(notes->subjectXML, start);
-  run.Answer = [](const QString&, int) { return idYes; };
-  w.Named<TAction>("aSessionDelete")->Execute();
-  ASSERT_EQ(log->ElementCount(), 0);
-  EXPECT_EQ(notes->subjectXML, nullptr);
-  notes->reSessionNotes->SetText("Typed afterwards");
-  notes->tAutoSave->OnTimer(notes->tAutoSave);
-  notes->reSessionNotes->SetText("Typed again");
-  notes->bOK->Click();
-  EXPECT_FALSE(notes->Showing());
-  EXPECT_EQ(log->ElementCount(), 0);
-}
-
 // While recording, the conclusion typed for the open session's waiting end row, then a session file opened: the
 // notes window stores what was typed while the end marker is still there, and goes; the log is the file's.
 TEST_F(SessionNotesOnTheLog, OpeningASessionFileClosesTheNotesBeforeTheLogGoes) {
   TfVelmora& w = *form;
   ASSERT_TRUE(w.Named<TAction>("aSessionRecord")->Checked());
   const int waitingEnd = log->ElementCount() + 1;
-  w.hooks.SetSelectedSessionRow(waitingEnd);
+  w.Sessions().SetSelectedRow(waitingEnd);
   w.Sessions().Grid().RefreshSessionLog();
   w.Named<TAction>("aSessionNotes")->Execute();
   TXMLElement* end = w.Sessions().Recorder().GetTentativeEndSession();
@@ -205,7 +126,7 @@ TEST_F(SessionNotesOnTheLog, OpeningASessionFileClosesTheNotesBeforeTheLogGoes) 
   const QString file = run.home.path("opened.mvx");
   WriteTextFile(file, "<RECORDING><Image DISPLAYNAME=\"Opened\" TIMESTAMP=\"63932754600000\"/></RECORDING>");
   ASSERT_TRUE(WithFileChosen(file, [&w] { w.Named<TAction>("aSessionLogOpen")->Execute(); }));
-  EXPECT_EQ(w.SessionUi().NotesDialog(), nullptr);
+  EXPECT_EQ(w.Sessions().Ui().NotesDialog(), nullptr);
   ASSERT_EQ(log->ElementCount(), 1);
   EXPECT_EQ(log->GetElement(0)->GetAttribute("DISPLAYNAME"), "Opened");
   EXPECT_FALSE(w.Named<TAction>("aSessionRecord")->Checked());
@@ -219,7 +140,7 @@ TEST(SessionPage, ThePreviewFollowsListRefreshesAndTheReportDialog) {
   ASSERT_TRUE(run.Show());
   TfVelmora& w = *run.w;
   TXMLElement* log = w.Content().SessionRecordXML;
-  FillLog(log);
+  FillSessionLog(log);
   TXMLElement* open = log->GetElement(6);
   auto previewNames = [&](const char* name) {
     Application()->ProcessMessages();

@@ -61,17 +61,6 @@ TEST(Sideload, WalkOfTheLines) {
   EXPECT_EQ(PlanSideload({"-S", "Name", "x"}).Walked, QStringList({"-S", "x"}));
 }
 
-TEST(ShellPaths, AbsolutePathsAndFileNames) {
-  EXPECT_EQ(MakeAbsolutePath("/data", "x/y"), "/data/x/y");
-  EXPECT_EQ(MakeAbsolutePath("/data/", "/abs"), "/abs");
-  EXPECT_EQ(MakeAbsolutePath("/data", "%APPDATA%/x"), "%APPDATA%/x");
-  EXPECT_EQ(MakeAbsolutePath("/data", "D:\\x"), "D:\\x");
-  EXPECT_EQ(MakeAbsolutePath("", "x"), "x");
-  EXPECT_EQ(MakeAbsolutePath("/data", ""), "/data/");
-  EXPECT_EQ(MakeAbsoluteFileName("/data", "Velmora.exe", ".mvi"), "/data/Velmora.mvi");
-  EXPECT_EQ(MakeAbsoluteFileName("/data", "%X%/v", ".mvs"), "/data/%X%/v.mvs");
-}
-
 TEST(ShellPaths, RootNameAndProductFromTheProgramFile) {
   QString product;
   EXPECT_EQ(ProgramRootName("/opt/Velmora-Pro.exe", &product), "Velmora");

@@ -7,7 +7,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"

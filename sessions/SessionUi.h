@@ -1,5 +1,5 @@
-// The session dialogs and the preview page on the main window: the title dialog, the notes dialog and its
-// results, and the preview page's panels.
+// The session dialogs and the preview page: the title dialog, the notes dialog and its results, and the preview
+// page's panels.
 #pragma once
 
 #include "foundation/xml/XMLRemovals.h"
@@ -8,15 +8,16 @@
 #include "sessions/SessionPreview.h"
 #include "sessions/SessionTitle.h"
 
-class TfVelmora;
 class TfSessionNotes;
+class TLabel;
 class TScrollBox;
+class TSessionsView;
 class TWinControl;
 class TXMLElement;
 
 class TSessionUi {
 public:
-  explicit TSessionUi(TfVelmora& form);
+  explicit TSessionUi(TSessionsView& view);
 
   // Shows the title dialog for a start marker (see EditSessionTitle of sessions/SessionTitle.h).
   bool EditSessionTitle(TXMLElement* xmlS, bool dialogAnyway, TSessionNameMode mode);
@@ -31,6 +32,7 @@ public:
   // A change waiting for the automatic save is stored now.
   void ApplyPendingNotes();
   TfSessionNotes* NotesDialog() const { return formSessionNotes; }
+  bool NotesShowing() const;
 
   // Schedules a rebuild of the preview page; bursts of requests rebuild once.
   void RefreshSessionPreview(TXMLElement* location, bool onlyVisiblePart);
@@ -53,9 +55,12 @@ private:
   // A log child that goes leaves the notes dialog, the waiting refresh and the preview's panels.
   void Forget(const TXMLGoing& going);
 
-  TfVelmora& fForm;
+  TSessionsView& fView;
+  TForm& fForm;
   TScrollBox* sbSessionPreview;
   TWinControl *pSessionTitle, *pSessionNote;
+  TLabel *lSessionTitle, *lSessionTime;
+  TControl* bEditSessionTitle;
   TfSessionNotes* formSessionNotes = nullptr;
   TSessionPreviewQueue fQueue;
   int fLastPreviewWidth = -1;

@@ -1,4 +1,4 @@
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 
 #include "foundation/xml/XMLRemovals.h"
 #include "platform/ui/Controls.h"

@@ -1,27 +1,27 @@
-// The session report on the main window: the "Session Report" action with the part of the log it covers,
-// the pictures it prints, the configuration dialog of the options, and the contact texts kept afterwards.
+// The session report on the main window: the part of the log it covers, the pictures it prints, the
+// configuration dialog of the options, and the contact texts kept afterwards.
+#include "sessions/SessionReportView.h"
+
+#include "content/ContentStore.h"
+#include "foundation/files/AbsolutePaths.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xml/XMLModel.h"
-#include "online/UsageStats.h"
 #include "platform/rtl/Streams.h"
 #include "sessions/SessionReportConfig.h"
 #include "sessions/SessionReportDialog.h"
 #include "sessions/SessionReportMail.h"
 #include "sessions/SessionReportRange.h"
-#include "shell/MainWindow.h"
-#include "shell/MainWindowSessions.h"
-#include "shell/MainWindowTexts.h"
-#include "shell/MainWindowWiring.h"
-#include "shell/ShellPaths.h"
-#include "uikit/options/SarnOptionsDlg.h"
+#include "sessions/SessionsView.h"
+#include "uikit/dialogs/MessageBox.h"
+#include "uikit/options/OptionValues.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
-const QString MainWindowTexts::kPrivacyTitle = QStringLiteral("Medical Record Privacy");
-const QString MainWindowTexts::kPrivacyText = QStringLiteral(
+const QString SessionReportTexts::kPrivacyTitle = QStringLiteral("Medical Record Privacy");
+const QString SessionReportTexts::kPrivacyText = QStringLiteral(
     "Please make sure that the email service you are using complies with your country’s medical record privacy "
     "regulations (for example, HIPAA in the United States). Velmora does not check for compliance.\r\nCheck with "
     "your IT support or email-sending vendor to confirm your service complies with the relevant regulations.");
@@ -31,14 +31,14 @@ namespace {
 // The largest picture whose size is read for the report.
 constexpr int64_t kMaxPictureBytes = 64 << 20;
 
-QString dataFolder(TfVelmora& Form) {
-  return Form.Content().ExpandPath(Form.Content().basePath);
+QString dataFolder(TContentStore& content) {
+  return content.ExpandPath(content.basePath);
 }
 
 // An item's file attribute made absolute against the data folder and expanded.
-QString itemFile(TfVelmora& Form, TXMLElement* item, const QString& tag) {
-  const QString value = Form.Content().IndirectAttributeFromXMLdefault(item, tag);
-  return value.isEmpty() ? QString() : Form.Content().ExpandPath(MakeAbsolutePath(Form.Content().basePath, value));
+QString itemFile(TContentStore& content, TXMLElement* item, const QString& tag) {
+  const QString value = content.IndirectAttributeFromXMLdefault(item, tag);
+  return value.isEmpty() ? QString() : content.ExpandPath(MakeAbsolutePath(content.basePath, value));
 }
 
 QSize pictureSize(const QString& file) {
@@ -65,22 +65,23 @@ TReportImage reportThumbnail(TImageCache& cache, const QString& path, QSize size
 // What the picture needs of the item and the options is read now, on the main thread, and an item whose picture is
 // not in the file tree has none; the thumbnail (the heavy part) is made when the answer is called, on the report's
 // worker threads, and goes to the report in memory.
-TReportImageMaker GetReportImageFileName(TfVelmora& Form, TXMLElement* xmlE, QSize maxSize,
+TReportImageMaker GetReportImageFileName(ISessionsHost& host, TXMLElement* xmlE, QSize maxSize,
                                          bool usePredefinedThumbnail) {
-  TOptionValues& options = *Form.odMain;
-  TImageCache* cache = Form.anImageCache;
+  TContentStore& content = host.Content();
+  TOptionValues& options = host.Options();
+  TImageCache* cache = host.ImageCache();
   const auto shown = [](const QString& path) { return !path.isEmpty() && GlobalImageFiles->FileExists(path); };
   if (options.GetBooleanValue(QStringLiteral("UseCachedImagesOnReports"))) {
     const QSize size = FitReportImageSize(QSize(options.GetIntgerValue(QStringLiteral("SessionImageX")),
                                                 options.GetIntgerValue(QStringLiteral("SessionImageY"))),
                                           maxSize);
     QString path;
-    if (usePredefinedThumbnail) path = itemFile(Form, xmlE, QStringLiteral("THUMBNAIL"));
-    if (path.isEmpty()) path = itemFile(Form, xmlE, QStringLiteral("FILENAME"));
+    if (usePredefinedThumbnail) path = itemFile(content, xmlE, QStringLiteral("THUMBNAIL"));
+    if (path.isEmpty()) path = itemFile(content, xmlE, QStringLiteral("FILENAME"));
     if (!shown(path) || !cache) return {};
     return [cache, path, size] { return reportThumbnail(*cache, path, size); };
   }
-  const QString path = itemFile(Form, xmlE, QStringLiteral("FILENAME"));
+  const QString path = itemFile(content, xmlE, QStringLiteral("FILENAME"));
   if (!shown(path)) return {};
   return [cache, path, maxSize] {
     const QSize own = pictureSize(path);
@@ -111,75 +112,69 @@ void storeValue(TRegConfig& rc, const QString& name, const QString& value) {
     rc.SetString(name, value);
 }
 
-void aSessionReportExecute(TfVelmora& Form) {
-  TRegConfig& rc = *Form.rcMain;
-  TSessionRecorder& recorder = Form.Sessions().Recorder();
-  TXMLElement* log = Form.Sessions().SessionLog();
+} // namespace
+
+void ShowSessionReport(TSessionsView& view) {
+  ISessionsHost& host = view.Host();
+  TContentStore& content = host.Content();
+  TRegConfig& rc = view.Registry();
+  TSessionRecorder& recorder = view.Recorder();
+  TXMLElement* log = view.SessionLog();
   // On the log's pages the selected row's own child (row n shows child n - 1), so that an END row reports the
   // session it ends; elsewhere the log's last child.
-  const bool onLog = Form.Named<TControl>(QStringLiteral("spSessionLog"))->Showing() ||
-                     Form.Named<TControl>(QStringLiteral("spSessionPreview"))->Showing();
+  const bool onLog = view.LogPageShowing() || view.PreviewShowing();
   const int last = log->ElementCount() - 1;
   const int start = onLog ? std::min(recorder.SelectedRow() - 1, last) : last;
   const std::unique_ptr<TXMLElement> session = CollectReportSession(log, start, recorder.GetTentativeEndSession());
 
-  TfSessionReport dialog(&Form);
+  TfSessionReport dialog(&view.Form());
   dialog.SessionXML = session.get();
-  dialog.SessionConfigXML = Form.Content().SessionConfigXML;
-  dialog.LookupFunction = [&Form](TXMLElement* xml, const QString& tag) {
-    return Form.Content().IndirectAttributeFromXMLdefault(xml, tag);
+  dialog.SessionConfigXML = content.SessionConfigXML;
+  dialog.LookupFunction = [&content](TXMLElement* xml, const QString& tag) {
+    return content.IndirectAttributeFromXMLdefault(xml, tag);
   };
-  dialog.LookupNotes = [&Form](TXMLElement* xml, const QString& tag) { return Form.Content().NotesFromXML(xml, tag); };
-  dialog.LookupImage = [&Form](TXMLElement* xml, QSize size, bool predefined) {
-    return GetReportImageFileName(Form, xml, size, predefined);
+  dialog.LookupNotes = [&content](TXMLElement* xml, const QString& tag) { return content.NotesFromXML(xml, tag); };
+  dialog.LookupImage = [&host](TXMLElement* xml, QSize size, bool predefined) {
+    return GetReportImageFileName(host, xml, size, predefined);
   };
   dialog.OpenFile = [](const QString& file) { return GlobalImageFiles->OpenFile(file); };
   dialog.FindFiles = findFiles;
   dialog.contactPDFString = rc.GetString(QStringLiteral("PDFContact"));
   dialog.contactEmailString = rc.GetString(QStringLiteral("EmailContact"));
   dialog.sameContact = rc.GetTruth(QStringLiteral("SameContact"));
-  dialog.baseDir = dataFolder(Form);
-  dialog.saveDir = std::exchange(Form.OverrideSessionReportFolder, QString());
+  dialog.baseDir = dataFolder(content);
+  dialog.saveDir = view.TakeOverrideReportFolder();
   if (dialog.saveDir.isEmpty()) dialog.saveDir = rc.GetString(QStringLiteral("SaveDir"));
-  dialog.dateFormat = Form.odMain->GetStringValue(QStringLiteral("DateFormat"));
-  dialog.timeFormat = Form.odMain->GetStringValue(QStringLiteral("TimeFormat"));
-  dialog.Xlate = [&Form](const QString& text) { return Form.Xlate(text); };
-  dialog.CountAction = [](TAction* a) { UsageStats().TrackAction(QStringLiteral("Session Report"), a, false); };
-  dialog.CountControl = [](TControl* c) { UsageStats().TrackControl(c, false); };
-  dialog.ConfirmPrivacy = [&Form] {
-    return Form.HideableWarning(QStringLiteral("ConfirmHIPAA"), Form.Xlate(MainWindowTexts::kPrivacyTitle),
-                                Form.Xlate(MainWindowTexts::kPrivacyText), false, true, true) != idCancel;
+  dialog.dateFormat = host.Options().GetStringValue(QStringLiteral("DateFormat"));
+  dialog.timeFormat = host.Options().GetStringValue(QStringLiteral("TimeFormat"));
+  dialog.Xlate = [&host](const QString& text) { return host.Xlate(text); };
+  dialog.CountAction = [&host](TAction* a) { host.CountUse(QStringLiteral("Session Report"), a); };
+  dialog.CountControl = [&host](TControl* c) { host.CountUse(QString(), c); };
+  dialog.ConfirmPrivacy = [&host] {
+    return host.HideableWarning(QStringLiteral("ConfirmHIPAA"), host.Xlate(SessionReportTexts::kPrivacyTitle),
+                                host.Xlate(SessionReportTexts::kPrivacyText)) != idCancel;
   };
-  dialog.ShowMessage = [](const QString& text, const QString& title) {
-    ShellMessageBox(text, title, mbOK | mbPlainBody);
+  dialog.ShowMessage = [&host](const QString& text, const QString& title) {
+    host.ShowMessageBox(text, title, mbOK | mbPlainBody);
   };
-  dialog.MailFolders = &Form.ReportMail();
+  dialog.MailFolders = &view.ReportMail();
   dialog.ShowModal();
 
   storeValue(rc, QStringLiteral("PDFContact"), dialog.contactPDFString);
   storeValue(rc, QStringLiteral("EmailContact"), dialog.contactEmailString);
   storeValue(rc, QStringLiteral("SaveDir"), dialog.saveDir);
   rc.SetTruth(QStringLiteral("SameContact"), dialog.sameContact);
-  if (Form.Sessions().PreviewShowing()) Form.Sessions().RefreshSessionPreview(recorder.LastSessionPreview());
+  if (view.PreviewShowing()) view.RefreshSessionPreview(recorder.LastSessionPreview());
 }
 
-void ShowSessionReportConfig(TfVelmora& Form) {
-  TfSessionReportConfig dialog(&Form);
-  dialog.SessionConfigXML = Form.Content().SessionConfigXML;
-  dialog.Contact = Form.rcMain->GetString(QStringLiteral("PDFContact"));
-  dialog.BaseDir = dataFolder(Form);
+void ShowSessionReportConfig(TSessionsView& view) {
+  ISessionsHost& host = view.Host();
+  TfSessionReportConfig dialog(&view.Form());
+  dialog.SessionConfigXML = host.Content().SessionConfigXML;
+  dialog.Contact = view.Registry().GetString(QStringLiteral("PDFContact"));
+  dialog.BaseDir = dataFolder(host.Content());
   if (!dialog.BaseDir.endsWith(u'/')) dialog.BaseDir += u'/';
-  dialog.CountAction = [](TAction* a) {
-    UsageStats().TrackAction(QStringLiteral("Session Report Configuration"), a, false);
-  };
-  dialog.CountControl = [](TControl* c) { UsageStats().TrackControl(c, false); };
+  dialog.CountAction = [&host](TAction* a) { host.CountUse(QStringLiteral("Session Report Configuration"), a); };
+  dialog.CountControl = [&host](TControl* c) { host.CountUse(QString(), c); };
   dialog.ShowModal();
-}
-
-} // namespace
-
-void WireReport(TfVelmora& Form) {
-  TReportMailFolders::RemoveStale();
-  Form.Named<TAction>(QStringLiteral("aSessionReport"))->OnExecute = [&Form](TObject*) { aSessionReportExecute(Form); };
-  Form.hooks.SessionReportConfig = [&Form] { ShowSessionReportConfig(Form); };
 }

@@ -1,5 +1,5 @@
-// Finding the parts of the lists' tiles and the content element a control stands for. A control of
-// the lists holds its content element in its Tag; a Tag of 100 or less holds none.
+// Finding the parts of tiles and panels made from templates, and the content element a control stands for. Such
+// a control holds its content element in its Tag; a Tag of 100 or less holds none.
 #pragma once
 
 #include "platform/ui/Controls.h"

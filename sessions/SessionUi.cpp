@@ -1,12 +1,14 @@
-// The session dialogs and the preview page on the main window.
-#include "shell/MainWindowSessionUi.h"
+// The session dialogs and the preview page.
+#include "sessions/SessionUi.h"
 
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
+#include "content/RefreshItems.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/lists/ControlLookup.h"
-#include "online/UsageStats.h"
+#include "foundation/regconfig/RegConfig.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ExtCtrls.h"
@@ -15,11 +17,8 @@
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionTimeStamps.h"
 #include "sessions/SessionTitleDialog.h"
-#include "content/ContentVocabulary.h"
-#include "shell/MainWindow.h"
-#include "shell/MainWindowSessions.h"
-#include "shell/MainWindowWiring.h"
-#include "shell/ShellMessages.h"
+#include "sessions/SessionsView.h"
+#include "uikit/controls/ControlLookup.h"
 #include "uikit/options/OptionValues.h"
 
 #include <memory>
@@ -51,12 +50,14 @@ TWinControl* PanelOf(TObject* Sender, TWinControl* box) {
 }
 } // namespace
 
-TSessionUi::TSessionUi(TfVelmora& form)
-    : fForm(form), fForgetGoing(form.Content().Removals(), [this](const TXMLGoing& going) { Forget(going); }) {
-  sbSessionPreview = form.Named<TScrollBox>(QStringLiteral("sbSessionPreview"));
-  pSessionTitle = form.Named<TWinControl>(QStringLiteral("pSessionTitle"));
-  pSessionNote = form.Named<TWinControl>(kNotePanel);
-}
+TSessionUi::TSessionUi(TSessionsView& view)
+    : fView(view), fForm(view.Form()), sbSessionPreview(fForm.Named<TScrollBox>(QStringLiteral("sbSessionPreview"))),
+      pSessionTitle(fForm.Named<TWinControl>(QStringLiteral("pSessionTitle"))),
+      pSessionNote(fForm.Named<TWinControl>(kNotePanel)),
+      lSessionTitle(fForm.Named<TLabel>(QStringLiteral("lSessionTitle"))),
+      lSessionTime(fForm.Named<TLabel>(QStringLiteral("lSessionTime"))),
+      bEditSessionTitle(fForm.Named<TControl>(QStringLiteral("bEditSessionTitle"))),
+      fForgetGoing(view.Removals(), [this](const TXMLGoing& going) { Forget(going); }) {}
 
 void TSessionUi::Forget(const TXMLGoing& going) {
   if (formSessionNotes && going.Takes(formSessionNotes->subjectXML)) formSessionNotes->ForgetSubject();
@@ -71,11 +72,11 @@ std::optional<TSessionTitleValues> TSessionUi::ShowTitleDialog(const TSessionTit
                                                                TSessionNameMode mode) {
   const std::unique_ptr<TfSessionTitle, void (*)(TfSessionTitle*)> dialog(new TfSessionTitle(&fForm),
                                                                           [](TfSessionTitle* d) { Free(d); });
-  dialog->Xlator = fForm.xlMain;
+  dialog->Xlator = &fView.Translator();
   dialog->SessionNameMode = mode;
-  dialog->DateTimeFormat = getDateTimeFormat(fForm.Sessions().Options(), dtfsBoth);
+  dialog->DateTimeFormat = fView.DateTimeFormat();
   dialog->DateTimeFormatCallback = [this](TDateTimeFormatStyle dtfs) {
-    return getDateTimeFormat(fForm.Sessions().Options(), dtfs);
+    return getDateTimeFormat(fView.Options(), dtfs);
   };
   dialog->Title = values.title;
   dialog->SessionTime = values.time;
@@ -85,7 +86,7 @@ std::optional<TSessionTitleValues> TSessionUi::ShowTitleDialog(const TSessionTit
 
 bool TSessionUi::EditSessionTitle(TXMLElement* xmlS, bool dialogAnyway, TSessionNameMode mode) {
   const bool accepted = ::EditSessionTitle(
-      fForm.Sessions(), xmlS, dialogAnyway, mode,
+      fView, xmlS, dialogAnyway, mode,
       [this](const TSessionTitleValues& values, TSessionNameMode asked) { return ShowTitleDialog(values, asked); });
   if (pSessionTitle->Showing() && pSessionTitle->Tag() == reinterpret_cast<intptr_t>(xmlS))
     UpdateSessionPreviewTitle(xmlS);
@@ -95,7 +96,7 @@ bool TSessionUi::EditSessionTitle(TXMLElement* xmlS, bool dialogAnyway, TSession
 // --- The notes dialog.
 
 TXMLElement* TSessionUi::UserNotesEntry(TXMLElement* item, bool create) {
-  TContentStore& content = fForm.Content();
+  TContentStore& content = fView.Host().Content();
   return content.userNotesXML ? content.XMLFromParallel(content.userNotesXML, item, create, 0) : nullptr;
 }
 
@@ -103,21 +104,24 @@ void TSessionUi::EditSessionNotes(TXMLElement* xmlS, bool onlyIfVisible) {
   if (!xmlS) return;
   if (!onlyIfVisible && !formSessionNotes) {
     formSessionNotes = new TfSessionNotes(&fForm);
-    formSessionNotes->Xlator = fForm.xlMain;
-    formSessionNotes->Modeless = fForm.Sessions().Options().GetBooleanValue(QStringLiteral("ModelessSessionNotes"));
+    formSessionNotes->Xlator = &fView.Translator();
+    formSessionNotes->Modeless = fView.Options().GetBooleanValue(QStringLiteral("ModelessSessionNotes"));
     formSessionNotes->callback = [this](TForm* aForm, TModalResult mr) { return SessionNotesResult(aForm, mr); };
+    // One wheel notch scrolls the preview one line.
     formSessionNotes->OnMouseWheelDown = [this](TObject*, TShiftState, QPoint, bool& Handled) {
-      fForm.ScrollOneLine(sbSessionPreview, true, Handled);
+      sbSessionPreview->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+      Handled = true;
     };
     formSessionNotes->OnMouseWheelUp = [this](TObject*, TShiftState, QPoint, bool& Handled) {
-      fForm.ScrollOneLine(sbSessionPreview, false, Handled);
+      sbSessionPreview->Perform(WM_VSCROLL, SB_LINEUP, 0);
+      Handled = true;
     };
-    formSessionNotes->rc = fForm.rcMain;
+    formSessionNotes->rc = &fView.Registry();
   }
   TfSessionNotes* dialog = formSessionNotes;
   if (!dialog || !(dialog->Showing() || !onlyIfVisible)) return;
   if (dialog->Showing() && dialog->hasUnstoredChanges()) dialog->aApply->Execute();
-  TContentStore& content = fForm.Content();
+  TContentStore& content = fView.Host().Content();
   dialog->subjectXML = xmlS;
   TXMLElement* source = content.IndirectXMLFromXML(xmlS);
   dialog->DefaultNotes = source ? content.NotesFromXML(xmlS, cv::NOTES, false) : QString();
@@ -140,7 +144,7 @@ void TSessionUi::EditSessionNotes(TXMLElement* xmlS, bool onlyIfVisible) {
   if (dialog->Modeless) {
     if (!dialog->Showing())
       dialog->Show();
-    else if (!fForm.UpdatesLocked())
+    else if (!fView.Host().InState(TProgramState::UpdatesLocked))
       dialog->ReShow();
   } else if (dialog->Showing()) {
     dialog->BringWindowToFront();
@@ -154,17 +158,17 @@ TModalResult TSessionUi::SessionNotesResult(TForm* aForm, TModalResult mr) {
   if (!dialog) return mrNone;
   const TSessionNotesFollowUp followUp = ::SessionNotesResult(
       dialog->Answer(), mr, [this](TXMLElement* item, bool create) { return UserNotesEntry(item, create); },
-      fForm.Content().Removals());
-  if (followUp.refreshPreview && fForm.Sessions().PreviewShowing())
-    RefreshSessionPreview(fForm.Sessions().Recorder().LastSessionPreview(), followUp.onlyVisiblePart);
-  if (followUp.saveUserFile) fForm.Content().SaveXML(false);
+      fView.Removals());
+  if (followUp.refreshPreview && fView.PreviewShowing())
+    RefreshSessionPreview(fView.Recorder().LastSessionPreview(), followUp.onlyVisiblePart);
+  if (followUp.saveUserFile) fView.SaveXML(false);
   return followUp.answer;
 }
 
 void TSessionUi::aSessionNotesExecute() {
-  TSessionRecorder& recorder = fForm.Sessions().Recorder();
-  TXMLElement* element = fForm.lastDisplayedMovieXML;
-  if (fForm.Sessions().LogPageShowing()) {
+  TSessionRecorder& recorder = fView.Recorder();
+  TXMLElement* element = fView.Host().CurrentItem();
+  if (fView.LogPageShowing()) {
     const std::vector<TSessionRow> rows = recorder.Rows();
     const int row = recorder.SelectedRow();
     if (row >= 1 && row <= int(rows.size())) element = rows[row - 1].element;
@@ -179,6 +183,10 @@ void TSessionUi::FreeNotesWindow() {
   Free(dialog);
 }
 
+bool TSessionUi::NotesShowing() const {
+  return formSessionNotes && formSessionNotes->Showing();
+}
+
 void TSessionUi::ApplyPendingNotes() {
   if (formSessionNotes && formSessionNotes->tAutoSave->Enabled())
     formSessionNotes->tAutoSave->OnTimer(formSessionNotes->tAutoSave);
@@ -188,7 +196,7 @@ void TSessionUi::ApplyPendingNotes() {
 
 void TSessionUi::RefreshSessionPreview(TXMLElement* location, bool onlyVisiblePart) {
   fQueue.Request(location, onlyVisiblePart);
-  fForm.PostUnique(WM_RefreshSessionPreview, 0, 0);
+  fView.Host().PostUnique(WM_RefreshSessionPreview);
 }
 
 void TSessionUi::WMRefreshSessionPreview() {
@@ -199,50 +207,48 @@ void TSessionUi::WMRefreshSessionPreview() {
 }
 
 void TSessionUi::UpdateSessionPreviewTitle(TXMLElement* xmlS) {
-  fForm.Named<TLabel>(QStringLiteral("lSessionTitle"))->SetCaption(xmlS->GetAttribute(cv::TITLE));
+  lSessionTitle->SetCaption(xmlS->GetAttribute(cv::TITLE));
   pSessionTitle->SetTag(reinterpret_cast<intptr_t>(xmlS));
-  fForm.Named<TLabel>(QStringLiteral("lSessionTime"))
-      ->SetCaption(FormatXMLTimeStamp(xmlS, fForm.Sessions().DateTimeFormat(), Now()));
+  lSessionTime->SetCaption(FormatXMLTimeStamp(xmlS, fView.DateTimeFormat(), Now()));
 }
 
 void TSessionUi::RefreshSessionPreviewNow(TXMLElement* location, bool onlyVisiblePart) {
-  TSessionFeature& sessions = fForm.Sessions();
-  TSessionRecorder& recorder = sessions.Recorder();
-  TXMLElement* log = sessions.SessionLog();
-  TXMLElement* tentativeEnd = sessions.RecordChecked() ? recorder.GetTentativeEndSession() : nullptr;
+  ISessionsHost& host = fView.Host();
+  TSessionRecorder& recorder = fView.Recorder();
+  TXMLElement* log = fView.SessionLog();
+  TXMLElement* tentativeEnd = fView.RecordChecked() ? recorder.GetTentativeEndSession() : nullptr;
   // A location that left the log while the request waited asks for the last session.
   if (location && location != tentativeEnd && log->IndexOfElement(location) < 0) location = nullptr;
-  fForm.DeferUpdate(fForm.pArea);
+  host.DeferAreaUpdates(true);
   const TSessionPreviewWalk walk = SessionPreviewWalk(log, location, tentativeEnd);
 
-  const QString caption = fForm.Xlate(QStringLiteral("Review/Edit Session Notes [%s]"));
+  const QString caption = host.Xlate(QStringLiteral("Review/Edit Session Notes [%s]"));
+  QString title;
   if (walk.start && !walk.start->GetAttribute(cv::TITLE).isEmpty())
-    fForm.PageTitles[riSessionPreview] = Format(caption, {walk.start->GetAttribute(cv::TITLE)});
+    title = Format(caption, {walk.start->GetAttribute(cv::TITLE)});
   else if (log->ElementCount() > 0)
-    fForm.PageTitles[riSessionPreview] = caption.left(caption.indexOf(u'[')).trimmed();
+    title = caption.left(caption.indexOf(u'[')).trimmed();
   else
-    fForm.PageTitles[riSessionPreview] = Format(caption, {fForm.Xlate(QStringLiteral("untitled"))});
-  if (fForm.currentPage == riSessionPreview) TMainWindowHooks::Run(fForm.hooks.resetTitleCaption, int(tmDefault));
+    title = Format(caption, {host.Xlate(QStringLiteral("untitled"))});
+  host.SetPageTitle(riSessionPreview, title, true);
 
   if (location && location != recorder.LastSessionPreview())
     recorder.SetSessionSelectedRow(walk.start ? log->IndexOfElement(walk.start) + 1 : 0);
   recorder.SetLastSessionPreview(location);
 
-  const QSize picture =
-      fForm.GetThumbnailXY(fForm.Named<TWinControl>(QStringLiteral("spDragTemplate")), fForm.lastThumbnailSize)
-          .value_or(QSize(80, 60));
+  const QSize picture = host.ThumbnailSize().value_or(QSize(80, 60));
   pSessionTitle->SetVisible(!walk.children.empty() && IsMarkerOf(walk.children.front(), cv::START));
   int position = 2;
   for (TXMLElement* child : walk.children) {
     while (!FillPreviewPanel(child, position, onlyVisiblePart, picture)) {
     }
     ++position;
-    if (fForm.anImageCache) fForm.anImageCache->StopWaiting();
+    if (TImageCache* cache = host.ImageCache()) cache->StopWaiting();
   }
   for (int i = sbSessionPreview->ControlCount() - 1; i >= position; --i)
     Free(sbSessionPreview->Controls(i));
   sbSessionPreviewResize(false);
-  fForm.DeferUpdateEnd(fForm.pArea);
+  host.DeferAreaUpdates(false);
 }
 
 bool TSessionUi::FillPreviewPanel(TXMLElement* child, int position, bool onlyVisiblePart, QSize pictureSize) {
@@ -263,7 +269,7 @@ bool TSessionUi::FillPreviewPanel(TXMLElement* child, int position, bool onlyVis
   const int top = panel->Top(), bottom = top + panel->Height();
   if (onlyVisiblePart && (bottom <= 0 || top >= sbSessionPreview->ClientHeight())) return true;
 
-  TContentStore& content = fForm.Content();
+  TContentStore& content = fView.Host().Content();
   auto* image = SubControl<TImage>(panel, "iSessionNote");
   auto* label = SubControl<TLabel>(panel, "lSessionNoteName");
   auto* notes = SubControl<TRichEdit>(panel, "reDefaultNotes");
@@ -271,14 +277,15 @@ bool TSessionUi::FillPreviewPanel(TXMLElement* child, int position, bool onlyVis
   QString file = content.IndirectAttributeFromXMLdefault(child, QStringLiteral("THUMBNAIL"));
   if (file.isEmpty()) file = content.IndirectAttributeFromXMLdefault(child, cv::FILENAME);
   image->SetVisible(!file.isEmpty());
-  if (!file.isEmpty() && fForm.anImageCache) {
+  TImageCache* cache = fView.Host().ImageCache();
+  if (!file.isEmpty() && cache) {
     const QString path = content.ExpandPath(
         TSarnImageFiles::IsRooted(file) ? file : IncludeTrailingPathDelimiter(content.basePath) + file);
-    const int large = fForm.Sessions().Options().GetIntgerValue(QStringLiteral("IconSizeLarge"));
+    const int large = fView.Options().GetIntgerValue(QStringLiteral("IconSizeLarge"));
     const QSize thumbnail(large * 4 / 3, large);
-    if (fForm.Sessions().Options().GetBooleanValue(QStringLiteral("ImageNoWait")))
-      fForm.anImageCache->GetThumbnailNoWait(path, thumbnail, image->Picture());
-    else if (TPicture* picture = fForm.anImageCache->GetThumbnail(path, thumbnail))
+    if (fView.Options().GetBooleanValue(QStringLiteral("ImageNoWait")))
+      cache->GetThumbnailNoWait(path, thumbnail, image->Picture());
+    else if (TPicture* picture = cache->GetThumbnail(path, thumbnail))
       image->Picture()->Assign(picture);
   }
 
@@ -302,7 +309,7 @@ bool TSessionUi::FillPreviewPanel(TXMLElement* child, int position, bool onlyVis
     caption = config
                   ? config->GetAttributeEx(end ? QStringLiteral("CFG_CONCLUSION") : QStringLiteral("CFG_INTRODUCTION"))
                   : QString();
-    if (caption.isEmpty()) caption = fForm.Xlate(end ? QStringLiteral("Conclusion") : QStringLiteral("Introduction"));
+    if (caption.isEmpty()) caption = fView.Xlate(end ? QStringLiteral("Conclusion") : QStringLiteral("Introduction"));
     if (!end) UpdateSessionPreviewTitle(child);
   } else {
     caption = content.IndirectAttributeFromXMLdefault(child, cv::DISPLAYNAME);
@@ -347,9 +354,9 @@ void TSessionUi::pSessionTitleResize() {
   auto* first = dynamic_cast<TWinControl*>(sbSessionPreview->Controls(2));
   if (!first) return;
   pSessionNoteResize(first);
-  auto* button = fForm.Named<TControl>(QStringLiteral("bEditSessionTitle"));
   if (TControl* edit = SubControl<TControl>(first, "bEditNote"))
-    button->SetBounds(edit->Left(), button->Top(), button->Width(), button->Height());
+    bEditSessionTitle->SetBounds(edit->Left(), bEditSessionTitle->Top(), bEditSessionTitle->Width(),
+                                 bEditSessionTitle->Height());
 }
 
 void TSessionUi::sbSessionPreviewResize(bool realResize) {
@@ -357,8 +364,7 @@ void TSessionUi::sbSessionPreviewResize(bool realResize) {
   for (int i = 0; i < sbSessionPreview->ControlCount(); ++i)
     if (TControl* c = sbSessionPreview->Controls(i); c->Visible()) c->SetWidth(width);
   pSessionTitleResize();
-  if (realResize && width != fLastPreviewWidth && fForm.Sessions().PreviewShowing())
-    RefreshSessionPreview(nullptr, false);
+  if (realResize && width != fLastPreviewWidth && fView.PreviewShowing()) RefreshSessionPreview(nullptr, false);
   fLastPreviewWidth = width;
 }
 
@@ -367,43 +373,13 @@ void TSessionUi::bEditNoteClick(TObject* Sender) {
   if (!panel) return;
   auto* notes = SubControl<TControl>(panel, "reDefaultNotes");
   if (!notes || notes->Tag() <= 100) return;
-  UsageStats().TrackString(QStringLiteral("Session Preview: Edit Notes"), false);
+  fView.CountUsage(QStringLiteral("Session Preview: Edit Notes"));
   EditSessionNotes(reinterpret_cast<TXMLElement*>(notes->Tag()), false);
   sbSessionPreview->ScrollInView(panel);
 }
 
 void TSessionUi::bEditSessionTitleClick(TObject* Sender) {
   if (!PanelOf(Sender, sbSessionPreview) || pSessionTitle->Tag() <= 100) return;
-  UsageStats().TrackString(QStringLiteral("Session Preview: Edit Title"), false);
+  fView.CountUsage(QStringLiteral("Session Preview: Edit Title"));
   EditSessionTitle(reinterpret_cast<TXMLElement*>(pSessionTitle->Tag()), true, snmRename);
-}
-
-// --- Wiring.
-
-void WireSessionUi(TfVelmora& Form) {
-  Form.fSessionUi = std::make_unique<TSessionUi>(Form);
-  TSessionUi& ui = *Form.fSessionUi;
-  Form.Named<TAction>(QStringLiteral("aSessionNotes"))->OnExecute = [&ui](TObject*) { ui.aSessionNotesExecute(); };
-  Form.hooks.FreeNotesWindow = [&ui] { ui.FreeNotesWindow(); };
-  Form.hooks.ApplyPendingNotes = [&ui] { ui.ApplyPendingNotes(); };
-  // The page shown: rebuilt where it was last shown.
-  Form.hooks.SessionPreviewShown = [&ui, &Form](bool) {
-    ui.RefreshSessionPreview(Form.Sessions().Recorder().LastSessionPreview(), false);
-  };
-  Form.SetMessageHandler(WM_RefreshSessionPreview, [&ui](TMessage&) { ui.WMRefreshSessionPreview(); });
-  auto* box = Form.Named<TScrollBox>(QStringLiteral("sbSessionPreview"));
-  box->OnResize = [&ui](TObject*) { ui.sbSessionPreviewResize(true); };
-  for (const auto& [name, caption] :
-       {std::pair{"bEditSessionTitle", "Edit title"}, std::pair{"bEditNote", "Edit note"}}) {
-    auto* button = Form.Named<TButton>(QString::fromLatin1(name));
-    button->SetCaption(QString::fromLatin1(caption));
-    button->SetHint(QStringLiteral("Enter or edit your own notes"));
-  }
-  auto editTitle = [&ui](TObject* Sender) { ui.bEditSessionTitleClick(Sender); };
-  Form.Named<TControl>(QStringLiteral("bEditSessionTitle"))->OnClick = editTitle;
-  for (const char* name : {"pSessionTitle", "lSessionTitle", "lSessionTime"})
-    Form.Named<TControl>(QString::fromLatin1(name))->OnDblClick = editTitle;
-  Form.Named<TControl>(QStringLiteral("pSessionTitle"))->OnResize = [&ui](TObject*) {
-    ui.sbSessionPreviewResize(false);
-  };
 }

@@ -1,9 +1,9 @@
-// The lists' control helpers over a small tree of tiles: sub-controls by class and name, the control
+// The control helpers of tiles over a small tree of them: sub-controls by class and name, the control
 // under a point, and the content element a sender stands for.
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/lists/ControlLookup.h"
+#include "uikit/controls/ControlLookup.h"
 #include "platform/ui/ExtCtrls.h"
 
 namespace {
@@ -73,10 +73,7 @@ TEST_F(ControlLookup, ControlAtAPoint) {
       {{5, 5}, &form},   // over a picture: pictures are not searched, the hidden panel is skipped
       {{22, 22}, tile},  // over the tile's picture
       {{35, 35}, title}, // the title's own point (5, 5)
-      {{119, 99}, tile},
-      {{120, 99}, &form},
-      {{-1, 5}, nullptr},
-      {{300, 5}, nullptr},
+      {{119, 99}, tile}, {{120, 99}, &form}, {{-1, 5}, nullptr}, {{300, 5}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());

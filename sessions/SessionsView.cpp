@@ -1,0 +1,238 @@
+// The session log's view: the window side of the recorder and the log page.
+#include "sessions/SessionsView.h"
+
+#include "content/ContentStore.h"
+#include "content/HiddenEntries.h"
+#include "content/RefreshItems.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/xlate/Xlate.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/StdCtrls.h"
+#include "sessions/SessionDateFormat.h"
+#include "sessions/SessionReportView.h"
+#include "sessions/SessionUi.h"
+
+#include <utility>
+
+TSessionsView::TSessionsView(TForm& Form, ISessionsHost& host)
+    : fForm(Form), fHost(host), fRegistry(Form.Named<TRegConfig>(QStringLiteral("rcMain"))),
+      fTranslator(Form.Named<TXlate>(QStringLiteral("xlMain"))),
+      aSessionRecord(Form.Named<TAction>(QStringLiteral("aSessionRecord"))),
+      spSessionLog(Form.Named<TControl>(QStringLiteral("spSessionLog"))),
+      spSessionPreview(Form.Named<TControl>(QStringLiteral("spSessionPreview"))),
+      dgSessionLog(Form.Named<TControl>(QStringLiteral("dgSessionLog"))) {
+  // The log's grid: white, in bold 14-pixel Tahoma.
+  auto* grid = Form.Named<TDrawGrid>(QStringLiteral("dgSessionLog"));
+  grid->SetColor(clWhite);
+  grid->Font()->SetName(QStringLiteral("Tahoma"));
+  grid->Font()->SetHeight(-14);
+  grid->Font()->SetStyle(fsBold);
+  TAction* remove = Form.Named<TAction>(QStringLiteral("aSessionDelete"));
+  TAction* insert = Form.Named<TAction>(QStringLiteral("aSessionInsert"));
+  TAction* start = Form.Named<TAction>(QStringLiteral("aSessionStart"));
+  TAction* end = Form.Named<TAction>(QStringLiteral("aSessionEnd"));
+  fGrid = std::make_unique<TSessionLogGrid>(grid, fRecorder, *this,
+                                            Form.Named<TControl>(QStringLiteral("lCheckBox"))->Font(),
+                                            Form.Named<TLabel>(QStringLiteral("lScrollData")), fLongestFormattedDate,
+                                            [=](const TSessionMarkerActions& enabled) {
+                                              remove->SetEnabled(enabled.remove);
+                                              insert->SetEnabled(enabled.insert);
+                                              start->SetEnabled(enabled.start);
+                                              end->SetEnabled(enabled.end);
+                                            });
+  fUi = std::make_unique<TSessionUi>(*this);
+}
+
+TSessionsView::~TSessionsView() = default;
+
+// --- What the main window calls.
+
+void TSessionsView::LogPageShown() {
+  RefreshSessionLog();
+}
+
+void TSessionsView::PreviewPageShown() {
+  fUi->RefreshSessionPreview(fRecorder.LastSessionPreview(), false);
+}
+
+void TSessionsView::PagesResized() {
+  fGrid->UpdateScrollInfo(false);
+  fGrid->LayoutColumns();
+}
+
+void TSessionsView::SetSelectedRow(int row) {
+  fGrid->SetSessionSelectedRow(row);
+}
+
+void TSessionsView::RestoreRecording(bool stored) {
+  aSessionRecord->SetChecked(fOverrideRecording.value_or(stored));
+  if (aSessionRecord->Checked() && aSessionRecord->OnExecute) aSessionRecord->OnExecute(aSessionRecord);
+  TXMLElement* log = fHost.Content().SessionRecordXML;
+  SetSelectedRow(log ? log->ElementCount() : 0);
+}
+
+void TSessionsView::ResetDateWidth() {
+  fLongestFormattedDate = 0;
+}
+
+void TSessionsView::FreeNotesWindow() {
+  fUi->FreeNotesWindow();
+}
+
+void TSessionsView::ApplyPendingNotes() {
+  fUi->ApplyPendingNotes();
+}
+
+void TSessionsView::FramePlayed(int playPosition) {
+  if (fRecorder.FramePlayed(playPosition) && fUi->NotesShowing()) fUi->aSessionNotesExecute();
+}
+
+void TSessionsView::ShowReportConfig() {
+  ShowSessionReportConfig(*this);
+}
+
+void TSessionsView::WMRefreshSessionPreview(TMessage&) {
+  fUi->WMRefreshSessionPreview();
+}
+
+QString TSessionsView::TakeOverrideReportFolder() {
+  return std::exchange(fOverrideReportFolder, QString());
+}
+
+// --- ISessionHost.
+
+TXMLElement* TSessionsView::SessionLog() {
+  if (TXMLElement* log = fHost.Content().SessionRecordXML) return log;
+  if (!fNoLog) fNoLog = std::make_unique<TXMLElement>(nullptr, QStringLiteral("RECORDING"));
+  return fNoLog.get();
+}
+
+TXMLRemovals& TSessionsView::Removals() {
+  return fHost.Content().Removals();
+}
+
+TOptionValues& TSessionsView::Options() {
+  return fHost.Options();
+}
+
+QString TSessionsView::Xlate(const QString& text) const {
+  return fHost.Xlate(text);
+}
+
+int TSessionsView::ShowMessageBox(const QString& body, const QString& title, int flags) {
+  return fHost.ShowMessageBox(body, title, flags);
+}
+
+TDateTime TSessionsView::Now() {
+  return ::Now();
+}
+
+QString TSessionsView::DateTimeFormat() {
+  return getDateTimeFormat(fHost.Options(), dtfsBoth);
+}
+
+// Whether the dialog is forced onto the screen makes no difference: it is always placed on it.
+bool TSessionsView::EditSessionTitle(TXMLElement* marker, bool dialogAnyway, bool, TSessionNameMode mode) {
+  return fUi->EditSessionTitle(marker, dialogAnyway, mode);
+}
+
+void TSessionsView::EditSessionNotes(TXMLElement* element, bool onlyIfVisible) {
+  fUi->EditSessionNotes(element, onlyIfVisible);
+}
+
+void TSessionsView::CloseNotesDialog() {
+  fUi->FreeNotesWindow();
+}
+
+QString TSessionsView::ItemDisplayName(TXMLElement* item) {
+  return fHost.Content().IndirectAttributeFromXMLdefault(item, QStringLiteral("DISPLAYNAME"));
+}
+
+void TSessionsView::MaskHiddenEntry(TXMLElement* entry) {
+  MaskHiddenSessionEntry(entry);
+}
+
+void TSessionsView::CountUsage(const QString& what) {
+  fHost.CountUse(what, nullptr);
+}
+
+bool TSessionsView::SaveXML(bool prompt) {
+  return fHost.Content().SaveXML(prompt);
+}
+
+bool TSessionsView::Debugging() const {
+  return fHost.InState(TProgramState::Debugging);
+}
+
+bool TSessionsView::StartingUp() const {
+  return fHost.InState(TProgramState::StartingUp);
+}
+
+QString TSessionsView::TakeOverrideSessionName() {
+  return std::exchange(fOverrideSessionName, QString());
+}
+
+bool TSessionsView::RecordChecked() const {
+  return aSessionRecord->Checked();
+}
+
+void TSessionsView::SetRecordChecked(bool checked) {
+  aSessionRecord->SetChecked(checked);
+}
+
+bool TSessionsView::AutoPlaying() const {
+  return fHost.InState(TProgramState::AutoPlaying);
+}
+
+int TSessionsView::PlayPosition() const {
+  return fHost.PlayPosition();
+}
+
+void TSessionsView::ShowCurrentItemAgain() {
+  fHost.ShowItemAgain();
+}
+
+bool TSessionsView::LogPageShowing() const {
+  return spSessionLog->Showing();
+}
+
+void TSessionsView::RefreshSessionLog() {
+  fGrid->RefreshSessionLog();
+  fHost.SetPageTitle(riSessionLog, QStringLiteral("Session Recording Event Log"), false);
+}
+
+void TSessionsView::SessionRowSelected(int row) {
+  dgSessionLog->Invalidate();
+  // A showing notes dialog follows the selection.
+  const std::vector<TSessionRow> rows = fRecorder.Rows();
+  if (row >= 1 && row <= int(rows.size())) fUi->EditSessionNotes(rows[row - 1].element, true);
+}
+
+bool TSessionsView::PreviewShowing() const {
+  return spSessionPreview->Showing();
+}
+
+void TSessionsView::RefreshSessionPreview(TXMLElement* at) {
+  fUi->RefreshSessionPreview(at, false);
+}
+
+QString TSessionsView::SessionFilename() const {
+  return fSessionFilename;
+}
+
+void TSessionsView::SetSessionFilename(const QString& fileName) {
+  fSessionFilename = fileName;
+}
+
+std::optional<QString> TSessionsView::ChooseSessionFile(bool save, const QString& fileName) {
+  const bool newStyle = fHost.InState(TProgramState::NewFileDialogs);
+  const char* name = save ? (newStyle ? "fsdSession" : "sdSession") : (newStyle ? "fodSession" : "odSession");
+  auto* dialog = fForm.Named<TOpenDialog>(QString::fromLatin1(name));
+  dialog->SetFileName(fileName);
+  if (!dialog->Execute()) return std::nullopt;
+  return dialog->FileName();
+}

@@ -1,0 +1,123 @@
+// The session log's view on the main window: the recorder and the log page's grid, the title and notes dialogs,
+// the preview page and the session report. It is the window the recorder reaches through ISessionHost, and it
+// reaches the program through ISessionsHost.
+#pragma once
+
+#include "sessions/SessionHost.h"
+#include "sessions/SessionLogGrid.h"
+#include "sessions/SessionRecorder.h"
+#include "sessions/SessionReportMail.h"
+#include "sessions/SessionsHost.h"
+
+#include <memory>
+#include <optional>
+
+class TAction;
+class TControl;
+class TForm;
+struct TMessage;
+class TRegConfig;
+class TXlate;
+class TSessionUi;
+
+class TSessionsView : public ISessionHost {
+public:
+  TSessionsView(TForm& Form, ISessionsHost& host);
+  ~TSessionsView() override;
+
+  TSessionRecorder& Recorder() { return fRecorder; }
+  TSessionLogGrid& Grid() { return *fGrid; }
+  // The dialogs and the preview page.
+  TSessionUi& Ui() { return *fUi; }
+
+  // --- What the main window calls.
+  // The log's page shown; the preview's page shown; the log's or the preview's panel resized.
+  void LogPageShown();
+  void PreviewPageShown();
+  void PagesResized();
+  // The log's selected row (a showing notes dialog follows it).
+  void SetSelectedRow(int row);
+  // The widest sample date-time is measured again (the date or time format changed).
+  void ResetDateWidth();
+  // The notes dialog goes (storing a showing one's changes); the next use makes it again.
+  void FreeNotesWindow();
+  // A notes change waiting for its automatic save is stored now.
+  void ApplyPendingNotes();
+  // A showing notes dialog moves on to the entry that the frame played has just added to the log.
+  void FramePlayed(int playPosition);
+  // The session report's configuration dialog.
+  void ShowReportConfig();
+  void WMRefreshSessionPreview(TMessage& Message);
+  // Recording resumes as stored, or as the command line asks, and the log's last row is selected.
+  void RestoreRecording(bool stored);
+  // The command line's recording (nothing: as stored), session title (handed over once to the next session
+  // started) and report folder.
+  void SetOverrideRecording(std::optional<bool> on) { fOverrideRecording = on; }
+  void SetOverrideSessionName(const QString& name) { fOverrideSessionName = name; }
+  void SetOverrideReportFolder(const QString& folder) { fOverrideReportFolder = folder; }
+  const QString& OverrideReportFolder() const { return fOverrideReportFolder; }
+  QString TakeOverrideReportFolder();
+  // The folder of the session file last used, kept between runs.
+  const QString& LastSessionFolder() const { return fLastSessionFolder; }
+  void SetLastSessionFolder(const QString& folder) { fLastSessionFolder = folder; }
+  // The private folders of the reports handed to the mail program, kept until the program ends.
+  TReportMailFolders& ReportMail() { return fReportMail; }
+  ISessionsHost& Host() { return fHost; }
+  TForm& Form() { return fForm; }
+  // The registry and the translator of the main window.
+  TRegConfig& Registry() { return *fRegistry; }
+  TXlate& Translator() { return *fTranslator; }
+
+  // --- ISessionHost.
+  TXMLElement* SessionLog() override;
+  TXMLRemovals& Removals() override;
+  TOptionValues& Options() override;
+  QString Xlate(const QString& text) const override;
+  int ShowMessageBox(const QString& body, const QString& title, int flags) override;
+  TDateTime Now() override;
+  QString DateTimeFormat() override;
+  bool EditSessionTitle(TXMLElement* marker, bool dialogAnyway, bool forceToScreen, TSessionNameMode mode) override;
+  void EditSessionNotes(TXMLElement* element, bool onlyIfVisible) override;
+  void CloseNotesDialog() override;
+  QString ItemDisplayName(TXMLElement* item) override;
+  void MaskHiddenEntry(TXMLElement* entry) override;
+  void CountUsage(const QString& what) override;
+  bool SaveXML(bool prompt) override;
+  bool Debugging() const override;
+  bool StartingUp() const override;
+  QString TakeOverrideSessionName() override;
+  bool RecordChecked() const override;
+  void SetRecordChecked(bool checked) override;
+  bool AutoPlaying() const override;
+  int PlayPosition() const override;
+  void ShowCurrentItemAgain() override;
+  bool LogPageShowing() const override;
+  void RefreshSessionLog() override;
+  void SessionRowSelected(int row) override;
+  bool PreviewShowing() const override;
+  void RefreshSessionPreview(TXMLElement* at) override;
+  QString SessionFilename() const override;
+  void SetSessionFilename(const QString& fileName) override;
+  std::optional<QString> ChooseSessionFile(bool save, const QString& fileName) override;
+
+private:
+  TForm& fForm;
+  ISessionsHost& fHost;
+  TRegConfig* fRegistry;
+  TXlate* fTranslator;
+  TAction* aSessionRecord;
+  TControl *spSessionLog, *spSessionPreview, *dgSessionLog;
+  TSessionRecorder fRecorder{*this};
+  std::unique_ptr<TSessionLogGrid> fGrid;
+  std::unique_ptr<TSessionUi> fUi;
+  // The log before the user file is loaded: nothing is kept in it.
+  std::unique_ptr<TXMLElement> fNoLog;
+  // The widest sample date-time of the log's first column (0 until measured).
+  TDateTime fLongestFormattedDate = 0;
+  QString fSessionFilename, fLastSessionFolder, fOverrideSessionName, fOverrideReportFolder;
+  std::optional<bool> fOverrideRecording;
+  TReportMailFolders fReportMail;
+};
+
+// Makes the session log's view and wires its actions, controls and keys.
+std::unique_ptr<TSessionsView> WireSessions(TForm& Form, ISessionsHost& host);

@@ -1,0 +1,60 @@
+// The wiring of the session log's view: its actions, the log's keys, the preview page's controls and the report.
+#include "platform/ui/Actions.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "sessions/SessionReportMail.h"
+#include "sessions/SessionReportView.h"
+#include "sessions/SessionUi.h"
+#include "sessions/SessionsView.h"
+
+#include <functional>
+#include <utility>
+
+std::unique_ptr<TSessionsView> WireSessions(TForm& Form, ISessionsHost& host) {
+  TReportMailFolders::RemoveStale();
+  auto view = std::make_unique<TSessionsView>(Form, host);
+  TSessionsView& s = *view;
+  TSessionRecorder& r = s.Recorder();
+  TSessionUi& ui = s.Ui();
+  auto bind = [&Form](const char* action, std::function<void()> run) {
+    Form.Named<TAction>(QString::fromLatin1(action))->OnExecute = [run = std::move(run)](TObject*) { run(); };
+  };
+  bind("aSessionRecord", [&r] { r.aSessionRecordExecute(); });
+  bind("aSessionStart", [&r] { r.aSessionStartExecute(); });
+  bind("aSessionEnd", [&r] { r.aSessionEndExecute(); });
+  bind("aSessionInsert", [&r] { r.aSessionInsertExecute(); });
+  bind("aSessionDelete", [&r] { r.aSessionDeleteExecute(); });
+  bind("aSessionLogClear", [&r] { r.aSessionLogClearExecute(); });
+  bind("aSessionLogSaveAs", [&r] { r.aSessionLogSaveAsExecute(); });
+  bind("aSessionlogSave", [&r] { r.aSessionlogSaveExecute(); });
+  bind("aSessionLogOpen", [&r] { r.aSessionLogOpenExecute(); });
+  for (const char* down : {"aKeyDown", "aSessionDown"})
+    bind(down, [&s] { s.Grid().aKeyDown(); });
+  for (const char* up : {"aKeyUp", "aSessionUp"})
+    bind(up, [&s] { s.Grid().aKeyUp(); });
+  bind("aSessionNotes", [&ui] { ui.aSessionNotesExecute(); });
+  bind("aSessionReport", [&s] { ShowSessionReport(s); });
+
+  // While the window is destroyed the panels realign over parts already gone: nothing is laid out then.
+  for (const char* panel : {"spSessionLog", "spSessionPreview"})
+    Form.Named<TControl>(QString::fromLatin1(panel))->OnResize = [&Form, &s](TObject*) {
+      if (!Form.IsDestroying()) s.PagesResized();
+    };
+  Form.Named<TControl>(QStringLiteral("sbSessionPreview"))->OnResize = [&ui](TObject*) {
+    ui.sbSessionPreviewResize(true);
+  };
+  for (const auto& [name, caption] :
+       {std::pair{"bEditSessionTitle", "Edit title"}, std::pair{"bEditNote", "Edit note"}}) {
+    auto* button = Form.Named<TButton>(QString::fromLatin1(name));
+    button->SetCaption(QString::fromLatin1(caption));
+    button->SetHint(QStringLiteral("Enter or edit your own notes"));
+  }
+  auto editTitle = [&ui](TObject* Sender) { ui.bEditSessionTitleClick(Sender); };
+  Form.Named<TControl>(QStringLiteral("bEditSessionTitle"))->OnClick = editTitle;
+  for (const char* name : {"pSessionTitle", "lSessionTitle", "lSessionTime"})
+    Form.Named<TControl>(QString::fromLatin1(name))->OnDblClick = editTitle;
+  Form.Named<TControl>(QStringLiteral("pSessionTitle"))->OnResize = [&ui](TObject*) {
+    ui.sbSessionPreviewResize(false);
+  };
+  return view;
+}

@@ -1,0 +1,239 @@
+// The session log's view on a small form with a fake program: the log page's marker buttons follow the selected
+// row, the pages name their titles through the program, the preview shows the session asked for, and the notes
+// window follows the log and goes when told.
+#include "tests/content/ContentTestHost.h"
+#include "tests/sessions/SessionLogFixture.h"
+#include "tests/platform/TempHome.h"
+#include "tests/platform/UiTestEnvironment.h"
+
+#include "content/RefreshItems.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/xlate/Xlate.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/RichEdit.h"
+#include "platform/ui/StdCtrls.h"
+#include "sessions/SessionNotesDialog.h"
+#include "sessions/SessionUi.h"
+#include "sessions/SessionsView.h"
+
+#include <memory>
+
+namespace {
+
+class TFakeSessionsHost : public ISessionsHost {
+public:
+  TTestHost contentHost;
+  TContentStore content{&contentHost};
+  QStringList counted, titles; // "page title kept|shown"
+  QList<unsigned> posted;
+
+  TContentStore& Content() override { return content; }
+  TOptionValues& Options() override { return contentHost.Options(); }
+  QString Xlate(const QString& text) const override { return text; }
+  int answer = idOK; // of every message box
+  int ShowMessageBox(const QString&, const QString&, int) override { return answer; }
+  int HideableWarning(const QString&, const QString&, const QString&) override { return idOK; }
+  void CountUse(const QString& what, TComponent*) override { counted << what; }
+  bool InState(TProgramState) const override { return false; }
+  int PlayPosition() const override { return 0; }
+  TXMLElement* CurrentItem() const override { return nullptr; }
+  void ShowItemAgain() override {}
+  void SetPageTitle(TRefreshItem page, const QString& title, bool keep) override {
+    titles << QStringLiteral("%1 %2 %3").arg(page).arg(title, keep ? "kept" : "shown");
+  }
+  void PostUnique(unsigned message) override {
+    posted.removeAll(message);
+    posted << message;
+  }
+  void DeferAreaUpdates(bool) override {}
+  TImageCache* ImageCache() override { return nullptr; }
+  std::optional<QSize> ThumbnailSize() override { return std::nullopt; }
+};
+
+// The controls of the session pages as the main window holds them, the view wired over them, and a log.
+struct SessionsForm : ::testing::Test {
+  TempHome home;
+  TFakeSessionsHost host;
+  std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
+  std::unique_ptr<TSessionsView> view;
+  TXMLElement log{nullptr, "RECORDING"}, userNotes{nullptr, "USERNOTES"};
+
+  template <class T> T* Add(const char* name, TWinControl* parent, QRect bounds = {0, 0, 440, 300}) {
+    auto* c = new T(form.get());
+    c->SetName(QString::fromLatin1(name));
+    c->SetParent(parent);
+    c->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    return c;
+  }
+
+  void SetUp() override {
+    form->SetBounds(0, 0, 480, 640);
+    for (const char* name : {"rcMain", "xlMain"}) {
+      TComponent* c = name[0] == 'r' ? static_cast<TComponent*>(new TRegConfig(form.get())) : new TXlate(form.get());
+      c->SetName(QString::fromLatin1(name));
+    }
+    for (const char* name : {"aSessionRecord", "aSessionStart", "aSessionEnd", "aSessionInsert", "aSessionDelete",
+                             "aSessionLogClear", "aSessionLogSaveAs", "aSessionlogSave", "aSessionLogOpen", "aKeyDown",
+                             "aSessionDown", "aKeyUp", "aSessionUp", "aSessionNotes", "aSessionReport"})
+      (new TAction(form.get()))->SetName(QString::fromLatin1(name));
+    auto* logPage = Add<TPanel>("spSessionLog", form.get(), {0, 0, 480, 300});
+    auto* grid = Add<TDrawGrid>("dgSessionLog", logPage);
+    grid->SetColCount(4);
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(1);
+    grid->SetDefaultDrawing(false);
+    Add<TLabel>("lCheckBox", logPage, {0, 0, 16, 16})->Hide();
+    Add<TLabel>("lScrollData", logPage, {0, 0, 60, 16})->Hide();
+    auto* previewPage = Add<TPanel>("spSessionPreview", form.get(), {0, 300, 480, 300});
+    auto* box = Add<TScrollBox>("sbSessionPreview", previewPage);
+    auto* title = Add<TPanel>("pSessionTitle", box, {8, 8, 440, 60});
+    Add<TLabel>("lSessionTitle", title, {8, 8, 340, 20});
+    Add<TLabel>("lSessionTime", title, {8, 32, 340, 16});
+    Add<TButton>("bEditSessionTitle", title, {360, 16, 72, 26});
+    auto* note = Add<TPanel>("pSessionNote", box, {8, 76, 440, 120});
+    Add<TLabel>("lSessionNoteName", note, {8, 8, 300, 18});
+    Add<TImage>("iSessionNote", note, {8, 30, 80, 60});
+    Add<TRichEdit>("reDefaultNotes", note, {96, 30, 256, 80});
+    Add<TButton>("bEditNote", note, {360, 30, 72, 26});
+    view = WireSessions(*form, host);
+
+    host.content.SessionRecordXML = &log;
+    host.content.userNotesXML = &userNotes;
+    FillSessionLog(&log);
+    form->Show();
+  }
+  void TearDown() override {
+    view.reset();
+    host.content.SessionRecordXML = host.content.userNotesXML = nullptr;
+  }
+  bool Enabled(const char* action) { return form->Named<TAction>(QString::fromLatin1(action))->Enabled(); }
+};
+
+} // namespace
+
+TEST_F(SessionsForm, TheLogPageNamesItsTitleAndItsButtonsFollowTheSelectedRow) {
+  view->LogPageShown();
+  EXPECT_EQ(host.titles, QStringList{QStringLiteral("%1 Session Recording Event Log shown").arg(riSessionLog)});
+  // The eight entries, the header and the open session's waiting end.
+  EXPECT_EQ(form->Named<TDrawGrid>("dgSessionLog")->RowCount(), 10);
+  struct Case {
+    int row;
+    bool remove, insert, start;
+  };
+  for (const Case& c : {Case{1, false, true, true}, Case{2, true, false, false}, Case{3, true, false, true}}) {
+    view->SetSelectedRow(c.row);
+    view->LogPageShown();
+    EXPECT_EQ(Enabled("aSessionDelete"), c.remove) << c.row;
+    EXPECT_EQ(Enabled("aSessionInsert"), c.insert) << c.row;
+    EXPECT_EQ(Enabled("aSessionStart"), c.start) << c.row;
+  }
+  // The keys move the selection.
+  form->Named<TAction>("aSessionDown")->Execute();
+  EXPECT_EQ(view->Recorder().SelectedRow(), 4);
+}
+
+TEST_F(SessionsForm, ThePreviewShowsTheSessionAskedForOnceItsMessageComes) {
+  // Asked twice before the message is handled: one message, one rebuild, at the session asked for last.
+  view->Recorder().SetLastSessionPreview(log.GetElement(6));
+  view->PreviewPageShown();
+  view->RefreshSessionPreview(log.GetElement(1));
+  EXPECT_EQ(host.posted, QList<unsigned>{WM_RefreshSessionPreview});
+  TMessage message{WM_RefreshSessionPreview, 0, 0, 0};
+  view->WMRefreshSessionPreview(message);
+  EXPECT_EQ(host.titles,
+            QStringList{QStringLiteral("%1 Review/Edit Session Notes [Smith] kept").arg(riSessionPreview)});
+  EXPECT_EQ(form->Named<TLabel>("lSessionTitle")->Caption(), "Smith");
+  // The panels: the title, the template, and one for each child of Smith's session that goes into the report
+  // (start, movie, end).
+  auto* box = form->Named<TScrollBox>("sbSessionPreview");
+  ASSERT_EQ(box->ControlCount(), 5);
+  EXPECT_EQ(box->Controls(3)->Tag(), reinterpret_cast<intptr_t>(log.GetElement(2)));
+}
+
+TEST_F(SessionsForm, TheNotesWindowFollowsTheLogAndGoesWhenTold) {
+  view->LogPageShown();
+  view->EditSessionNotes(log.GetElement(0), false);
+  TfSessionNotes* notes = view->Ui().NotesDialog();
+  ASSERT_TRUE(notes && notes->Showing());
+  EXPECT_EQ(notes->subjectXML, log.GetElement(0));
+  // Selecting a row moves the showing window to that row's entry; the entry before it is not taken.
+  view->SetSelectedRow(3);
+  EXPECT_EQ(notes->subjectXML, log.GetElement(2));
+  view->FreeNotesWindow();
+  EXPECT_EQ(view->Ui().NotesDialog(), nullptr);
+  // A window not made is not made by a selection.
+  view->SetSelectedRow(2);
+  EXPECT_EQ(view->Ui().NotesDialog(), nullptr);
+}
+
+TEST_F(SessionsForm, RecordingResumesAsStoredUnlessTheCommandLineSaysOtherwise) {
+  struct Case {
+    std::optional<bool> commandLine;
+    bool stored, recording;
+  };
+  for (const Case& c : {Case{std::nullopt, false, false}, Case{std::nullopt, true, true}, Case{false, true, false},
+                        Case{true, false, true}}) {
+    form->Named<TAction>("aSessionRecord")->SetChecked(false);
+    view->SetOverrideSessionName("Morning"); // a session started is named without asking
+    view->SetOverrideRecording(c.commandLine);
+    view->RestoreRecording(c.stored);
+    EXPECT_EQ(form->Named<TAction>("aSessionRecord")->Checked(), c.recording) << c.stored;
+    EXPECT_EQ(view->Recorder().SelectedRow(), log.ElementCount()) << "the log's last row";
+  }
+}
+
+// Notes typed for a session's start or end, then the session removed from that row with "Delete Session" (which
+// asks, then runs the marker removal of "Mark Start" on a start row and of "Mark End" on an end row): the notes
+// window lets go of the marker before it is freed and follows the row selected, where what is typed afterwards
+// goes; nothing is stored into the freed marker (the AddressSanitizer build stops at such a write).
+TEST_F(SessionsForm, TheNotesWindowLetsGoOfTheMarkersOfASessionRemoved) {
+  host.answer = idYes;
+  for (const int row : {2, 5}) {
+    SCOPED_TRACE(row);
+    host.content.Removals().Clear(&log);
+    FillSessionLog(&log);
+    view->SetSelectedRow(row);
+    view->LogPageShown();
+    form->Named<TAction>("aSessionNotes")->Execute();
+    TfSessionNotes* notes = view->Ui().NotesDialog();
+    ASSERT_TRUE(notes);
+    ASSERT_EQ(notes->subjectXML, log.GetElement(row - 1));
+    notes->reSessionNotes->SetText("Typed for Smith");
+    form->Named<TAction>("aSessionDelete")->Execute();
+    ASSERT_EQ(log.ElementCount(), 6) << "the session's two markers went";
+    EXPECT_EQ(notes->subjectXML, log.GetElement(row - 1)) << "the row selected";
+    notes->reSessionNotes->SetText("Typed afterwards");
+    notes->tAutoSave->OnTimer(notes->tAutoSave);
+    EXPECT_TRUE(host.content.NotesFromXML(log.GetElement(row - 1), "NOTES").contains("Typed afterwards"));
+  }
+}
+
+// With that session the only thing in the log, no row is left to follow: the notes window holds nothing, and what
+// is typed afterwards, stored by itself or at the close, goes nowhere.
+TEST_F(SessionsForm, TheNotesWindowHoldsNothingOnceTheOnlySessionIsDeleted) {
+  host.content.Removals().Clear(&log);
+  TXMLElement* start = log.NewElement("SESSIONMARKER");
+  start->SetAttribute("MARKTYPE", "START");
+  start->SetAttribute("TITLE", "Only");
+  log.NewElement("SESSIONMARKER")->SetAttribute("MARKTYPE", "END");
+  view->SetSelectedRow(1);
+  view->LogPageShown();
+  form->Named<TAction>("aSessionNotes")->Execute();
+  TfSessionNotes* notes = view->Ui().NotesDialog();
+  ASSERT_TRUE(notes);
+  ASSERT_EQ(notes->subjectXML, start);
+  host.answer = idYes;
+  form->Named<TAction>("aSessionDelete")->Execute();
+  ASSERT_EQ(log.ElementCount(), 0);
+  EXPECT_EQ(notes->subjectXML, nullptr);
+  notes->reSessionNotes->SetText("Typed afterwards");
+  notes->tAutoSave->OnTimer(notes->tAutoSave);
+  notes->reSessionNotes->SetText("Typed again");
+  notes->bOK->Click();
+  EXPECT_FALSE(notes->Showing());
+  EXPECT_EQ(log.ElementCount(), 0);
+}
