@@ -700,10 +700,15 @@ template <size_t N> void BuildMenu(TfVelmora* Form, const char* Name, const TMen
   }
 }
 
+TTimer* BuildTimer(TfVelmora* Form, const char* Name, unsigned Interval, bool Enabled) {
+  auto* timer = NewNamed<TTimer>(Form, Name);
+  timer->SetEnabled(Enabled);
+  timer->SetInterval(Interval);
+  return timer;
+}
+
 void BuildTimer(TfVelmora* Form, TTimer*& Field, const char* Name, unsigned Interval, bool Enabled) {
-  Field = NewNamed<TTimer>(Form, Name);
-  Field->SetEnabled(Enabled);
-  Field->SetInterval(Interval);
+  Field = BuildTimer(Form, Name, Interval, Enabled);
 }
 
 template <class TDialog>
@@ -780,7 +785,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   BuildTimer(Form, Form->tAlbumChange, "tAlbumChange", 1000, false);
   BuildTimer(Form, Form->tSequenceTracker, "tSequenceTracker", 100, true);
   BuildTimer(Form, Form->tPostDrag, "tPostDrag", 1500, false);
-  BuildTimer(Form, Form->tSearchDelay, "tSearchDelay", 1000, false);
+  BuildTimer(Form, "tSearchDelay", 1000, false);
   BuildTimer(Form, Form->tFeatureSetName, "tFeatureSetName", 400, false);
   BuildTimer(Form, Form->tAutoScroll, "tAutoScroll", 0, false);
   const TOpenOptions kOpen = ofPathMustExist | ofFileMustExist, kSave = ofOverwritePrompt;

@@ -222,7 +222,7 @@ void TSessionUi::RefreshSessionPreviewNow(TXMLElement* location, bool onlyVisibl
     fForm.PageTitles[riSessionPreview] = caption.left(caption.indexOf(u'[')).trimmed();
   else
     fForm.PageTitles[riSessionPreview] = Format(caption, {fForm.Xlate(QStringLiteral("untitled"))});
-  if (fForm.currentPage == riSessionPreview) TMainWindowHooks::Run(fForm.hooks.resetTitleCaption, int(tmDefault));
+  if (fForm.currentPage == riSessionPreview) fForm.resetTitleCaption(tmDefault);
 
   if (location && location != recorder.LastSessionPreview())
     recorder.SetSessionSelectedRow(walk.start ? log->IndexOfElement(walk.start) + 1 : 0);

@@ -9,7 +9,6 @@
 #include "platform/ui/Grids.h"
 #include "sessions/SessionDateFormat.h"
 #include "shell/MainWindow.h"
-#include "shell/MainWindowSearch.h"
 #include "shell/MainWindowSessionUi.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnTracker.h"
@@ -135,7 +134,7 @@ bool TSessionFeature::LogPageShowing() const {
 void TSessionFeature::RefreshSessionLog() {
   fGrid->RefreshSessionLog();
   if (fForm.currentPage == riSessionLog)
-    fForm.Search().resetTitleCaption(tmDefault, QStringLiteral("Session Recording Event Log"));
+    fForm.resetTitleCaption(tmDefault, QStringLiteral("Session Recording Event Log"));
 }
 
 void TSessionFeature::SessionRowSelected(int row) {

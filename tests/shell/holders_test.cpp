@@ -12,7 +12,7 @@
 #include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
 #include "sessions/SessionNotesDialog.h"
-#include "shell/MainWindowSearch.h"
+#include "library/search/SearchView.h"
 #include "shell/MainWindowSessionUi.h"
 #include "shell/MainWindowSessions.h"
 #include "shell/ViewerFeature.h"
