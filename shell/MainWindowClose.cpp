@@ -11,7 +11,7 @@
 #include "platform/sys/Registry.h"
 #include "platform/web/WebBrowser.h"
 #include "playback/MoviePlayer.h"
-#include "library/Albums.h"
+#include "content/Albums.h"
 #include "online/WhatsNewForm.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowSessions.h"

@@ -3,16 +3,9 @@
 #include "foundation/xlate/Xlate.h"
 #include "online/UsageStats.h"
 #include "shell/MainWindow.h"
-#include "shell/ShellMessages.h"
 #include "uikit/controls/SarnDropdown.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/options/SarnOptionsDlg.h"
-
-namespace {
-constexpr TRefreshItems kSearchedLists = RefreshItemBit(riMovies) | RefreshItemBit(riPictures) |
-                                         RefreshItemBit(riSequences) | RefreshItemBit(riPresentations) |
-                                         RefreshItemBit(riFeatureSet);
-} // namespace
 
 TContentStore& TSearchShellHost::Content() {
   return fForm.Content();
@@ -30,9 +23,8 @@ QString TSearchShellHost::Locale() const {
   return fForm.xlMain ? fForm.xlMain->Locale() : QString();
 }
 
-void TSearchShellHost::RefreshSearchedLists(bool forResults) {
-  // Only the lists that show; a list shown later is built for the search then.
-  fForm.PostUnique(WM_RefreshAll, kSearchedLists, 1 | (forResults ? 2 : 0));
+void TSearchShellHost::PostRefresh(TRefreshItems items, bool forResults) {
+  fForm.PostUnique(WM_RefreshAll, items, 1 | (forResults ? 2 : 0));
 }
 
 void TSearchShellHost::CountUse(const QString& text) {

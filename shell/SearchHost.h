@@ -13,7 +13,7 @@ public:
   TOptionValues& Options() override;
   QString Xlate(const QString& text) const override;
   QString Locale() const override;
-  void RefreshSearchedLists(bool forResults) override;
+  void PostRefresh(TRefreshItems items, bool forResults) override;
   void CountUse(const QString& text) override;
   void ShowTitle() override;
   void SummaryShown() override;

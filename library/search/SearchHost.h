@@ -2,6 +2,8 @@
 // results, a use counted, and the title bar and pages it changes.
 #pragma once
 
+#include "content/RefreshItems.h"
+
 #include <QString>
 
 class TContentStore;
@@ -18,9 +20,9 @@ public:
   virtual QString Xlate(const QString& text) const = 0;
   // The translator's locale, for the macros of the keyword texts.
   virtual QString Locale() const = 0;
-  // One refresh of the searched lists that show is posted (a list shown later is built then); forResults: they
+  // One refresh of those of the lists that show is posted (a list shown later is built then); forResults: they
   // are built for the results.
-  virtual void RefreshSearchedLists(bool forResults) = 0;
+  virtual void PostRefresh(TRefreshItems items, bool forResults) = 0;
   // The usage counters count the text.
   virtual void CountUse(const QString& text) = 0;
   // The title bar: the page's title back in place of the summary; laid out again for the summary shown; the

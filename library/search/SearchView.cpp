@@ -5,7 +5,7 @@
 
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
+#include "content/ContentStore.h"
 #include "library/search/SearchHost.h"
 #include "library/search/SearchPattern.h"
 #include "library/search/SearchSummary.h"
@@ -19,6 +19,13 @@
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnSearch.h"
 #include "uikit/options/OptionValues.h"
+
+namespace {
+// The lists that mark the hits.
+constexpr TRefreshItems kSearchedLists = RefreshItemBit(riMovies) | RefreshItemBit(riPictures) |
+                                         RefreshItemBit(riSequences) | RefreshItemBit(riPresentations) |
+                                         RefreshItemBit(riFeatureSet);
+} // namespace
 
 TSearchView::TSearchView(TForm& Form, ISearchHost& host)
     : fHost(host), fBox(Form.Named<TSarnSearch>(QStringLiteral("ssSearch"))),
@@ -83,7 +90,7 @@ void TSearchView::ssSearchEnableSearch(bool on) {
   fResults.Clear();
   fComment.clear();
   fActive = false;
-  fHost.RefreshSearchedLists(false);
+  fHost.PostRefresh(kSearchedLists, false);
 }
 
 void TSearchView::ssSearchPartialSearch(const QString& needle, QStringList& result, int count) {
@@ -105,7 +112,7 @@ void TSearchView::SearchComplete(const QString& text, const std::vector<TXMLElem
   if (fResults.Active()) getSearchSummary();
   fActive = fResults.Active();
   fHost.FitTitle();
-  fHost.RefreshSearchedLists(fActive);
+  fHost.PostRefresh(kSearchedLists, fActive);
 }
 
 bool TSearchView::SearchSelect(TXMLElement* xml) const {

@@ -1,7 +1,7 @@
 #include "library/search/SearchWalk.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "library/search/SearchPattern.h"
 
 std::vector<TXMLElement*> SearchableElements(TXMLElementHolder* tree) {

@@ -1,12 +1,12 @@
 // The search box's wildcards find what the user means and nothing else, a hostile text costs no more than its
 // length times the keyword's, and the walk covers every list and every album while a worker sees only texts.
 #include "foundation/xml/XMLModel.h"
-#include "library/Albums.h"
-#include "library/ContentStore.h"
-#include "library/search/SearchRunner.h"
+#include "content/Albums.h"
+#include "content/ContentStore.h"
 #include "library/search/SearchHistory.h"
 #include "library/search/SearchPattern.h"
 #include "library/search/SearchResults.h"
+#include "library/search/SearchRunner.h"
 #include "library/search/SearchSummary.h"
 #include "library/search/SearchWalk.h"
 #include "platform/rtl/Threads.h"

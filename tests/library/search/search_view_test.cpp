@@ -4,7 +4,7 @@
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
+#include "content/ContentStore.h"
 #include "library/search/SearchHost.h"
 #include "library/search/SearchView.h"
 #include "platform/rtl/Threads.h"
@@ -30,7 +30,12 @@ public:
   TOptionValues& Options() override { return fStore.Host().Options(); }
   QString Xlate(const QString& text) const override { return text; }
   QString Locale() const override { return QString(); }
-  void RefreshSearchedLists(bool forResults) override { calls << QStringLiteral("refresh %1").arg(forResults); }
+  void PostRefresh(TRefreshItems items, bool forResults) override {
+    // The lists that mark the hits, and no page without hits.
+    EXPECT_EQ(items, RefreshItemBit(riMovies) | RefreshItemBit(riPictures) | RefreshItemBit(riSequences) |
+                         RefreshItemBit(riPresentations) | RefreshItemBit(riFeatureSet));
+    calls << QStringLiteral("refresh %1").arg(forResults);
+  }
   void CountUse(const QString& text) override { calls << "count " + text; }
   void ShowTitle() override { calls << "title"; }
   void SummaryShown() override { calls << "summary"; }
