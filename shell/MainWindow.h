@@ -68,7 +68,8 @@ class TAlbums;
 class TContrastColors;
 class TDragPanel;
 class TSarnPanel;
-class TSearchFeature;
+class TSearchView;
+class ISearchHost;
 class TFeatureSetPage;
 class TfWhatsNew;
 struct TShellUpdates;
@@ -114,8 +115,8 @@ public:
   TSarnOptionsDlg* odMain = nullptr;
   TAboutBoxDlg* abMain = nullptr; // the about box and the splash
   TActionList* alMain = nullptr;
-  TTimer *tCheckUpdate = nullptr, *tPostDrag = nullptr, *tFeatureSetName = nullptr, *tSearchDelay = nullptr,
-         *tAlbumChange = nullptr, *tDragDelay = nullptr, *tAutoScroll = nullptr;
+  TTimer *tCheckUpdate = nullptr, *tPostDrag = nullptr, *tFeatureSetName = nullptr, *tAlbumChange = nullptr,
+         *tDragDelay = nullptr, *tAutoScroll = nullptr;
   TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr, *spMovies = nullptr,
          *spInfo = nullptr, *spPresInfo = nullptr, *spFeatureSet = nullptr, *pFeatureSetName = nullptr;
   TLabel* lTitle = nullptr;
@@ -141,7 +142,7 @@ public:
   // The contrast colours, remembered per colour.
   TContrastColors& ContrastColors() { return *fContrastColors; }
   // The search box, its worker and results, and the summary in the title bar.
-  TSearchFeature& Search() { return *fSearch; }
+  TSearchView& Search() { return *fSearch; }
   // The feature-set page's tiles and the presentations' set name panel.
   TFeatureSetPage& FeatureSets() { return *fFeatureSets; }
   // The viewer: the current item shown, played and stepped through.
@@ -169,20 +170,17 @@ public:
   bool OverrideSequence = false;
   TRefreshItem OverrideCurrentPage = riNone;
   QString HTTPRequest, scsURL; // the update client's request address, the usage collector's upload address
-  bool searchAllowed = false;
   QString CurrentProduct = QStringLiteral("Velmora");
   TProductSource CurrentProductSource = psDefault;
   QString AdditionalOptions;
   bool runWithoutFFMpeg = false;
   TPreflightStatus preflightStatus = pfsUnset;
   bool preflightDownloaded = false, resetUpdated = false, showComplete = false, showLiveMemoryStatus = false;
-  QString activeSearchSummaryTemplate, activeSearchSummaryTemplatef;
   // The view state kept between runs.
   TComponent* backSender = nullptr;
   bool requestedPresInfo = false;
   int nextPresentationsVertScrollPosition = -1, nextSequencesVertScrollPosition = -1, nextMoviesVertScrollPosition = -1,
       nextPicturesVertScrollPosition = -1;
-  TStringList searchHistory;
   // The title of each page; the product may rename them.
   std::array<QString, kRefreshItemCount> PageTitles{"",
                                                     "Movies",
@@ -312,9 +310,8 @@ public:
   void AdjustMainArea(TObject* Sender);
   // The first page from aim on (wrapping once) whose view action exists and is visible; aim when none.
   TRefreshItem NextAvailablePage(TRefreshItem aim) const;
-  // The lists whose favourites changed since they were last shown (set by the favourites); a search is active.
+  // The lists whose favourites changed since they were last shown (set by the favourites).
   TRefreshItems favoritesChanged = 0;
-  bool searchActive = false;
 
   // --- Panel layout.
   // The tile options' sizes.
@@ -570,6 +567,10 @@ public:
   void lTitleClick(TObject* Sender);
   void lTitleHover(bool entered);
   void lTitleResize(TObject* Sender);
+  // The page's title (or overrideText) in the title bar, in the mode's colour and style.
+  void resetTitleCaption(TTitleMode mode, const QString& overrideText = QString());
+  // The title's font from size down to 7 until the title fits its label.
+  void FitLabelFontToWidth(int size);
   void aMenuExecute(TObject* Sender);
   void sibMenuClick(TObject* Sender);
   void aSysMenuExecute(TObject* Sender);
@@ -638,7 +639,8 @@ private:
   std::unique_ptr<TViewerView> fViewer;
   std::unique_ptr<TAlbums> fAlbums;
   std::unique_ptr<TContrastColors> fContrastColors;
-  std::unique_ptr<TSearchFeature> fSearch;
+  std::unique_ptr<ISearchHost> fSearchHost;
+  std::unique_ptr<TSearchView> fSearch;
   std::unique_ptr<TFeatureSetPage> fFeatureSets;
   TCommandLine fCommandLine; // the last reading of the command line
   QHash<unsigned, std::function<void(TMessage&)>> fMessageHandlers;

@@ -12,7 +12,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "shell/MainWindow.h"
-#include "shell/MainWindowSearch.h"
+#include "library/search/SearchView.h"
 #include "shell/MainWindowWiring.h"
 #include "playback/ViewerView.h"
 #include "uikit/controls/ContrastColor.h"
@@ -167,7 +167,7 @@ void TfVelmora::HighlightActiveItem(TWinControl* box, TDragPanel* panel, TXMLEle
         state.current = p == panel && e == item;
         state.updated = marks.IsItemUpdated(e);
         state.moved = marks.IsItemMoved(e);
-        state.searchHit = hooks.SearchSelect && hooks.SearchSelect(e);
+        state.searchHit = Search().SearchSelect(e);
         const TTileHighlight h = TileHighlight(state, style, panelColor, contrastWhite);
         if (auto* back = SubControl<TShape>(tile, "sDropBack")) {
           back->Brush()->SetColor(h.fill);
@@ -201,8 +201,7 @@ QString TfVelmora::UpdateItemTitle(TXMLElement* xml) {
                                                                      : QString();
   Named<TLabel>(QStringLiteral("lSequenceItemName"))->SetCaption(text);
   // The viewer's page names the item it shows.
-  if (currentPage == riMovies)
-    Search().resetTitleCaption(shown && shown->Name() == cv::MOVIE ? tmHot : tmDefault, text);
+  if (currentPage == riMovies) resetTitleCaption(shown && shown->Name() == cv::MOVIE ? tmHot : tmDefault, text);
   return text;
 }
 
@@ -233,7 +232,7 @@ void WireActivation(TfVelmora& Form) {
   Form.hooks.UpdateItemTitle = [&Form] { Form.UpdateItemTitle(Form.lastDisplayedMovieXML); };
   Form.hooks.ShowTitleOrSearchSummary = [&Form] {
     // The summary shows only with the search box.
-    const bool summary = Form.searchActive && Form.Named<TControl>(QStringLiteral("ssSearch"))->Visible() &&
+    const bool summary = Form.Search().Active() && Form.Named<TControl>(QStringLiteral("ssSearch"))->Visible() &&
                          !Form.Named<TSarnDropdownBox>(QStringLiteral("bddbSearchSummary"))->Caption().isEmpty();
     Form.ShowTitleOrSearchSummary(!summary, summary);
   };

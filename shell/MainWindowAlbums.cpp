@@ -13,6 +13,7 @@
 #include "library/lists/AlbumTiles.h"
 #include "uikit/controls/ControlLookup.h"
 #include "library/lists/TextFit.h"
+#include "library/search/SearchView.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Dialogs.h"
@@ -263,7 +264,7 @@ void TfVelmora::AddAlbumFolder(const QString& chosen) {
   if (IsControlShowing(Named<TControl>(QStringLiteral("sbAlbums")))) RefreshAlbums();
   auto* pictures = Named<TWinControl>(QStringLiteral("sbPictures"));
   if (IsControlShowing(pictures)) {
-    RefreshPictures(false, searchActive);
+    RefreshPictures(false, Search().Active());
     if (const QList<TDragPanel*> panels = GroupPanels(pictures); !panels.isEmpty())
       if (auto* scroll = dynamic_cast<TScrollBox*>(pictures)) scroll->ScrollInView(panels.last());
   }

@@ -7,6 +7,7 @@
 #include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/lists/TileTidy.h"
+#include "library/search/SearchView.h"
 #include "platform/sys/Registry.h"
 #include "platform/web/WebBrowser.h"
 #include "playback/MoviePlayer.h"
@@ -119,7 +120,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   for (int i = spFeatureSet->ControlCount() - 1; i >= 1; --i)
     Free(spFeatureSet->Controls(i));
   // The search's worker ends before the trees it was given go, and its hits with it.
-  TMainWindowHooks::Run(hooks.StopSearch);
+  Search().Stop();
   Content().FreeSearchState();
   TechInfoLines.reset();
   // The information views go now; nothing shows a page after this.

@@ -3,6 +3,7 @@
 // the live memory read-out, the about box's technical information and the program's exception box.
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/search/SearchView.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Threads.h"
 #include "platform/sys/Clipboard.h"
@@ -112,7 +113,7 @@ void TfVelmora::bXMLSaveClick(TObject*) {
   forceRefreshAlbums = true;
   favoritesChanged = TRefreshItems(~0u);
   // At once, so that no tile keeps an element of the old tree.
-  RefreshAll(TRefreshItems(~0u), false, searchActive);
+  RefreshAll(TRefreshItems(~0u), false, Search().Active());
 }
 
 // --- The debug menu's reports.

@@ -13,6 +13,7 @@
 #include "library/LibraryLists.h"
 #include "library/PresentationDrop.h"
 #include "library/UpdateMarkers.h"
+#include "library/search/SearchView.h"
 #include "uikit/controls/ControlLookup.h"
 #include "online/UsageStats.h"
 #include "platform/ui/ExtCtrls.h"
@@ -138,7 +139,7 @@ void iDropMouseDown(TfVelmora& w, TObject* Sender, TMouseButton Button, TShiftSt
     w.favoritesChanged = TRefreshItems(~0u);
     w.RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                      RefreshItemBit(riSequences),
-                 true, w.searchActive);
+                 true, w.Search().Active());
     return;
   }
   if (!w.DragDrop().DragForbidden) StartDelay(w, control, at);

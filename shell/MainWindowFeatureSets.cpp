@@ -10,6 +10,7 @@
 #include "content/ContentVocabulary.h"
 #include "library/FeatureSetGrid.h"
 #include "library/FeatureSets.h"
+#include "library/search/SearchView.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/ui/graphics/Picture.h"
 #include "shell/MainWindowWiring.h"
@@ -133,7 +134,7 @@ void TFeatureSetPage::spFeatureSetEndDock() {
     SubControl<TLabel>(tile, "lFeaturesetUpdateCount")->SetCaption(badge);
     QString caption = content.DisplayNameFromXML(set);
     const QString found = set->GetAttribute(QStringLiteral("FOUND"));
-    const bool hit = fForm.searchActive && !found.isEmpty() && found != QLatin1String("0");
+    const bool hit = fForm.Search().Active() && !found.isEmpty() && found != QLatin1String("0");
     if (hit) caption += QStringLiteral("\r\nFound: ") + found;
     auto* label = SubControl<TLabel>(tile, "lFeaturesetName");
     label->SetCaption(caption);
@@ -288,7 +289,7 @@ void TFeatureSetPage::iFeatureSetClick(TObject* Sender) {
   if (!set) return;
   selectFeatureSet(set->GetAttribute(cv::Name));
   fForm.presentationMode = pmPresentations;
-  TMainWindowHooks::Run(fForm.hooks.UpdateSearchCaption);
+  fForm.Search().UpdateSearchCaption();
   fForm.AdjustMainArea(fForm.Named<TAction>(QStringLiteral("aViewFeatureSet")));
 }
 
@@ -314,7 +315,7 @@ void TFeatureSetPage::WMFeatureSetChange(TMessage&) {
   selectFeatureSet(fChosen);
   TMainWindowHooks::Run(fForm.hooks.SetPresInfo, fInfoPresentation);
   fForm.currentPage = riNone;
-  TMainWindowHooks::Run(fForm.hooks.UpdateSearchCaption);
+  fForm.Search().UpdateSearchCaption();
   TMainWindowHooks::Run(fForm.hooks.CheckInfoVisible);
   fForm.Named<TAction>(QStringLiteral("aViewPresentations"))->Execute();
 }

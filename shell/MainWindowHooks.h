@@ -35,13 +35,6 @@ struct TMainWindowHooks {
   std::function<void()> LayoutFeatureSets; // the tiles built again for the sets and laid out
   std::function<void(bool andRedraw)> AdjustFeatureSetName;
   std::function<void(TObject* sender)> iFeatureSetClick; // a click on a tile or on a part of it
-  // The search: whether the last search found an item (false while no search has results), the comment of its
-  // summary (empty while no search has results), the title's summary after a search, the box's history, and the
-  // worker stopped for closing.
-  std::function<bool(TXMLElement* item)> SearchSelect;
-  std::function<QString()> SearchComment;
-  std::function<void()> UpdateSearchCaption, StopSearch;
-  std::function<void(const QStringList& entries)> SetSearchHistory;
   // The albums' page shown; the debug page's top panel clicked (also when the page is shown).
   std::function<void()> RefreshAlbums, pDebugTopClick;
   // The usage statistics.
@@ -59,8 +52,5 @@ struct TMainWindowHooks {
   // The page switch: the steps of the features that follow the page shown (a page or a title mode as a number).
   std::function<void()> EndInPlaceEdit, CheckInfoVisible, ShowTitleOrSearchSummary;
   std::function<void(int page, bool shown)> CheckPanelUpdate;
-  std::function<void(int mode)> resetTitleCaption;
-  // The title's font, from this size down, fits the title's width.
-  std::function<void(int size)> FitTitleFont;
   std::function<bool()> AlbumFoldersWatched; // called directly: unassigned means none
 };

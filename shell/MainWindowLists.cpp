@@ -20,7 +20,7 @@
 #include "shell/InfoAreaCommands.h"
 #include "shell/MainWindow.h"
 #include "uikit/dialogs/AboutBox.h"
-#include "shell/MainWindowSearch.h"
+#include "library/search/SearchView.h"
 #include "sessions/SessionsView.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MainWindowWiring.h"
@@ -99,13 +99,11 @@ int TfVelmora::RefreshGenericList(int kind, const QString& boxName, TWinControl*
                                     BoxShowing(*this, "sbSequences"));
   TListContext context;
   context.favoriteControl = Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"))->ButtonState();
-  context.searchSelect = hooks.SearchSelect;
-  context.searchResults = searchActive && hooks.SearchSelect;
   context.albums = &Albums();
   context.captionLines = odMain->GetIntgerValue(QStringLiteral("TextOnMovieTextLines"));
-  context.searchComment = hooks.SearchComment ? hooks.SearchComment() : QString();
+  context.searchComment = Search().Comment();
   context.searchResults = !context.searchComment.isEmpty();
-  context.searchSelect = hooks.SearchSelect;
+  context.searchSelect = [this](TXMLElement* item) { return Search().SearchSelect(item); };
   const std::vector<TGroupModel> groups = TListModel(Content(), context).Build(spec, box->Color());
   const int large = odMain->GetIntgerValue(QStringLiteral("IconSizeLarge"));
   TLibraryListBox list;
@@ -278,7 +276,7 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
   TMainWindowHooks::Run(hooks.HighlightActiveItem);
   DeferUpdateEnd(pArea);
   PlacePanelBadgeAgain(*this);
-  if (search) TMainWindowHooks::Run(hooks.UpdateSearchCaption);
+  if (search) Search().UpdateSearchCaption();
   TMainWindowHooks::Run(hooks.ShowTitleOrSearchSummary);
   // What the rebuilt lists posted (their repaints, the thumbnails ready) is handled before the set's name is
   // hidden, so that its timer starts after them.
@@ -392,7 +390,7 @@ void TfVelmora::sibFavoriteClick(TObject* Sender) {
 
 void TfVelmora::sibFavoriteControlClick(TObject* Sender) {
   // During a search the search runs again, so that its summary and counts follow the filter.
-  if (searchActive) Search().ssSearchChange(Sender);
+  if (Search().Active()) Search().ssSearchChange(Sender);
   favoritesChanged = TRefreshItems(~0u);
   const bool summaryShown = Named<TControl>(QStringLiteral("bddbSearchSummary"))->Visible();
   PostUnique(WM_RefreshAll,
@@ -636,14 +634,14 @@ void WireLists(TfVelmora& Form) {
   Form.SetMessageHandler(WM_RefreshAll, &TfVelmora::WMRefreshAll);
   Form.SetMessageHandler(WM_RefreshSequences, &TfVelmora::WMRefreshSequences);
   Form.SetMessageHandler(WM_RefreshUpdateCount, &TfVelmora::WMRefreshUpdateCount);
-  Form.hooks.RefreshAll = [&Form](uint16_t items) { Form.RefreshAll(items, true, Form.searchActive); };
+  Form.hooks.RefreshAll = [&Form](uint16_t items) { Form.RefreshAll(items, true, Form.Search().Active()); };
   Form.hooks.setMarkerShape = [&Form](TWinControl* tile) { Form.setMarkerShape(tile); };
   Form.hooks.RebuildTileLists = [&Form](bool pictures) {
     const TRefreshItems items =
         pictures ? RefreshItemBit(riPictures)
                  : RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riSequences);
     Form.favoritesChanged |= items;
-    Form.RefreshAll(items, true, Form.searchActive);
+    Form.RefreshAll(items, true, Form.Search().Active());
   };
   Form.hooks.SetHangingIndent = [&Form](int indent) {
     for (const char* box : {"sbMovies", "sbPresentations", "sbSequences", "sbPictures"})
@@ -662,7 +660,7 @@ void WireLists(TfVelmora& Form) {
     Form.DeferUpdate(viewer);
     Form.RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                         RefreshItemBit(riSequences),
-                    true, Form.searchActive);
+                    true, Form.Search().Active());
     Form.DeferUpdateEnd(viewer);
   };
   Form.Albums().Log = [](const QString& text) { LogLine(text); };

@@ -4,6 +4,7 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentVocabulary.h"
+#include "library/search/SearchView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "playback/ViewerView.h"
@@ -114,7 +115,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   button("sibPresentation", page == riPresentations);
   if (!spMovies->Visible() && iMain) iMain->Hide();
   auto* search = Named<TControl>(QStringLiteral("ssSearch"));
-  search->SetVisible(searchAllowed && (Between(page, riPresentations, riAlbums) || page == riFeatureSet));
+  search->SetVisible(Search().Allowed() && (Between(page, riPresentations, riAlbums) || page == riFeatureSet));
   if (!search->Visible()) Named<TControl>(QStringLiteral("bddbSearchSummary"))->Hide();
   const struct {
     const char* box;
@@ -143,7 +144,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
                            hooks.AlbumFoldersWatched && hooks.AlbumFoldersWatched());
   const TRefreshItems changed = favoritesChanged & (RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
                                                     RefreshItemBit(riPictures) | RefreshItemBit(riSequences));
-  if (changed) PostUnique(WM_RefreshAll, changed, searchActive ? 2 : 0);
+  if (changed) PostUnique(WM_RefreshAll, changed, Search().Active() ? 2 : 0);
   // 15-16: the page's list, the information panels, the title.
   for (const auto& b : boxes)
     if (page == b.page) Named<TControl>(QString::fromLatin1(b.box))->Show();
@@ -153,7 +154,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   Viewer().CheckButtonEnabling();
   Debug(QStringLiteral("AdjustMainArea Post-Enabling"));
   if (page != riMovies) {
-    TMainWindowHooks::Run(hooks.resetTitleCaption, tmDefault);
+    resetTitleCaption(tmDefault);
     TMainWindowHooks::Run(hooks.ShowTitleOrSearchSummary);
   }
   // 17-18: the page learns it was shown; auto-play goes on.

@@ -4,6 +4,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/search/SearchView.h"
 #include "platform/ui/Actions.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
@@ -70,7 +71,7 @@ void TfVelmora::ProcessProductFeatures(TXMLElement* product) {
   if (!product) return;
   for (const TProductFeature& f : ProductFeatures(Content().VelmoraXML, product)) {
     if (f.name.compare(QStringLiteral("search"), Qt::CaseInsensitive) == 0) {
-      searchAllowed = !f.disabled;
+      Search().SetAllowed(!f.disabled);
     } else if (f.name.compare(QStringLiteral("aClose"), Qt::CaseInsensitive) == 0 ||
                f.name.compare(QStringLiteral("sibClose"), Qt::CaseInsensitive) == 0) {
       // The window has no other way to close.

@@ -4,7 +4,8 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/SearchHistory.h"
+#include "library/search/SearchHistory.h"
+#include "library/search/SearchView.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "playback/ViewerView.h"
@@ -120,7 +121,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
     LogRegistryValues(rc);
     odMainCallBack(QStringLiteral("SendUsage"), nullptr, odMain);
     Debug(QStringLiteral("ReadRegistry:ThumbnailSize"));
-    searchAllowed = true;
+    Search().SetAllowed(true);
     const int thumbnails = rc.GetInteger(QStringLiteral("ThumbnailSize"));
     if (thumbnails >= 0 && thumbnails <= 2)
       action(thumbnails == 0   ? "aThumbnailSmall"
@@ -222,10 +223,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   Viewer().CheckButtonEnabling();
   showLiveMemoryStatus = odMain->GetBooleanValue(QStringLiteral("MemoryStatus"));
   Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->SetVisible(showLiveMemoryStatus);
-  searchHistory.Clear();
-  for (const QString& entry : DecodeSearchHistory(odMain->GetStringValue(QStringLiteral("SearchHistory"))))
-    searchHistory.Add(entry);
-  TMainWindowHooks::Run(hooks.SetSearchHistory, searchHistory.ToQStringList());
+  Search().SetSearchHistory(DecodeSearchHistory(odMain->GetStringValue(QStringLiteral("SearchHistory"))));
   TMainWindowHooks::Run(hooks.UpdateInfoLocation);
   TMainWindowHooks::Run(hooks.UpdatePresInfoLocation);
 }
@@ -233,7 +231,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
 void TfVelmora::WriteRegistry() {
   TRegConfig& rc = *rcMain;
   auto checked = [this](const char* name) { return Named<TAction>(QString::fromLatin1(name))->Checked(); };
-  odMain->SetStringValue(QStringLiteral("SearchHistory"), EncodeSearchHistory(searchHistory.ToQStringList()));
+  odMain->SetStringValue(QStringLiteral("SearchHistory"), EncodeSearchHistory(Search().History()));
 
   rc.SetInteger(QStringLiteral("Speed"), Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))->Position());
   rc.SetInteger(QStringLiteral("PresentationMode"), int(presentationMode));

@@ -8,6 +8,7 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/search/SearchView.h"
 #include "online/UpdateClient.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FormatSettings.h"
@@ -334,10 +335,10 @@ void TfVelmora::SetSearchSummaries() {
       text = removeSummarySection(text, QStringLiteral("pictures"));
     return text;
   };
-  activeSearchSummaryTemplate =
-      make(QStringLiteral("Search found: %0:d animations, %1:d pictures, and %2:d presentations"));
-  activeSearchSummaryTemplatef = make(QStringLiteral(
-      "Search found (+ non-favorites): %0:d (%3:d) animations, %1:d (%4:d) pictures, and %2:d (%5:d) presentations"));
+  Search().SetSummaryTemplates(
+      make(QStringLiteral("Search found: %0:d animations, %1:d pictures, and %2:d presentations")),
+      make(QStringLiteral("Search found (+ non-favorites): %0:d (%3:d) animations, %1:d (%4:d) pictures, and %2:d "
+                          "(%5:d) presentations")));
 }
 
 void TfVelmora::HideFavoritesWhenOff() {

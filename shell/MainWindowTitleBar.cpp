@@ -17,6 +17,7 @@
 #include "uikit/controls/SarnTracker.h"
 #include "uikit/dialogs/AboutBox.h"
 
+#include <QFontMetrics>
 #include <chrono>
 
 namespace {
@@ -150,7 +151,29 @@ void TfVelmora::spTitleResize(TObject*) {
 }
 
 void TfVelmora::lTitleResize(TObject*) {
-  if (defaultTitleFontSize > 0) TMainWindowHooks::Run(hooks.FitTitleFont, defaultTitleFontSize);
+  if (defaultTitleFontSize > 0) FitLabelFontToWidth(defaultTitleFontSize);
+}
+
+void TfVelmora::resetTitleCaption(TTitleMode mode, const QString& overrideText) {
+  if (mode == tmDefault && currentPage == riFeatureSet) mode = tmInstruction;
+  QString text = Xlate(overrideText.isEmpty() ? PageTitles[currentPage] : overrideText);
+  if (mode == tmHot) text += QStringLiteral("   [ \u2139 ]");
+  lTitle->SetTag(mode);
+  TFont* font = lTitle->Font();
+  font->SetColor(mode == tmInstruction ? TColor(0x006FFE6F) : clWhite);
+  font->SetStyle(mode == tmInstruction ? fsItalic : fsBold);
+  lTitle->SetCursor(mode == tmHot ? crHandPoint : crArrow);
+  lTitle->SetCaption(text);
+  FitLabelFontToWidth(defaultTitleFontSize);
+}
+
+void TfVelmora::FitLabelFontToWidth(int size) {
+  constexpr int kSmallestTitleFont = 7;
+  const int room = lTitle->Width() - lTitle->Margins()->Left() - lTitle->Margins()->Right();
+  TFont* font = lTitle->Font();
+  font->SetSize(std::max(size, kSmallestTitleFont));
+  while (font->Size() > kSmallestTitleFont && QFontMetrics(font->ToQFont()).horizontalAdvance(lTitle->Caption()) > room)
+    font->SetSize(font->Size() - 1);
 }
 
 // --- Menus and the about box.

@@ -24,7 +24,7 @@ void WireLists(TfVelmora& Form);       // the library lists, albums, favourites,
 void WireAlbums(TfVelmora& Form);      // the albums page (wired with the lists)
 void WireActivation(TfVelmora& Form);  // activating and highlighting in the lists (wired with the lists)
 void WireDragDrop(TfVelmora& Form);    // dragging tiles and presentations in the lists
-void WireSearch(TfVelmora& Form);      // the search box, its worker and the summary in the title bar
+void WireSearch(TfVelmora& Form);      // the search's view with the window as its host
 void WireFeatureSets(TfVelmora& Form); // the feature-set page and the set name panel
 void WireInformation(TfVelmora& Form); // the information views
 void WireWhatsNew(TfVelmora& Form);    // the What's New pages, their menu and window

@@ -3,7 +3,6 @@
 
 #include "online/UsageStats.h"
 #include "shell/MainWindow.h"
-#include "shell/MainWindowSearch.h"
 #include "uikit/controls/SarnTracker.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
@@ -68,9 +67,9 @@ void TSessionsShellHost::SetPageTitle(TRefreshItem page, const QString& title, b
   if (keep) fForm.PageTitles[page] = title;
   if (fForm.currentPage != page) return;
   if (keep)
-    fForm.Search().resetTitleCaption(tmDefault);
+    fForm.resetTitleCaption(tmDefault);
   else
-    fForm.Search().resetTitleCaption(tmDefault, title);
+    fForm.resetTitleCaption(tmDefault, title);
 }
 
 void TSessionsShellHost::PostUnique(unsigned message) {

@@ -6,7 +6,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
 #include "playback/MoviePlayer.h"
-#include "shell/MainWindowSearch.h"
+#include "library/search/SearchView.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnSearch.h"
 #include "uikit/controls/SarnTracker.h"

@@ -4,6 +4,7 @@
 #include "Journey.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
+#include "library/search/SearchView.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -40,7 +41,7 @@ QString State(TJourney& j) {
       .arg(int(w.currentPage))
       .arg(Down(j.Find("sibFavoriteControl")))
       .arg(summary->Visible() ? summary->Caption() : QString())
-      .arg(w.searchActive)
+      .arg(w.Search().Active())
       .arg(w.currentFeatureSetXML ? w.currentFeatureSetXML->GetAttribute("Name") : QStringLiteral("none"));
 }
 
@@ -122,7 +123,7 @@ TEST(LibraryJourney, FavouritesOnTilesPanelsAndTheMainScreen) {
   j.Type("the");
   j.Key("Return");
   ASSERT_TRUE(j.Until(
-      "the search's summary", [&] { return w.searchActive && State(j).contains("\"Search found: "); },
+      "the search's summary", [&] { return w.Search().Active() && State(j).contains("\"Search found: "); },
       [&] { return State(j); }));
   j.Click("sibFavoriteControl");
   EXPECT_TRUE(j.Until(
@@ -138,7 +139,7 @@ TEST(LibraryJourney, FavouritesOnTilesPanelsAndTheMainScreen) {
   j.Click("ssSearch");
   j.Key("Escape");
   ASSERT_TRUE(j.Until(
-      "the search ended", [&] { return !w.searchActive; }, [&] { return State(j); }));
+      "the search ended", [&] { return !w.Search().Active(); }, [&] { return State(j); }));
 
   // The star unmarks it again.
   j.ClickAt(j.ScreenRect(Star(j, "sbMovies", "GoodCloseFront")).center());
@@ -227,14 +228,14 @@ TEST(LibraryJourney, SearchAPresentationAndPickFeatureSets) {
       "the presentation with its tiles",
       [&] {
         TDragPanel* p = PanelOf(j, "sbPresentations", "First Visit");
-        return w.searchActive && p && ShowingTiles(p) > 0;
+        return w.Search().Active() && p && ShowingTiles(p) > 0;
       },
       [&] { return State(j); }));
   j.Shot("presentation-found");
   j.Click("ssSearch");
   j.Key("Escape");
   ASSERT_TRUE(j.Until(
-      "the search ended", [&] { return !w.searchActive; }, [&] { return State(j); }));
+      "the search ended", [&] { return !w.Search().Active(); }, [&] { return State(j); }));
 
   // The drop-down of the sets: every set listed at once; the wheel and a click choose one.
   auto* names = j.Find<TSarnDropdown>("sddFeatureName");

@@ -12,7 +12,7 @@
 #include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
 #include "sessions/SessionNotesDialog.h"
-#include "shell/MainWindowSearch.h"
+#include "library/search/SearchView.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionUi.h"
 #include "sessions/SessionsView.h"

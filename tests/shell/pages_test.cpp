@@ -124,8 +124,8 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
   };
   h.CheckInfoVisible = record("CheckInfoVisible");
   h.CheckPresInfoVisible = record("CheckPresInfoVisible");
-  h.resetTitleCaption = [&](int mode) { calls << QStringLiteral("resetTitleCaption %1").arg(mode); };
-  h.ShowTitleOrSearchSummary = record("ShowTitleOrSearchSummary");
+  // The page's title is set before the title or the search summary is chosen to show.
+  h.ShowTitleOrSearchSummary = [&] { calls << "ShowTitleOrSearchSummary " + w().lTitle->Caption(); };
   TControl* albums = w().sp[riAlbums];
   albums->OnEndDock = [&](TObject* Sender, TObject* Target, int, int) {
     calls << "EndDock";
@@ -133,13 +133,13 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
     EXPECT_EQ(Target, albums);
   };
   go("aViewAlbums");
-  EXPECT_EQ(calls,
-            QStringList({"EndInPlaceEdit", QStringLiteral("CheckPanelUpdate %1 1").arg(riAlbums), "CheckInfoVisible",
-                         "CheckPresInfoVisible", "resetTitleCaption 0", "ShowTitleOrSearchSummary", "EndDock"}));
+  EXPECT_EQ(calls, QStringList({"EndInPlaceEdit", QStringLiteral("CheckPanelUpdate %1 1").arg(riAlbums),
+                                "CheckInfoVisible", "CheckPresInfoVisible",
+                                "ShowTitleOrSearchSummary " + w().Xlate(w().PageTitles[riAlbums]), "EndDock"}));
   albums->OnEndDock = nullptr;
-  calls.clear();
   go("aViewAlbums");
-  EXPECT_FALSE(calls.contains("resetTitleCaption 0")) << "the main screen keeps its title";
+  EXPECT_NE(w().lTitle->Caption(), w().Xlate(w().PageTitles[riMovies]));
+  EXPECT_EQ(w().lTitle->Tag(), tmHot) << "the main screen keeps the title of the movie it shows";
 }
 
 TEST_F(Pages, LeavingTheSessionPreviewFreesTheNotesWindow) {

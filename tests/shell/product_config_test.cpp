@@ -2,6 +2,7 @@
 // controls and sections adjusted, and the texts replaced.
 #include "MainWindowRun.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/search/SearchView.h"
 #include "platform/ui/Actions.h"
 #include "shell/ProductConfig.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -110,9 +111,9 @@ TEST(ProductConfig, FeaturesSectionsAndTextsOnTheWindow) {
 
   MainWindowRun run;
   TfVelmora& w = *run.w;
-  w.searchAllowed = true;
+  w.Search().SetAllowed(true);
   w.ProcessProductFeatures(product);
-  EXPECT_FALSE(w.searchAllowed);
+  EXPECT_FALSE(w.Search().Allowed());
   EXPECT_FALSE(w.Named<TControl>("sibFavoriteControl")->Visible());
   EXPECT_TRUE(w.Named<TControl>("sibClose")->Visible()) << "the window keeps its way to close";
   EXPECT_TRUE(w.Named<TAction>("aClose")->Enabled());

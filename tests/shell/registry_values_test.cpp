@@ -3,6 +3,7 @@
 #include "MainWindowRun.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
+#include "library/search/SearchView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Dialogs.h"
 #include "sessions/SessionsView.h"
@@ -27,8 +28,10 @@ TEST(RegistryValues, WhatTheWindowWritesTheNextStartReads) {
     run.w->Named<TAction>(QStringLiteral("aThumbnailSmall"))->SetChecked(false);
     run.w->Sessions().SetSessionFilename(QStringLiteral("/tmp/morning.mvx"));
     run.w->currentPage = riAlbums;
+    QStringList terms;
     for (int i = 0; i < 30; ++i)
-      run.w->searchHistory.Add(QStringLiteral("term %1").arg(i));
+      terms << QStringLiteral("term %1").arg(i);
+    run.w->Search().SetSearchHistory(terms);
     TStringList& colors = run.w->Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors();
     EXPECT_EQ(colors.Values(QStringLiteral("ColorA")), QStringLiteral("0057CCFD")) << "the designed custom colour";
     colors.SetValues(QStringLiteral("ColorB"), QStringLiteral("00123456"));
@@ -41,8 +44,8 @@ TEST(RegistryValues, WhatTheWindowWritesTheNextStartReads) {
   EXPECT_TRUE(Checked(run, "aThumbnailLarge"));
   EXPECT_EQ(run.w->Sessions().SessionFilename(), QStringLiteral("/tmp/morning.mvx"));
   EXPECT_EQ(run.w->currentPage, riAlbums);
-  ASSERT_EQ(run.w->searchHistory.Count(), 25);
-  EXPECT_EQ(run.w->searchHistory[24], QStringLiteral("term 24"));
+  ASSERT_EQ(run.w->Search().History().size(), 25);
+  EXPECT_EQ(run.w->Search().History()[24], QStringLiteral("term 24"));
   const TStringList& colors = run.w->Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors();
   EXPECT_EQ(colors.Values(QStringLiteral("ColorA")), QStringLiteral("0057CCFD"));
   EXPECT_EQ(colors.Values(QStringLiteral("ColorB")), QStringLiteral("00123456"));

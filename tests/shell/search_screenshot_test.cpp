@@ -12,7 +12,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/StdCtrls.h"
 #include "shell/MainWindowFeatureSets.h"
-#include "shell/MainWindowSearch.h"
+#include "library/search/SearchView.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnDropdown.h"
 #include "uikit/controls/SarnDropdownBox.h"
@@ -73,7 +73,8 @@ protected:
   void Search(const QString& text) {
     box()->SetSearchText(text);
     w().Search().ssSearchSearch();
-    ASSERT_TRUE(ProcessUntil([&] { return w().searchActive && summary()->Visible(); }, 30000)) << text.toStdString();
+    ASSERT_TRUE(ProcessUntil([&] { return w().Search().Active() && summary()->Visible(); }, 30000))
+        << text.toStdString();
   }
 };
 } // namespace
@@ -130,7 +131,7 @@ TEST_F(SearchScreenshot, AnimationsShowOnlyTheHitsUnderTheSummary) {
       box()->SetSearchText(QString());
       w().Search().tSearchDelayTimer();
     }
-    EXPECT_FALSE(w().searchActive) << clearButton;
+    EXPECT_FALSE(w().Search().Active()) << clearButton;
     EXPECT_FALSE(summary()->Visible()) << clearButton;
     EXPECT_TRUE(w().lTitle->Visible()) << clearButton;
   }
@@ -347,9 +348,9 @@ TEST_F(SearchScreenshot, ClosingWhileASearchRunsDeliversNothing) {
   w().Search().tSearchDelayTimer();
   w().Named<TAction>("aClose")->Execute();
   ASSERT_TRUE(Application()->Terminated());
-  EXPECT_FALSE(w().searchActive);
+  EXPECT_FALSE(w().Search().Active());
   QCoreApplication::sendPostedEvents();
   CheckSynchronize();
-  EXPECT_FALSE(w().searchActive) << "no hit arrives after the close";
+  EXPECT_FALSE(w().Search().Active()) << "no hit arrives after the close";
   EXPECT_FALSE(summary()->Visible());
 }

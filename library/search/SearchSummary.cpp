@@ -1,4 +1,4 @@
-#include "library/SearchSummary.h"
+#include "library/search/SearchSummary.h"
 
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentMessages.h"

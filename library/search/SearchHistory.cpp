@@ -1,4 +1,4 @@
-#include "library/SearchHistory.h"
+#include "library/search/SearchHistory.h"
 
 QString EncodeSearchHistory(const QStringList& entries) {
   QStringList kept;

@@ -1,4 +1,4 @@
-#include "library/SearchResults.h"
+#include "library/search/SearchResults.h"
 
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLRemovals.h"

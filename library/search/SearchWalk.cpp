@@ -1,8 +1,8 @@
-#include "library/SearchWalk.h"
+#include "library/search/SearchWalk.h"
 
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentVocabulary.h"
-#include "library/SearchPattern.h"
+#include "library/search/SearchPattern.h"
 
 std::vector<TXMLElement*> SearchableElements(TXMLElementHolder* tree) {
   std::vector<TXMLElement*> found;

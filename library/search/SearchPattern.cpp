@@ -1,4 +1,4 @@
-#include "library/SearchPattern.h"
+#include "library/search/SearchPattern.h"
 
 TSearchPattern::TSearchPattern(const QString& text) {
   const QString s = text.left(kMaxSearchPatternLength);

@@ -1,10 +1,10 @@
-#include "library/SearchRunner.h"
+#include "library/search/SearchRunner.h"
 
 #include "foundation/threads/SarnThread.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentStore.h"
-#include "library/SearchPattern.h"
-#include "library/SearchWalk.h"
+#include "library/search/SearchPattern.h"
+#include "library/search/SearchWalk.h"
 #include "platform/rtl/SysUtils.h"
 
 class TSearchThread : public TSarnThread {

@@ -1,0 +1,216 @@
+// The search across the library: the search box starts a search a moment after the last keystroke, a worker
+// matches the keywords, and the hits mark the lists and the feature-set tiles; the title bar then shows what
+// was found, with links to the lists.
+#include "library/search/SearchView.h"
+
+#include "foundation/log/Log.h"
+#include "foundation/xml/XMLModel.h"
+#include "content/ContentStore.h"
+#include "library/search/SearchHost.h"
+#include "library/search/SearchPattern.h"
+#include "library/search/SearchSummary.h"
+#include "library/search/SearchWalk.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Timers.h"
+#include "uikit/controls/SarnDropdownBox.h"
+#include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnSearch.h"
+#include "uikit/options/OptionValues.h"
+
+namespace {
+// The lists that mark the hits.
+constexpr TRefreshItems kSearchedLists = RefreshItemBit(riMovies) | RefreshItemBit(riPictures) |
+                                         RefreshItemBit(riSequences) | RefreshItemBit(riPresentations) |
+                                         RefreshItemBit(riFeatureSet);
+} // namespace
+
+TSearchView::TSearchView(TForm& Form, ISearchHost& host)
+    : fHost(host), fBox(Form.Named<TSarnSearch>(QStringLiteral("ssSearch"))),
+      fSummaryBox(Form.Named<TSarnDropdownBox>(QStringLiteral("bddbSearchSummary"))),
+      fDelay(Form.Named<TTimer>(QStringLiteral("tSearchDelay"))),
+      fFavorites(Form.Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"))),
+      fViewAnimations(Form.Named<TAction>(QStringLiteral("aViewAnimations"))),
+      fViewPictures(Form.Named<TAction>(QStringLiteral("aViewPictures"))),
+      fFeatureSetPage(Form.Named<TPanel>(QStringLiteral("spFeatureSet"))),
+      fFeatureSetName(Form.Named<TPanel>(QStringLiteral("pFeatureSetName"))), fRunner(host.Content()),
+      fForgetGoing(host.Content().Removals(), [this](const TXMLGoing& going) { fResults.Forget(going); }) {
+  fRunner.OnComplete = [this](const QString& text, const std::vector<TXMLElement*>& hits) {
+    SearchComplete(text, hits);
+  };
+}
+
+void TSearchView::ssSearchChange(TObject* Sender) {
+  fRunner.Stop();
+  fDelay->SetEnabled(false);
+  fDelay->SetEnabled(Sender != nullptr);
+}
+
+void TSearchView::tSearchDelayTimer() {
+  fDelay->SetEnabled(false);
+  const QString text = fBox->SearchText();
+  LogIf(llSearch, QStringLiteral("SearchStart: \"%1\"").arg(text));
+  // Nothing to look for: every item shows again, without a worker.
+  if (text.isEmpty()) {
+    fRunner.Stop();
+    SearchComplete(text, {});
+    return;
+  }
+  fRunner.Start(text, fHost.Locale());
+}
+
+void TSearchView::ssSearchSearch() {
+  // The box keeps the history; the window writes it with the settings.
+  fHistory = fBox->SearchHistory();
+  tSearchDelayTimer();
+}
+
+void TSearchView::ssSearchXButton() {
+  ClearSummary();
+}
+
+void TSearchView::aSearchExecute() {
+  if (fBox->Visible() && fBox->CanFocus()) fBox->SetFocus();
+}
+
+// The summary goes and the page's title comes back.
+void TSearchView::ClearSummary() {
+  fSummary.clear();
+  fComment.clear();
+  fSummaryBox->SetDropdownData(QString());
+  fSummaryBox->Hide();
+  fHost.ShowTitle();
+}
+
+void TSearchView::ssSearchEnableSearch(bool on) {
+  if (on || !fResults.Active()) return;
+  fRunner.Stop();
+  fResults.Clear();
+  fComment.clear();
+  fActive = false;
+  fHost.PostRefresh(kSearchedLists, false);
+}
+
+void TSearchView::ssSearchPartialSearch(const QString& needle, QStringList& result, int count) {
+  const TSearchPattern pattern(needle);
+  const TStringList& entries = fHost.Content().SearchCompleteList();
+  for (int i = 0; i < entries.Count() && result.size() < count; ++i)
+    if (pattern.Matches(entries[i])) result << entries[i];
+}
+
+void TSearchView::SearchComplete(const QString& text, const std::vector<TXMLElement*>& hits) {
+  if (text.isEmpty()) {
+    fResults.Clear();
+    ClearSummary();
+  } else {
+    fResults.Set(hits);
+  }
+  fText = text;
+  // The lists show the summary's comment when they are built for the search.
+  if (fResults.Active()) getSearchSummary();
+  fActive = fResults.Active();
+  fHost.FitTitle();
+  fHost.PostRefresh(kSearchedLists, fActive);
+}
+
+bool TSearchView::SearchSelect(TXMLElement* xml) const {
+  return fResults.Selects(fHost.Content(), xml);
+}
+
+bool TSearchView::getSearchSummary() {
+  TContentStore& content = fHost.Content();
+  TSearchSummaryInput in;
+  in.hits = fResults.Hits();
+  in.nilMovie = content.nilMovieXML;
+  const bool withinSet = fHost.Options().GetBooleanValue(QStringLiteral("SearchWithinFeature"));
+  in.presentations = withinSet && !fFeatureSetPage->Visible() ? content.PresentationsXML : content.AllPresentationsXML;
+  in.features = content.FeaturesXML;
+  in.favoritesOnly = fFavorites->ButtonState() == TSarnImageButtonState::sibsDown;
+  in.hasAnimations = fViewAnimations->Visible();
+  in.hasPictures = fViewPictures->Visible();
+  in.summaryTemplate = fSummaryTemplate;
+  in.favoritesTemplate = fFavoritesTemplate;
+  in.featureLabel = fFeatureSetName->Caption();
+  in.isFavorite = [&content](TXMLElement* e) { return content.isFavorite(e); };
+  in.xlate = [this](const QString& s) { return fHost.Xlate(s); };
+  in.displayName = [&content](TXMLElement* e) { return content.DisplayNameFromXML(e); };
+  const TSearchSummary s = BuildSearchSummary(in);
+  fSummary = s.summary;
+  fComment = s.comment;
+  fSummaryBox->SetDropdownData(s.lines.join(QStringLiteral("\r\n")));
+  return s.found;
+}
+
+void TSearchView::UpdateSearchCaption() {
+  if (!fResults.Active()) {
+    fHost.ShowTitle();
+    return;
+  }
+  QString count = QStringLiteral("Search found %1").arg(fResults.Hits().size());
+  if (fRunner.Running()) count += QStringLiteral(" [%1]").arg(fText);
+  fHost.CountUse(count);
+  getSearchSummary();
+  fSummaryBox->SetCaption(fSummary);
+  fSummaryBox->Show();
+  fHost.SummaryShown();
+}
+
+void TSearchView::bddbSearchSummaryLinkCallback(const QString& link) {
+  fSummaryBox->SetDropdown(false);
+  QString name;
+  switch (SummaryLinkTarget(
+      link, fFeatureSetName->Caption(), [this](const QString& s) { return fHost.Xlate(s); }, name)) {
+  case TSummaryLink::Animations:
+    fHost.ShowPage(QStringLiteral("aViewAnimations"));
+    break;
+  case TSummaryLink::Pictures:
+    fHost.ShowPage(QStringLiteral("aViewPictures"));
+    break;
+  case TSummaryLink::Presentations:
+    fHost.ShowPage(QStringLiteral("aViewFeatureSet"));
+    break;
+  case TSummaryLink::FavoritesOff:
+    fHost.ShowFavorites(false);
+    break;
+  case TSummaryLink::FavoritesOn:
+    fHost.ShowFavorites(true);
+    break;
+  case TSummaryLink::FeatureSet:
+    fHost.ShowFeatureSet(name);
+    break;
+  }
+}
+
+void TSearchView::PrepareSearch(TXMLElementHolder* tree, TStringList& list) {
+  const TContentStore& content = fHost.Content();
+  for (TXMLElement* e : SearchableElements(tree)) {
+    const QString keywords = content.Realize(QStringLiteral("SEARCH"), e, content.Host().Translator()).trimmed();
+    for (const QString& part : QString(keywords).replace(u'\r', u' ').split(u';'))
+      list.Add(part.trimmed());
+  }
+  for (int i = list.IndexOf(QString()); i >= 0; i = list.IndexOf(QString()))
+    list.Delete(i);
+}
+
+void TSearchView::RestartSearch() {
+  if (fResults.Active() && !fText.isEmpty()) fRunner.Start(fText, fHost.Locale());
+}
+
+void TSearchView::Stop() {
+  fRunner.Stop();
+  fResults.Clear();
+  fComment.clear();
+  fActive = false;
+}
+
+void TSearchView::SetSearchHistory(const QStringList& entries) {
+  fHistory = entries;
+  fBox->SetSearchHistory(entries);
+}
+
+void TSearchView::SetSummaryTemplates(const QString& all, const QString& favorites) {
+  fSummaryTemplate = all;
+  fFavoritesTemplate = favorites;
+}

@@ -1,0 +1,91 @@
+// The search on the main window: the search box and the delay after its last keystroke, the worker that matches
+// the keywords, the hits of the last search, and the summary in the title bar with its links.
+#pragma once
+
+#include "foundation/xml/XMLRemovals.h"
+#include "library/search/SearchResults.h"
+#include "library/search/SearchRunner.h"
+
+#include <QStringList>
+#include <memory>
+
+class ISearchHost;
+class TAction;
+class TForm;
+class TObject;
+class TPanel;
+class TSarnDropdownBox;
+class TSarnImageButton;
+class TSarnSearch;
+class TStringList;
+class TTimer;
+class TXMLElementHolder;
+
+class TSearchView {
+public:
+  TSearchView(TForm& Form, ISearchHost& host);
+
+  // The search box's events.
+  void ssSearchChange(TObject* Sender);
+  void tSearchDelayTimer();
+  void ssSearchSearch();
+  void ssSearchXButton();
+  void ssSearchEnableSearch(bool on);
+  void ssSearchPartialSearch(const QString& needle, QStringList& result, int count);
+  void bddbSearchSummaryLinkCallback(const QString& link);
+  // The search command: the box takes the focus when it can.
+  void aSearchExecute();
+
+  // The hits of the current search, on the main thread.
+  void SearchComplete(const QString& text, const std::vector<TXMLElement*>& hits);
+  // Whether the last search found the item (false while no search has results).
+  bool SearchSelect(TXMLElement* xml) const;
+  // A search has results: the lists show its hits only.
+  bool Active() const { return fActive; }
+  // The comment of the summary (empty while no search has results).
+  const QString& Comment() const { return fComment; }
+  // The summary of the results into summary and comment; false when nothing was found.
+  bool getSearchSummary();
+  // The title bar shows the summary of the results, or the page's title without results.
+  void UpdateSearchCaption();
+  // The completion list: the keywords of the tree's searchable elements.
+  void PrepareSearch(TXMLElementHolder* tree, TStringList& list);
+  // The content changed under the results: the last search runs again.
+  void RestartSearch();
+  // Closing: the worker is stopped and waited for, the results go.
+  void Stop();
+
+  // The product and the settings allow the search box.
+  bool Allowed() const { return fAllowed; }
+  void SetAllowed(bool on) { fAllowed = on; }
+  // The box's history as the settings keep it (taken from the box at each search).
+  const QStringList& History() const { return fHistory; }
+  void SetSearchHistory(const QStringList& entries);
+  // The summary's texts, for all items and with the favourites only: "%0:d" animations, "%1:d" pictures and "%2:d"
+  // presentations found, "%3:d" to "%5:d" those among them that are no favourites.
+  void SetSummaryTemplates(const QString& all, const QString& favorites);
+
+private:
+  void ClearSummary();
+
+  ISearchHost& fHost;
+  TSarnSearch* fBox;
+  TSarnDropdownBox* fSummaryBox;
+  TTimer* fDelay;
+  TSarnImageButton* fFavorites;
+  TAction *fViewAnimations, *fViewPictures;
+  TPanel *fFeatureSetPage, *fFeatureSetName;
+  TSearchRunner fRunner;
+  TSearchResults fResults;
+  bool fActive = false, fAllowed = false;
+  QString fSummary, fComment;
+  // The text of the search whose results are held.
+  QString fText;
+  QString fSummaryTemplate, fFavoritesTemplate;
+  QStringList fHistory;
+  TXMLRemovals::TListener fForgetGoing;
+};
+
+// Makes the search's view and sets the handlers of the search box, its delay, the summary's links and the search
+// command.
+std::unique_ptr<TSearchView> WireSearch(TForm& Form, ISearchHost& host);

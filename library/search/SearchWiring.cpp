@@ -1,0 +1,29 @@
+// The search's wiring: its view made, and the handlers of the search box, its delay, the summary's links and the
+// search command set to it.
+#include "library/search/SearchHistory.h"
+#include "library/search/SearchView.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Timers.h"
+#include "uikit/controls/SarnDropdownBox.h"
+#include "uikit/controls/SarnSearch.h"
+
+std::unique_ptr<TSearchView> WireSearch(TForm& Form, ISearchHost& host) {
+  auto view = std::make_unique<TSearchView>(Form, host);
+  TSearchView& s = *view;
+  auto* box = Form.Named<TSarnSearch>(QStringLiteral("ssSearch"));
+  box->OnChange = [&s](TObject* Sender) { s.ssSearchChange(Sender); };
+  box->OnSearch = [&s](TObject*) { s.ssSearchSearch(); };
+  box->OnXButton = [&s](TObject*) { s.ssSearchXButton(); };
+  box->OnEnableSearch = [&s](bool on) { s.ssSearchEnableSearch(on); };
+  box->OnPartialSearch = [&s](const QString& needle, QStringList& result, int count) {
+    s.ssSearchPartialSearch(needle, result, count);
+  };
+  box->SetHistoryLimit(kSearchHistoryLimit);
+  Form.Named<TSarnDropdownBox>(QStringLiteral("bddbSearchSummary"))->OnLinkCallback = [&s](const QString& link) {
+    s.bddbSearchSummaryLinkCallback(link);
+  };
+  Form.Named<TTimer>(QStringLiteral("tSearchDelay"))->OnTimer = [&s](TObject*) { s.tSearchDelayTimer(); };
+  Form.Named<TAction>(QStringLiteral("aSearch"))->OnExecute = [&s](TObject*) { s.aSearchExecute(); };
+  return view;
+}
