@@ -6,7 +6,9 @@
 #include "foundation/log/Log.h"
 #include "foundation/xlate/Xlate.h"
 #include "library/Albums.h"
-#include "online/WhatsNewForm.h"
+#include "online/StatsView.h"
+#include "online/UpdatesView.h"
+#include "online/WhatsNewView.h"
 #include "uikit/controls/ContrastColor.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "foundation/regconfig/RegConfig.h"
@@ -19,7 +21,6 @@
 #include "shell/MainWindowSessionUi.h"
 #include "shell/MainWindowSessions.h"
 #include "shell/ViewerFeature.h"
-#include "shell/MainWindowUpdates.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"
 
@@ -93,8 +94,9 @@ TfVelmora::TfVelmora(TComponent* AOwner)
 
 TfVelmora::~TfVelmora() {
   if (fImageFiles && GlobalImageFiles == fImageFiles) GlobalImageFiles = nullptr;
-  // A What's New window still open goes with the window's components, after the settings it would write to.
-  if (formWhatsNew) formWhatsNew->callbackDestroyed = nullptr;
+  // A What's New window still open goes with the window's components, after the settings it would write to: the
+  // view lets go of it first.
+  fWhatsNew.reset();
   DestroyComponents();
 }
 

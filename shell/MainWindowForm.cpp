@@ -775,7 +775,8 @@ void BuildVelmoraForm(TfVelmora* Form) {
   Form->alMain = NewNamed<TActionList>(Form, "alMain");
   BuildTimer(Form, Form->tDragDelay, "tDragDelay", 0, false);
   BuildTimer(Form, Form->tFrame, "tFrame", 30, false);
-  BuildTimer(Form, Form->tCheckUpdate, "tCheckUpdate", 2000, false);
+  TTimer* checkUpdate = nullptr; // the update view finds it by its name
+  BuildTimer(Form, checkUpdate, "tCheckUpdate", 2000, false);
   BuildTimer(Form, Form->tAutoPlay, "tAutoPlay", 100, false);
   BuildTimer(Form, Form->tAlbumChange, "tAlbumChange", 1000, false);
   BuildTimer(Form, Form->tSequenceTracker, "tSequenceTracker", 100, true);

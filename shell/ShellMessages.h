@@ -5,8 +5,6 @@
 #include "uikit/controls/SarnPopupList.h" // the pop-up list's notices to the active form
 
 constexpr unsigned WM_Sideload = WM_USER + 0x1FF;
-constexpr unsigned WM_CheckUpdates = WM_USER + 0x202;
-constexpr unsigned WM_UpdateCount = WM_USER + 0x203;
 constexpr unsigned WM_RefreshSequences = WM_USER + 0x204;
 constexpr unsigned WM_NextItem = WM_USER + 0x205;
 constexpr unsigned WM_RefreshMovie = WM_USER + 0x206;

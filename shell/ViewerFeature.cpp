@@ -366,15 +366,15 @@ void TViewerFeature::SessionFramePlayed(int playPosition) {
 }
 
 void TViewerFeature::TrackStringChange(const QString& value) {
-  if (fForm.scsMain) fForm.scsMain->TrackStringChange(value);
+  UsageStats().TrackStringChange(value);
 }
 
 void TViewerFeature::TrackControl(TControl* control) {
-  if (fForm.scsMain) fForm.scsMain->TrackControl(control, false);
+  UsageStats().TrackControl(control, false);
 }
 
 void TViewerFeature::TrackClearLast() {
-  if (fForm.scsMain) fForm.scsMain->TrackClearLast();
+  UsageStats().TrackClearLast();
 }
 
 void TViewerFeature::ResetIsUpdate(TXMLElement* item) {
