@@ -21,9 +21,8 @@ struct TMainWindowHooks {
   // The lists and the title.
   std::function<void()> UpdateSequenceNameLabel, UpdateItemTitle;
   std::function<void(uint16_t items)> RefreshAll; // a set of TRefreshItem, bit n for item n
-  // The information views and the news.
-  std::function<void()> ViewInfoExecute, ViewHelpExecute, ClosePresInfo, UpdateInfoLocation, UpdatePresInfoLocation,
-      CheckWhatsNew, ResetWhatsNew;
+  // The information views.
+  std::function<void()> ViewInfoExecute, ViewHelpExecute, ClosePresInfo, UpdateInfoLocation, UpdatePresInfoLocation;
   std::function<void(bool requested)> CheckPresInfoVisible;
   std::function<void(TXMLElement* presentation)> SetPresInfo;
   // The play buttons; a user presentation's panel with its playback controls on its tiles or without.
@@ -54,9 +53,6 @@ struct TMainWindowHooks {
   std::function<void(bool fromLog)> SessionPreviewShown; // the preview's page shown (fromLog: from the log's)
   // The albums' page shown; the debug page's top panel clicked (also when the page is shown).
   std::function<void()> RefreshAlbums, pDebugTopClick;
-  // The usage statistics.
-  std::function<void(const QString& command, const QString& value)> TrackOption;
-  std::function<void(bool on)> SetTracking;
   // The tiles and the panel layout.
   std::function<void(bool on)> setDragPanelOptions, setSplitterTitle;
   std::function<void(bool refresh)> ResetTextOnIcons;
