@@ -1,9 +1,9 @@
 # The include rules of the tree's layers, checked on the sources:
 #  - no header of the toolkit's widgets outside platform/ (the tests, which drive the toolkit as a user
 #    would, may include them);
-#  - each layer includes only itself and the layers below it: platform <- foundation <- uikit <- the
-#    feature folders (library, playback, sessions, online) <- shell; no feature folder includes another.
-#    The updater program (updater/) stands where a feature folder does.
+#  - each layer includes only itself and the layers below it: platform (0) <- foundation (1) <- uikit (2) <-
+#    content (3) <- the feature folders (library, playback, sessions, online: 4) <- shell (5); no feature folder
+#    includes another. The updater program (updater/) stands where a feature folder does.
 # Usage: cmake -DROOT=<source tree> -DQT_HEADERS=<folder of the QtWidgets, QtGui and QtCore headers>
 #              -P LayeringCheck.cmake
 # Prints every breach as "file: #include ...: rule" and fails when there is one.
@@ -32,11 +32,12 @@ endif()
 set(rank_platform 0)
 set(rank_foundation 1)
 set(rank_uikit 2)
+set(rank_content 3)
 set(feature_folders library playback sessions online updater)
 foreach(f ${feature_folders})
-  set(rank_${f} 3)
+  set(rank_${f} 4)
 endforeach()
-set(rank_shell 4)
+set(rank_shell 5)
 
 # The source folders: every top folder but the tests, hidden ones and build trees.
 file(GLOB top_folders LIST_DIRECTORIES true RELATIVE "${ROOT}" "${ROOT}/*")

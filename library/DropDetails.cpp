@@ -1,7 +1,7 @@
 #include "library/DropDetails.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "library/lists/ControlLookup.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Controls.h"

@@ -1,8 +1,8 @@
 #include "library/FeatureSets.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 
 namespace {
 TXMLElement* FindSet(const TContentStore& store, const QString& name) {

@@ -2,7 +2,7 @@
 // installation, the user's own pictures travelling inside as base64 text.
 #pragma once
 
-#include "library/UniqueNames.h"
+#include "content/UniqueNames.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "library/PresentationRemoval.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
+#include "content/ContentStore.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLRemovals.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 
 void TSearchResults::Set(std::vector<TXMLElement*> hits) {
   fHits = std::move(hits);

@@ -2,7 +2,7 @@
 
 #include "foundation/threads/SarnThread.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
+#include "content/ContentStore.h"
 #include "library/SearchPattern.h"
 #include "library/SearchWalk.h"
 #include "platform/rtl/SysUtils.h"

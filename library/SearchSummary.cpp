@@ -1,8 +1,8 @@
 #include "library/SearchSummary.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentMessages.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentMessages.h"
+#include "content/ContentVocabulary.h"
 #include "platform/rtl/SysUtils.h"
 #include "uikit/controls/DropdownMarkup.h"
 

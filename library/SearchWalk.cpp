@@ -1,7 +1,7 @@
 #include "library/SearchWalk.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "library/SearchPattern.h"
 
 std::vector<TXMLElement*> SearchableElements(TXMLElementHolder* tree) {

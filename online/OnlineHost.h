@@ -38,8 +38,6 @@ public:
   virtual TOnlineRun Run() = 0;
   // A path of the content (with its %…% folders) as a path on disk.
   virtual QString ExpandPath(const QString& path) = 0;
-  // The lists' change badges are counted again (the update list changed).
-  virtual void RefreshUpdateCount() = 0;
   // What's New shown in the information panel, the first page of pages in front.
   virtual void ShowWhatsNewInHelp(const QList<TWhatsNewPage>& pages) = 0;
   // The information panel closes (its close button, or a confirmation there).

@@ -3,6 +3,7 @@
 // update badge and opens the update dialog, also for the initial download of the first start.
 #include "online/UpdatesView.h"
 
+#include "content/RefreshItems.h"
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
@@ -129,7 +130,7 @@ void TUpdatesView::UpdateNotify(TUpdateNotify n) {
       waiting = u.auTotalCount - u.auInstalledCount;
     }
     PostMessage(Form.Handle(), WM_UpdateCount, 0, waiting);
-    fHost.RefreshUpdateCount();
+    PostMessageUnique(Form.Handle(), WM_RefreshUpdateCount, 0, 0); // the lists' change badges
     break;
   }
   case unCheckedLocal:

@@ -3,13 +3,13 @@
 #include "platform/rtl/SysUtils.h"
 #include "sessions/SessionRecorder.h"
 #include "sessions/SessionSiblings.h"
-#include "sessions/SessionVocabulary.h"
+#include "content/ContentVocabulary.h"
 
 namespace {
 enum : int { kYesNo = 4, kYes = 6 };
 
 bool IsMarkType(const TXMLElement* marker, const QString& type) {
-  return SameText(marker->GetAttribute(sv::MARKTYPE), type);
+  return SameText(marker->GetAttribute(cv::MARKTYPE), type);
 }
 } // namespace
 
@@ -19,13 +19,13 @@ bool TSessionRecorder::AskRemoveSession(TXMLElement* marker) {
   // The open session's end marker is not in the log yet; recording goes on.
   if (at < 0) return false;
   const QString body =
-      Format(fHost.Xlate(QStringLiteral("Do you want to remove the session: %s?")), {marker->GetAttribute(sv::TITLE)});
+      Format(fHost.Xlate(QStringLiteral("Do you want to remove the session: %s?")), {marker->GetAttribute(cv::TITLE)});
   if (fHost.ShowMessageBox(body, fHost.Xlate(QStringLiteral("Remove session")), kYesNo) != kYes) return false;
   int partner;
-  if (IsMarkType(marker, sv::START))
-    partner = IndexOfNextNamed(log, sv::SESSIONMARKER, at);
-  else if (IsMarkType(marker, sv::END))
-    partner = IndexOfPreviousNamed(log, sv::SESSIONMARKER, at);
+  if (IsMarkType(marker, cv::START))
+    partner = IndexOfNextNamed(log, cv::SESSIONMARKER, at);
+  else if (IsMarkType(marker, cv::END))
+    partner = IndexOfPreviousNamed(log, cv::SESSIONMARKER, at);
   else
     return false;
   if (partner >= 0) DeleteChild(log->GetElement(partner));
@@ -44,7 +44,7 @@ void TSessionRecorder::MarkSelectedRow(const std::function<void(TXMLElement* ent
     removed = AskRemoveSession(element);
   } else {
     const int i = log->IndexOfElement(element);
-    onEntry(element, i, IndexOfPreviousNamed(log, sv::SESSIONMARKER, i));
+    onEntry(element, i, IndexOfPreviousNamed(log, cv::SESSIONMARKER, i));
   }
   if (!removed) MarkSessionUnSaved(element);
   fHost.RefreshSessionLog();
@@ -53,9 +53,9 @@ void TSessionRecorder::MarkSelectedRow(const std::function<void(TXMLElement* ent
 void TSessionRecorder::aSessionStartExecute() {
   MarkSelectedRow([this](TXMLElement* entry, int i, int p) {
     TXMLElement* log = Log();
-    if (p >= 0 && IsMarkType(log->GetElement(p), sv::START))
+    if (p >= 0 && IsMarkType(log->GetElement(p), cv::START))
       log->Move(p, i - 1); // inside a session: its start moves down to the entry
-    else if (const int n = IndexOfNextNamed(log, sv::SESSIONMARKER, i); n >= 0)
+    else if (const int n = IndexOfNextNamed(log, cv::SESSIONMARKER, i); n >= 0)
       log->Move(n, i); // before a session: its start moves up to the entry
     else
       StartSessionMarker(entry, false); // after every session: a new one opens
@@ -71,9 +71,9 @@ void TSessionRecorder::aSessionEndExecute() {
         ++fSelectedRow;
         EndSessionMarker(entry);
       }
-    } else if (!IsMarkType(log->GetElement(p), sv::END)) {
+    } else if (!IsMarkType(log->GetElement(p), cv::END)) {
       // Inside a session: its end moves up to the entry, or the open session ends there.
-      if (const int n = IndexOfNextNamed(log, sv::SESSIONMARKER, i); n >= 0)
+      if (const int n = IndexOfNextNamed(log, cv::SESSIONMARKER, i); n >= 0)
         log->Move(n, i + 1);
       else
         EndSessionMarker(entry);

@@ -2,7 +2,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "sessions/SessionRecorder.h"
 #include "sessions/SessionTimeStamps.h"
-#include "sessions/SessionVocabulary.h"
+#include "content/ContentVocabulary.h"
 
 void TSessionRecorder::WriteSessionFile(const QString& fileName) {
   TXMLElement* log = Log();
@@ -41,7 +41,7 @@ void TSessionRecorder::aSessionLogOpenExecute() {
   // without RECORDING opens as an empty log.
   TXMLElement* log = Log();
   fHost.Removals().Clear(log);
-  if (TXMLElement* opened = doc.GetFirstElementByName(sv::RECORDING)) {
+  if (TXMLElement* opened = doc.GetFirstElementByName(cv::RECORDING)) {
     log->Attributes() = opened->Attributes();
     for (int i = 0; i < opened->ElementCount(); ++i)
       log->AddElement(opened->GetElement(i));

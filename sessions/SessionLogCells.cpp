@@ -5,7 +5,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "sessions/SessionHost.h"
 #include "sessions/SessionTimeStamps.h"
-#include "sessions/SessionVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "uikit/controls/SarnGradient.h"
 
 #include <algorithm>
@@ -50,20 +50,20 @@ std::array<int, kSessionColumns> FitSessionColumns(const std::array<int, kSessio
 QStringList SessionRowCells(const TSessionRow& row, ISessionHost& host) {
   const TXMLElement* e = row.element;
   const QString format = host.DateTimeFormat();
-  const QString box = e->GetAttribute(sv::EXCLUDEFROMREPORT).isEmpty() ? kBoxTicked : kBoxEmpty;
+  const QString box = e->GetAttribute(cv::EXCLUDEFROMREPORT).isEmpty() ? kBoxTicked : kBoxEmpty;
   const QString stamp = FormatXMLTimeStamp(e, format, host.Now());
   if (row.kind == srkStart || row.kind == srkEnd) {
     const QString label = row.kind == srkStart ? QStringLiteral("Intro") : QStringLiteral("Concl");
-    return {host.Xlate(e->GetAttribute(sv::MARKTYPE)),
-            e->GetFirstElementByName(sv::NOTES) ? host.Xlate(QStringLiteral("Notes")) : QString(),
-            e->GetAttribute(sv::TITLE) + QStringLiteral(" (") + stamp + QStringLiteral(")"),
+    return {host.Xlate(e->GetAttribute(cv::MARKTYPE)),
+            e->GetFirstElementByName(cv::NOTES) ? host.Xlate(QStringLiteral("Notes")) : QString(),
+            e->GetAttribute(cv::TITLE) + QStringLiteral(" (") + stamp + QStringLiteral(")"),
             box + ' ' + host.Xlate(label)};
   }
   QString type;
-  if (SameText(e->Name(), sv::MOVIE) || SameText(e->Name(), sv::Image))
+  if (SameText(e->Name(), cv::MOVIE) || SameText(e->Name(), cv::Image))
     type = host.Xlate(e->Name().left(1).toUpper() + e->Name().mid(1).toLower());
   QString name = host.ItemDisplayName(row.element);
-  if (name.isEmpty()) name = ExtractFileName(e->GetAttribute(sv::FILENAME));
+  if (name.isEmpty()) name = ExtractFileName(e->GetAttribute(cv::FILENAME));
   return {stamp, type, name, box + ' ' + host.Xlate(QStringLiteral("Notes"))};
 }
 

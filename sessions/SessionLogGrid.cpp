@@ -6,7 +6,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/graphics/Canvas.h"
 #include "sessions/SessionTimeStamps.h"
-#include "sessions/SessionVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "uikit/controls/SarnGradient.h"
 
 #include <algorithm>
@@ -204,10 +204,10 @@ void TSessionLogGrid::Click() {
     QString& text = fRows[row - 1].cells[3];
     if (text.startsWith(kBoxTicked)) {
       text.replace(0, 1, kBoxEmpty);
-      element->SetAttribute(sv::EXCLUDEFROMREPORT, sv::Y);
+      element->SetAttribute(cv::EXCLUDEFROMREPORT, cv::Y);
     } else if (text.startsWith(kBoxEmpty)) {
       text.replace(0, 1, kBoxTicked);
-      element->clearAttribute(sv::EXCLUDEFROMREPORT);
+      element->clearAttribute(cv::EXCLUDEFROMREPORT);
     }
     fHost.CountUsage(QStringLiteral("Session Report: include notes"));
   }
@@ -222,7 +222,7 @@ void TSessionLogGrid::DblClick() {
   if (!element || col == 0 || col == 3) return;
   if (col == 1) {
     fHost.EditSessionNotes(element, false);
-  } else if (IsSessionMarker(element) && SameText(element->GetAttribute(sv::MARKTYPE), sv::START)) {
+  } else if (IsSessionMarker(element) && SameText(element->GetAttribute(cv::MARKTYPE), cv::START)) {
     fHost.EditSessionTitle(element, true, false, snmRename);
     fHost.CountUsage(QStringLiteral("Session Log: Edit Title"));
   } else {

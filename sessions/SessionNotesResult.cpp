@@ -3,11 +3,11 @@
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLRemovals.h"
 #include "platform/rtl/SysUtils.h"
-#include "sessions/SessionVocabulary.h"
+#include "content/ContentVocabulary.h"
 
 namespace {
 bool IsItem(const TXMLElement* element) {
-  return SameText(element->Name(), sv::MOVIE) || SameText(element->Name(), sv::Image);
+  return SameText(element->Name(), cv::MOVIE) || SameText(element->Name(), cv::Image);
 }
 
 void Store(const TSessionNotesAnswer& answer, const TUserNotesEntry& entryOf, TXMLRemovals& removals) {
@@ -15,12 +15,12 @@ void Store(const TSessionNotesAnswer& answer, const TUserNotesEntry& entryOf, TX
   const bool item = IsItem(subject);
   TXMLElement* target = item ? entryOf(subject, true) : subject;
   if (!target) return;
-  if (target->GetAttribute(sv::Name).isEmpty() && !subject->GetAttribute(sv::FILENAME).isEmpty())
-    target->SetAttribute(sv::Name, subject->GetAttribute(sv::FILENAME));
+  if (target->GetAttribute(cv::Name).isEmpty() && !subject->GetAttribute(cv::FILENAME).isEmpty())
+    target->SetAttribute(cv::Name, subject->GetAttribute(cv::FILENAME));
   // The child holds the notes from now on: an attribute beside it would be read in their place.
-  target->clearAttribute(sv::NOTES);
-  TXMLElement* notes = target->GetFirstElementByName(sv::NOTES);
-  if (!notes) notes = target->NewElement(sv::NOTES);
+  target->clearAttribute(cv::NOTES);
+  TXMLElement* notes = target->GetFirstElementByName(cv::NOTES);
+  if (!notes) notes = target->NewElement(cv::NOTES);
   const bool ownTitle = !answer.title.isEmpty() && answer.title != answer.defaultTitle;
   if (!answer.notes.isEmpty() || ownTitle) {
     if (notes->Value() != answer.notes) notes->SetValue(answer.notes);
@@ -31,9 +31,9 @@ void Store(const TSessionNotesAnswer& answer, const TUserNotesEntry& entryOf, TX
     removals.Delete(notes);
   }
   if (ownTitle)
-    target->SetAttribute(sv::DISPLAYNAME, answer.title);
+    target->SetAttribute(cv::DISPLAYNAME, answer.title);
   else
-    target->clearAttribute(sv::DISPLAYNAME);
+    target->clearAttribute(cv::DISPLAYNAME);
 }
 } // namespace
 

@@ -4,11 +4,11 @@
 #include "foundation/xml/XMLRemovals.h"
 #include "platform/rtl/SysUtils.h"
 #include "sessions/SessionRows.h"
-#include "sessions/SessionVocabulary.h"
+#include "content/ContentVocabulary.h"
 
 namespace {
 bool IsMarkerOf(const TXMLElement* child, const QString& type) {
-  return IsSessionMarker(child) && SameText(child->GetAttribute(sv::MARKTYPE), type);
+  return IsSessionMarker(child) && SameText(child->GetAttribute(cv::MARKTYPE), type);
 }
 } // namespace
 
@@ -19,7 +19,7 @@ TSessionPreviewWalk SessionPreviewWalk(const TXMLElement* log, const TXMLElement
   const int at = location ? log->IndexOfElement(location) : -1;
   int first = 0;
   for (int i = at >= 0 ? at : count - 1; i >= 0; --i)
-    if (IsMarkerOf(log->GetElement(i), sv::START)) {
+    if (IsMarkerOf(log->GetElement(i), cv::START)) {
       walk.start = log->GetElement(i);
       first = i;
       break;
@@ -27,10 +27,10 @@ TSessionPreviewWalk SessionPreviewWalk(const TXMLElement* log, const TXMLElement
   bool ended = false;
   for (int i = first; i < count && !ended; ++i) {
     TXMLElement* child = log->GetElement(i);
-    ended = IsMarkerOf(child, sv::END);
-    if (child->GetAttribute(sv::EXCLUDEFROMREPORT).isEmpty()) walk.children.push_back(child);
+    ended = IsMarkerOf(child, cv::END);
+    if (child->GetAttribute(cv::EXCLUDEFROMREPORT).isEmpty()) walk.children.push_back(child);
   }
-  if (walk.start && !ended && tentativeEnd && tentativeEnd->GetAttribute(sv::EXCLUDEFROMREPORT).isEmpty())
+  if (walk.start && !ended && tentativeEnd && tentativeEnd->GetAttribute(cv::EXCLUDEFROMREPORT).isEmpty())
     walk.children.push_back(tentativeEnd);
   return walk;
 }

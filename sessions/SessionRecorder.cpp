@@ -4,14 +4,14 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/SysUtils.h"
 #include "sessions/SessionTimeStamps.h"
-#include "sessions/SessionVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "uikit/options/OptionValues.h"
 
 namespace {
 // The same item as the one logged last: the element names, the Name and the FILENAME agree.
 bool SameItem(const TXMLElement* a, const TXMLElement* b) {
-  return SameText(a->Name(), b->Name()) && SameText(a->GetAttributeEx(sv::Name), b->GetAttributeEx(sv::Name)) &&
-         SameText(a->GetAttributeEx(sv::FILENAME), b->GetAttributeEx(sv::FILENAME));
+  return SameText(a->Name(), b->Name()) && SameText(a->GetAttributeEx(cv::Name), b->GetAttributeEx(cv::Name)) &&
+         SameText(a->GetAttributeEx(cv::FILENAME), b->GetAttributeEx(cv::FILENAME));
 }
 
 class TTraceScope {
@@ -40,8 +40,8 @@ void TSessionRecorder::ItemShown(const TXMLElement* item) {
   if (count > 0 && SameItem(log->GetElement(count - 1), item)) return;
   std::unique_ptr<TXMLElement> entry(item->Clone());
   SetMarkerTimeStamp(entry.get(), fHost.DateTimeFormat(), nullptr, Now());
-  if (SameText(entry->GetAttribute(sv::Hidden), sv::Y)) fHost.MaskHiddenEntry(entry.get());
-  if (!fHost.Options().GetBooleanValue(QStringLiteral("RecordUnplayed")) && SameText(entry->Name(), sv::MOVIE)) {
+  if (SameText(entry->GetAttribute(cv::Hidden), cv::Y)) fHost.MaskHiddenEntry(entry.get());
+  if (!fHost.Options().GetBooleanValue(QStringLiteral("RecordUnplayed")) && SameText(entry->Name(), cv::MOVIE)) {
     fPending = std::move(entry);
     fPendingPlayPosition = fHost.PlayPosition();
     return;
@@ -61,14 +61,14 @@ bool TSessionRecorder::FramePlayed(int playPosition) {
 
 bool TSessionRecorder::StartSessionMarker(TXMLElement* element, bool beforeExisting) {
   TXMLElement* log = Log();
-  TXMLElement* marker = log->NewElement(sv::SESSIONMARKER);
+  TXMLElement* marker = log->NewElement(cv::SESSIONMARKER);
   const int at = element ? log->IndexOfElement(element) : -1;
   if (at >= 0) log->Move(log->ElementCount() - 1, at);
-  marker->SetAttribute(sv::MARKTYPE, sv::START);
+  marker->SetAttribute(cv::MARKTYPE, cv::START);
   SetMarkerTimeStamp(marker, fHost.DateTimeFormat(), element, Now());
   const QString overrideName = fHost.TakeOverrideSessionName();
   if (!overrideName.isEmpty()) {
-    marker->SetAttribute(sv::TITLE, overrideName);
+    marker->SetAttribute(cv::TITLE, overrideName);
     SetMarkerTimeStamp(marker, fHost.DateTimeFormat(), nullptr, Now());
     return true;
   }
@@ -87,18 +87,18 @@ void TSessionRecorder::EndSessionMarker(TXMLElement* element) {
     marker = fTentativeEnd.release();
     log->AddElement(marker);
   } else {
-    marker = log->NewElement(sv::SESSIONMARKER);
+    marker = log->NewElement(cv::SESSIONMARKER);
   }
   const int at = element ? log->IndexOfElement(element) : -1;
   if (at >= 0) log->Move(log->ElementCount() - 1, at + 1);
-  marker->SetAttribute(sv::MARKTYPE, sv::END);
+  marker->SetAttribute(cv::MARKTYPE, cv::END);
   SetMarkerTimeStamp(marker, fHost.DateTimeFormat(), element, Now());
 }
 
 TXMLElement* TSessionRecorder::GetTentativeEndSession() {
   if (!fTentativeEnd) {
-    fTentativeEnd = std::make_unique<TXMLElement>(nullptr, sv::SESSIONMARKER);
-    fTentativeEnd->SetAttribute(sv::MARKTYPE, sv::END);
+    fTentativeEnd = std::make_unique<TXMLElement>(nullptr, cv::SESSIONMARKER);
+    fTentativeEnd->SetAttribute(cv::MARKTYPE, cv::END);
   }
   return fTentativeEnd.get();
 }
@@ -108,7 +108,7 @@ void TSessionRecorder::MarkSessionUnSaved(TXMLElement* xmlS) {
   for (int i = log->IndexOfElement(xmlS); i >= 0; --i) {
     TXMLElement* child = log->GetElement(i);
     if (!IsSessionMarker(child)) continue;
-    if (SameText(child->GetAttribute(sv::MARKTYPE), sv::START)) child->clearAttribute(sv::SAVED);
+    if (SameText(child->GetAttribute(cv::MARKTYPE), cv::START)) child->clearAttribute(cv::SAVED);
     return;
   }
 }
@@ -117,8 +117,8 @@ std::optional<TSessionMarkerActions> TSessionRecorder::CheckSessionRecordState()
   TXMLElement* log = Log();
   const TXMLElement* lastMarker = nullptr;
   for (int i = log->ElementCount() - 1; i >= 0 && !lastMarker; --i)
-    if (log->GetElement(i)->Name() == sv::SESSIONMARKER) lastMarker = log->GetElement(i);
-  fHost.SetRecordChecked(lastMarker && lastMarker->GetAttribute(sv::MARKTYPE) == sv::START);
+    if (log->GetElement(i)->Name() == cv::SESSIONMARKER) lastMarker = log->GetElement(i);
+  fHost.SetRecordChecked(lastMarker && lastMarker->GetAttribute(cv::MARKTYPE) == cv::START);
   const std::vector<TSessionRow> rows = Rows();
   if (fSelectedRow >= int(rows.size()) + 1) fSelectedRow = log->ElementCount();
   if (fSelectedRow < 0) return std::nullopt;
@@ -151,7 +151,7 @@ void TSessionRecorder::ReopenAfterRefusedClose(int childrenBeforeClose) {
   TXMLElement* log = Log();
   if (log->ElementCount() != childrenBeforeClose + 1) return;
   TXMLElement* end = log->GetElement(childrenBeforeClose);
-  if (!IsSessionMarker(end) || end->GetAttribute(sv::MARKTYPE) != sv::END) return;
+  if (!IsSessionMarker(end) || end->GetAttribute(cv::MARKTYPE) != cv::END) return;
   if (fLastPreview.get() == end) fLastPreview = nullptr;
   log->RemoveElement(end);
   FreeStandalone(fTentativeEnd);

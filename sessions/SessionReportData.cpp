@@ -7,7 +7,7 @@
 #include "sessions/SessionReportSettings.h"
 #include "sessions/SessionRows.h"
 #include "sessions/SessionTimeStamps.h"
-#include "sessions/SessionVocabulary.h"
+#include "content/ContentVocabulary.h"
 
 namespace {
 
@@ -52,15 +52,15 @@ TXMLElement* dataOf(TXML& tree) {
 void markerText(TXMLElement* row, const TXMLElement* marker, const QString& text, const QString& heading,
                 const TXMLValueLookup& lookup) {
   if (!marker) return;
-  const QString exclude = marker->GetAttribute(sv::EXCLUDEFROMREPORT);
-  if (exclude.isEmpty()) row->SetAttribute(text, lookup(const_cast<TXMLElement*>(marker), sv::NOTES));
-  if (exclude == sv::Y || row->GetAttribute(text).isEmpty()) row->clearAttribute(heading);
+  const QString exclude = marker->GetAttribute(cv::EXCLUDEFROMREPORT);
+  if (exclude.isEmpty()) row->SetAttribute(text, lookup(const_cast<TXMLElement*>(marker), cv::NOTES));
+  if (exclude == cv::Y || row->GetAttribute(text).isEmpty()) row->clearAttribute(heading);
 }
 
 QString itemName(TXMLElement* item, const TXMLValueLookup& lookup) {
-  const QString name = lookup(item, sv::DISPLAYNAME);
+  const QString name = lookup(item, cv::DISPLAYNAME);
   if (!name.isEmpty()) return name;
-  const QString file = lookup(item, sv::FILENAME);
+  const QString file = lookup(item, cv::FILENAME);
   // Names in content may use either separator.
   const QString base = file.mid(std::max(file.lastIndexOf(u'\\'), file.lastIndexOf(u'/')) + 1);
   const qsizetype dot = base.lastIndexOf(u'.');
@@ -73,10 +73,10 @@ TSessionMarkers FindSessionMarkers(const TXMLElement* session) {
   TSessionMarkers m;
   for (int i = 0; i < session->ElementCount(); ++i) {
     TXMLElement* child = session->GetElement(i);
-    if (child->Name() != sv::SESSIONMARKER) continue;
-    const QString type = child->GetAttribute(sv::MARKTYPE);
-    if (type == sv::START) m.start = child;
-    if (type == sv::END) m.end = child;
+    if (child->Name() != cv::SESSIONMARKER) continue;
+    const QString type = child->GetAttribute(cv::MARKTYPE);
+    if (type == cv::START) m.start = child;
+    if (type == cv::END) m.end = child;
   }
   return m;
 }
@@ -84,7 +84,7 @@ TSessionMarkers FindSessionMarkers(const TXMLElement* session) {
 QString SessionTimeText(const TXMLElement* start, const TXMLElement* config, const QString& dateFormat,
                         const QString& timeFormat) {
   if (!start) return {};
-  const QString stamp = start->GetAttribute(sv::TIMESTAMP);
+  const QString stamp = start->GetAttribute(cv::TIMESTAMP);
   if (stamp.isEmpty() || stamp == QLatin1String("0")) return {};
   QString format =
       config->GetAttribute(QStringLiteral("CFG_INCLUDEDATE")) == QLatin1String("N") ? QString() : dateFormat;
@@ -129,15 +129,15 @@ TSessionReportTrees BuildReportData(const TSessionReportSource& s) {
   const int last = markers.end ? s.session->IndexOfElement(markers.end) - 1 : s.session->ElementCount() - 1;
   for (int i = first; i <= last; ++i) {
     TXMLElement* item = s.session->GetElement(i);
-    if (IsSessionMarker(item) || !item->GetAttribute(sv::EXCLUDEFROMREPORT).isEmpty()) continue;
+    if (IsSessionMarker(item) || !item->GetAttribute(cv::EXCLUDEFROMREPORT).isEmpty()) continue;
     TXMLElement* row = rows->NewElement(QStringLiteral("ROW"));
-    if (SameText(item->Name(), sv::MOVIE))
+    if (SameText(item->Name(), cv::MOVIE))
       row->SetAttribute(QStringLiteral("ITEMTYPE"), heading->GetAttribute(QStringLiteral("CFG_ANIMATION")));
-    else if (SameText(item->Name(), sv::Image))
+    else if (SameText(item->Name(), cv::Image))
       row->SetAttribute(QStringLiteral("ITEMTYPE"), heading->GetAttribute(QStringLiteral("CFG_PICTURE")));
     row->SetAttribute(QStringLiteral("ITEMNAME"), itemName(item, s.lookupFunction));
     trees.pictures.push_back(s.lookupImage(item, kReportImageSize, false));
-    row->SetAttribute(QStringLiteral("NOTES"), s.lookupNotes(item, sv::NOTES));
+    row->SetAttribute(QStringLiteral("NOTES"), s.lookupNotes(item, cv::NOTES));
   }
   return trees;
 }

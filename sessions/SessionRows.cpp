@@ -2,10 +2,10 @@
 
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/SysUtils.h"
-#include "sessions/SessionVocabulary.h"
+#include "content/ContentVocabulary.h"
 
 bool IsSessionMarker(const TXMLElement* element) {
-  return element && SameText(element->Name(), sv::SESSIONMARKER);
+  return element && SameText(element->Name(), cv::SESSIONMARKER);
 }
 
 std::vector<TSessionRow> SessionRows(const TXMLElement* log, TXMLElement* tentativeEnd) {
@@ -17,7 +17,7 @@ std::vector<TSessionRow> SessionRows(const TXMLElement* log, TXMLElement* tentat
     TXMLElement* child = log->GetElement(i);
     TSessionRowKind kind;
     if (IsSessionMarker(child))
-      kind = child->GetAttribute(sv::MARKTYPE) == sv::START ? srkStart : srkEnd;
+      kind = child->GetAttribute(cv::MARKTYPE) == cv::START ? srkStart : srkEnd;
     else
       kind = above == srkStart || above == srkInside ? srkInside : srkOutside;
     rows.push_back({child, kind});

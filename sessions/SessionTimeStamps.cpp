@@ -2,7 +2,7 @@
 
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/SysUtils.h"
-#include "sessions/SessionVocabulary.h"
+#include "content/ContentVocabulary.h"
 
 namespace {
 constexpr int64_t kMsPerDay = 86400000;
@@ -19,15 +19,15 @@ TDateTime SessionStampMoment(const QString& timeStamp, TDateTime now) {
 }
 
 void SetMarkerTimeStamp(TXMLElement* element, const QString& format, const TXMLElement* source, TDateTime now) {
-  const QString sourceStamp = source ? source->GetAttribute(sv::TIMESTAMP) : QString();
+  const QString sourceStamp = source ? source->GetAttribute(cv::TIMESTAMP) : QString();
   WriteMarkerMoment(element, format, sourceStamp.isEmpty() ? now : SessionStampMoment(sourceStamp, now));
 }
 
 void WriteMarkerMoment(TXMLElement* element, const QString& format, TDateTime moment) {
-  element->SetAttribute(sv::DATES, FormatDateTime(format, moment));
-  element->SetAttribute(sv::TIMESTAMP, QString::number(TimeStampToMSecs(DateTimeToTimeStamp(moment))));
+  element->SetAttribute(cv::DATES, FormatDateTime(format, moment));
+  element->SetAttribute(cv::TIMESTAMP, QString::number(TimeStampToMSecs(DateTimeToTimeStamp(moment))));
 }
 
 QString FormatXMLTimeStamp(const TXMLElement* element, const QString& format, TDateTime now) {
-  return FormatDateTime(format, SessionStampMoment(element->GetAttribute(sv::TIMESTAMP), now));
+  return FormatDateTime(format, SessionStampMoment(element->GetAttribute(cv::TIMESTAMP), now));
 }

@@ -3,25 +3,25 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/SysUtils.h"
 #include "sessions/SessionTimeStamps.h"
-#include "sessions/SessionVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "uikit/options/OptionValues.h"
 
 bool EditSessionTitle(ISessionHost& host, TXMLElement* marker, bool dialogAnyway, TSessionNameMode mode,
                       const TSessionTitleDialog& dialog) {
   bool accepted = true;
   if (dialogAnyway || !host.Options().GetBooleanValue(QStringLiteral("AutoSessionTitle"))) {
-    const TSessionTitleValues shown{marker->GetAttribute(sv::TITLE),
-                                    SessionStampMoment(marker->GetAttribute(sv::TIMESTAMP), host.Now())};
+    const TSessionTitleValues shown{marker->GetAttribute(cv::TITLE),
+                                    SessionStampMoment(marker->GetAttribute(cv::TIMESTAMP), host.Now())};
     if (const std::optional<TSessionTitleValues> answer = dialog(shown, mode)) {
-      marker->SetAttribute(sv::TITLE, answer->title);
+      marker->SetAttribute(cv::TITLE, answer->title);
       WriteMarkerMoment(marker, host.DateTimeFormat(), answer->time);
     } else if (mode != snmRename) {
       host.SetRecordChecked(false);
       accepted = false;
     }
   }
-  if (marker->GetAttribute(sv::TITLE).isEmpty())
-    marker->SetAttribute(sv::TITLE,
-                         Format(host.Xlate(QStringLiteral("Session started %s")), {marker->GetAttribute(sv::DATES)}));
+  if (marker->GetAttribute(cv::TITLE).isEmpty())
+    marker->SetAttribute(cv::TITLE,
+                         Format(host.Xlate(QStringLiteral("Session started %s")), {marker->GetAttribute(cv::DATES)}));
   return accepted;
 }

@@ -1,8 +1,8 @@
 #include "shell/HandOver.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/log/Log.h"
 #include "foundation/xlate/Xlate.h"
-#include "library/Albums.h"
+#include "content/Albums.h"
 #include "online/StatsView.h"
 #include "online/UpdatesView.h"
 #include "online/WhatsNewView.h"

@@ -1,19 +1,21 @@
 // TfVelmora: the main program's one main window, a switchboard between the form and the features.
 //
 // A feature is an object. Each feature keeps its state and logic in one window-free class in its own folder
-// (the content store in library/, the hand-over, the paths and the deferred repaint in shell/, and so on), which
-// the window holds through one std::unique_ptr and hands out through an accessor of the feature's name
-// (Content(), Paths(), HandOver()). The main window's methods keep their names and are short forwarders into
-// the feature's object, in shell/MainWindow<Feature>.cpp. Each feature wires itself there too: its
-// Wire<Feature>(TfVelmora&) (shell/MainWindowWiring.h) sets the handlers of its actions, controls, timers and
-// messages and resolves the controls it uses once through the raising look-up Named<T>(name).
+// (the hand-over, the paths and the deferred repaint in shell/, and so on), which the window holds through one
+// std::unique_ptr and hands out through an accessor of the feature's name (Paths(), HandOver()); the content
+// store, the floor below every feature (content/), is held the same way (Content()). The main window's methods
+// keep their names and are short forwarders into the feature's object, in shell/MainWindow<Feature>.cpp. Each
+// feature wires itself there too: its Wire<Feature>(TfVelmora&) (shell/MainWindowWiring.h) sets the handlers
+// of its actions, controls, timers and messages and resolves the controls it uses once through the raising
+// look-up Named<T>(name).
 //
 // This header grows only by forwarder declarations and one pointer per feature. The fields below that belong to
 // features not built yet move into their feature's object when that feature is built.
 #pragma once
 
-#include "library/ContentHost.h"
-#include "library/ContentStore.h"
+#include "content/ContentHost.h"
+#include "content/ContentStore.h"
+#include "content/RefreshItems.h"
 #include "library/TileTemplates.h"
 #include "online/WhatsNew.h"
 #include "platform/rtl/DateUtils.h"
@@ -70,25 +72,6 @@ class TReportMailFolders;
 class TUpdatesView;
 class TStatsView;
 class TWhatsNewView;
-
-enum TRefreshItem : uint8_t {
-  riNone,
-  riMovies,
-  riPresentations,
-  riAnimations,
-  riPictures,
-  riAlbums,
-  riSessionPreview,
-  riSessionLog,
-  riFeatureSet,
-  riSequences,
-  riDebug
-};
-constexpr int kRefreshItemCount = riDebug + 1;
-using TRefreshItems = uint16_t; // a set of TRefreshItem, bit n for item n
-constexpr TRefreshItems RefreshItemBit(TRefreshItem item) {
-  return TRefreshItems(1u << item);
-}
 
 enum TTitleMode : uint8_t { tmDefault, tmHot, tmInstruction };
 enum TProductSource : uint8_t { psDefault, psEXE, psCmdline };
@@ -462,8 +445,8 @@ public:
   void WMRefreshInfo(TMessage& Message);
 
   // --- The information panels.
-  bool infoShowingHelp = false;                  // the information panel shows help
-  QString lastInfoURL, lastPresInfoURL;          // the pages last sent to the two views
+  bool infoShowingHelp = false;         // the information panel shows help
+  QString lastInfoURL, lastPresInfoURL; // the pages last sent to the two views
   // The item's panel shows on the item pages when wanted, and whenever help is on.
   void CheckInfoVisible();
   void CheckPresInfoVisible(bool wanted);

@@ -3,8 +3,8 @@
 // view, the labels that name the current list and item, and the title or the search summary in the title bar.
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 #include "library/LibraryLists.h"
 #include "library/UpdateMarkers.h"
 #include "library/lists/ControlLookup.h"

@@ -10,7 +10,7 @@
 #include "platform/sys/Registry.h"
 #include "platform/web/WebBrowser.h"
 #include "playback/MoviePlayer.h"
-#include "library/Albums.h"
+#include "content/Albums.h"
 #include "online/StatsView.h"
 #include "online/UpdatesView.h"
 #include "online/WhatsNewView.h"

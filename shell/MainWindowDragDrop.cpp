@@ -7,7 +7,7 @@
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
+#include "content/ContentStore.h"
 #include "library/DragCursors.h"
 #include "library/DropDetails.h"
 #include "library/LibraryLists.h"

@@ -7,7 +7,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "library/FeatureSetGrid.h"
 #include "library/FeatureSets.h"
 #include "library/lists/ControlLookup.h"

@@ -1,7 +1,7 @@
 // The tag of an item in a user presentation, chosen from its tile's context menu: whether it shows, its shape,
 // its corner of the thumbnail and its colour. The menu opens only on the tiles of "My Presentations".
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "library/Markers.h"
 #include "library/lists/ControlLookup.h"
 #include "platform/rtl/SysUtils.h"

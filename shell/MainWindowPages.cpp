@@ -3,7 +3,7 @@
 // panel learns through its end-dock handler that it was shown.
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "shell/MainWindow.h"

@@ -2,8 +2,8 @@
 // applied to the player when their options change.
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 #include "playback/MovieFlip.h"
 #include "playback/MoviePlayer.h"
 #include "shell/MainWindow.h"

@@ -1,7 +1,7 @@
 // Exporting presentations to a file and importing them, or appending a file's items to a presentation.
 #include "library/PresentationFiles.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "library/lists/ControlLookup.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ActionSender.h"

@@ -4,7 +4,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "library/LibraryLists.h"
 #include "library/PresentationRemoval.h"
 #include "library/lists/ControlLookup.h"
@@ -195,7 +195,9 @@ void aDeleteGroupExecute(TfVelmora& w, TObject* sender) {
   if (!IsPresentation(group)) return;
   const QString question = Format(w.Xlate(QStringLiteral("Are you sure you want to delete Presentation: %s?")),
                                   {w.Content().DisplayNameFromXML(group)});
-  if (ShellConfirmBox(question, w.Xlate(QStringLiteral("Delete Presentation")), mbYesNo | mbPlainBody, control) != idYes) return;
+  if (ShellConfirmBox(question, w.Xlate(QStringLiteral("Delete Presentation")), mbYesNo | mbPlainBody, control) !=
+      idYes)
+    return;
   if (TDragPanel* panel = SequencePanelOf(w, control)) TMainWindowHooks::Run(w.hooks.setPlaybackUI, panel, false);
   DeletePresentation(w, group);
 }

@@ -15,7 +15,7 @@
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionTimeStamps.h"
 #include "sessions/SessionTitleDialog.h"
-#include "sessions/SessionVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowSessions.h"
 #include "shell/MainWindowWiring.h"
@@ -29,18 +29,18 @@ const QString kNotePanel = QStringLiteral("pSessionNote");
 constexpr int kNotesBorder = 4;
 
 bool IsItem(const TXMLElement* element) {
-  return SameText(element->Name(), sv::MOVIE) || SameText(element->Name(), sv::Image);
+  return SameText(element->Name(), cv::MOVIE) || SameText(element->Name(), cv::Image);
 }
 
 bool IsMarkerOf(const TXMLElement* element, const QString& type) {
-  return IsSessionMarker(element) && SameText(element->GetAttribute(sv::MARKTYPE), type);
+  return IsSessionMarker(element) && SameText(element->GetAttribute(cv::MARKTYPE), type);
 }
 
 // An element's own notes: its NOTES child, else its NOTES attribute (not those of the elements around it).
 QString OwnNotes(const TXMLElement* element) {
-  if (const TXMLElement* child = element->GetFirstElementByName(sv::NOTES); child && !child->Value().isEmpty())
+  if (const TXMLElement* child = element->GetFirstElementByName(cv::NOTES); child && !child->Value().isEmpty())
     return child->Value();
-  return element->GetAttribute(sv::NOTES);
+  return element->GetAttribute(cv::NOTES);
 }
 
 // The panel a control of the preview lies on: the scroll box's child that holds it.
@@ -120,7 +120,7 @@ void TSessionUi::EditSessionNotes(TXMLElement* xmlS, bool onlyIfVisible) {
   TContentStore& content = fForm.Content();
   dialog->subjectXML = xmlS;
   TXMLElement* source = content.IndirectXMLFromXML(xmlS);
-  dialog->DefaultNotes = source ? content.NotesFromXML(xmlS, sv::NOTES, false) : QString();
+  dialog->DefaultNotes = source ? content.NotesFromXML(xmlS, cv::NOTES, false) : QString();
   if (IsItem(xmlS)) {
     const TXMLElement* entry = UserNotesEntry(xmlS, false);
     dialog->SetNotes(entry ? OwnNotes(entry) : QString());
@@ -130,13 +130,13 @@ void TSessionUi::EditSessionNotes(TXMLElement* xmlS, bool onlyIfVisible) {
   // The provided title is the content's own, never the user's replacement.
   const TContentTranslator* xl = content.Host().Translator();
   TXMLElement* provider = source ? source : xmlS;
-  dialog->DefaultTitle = content.Realize(sv::TITLE, provider, xl);
-  if (dialog->DefaultTitle.isEmpty()) dialog->DefaultTitle = content.Realize(sv::DISPLAYNAME, provider, xl);
-  QString title = xmlS->GetAttribute(sv::TITLE);
-  if (title.isEmpty()) title = content.IndirectAttributeFromXMLdefault(xmlS, sv::DISPLAYNAME);
+  dialog->DefaultTitle = content.Realize(cv::TITLE, provider, xl);
+  if (dialog->DefaultTitle.isEmpty()) dialog->DefaultTitle = content.Realize(cv::DISPLAYNAME, provider, xl);
+  QString title = xmlS->GetAttribute(cv::TITLE);
+  if (title.isEmpty()) title = content.IndirectAttributeFromXMLdefault(xmlS, cv::DISPLAYNAME);
   dialog->SetTitle(title);
   if (IsSessionMarker(xmlS))
-    dialog->DefaultTitle = xmlS->GetAttribute(sv::MARKTYPE) + QStringLiteral(" ") + xmlS->GetAttribute(sv::DATES);
+    dialog->DefaultTitle = xmlS->GetAttribute(cv::MARKTYPE) + QStringLiteral(" ") + xmlS->GetAttribute(cv::DATES);
   if (dialog->Modeless) {
     if (!dialog->Showing())
       dialog->Show();
@@ -199,7 +199,7 @@ void TSessionUi::WMRefreshSessionPreview() {
 }
 
 void TSessionUi::UpdateSessionPreviewTitle(TXMLElement* xmlS) {
-  fForm.Named<TLabel>(QStringLiteral("lSessionTitle"))->SetCaption(xmlS->GetAttribute(sv::TITLE));
+  fForm.Named<TLabel>(QStringLiteral("lSessionTitle"))->SetCaption(xmlS->GetAttribute(cv::TITLE));
   pSessionTitle->SetTag(reinterpret_cast<intptr_t>(xmlS));
   fForm.Named<TLabel>(QStringLiteral("lSessionTime"))
       ->SetCaption(FormatXMLTimeStamp(xmlS, fForm.Sessions().DateTimeFormat(), Now()));
@@ -216,8 +216,8 @@ void TSessionUi::RefreshSessionPreviewNow(TXMLElement* location, bool onlyVisibl
   const TSessionPreviewWalk walk = SessionPreviewWalk(log, location, tentativeEnd);
 
   const QString caption = fForm.Xlate(QStringLiteral("Review/Edit Session Notes [%s]"));
-  if (walk.start && !walk.start->GetAttribute(sv::TITLE).isEmpty())
-    fForm.PageTitles[riSessionPreview] = Format(caption, {walk.start->GetAttribute(sv::TITLE)});
+  if (walk.start && !walk.start->GetAttribute(cv::TITLE).isEmpty())
+    fForm.PageTitles[riSessionPreview] = Format(caption, {walk.start->GetAttribute(cv::TITLE)});
   else if (log->ElementCount() > 0)
     fForm.PageTitles[riSessionPreview] = caption.left(caption.indexOf(u'[')).trimmed();
   else
@@ -231,7 +231,7 @@ void TSessionUi::RefreshSessionPreviewNow(TXMLElement* location, bool onlyVisibl
   const QSize picture =
       fForm.GetThumbnailXY(fForm.Named<TWinControl>(QStringLiteral("spDragTemplate")), fForm.lastThumbnailSize)
           .value_or(QSize(80, 60));
-  pSessionTitle->SetVisible(!walk.children.empty() && IsMarkerOf(walk.children.front(), sv::START));
+  pSessionTitle->SetVisible(!walk.children.empty() && IsMarkerOf(walk.children.front(), cv::START));
   int position = 2;
   for (TXMLElement* child : walk.children) {
     while (!FillPreviewPanel(child, position, onlyVisiblePart, picture)) {
@@ -269,7 +269,7 @@ bool TSessionUi::FillPreviewPanel(TXMLElement* child, int position, bool onlyVis
   auto* notes = SubControl<TRichEdit>(panel, "reDefaultNotes");
   image->SetBounds(image->Left(), image->Top(), pictureSize.width(), pictureSize.height());
   QString file = content.IndirectAttributeFromXMLdefault(child, QStringLiteral("THUMBNAIL"));
-  if (file.isEmpty()) file = content.IndirectAttributeFromXMLdefault(child, sv::FILENAME);
+  if (file.isEmpty()) file = content.IndirectAttributeFromXMLdefault(child, cv::FILENAME);
   image->SetVisible(!file.isEmpty());
   if (!file.isEmpty() && fForm.anImageCache) {
     const QString path = content.ExpandPath(
@@ -296,8 +296,8 @@ bool TSessionUi::FillPreviewPanel(TXMLElement* child, int position, bool onlyVis
   panel->SetTag(reinterpret_cast<intptr_t>(child));
 
   QString caption;
-  if (IsMarkerOf(child, sv::END) || IsMarkerOf(child, sv::START)) {
-    const bool end = IsMarkerOf(child, sv::END);
+  if (IsMarkerOf(child, cv::END) || IsMarkerOf(child, cv::START)) {
+    const bool end = IsMarkerOf(child, cv::END);
     const TXMLElement* config = content.SessionConfigXML;
     caption = config
                   ? config->GetAttributeEx(end ? QStringLiteral("CFG_CONCLUSION") : QStringLiteral("CFG_INTRODUCTION"))
@@ -305,15 +305,15 @@ bool TSessionUi::FillPreviewPanel(TXMLElement* child, int position, bool onlyVis
     if (caption.isEmpty()) caption = fForm.Xlate(end ? QStringLiteral("Conclusion") : QStringLiteral("Introduction"));
     if (!end) UpdateSessionPreviewTitle(child);
   } else {
-    caption = content.IndirectAttributeFromXMLdefault(child, sv::DISPLAYNAME);
+    caption = content.IndirectAttributeFromXMLdefault(child, cv::DISPLAYNAME);
     if (caption.isEmpty()) caption = content.IndirectAttributeFromXMLdefault(child, QStringLiteral("SHORTDISPLAYNAME"));
-    if (caption.isEmpty()) caption = ChangeFileExt(ExtractFileName(child->GetAttribute(sv::FILENAME)), QString());
+    if (caption.isEmpty()) caption = ChangeFileExt(ExtractFileName(child->GetAttribute(cv::FILENAME)), QString());
   }
   caption.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
   caption.replace(u'\n', u' ').replace(u'\r', u' ');
   label->SetCaption(caption);
 
-  const QString text = content.NotesFromXML(child, sv::NOTES);
+  const QString text = content.NotesFromXML(child, cv::NOTES);
   if (text.isEmpty())
     notes->SetText(QStringLiteral(" "));
   else

@@ -3,7 +3,7 @@
 #include "shell/MainWindowSessions.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/HiddenEntries.h"
+#include "content/HiddenEntries.h"
 #include "online/UsageStats.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grids.h"

@@ -4,7 +4,6 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Actions.h"
 #include "shell/MainWindow.h"
-#include "shell/ShellMessages.h"
 #include "shell/Startup.h"
 
 TSarnOptionsDlg& TOnlineShellHost::Options() {
@@ -45,10 +44,6 @@ TOnlineRun TOnlineShellHost::Run() {
 
 QString TOnlineShellHost::ExpandPath(const QString& path) {
   return Form.Content().ExpandPath(path);
-}
-
-void TOnlineShellHost::RefreshUpdateCount() {
-  Form.PostUnique(WM_RefreshUpdateCount);
 }
 
 void TOnlineShellHost::ShowWhatsNewInHelp(const QList<TWhatsNewPage>& pages) {

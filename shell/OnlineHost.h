@@ -15,7 +15,6 @@ public:
   void Debug(const QString& text) override;
   TOnlineRun Run() override;
   QString ExpandPath(const QString& path) override;
-  void RefreshUpdateCount() override;
   void ShowWhatsNewInHelp(const QList<TWhatsNewPage>& pages) override;
   void CloseInfo(TObject* Sender) override;
   bool InfoShowingHelp() override;

@@ -1,18 +1,13 @@
 // The main window's own window messages: work that waits until the current event is handled.
 #pragma once
 
+#include "content/RefreshItems.h" // the refresh messages any feature may post
 #include "platform/ui/Messages.h"
 #include "uikit/controls/SarnPopupList.h" // the pop-up list's notices to the active form
 
 constexpr unsigned WM_Sideload = WM_USER + 0x1FF;
-constexpr unsigned WM_RefreshSequences = WM_USER + 0x204;
 constexpr unsigned WM_NextItem = WM_USER + 0x205;
-constexpr unsigned WM_RefreshMovie = WM_USER + 0x206;
-constexpr unsigned WM_RefreshInfo = WM_USER + 0x208;
-constexpr unsigned WM_RefreshUpdateCount = WM_USER + 0x209;
-constexpr unsigned WM_RefreshSessionPreview = WM_USER + 0x20A;
 constexpr unsigned WM_UpdateTrackers = WM_USER + 0x20B;
-constexpr unsigned WM_RefreshAll = WM_USER + 0x20C;
 constexpr unsigned WM_FeatureSetName = WM_USER + 0x20D;
 constexpr unsigned WM_HideSplash = WM_USER + 0x20E;
 constexpr unsigned WM_FeatureSetChange = WM_USER + 0x20F;

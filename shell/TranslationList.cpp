@@ -3,7 +3,7 @@
 #include "shell/TranslationList.h"
 
 #include "foundation/xlate/Xlate.h"
-#include "library/ContentMessages.h"
+#include "content/ContentMessages.h"
 #include "library/PresentationFiles.h"
 #include "online/UpdateDialog.h"
 #include "online/UpdateMessages.h"

@@ -5,8 +5,9 @@
 cmake_minimum_required(VERSION 3.25)
 
 # What a clean tree holds: widgets inside the layer and in the tests, QtGui value types and painting on
-# an image above it, includes down the layers, a forwarding header of a class that moved to QtGui, a
-# commented-out include, and a build tree inside the source tree.
+# an image above it, includes down the layers (the content floor below the features, the UI kit below it), a
+# forwarding header of a class that moved to QtGui, a commented-out include, and a build tree inside the source
+# tree.
 set(clean_files
     "platform/ui/qt/Host.cpp|#include <QWidget>\n#include <QtWidgets/QScrollArea>\n#include \"platform/ui/Controls.h\""
     "tests/uikit/a_test.cpp|#include <QApplication>\n#include \"shell/MainWindow.h\""
@@ -14,6 +15,8 @@ set(clean_files
     "library/lists/Lists.cpp|#include \"library/Store.h\"\n#include \"uikit/Panel.h\"\n// #include <QWidget>"
     "shell/Main.cpp|#include \"library/Store.h\"\n#include \"playback/Viewer.h\"\n#include \"sessions/Log.h\""
     "updater/Main.cpp|#include \"uikit/Panel.h\""
+    "content/Store.cpp|#include \"content/Store.h\"\n#include \"uikit/Panel.h\"\n#include \"foundation/x.h\""
+    "sessions/Log.cpp|#include \"content/Store.h\""
     "build/CMakeCache.txt|"
     "build/gen/moc.cpp|#include <QWidget>")
 
@@ -27,6 +30,9 @@ set(breaches
     "library/Lists.cpp|#include \"playback/Viewer.h\""
     "online/Update.cpp|#include \"sessions/Log.h\""
     "foundation/Helper.cpp|#include \"uikit/Panel.h\""
+    "content/Load.cpp|#include \"library/Lists.h\""
+    "content/Save.cpp|#include \"shell/MainWindow.h\""
+    "uikit/Box.cpp|#include \"content/Store.h\""
     "platform/ui/Forms.cpp|#include \"foundation/log/Log.h\"")
 
 function(plant root entry)

@@ -3,8 +3,8 @@
 // fault: 2,000 presentations took 11 s, 4,000 more than 30 s, 400 of one name 4.5 s).
 #include "bench/RunsReporter.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 #include "library/PresentationFiles.h"
 #include "platform/rtl/TextFiles.h"
 

@@ -2,8 +2,8 @@
 // carries are checked and written only into the imported-pictures folder; what was imported is exported and
 // read back. A bad file must be refused with a message, never crash or hang.
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 #include "library/PresentationFiles.h"
 #include "platform/rtl/AtomicFile.h"
 

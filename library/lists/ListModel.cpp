@@ -1,9 +1,9 @@
 #include "library/lists/ListModel.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/Albums.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/Albums.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 #include "library/UpdateMarkers.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"

@@ -14,7 +14,7 @@
 #include "platform/ui/qt/WidgetAccess.h"
 #include "platform/web/WebBrowser.h"
 #include "sessions/SessionReportDialog.h"
-#include "sessions/SessionVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "shell/MainWindowSessions.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnLabel.h"
@@ -163,7 +163,7 @@ TEST(PracticeJourney, ASessionRecordedAndReported) {
   j.Shot("conclusion-typed");
   j.ClickAt(j.ScreenRect(Part<TControl>(notes, "bOK")).center());
   const auto conclusionNotes = [&] {
-    const TXMLElement* e = waitingEnd->GetFirstElementByName(sv::NOTES);
+    const TXMLElement* e = waitingEnd->GetFirstElementByName(cv::NOTES);
     return e ? e->Value() : QString();
   };
   ASSERT_TRUE(j.Until(
@@ -192,7 +192,7 @@ TEST(PracticeJourney, ASessionRecordedAndReported) {
   j.Settle();
   j.ClickAt(j.ScreenRect(grid).topLeft() + grid->CellRect(3, last).center());
   ASSERT_TRUE(j.Until(
-      "the conclusion left out", [&] { return !waitingEnd->GetAttribute(sv::EXCLUDEFROMREPORT).isEmpty(); }, state));
+      "the conclusion left out", [&] { return !waitingEnd->GetAttribute(cv::EXCLUDEFROMREPORT).isEmpty(); }, state));
   j.Shot("conclusion-unticked");
   j.Click("sibSessionPreview");
   ASSERT_TRUE(j.Until(

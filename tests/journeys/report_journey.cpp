@@ -4,7 +4,7 @@
 // buttons wait; afterwards the file holds the session's title.
 #include "Journey.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/SessionLogTrim.h"
+#include "content/SessionLogTrim.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"

@@ -1,9 +1,9 @@
 // The rules of dragging in the lists, where a drop lands among the lists' controls, and what a drop does to the
 // presentations in the trees.
-#include "ContentTestHost.h"
+#include "tests/content/ContentTestHost.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 #include "library/DropDetails.h"
 #include "library/PresentationDrop.h"
 #include "platform/ui/ExtCtrls.h"

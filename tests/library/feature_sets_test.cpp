@@ -1,8 +1,8 @@
 // The feature-set page's grid: the number of columns for an area and a product setting, the rectangles with and
 // without filling the gap, one name size for all tiles, the update badge, and selecting a set by either name.
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 #include "library/FeatureSetGrid.h"
 #include "library/FeatureSets.h"
 

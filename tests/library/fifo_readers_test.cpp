@@ -1,6 +1,6 @@
 // A named pipe where a file is expected: every reader refuses it at once with a clear message instead of
 // waiting for a writer that never comes (a hang here ends in the test's time limit).
-#include "ContentFixture.h"
+#include "tests/content/ContentFixture.h"
 #include "library/PresentationFiles.h"
 #include "platform/report/Design.h"
 #include "platform/rtl/Streams.h"

@@ -1,9 +1,9 @@
 // What the library lists show: groups and tiles, captions, colours, the favourites filter and the search modes;
 // the fitting of captions, the JPEG header's size, the contrast colours, and the boxes and marks of the tiles.
-#include "ContentTestHost.h"
+#include "tests/content/ContentTestHost.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 #include "library/lists/JpegSize.h"
 #include "library/lists/ListModel.h"
 #include "library/lists/MarkerHints.h"

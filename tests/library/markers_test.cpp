@@ -1,7 +1,8 @@
 // The tag shape of a tile: its corner, colour and shape from the MARKER text, and its place kept when the tile
-// is resized.
+// is resized; the MARKER text read and written.
 #include "tests/platform/UiTestEnvironment.h"
 
+#include "library/Markers.h"
 #include "library/lists/MarkerShape.h"
 #include "platform/ui/ExtCtrls.h"
 #include "uikit/controls/SarnShape.h"
@@ -64,4 +65,28 @@ TEST_F(MarkerShape, CornersShapesAndBadValues) {
   }
   SetMarkerShape(shape, image, "");
   EXPECT_FALSE(shape->Visible());
+}
+
+TEST(Markers, TextRoundTrip) {
+  struct {
+    const char* text;
+    bool shown;
+    TMarkerCorner corner;
+    uint32_t color;
+    TMarkerShape shape;
+  } cases[] = {
+      {"BR:$000000FF:Square", true, mcBottomRight, 0xFF, msSquare},
+      {"TR:$00FF0000:NWTriangle", true, mcTopRight, 0xFF0000, msNWTriangle},
+      {"XX:nonsense:Hexagon", true, mcTopLeft, 0x57CCFD, msCircle},
+      {"", false, mcTopLeft, 0x57CCFD, msCircle},
+  };
+  for (const auto& c : cases) {
+    const TItemMarker m = MarkerFromText(c.text);
+    EXPECT_EQ(m.shown, c.shown) << c.text;
+    EXPECT_EQ(m.corner, c.corner) << c.text;
+    EXPECT_EQ(m.color, c.color) << c.text;
+    EXPECT_EQ(m.shape, c.shape) << c.text;
+  }
+  EXPECT_EQ(MarkerToText(MarkerFromText("BL:$0057CCFD:SETriangle")), QString("BL:$0057CCFD:SETriangle"));
+  EXPECT_EQ(MarkerToText(TItemMarker{}), QString());
 }

@@ -1,8 +1,8 @@
 // Presentation files: export and import of presentations with the user's pictures, hostile files, name clashes.
 #include "foundation/base64/Base64.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 #include "library/PresentationFiles.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Streams.h"

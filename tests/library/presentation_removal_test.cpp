@@ -1,5 +1,5 @@
 // What becomes current when a presentation is deleted: nothing may point into it, and there is always an item.
-#include "ContentTestHost.h"
+#include "tests/content/ContentTestHost.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/PresentationRemoval.h"
 

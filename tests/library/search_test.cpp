@@ -1,8 +1,8 @@
 // The search box's wildcards find what the user means and nothing else, a hostile text costs no more than its
 // length times the keyword's, and the walk covers every list and every album while a worker sees only texts.
 #include "foundation/xml/XMLModel.h"
-#include "library/Albums.h"
-#include "library/ContentStore.h"
+#include "content/Albums.h"
+#include "content/ContentStore.h"
 #include "library/SearchRunner.h"
 #include "library/SearchHistory.h"
 #include "library/SearchPattern.h"

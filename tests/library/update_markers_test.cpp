@@ -1,8 +1,8 @@
 // The update marks' counts, their bulk clearing and resetting, and the order mark of one group.
-#include "ContentTestHost.h"
+#include "tests/content/ContentTestHost.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 #include "library/UpdateMarkers.h"
 
 #include <gtest/gtest.h>

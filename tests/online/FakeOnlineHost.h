@@ -36,7 +36,6 @@ public:
   TOnlineRun Run() override { return run; }
   // The content's base folder is the data folder.
   QString ExpandPath(const QString& path) override { return QString(path).replace("%basedir%", run.dataFolder); }
-  void RefreshUpdateCount() override { ++refreshes; }
   void ShowWhatsNewInHelp(const QList<TWhatsNewPage>& pages) override { helpPages = pages; }
   void CloseInfo(TObject*) override { ++infoClosed; }
   bool InfoShowingHelp() override { return infoShowingHelp; }
@@ -48,6 +47,6 @@ public:
   TOnlineRun run;
   QStringList boxes, languages;
   QList<TWhatsNewPage> helpPages;
-  int refreshes = 0, infoClosed = 0;
+  int infoClosed = 0;
   bool infoShowingHelp = false;
 };

@@ -2,6 +2,7 @@
 // timer, and the update client made once with the server, product and cache of this run.
 #include "../platform/UiTestEnvironment.h"
 #include "FakeOnlineHost.h"
+#include "content/RefreshItems.h"
 #include "online/UpdatesView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -103,10 +104,11 @@ TEST_F(UpdatesView, TheClientIsMadeOnceWithThisRunsServerProductAndCache) {
     EXPECT_EQ(client->ProductData.Values("pn"), "Velmora");
     view->InitializeUpdateManager();
     EXPECT_EQ(view->Manager(), client) << "made once";
-    // A change of the list counts the lists' badges again.
-    const int refreshes = host.refreshes;
+    // A change of the list: the badge hears the number waiting, the lists count their change badges again.
     view->UpdateNotify(unListChanged);
-    EXPECT_EQ(host.refreshes, refreshes + 1);
+    EXPECT_TRUE(IsMessageQueued(form.Handle(), WM_UpdateCount));
+    EXPECT_TRUE(IsMessageQueued(form.Handle(), WM_RefreshUpdateCount));
+    Application()->ProcessMessages();
     view->FreeUpdateManager();
     EXPECT_FALSE(view->Manager());
   }

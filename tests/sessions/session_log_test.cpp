@@ -2,7 +2,7 @@
 // markers and the Record action's state.
 #include "tests/sessions/SessionTestHost.h"
 
-#include "library/SessionLogTrim.h"
+#include "content/SessionLogTrim.h"
 #include "sessions/SessionTimeStamps.h"
 
 namespace {

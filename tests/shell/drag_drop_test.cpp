@@ -6,7 +6,7 @@
 #include "LibraryDrag.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "library/DragCursors.h"
 #include "library/LibraryLists.h"
 #include "library/lists/ControlLookup.h"

@@ -5,7 +5,7 @@
 #include "LibraryDrag.h"
 #include "ModalAnswer.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/Albums.h"
+#include "content/Albums.h"
 #include "library/LibraryLists.h"
 #include "library/lists/ControlLookup.h"
 #include "platform/rtl/TextFiles.h"

@@ -2,7 +2,7 @@
 // generated language file holds their texts, which happens only when the translator generates.
 #include "MainWindowRun.h"
 #include "foundation/xlate/Xlate.h"
-#include "library/ContentMessages.h"
+#include "content/ContentMessages.h"
 #include "online/UpdateMessages.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"

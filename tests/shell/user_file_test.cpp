@@ -4,7 +4,7 @@
 // with the parser's reason.
 #include "MainWindowRun.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextFiles.h"

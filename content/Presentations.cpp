@@ -1,9 +1,9 @@
 // Presentations in the trees: the blank one that ends the list, automatic names, renaming and duplicating.
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
-#include "library/UniqueNames.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
+#include "content/UniqueNames.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QRegularExpression>

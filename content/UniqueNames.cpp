@@ -1,7 +1,7 @@
-#include "library/UniqueNames.h"
+#include "content/UniqueNames.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QRegularExpression>

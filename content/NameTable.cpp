@@ -1,7 +1,7 @@
-#include "library/NameTable.h"
+#include "content/NameTable.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QHashFunctions>

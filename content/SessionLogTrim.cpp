@@ -1,7 +1,7 @@
-#include "library/SessionLogTrim.h"
+#include "content/SessionLogTrim.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>

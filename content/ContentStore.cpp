@@ -1,8 +1,8 @@
-#include "library/ContentStore.h"
+#include "content/ContentStore.h"
 
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "platform/rtl/AtomicFile.h"
 
 TContentStore::TContentStore(TContentHost* host) : WriteFile(WriteFileAtomic), fHost(host ? host : &fDefaultHost) {}

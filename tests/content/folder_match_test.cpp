@@ -1,12 +1,12 @@
 // Folders match by whole folder names: C:\Pics holds C:\Pics\Sub\x.jpg, never C:\Pics2\y.jpg; and masked
 // session entries come back exactly, line breaks included.
-#include "ContentTestHost.h"
+#include "tests/content/ContentTestHost.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/Albums.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
-#include "library/FolderMatch.h"
-#include "library/HiddenEntries.h"
+#include "content/Albums.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
+#include "content/FolderMatch.h"
+#include "content/HiddenEntries.h"
 
 #include <gtest/gtest.h>
 

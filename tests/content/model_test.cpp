@@ -1,12 +1,11 @@
 // Item identity and lookups: localised attributes and macros, path macros, unique names, references,
-// user notes, groups and stored selections; the marker codec.
-#include "ContentTestHost.h"
+// user notes, groups and stored selections.
+#include "tests/content/ContentTestHost.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
-#include "library/Markers.h"
-#include "library/SessionLogTrim.h"
-#include "library/UniqueNames.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
+#include "content/SessionLogTrim.h"
+#include "content/UniqueNames.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -102,30 +101,6 @@ TEST(UniqueNames, AttributeOfEveryChild) {
                     "<SEQUENCE Name=\"B\"/></SEQUENCES>");
   EXPECT_EQ(MakeUniqueAttributeValue(list.get(), "Intro", cv::DISPLAYNAME), QString("Intro (2)"));
   EXPECT_EQ(MakeUniqueElementName(list.get(), "a"), QString("a (1)"));
-}
-
-TEST(Markers, TextRoundTrip) {
-  struct {
-    const char* text;
-    bool shown;
-    TMarkerCorner corner;
-    uint32_t color;
-    TMarkerShape shape;
-  } cases[] = {
-      {"BR:$000000FF:Square", true, mcBottomRight, 0xFF, msSquare},
-      {"TR:$00FF0000:NWTriangle", true, mcTopRight, 0xFF0000, msNWTriangle},
-      {"XX:nonsense:Hexagon", true, mcTopLeft, 0x57CCFD, msCircle},
-      {"", false, mcTopLeft, 0x57CCFD, msCircle},
-  };
-  for (const auto& c : cases) {
-    const TItemMarker m = MarkerFromText(c.text);
-    EXPECT_EQ(m.shown, c.shown) << c.text;
-    EXPECT_EQ(m.corner, c.corner) << c.text;
-    EXPECT_EQ(m.color, c.color) << c.text;
-    EXPECT_EQ(m.shape, c.shape) << c.text;
-  }
-  EXPECT_EQ(MarkerToText(MarkerFromText("BL:$0057CCFD:SETriangle")), QString("BL:$0057CCFD:SETriangle"));
-  EXPECT_EQ(MarkerToText(TItemMarker{}), QString());
 }
 
 TEST_F(ContentModel, RealizeLocalisedAttributes) {

@@ -1,7 +1,7 @@
-#include "library/HiddenEntries.h"
+#include "content/HiddenEntries.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "platform/rtl/StringList.h"
 
 #include <QByteArray>

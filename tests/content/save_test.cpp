@@ -1,5 +1,5 @@
 // Saving: the user file as a difference from the content, the shared file and its revision, failed writes.
-#include "ContentFixture.h"
+#include "tests/content/ContentFixture.h"
 #include "platform/rtl/FileUtils.h"
 
 namespace {

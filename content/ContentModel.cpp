@@ -1,8 +1,8 @@
 // Item identity and the lookups: localised attributes with %NAME% macros, user notes, references to content
 // elements, display names, group lookups and stored selections.
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 

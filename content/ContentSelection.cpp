@@ -1,7 +1,7 @@
 // Restoring the current list and item from their stored keys ("element\name").
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 

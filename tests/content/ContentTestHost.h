@@ -3,9 +3,9 @@
 #pragma once
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentHost.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentHost.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 #include "uikit/options/OptionValues.h"
 
 #include <QList>

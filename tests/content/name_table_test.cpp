@@ -1,5 +1,5 @@
 #include "foundation/xml/XMLModel.h"
-#include "library/NameTable.h"
+#include "content/NameTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Favourites and hidden pictures in the trees.
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
-#include "library/FolderMatch.h"
-#include "library/HiddenEntries.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
+#include "content/FolderMatch.h"
+#include "content/HiddenEntries.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -1,11 +1,11 @@
 // A data folder and a user folder in a temporary place, a file tree over them, and a store that loads from them.
 #pragma once
 
-#include "ContentTestHost.h"
+#include "tests/content/ContentTestHost.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
 #include "platform/rtl/TextFiles.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/xml/XMLRemovals.h"
-#include "library/ContentHost.h"
+#include "content/ContentHost.h"
 #include "platform/rtl/StringList.h"
 
 #include <QByteArray>

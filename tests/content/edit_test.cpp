@@ -1,9 +1,9 @@
 // Presentations, favourites and hidden pictures in the trees.
-#include "ContentTestHost.h"
+#include "tests/content/ContentTestHost.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
-#include "library/HiddenEntries.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
+#include "content/HiddenEntries.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,10 +1,10 @@
 // Loading: further base files, the user file or its defaults, the shared file, merge files, the clean-up.
-#include "ContentFixture.h"
+#include "tests/content/ContentFixture.h"
 #include "foundation/files/ObfuscationStream.h"
 #include "foundation/xml/XMLDiff.h"
 
 #include <functional>
-#include "library/SessionLogTrim.h"
+#include "content/SessionLogTrim.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileUtils.h"
 

@@ -1,4 +1,4 @@
-#include "library/ContentHost.h"
+#include "content/ContentHost.h"
 
 #include "uikit/options/OptionValues.h"
 

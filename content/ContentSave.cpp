@@ -1,11 +1,11 @@
 // Saving: the user file holds what differs from the content plus the user's own sections; the shared
 // information file holds the sections several installations share, guarded by a revision counter.
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentFiles.h"
-#include "library/ContentMessages.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
-#include "library/SessionLogTrim.h"
+#include "content/ContentFiles.h"
+#include "content/ContentMessages.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
+#include "content/SessionLogTrim.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "uikit/options/OptionValues.h"

@@ -1,9 +1,9 @@
-#include "library/Albums.h"
+#include "content/Albums.h"
 
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentStore.h"
-#include "library/ContentVocabulary.h"
-#include "library/FolderMatch.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
+#include "content/FolderMatch.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -1,7 +1,7 @@
 // Path macros and indirect values ("!" and a file of the data folder).
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/winhelpers/WinHelpers.h"
-#include "library/ContentStore.h"
+#include "content/ContentStore.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"

@@ -1,9 +1,9 @@
-#include "library/ContentFiles.h"
+#include "content/ContentFiles.h"
 
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/files/ObfuscationStream.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ContentVocabulary.h"
+#include "content/ContentVocabulary.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "uikit/options/OptionValues.h"

@@ -1,4 +1,4 @@
-#include "library/FolderMatch.h"
+#include "content/FolderMatch.h"
 
 namespace {
 bool IsSeparator(QChar c) {
