@@ -6,7 +6,9 @@
 #include "foundation/log/Log.h"
 #include "foundation/xlate/Xlate.h"
 #include "content/Albums.h"
-#include "online/WhatsNewForm.h"
+#include "online/StatsView.h"
+#include "online/UpdatesView.h"
+#include "online/WhatsNewView.h"
 #include "uikit/controls/ContrastColor.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "foundation/regconfig/RegConfig.h"
@@ -20,7 +22,6 @@
 #include "sessions/SessionsView.h"
 #include "shell/SessionsHost.h"
 #include "shell/ViewerHost.h"
-#include "shell/MainWindowUpdates.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"
 
@@ -93,8 +94,9 @@ TfVelmora::TfVelmora(TComponent* AOwner)
 
 TfVelmora::~TfVelmora() {
   if (fImageFiles && GlobalImageFiles == fImageFiles) GlobalImageFiles = nullptr;
-  // A What's New window still open goes with the window's components, after the settings it would write to.
-  if (formWhatsNew) formWhatsNew->callbackDestroyed = nullptr;
+  // A What's New window still open goes with the window's components, after the settings it would write to: the
+  // view lets go of it first.
+  fWhatsNew.reset();
   DestroyComponents();
 }
 

@@ -17,7 +17,6 @@
 #include "content/ContentStore.h"
 #include "content/RefreshItems.h"
 #include "library/TileTemplates.h"
-#include "online/UpdateClient.h"
 #include "online/WhatsNew.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Actions.h"
@@ -30,6 +29,7 @@
 #include "shell/DragDropState.h"
 #include "shell/HandOver.h"
 #include "shell/MainWindowHooks.h"
+#include "shell/OnlineHost.h"
 #include "shell/ScreenModes.h"
 #include "shell/WindowChrome.h"
 #include "shell/ShellPaths.h"
@@ -58,7 +58,6 @@ class TXlate;
 class TXMLElement;
 class TXMLElementHolder;
 class TMemo;
-class TSarnCollectStats;
 class TSarnImageButton;
 class TSessionsView;
 class TSessionsShellHost;
@@ -71,9 +70,9 @@ class TSarnPanel;
 class TSearchView;
 class ISearchHost;
 class TFeatureSetPage;
-class TfWhatsNew;
-struct TShellUpdates;
-enum class TUDBtnType;
+class TUpdatesView;
+class TStatsView;
+class TWhatsNewView;
 
 enum TTitleMode : uint8_t { tmDefault, tmHot, tmInstruction };
 enum TProductSource : uint8_t { psDefault, psEXE, psCmdline };
@@ -115,8 +114,8 @@ public:
   TSarnOptionsDlg* odMain = nullptr;
   TAboutBoxDlg* abMain = nullptr; // the about box and the splash
   TActionList* alMain = nullptr;
-  TTimer *tCheckUpdate = nullptr, *tPostDrag = nullptr, *tFeatureSetName = nullptr, *tAlbumChange = nullptr,
-         *tDragDelay = nullptr, *tAutoScroll = nullptr;
+  TTimer *tPostDrag = nullptr, *tFeatureSetName = nullptr, *tAlbumChange = nullptr, *tDragDelay = nullptr,
+         *tAutoScroll = nullptr;
   TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr, *spMovies = nullptr,
          *spInfo = nullptr, *spPresInfo = nullptr, *spFeatureSet = nullptr, *pFeatureSetName = nullptr;
   TLabel* lTitle = nullptr;
@@ -126,7 +125,6 @@ public:
   TPanel* spDragTemplateImage = nullptr;                // the picture-tile template, cloned from spDragTemplate
   TImageCache* anImageCache = nullptr;                  // the picture cache, made by CheckFilenames
   TControl* sibMenu = nullptr;
-  TSarnCollectStats* scsMain = nullptr; // the usage counters of the whole program
 
   // --- The features' objects.
   // The content, user and session trees and the views into them.
@@ -147,6 +145,12 @@ public:
   TFeatureSetPage& FeatureSets() { return *fFeatureSets; }
   // The viewer: the current item shown, played and stepped through.
   TViewerView& Viewer() { return *fViewer; }
+  // The update client, its check timer, badge and dialog.
+  TUpdatesView& Updates() { return *fUpdates; }
+  // The usage counters of the whole program.
+  TStatsView& Stats() { return *fStats; }
+  // The What's New pages, their menu and window.
+  TWhatsNewView& WhatsNew() { return *fWhatsNew; }
 
   // --- State.
   std::array<TControl*, kRefreshItemCount> sp{};
@@ -169,7 +173,6 @@ public:
   TOverrideUpdate OverrideUpdate = OUNull;
   bool OverrideSequence = false;
   TRefreshItem OverrideCurrentPage = riNone;
-  QString HTTPRequest, scsURL; // the update client's request address, the usage collector's upload address
   QString CurrentProduct = QStringLiteral("Velmora");
   TProductSource CurrentProductSource = psDefault;
   QString AdditionalOptions;
@@ -263,36 +266,8 @@ public:
   void UnregisterForHandOver();
 
   // --- Usage counters.
-  // Shared by the controls whose clicks are counted: a check box counts its state, a radio group its
-  // choice, any other control the click.
+  // Shared by the controls whose clicks are counted (shell/MainWindowStats.cpp).
   void TrackControlEvent(TObject* Sender);
-  void TrackUpDownEvent(TObject* Sender, TUDBtnType Button);
-  // The report of every message box shown.
-  static void TrackMessageBox(const QString& title, const QString& body);
-  void ReloadStats();
-  // A file that cannot be written is logged, not raised: the counters never refuse a close.
-  void SaveStats();
-  // The upload's address, parameters (version and installation) and debug mode, once the command line is read.
-  void PrepareStatsUpload();
-  void aViewUsageDataExecute(TObject* Sender);
-  // Sends the counters; the server's reply goes to the hidden option HiddenResponse.
-  void aSendUsageDataExecute(TObject* Sender);
-  void ReceiveHTTPUpdateResponse();
-  void aClearUsageDataExecute(TObject* Sender);
-
-  // --- Updates.
-  TUpdate* updateManager = nullptr; // made on first need, freed when the window closes
-  void InitializeUpdateManager();
-  void FreeUpdateManager();
-  // Shows the update dialog modally: mode "U" (updates) or "I" (the initial download).
-  void InitializeUpdateForm(const QString& mode);
-  void UpdateNotify(TUpdateNotify n);
-  void WMCheckUpdates(TMessage& Message);
-  void WMUpdateCount(TMessage& Message);
-  void aUpdatesExecute(TObject* Sender);
-  // The close request's part: the timer stops, the window hears no more of the client, and with the option
-  // InstallUpdates "Close" the downloaded updates go to the updater.
-  void UpdatesCloseQuery();
 
   // --- Closing.
   void aCloseExecute(TObject* Sender);
@@ -495,25 +470,6 @@ public:
   // A PDF reader is registered, else the user was offered to get one (true when its page opened).
   bool CheckPdfReader();
 
-  // --- What's New.
-  TfWhatsNew* formWhatsNew = nullptr;                      // made on demand, owned by the window
-  std::chrono::steady_clock::time_point whatsNewMenuShown; // when the "..." button last opened the menu
-  // The pages of the current product, else the program's, else the plain ones; newest first.
-  QList<TWhatsNewPage> getWhatsNewList();
-  bool WhatsNewConfirmed(uint32_t pageDate);
-  // Sender: nil at start-up (the newest page when it is not confirmed), else a menu item or aWhatsNew.
-  void CheckWhatsNew(TObject* Sender);
-  void aWhatsNewExecute(TObject* Sender);
-  void ConfirmWhatsNew(uint32_t pageDate); // 0 withdraws the confirmation
-  void ResetWhatsNew();
-  void WhatsNewDestroyed(TObject* Sender);
-  void bConfirmWhatsNewClick(TObject* Sender);
-  // A link of the program's own scheme followed in the information panel: acts as in the What's New window
-  // while a What's New page shows there. True when the link was such a command.
-  bool FollowWhatsNewLink(const QString& url);
-  void bWhatsNewMoreClick(TObject* Sender);
-  void bWhatsNewMoreMouseDown(TObject* Sender, TMouseButton Button);
-
   // --- Diagnostics.
   TMemo* mDebug = nullptr;
   // Each action of category "Debug" and each shown item of the main menu shows from the debug level of its tag.
@@ -624,7 +580,12 @@ private:
   friend void WireFeatureSets(TfVelmora& Form);
   friend void WireViewer(TfVelmora& Form);
   friend void WireUpdates(TfVelmora& Form);
-  std::unique_ptr<TShellUpdates> fUpdates;
+  friend void WireStats(TfVelmora& Form);
+  friend void WireWhatsNew(TfVelmora& Form);
+  TOnlineShellHost fOnlineHost{*this};
+  std::unique_ptr<TWhatsNewView> fWhatsNew;
+  std::unique_ptr<TStatsView> fStats;
+  std::unique_ptr<TUpdatesView> fUpdates;
   std::unique_ptr<TVelmoraHost> fHost;
   std::unique_ptr<TContentStore> fContent;
   TXMLRemovals::TListener fForgetGoing{fContent->Removals(), [this](const TXMLGoing& going) { ForgetGoing(going); }};

@@ -12,7 +12,9 @@
 #include "platform/web/WebBrowser.h"
 #include "playback/MoviePlayer.h"
 #include "content/Albums.h"
-#include "online/WhatsNewForm.h"
+#include "online/StatsView.h"
+#include "online/UpdatesView.h"
+#include "online/WhatsNewView.h"
 #include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
 #include "sessions/SessionsView.h"
@@ -60,7 +62,7 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
   LogIf(llClosing, QStringLiteral("XML:Save"));
   CanClose = Content().SaveXML(true);
   LogIf(llClosing, QStringLiteral("XML:Saved"));
-  SaveStats();
+  Stats().SaveStats();
   LogIf(llClosing, QStringLiteral("Stats:Saved"));
   if (xlMain && xlMain->genMode) {
     const QString body =
@@ -75,7 +77,7 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
     if (!CanClose) Sessions().Recorder().ReopenAfterRefusedClose(entriesBefore);
   }
   LogIf(llClosing, QStringLiteral("UpdateManager:Updates"));
-  if (CanClose) UpdatesCloseQuery();
+  if (CanClose) Updates().UpdatesCloseQuery();
 }
 
 void TfVelmora::SaveAllSettings() {
@@ -97,22 +99,18 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   odMain->SetImagePanel(nullptr); // the panel belongs to the options form freed next
   vlmOptions.reset();
   UnregisterForHandOver();
-  tCheckUpdate->SetEnabled(false);
   TSarnPopupList::SetAdvancedPopupMenuFunctionality(false);
   // The album folders are no longer watched.
   tAlbumChange->SetEnabled(false);
   Albums().EndWatchAlbumFolders(QString());
   ContrastColors().Clear();
-  if (updateManager) {
-    FreeUpdateManager();
-    LogIf(llClosing, QStringLiteral("UpdateManager:Closed"));
-  }
+  Updates().Close();
   if (ffmpegMain != nullptr) {
     ffmpegMain->CloseMovie();
     Free(ffmpegMain);
     ffmpegMain = nullptr;
   }
-  if (formWhatsNew) Free(formWhatsNew); // it forgets itself as it goes
+  WhatsNew().Close();
   Sessions().FreeNotesWindow();
   LogIf(llClosing, QStringLiteral("Free wb"));
   // An open about box keeps its owner on the screen until the program ends.

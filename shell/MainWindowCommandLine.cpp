@@ -3,6 +3,8 @@
 #include "foundation/params/Params.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
+#include "online/StatsView.h"
+#include "online/UpdatesView.h"
 #include "sessions/SessionsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
@@ -16,8 +18,8 @@ const QString MainWindowTexts::kParamFileRefused =
                    "ignored:\r\n%s");
 
 void TfVelmora::ProcessCommandLine() {
-  const TCommandLine r =
-      ParseCommandLine(ParamList().ToQStringList(), int(CommandLineParams().size()), HTTPRequest, scsURL);
+  const TCommandLine r = ParseCommandLine(ParamList().ToQStringList(), int(CommandLineParams().size()),
+                                          Updates().HTTPRequest, Stats().scsURL);
   // A second reading (the first-run check runs again after a download) adds no debug levels twice.
   debugMode += r.debugModeAdded - fCommandLine.debugModeAdded;
   fCommandLine = r;
@@ -46,10 +48,10 @@ void TfVelmora::ProcessCommandLine() {
     CurrentProductSource = psCmdline;
   }
   if (r.preflightStatus) preflightStatus = *r.preflightStatus;
-  if (r.HTTPRequest != HTTPRequest) LogIf(llStartup, QStringLiteral("HTTPRequest=") + r.HTTPRequest);
-  if (r.scsURL != scsURL) LogIf(llStartup, QStringLiteral("scsURL=") + r.scsURL);
-  HTTPRequest = r.HTTPRequest;
-  scsURL = r.scsURL;
+  if (r.HTTPRequest != Updates().HTTPRequest) LogIf(llStartup, QStringLiteral("HTTPRequest=") + r.HTTPRequest);
+  if (r.scsURL != Stats().scsURL) LogIf(llStartup, QStringLiteral("scsURL=") + r.scsURL);
+  Updates().HTTPRequest = r.HTTPRequest;
+  Stats().scsURL = r.scsURL;
   for (const QString& refused : r.refused) {
     LogLine(QStringLiteral("Refused: ") + refused);
     ShellMessageBox(Format(Xlate(MainWindowTexts::kHttpsRefused), {refused}), Xlate(MainWindowTexts::kCommandLine),

@@ -780,7 +780,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   Form->alMain = NewNamed<TActionList>(Form, "alMain");
   BuildTimer(Form, Form->tDragDelay, "tDragDelay", 0, false);
   BuildTimer(Form, "tFrame", 30, false);
-  BuildTimer(Form, Form->tCheckUpdate, "tCheckUpdate", 2000, false);
+  BuildTimer(Form, "tCheckUpdate", 2000, false); // the update view finds it by its name
   BuildTimer(Form, "tAutoPlay", 100, false);
   BuildTimer(Form, Form->tAlbumChange, "tAlbumChange", 1000, false);
   BuildTimer(Form, "tSequenceTracker", 100, true);

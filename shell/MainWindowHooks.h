@@ -21,9 +21,8 @@ struct TMainWindowHooks {
   // The lists and the title.
   std::function<void()> UpdateSequenceNameLabel, UpdateItemTitle;
   std::function<void(uint16_t items)> RefreshAll; // a set of TRefreshItem, bit n for item n
-  // The information views and the news.
-  std::function<void()> ViewInfoExecute, ViewHelpExecute, ClosePresInfo, UpdateInfoLocation, UpdatePresInfoLocation,
-      CheckWhatsNew, ResetWhatsNew;
+  // The information views.
+  std::function<void()> ViewInfoExecute, ViewHelpExecute, ClosePresInfo, UpdateInfoLocation, UpdatePresInfoLocation;
   std::function<void(bool requested)> CheckPresInfoVisible;
   std::function<void(TXMLElement* presentation)> SetPresInfo;
   // A tile's presentation panel shows its auto-play settings (Sender: a part of the tile).
@@ -37,9 +36,6 @@ struct TMainWindowHooks {
   std::function<void(TObject* sender)> iFeatureSetClick; // a click on a tile or on a part of it
   // The albums' page shown; the debug page's top panel clicked (also when the page is shown).
   std::function<void()> RefreshAlbums, pDebugTopClick;
-  // The usage statistics.
-  std::function<void(const QString& command, const QString& value)> TrackOption;
-  std::function<void(bool on)> SetTracking;
   // The tiles and the panel layout.
   std::function<void(bool on)> setDragPanelOptions, setSplitterTitle;
   std::function<void(bool refresh)> ResetTextOnIcons;

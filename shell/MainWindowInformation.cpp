@@ -12,6 +12,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/web/WebBrowser.h"
+#include "online/WhatsNewView.h"
 #include "shell/InfoPanels.h"
 #include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
@@ -375,7 +376,7 @@ void WireInformation(TfVelmora& Form) {
   };
   // The information view shows What's New pages too, whose own links are commands.
   Form.wbInfo->OnBeforeNavigate2 = [&Form, inlinePages](TObject* Sender, const QString& URL, bool& Cancel) {
-    if (Form.FollowWhatsNewLink(URL))
+    if (Form.WhatsNew().FollowWhatsNewLink(URL))
       Cancel = true;
     else
       inlinePages(Sender, URL, Cancel);

@@ -11,6 +11,8 @@
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "online/StatsView.h"
+#include "online/WhatsNewView.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
 #include "shell/MainWindow.h"
@@ -98,7 +100,7 @@ void DrawFontPreview(TImage* preview, TOptionValues& options) {
 } // namespace
 
 void TfVelmora::odMainCallBack(const QString& command, TForm* dialog, TSarnOptionsDlg*) {
-  auto track = [this, &command] { TMainWindowHooks::Run(hooks.TrackOption, command, QString()); };
+  auto track = [this, &command] { Stats().TrackOption(command, QString()); };
   if (Is(command, "ClearImageCache")) {
     track();
     anImageCache->ClearCache();
@@ -116,7 +118,7 @@ void TfVelmora::odMainCallBack(const QString& command, TForm* dialog, TSarnOptio
     odMain->ResetDefaults();
   } else if (Is(command, "ResetWhatsNew")) {
     track();
-    TMainWindowHooks::Run(hooks.ResetWhatsNew);
+    WhatsNew().ResetWhatsNew();
   } else if (Is(command, "fDateTime")) {
     // A sample of the session log's dates beside their formats; shown only, never stored.
     odMain->SetStringValue(QStringLiteral("DateTimeFormatted"),
@@ -155,13 +157,13 @@ void TfVelmora::odMainCallBack(const QString& command, TForm* dialog, TSarnOptio
     if (dialog)
       odMainCallBack(QStringLiteral("TrackUsage"), dialog, odMain);
     else // at start: the counters follow the stored answer
-      TMainWindowHooks::Run(hooks.SetTracking, odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
+      Stats().SetTracking(odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
   } else if (Is(command, "TrackUsage")) {
     if (dialog) {
-      TMainWindowHooks::Run(hooks.SetTracking, true);
-      TMainWindowHooks::Run(hooks.TrackOption, command, odMain->GetStringValue(QStringLiteral("TrackUsage")));
+      Stats().SetTracking(true);
+      Stats().TrackOption(command, odMain->GetStringValue(QStringLiteral("TrackUsage")));
     }
-    TMainWindowHooks::Run(hooks.SetTracking, odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
+    Stats().SetTracking(odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
   } else if (Is(command, "ViewUsageData") || Is(command, "ClearUsageData") || Is(command, "SendUsageData")) {
     Named<TAction>(QStringLiteral("a") + command)->Execute();
   } else if (Is(command, "SessionReportConfig")) {
@@ -198,8 +200,7 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
   if (changed("FeatureSetName") && currentPage == riPresentations)
     TMainWindowHooks::Run(hooks.RefreshAll, uint16_t(RefreshItemBit(riPresentations)));
   if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) TMainWindowHooks::Run(hooks.LayoutFeatureSets);
-  if (changed("TrackUsage"))
-    TMainWindowHooks::Run(hooks.SetTracking, odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
+  if (changed("TrackUsage")) Stats().SetTracking(odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
   if (changed("DragDelay"))
     tDragDelay->SetInterval(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))));
   if (changed("FeatureNameTransparent"))
@@ -231,7 +232,7 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
   }
   for (const TXMLElement* e : odMain->Changes()) {
     const QString name = e->GetAttribute(QStringLiteral("Name"));
-    TMainWindowHooks::Run(hooks.TrackOption, name, odMain->GetStringValue(name));
+    Stats().TrackOption(name, odMain->GetStringValue(name));
   }
   odMain->Save();
 }
@@ -257,7 +258,7 @@ void TfVelmora::setLanguage(const QString& locale, bool initial) {
   LogIf(llTranslation, QStringLiteral("setLanguage: ") + locale);
   xlMain->SetLocale(locale);
   Named<TAction>(QStringLiteral("aWhatsNew"))->SetCaption(Xlate(QStringLiteral("Welcome to Velmora...")));
-  TMainWindowHooks::Run(hooks.CheckWhatsNew);
+  WhatsNew().LanguageChanged();
   if (spMovies->Visible() && lastDisplayedMovieXML)
     SetMovie(lastDisplayedMovieXML, false, true, true);
   else

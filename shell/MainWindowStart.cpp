@@ -9,7 +9,10 @@
 #include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/search/SearchView.h"
+#include "online/StatsView.h"
 #include "online/UpdateClient.h"
+#include "online/UpdatesView.h"
+#include "online/WhatsNewView.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
@@ -172,7 +175,7 @@ bool TfVelmora::doPreflight() {
   fImageFiles->CloseAll();
   LogIf(llFirstRun, QStringLiteral("doPreflight: Hide AboutBox"));
   abMain->Hide();
-  InitializeUpdateForm(QStringLiteral("I"));
+  if (!Updates().InitializeUpdateForm(QStringLiteral("I"))) StartupAborted = true;
   preflightDownloaded = true;
   LogIf(llFirstRun, QStringLiteral("doPreflight: Unhide AboutBox"));
   abMain->Unhide();
@@ -233,7 +236,7 @@ void TfVelmora::LoadContent() {
       break;
     }
     if (result == taSuccess) {
-      ReloadStats();
+      Stats().ReloadStats();
       break;
     }
     if (result == taFatal || attempt >= kMaxLoadAttempts) {
@@ -484,8 +487,8 @@ void TfVelmora::FormCreate(TObject*) {
     Debug(QStringLiteral("FormCreate:Defaults"));
     Splash(QStringLiteral("Loading defaults"));
     adjustDefaultKeyBase(CurrentProduct);
-    PrepareStatsUpload();
-    MessageBoxHook = &TfVelmora::TrackMessageBox;
+    Stats().PrepareStatsUpload();
+    MessageBoxHook = &TStatsView::TrackMessageBox;
     Application()->OnShowHint = [this](QString& HintStr, bool& CanShow, THintInfo& HintInfo) {
       OnShowHint(HintStr, CanShow, HintInfo);
     };
@@ -641,7 +644,7 @@ void TfVelmora::FormShow(TObject*) {
   DeferUpdate(pArea);
   rcMain->RestoreLocation(this, true);
   normalBounds = BoundsRect(); // the stored place, where leaving a stored maximised or full-screen mode goes
-  CheckWhatsNew(nullptr);
+  WhatsNew().CheckWhatsNew(nullptr);
   Named<TAction>(QStringLiteral("aMaximize"))->SetChecked(WindowState() == TWindowState::wsMaximized);
   Named<TAction>(QStringLiteral("aFullScreen"))->SetChecked(rcMain->GetTruth(QStringLiteral("FullScreen")));
   currentScreenMode = Named<TAction>(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen
@@ -667,7 +670,7 @@ void TfVelmora::FormShow(TObject*) {
   }
   Application()->OnIdle = [this](TObject* Sender, bool& Done) { VelmoraIdle(Sender, Done); };
   TMainWindowHooks::Run(hooks.AdjustFeatureSetName, true);
-  if (odMain->GetBooleanValue(QStringLiteral("CheckUpdates"))) tCheckUpdate->SetEnabled(true);
+  Updates().StartAutomaticCheck();
 }
 
 // --- Wiring.

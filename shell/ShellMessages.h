@@ -7,8 +7,6 @@
 #include "uikit/controls/SarnPopupList.h" // the pop-up list's notices to the active form
 
 constexpr unsigned WM_Sideload = WM_USER + 0x1FF;
-constexpr unsigned WM_CheckUpdates = WM_USER + 0x202;
-constexpr unsigned WM_UpdateCount = WM_USER + 0x203;
 constexpr unsigned WM_FeatureSetName = WM_USER + 0x20D;
 constexpr unsigned WM_HideSplash = WM_USER + 0x20E;
 constexpr unsigned WM_FeatureSetChange = WM_USER + 0x20F;

@@ -68,7 +68,7 @@ void TViewerShellHost::ItemShown(TXMLElement* item, const QString& use, bool swi
   Form.SetInfo();
   if (!use.isEmpty()) {
     TMainWindowHooks::Run(Form.hooks.UpdateItemTitle);
-    if (Form.scsMain) Form.scsMain->TrackStringChange(use);
+    UsageStats().TrackStringChange(use);
   }
   TMainWindowHooks::Run(Form.hooks.UpdateSequenceNameLabel);
   Form.SetPresInfo(Form.currentPresentationXML);
@@ -101,11 +101,11 @@ void TViewerShellHost::EditSessionNotes(TXMLElement* item) {
 }
 
 void TViewerShellHost::TrackControl(TControl* control) {
-  if (Form.scsMain) Form.scsMain->TrackControl(control, false);
+  UsageStats().TrackControl(control, false);
 }
 
 void TViewerShellHost::TrackClearLast() {
-  if (Form.scsMain) Form.scsMain->TrackClearLast();
+  UsageStats().TrackClearLast();
 }
 
 void TViewerShellHost::EndInPlaceEdit() {

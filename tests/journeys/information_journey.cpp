@@ -4,6 +4,7 @@
 #include "Journey.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "online/WhatsNewForm.h"
+#include "online/WhatsNewView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/qt/WidgetAccess.h"
 #include "platform/web/WebBrowser.h"
@@ -280,26 +281,26 @@ TEST(InformationJourney, WhatsNewAtStart) {
     settings.SetString("ShowWhatsNew", "Y");
   });
   TfVelmora& w = j.Window();
+  const auto window = [&w] { return w.WhatsNew().Window(); }; // the What's New window while it is open
   const auto state = [&] {
-    const QRect r = w.formWhatsNew ? w.formWhatsNew->BoundsRect() : QRect();
+    const QRect r = window() ? window()->BoundsRect() : QRect();
     return QStringLiteral("window %1 (%4,%5 %6x%7, on the screen %8), at %2, confirmed \"%3\"")
-        .arg(w.formWhatsNew && w.formWhatsNew->Visible())
-        .arg(w.formWhatsNew ? Location(w.formWhatsNew->wbWhatsNew) : QStringLiteral("none"))
+        .arg(window() && window()->Visible())
+        .arg(window() ? Location(window()->wbWhatsNew) : QStringLiteral("none"))
         .arg(w.rcMain->GetString("LastWhatsNew"))
         .arg(r.x())
         .arg(r.y())
         .arg(r.width())
         .arg(r.height())
-        .arg(w.formWhatsNew && j.Input().Viewable(uint32_t(WidgetOf(w.formWhatsNew)->winId())));
+        .arg(window() && j.Input().Viewable(uint32_t(WidgetOf(window())->winId())));
   };
   ASSERT_TRUE(j.Until(
       "the What's New page at start",
       [&] {
-        return w.formWhatsNew && w.formWhatsNew->Visible() &&
-               EndsWith(w.formWhatsNew->wbWhatsNew, "/WhatsNew/Velmora/Welcome.html");
+        return window() && window()->Visible() && EndsWith(window()->wbWhatsNew, "/WhatsNew/Velmora/Welcome.html");
       },
       state));
-  TfWhatsNew* page = w.formWhatsNew;
+  TfWhatsNew* page = window();
   EXPECT_EQ(page->lTitle->Caption(), "Welcome");
   j.Shot("whats-new");
 
@@ -312,21 +313,20 @@ TEST(InformationJourney, WhatsNewAtStart) {
   j.ClickAt(LinkAt(page->wbWhatsNew, "velmora://GotIt"));
   EXPECT_TRUE(j.Until(
       "the page confirmed and the window closed",
-      [&] { return !w.formWhatsNew && !w.rcMain->GetString("LastWhatsNew").isEmpty(); }, state));
+      [&] { return !window() && !w.rcMain->GetString("LastWhatsNew").isEmpty(); }, state));
 
   // The menu shows it again on request; its close button closes it.
   FromMenu(j, "Welcome to Velmora");
   ASSERT_TRUE(j.Until(
       "What's New from the menu",
       [&] {
-        return w.formWhatsNew && w.formWhatsNew->Visible() &&
-               EndsWith(w.formWhatsNew->wbWhatsNew, "/WhatsNew/Velmora/Welcome.html");
+        return window() && window()->Visible() && EndsWith(window()->wbWhatsNew, "/WhatsNew/Velmora/Welcome.html");
       },
       state));
   j.Shot("whats-new-from-menu");
-  j.ClickAt(j.ScreenRect(w.formWhatsNew->bClose).center());
+  j.ClickAt(j.ScreenRect(window()->bClose).center());
   EXPECT_TRUE(j.Until(
-      "the window closed", [&] { return !w.formWhatsNew; }, state));
+      "the window closed", [&] { return !window(); }, state));
 }
 
 } // namespace

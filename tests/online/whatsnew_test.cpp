@@ -1,5 +1,6 @@
 // The "What's New" pages without a window: page dates on their 45-minute grid and their confirmation, the pages
 // found per product and locale, the program's link commands and relative links.
+#include "WhatsNewPageFile.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "online/WhatsNew.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <utime.h>
 
 TEST(WhatsNew, PageDatesKeepAboutFortyFiveMinutesAndConfirmThemselves) {
   const uint32_t page = WhatsNewPageDate(EncodeDate(2026, 12, 14) + EncodeTime(10, 50, 0, 0));
@@ -116,17 +116,7 @@ TEST(WhatsNew, APagesNameIsItsFileNameWithoutExtension) {
 TEST(WhatsNew, PagesOfTheFirstProductWithAnyNewestFirst) {
   QTemporaryDir tmp;
   const QString data = tmp.path() + "/data";
-  auto page = [&](const QString& name, int day) {
-    const QString path = data + "/" + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<html/>");
-    f.close();
-    const time_t when = QDateTime(QDate(2026, 1, day), QTime(12, 0)).toSecsSinceEpoch();
-    const utimbuf times{when, when};
-    ASSERT_EQ(utime(QFile::encodeName(path).constData(), &times), 0);
-  };
+  auto page = [&](const QString& name, int day) { WriteWhatsNewPage(data + "/" + name, day, "<html/>"); };
   page("WhatsNew/Velmora/one.html", 1);
   page("WhatsNew/Velmora/three.html", 3);
   page("WhatsNew/Velmora/de-DE/locale.html", 5);

@@ -1,6 +1,7 @@
 // The command line read into one record (paths as values, what parameter files may not set), the server address
 // rewrite, and a start asking for the usage text.
 #include "MainWindowRun.h"
+#include "online/UpdatesView.h"
 #include "shell/CommandLine.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
@@ -190,11 +191,11 @@ TEST(CommandLine, ADesktopParameterFileThatNamesAServerIsRefused) {
   file.write("--UPDATE=INSTALL --HTTPSERVER=evil.example\n--OPTION=FlipMoviesHorizontally=True\n");
   file.close();
   InitParams(true);
-  const QString request = run.w->HTTPRequest;
+  const QString request = run.w->Updates().HTTPRequest;
   ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
   ASSERT_EQ(run.boxes.filter("evil.example").size(), 1) << run.boxes.join('\n').toStdString();
   EXPECT_TRUE(run.boxes.filter("evil.example")[0].contains("--UPDATE=INSTALL\r\n--HTTPSERVER=evil.example"));
-  EXPECT_EQ(run.w->HTTPRequest, request);
+  EXPECT_EQ(run.w->Updates().HTTPRequest, request);
   EXPECT_EQ(run.w->OverrideUpdate, OUNull);
   EXPECT_FALSE(run.w->odMain->GetBooleanValue(QStringLiteral("CheckUpdates")));
   EXPECT_TRUE(run.w->odMain->GetBooleanValue(QStringLiteral("UpdateOptionsEnabled"))) << "a command line locks them";

@@ -10,6 +10,7 @@
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "foundation/xlate/Xlate.h"
+#include "foundation/xml/XMLModel.h"
 
 #include <QMouseEvent>
 

@@ -423,10 +423,10 @@ TEST_F(ListsScreenshot, APlayingPanelsControlsAreOffWhileItsTilesResize) {
   ASSERT_TRUE(settings) << "on again after";
   EXPECT_NE(settings->Cursor(), crHourGlass) << "off before the tiles move";
   EXPECT_EQ(settings->Width(), SubControl<TControl>(tile, "iDrop")->Width()) << "on at the new size";
-  for (TDragPanel* p : GroupPanels(box))
-    if (p != playing)
-      for (TWinControl* other : PanelTiles(p))
-        EXPECT_FALSE(settingsOf(other)) << other->Name().toStdString();
+  for (TDragPanel* p : GroupPanels(box)) {
+    if (p == playing) continue;
+    for (TWinControl* other : PanelTiles(p)) EXPECT_FALSE(settingsOf(other)) << other->Name().toStdString();
+  }
 }
 
 // The blank presentation's text: beside the information area as tall as a tile, centred in it, in the caption's

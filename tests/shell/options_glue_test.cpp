@@ -1,6 +1,8 @@
 // The main window's side of the options: the dialog's commands, what follows a confirmed or cancelled dialog,
 // the dialog modes and the warnings the user may switch off.
 #include "MainWindowRun.h"
+#include "online/StatsView.h"
+#include "online/UsageStats.h"
 #include "playback/MoviePlayer.h"
 #include "playback/MovieFlip.h"
 #include "foundation/regconfig/RegConfig.h"
@@ -74,10 +76,13 @@ TEST(OptionsGlue, Commands) {
   MainWindowRun run;
   ASSERT_TRUE(run.Create());
   TfVelmora& w = *run.w;
+  // The commands count themselves as options while the user allows counting.
+  TSarnCollectStats& stats = w.Stats().Collector();
+  stats.SetTracking(true);
+  const auto counted = [&stats](const QString& option) {
+    return stats.Count(stats.TagFromString("Option[" + option + "]"));
+  };
   QStringList calls;
-  w.hooks.ResetWhatsNew = [&] { calls << "ResetWhatsNew"; };
-  w.hooks.TrackOption = [&](const QString& command, const QString& value) { calls << command + ":" + value; };
-  w.hooks.SetTracking = [&](bool on) { calls << QStringLiteral("tracking %1").arg(on); };
   w.hooks.RefreshAll = [&](uint16_t items) { calls << QStringLiteral("refresh %1").arg(items); };
   auto call = [&](const char* command, bool withDialog = false) {
     calls.clear();
@@ -86,21 +91,28 @@ TEST(OptionsGlue, Commands) {
 
   w.odMain->SetIntgerValue("DragDelay", 40);
   call("resetdefaults");
-  EXPECT_EQ(calls, QStringList{"resetdefaults:"});
+  EXPECT_EQ(counted("resetdefaults"), 1);
   EXPECT_EQ(w.odMain->GetIntgerValue("DragDelay"), 10);
+  w.rcMain->SetString("LastWhatsNew", "2026-01-05 12:00:00");
   call("ResetWhatsNew");
-  EXPECT_EQ(calls, (QStringList{"ResetWhatsNew:", "ResetWhatsNew"}));
+  EXPECT_EQ(counted("ResetWhatsNew"), 1);
+  EXPECT_EQ(w.rcMain->GetString("LastWhatsNew"), "") << "the confirmation is withdrawn";
   call("ClearImageCache");
-  EXPECT_EQ(calls,
-            (QStringList{"ClearImageCache:", QStringLiteral("refresh %1")
-                                                 .arg(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
-                                                      RefreshItemBit(riPictures) | RefreshItemBit(riSessionPreview) |
-                                                      RefreshItemBit(riSequences))}));
+  EXPECT_EQ(counted("ClearImageCache"), 1);
+  EXPECT_EQ(calls, (QStringList{QStringLiteral("refresh %1")
+                                    .arg(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
+                                         RefreshItemBit(riPictures) | RefreshItemBit(riSessionPreview) |
+                                         RefreshItemBit(riSequences))}));
+  // Switched off in the dialog, the switch itself still counts; then counting follows the option.
   w.odMain->SetBooleanValue("TrackUsage", false);
+  stats.SetTracking(false);
   call("TrackUsage", true);
-  EXPECT_EQ(calls, (QStringList{"tracking 1", "TrackUsage:", "tracking 0"}));
+  EXPECT_EQ(counted("TrackUsage"), 1);
+  EXPECT_FALSE(stats.Tracking());
+  stats.SetTracking(true);
   call("TrackUsage");
-  EXPECT_EQ(calls, QStringList{"tracking 0"});
+  EXPECT_EQ(counted("TrackUsage"), 1) << "without the dialog nothing counts";
+  EXPECT_FALSE(stats.Tracking());
   // The font preview: as wide as its text, one line per tile text line, each line less the compression.
   auto* preview = dynamic_cast<TImage*>(w.odMain->ImagePanel()->FindChildControl("iPreviewFontSize"));
   ASSERT_NE(preview, nullptr);
@@ -127,6 +139,7 @@ TEST(OptionsGlue, Commands) {
   EXPECT_FALSE(w.odMain->getValueChanged("DateTimeFormatted"));
   call("NoSuchCommand");
   EXPECT_TRUE(calls.isEmpty());
+  EXPECT_EQ(counted("NoSuchCommand"), 0);
 
   // The usage question: asked once while unanswered, or from the dialog while on; the answer is stored at once.
   run.boxes.clear();
@@ -141,11 +154,12 @@ TEST(OptionsGlue, Commands) {
   EXPECT_TRUE(TSarnOptionsDlg::BooleanFromValue(w.rcMain->GetString("SendUsage")));
   call("SendUsage");
   EXPECT_EQ(run.boxes.size(), 1) << "answered, and no dialog: not asked again";
+  EXPECT_TRUE(stats.Tracking()) << "at start the counters follow the stored answer";
   run.Answer = [](const QString&, int) { return idNo; };
   call("SendUsage", true);
   EXPECT_EQ(run.boxes.size(), 2);
   EXPECT_FALSE(TSarnOptionsDlg::BooleanFromValue(w.rcMain->GetString("TrackUsage")));
-  EXPECT_TRUE(calls.contains("tracking 0"));
+  EXPECT_FALSE(stats.Tracking());
 }
 
 TEST(OptionsGlue, DialogModesAndHideableWarnings) {

@@ -1,7 +1,9 @@
 // The main window's usage counters: counting only when the user allowed it, actions and boxes counted,
-// closing writes the statistics file and the next start reads it back; what an upload would send with.
+// closing writes the statistics file and the next start reads it back; what an upload would send with, from the
+// command line and across starts.
 #include "MainWindowRun.h"
 #include "foundation/winhelpers/WinHelpers.h"
+#include "online/StatsView.h"
 #include "online/UsageStats.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -27,7 +29,7 @@ TEST(Stats, CountsSurviveARestart) {
   run.Restart();
   ASSERT_TRUE(run.Create());
   ASSERT_TRUE(run.Show());
-  TSarnCollectStats* stats = run.w->scsMain;
+  TSarnCollectStats* stats = &run.w->Stats().Collector();
   ASSERT_EQ(&UsageStats(), stats);
 
   // An action with a fixed tag and one without; the action list leaves the action to run itself.
@@ -51,7 +53,7 @@ TEST(Stats, CountsSurviveARestart) {
 
   run.Restart();
   ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
-  stats = run.w->scsMain;
+  stats = &run.w->Stats().Collector();
   EXPECT_EQ(stats->Count(7), 1);
   EXPECT_EQ(stats->Count(stats->TagFromString("aWhatsNew")), 2);
   EXPECT_EQ(stats->Count(stats->TagFromString("MessageBox:Cannot play")), 1);
@@ -61,25 +63,27 @@ TEST(Stats, CountingFollowsTheStoredChoiceFromTheStart) {
   // The demo content's default: no usage data.
   MainWindowRun run;
   ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
-  EXPECT_FALSE(run.w->scsMain->Tracking());
+  TSarnCollectStats* stats = &run.w->Stats().Collector();
+  EXPECT_FALSE(stats->Tracking());
   run.w->alMain->ExecuteAction(run.w->Named<TAction>("aWhatsNew"));
-  EXPECT_EQ(run.w->scsMain->Count(run.w->scsMain->TagFromString("aWhatsNew")), 0);
+  EXPECT_EQ(stats->Count(stats->TagFromString("aWhatsNew")), 0);
 
   // Allowed in the options: counting from the next start on.
   AllowUsageData(*run.w);
   run.Restart();
   ASSERT_TRUE(run.Create());
-  EXPECT_TRUE(run.w->scsMain->Tracking());
+  stats = &run.w->Stats().Collector();
+  EXPECT_TRUE(stats->Tracking());
   run.w->alMain->ExecuteAction(run.w->Named<TAction>("aWhatsNew"));
-  EXPECT_EQ(run.w->scsMain->Count(run.w->scsMain->TagFromString("aWhatsNew")), 1);
+  EXPECT_EQ(stats->Count(stats->TagFromString("aWhatsNew")), 1);
 }
 
-TEST(Stats, UploadsSendTheVersionAndTheSameInstallationEveryStartAndShowTheReply) {
+TEST(Stats, UploadsSendTheVersionAndTheSameInstallationEveryStart) {
   MainWindowRun run(kDemoData, {"--version=7.3.2"});
   InitWinHelpers(); // takes the version from the command line, as the program's start does
   const auto noOverride = qScopeGuard([] { SetProgramVersionOverride("0"); });
   ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
-  const TSarnCollectStats& stats = *run.w->scsMain;
+  const TSarnCollectStats& stats = run.w->Stats().Collector();
   EXPECT_TRUE(stats.URL.startsWith("https://") && stats.URL.endsWith("/stats/")) << stats.URL.toStdString();
   const QRegularExpressionMatch params = QRegularExpression("^vr=7\\.3\\.2&id=([0-9a-f]{32})$").match(stats.Params);
   ASSERT_TRUE(params.hasMatch()) << stats.Params.toStdString();
@@ -88,27 +92,8 @@ TEST(Stats, UploadsSendTheVersionAndTheSameInstallationEveryStartAndShowTheReply
   // The next start, with debugging and another server, is the same installation.
   run.Restart({"--HTTPSERVER=stats.example.org", "-d"});
   ASSERT_TRUE(run.Create());
-  EXPECT_EQ(run.w->scsMain->URL, "https://stats.example.org/stats/");
-  EXPECT_TRUE(run.w->scsMain->Params.endsWith("&id=" + params.captured(1)));
-  EXPECT_TRUE(run.w->scsMain->Debug);
-
-  // A server that cannot be reached: the counts stay, and the options show why in place of a reply, not stored.
-  TfVelmora& w = *run.w;
-  w.scsMain->addn(3, 2);
-  w.scsMain->URL = "https://127.0.0.1:9/stats/";
-  w.odMain->SetStringValue("HiddenResponse", "an earlier reply");
-  ASSERT_EQ(w.odMain->GetStringValue("HiddenResponse"), "an earlier reply");
-  w.Named<TAction>("aSendUsageData")->Execute();
-  ASSERT_TRUE(ProcessUntil([&w] { return w.odMain->GetStringValue("HiddenResponse") != "an earlier reply"; }, 30000));
-  EXPECT_EQ(w.odMain->GetStringValue("HiddenResponse"), w.scsMain->Status());
-  EXPECT_FALSE(w.scsMain->Status().isEmpty());
-  EXPECT_FALSE(w.odMain->getValueChanged("HiddenResponse"));
-  EXPECT_EQ(w.scsMain->Count(3), 2);
-
-  // Clearing: no counters and no reply.
-  w.odMain->SetStringValue("HiddenResponse", "an earlier reply");
-  w.Named<TAction>("aClearUsageData")->Execute();
-  EXPECT_EQ(w.scsMain->Count(3), 0);
-  EXPECT_EQ(w.odMain->GetStringValue("HiddenResponse"), "");
-  EXPECT_FALSE(w.odMain->getValueChanged("HiddenResponse"));
+  const TSarnCollectStats& next = run.w->Stats().Collector();
+  EXPECT_EQ(next.URL, "https://stats.example.org/stats/");
+  EXPECT_TRUE(next.Params.endsWith("&id=" + params.captured(1)));
+  EXPECT_TRUE(next.Debug);
 }

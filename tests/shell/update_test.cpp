@@ -5,9 +5,9 @@
 #include "WaitFor.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "online/UpdateDialog.h"
+#include "online/UpdatesView.h"
 #include "platform/net/HttpTrust.h"
 #include "platform/rtl/TextFiles.h"
-#include "shell/ShellMessages.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -74,8 +74,8 @@ TEST(ShellUpdates, TheBadgeCountsTheUpdatesNotInstalledAndCtrlUOpensTheDialog) {
   // The list grows one update at a time; once the check is over the badge counts them all.
   ASSERT_TRUE(WaitFor(
       [&] {
-        return run.w->updateManager && run.w->updateManager->HasWorker() &&
-               run.w->updateManager->getTask() == ttNoTask && badge->Caption() == "2";
+        return run.w->Updates().Manager() && run.w->Updates().Manager()->HasWorker() &&
+               run.w->Updates().Manager()->getTask() == ttNoTask && badge->Caption() == "2";
       },
       20000));
   Application()->ProcessMessages();
@@ -83,18 +83,18 @@ TEST(ShellUpdates, TheBadgeCountsTheUpdatesNotInstalledAndCtrlUOpensTheDialog) {
   EXPECT_TRUE(badge->Visible());
   EXPECT_TRUE(run.w->Named<TControl>("sUpdateCount")->Visible());
 
-  run.w->tCheckUpdate->SetEnabled(true);
+  run.w->Updates().CheckTimer()->SetEnabled(true);
   bool timerOffMeanwhile = false;
   int rows = 0;
   WhenShown<TfUpdate>([&](TfUpdate* dialog) {
-    timerOffMeanwhile = !run.w->tCheckUpdate->Enabled();
+    timerOffMeanwhile = !run.w->Updates().CheckTimer()->Enabled();
     rows = dialog->sgUpdates->RowCount();
     EXPECT_TRUE(dialog->IsShortCut('U', ssCtrl)) << "Ctrl+U closes the dialog too";
   });
   run.w->Named<TAction>("aUpdates")->Execute();
   EXPECT_TRUE(timerOffMeanwhile);
   EXPECT_EQ(rows, 4) << "the header, the version heading and the two updates not installed";
-  EXPECT_TRUE(run.w->tCheckUpdate->Enabled()) << "the timer runs again after the dialog";
+  EXPECT_TRUE(run.w->Updates().CheckTimer()->Enabled()) << "the timer runs again after the dialog";
   EXPECT_EQ(OpenForm(), nullptr);
 }
 
@@ -119,9 +119,9 @@ TEST(ShellUpdates, ClosingWithInstallUpdatesCloseHandsTheDownloadedUpdateToTheUp
   PostMessage(run.w->Handle(), WM_CheckUpdates, 0, 0);
   ASSERT_TRUE(WaitFor(
       [&] {
-        if (!run.w->updateManager) return false;
-        std::lock_guard lock(run.w->updateManager->ListMonitor());
-        return run.w->updateManager->auDownloadedCount == 1;
+        if (!run.w->Updates().Manager()) return false;
+        std::lock_guard lock(run.w->Updates().Manager()->ListMonitor());
+        return run.w->Updates().Manager()->auDownloadedCount == 1;
       },
       20000));
   SetProcessCommandLine({program.filePath("Velmora"), "-p", kDemoData});
@@ -146,7 +146,7 @@ TEST(ShellUpdates, ClosingWithInstallUpdatesCloseHandsTheDownloadedUpdateToTheUp
   const QStringList arguments = ReadTextFile(record, 1 << 16).split('\n');
   EXPECT_TRUE(arguments.contains(update)) << arguments.join(' ').toStdString();
   EXPECT_FALSE(arguments.contains("-x")) << "closing: the program is not started again";
-  EXPECT_FALSE(run.w->tCheckUpdate->Enabled());
+  EXPECT_FALSE(run.w->Updates().CheckTimer()->Enabled());
 }
 
 class FirstStart : public ::testing::Test {

@@ -2,10 +2,12 @@
 // not yet confirmed shows at start-up in its own window, its links confirm it or withdraw the confirmation
 // (kept across starts), a single page shows no chooser, and with the option off nothing shows.
 #include "../ScreenShot.h"
+#include "../online/WhatsNewPageFile.h"
 #include "MainWindowRun.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
 #include "online/WhatsNewForm.h"
+#include "online/WhatsNewView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
@@ -16,7 +18,6 @@
 #include <QTemporaryDir>
 #include "uikit/options/SarnOptionsDlg.h"
 #include <gtest/gtest.h>
-#include <utime.h>
 
 namespace {
 
@@ -33,17 +34,9 @@ public:
     }
   }
   QString path() const { return fDir.path(); }
-  // A page under WhatsNew/, its file dated that day of January 2026.
+  // A page under WhatsNew/.
   void Page(const QString& name, int day, const QByteArray& html = "<html><body><p>News</p></body></html>") {
-    const QString file = path() + "/WhatsNew/" + name;
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(html);
-    f.close();
-    const time_t when = QDateTime(QDate(2026, 1, day), QTime(12, 0)).toSecsSinceEpoch();
-    const utimbuf times{when, when};
-    ASSERT_EQ(utime(QFile::encodeName(file).constData(), &times), 0);
+    WriteWhatsNewPage(path() + "/WhatsNew/" + name, day, html);
   }
 
 private:
@@ -55,14 +48,14 @@ QString StartPage(MainWindowRun& run, bool shown = true) {
   EXPECT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
   run.w->odMain->SetBooleanValue("ShowWhatsNew", shown);
   EXPECT_TRUE(run.Show());
-  return run.w->formWhatsNew ? run.w->formWhatsNew->lTitle->Caption() : QString();
+  return run.w->WhatsNew().Window() ? run.w->WhatsNew().Window()->lTitle->Caption() : QString();
 }
 
 // A link of the page followed; the window closes itself on a confirmation.
 void Follow(MainWindowRun& run, const QString& link) {
-  TfWhatsNew* form = run.w->formWhatsNew;
+  TfWhatsNew* form = run.w->WhatsNew().Window();
   form->wbWhatsNew->Navigate(form->wbWhatsNew->ResolveURL(link));
-  ASSERT_TRUE(ProcessUntil([&] { return !run.w->formWhatsNew; }));
+  ASSERT_TRUE(ProcessUntil([&] { return !run.w->WhatsNew().Window(); }));
 }
 
 } // namespace
@@ -74,7 +67,7 @@ TEST(WhatsNew, ConfirmationsLastAcrossStartsAndANewerPageShows) {
   data.Page("Other/more.html", 2, "<html><body><p>More news</p></body></html>");
   MainWindowRun run(data.path());
   ASSERT_EQ(StartPage(run), "newer");
-  TfWhatsNew* form = run.w->formWhatsNew;
+  TfWhatsNew* form = run.w->WhatsNew().Window();
   EXPECT_TRUE(form->cbWhatsNew->Visible());
   EXPECT_EQ(form->cbWhatsNew->Items(), QStringList({"newer", "older"}));
   EXPECT_FALSE(form->bConfirmWhatsNew->Visible()); // the main window's window confirms by the page's link
@@ -93,7 +86,7 @@ TEST(WhatsNew, ConfirmationsLastAcrossStartsAndANewerPageShows) {
   const QString locale = run.w->xlMain->Locale();
   form->wbWhatsNew->Navigate("velmora://Language=../x/");
   EXPECT_EQ(run.w->xlMain->Locale(), locale);
-  ASSERT_EQ(run.w->formWhatsNew, form);
+  ASSERT_EQ(run.w->WhatsNew().Window(), form);
 
   Follow(run, "velmora://GotIt/");
   EXPECT_EQ(StoredSettings()->GetString("LastWhatsNew").left(10), "2026-01-05");
@@ -103,8 +96,8 @@ TEST(WhatsNew, ConfirmationsLastAcrossStartsAndANewerPageShows) {
   menu = run.w->Named<TPopupMenu>("pmWhatsNew")->Items();
   ASSERT_EQ(menu->Count(), 2);
   menu->Items(1)->Click();
-  ASSERT_TRUE(run.w->formWhatsNew);
-  EXPECT_EQ(run.w->formWhatsNew->lTitle->Caption(), "older");
+  ASSERT_TRUE(run.w->WhatsNew().Window());
+  EXPECT_EQ(run.w->WhatsNew().Window()->lTitle->Caption(), "older");
 
   data.Page("Velmora/newest.html", 9);
   run.Restart();
@@ -127,7 +120,7 @@ TEST(WhatsNew, InTheInformationPanelThePagesLinksConfirmAndWithdraw) {
   w.odMain->SetBooleanValue("ShowWhatsNew", true);
   w.odMain->SetBooleanValue("WhatsNewInHelp", true);
   ASSERT_TRUE(run.Show());
-  EXPECT_FALSE(w.formWhatsNew);
+  EXPECT_FALSE(w.WhatsNew().Window());
   ASSERT_TRUE(w.spInfo->Visible());
   EXPECT_TRUE(w.wbInfo->LocationURL().contains("newer")) << w.wbInfo->LocationURL().toStdString();
   w.wbInfo->Navigate("velmora://GotIt/");
@@ -157,13 +150,13 @@ TEST(WhatsNew, OnePageShowsNoChooserAndTheOptionOffShowsNothing) {
   {
     MainWindowRun run(data.path());
     ASSERT_EQ(StartPage(run), "only");
-    EXPECT_FALSE(run.w->formWhatsNew->cbWhatsNew->Visible());
-    EXPECT_FALSE(run.w->formWhatsNew->bConfirmWhatsNew->Visible());
+    EXPECT_FALSE(run.w->WhatsNew().Window()->cbWhatsNew->Visible());
+    EXPECT_FALSE(run.w->WhatsNew().Window()->bConfirmWhatsNew->Visible());
   }
   MainWindowRun run(data.path());
   EXPECT_EQ(StartPage(run, false), "");
   EXPECT_FALSE(run.w->Named<TAction>("aWhatsNew")->Visible()) << "no menu entry that does nothing";
   run.w->alMain->ExecuteAction(run.w->Named<TAction>("aWhatsNew"));
-  EXPECT_FALSE(run.w->formWhatsNew);
+  EXPECT_FALSE(run.w->WhatsNew().Window());
   EXPECT_EQ(run.w->Named<TPopupMenu>("pmWhatsNew")->Items()->Count(), 0);
 }

@@ -1,0 +1,49 @@
+// What the online side (updates, usage statistics, What's New) needs of the program: its options, settings,
+// translator and message box, the facts of this run, and the few steps of other parts of the window it takes.
+#pragma once
+
+#include "online/WhatsNew.h"
+
+#include <QList>
+#include <QString>
+
+class TObject;
+class TRegConfig;
+class TSarnOptionsDlg;
+class TXlate;
+
+// This run as the online side sees it: the product, the command line's choices and the folders it works in.
+struct TOnlineRun {
+  QString product;             // the product running: the update server's "pn", the first What's New folder
+  int debugMode = 0;           // from 1 on, the update client and the statistics upload log their steps
+  bool allowRestart = false;   // the updater may start the program again after installing
+  bool writesUserFiles = true; // this start writes the user's files, the statistics file among them
+  QString downloadFolder;      // the update cache
+  QString spareDownloadFolder; // the cache when downloadFolder is empty or cannot be made (a temporary folder's)
+  QString dataFolder;    // where the updates' data files go
+  QString statsFilename; // the usage counters between runs
+  QString appDataPath;   // the per-user folder of the statistics upload's debug log
+};
+
+class IOnlineHost {
+public:
+  virtual ~IOnlineHost() = default;
+  virtual TSarnOptionsDlg& Options() = 0;
+  virtual TRegConfig& Settings() = 0;
+  virtual TXlate* Translator() = 0;
+  // The message box of the program's own texts (with their mark-up).
+  virtual int MessageBox(const QString& body, const QString& title, int flags) = 0;
+  // A debug text: logged from debug level 1 on, and shown on the debug page.
+  virtual void Debug(const QString& text) = 0;
+  virtual TOnlineRun Run() = 0;
+  // A path of the content (with its %…% folders) as a path on disk.
+  virtual QString ExpandPath(const QString& path) = 0;
+  // What's New shown in the information panel, the first page of pages in front.
+  virtual void ShowWhatsNewInHelp(const QList<TWhatsNewPage>& pages) = 0;
+  // The information panel closes (its close button, or a confirmation there).
+  virtual void CloseInfo(TObject* Sender) = 0;
+  // The information panel shows help or What's New (not an item's page).
+  virtual bool InfoShowingHelp() = 0;
+  // The program's language; initial: while the window is being made.
+  virtual void SetLanguage(const QString& locale, bool initial) = 0;
+};

@@ -1,0 +1,50 @@
+// The usage counters of the main window: one collector for the whole program, counting every action run, every
+// box shown and every option changed while the user allows it, reloaded from the statistics file once the content
+// is loaded and saved on closing; sent to the statistics server on request, the server's reply kept in the hidden
+// options.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class IOnlineHost;
+class TForm;
+class TObject;
+class TSarnCollectStats;
+
+class TStatsView {
+public:
+  TStatsView(TForm& Form, IOnlineHost& host);
+
+  // The usage collector's upload address, unless the command line names another server.
+  QString scsURL;
+
+  // The program's collector, owned by the window.
+  TSarnCollectStats& Collector() const { return *scsMain; }
+  // Shared by the controls whose clicks are counted: a check box counts its state, a radio group its
+  // choice, any other control the click.
+  void TrackControlEvent(TObject* Sender);
+  // The report of every message box shown.
+  static void TrackMessageBox(const QString& title, const QString& body);
+  // An option changed or a command of the options dialog given (value: the option's new value).
+  void TrackOption(const QString& command, const QString& value);
+  void SetTracking(bool on);
+  void ReloadStats();
+  // A file that cannot be written is logged, not raised: the counters never refuse a close.
+  void SaveStats();
+  // The upload's address, parameters (version and installation) and debug mode, once the command line is read.
+  void PrepareStatsUpload();
+  void aViewUsageDataExecute(TObject* Sender);
+  // Sends the counters; the server's reply goes to the hidden option HiddenResponse.
+  void aSendUsageDataExecute(TObject* Sender);
+  void ReceiveHTTPUpdateResponse();
+  void aClearUsageDataExecute(TObject* Sender);
+
+private:
+  TForm& Form;
+  IOnlineHost& fHost;
+  TSarnCollectStats* scsMain;
+};
+
+// Makes the usage counters' view, the program's collector, and counts every action the window runs.
+std::unique_ptr<TStatsView> WireStats(TForm& Form, IOnlineHost& host);

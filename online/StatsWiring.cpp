@@ -1,0 +1,33 @@
+// The usage counters wired to the window: the program's collector, every action run counted, the usage data
+// actions.
+#include "online/StatsView.h"
+#include "online/UsageStats.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+const QString kStatsAddress = QStringLiteral("https://stats.velmora.example/stats/");
+
+} // namespace
+
+std::unique_ptr<TStatsView> WireStats(TForm& Form, IOnlineHost& host) {
+  auto view = std::make_unique<TStatsView>(Form, host);
+  TStatsView* v = view.get();
+  SetUsageStats(&v->Collector());
+  v->scsURL = kStatsAddress;
+  // Every action run is counted; the action still runs.
+  Form.Named<TActionList>(QStringLiteral("alMain"))->OnExecute = [v](TBasicAction* Action, bool&) {
+    if (auto* action = dynamic_cast<TAction*>(Action)) v->Collector().TrackAction(action, false);
+  };
+  Form.Named<TAction>(QStringLiteral("aViewUsageData"))->OnExecute = [v](TObject* Sender) {
+    v->aViewUsageDataExecute(Sender);
+  };
+  Form.Named<TAction>(QStringLiteral("aSendUsageData"))->OnExecute = [v](TObject* Sender) {
+    v->aSendUsageDataExecute(Sender);
+  };
+  Form.Named<TAction>(QStringLiteral("aClearUsageData"))->OnExecute = [v](TObject* Sender) {
+    v->aClearUsageDataExecute(Sender);
+  };
+  return view;
+}

@@ -1,0 +1,82 @@
+// The main window's update handling: the automatic check's schedule on the window's timer, the update client
+// made on first need and its notifications, the update badge, and the update dialog while it is open.
+#pragma once
+
+#include "online/UpdateClient.h"
+#include "online/UpdateSchedule.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Timers.h"
+
+#include <QString>
+#include <memory>
+
+// The update side's messages to the window: check now (the timer's tick asks for it), and the number of
+// updates waiting for the badge (LParam; a WParam other than 0 is not the badge's).
+constexpr unsigned WM_CheckUpdates = WM_USER + 0x202;
+constexpr unsigned WM_UpdateCount = WM_USER + 0x203;
+
+class IOnlineHost;
+class TControl;
+class TForm;
+class TObject;
+class TSarnLabel;
+class TfUpdate;
+struct TMessage;
+
+// The schedule's timer is the window's tCheckUpdate.
+class TWindowUpdateTimer : public TUpdateTimer {
+public:
+  explicit TWindowUpdateTimer(TTimer* timer) : fTimer(timer) {}
+  bool Enabled() const override { return fTimer->Enabled(); }
+  void Arm(int intervalMs) override;
+
+private:
+  TTimer* fTimer;
+};
+
+class TUpdatesView {
+public:
+  TUpdatesView(TForm& Form, IOnlineHost& host);
+
+  // The update server's request address, unless the command line names another.
+  QString HTTPRequest;
+
+  // Made on first need, freed when the window closes.
+  TUpdate* Manager() const { return updateManager; }
+  TTimer* CheckTimer() const { return tCheckUpdate; }
+  void InitializeUpdateManager();
+  void FreeUpdateManager();
+  // Shows the update dialog modally: mode "U" (updates) or "I" (the initial download). False when the initial
+  // download failed or was cancelled: the start ends.
+  bool InitializeUpdateForm(const QString& mode);
+  void UpdateNotify(TUpdateNotify n);
+  void WMCheckUpdates(TMessage& Message);
+  void WMUpdateCount(TMessage& Message);
+  void aUpdatesExecute(TObject* Sender);
+  // The check timer's tick.
+  void Tick() { fSchedule.Tick(); }
+  // The window is shown: the automatic check runs when the option CheckUpdates wants it.
+  void StartAutomaticCheck();
+  // The close request's part: the timer stops, the window hears no more of the client, and with the option
+  // InstallUpdates "Close" the downloaded updates go to the updater.
+  void UpdatesCloseQuery();
+  // The window closes: the timer stops and the client goes.
+  void Close();
+
+private:
+  TForm& Form;
+  IOnlineHost& fHost;
+  TTimer* tCheckUpdate;
+  TSarnLabel* lUpdateCount;
+  TControl* sUpdateCount;
+  TUpdate* updateManager = nullptr;
+  TWindowUpdateTimer fTimerPort;
+  TUpdateSchedule fSchedule;
+  int fNotifyToken = 0;
+  TfUpdate* fDialog = nullptr; // while the dialog is open
+  // The initial download's failure has been told; the start ends.
+  bool fInitialFailed = false;
+};
+
+// Makes the update view and wires the update action, the badge and the check timer.
+std::unique_ptr<TUpdatesView> WireUpdates(TForm& Form, IOnlineHost& host);

@@ -1,0 +1,65 @@
+// The main window as the online side's host.
+#include "shell/OnlineHost.h"
+
+#include "platform/rtl/FileUtils.h"
+#include "platform/ui/Actions.h"
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
+
+TSarnOptionsDlg& TOnlineShellHost::Options() {
+  return *Form.odMain;
+}
+
+TRegConfig& TOnlineShellHost::Settings() {
+  return *Form.rcMain;
+}
+
+TXlate* TOnlineShellHost::Translator() {
+  return Form.xlMain;
+}
+
+int TOnlineShellHost::MessageBox(const QString& body, const QString& title, int flags) {
+  return ShellMessageBox(body, title, flags);
+}
+
+void TOnlineShellHost::Debug(const QString& text) {
+  Form.Debug(text);
+}
+
+TOnlineRun TOnlineShellHost::Run() {
+  const TShellPaths& paths = Form.Paths();
+  TOnlineRun run;
+  run.product = Form.CurrentProduct;
+  run.debugMode = Form.debugMode;
+  run.allowRestart = Form.allowRestart;
+  run.writesUserFiles = WritesUserFiles;
+  run.downloadFolder = paths.downloadFolder;
+  run.spareDownloadFolder = Form.Content().ExpandPath(
+      MakeAbsolutePath(paths.tempPath, ChangeFileExt(paths.rootName, QString()) + QStringLiteral("updates")));
+  run.dataFolder = paths.DataFolder();
+  run.statsFilename = paths.statsFilename;
+  run.appDataPath = paths.appDataPath;
+  return run;
+}
+
+QString TOnlineShellHost::ExpandPath(const QString& path) {
+  return Form.Content().ExpandPath(path);
+}
+
+void TOnlineShellHost::ShowWhatsNewInHelp(const QList<TWhatsNewPage>& pages) {
+  auto* help = Form.Named<TAction>(QStringLiteral("aViewHelp"));
+  help->SetChecked(true);
+  Form.aViewHelpExecute(help, pages);
+}
+
+void TOnlineShellHost::CloseInfo(TObject* Sender) {
+  Form.bCloseInfoClick(Sender);
+}
+
+bool TOnlineShellHost::InfoShowingHelp() {
+  return Form.infoShowingHelp;
+}
+
+void TOnlineShellHost::SetLanguage(const QString& locale, bool initial) {
+  Form.setLanguage(locale, initial);
+}
