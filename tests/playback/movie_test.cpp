@@ -383,6 +383,11 @@ TEST(Movie, SeeksToAFrameAndStepsWithACacheTooSmallForTheMovie) {
       EXPECT_FALSE(movie.isPlaying);
     }
     if (c.smallCache) {
+      // The decoder may be between adding pictures and pruning those behind: the cache keeps to its room once it
+      // has pruned.
+      const auto deadline = std::chrono::steady_clock::now() + 20s;
+      while (cachedPictures(movie) > 6 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
       EXPECT_LE(cachedPictures(movie), 6);
     }
   }
