@@ -2,7 +2,6 @@
 
 #include "foundation/imagecache/ImageCache.h"
 #include "content/Albums.h"
-#include "content/ContentVocabulary.h"
 #include "library/UpdateMarkers.h"
 #include "online/UsageStats.h"
 #include "sessions/SessionsView.h"
@@ -19,23 +18,8 @@ TViewerItems TViewerShellHost::Items() {
                       Form.currentMovieName, Form.currentSequenceName};
 }
 
-TSarnOptionsDlg& TViewerShellHost::Options() {
-  return *Form.odMain;
-}
-
-QString TViewerShellHost::Xlate(const QString& text) {
-  return Form.Xlate(text);
-}
-
-int TViewerShellHost::DebugMode() const {
-  return Form.debugMode;
-}
-
-void TViewerShellHost::Debug(const QString& text, bool logOnly) {
-  if (logOnly)
-    Form.DebugLog(text);
-  else
-    Form.Debug(text);
+void TViewerShellHost::DebugLog(const QString& text) {
+  Form.DebugLog(text);
 }
 
 bool TViewerShellHost::NewFileDialogs() const {
@@ -51,11 +35,6 @@ void TViewerShellHost::DeferUpdate(TWinControl* control, bool deferred) {
     Form.DeferUpdate(control);
   else
     Form.DeferUpdateEnd(control);
-}
-
-QString TViewerShellHost::MoviePath(TXMLElement* entry) {
-  TContentStore& c = Form.Content();
-  return c.ExpandPath(MakeAbsolutePath(c.basePath, c.Realize(cv::MOVIE, entry, nullptr)));
 }
 
 TPicture* TViewerShellHost::DisplayPicture(TXMLElement* entry) {

@@ -4,6 +4,7 @@
 
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentStore.h"
+#include "foundation/regconfig/RegConfig.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
@@ -14,26 +15,20 @@
 #include "playback/ZoomGeometry.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnTracker.h"
-#include "uikit/options/SarnOptionsDlg.h"
 
 namespace {
 
 struct FakeViewerHost : IViewerHost {
   TContentStore content;
-  TSarnOptionsDlg options;
   TXMLElement *currentMovie = nullptr, *currentSequence = nullptr, *lastDisplayed = nullptr;
   QString movieName, sequenceName;
 
   TContentStore& Content() override { return content; }
   TViewerItems Items() override { return {currentMovie, currentSequence, lastDisplayed, movieName, sequenceName}; }
-  TSarnOptionsDlg& Options() override { return options; }
-  QString Xlate(const QString& text) override { return text; }
-  int DebugMode() const override { return 0; }
-  void Debug(const QString&, bool) override {}
+  void DebugLog(const QString&) override {}
   bool NewFileDialogs() const override { return true; }
   bool MainScreenShown() const override { return true; }
   void DeferUpdate(TWinControl*, bool) override {}
-  QString MoviePath(TXMLElement*) override { return {}; }
   TPicture* DisplayPicture(TXMLElement*) override { return nullptr; }
   void ItemShown(TXMLElement*, const QString&, bool, TXMLElement*) override {}
   void CheckInfoVisible() override {}
@@ -82,6 +77,7 @@ struct ViewerForm : ::testing::Test {
     for (const char* name : {"tFrame", "tAutoPlay", "tSequenceTracker"})
       (new TTimer(&form))->SetName(QString::fromLatin1(name));
     (new TMenuItem(&form))->SetName(QStringLiteral("mMainEditNotes"));
+    (new TRegConfig(&form))->SetName(QStringLiteral("rcMain"));
     picture = Add<TSarnImage>(form, "iMain", spMovies);
     picture->SetAlign(TAlign::alClient);
     picture->SetProportional(true);
