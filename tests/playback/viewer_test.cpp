@@ -1,8 +1,8 @@
 // The viewer's decisions over a fake player: play, stop, loop, the end of a movie, speed, enabling,
 // auto-play and stepping through a list; and its arithmetic: the speed scale, the rotary controller, the
 // hash of a user picture's title and the zoom rectangle.
-#include "content/ContentHost.h"
-#include "content/ContentStore.h"
+#include "tests/playback/FakeViewerHost.h"
+
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLRemovals.h"
 #include "playback/AutoPlay.h"
@@ -16,7 +16,6 @@
 #include "playback/Viewer.h"
 #include "playback/ViewerPlayer.h"
 #include "playback/ViewerControls.h"
-#include "playback/ViewerHost.h"
 #include "playback/ViewerScreen.h"
 #include "playback/ZoomGeometry.h"
 #include "uikit/options/OptionValues.h"
@@ -323,38 +322,6 @@ TEST(GestureFilter, ZoomDragEndsOnlyForAClearlySidewaysStroke) {
 
 namespace {
 
-// The content's host: the built-in options, and the debug lines at the debug level set.
-struct RecordingContentHost : TContentHost {
-  int debugMode = 0;
-  QStringList lines;
-  int DebugMode() const override { return debugMode; }
-  void Debug(const QString& text) override { lines << text; }
-};
-
-// The program around the viewer: the content of a small library and the window's current items.
-struct FakeHost : IViewerHost {
-  RecordingContentHost contentHost;
-  TContentStore content{&contentHost};
-  TXMLElement *currentMovie = nullptr, *currentSequence = nullptr, *lastDisplayed = nullptr;
-  QString movieName, sequenceName;
-
-  TContentStore& Content() override { return content; }
-  TViewerItems Items() override { return {currentMovie, currentSequence, lastDisplayed, movieName, sequenceName}; }
-  void DebugLog(const QString&) override {}
-  bool NewFileDialogs() const override { return true; }
-  bool MainScreenShown() const override { return true; }
-  void DeferUpdate(TWinControl*, bool) override {}
-  TPicture* DisplayPicture(TXMLElement*) override { return nullptr; }
-  void ItemShown(TXMLElement*, const QString&, bool, TXMLElement*) override {}
-  void CheckInfoVisible() override {}
-  void ResetMarker(TXMLElement*, const QString&) override {}
-  void SessionFramePlayed(int) override {}
-  void EditSessionNotes(TXMLElement*) override {}
-  void TrackControl(TControl*) override {}
-  void TrackClearLast() override {}
-  void EndInPlaceEdit() override {}
-};
-
 // The window as the viewer sees it: the player's file, and a record of what was shown.
 struct FakeWindow : IViewerScreen, IViewerControls {
   FakePlayer* player = nullptr;
@@ -429,7 +396,7 @@ struct Viewer : ::testing::Test {
   TXML doc;
   TXMLElement* show = nullptr;
   FakePlayer player;
-  FakeHost host;
+  TFakeViewerHost host;
   FakeWindow window;
   TXMLElement *&currentMovie = host.currentMovie, *&currentSequence = host.currentSequence,
               *&lastDisplayed = host.lastDisplayed;
