@@ -166,9 +166,7 @@ public:
   TXMLElement* currentPresentationXML = nullptr;
   TPresentationMode presentationMode = pmPresentations;
   TRefreshItem currentPage = riNone;
-  TScreenMode currentScreenMode = smNormal, previousScreenMode = smNormal;
-  QRect normalBounds; // the window's bounds when it was last in the normal mode; empty before
-  bool MinimalInitialize = true, suppressTOPMOST = false;
+  bool MinimalInitialize = true;
   bool forceRefreshSequences = false, forceRefreshAlbums = false;
   bool showComplete = false, showLiveMemoryStatus = false;
   // The view state kept between runs.
@@ -492,6 +490,7 @@ public:
   void GetIconDebugInfo(TObject* Sender);
 
   // --- Screen modes.
+  TScreenModeState& ScreenModes() { return fScreenModes; }
   // Normal, minimised, maximised (on the work area) or full screen (on the whole monitor, on top); one change
   // at a time.
   void SetScreenMode(TScreenMode mode);
@@ -597,6 +596,7 @@ private:
   std::unique_ptr<TFeatureSetPage> fFeatureSets;
   TCommandLine fCommandLine; // the last reading of the command line
   TStartChoices fChoices;
+  TScreenModeState fScreenModes;
   QHash<unsigned, std::function<void(TMessage&)>> fMessageHandlers;
   TSarnImageFiles* fImageFiles = nullptr; // the program's file tree, owned as a component
   // The stored screen mode and window location have been read back: from then on closing stores them.

@@ -518,7 +518,8 @@ void TfVelmora::FormCreate(TObject*) {
     setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
     SetTimeFormats();
     SetLanguageChoices();
-    if (fChoices.useTheme) LogIf(llStartup, QStringLiteral("Checkpoint: using Theme; this platform has no style files"));
+    if (fChoices.useTheme)
+      LogIf(llStartup, QStringLiteral("Checkpoint: using Theme; this platform has no style files"));
     LogIf(llStartup, QStringLiteral("FormCreate:Start"));
     MinimalInitialize = false;
     FillPageTables();
@@ -643,16 +644,17 @@ void TfVelmora::FormShow(TObject*) {
   abMain->Hide();
   DeferUpdate(pArea);
   rcMain->RestoreLocation(this, true);
-  normalBounds = BoundsRect(); // the stored place, where leaving a stored maximised or full-screen mode goes
+  fScreenModes.normalBounds =
+      BoundsRect(); // the stored place, where leaving a stored maximised or full-screen mode goes
   WhatsNew().CheckWhatsNew(nullptr);
   Named<TAction>(QStringLiteral("aMaximize"))->SetChecked(WindowState() == TWindowState::wsMaximized);
   Named<TAction>(QStringLiteral("aFullScreen"))->SetChecked(rcMain->GetTruth(QStringLiteral("FullScreen")));
-  currentScreenMode = Named<TAction>(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen
-                      : Named<TAction>(QStringLiteral("aMaximize"))->Checked() ? smMaximized
-                                                                               : smNormal;
+  fScreenModes.current = Named<TAction>(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen
+                         : Named<TAction>(QStringLiteral("aMaximize"))->Checked() ? smMaximized
+                                                                                  : smNormal;
   CheckMaxMinCaptions();
-  SetScreenMode(currentScreenMode);
-  previousScreenMode = StoredReturnMode(rcMain->GetInteger(QStringLiteral("PreviousScreen")));
+  SetScreenMode(fScreenModes.current);
+  fScreenModes.previous = StoredReturnMode(rcMain->GetInteger(QStringLiteral("PreviousScreen")));
   fSettingsRestored = true;
   ShowNoActivate();
   PostUnique(WM_RefreshMovie, 1);
