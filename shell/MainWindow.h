@@ -70,6 +70,8 @@ class TSarnPanel;
 class TSearchView;
 class ISearchHost;
 class TFeatureSetPage;
+class TInfoView;
+class TInfoShellHost;
 class TUpdatesView;
 class TStatsView;
 class TWhatsNewView;
@@ -117,9 +119,8 @@ public:
   TTimer *tPostDrag = nullptr, *tFeatureSetName = nullptr, *tAlbumChange = nullptr, *tDragDelay = nullptr,
          *tAutoScroll = nullptr;
   TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr, *spMovies = nullptr,
-         *spInfo = nullptr, *spPresInfo = nullptr, *spFeatureSet = nullptr, *pFeatureSetName = nullptr;
+         *spFeatureSet = nullptr, *pFeatureSetName = nullptr;
   TLabel* lTitle = nullptr;
-  TWebBrowser *wbInfo = nullptr, *wbPresInfo = nullptr; // the information and presentation-information views
   TSarnImage* iMain = nullptr;                          // the picture viewer, made by CorrectDisplayItems
   TFFMpegMoviePlayer* ffmpegMain = nullptr;             // the movie player; nil when running without movies
   TPanel* spDragTemplateImage = nullptr;                // the picture-tile template, cloned from spDragTemplate
@@ -162,7 +163,6 @@ public:
   QString currentFeatureSet, currentSequenceName, currentMovieName;
   TXMLElement* currentFeatureSetXML = nullptr;
   TXMLElement* lastDisplayedMovieXML = nullptr;
-  TXMLElement* currentPresentationXML = nullptr;
   TPresentationMode presentationMode = pmPresentations;
   TRefreshItem currentPage = riNone;
   TScreenMode currentScreenMode = smNormal, previousScreenMode = smNormal;
@@ -181,7 +181,6 @@ public:
   bool preflightDownloaded = false, resetUpdated = false, showComplete = false, showLiveMemoryStatus = false;
   // The view state kept between runs.
   TComponent* backSender = nullptr;
-  bool requestedPresInfo = false;
   int nextPresentationsVertScrollPosition = -1, nextSequencesVertScrollPosition = -1, nextMoviesVertScrollPosition = -1,
       nextPicturesVertScrollPosition = -1;
   // The title of each page; the product may rename them.
@@ -429,41 +428,9 @@ public:
   void EnableAutoPlay(bool on);
   bool AutoPlaying();
 
-  // --- The information views.
-  void WMRefreshInfo(TMessage& Message);
-
-  // --- The information panels.
-  bool infoShowingHelp = false;         // the information panel shows help
-  QString lastInfoURL, lastPresInfoURL; // the pages last sent to the two views
-  // The item's panel shows on the item pages when wanted, and whenever help is on.
-  void CheckInfoVisible();
-  void CheckPresInfoVisible(bool wanted);
-  // Both panels take their sides (side panels first, the presentation's outermost), their splitters follow,
-  // the page keeps its height; info: after the item's panel changed, else the presentation's.
-  void CheckInfoAlign(bool info);
-  void SetInfoAlign(TPanel* panel, TControl* splitter);
-  void AdjustHeights();
-  // After the option naming a panel's side changed: its side and its stored width or height.
-  void UpdateInfoLocation(TPanel* panel, const QString& option, const QString& value, bool info);
-  // The file of an element's page: its localised text, else its plain one; empty for no element.
-  QString GetPresInfoFilename(TXMLElement* element);
-  void NavigateInfo(TWebBrowser* browser, const QString& address);
-  void SetInfo();
-  // Help, or with pages the first of them (the What's New pages shown in the panel).
-  QString HelpPageAddress();
-  void SetHelp(const QList<TWhatsNewPage>& pages = {});
-  void SetPresInfo(TXMLElement* element);
-  void aViewInfoExecute(TObject* Sender);
-  void aViewHelpExecute(TObject* Sender, const QList<TWhatsNewPage>& pages = {});
-  void bCloseInfoClick(TObject* Sender);
-  void bClosePresInfoClick(TObject* Sender);
-  // Through the action the clicked list's presentation shows in its panel; through the pressed button of the
-  // presentation shown (any other sender) the panel closes.
-  void aViewPresInfoExecute(TObject* Sender);
-  // The information buttons of a box's panels: disabled without a page, pressed for the presentation shown.
-  void AdjustPresInfoButtons(TWinControl* box);
-  // The presentation chosen for the panel stays one of the presentations list's, else becomes its first.
-  void CheckSequenceInfoXML();
+  // --- The information panels and the user guide.
+  // The item's and the presentation's information panels.
+  TInfoView& Info() { return *fInfo; }
   // The program folder's last user guide, opened by the desktop's PDF reader.
   void aViewUserGuideExecute(TObject* Sender);
   void AcrobatLaunch(const QString& file, const QString& message, const QString& title);
@@ -578,6 +545,7 @@ private:
   friend void WireSessions(TfVelmora& Form);
   friend void WireSearch(TfVelmora& Form);
   friend void WireFeatureSets(TfVelmora& Form);
+  friend void WireInformation(TfVelmora& Form);
   friend void WireViewer(TfVelmora& Form);
   friend void WireUpdates(TfVelmora& Form);
   friend void WireStats(TfVelmora& Form);
@@ -603,6 +571,8 @@ private:
   std::unique_ptr<ISearchHost> fSearchHost;
   std::unique_ptr<TSearchView> fSearch;
   std::unique_ptr<TFeatureSetPage> fFeatureSets;
+  std::unique_ptr<TInfoShellHost> fInfoHost;
+  std::unique_ptr<TInfoView> fInfo;
   TCommandLine fCommandLine; // the last reading of the command line
   QHash<unsigned, std::function<void(TMessage&)>> fMessageHandlers;
   TSarnImageFiles* fImageFiles = nullptr; // the program's file tree, owned as a component

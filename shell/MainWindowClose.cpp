@@ -16,6 +16,7 @@
 #include "online/UpdatesView.h"
 #include "online/WhatsNewView.h"
 #include "playback/ViewerView.h"
+#include "library/info/InfoView.h"
 #include "shell/MainWindow.h"
 #include "sessions/SessionsView.h"
 #include "shell/MainWindowWiring.h"
@@ -122,10 +123,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   Content().FreeSearchState();
   TechInfoLines.reset();
   // The information views go now; nothing shows a page after this.
-  Free(wbInfo);
-  wbInfo = nullptr;
-  Free(wbPresInfo);
-  wbPresInfo = nullptr;
+  Info().FreeViews();
   LogIf(llClosing, QStringLiteral("FormClose - end"));
   Application()->Terminate();
 }

@@ -10,6 +10,7 @@
 #include "content/ContentVocabulary.h"
 #include "library/FeatureSetGrid.h"
 #include "library/FeatureSets.h"
+#include "library/info/InfoView.h"
 #include "library/search/SearchView.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/ui/graphics/Picture.h"
@@ -313,10 +314,10 @@ void TFeatureSetPage::sddFeatureNameChange() {
 void TFeatureSetPage::WMFeatureSetChange(TMessage&) {
   LogIf(llFeatureSetMessage, QStringLiteral("WM_FeatureSetChange:") + fChosen);
   selectFeatureSet(fChosen);
-  TMainWindowHooks::Run(fForm.hooks.SetPresInfo, fInfoPresentation);
+  fForm.Info().SetPresInfo(fInfoPresentation);
   fForm.currentPage = riNone;
   fForm.Search().UpdateSearchCaption();
-  TMainWindowHooks::Run(fForm.hooks.CheckInfoVisible);
+  fForm.Info().CheckInfoVisible();
   fForm.Named<TAction>(QStringLiteral("aViewPresentations"))->Execute();
 }
 

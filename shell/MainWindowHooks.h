@@ -21,10 +21,6 @@ struct TMainWindowHooks {
   // The lists and the title.
   std::function<void()> UpdateSequenceNameLabel, UpdateItemTitle;
   std::function<void(uint16_t items)> RefreshAll; // a set of TRefreshItem, bit n for item n
-  // The information views.
-  std::function<void()> ViewInfoExecute, ViewHelpExecute, ClosePresInfo, UpdateInfoLocation, UpdatePresInfoLocation;
-  std::function<void(bool requested)> CheckPresInfoVisible;
-  std::function<void(TXMLElement* presentation)> SetPresInfo;
   // A tile's presentation panel shows its auto-play settings (Sender: a part of the tile).
   std::function<bool(TObject* sender)> AutoPlaySettingsVisible;
   // The feature sets.
@@ -46,7 +42,7 @@ struct TMainWindowHooks {
   std::function<void(bool pictures)> RebuildTileLists; // the visible lists of the picture or the other tiles
   std::function<void(bool hide)> HideFeatureSetName;
   // The page switch: the steps of the features that follow the page shown (a page or a title mode as a number).
-  std::function<void()> EndInPlaceEdit, CheckInfoVisible, ShowTitleOrSearchSummary;
+  std::function<void()> EndInPlaceEdit, ShowTitleOrSearchSummary;
   std::function<void(int page, bool shown)> CheckPanelUpdate;
   std::function<bool()> AlbumFoldersWatched; // called directly: unassigned means none
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/graphics/Picture.h"
 #include "shell/InfoAreaCommands.h"
+#include "library/info/InfoView.h"
 #include "shell/MainWindow.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "library/search/SearchView.h"
@@ -145,8 +146,8 @@ void TfVelmora::RefreshPresentations(bool search) {
   RestoreScroll(box, nextPresentationsVertScrollPosition);
   ScrollItemInView(Content().currentMovieXML, box);
   // A change of feature set brings other presentations: the one chosen for the panel must be among them.
-  CheckSequenceInfoXML();
-  AdjustPresInfoButtons(box);
+  currentInfoSequenceXML = Info().SequenceInfoXML(currentInfoSequenceXML);
+  Info().AdjustPresInfoButtons(box);
   DeferUpdateEnd(box);
   RealignAfterSearch(*this, search);
 }

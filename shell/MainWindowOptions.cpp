@@ -15,6 +15,7 @@
 #include "online/WhatsNewView.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
+#include "library/info/InfoView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "sessions/SessionDateFormat.h"
@@ -207,8 +208,8 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
     TMainWindowHooks::Run(hooks.SetFeatureNameTransparency,
                           odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
   if (changed("DragDelayDistance")) DragDelayDistance = odMain->GetIntgerValue(QStringLiteral("DragDelayDistance"));
-  if (changed("InfoLocation")) TMainWindowHooks::Run(hooks.UpdateInfoLocation);
-  if (changed("PresInfoLocation")) TMainWindowHooks::Run(hooks.UpdatePresInfoLocation);
+  if (changed("InfoLocation")) Info().UpdateInfoLocation(true);
+  if (changed("PresInfoLocation")) Info().UpdateInfoLocation(false);
   if (changed("Language")) setLanguage(odMain->GetStringValue(QStringLiteral("Language")), false);
   if (changed("DateFormat") || changed("TimeFormat") || changed("DateFormatMode") || changed("TimeFormatMode")) {
     Sessions().ResetDateWidth();
@@ -264,7 +265,8 @@ void TfVelmora::setLanguage(const QString& locale, bool initial) {
   else
     TMainWindowHooks::Run(hooks.UpdateSequenceNameLabel);
   TMainWindowHooks::Run(hooks.UpdateItemTitle);
-  if (!initial && (spInfo->Visible() || spPresInfo->Visible())) PostMessage(Handle(), WM_RefreshInfo, 0, 0);
+  if (!initial && (Info().ItemPanel()->Visible() || Info().PresentationPanel()->Visible()))
+    PostMessage(Handle(), WM_RefreshInfo, 0, 0);
   setVisibleProductName();
   TXlateOptionsTranslator translator(xlMain);
   odMain->Translate(&translator);

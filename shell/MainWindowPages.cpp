@@ -8,6 +8,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "playback/ViewerView.h"
+#include "library/info/InfoView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
@@ -149,8 +150,8 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   for (const auto& b : boxes)
     if (page == b.page) Named<TControl>(QString::fromLatin1(b.box))->Show();
   if (page == riFeatureSet) spFeatureSet->Show();
-  TMainWindowHooks::Run(hooks.CheckInfoVisible);
-  TMainWindowHooks::Run(hooks.CheckPresInfoVisible, requestedPresInfo);
+  Info().CheckInfoVisible();
+  Info().CheckPresInfoVisible(Info().PresInfoRequested());
   Viewer().CheckButtonEnabling();
   Debug(QStringLiteral("AdjustMainArea Post-Enabling"));
   if (page != riMovies) {

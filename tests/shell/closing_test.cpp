@@ -3,6 +3,7 @@
 // saves the generated translations when asked and the speed of the animation shown, frees what the close
 // frees, and the destruction then empties the lists and frees the trees in order.
 #include "MainWindowRun.h"
+#include "library/info/InfoView.h"
 #include "sessions/SessionsView.h"
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
@@ -98,7 +99,7 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
   EXPECT_EQ(c.SearchSummaryXML, nullptr);
   EXPECT_EQ(c.FavoritesFilterOutAllXML, nullptr);
   EXPECT_EQ(c.searchCompleteList.Count(), 0);
-  EXPECT_EQ(w->wbInfo, nullptr);
+  EXPECT_EQ(w->Info().ItemView(), nullptr);
   EXPECT_EQ(w->FindComponent("wbPresInfo"), nullptr);
 
   run.Destroy();

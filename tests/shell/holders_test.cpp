@@ -7,6 +7,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "content/Albums.h"
 #include "library/LibraryLists.h"
+#include "library/info/InfoView.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/ui/Grids.h"
@@ -226,16 +227,16 @@ protected:
   // The window's list shown in the information view, its presentation and the album to scroll to.
   void PointWindowListsAt(TXMLElement* list) {
     w().currentInfoSequenceXML = list;
-    w().currentPresentationXML = list;
+    w().Info().RestorePresInfo(false, list); // the panel closed, its presentation kept for the next opening
     w().currentAlbumXML = list;
     probes.push_back(
         {"window's lists",
          [this] {
-           return QList<const void*>{w().currentInfoSequenceXML, w().currentPresentationXML, w().currentAlbumXML};
+           return QList<const void*>{w().currentInfoSequenceXML, w().Info().Presentation(), w().currentAlbumXML};
          },
          [this] {
-           w().CheckSequenceInfoXML();
-           w().SetPresInfo(w().currentPresentationXML);
+           w().currentInfoSequenceXML = w().Info().SequenceInfoXML(w().currentInfoSequenceXML);
+           w().Info().SetPresInfo(w().Info().Presentation());
          }});
   }
   // A drag of the tile begun and still going on. Used again: let go over the animations.
