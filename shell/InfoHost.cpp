@@ -1,6 +1,6 @@
 #include "shell/InfoHost.h"
 
-#include "foundation/xml/XMLModel.h"
+#include "library/FeatureSetsView.h"
 #include "online/WhatsNewView.h"
 #include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
@@ -66,8 +66,5 @@ void TInfoShellHost::CountUse(TObject* control) {
 }
 
 void TInfoShellHost::PresentationShown(TXMLElement* presentation) {
-  TContentStore& c = fForm.Content();
-  if (!fForm.currentFeatureSetXML) return;
-  if (TXMLElement* notes = c.XMLFromParallel(c.userNotesXML, fForm.currentFeatureSetXML, true, 0))
-    notes->SetAttribute(QStringLiteral("SEQUENCE"), presentation->GetAttribute(QStringLiteral("Name")));
+  fForm.FeatureSets().PresentationShown(presentation);
 }

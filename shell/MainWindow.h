@@ -69,7 +69,8 @@ class TDragPanel;
 class TSarnPanel;
 class TSearchView;
 class ISearchHost;
-class TFeatureSetPage;
+class TFeatureSetsView;
+class TFeatureSetsShellHost;
 class TInfoView;
 class TInfoShellHost;
 class TUpdatesView;
@@ -116,10 +117,8 @@ public:
   TSarnOptionsDlg* odMain = nullptr;
   TAboutBoxDlg* abMain = nullptr; // the about box and the splash
   TActionList* alMain = nullptr;
-  TTimer *tPostDrag = nullptr, *tFeatureSetName = nullptr, *tAlbumChange = nullptr, *tDragDelay = nullptr,
-         *tAutoScroll = nullptr;
-  TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr, *spMovies = nullptr,
-         *spFeatureSet = nullptr, *pFeatureSetName = nullptr;
+  TTimer *tPostDrag = nullptr, *tAlbumChange = nullptr, *tDragDelay = nullptr, *tAutoScroll = nullptr;
+  TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr, *spMovies = nullptr;
   TLabel* lTitle = nullptr;
   TSarnImage* iMain = nullptr;                          // the picture viewer, made by CorrectDisplayItems
   TFFMpegMoviePlayer* ffmpegMain = nullptr;             // the movie player; nil when running without movies
@@ -143,7 +142,7 @@ public:
   // The search box, its worker and results, and the summary in the title bar.
   TSearchView& Search() { return *fSearch; }
   // The feature-set page's tiles and the presentations' set name panel.
-  TFeatureSetPage& FeatureSets() { return *fFeatureSets; }
+  TFeatureSetsView& FeatureSets() { return *fFeatureSets; }
   // The viewer: the current item shown, played and stepped through.
   TViewerView& Viewer() { return *fViewer; }
   // The update client, its check timer, badge and dialog.
@@ -160,8 +159,7 @@ public:
   int debugMode = 0;
   int DragDelayDistance = 0;
   int defaultTitleFontSize = 0;
-  QString currentFeatureSet, currentSequenceName, currentMovieName;
-  TXMLElement* currentFeatureSetXML = nullptr;
+  QString currentSequenceName, currentMovieName;
   TXMLElement* lastDisplayedMovieXML = nullptr;
   TPresentationMode presentationMode = pmPresentations;
   TRefreshItem currentPage = riNone;
@@ -570,7 +568,8 @@ private:
   std::unique_ptr<TContrastColors> fContrastColors;
   std::unique_ptr<ISearchHost> fSearchHost;
   std::unique_ptr<TSearchView> fSearch;
-  std::unique_ptr<TFeatureSetPage> fFeatureSets;
+  std::unique_ptr<TFeatureSetsShellHost> fFeatureSetsHost;
+  std::unique_ptr<TFeatureSetsView> fFeatureSets;
   std::unique_ptr<TInfoShellHost> fInfoHost;
   std::unique_ptr<TInfoView> fInfo;
   TCommandLine fCommandLine; // the last reading of the command line

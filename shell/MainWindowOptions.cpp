@@ -16,6 +16,7 @@
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
 #include "library/info/InfoView.h"
+#include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "sessions/SessionDateFormat.h"
@@ -200,13 +201,12 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
     Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))->SetMax(odMain->GetIntgerValue(QStringLiteral("SpeedLimit")));
   if (changed("FeatureSetName") && currentPage == riPresentations)
     TMainWindowHooks::Run(hooks.RefreshAll, uint16_t(RefreshItemBit(riPresentations)));
-  if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) TMainWindowHooks::Run(hooks.LayoutFeatureSets);
+  if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) FeatureSets().spFeatureSetEndDock();
   if (changed("TrackUsage")) Stats().SetTracking(odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
   if (changed("DragDelay"))
     tDragDelay->SetInterval(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))));
   if (changed("FeatureNameTransparent"))
-    TMainWindowHooks::Run(hooks.SetFeatureNameTransparency,
-                          odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
+    FeatureSets().SetFeatureNameTransparency(odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
   if (changed("DragDelayDistance")) DragDelayDistance = odMain->GetIntgerValue(QStringLiteral("DragDelayDistance"));
   if (changed("InfoLocation")) Info().UpdateInfoLocation(true);
   if (changed("PresInfoLocation")) Info().UpdateInfoLocation(false);
@@ -278,7 +278,7 @@ void TfVelmora::setLanguage(const QString& locale, bool initial) {
   TMainWindowHooks::Run(hooks.RefreshAll, uint16_t(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
                                                    RefreshItemBit(riPictures) | RefreshItemBit(riFeatureSet) |
                                                    RefreshItemBit(riSequences)));
-  TMainWindowHooks::Run(hooks.selectFeatureSet, QString());
+  FeatureSets().selectFeatureSet(QString());
   fHost->SetFeatureNames();
 }
 

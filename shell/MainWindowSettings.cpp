@@ -11,6 +11,7 @@
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
 #include "library/info/InfoView.h"
+#include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnImageButton.h"
@@ -129,8 +130,8 @@ void TfVelmora::ReadRegistry(bool atCreate) {
              : thumbnails == 1 ? "aThumbnailMedium"
                                : "aThumbnailLarge")
           ->SetChecked(true);
-    currentFeatureSet =
-        fCommandLine.RegistryDefault(QStringLiteral("FeatureSet")).value_or(rc.GetString(QStringLiteral("FeatureSet")));
+    FeatureSets().SetCurrentName(fCommandLine.RegistryDefault(QStringLiteral("FeatureSet"))
+                                     .value_or(rc.GetString(QStringLiteral("FeatureSet"))));
     presentationMode = rc.GetInteger(QStringLiteral("PresentationMode")) == 0 ? pmPresentations : pmFeatureSet;
     return;
   }
@@ -202,8 +203,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   }
   tDragDelay->SetInterval(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))));
   DragDelayDistance = odMain->GetIntgerValue(QStringLiteral("DragDelayDistance"));
-  TMainWindowHooks::Run(hooks.SetFeatureNameTransparency,
-                        odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
+  FeatureSets().SetFeatureNameTransparency(odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
   setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));
   setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
 
@@ -229,7 +229,7 @@ void TfVelmora::WriteRegistry() {
 
   rc.SetInteger(QStringLiteral("Speed"), Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))->Position());
   rc.SetInteger(QStringLiteral("PresentationMode"), int(presentationMode));
-  rc.SetString(QStringLiteral("FeatureSet"), currentFeatureSet);
+  rc.SetString(QStringLiteral("FeatureSet"), FeatureSets().CurrentName());
   rc.SetInteger(QStringLiteral("FavoriteControl"),
                 int(Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"))->ButtonState()));
   QString presentation = currentSequenceName;

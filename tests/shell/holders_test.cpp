@@ -3,6 +3,7 @@
 // at what goes through the program's own calls; afterwards none holds any of it, and each, used again, reads
 // nothing freed (the AddressSanitizer build stops at such a read).
 #include "LibraryDrag.h"
+#include "library/FeatureSetsView.h"
 #include "ModalAnswer.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/Albums.h"
@@ -326,7 +327,7 @@ TEST_F(Holders, DeletePresentation) {
 TEST_F(Holders, DeletePredefinedPresentation) {
   TContentStore& c = w().Content();
   TXMLElement* set = c.FeaturesXML->GetFirstElementByName("FEATURE");
-  w().hooks.selectFeatureSet(set->GetAttribute("Name"));
+  w().FeatureSets().selectFeatureSet(set->GetAttribute("Name"));
   ASSERT_EQ(c.PresentationsXML, set);
   TXMLElement* presentation = set->GetFirstElementByName("PRESENTATION");
   ASSERT_TRUE(presentation && presentation->Owner() != set && presentation->ElementCount() > 0)
@@ -340,7 +341,7 @@ TEST_F(Holders, DeletePredefinedPresentation) {
   PointSearchAt({presentation});
   PointListsAt();
   probes.push_back({"feature set", [set] { return QList<const void*>{set->GetElement(0)}; },
-                    [this, set] { w().hooks.selectFeatureSet(set->GetAttribute("Name")); }});
+                    [this, set] { w().FeatureSets().selectFeatureSet(set->GetAttribute("Name")); }});
   Going(presentation);
   RemoveAndCheck([&] {
     TDragPanel* panel = PanelOf(sequences(), presentation);

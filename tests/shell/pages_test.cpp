@@ -1,6 +1,7 @@
 // The page switch: which page a view action shows, the click that toggles a page back to the main screen,
 // the feature-set action alternating, hidden pages skipped, and the order of the steps around a switch.
 #include "MainWindowRun.h"
+#include "library/FeatureSetsView.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/info/InfoView.h"
 #include "platform/ui/Actions.h"
@@ -72,7 +73,7 @@ TEST_F(Pages, FeatureSetsAlternateWithPresentations) {
   TXMLElement* features = w().Content().FeaturesXML;
   if (!features || features->ElementCount() == 0) GTEST_SKIP() << "the demo content has no feature sets";
   EXPECT_EQ(go("aViewFeatureSet"), riFeatureSet);
-  EXPECT_TRUE(w().spFeatureSet->Visible());
+  EXPECT_TRUE(w().FeatureSets().Page()->Visible());
   EXPECT_EQ(go("aViewFeatureSet"), riPresentations);
   EXPECT_EQ(go("aViewFeatureSet"), riFeatureSet);
   w().Content().FeaturesXML = nullptr;

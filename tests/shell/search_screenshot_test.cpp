@@ -11,7 +11,8 @@
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/StdCtrls.h"
-#include "shell/MainWindowFeatureSets.h"
+#include "library/FeatureSetsView.h"
+#include "platform/ui/Timers.h"
 #include "library/search/SearchView.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnDropdown.h"
@@ -40,8 +41,8 @@ void Save(TfVelmora& w, const QString& name) {
 
 QList<TWinControl*> FeatureTiles(TfVelmora& w) {
   QList<TWinControl*> tiles;
-  for (int i = 0; i < w.spFeatureSet->ControlCount(); ++i)
-    if (auto* tile = dynamic_cast<TWinControl*>(w.spFeatureSet->Controls(i));
+  for (int i = 0; i < w.FeatureSets().Page()->ControlCount(); ++i)
+    if (auto* tile = dynamic_cast<TWinControl*>(w.FeatureSets().Page()->Controls(i));
         tile && tile->Visible() && tile->Name().startsWith("pFeatureSetTemplate_"))
       tiles << tile;
   return tiles;
@@ -150,7 +151,7 @@ TEST_F(SearchScreenshot, FeatureSetPageAndItsHits) {
   ASSERT_GT(sets, 1) << "the demo content has feature sets";
   QList<TWinControl*> tiles = FeatureTiles(w());
   ASSERT_EQ(tiles.size(), sets);
-  const QRect page(0, 0, w().spFeatureSet->ClientWidth(), w().spFeatureSet->ClientHeight());
+  const QRect page(0, 0, w().FeatureSets().Page()->ClientWidth(), w().FeatureSets().Page()->ClientHeight());
   int fontSize = -1;
   for (qsizetype i = 0; i < tiles.size(); ++i) {
     const QRect r = tiles[i]->BoundsRect();
@@ -196,9 +197,10 @@ TEST_F(SearchScreenshot, FeatureSetPageAndItsHits) {
   image->Click();
   EXPECT_EQ(w().currentPage, riPresentations);
   EXPECT_EQ(w().Content().PresentationsXML, set);
-  EXPECT_EQ(w().currentFeatureSet, set->GetAttribute("Name"));
-  ASSERT_TRUE(ProcessUntil([&] { return w().pFeatureSetName->Visible(); })) << "the set's name shows over the list";
-  const QRect name = w().pFeatureSetName->BoundsRect();
+  EXPECT_EQ(w().FeatureSets().CurrentName(), set->GetAttribute("Name"));
+  ASSERT_TRUE(ProcessUntil([&] { return w().FeatureSets().NamePanel()->Visible(); }))
+      << "the set's name shows over the list";
+  const QRect name = w().FeatureSets().NamePanel()->BoundsRect();
   auto* list = w().Named<TWinControl>("sbPresentations");
   const QRect listArea(w().pArea->ScreenToClient(list->ClientToScreen(QPoint(0, 0))),
                        QSize(list->ClientWidth(), list->ClientHeight()));
@@ -239,13 +241,13 @@ TEST_F(SearchScreenshot, ScrollingThePresentationsHidesTheSetName) {
   w().FeatureSets().SetFeatureNameTransparency(true);
   Show("aViewPresentations");
   auto* box = w().Named<TScrollBox>("sbPresentations");
-  ASSERT_TRUE(ProcessUntil([&] { return w().pFeatureSetName->Visible() && box->VertScrollBarVisible(); }));
+  ASSERT_TRUE(ProcessUntil([&] { return w().FeatureSets().NamePanel()->Visible() && box->VertScrollBarVisible(); }));
   const int at = box->VertScrollPosition();
   box->SetVertScrollPosition(at + 30);
   ASSERT_NE(box->VertScrollPosition(), at);
-  EXPECT_FALSE(w().pFeatureSetName->Visible());
-  EXPECT_TRUE(w().tFeatureSetName->Enabled());
-  EXPECT_TRUE(ProcessUntil([&] { return w().pFeatureSetName->Visible(); }));
+  EXPECT_FALSE(w().FeatureSets().NamePanel()->Visible());
+  EXPECT_TRUE(w().Named<TTimer>("tFeatureSetName")->Enabled());
+  EXPECT_TRUE(ProcessUntil([&] { return w().FeatureSets().NamePanel()->Visible(); }));
 }
 
 // The box's completions hold the pictures of every album once their folder has been listed, and no longer
@@ -293,7 +295,7 @@ TEST_F(SearchScreenshot, ChoosingASetFromItsDropDown) {
   Save(w(), "search-feature-set-list.png");
   // The second set, clicked: a press and a release on its row.
   TXMLElement* second = w().Content().FeaturesXML->GetElement(1);
-  ASSERT_NE(w().currentFeatureSetXML, second);
+  ASSERT_NE(w().FeatureSets().Current(), second);
   QWidget* rows = WidgetOf<QListWidget>(list->ListBox())->viewport();
   const QPoint at = rows->mapFrom(WidgetOf(list->ListBox()), list->ListBox()->ItemRect(1).center());
   for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -303,7 +305,7 @@ TEST_F(SearchScreenshot, ChoosingASetFromItsDropDown) {
   }
   EXPECT_TRUE(ProcessUntil([&] {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return w().currentFeatureSetXML == second && !OpenList();
+    return w().FeatureSets().Current() == second && !OpenList();
   }));
   EXPECT_EQ(w().currentPage, riPresentations);
   EXPECT_EQ(names->Selected(), w().Content().DisplayNameFromXML(second));
