@@ -18,7 +18,7 @@ QString TInfoShellHost::BasePath() {
 }
 
 QString TInfoShellHost::Product() {
-  return fForm.CurrentProduct;
+  return fForm.Choices().CurrentProduct;
 }
 
 void TInfoShellHost::Debug(const QString& text) {
