@@ -17,7 +17,6 @@
 #include "content/ContentStore.h"
 #include "content/RefreshItems.h"
 #include "library/TileTemplates.h"
-#include "online/WhatsNew.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
