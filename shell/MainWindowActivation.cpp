@@ -11,6 +11,7 @@
 #include "library/lists/TileHighlight.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "library/info/InfoView.h"
 #include "shell/MainWindow.h"
 #include "library/search/SearchView.h"
 #include "shell/MainWindowWiring.h"
@@ -96,7 +97,7 @@ void TfVelmora::ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, bo
     panel->SetInactiveColor(kGroupColors[1]);
   }
   SetActiveSequencePanel(panel, scrollTo);
-  TMainWindowHooks::Run(hooks.SetPresInfo, group);
+  Info().SetPresInfo(group);
   panel->SetTitle(QString(QChar(1)), [this](TColor c, bool) { return ContrastColors().ContrastColorBias(c); });
   if (!box || !scroll) return;
   TXMLElement* target = scrollTo ? scrollTo : Content().currentMovieXML;

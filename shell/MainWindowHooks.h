@@ -21,19 +21,8 @@ struct TMainWindowHooks {
   // The lists and the title.
   std::function<void()> UpdateSequenceNameLabel, UpdateItemTitle;
   std::function<void(uint16_t items)> RefreshAll; // a set of TRefreshItem, bit n for item n
-  // The information views.
-  std::function<void()> ViewInfoExecute, ViewHelpExecute, ClosePresInfo, UpdateInfoLocation, UpdatePresInfoLocation;
-  std::function<void(bool requested)> CheckPresInfoVisible;
-  std::function<void(TXMLElement* presentation)> SetPresInfo;
   // A tile's presentation panel shows its auto-play settings (Sender: a part of the tile).
   std::function<bool(TObject* sender)> AutoPlaySettingsVisible;
-  // The feature sets.
-  std::function<void(bool transparent)> SetFeatureNameTransparency;
-  std::function<void(const QString& name)> selectFeatureSet;
-  std::function<void(TObject* sender, bool on)> FeatureSetHover; // the mouse entered (on) or left a feature set
-  std::function<void()> LayoutFeatureSets; // the tiles built again for the sets and laid out
-  std::function<void(bool andRedraw)> AdjustFeatureSetName;
-  std::function<void(TObject* sender)> iFeatureSetClick; // a click on a tile or on a part of it
   // The albums' page shown; the debug page's top panel clicked (also when the page is shown).
   std::function<void()> RefreshAlbums, pDebugTopClick;
   // The tiles and the panel layout.
@@ -44,9 +33,8 @@ struct TMainWindowHooks {
   std::function<void()> HighlightActiveItem;
   std::function<void()> RealignTiles; // the tiles' sizes and limits after the window was moved or sized
   std::function<void(bool pictures)> RebuildTileLists; // the visible lists of the picture or the other tiles
-  std::function<void(bool hide)> HideFeatureSetName;
   // The page switch: the steps of the features that follow the page shown (a page or a title mode as a number).
-  std::function<void()> EndInPlaceEdit, CheckInfoVisible, ShowTitleOrSearchSummary;
+  std::function<void()> EndInPlaceEdit, ShowTitleOrSearchSummary;
   std::function<void(int page, bool shown)> CheckPanelUpdate;
   std::function<bool()> AlbumFoldersWatched; // called directly: unassigned means none
 };

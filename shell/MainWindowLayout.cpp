@@ -6,6 +6,7 @@
 #include "uikit/controls/ControlLookup.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/Startup.h"
@@ -59,8 +60,8 @@ void TfVelmora::setDragPanelOptions(bool withRefresh) {
   TMainWindowHooks::Run(hooks.HighlightActiveItem);
   DeferUpdateEnd(pArea);
   Application()->ProcessMessages();
-  if (pFeatureSetName->Visible() && IsControlShowing(Named<TControl>(QStringLiteral("sbPresentations"))))
-    TMainWindowHooks::Run(hooks.HideFeatureSetName, true);
+  if (FeatureSets().NamePanel()->Visible() && IsControlShowing(Named<TControl>(QStringLiteral("sbPresentations"))))
+    FeatureSets().HideFeatureSetName(true);
 }
 
 void TfVelmora::ResetTextOnIcon(int lines, bool overlap, bool refresh, TWinControl* tileTemplate) {

@@ -18,6 +18,8 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/graphics/Picture.h"
 #include "shell/InfoAreaCommands.h"
+#include "library/info/InfoView.h"
+#include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "library/search/SearchView.h"
@@ -145,8 +147,8 @@ void TfVelmora::RefreshPresentations(bool search) {
   RestoreScroll(box, nextPresentationsVertScrollPosition);
   ScrollItemInView(Content().currentMovieXML, box);
   // A change of feature set brings other presentations: the one chosen for the panel must be among them.
-  CheckSequenceInfoXML();
-  AdjustPresInfoButtons(box);
+  currentInfoSequenceXML = Info().SequenceInfoXML(currentInfoSequenceXML);
+  Info().AdjustPresInfoButtons(box);
   DeferUpdateEnd(box);
   RealignAfterSearch(*this, search);
 }
@@ -266,8 +268,8 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
     Sessions().RefreshSessionPreview(Sessions().Recorder().LastSessionPreview());
     LogIf(llListRefresh, QStringLiteral("Refreshed Session Preview"));
   }
-  if ((refreshSet & RefreshItemBit(riFeatureSet)) && (!onlyIfVisible || spFeatureSet->Visible()))
-    TMainWindowHooks::Run(hooks.LayoutFeatureSets);
+  if ((refreshSet & RefreshItemBit(riFeatureSet)) && (!onlyIfVisible || FeatureSets().Page()->Visible()))
+    FeatureSets().spFeatureSetEndDock();
   // The thumbnails asked for while the lists were built are made now.
   if (anImageCache) {
     anImageCache->StopWaiting();
@@ -281,7 +283,7 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
   // What the rebuilt lists posted (their repaints, the thumbnails ready) is handled before the set's name is
   // hidden, so that its timer starts after them.
   Application()->ProcessMessages();
-  if (wanted(riPresentations, "sbPresentations")) TMainWindowHooks::Run(hooks.HideFeatureSetName, true);
+  if (wanted(riPresentations, "sbPresentations")) FeatureSets().HideFeatureSetName(true);
 }
 
 void TfVelmora::WMRefreshAll(TMessage& Message) {
@@ -481,7 +483,7 @@ void TfVelmora::CheckPanelUpdate(TRefreshItem page, bool primary) {
   if (page == riPresentations) label = "lPresentationChangeCount", box = "sbPresentations";
   if (page == riAnimations) label = "lMovieChangeCount", box = "sbMovies";
   if (page == riPictures) label = "lPictureChangeCount", box = "sbPictures";
-  if (page == riFeatureSet && !primary && spFeatureSet->OnEndDock) spFeatureSet->OnEndDock(nullptr, spFeatureSet, 0, 0);
+  if (page == riFeatureSet && !primary) FeatureSets().spFeatureSetEndDock();
   if (!label) {
     panel->Hide();
     return;
@@ -502,8 +504,7 @@ void TfVelmora::CheckPanelUpdate(TRefreshItem page, bool primary) {
   auto* anchor = Named<TControl>(QString::fromLatin1(box));
   const QPoint at = pArea->ScreenToClient(anchor->ClientToScreen(QPoint(0, 0)));
   int top = at.y() + 4;
-  if (page == riPresentations && (pFeatureSetName->Visible() || tFeatureSetName->Enabled()))
-    top += pFeatureSetName->Height();
+  if (page == riPresentations && FeatureSets().NameShown()) top += FeatureSets().NamePanel()->Height();
   // Clear of the box's vertical scroll bar: it shows while the box's panels reach below it, which the box
   // knows as it lays them out beside the bar, before the bar itself is shown.
   auto* scroll = dynamic_cast<TScrollBox*>(anchor);
@@ -578,7 +579,7 @@ void TfVelmora::lFeaturesetUpdateCountClick(TObject* Sender) {
   auto* favorites = Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"));
   favorites->SetButtonState(TSarnImageButtonState::sibsNormal);
   sibFavoriteControlClick(favorites);
-  TMainWindowHooks::Run(hooks.iFeatureSetClick, Sender);
+  FeatureSets().iFeatureSetClick(Sender);
 }
 
 void TfVelmora::lOrderChangedLabelDblClick(TObject* Sender) {
@@ -678,10 +679,10 @@ void WireLists(TfVelmora& Form) {
     const bool featureSet = QLatin1String(name).contains(QLatin1String("Featureset"));
     badge->OnMouseEnter = [&Form, featureSet](TObject* Sender) {
       Form.HighlightPanelUpdateCount(Sender, clYellow, kBadgeHotBack);
-      if (featureSet) TMainWindowHooks::Run(Form.hooks.FeatureSetHover, Sender, true);
+      if (featureSet) Form.FeatureSets().iFeatureSetMouseEnter(Sender);
     };
     badge->OnMouseLeave = [&Form, featureSet](TObject* Sender) {
-      if (featureSet) TMainWindowHooks::Run(Form.hooks.FeatureSetHover, Sender, false);
+      if (featureSet) Form.FeatureSets().iFeatureSetMouseLeave(Sender);
       Form.HighlightPanelUpdateCount(Sender, clWhite, kBadgeBack);
     };
     if (featureSet) badge->OnClick = [&Form](TObject* Sender) { Form.lFeaturesetUpdateCountClick(Sender); };

@@ -15,6 +15,8 @@
 #include "online/WhatsNewView.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
+#include "library/info/InfoView.h"
+#include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "sessions/SessionDateFormat.h"
@@ -199,16 +201,15 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
     Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))->SetMax(odMain->GetIntgerValue(QStringLiteral("SpeedLimit")));
   if (changed("FeatureSetName") && currentPage == riPresentations)
     TMainWindowHooks::Run(hooks.RefreshAll, uint16_t(RefreshItemBit(riPresentations)));
-  if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) TMainWindowHooks::Run(hooks.LayoutFeatureSets);
+  if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) FeatureSets().spFeatureSetEndDock();
   if (changed("TrackUsage")) Stats().SetTracking(odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
   if (changed("DragDelay"))
     tDragDelay->SetInterval(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))));
   if (changed("FeatureNameTransparent"))
-    TMainWindowHooks::Run(hooks.SetFeatureNameTransparency,
-                          odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
+    FeatureSets().SetFeatureNameTransparency(odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
   if (changed("DragDelayDistance")) DragDelayDistance = odMain->GetIntgerValue(QStringLiteral("DragDelayDistance"));
-  if (changed("InfoLocation")) TMainWindowHooks::Run(hooks.UpdateInfoLocation);
-  if (changed("PresInfoLocation")) TMainWindowHooks::Run(hooks.UpdatePresInfoLocation);
+  if (changed("InfoLocation")) Info().UpdateInfoLocation(true);
+  if (changed("PresInfoLocation")) Info().UpdateInfoLocation(false);
   if (changed("Language")) setLanguage(odMain->GetStringValue(QStringLiteral("Language")), false);
   if (changed("DateFormat") || changed("TimeFormat") || changed("DateFormatMode") || changed("TimeFormatMode")) {
     Sessions().ResetDateWidth();
@@ -264,7 +265,8 @@ void TfVelmora::setLanguage(const QString& locale, bool initial) {
   else
     TMainWindowHooks::Run(hooks.UpdateSequenceNameLabel);
   TMainWindowHooks::Run(hooks.UpdateItemTitle);
-  if (!initial && (spInfo->Visible() || spPresInfo->Visible())) PostMessage(Handle(), WM_RefreshInfo, 0, 0);
+  if (!initial && (Info().ItemPanel()->Visible() || Info().PresentationPanel()->Visible()))
+    PostMessage(Handle(), WM_RefreshInfo, 0, 0);
   setVisibleProductName();
   TXlateOptionsTranslator translator(xlMain);
   odMain->Translate(&translator);
@@ -276,7 +278,7 @@ void TfVelmora::setLanguage(const QString& locale, bool initial) {
   TMainWindowHooks::Run(hooks.RefreshAll, uint16_t(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
                                                    RefreshItemBit(riPictures) | RefreshItemBit(riFeatureSet) |
                                                    RefreshItemBit(riSequences)));
-  TMainWindowHooks::Run(hooks.selectFeatureSet, QString());
+  FeatureSets().selectFeatureSet(QString());
   fHost->SetFeatureNames();
 }
 

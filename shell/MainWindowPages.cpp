@@ -8,6 +8,8 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "playback/ViewerView.h"
+#include "library/info/InfoView.h"
+#include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
@@ -134,7 +136,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
     Named<TControl>(QString::fromLatin1(name))->SetVisible(Between(page, riPresentations, riSessionPreview));
   auto* hidePictures = Named<TControl>(QStringLiteral("sibHidePictures"));
   hidePictures->SetVisible(Between(page, riMovies, riAlbums) && ActionVisible(hidePictures));
-  pFeatureSetName->SetVisible(page == riPresentations && featureSets);
+  FeatureSets().NamePanel()->SetVisible(page == riPresentations && featureSets);
   // 13-14: updates, playback, album watching, the lists' refresh.
   TMainWindowHooks::Run(hooks.CheckPanelUpdate, page, true);
   if (!tracker->Visible() &&
@@ -148,9 +150,9 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   // 15-16: the page's list, the information panels, the title.
   for (const auto& b : boxes)
     if (page == b.page) Named<TControl>(QString::fromLatin1(b.box))->Show();
-  if (page == riFeatureSet) spFeatureSet->Show();
-  TMainWindowHooks::Run(hooks.CheckInfoVisible);
-  TMainWindowHooks::Run(hooks.CheckPresInfoVisible, requestedPresInfo);
+  if (page == riFeatureSet) FeatureSets().Page()->Show();
+  Info().CheckInfoVisible();
+  Info().CheckPresInfoVisible(Info().PresInfoRequested());
   Viewer().CheckButtonEnabling();
   Debug(QStringLiteral("AdjustMainArea Post-Enabling"));
   if (page != riMovies) {

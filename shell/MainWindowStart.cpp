@@ -23,6 +23,7 @@
 #include "playback/MoviePlayer.h"
 #include "sessions/SessionDateFormat.h"
 #include "sessions/SessionsView.h"
+#include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MainWindowWiring.h"
@@ -327,7 +328,7 @@ void TfVelmora::FillPageTables() {
 }
 
 void TfVelmora::SetSearchSummaries() {
-  const QString features = pFeatureSetName->Caption().toLower();
+  const QString features = FeatureSets().NamePanel()->Caption().toLower();
   auto make = [&](QString text) {
     const int at = text.indexOf(QStringLiteral("presentations"));
     if (at >= 0) text.replace(at, 13, features);
@@ -617,8 +618,8 @@ void TfVelmora::FormShow(TObject*) {
     LogLine(QStringLiteral("Options end."));
   }
   showComplete = true;
-  if (currentPage != riFeatureSet) TMainWindowHooks::Run(hooks.selectFeatureSet, currentFeatureSet);
-  if (currentFeatureSet.isEmpty() && Content().FeaturesXML) fChoices.OverrideCurrentPage = riFeatureSet;
+  if (currentPage != riFeatureSet) FeatureSets().selectFeatureSet(FeatureSets().CurrentName());
+  if (FeatureSets().CurrentName().isEmpty() && Content().FeaturesXML) fChoices.OverrideCurrentPage = riFeatureSet;
   StartupInProgress = false;
   // From the end of the start-up on, a request from outside to end (a log-out, a later start that found this one
   // stalled) closes the window the normal way, so that the user's work and the settings are saved. It is caught
@@ -671,7 +672,7 @@ void TfVelmora::FormShow(TObject*) {
     spMovies->Hide();
   }
   Application()->OnIdle = [this](TObject* Sender, bool& Done) { VelmoraIdle(Sender, Done); };
-  TMainWindowHooks::Run(hooks.AdjustFeatureSetName, true);
+  FeatureSets().AdjustFeatureSetName(true);
   Updates().StartAutomaticCheck();
 }
 
@@ -683,8 +684,6 @@ void WireStart(TfVelmora& Form) {
   Form.pArea = panel("pArea");
   Form.spTitle = panel("spTitle");
   Form.spControl = panel("spControl");
-  Form.spFeatureSet = panel("spFeatureSet");
-  Form.pFeatureSetName = panel("pFeatureSetName");
   Form.lTitle = Form.Named<TLabel>(QStringLiteral("lTitle"));
   Form.xlMain->OnGetContext = [&Form](TObject* Sender) { Form.xlMainGetContext(Sender); };
   // The about box is the splash while the window is created.

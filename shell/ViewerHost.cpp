@@ -5,6 +5,7 @@
 #include "library/UpdateMarkers.h"
 #include "online/UsageStats.h"
 #include "sessions/SessionsView.h"
+#include "library/info/InfoView.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
@@ -44,19 +45,19 @@ TPicture* TViewerShellHost::DisplayPicture(TXMLElement* entry) {
 }
 
 void TViewerShellHost::ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement*) {
-  Form.SetInfo();
+  Form.Info().SetInfo();
   if (!use.isEmpty()) {
     TMainWindowHooks::Run(Form.hooks.UpdateItemTitle);
     UsageStats().TrackStringChange(use);
   }
   TMainWindowHooks::Run(Form.hooks.UpdateSequenceNameLabel);
-  Form.SetPresInfo(Form.currentPresentationXML);
+  Form.Info().SetPresInfo(Form.Info().Presentation());
   if (switchTo) Form.Sessions().Recorder().ItemShown(item);
   TMainWindowHooks::Run(Form.hooks.HighlightActiveItem);
 }
 
 void TViewerShellHost::CheckInfoVisible() {
-  Form.CheckInfoVisible();
+  Form.Info().CheckInfoVisible();
 }
 
 void TViewerShellHost::ResetMarker(TXMLElement* xml, const QString& marker) {

@@ -2,6 +2,7 @@
 // starting and after, coalesced messages, and closing with the user file and the settings saved.
 #include "../ScreenShot.h"
 #include "MainWindowRun.h"
+#include "library/info/InfoView.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xlate/Xlate.h"
@@ -213,7 +214,8 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_NE(w->FindComponent("fodAlbum"), nullptr);
   EXPECT_NE(dynamic_cast<TBrowseFolderDlg*>(w->FindComponent("bfdSharedMVS")), nullptr);
   // The information views show pages of the content tree rewritten: styles inline, pictures as data.
-  for (const auto& [view, panel] : {std::pair{w->wbInfo, "pInfo"}, std::pair{w->wbPresInfo, "pPresInfo"}}) {
+  for (const auto& [view, panel] :
+       {std::pair{w->Info().ItemView(), "pInfo"}, std::pair{w->Info().PresentationView(), "pPresInfo"}}) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Parent(), w->Named<TControl>(panel));
     view->Navigate(QUrl::fromLocalFile(kDemoData + "/pages/bite.html").toString());
