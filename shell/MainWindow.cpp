@@ -16,6 +16,8 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "playback/LibraryOpener.h"
 #include "shell/MainWindowFeatureSets.h"
+#include "library/AlbumsView.h"
+#include "library/PresentationsView.h"
 #include "library/search/SearchHost.h"
 #include "library/search/SearchView.h"
 #include "playback/ViewerView.h"

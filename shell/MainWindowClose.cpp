@@ -16,6 +16,7 @@
 #include "online/UpdatesView.h"
 #include "online/WhatsNewView.h"
 #include "playback/ViewerView.h"
+#include "library/AlbumsView.h"
 #include "shell/MainWindow.h"
 #include "sessions/SessionsView.h"
 #include "shell/MainWindowWiring.h"
@@ -101,7 +102,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   UnregisterForHandOver();
   TSarnPopupList::SetAdvancedPopupMenuFunctionality(false);
   // The album folders are no longer watched.
-  tAlbumChange->SetEnabled(false);
+  AlbumsView().WatchFolders(false);
   Albums().EndWatchAlbumFolders(QString());
   ContrastColors().Clear();
   Updates().Close();

@@ -4,8 +4,8 @@
 #include "shell/MainWindow.h"
 
 void TfVelmora::ForgetGoing(const TXMLGoing& going) {
-  for (TXMLElement** held : {&currentFeatureSetXML, &lastDisplayedMovieXML, &currentPresentationXML, &currentAlbumXML,
-                             &currentInfoSequenceXML})
+  for (TXMLElement** held :
+       {&currentFeatureSetXML, &lastDisplayedMovieXML, &currentPresentationXML, &currentInfoSequenceXML})
     if (going.Takes(*held)) *held = nullptr;
   for (const char* box : {"sbMovies", "sbPictures", "sbPresentations", "sbSequences", "sbAlbums"})
     ForgetGoingTags(Named<TControl>(QString::fromLatin1(box)), going);

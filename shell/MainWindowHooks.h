@@ -25,8 +25,6 @@ struct TMainWindowHooks {
   std::function<void()> ViewInfoExecute, ViewHelpExecute, ClosePresInfo, UpdateInfoLocation, UpdatePresInfoLocation;
   std::function<void(bool requested)> CheckPresInfoVisible;
   std::function<void(TXMLElement* presentation)> SetPresInfo;
-  // A tile's presentation panel shows its auto-play settings (Sender: a part of the tile).
-  std::function<bool(TObject* sender)> AutoPlaySettingsVisible;
   // The feature sets.
   std::function<void(bool transparent)> SetFeatureNameTransparency;
   std::function<void(const QString& name)> selectFeatureSet;
@@ -34,8 +32,8 @@ struct TMainWindowHooks {
   std::function<void()> LayoutFeatureSets; // the tiles built again for the sets and laid out
   std::function<void(bool andRedraw)> AdjustFeatureSetName;
   std::function<void(TObject* sender)> iFeatureSetClick; // a click on a tile or on a part of it
-  // The albums' page shown; the debug page's top panel clicked (also when the page is shown).
-  std::function<void()> RefreshAlbums, pDebugTopClick;
+  // The debug page's top panel clicked (also when the page is shown).
+  std::function<void()> pDebugTopClick;
   // The tiles and the panel layout.
   std::function<void(bool on)> setDragPanelOptions, setSplitterTitle;
   std::function<void(bool refresh)> ResetTextOnIcons;
@@ -46,7 +44,6 @@ struct TMainWindowHooks {
   std::function<void(bool pictures)> RebuildTileLists; // the visible lists of the picture or the other tiles
   std::function<void(bool hide)> HideFeatureSetName;
   // The page switch: the steps of the features that follow the page shown (a page or a title mode as a number).
-  std::function<void()> EndInPlaceEdit, CheckInfoVisible, ShowTitleOrSearchSummary;
+  std::function<void()> CheckInfoVisible, ShowTitleOrSearchSummary;
   std::function<void(int page, bool shown)> CheckPanelUpdate;
-  std::function<bool()> AlbumFoldersWatched; // called directly: unassigned means none
 };

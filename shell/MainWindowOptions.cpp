@@ -15,6 +15,7 @@
 #include "online/WhatsNewView.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
+#include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "sessions/SessionDateFormat.h"
@@ -201,12 +202,12 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
     TMainWindowHooks::Run(hooks.RefreshAll, uint16_t(RefreshItemBit(riPresentations)));
   if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) TMainWindowHooks::Run(hooks.LayoutFeatureSets);
   if (changed("TrackUsage")) Stats().SetTracking(odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
-  if (changed("DragDelay"))
-    tDragDelay->SetInterval(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))));
+  if (changed("DragDelay") || changed("DragDelayDistance"))
+    Presentations().SetDragDelay(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))),
+                                 odMain->GetIntgerValue(QStringLiteral("DragDelayDistance")));
   if (changed("FeatureNameTransparent"))
     TMainWindowHooks::Run(hooks.SetFeatureNameTransparency,
                           odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
-  if (changed("DragDelayDistance")) DragDelayDistance = odMain->GetIntgerValue(QStringLiteral("DragDelayDistance"));
   if (changed("InfoLocation")) TMainWindowHooks::Run(hooks.UpdateInfoLocation);
   if (changed("PresInfoLocation")) TMainWindowHooks::Run(hooks.UpdatePresInfoLocation);
   if (changed("Language")) setLanguage(odMain->GetStringValue(QStringLiteral("Language")), false);

@@ -10,6 +10,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
+#include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnImageButton.h"
@@ -206,8 +207,8 @@ void TfVelmora::ReadRegistry(bool atCreate) {
     for (const char* name : {"CheckUpdates", "UpdateOptionsEnabled", "DownloadUpdates", "InstallUpdates"})
       odMain->SetValueChanged(QString::fromLatin1(name), false);
   }
-  tDragDelay->SetInterval(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))));
-  DragDelayDistance = odMain->GetIntgerValue(QStringLiteral("DragDelayDistance"));
+  Presentations().SetDragDelay(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))),
+                               odMain->GetIntgerValue(QStringLiteral("DragDelayDistance")));
   TMainWindowHooks::Run(hooks.SetFeatureNameTransparency,
                         odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
   setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));

@@ -6,6 +6,7 @@
 #include "library/UpdateMarkers.h"
 #include "online/UsageStats.h"
 #include "sessions/SessionsView.h"
+#include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
@@ -109,5 +110,5 @@ void TViewerShellHost::TrackClearLast() {
 }
 
 void TViewerShellHost::EndInPlaceEdit() {
-  TMainWindowHooks::Run(Form.hooks.EndInPlaceEdit);
+  Form.Presentations().EndInPlaceEdit();
 }

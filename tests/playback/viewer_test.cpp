@@ -3,7 +3,7 @@
 // hash of a user picture's title and the zoom rectangle.
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLRemovals.h"
-#include "playback/AutoPlay.h"
+#include "content/AutoPlay.h"
 #include "playback/CircleController.h"
 #include "playback/GestureFilter.h"
 #include "playback/ItemStepping.h"

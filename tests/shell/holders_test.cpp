@@ -7,9 +7,12 @@
 #include "foundation/xml/XMLModel.h"
 #include "content/Albums.h"
 #include "library/LibraryLists.h"
+#include "library/AlbumsView.h"
+#include "library/PresentationsView.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/ui/Grids.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/StdCtrls.h"
 #include "sessions/SessionNotesDialog.h"
 #include "library/search/SearchView.h"
@@ -63,7 +66,7 @@ class Holders : public LibraryDrag {
 protected:
   void SetUp() override {
     LibraryDrag::SetUp();
-    w().tDragDelay->SetInterval(0); // a press drags at once
+    w().Named<TTimer>("tDragDelay")->SetInterval(0); // a press drags at once
     // The help shown at the first start takes the keys and the room.
     if (TAction* help = w().Named<TAction>("aViewHelp"); help->Checked()) help->Execute();
     run.Answer = [](const QString&, int) { return idYes; };
@@ -227,16 +230,16 @@ protected:
   void PointWindowListsAt(TXMLElement* list) {
     w().currentInfoSequenceXML = list;
     w().currentPresentationXML = list;
-    w().currentAlbumXML = list;
-    probes.push_back(
-        {"window's lists",
-         [this] {
-           return QList<const void*>{w().currentInfoSequenceXML, w().currentPresentationXML, w().currentAlbumXML};
-         },
-         [this] {
-           w().CheckSequenceInfoXML();
-           w().SetPresInfo(w().currentPresentationXML);
-         }});
+    w().AlbumsView().ClickedAlbum() = list;
+    probes.push_back({"window's lists",
+                      [this] {
+                        return QList<const void*>{w().currentInfoSequenceXML, w().currentPresentationXML,
+                                                  w().AlbumsView().ClickedAlbum().get()};
+                      },
+                      [this] {
+                        w().CheckSequenceInfoXML();
+                        w().SetPresInfo(w().currentPresentationXML);
+                      }});
   }
   // A drag of the tile begun and still going on. Used again: let go over the animations.
   void PointDragAt(TWinControl* tile) {
@@ -473,7 +476,7 @@ TEST_F(Holders, RemoveAlbum) {
   PointDragAt(TileOf(pictures, picture));
   Going(album);
   RemoveAndCheck([&] {
-    w().RemoveAlbum(album, false);
+    w().AlbumsView().RemoveAlbum(album, false);
     ASSERT_EQ(w().Content().AlbumsXML->GetFirstElementByName("ALBUM"), nullptr);
   });
 }

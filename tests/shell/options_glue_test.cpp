@@ -43,12 +43,12 @@ TEST(OptionsGlue, AConfirmedDialogTakesEffectAndIsStoredACancelledOneChangesNoth
   TfVelmora& w = *run.w;
   int infoMoves = 0;
   w.hooks.UpdateInfoLocation = [&] { ++infoMoves; };
-  const unsigned interval = w.tDragDelay->Interval();
+  const unsigned interval = w.Named<TTimer>("tDragDelay")->Interval();
   {
     FakeDialog cancel(Edit, 2);
     w.Named<TAction>("aMenuOptions")->Execute();
   }
-  EXPECT_EQ(w.tDragDelay->Interval(), interval);
+  EXPECT_EQ(w.Named<TTimer>("tDragDelay")->Interval(), interval);
   EXPECT_TRUE(w.newFileDialogs);
   EXPECT_FALSE(w.Named<TControl>("pLiveMemoryStatus")->Visible());
   EXPECT_EQ(infoMoves, 0);
@@ -63,7 +63,7 @@ TEST(OptionsGlue, AConfirmedDialogTakesEffectAndIsStoredACancelledOneChangesNoth
         1);
     w.Named<TAction>("aMenuOptions")->Execute();
   }
-  EXPECT_EQ(w.tDragDelay->Interval(), 25u);
+  EXPECT_EQ(w.Named<TTimer>("tDragDelay")->Interval(), 25u);
   EXPECT_FALSE(w.newFileDialogs);
   EXPECT_TRUE(w.Named<TControl>("pLiveMemoryStatus")->Visible());
   EXPECT_EQ(infoMoves, 1);

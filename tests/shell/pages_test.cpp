@@ -118,7 +118,6 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
   QStringList calls;
   auto record = [&calls](const QString& name) { return [&calls, name](auto&&...) { calls << name; }; };
   TMainWindowHooks& h = w().hooks;
-  h.EndInPlaceEdit = record("EndInPlaceEdit");
   h.CheckPanelUpdate = [&](int page, bool shown) {
     calls << QStringLiteral("CheckPanelUpdate %1 %2").arg(page).arg(shown);
   };
@@ -133,8 +132,8 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
     EXPECT_EQ(Target, albums);
   };
   go("aViewAlbums");
-  EXPECT_EQ(calls, QStringList({"EndInPlaceEdit", QStringLiteral("CheckPanelUpdate %1 1").arg(riAlbums),
-                                "CheckInfoVisible", "CheckPresInfoVisible",
+  EXPECT_EQ(calls, QStringList({QStringLiteral("CheckPanelUpdate %1 1").arg(riAlbums), "CheckInfoVisible",
+                                "CheckPresInfoVisible",
                                 "ShowTitleOrSearchSummary " + w().Xlate(w().PageTitles[riAlbums]), "EndDock"}));
   albums->OnEndDock = nullptr;
   go("aViewAlbums");
