@@ -80,7 +80,7 @@ void TAlbumsView::RefreshAlbums() {
   for (int i = fDebug->ControlCount() - 1; i >= 0; --i)
     if (fDebug->Controls(i)->Name().startsWith(QStringLiteral("sibDeleteFolder"))) Free(fDebug->Controls(i));
   TContentStore& content = fHost.Content();
-  const TLibrarySetup setup = fHost.Setup();
+  const TLibraryState state = fHost.State();
   const std::vector<TAlbumTileModel> models = AlbumTiles(content);
   QList<TWinControl*> tiles = AlbumTilesOf(fFlow);
   for (size_t i = 0; i < models.size(); ++i) {
@@ -105,12 +105,12 @@ void TAlbumsView::RefreshAlbums() {
       }
     if (auto* hide = SubControl<TSarnImageButton>(tile, "sibHideFolder"))
       hide->SetButtonState(m.hidden ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
-    if (auto* preview = SubControl<TImage>(tile, "iFolderPreview"); preview && setup.imageCache) {
-      const QSize size(setup.thumbnailSize * 4 / 3, setup.thumbnailSize);
+    if (auto* preview = SubControl<TImage>(tile, "iFolderPreview"); preview && state.imageCache) {
+      const QSize size(state.thumbnailSize * 4 / 3, state.thumbnailSize);
       TPicture* picture = nullptr;
       if (!m.preview.isEmpty())
-        picture = m.folderPreview ? setup.imageCache->GetFolderPreview(m.preview, size)
-                                  : setup.imageCache->GetThumbnail(content.ExpandPath(m.preview), size);
+        picture = m.folderPreview ? state.imageCache->GetFolderPreview(m.preview, size)
+                                  : state.imageCache->GetThumbnail(content.ExpandPath(m.preview), size);
       const TGraphic* graphic =
           picture && picture->Graphic() && !picture->Graphic()->Empty() ? picture->Graphic() : nullptr;
       preview->Picture()->SetGraphic(graphic);
@@ -140,7 +140,7 @@ void TAlbumsView::SetAlbumSize() {
   auto* box = dynamic_cast<TScrollBox*>(fFlow->Parent());
   const int bar = box && box->VertScrollBarVisible() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
   const QPoint first = tiles.isEmpty() ? QPoint(0, 0) : QPoint(tiles[0]->Left(), tiles[0]->Top());
-  const int s = fHost.Setup().thumbnailSize;
+  const int s = fHost.State().thumbnailSize;
   const TAlbumLayout layout =
       AlbumLayout(s, fFlow->Parent() ? fFlow->Parent()->ClientWidth() - bar - 2 : 0, int(tiles.size()) + 1, first);
   // The album pictures in the variant of that size.
@@ -231,8 +231,12 @@ void TAlbumsView::sibDeleteFolderClick(TObject* Sender) {
 void TAlbumsView::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom) {
   if (!album || album->Name() != cv::ALBUM) return;
   if (ask &&
-      fHost.Confirm(fHost.Xlate(kRemoveAlbumQuestion).replace(QStringLiteral("%s"), album->GetAttribute(cv::FOLDER)),
-                    fHost.Xlate(QStringLiteral("Remove Album")), mbYesNo | mbPlainBody, askedFrom) != idYes)
+      fHost.ShowMessageBox(
+          {.kind = TMessageBoxRequest::Confirm,
+           .body = fHost.Xlate(kRemoveAlbumQuestion).replace(QStringLiteral("%s"), album->GetAttribute(cv::FOLDER)),
+           .title = fHost.Xlate(QStringLiteral("Remove Album")),
+           .flags = mbYesNo | mbPlainBody,
+           .from = askedFrom}) != idYes)
     return;
   // The current list and item of the album fall back to the stored defaults; everything that holds the album or
   // one of its pictures lets go of it as it is removed.
@@ -248,7 +252,7 @@ void TAlbumsView::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom)
   fHost.Albums().RemoveAlbum(album);
   if (shownGoes) {
     store.SetCurrentSequenceAndMovieFromName(state.listName, state.itemName);
-    fHost.ShowItem(store.currentMovieXML, true, false, false);
+    fHost.ShowItem(store.currentMovieXML, {.rewind = true});
   }
   fHost.ShowListState(TListState::HiddenChecks);
   state.rebuildAlbums = true;
@@ -258,7 +262,7 @@ void TAlbumsView::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom)
 void TAlbumsView::aNewAlbumExecute() {
   const QString start = ExpandEnvironmentText(fHost.Settings().GetString(QStringLiteral("Folder")));
   QString chosen;
-  if (fHost.Setup().newFolderDialogs) {
+  if (fHost.State().newFolderDialogs) {
     const QFileInfo info(start);
     fFolderDialog->SetFileName(info.fileName());
     fFolderDialog->SetInitialDir(info.path());
@@ -275,8 +279,9 @@ void TAlbumsView::aNewAlbumExecute() {
 void TAlbumsView::AddAlbumFolder(const QString& chosen) {
   const QString folder = fHost.Content().ExpandPath(chosen);
   if (!DirectoryExists(folder)) {
-    fHost.ShowMessageBox(fHost.Xlate(QStringLiteral("Please specify a folder not a file.")),
-                         fHost.Xlate(QStringLiteral("Album not folder")), mbOK);
+    fHost.ShowMessageBox({.body = fHost.Xlate(QStringLiteral("Please specify a folder not a file.")),
+                          .title = fHost.Xlate(QStringLiteral("Album not folder")),
+                          .flags = mbOK});
     return;
   }
   fHost.Albums().AddAlbum(folder);
@@ -284,7 +289,7 @@ void TAlbumsView::AddAlbumFolder(const QString& chosen) {
   fHost.State().rebuildAlbums = true;
   if (IsControlShowing(fBox)) RefreshAlbums();
   if (IsControlShowing(fPictures)) {
-    fHost.RefreshList(riPictures, false);
+    fHost.RefreshLists(RefreshItemBit(riPictures), TListRefresh::Now);
     if (const QList<TDragPanel*> panels = GroupPanels(fPictures); !panels.isEmpty())
       if (auto* scroll = dynamic_cast<TScrollBox*>(fPictures)) scroll->ScrollInView(panels.last());
   }

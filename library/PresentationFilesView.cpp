@@ -21,11 +21,11 @@ const QString kExportTitle = QStringLiteral("Export Presentation");
 const QString kImportTitle = QStringLiteral("Import Presentation");
 
 TPresentationFiles Files(IPresentationsHost& host) {
-  return TPresentationFiles(host.Content(), host.Setup().importedPicturesFolder);
+  return TPresentationFiles(host.Content(), host.State().importedPicturesFolder);
 }
 
 void Show(IPresentationsHost& host, const QString& body, const QString& title) {
-  host.ShowMessageBox(host.Xlate(body), host.Xlate(title), mbOK);
+  host.ShowMessageBox({.body = host.Xlate(body), .title = host.Xlate(title), .flags = mbOK});
 }
 } // namespace
 
@@ -40,14 +40,15 @@ TXMLElement* TPresentationsView::PresentationOf(TObject* sender) {
 }
 
 TOpenDialog* TPresentationsView::FileDialog(const char* newer, const char* older) {
-  auto* dialog = fForm.Named<TOpenDialog>(QString::fromLatin1(fHost.Setup().newFileDialogs ? newer : older));
-  if (dialog->InitialDir().isEmpty()) dialog->SetInitialDir(fHost.Setup().presentationFolder);
+  auto* dialog = fForm.Named<TOpenDialog>(QString::fromLatin1(fHost.State().newFileDialogs ? newer : older));
+  if (dialog->InitialDir().isEmpty()) dialog->SetInitialDir(fHost.State().presentationFolder);
   return dialog;
 }
 
 void TPresentationsView::Export(TOpenDialog* dialog, const TXMLElement& root, const QStringList& warnings) {
   for (const QString& warning : warnings)
-    fHost.ShowMessageBox(warning, fHost.Xlate(QStringLiteral("Export error:")), mbOK | mbPlainBody);
+    fHost.ShowMessageBox(
+        {.body = warning, .title = fHost.Xlate(QStringLiteral("Export error:")), .flags = mbOK | mbPlainBody});
   if (!Files(fHost).Write(dialog->FileName(), root)) Show(fHost, TPresentationFiles::kWriteError, kExportTitle);
 }
 
@@ -67,8 +68,9 @@ std::unique_ptr<TXMLElement> TPresentationsView::ChooseAndRead(QString& fileName
 void TPresentationsView::ShowImported(const TPresentationImport& result) {
   if (!result.error.isEmpty()) return Show(fHost, result.error, kImportTitle);
   if (result.droppedPictures > 0)
-    fHost.ShowMessageBox(Format(fHost.Xlate(kPicturesLeftOut), {result.droppedPictures}), fHost.Xlate(kImportTitle),
-                         mbOK);
+    fHost.ShowMessageBox({.body = Format(fHost.Xlate(kPicturesLeftOut), {result.droppedPictures}),
+                          .title = fHost.Xlate(kImportTitle),
+                          .flags = mbOK});
   RebuildSequences(result.first, result.first ? QString(result.first->GetAttribute(cv::Name)) : QString());
 }
 
@@ -85,7 +87,7 @@ void TPresentationsView::ExportSequence(TObject* sender) {
 
 void TPresentationsView::ExportSequences() {
   auto* dialog = fForm.Named<TOpenDialog>(QStringLiteral("fsdExportSequence"));
-  if (dialog->InitialDir().isEmpty()) dialog->SetInitialDir(fHost.Setup().presentationFolder);
+  if (dialog->InitialDir().isEmpty()) dialog->SetInitialDir(fHost.State().presentationFolder);
   dialog->SetFileName(fHost.Xlate(kAllPresentations));
   if (!dialog->Execute()) return;
   QStringList warnings;

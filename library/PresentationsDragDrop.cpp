@@ -183,8 +183,9 @@ void TPresentationsView::iDropMouseDown(TObject* Sender, TMouseButton Button, TS
       TUpdateMarkers(fHost.Content()).ToggleItemMark(item, Shift & ssShift);
     PostMessageUnique(fForm.Handle(), WM_RefreshUpdateCount, 0, 0);
     fHost.State().favoritesChanged = TRefreshItems(~0u);
-    fHost.RefreshShown(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
-                       RefreshItemBit(riSequences));
+    fHost.RefreshLists(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
+                           RefreshItemBit(riSequences),
+                       TListRefresh::ShownOnly);
     return;
   }
   if (!fDragForbidden) StartDelay(control, at);
@@ -222,7 +223,7 @@ void TPresentationsView::StartDrag(TObject* Sender, TDragControlObjectEx*& DragO
   object->CursorPos = control->ScreenToClient(fDelayAt);
   DragObject = object;
   MakeDragCursors(tile ? TilePicture(control) : PanelPicture(control), tile ? kTileFrame : kPanelFrame,
-                  object->CursorPos + QPoint(3, 3), fHost.Setup().screenScale);
+                  object->CursorPos + QPoint(3, 3), fHost.State().screenScale);
 }
 
 // A drag of a tile or a panel ended: a release near the press that the context menu did not take is a click.
@@ -250,7 +251,7 @@ void TPresentationsView::iDropClick(TObject* Sender) {
   fSearchBox->RememberLastSearch();
   fHost.Content().currentMovieXML = item;
   fHost.ActivatePanel(Sender, item, true, false);
-  fHost.ShowItem(item, true, true, true);
+  fHost.ShowItem(item, {.rewind = true, .switchTo = true, .fade = true});
   // While the tile's auto-play settings are open the user is editing the list: the page stays.
   if (!AutoPlaySettingsVisible(Sender)) fViewNone->Execute();
 }
@@ -260,7 +261,7 @@ void TPresentationsView::iDropClick(TObject* Sender) {
 void TPresentationsView::iDropEndDock(TObject* Sender) {
   auto* image = dynamic_cast<TImage*>(Sender);
   if (!image) return;
-  if (TImageCache* cache = fHost.Setup().imageCache) cache->ReleasePicture(image->Picture());
+  if (TImageCache* cache = fHost.State().imageCache) cache->ReleasePicture(image->Picture());
   image->SetTag(0);
 }
 
@@ -289,7 +290,7 @@ void TPresentationsView::tAutoScrollTimer() {
 }
 
 TDropDetails TPresentationsView::DetailsFor(TObject* Sender, TVelmoraDragType type, int X, int Y) {
-  return GetDropDetails(dynamic_cast<TControl*>(Sender), X, Y, type, fHost.Setup().thumbnailSize,
+  return GetDropDetails(dynamic_cast<TControl*>(Sender), X, Y, type, fHost.State().thumbnailSize,
                         fHost.Content().effectiveSequencesXML(), fGroupViewer);
 }
 
@@ -305,7 +306,7 @@ void TPresentationsView::sbSequencesDragOver(TObject* Sender, TObject* Source, i
                                                            c.effectivetagSequences());
   object->CursorImage = possible ? dcMayDrop : dcMayNotDrop;
   ResetDragMarkers();
-  if (const TLibrarySetup setup = fHost.Setup(); setup.debugLevel > 0) {
+  if (const TLibraryState state = fHost.State(); state.debugLevel > 0) {
     // The list's scroll position, range and height; then the pointer's Y snapped for the thumbnail size, the
     // cursor shown and the element names of the target and of the reference.
     fHost.Debug(QStringLiteral("%1-%2 : %3")
@@ -313,7 +314,7 @@ void TPresentationsView::sbSequencesDragOver(TObject* Sender, TObject* Source, i
                     .arg(fSequences->ClientHeight())
                     .arg(fSequences->Height()));
     auto name = [](const TXMLElement* e) { return e ? e->Name().toUtf8() : QByteArray(); };
-    fHost.Debug(QString::asprintf("%d -> %d [%d]: %d: %s:%s", Y, SnapDropY(Y, setup.thumbnailSize), setup.thumbnailSize,
+    fHost.Debug(QString::asprintf("%d -> %d [%d]: %d: %s:%s", Y, SnapDropY(Y, state.thumbnailSize), state.thumbnailSize,
                                   object->CursorImage, name(d.target).constData(), name(d.reference).constData()));
   }
   if (!possible) return;
@@ -342,13 +343,15 @@ void TPresentationsView::sbSequencesDragDrop(TObject* Sender, TObject* Source, i
                     reinterpret_cast<LPARAM>(outcome.item));
   if (outcome.albumPicture && fHost.Options().GetBooleanValue(QStringLiteral("SharedMVS")) &&
       fHost.Options().GetBooleanValue(QStringLiteral("SharedPresentation")))
-    fHost.HideableWarning(
-        QStringLiteral("WarnLocalPictureWhenSharing"), fHost.Xlate(QStringLiteral("Warning")),
-        fHost.Xlate(QStringLiteral(
-            "You are sharing Presentations with other computers.\r\nIf you add a local picture to a shared "
-            "Presentation, the picture may not be available to other computers using your shared Presentations.\r\n"
-            "You should either remove this picture from the Presentation or make sure that the picture is available "
-            "on other computers using the same file-path it uses on this computer.")));
+    fHost.ShowMessageBox(
+        {.kind = TMessageBoxRequest::Hideable,
+         .body = fHost.Xlate(QStringLiteral(
+             "You are sharing Presentations with other computers.\r\nIf you add a local picture to a shared "
+             "Presentation, the picture may not be available to other computers using your shared Presentations.\r\n"
+             "You should either remove this picture from the Presentation or make sure that the picture is available "
+             "on other computers using the same file-path it uses on this computer.")),
+         .title = fHost.Xlate(QStringLiteral("Warning")),
+         .option = QStringLiteral("WarnLocalPictureWhenSharing")});
 }
 
 void TPresentationsView::sbMoviesDragOver(TObject* Source, bool& Accept) {

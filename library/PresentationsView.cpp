@@ -109,7 +109,7 @@ void TPresentationsView::RebuildSequences(TXMLElement* current, const QString& n
     state.listName = name;
   }
   state.rebuildSequences = true;
-  fHost.RefreshList(riSequences, current != nullptr);
+  fHost.RefreshLists(RefreshItemBit(riSequences), current ? TListRefresh::NowScrolled : TListRefresh::Now);
 }
 
 // --- Renaming in place.
@@ -222,7 +222,7 @@ void TPresentationsView::DeletePresentation(TXMLElement* presentation) {
   fHost.ShowListState(TListState::CurrentListName);
   store.Removals().Delete(presentation);
   RebuildSequences(nullptr, QString());
-  fHost.ViewerFollowsLists();
+  fHost.ShowItem(nullptr, {.followLists = true});
 }
 
 void TPresentationsView::aDeleteGroupExecute(TObject* sender) {
@@ -232,8 +232,11 @@ void TPresentationsView::aDeleteGroupExecute(TObject* sender) {
   if (!IsPresentation(group)) return;
   const QString question = Format(fHost.Xlate(QStringLiteral("Are you sure you want to delete Presentation: %s?")),
                                   {fHost.Content().DisplayNameFromXML(group)});
-  if (fHost.Confirm(question, fHost.Xlate(QStringLiteral("Delete Presentation")), mbYesNo | mbPlainBody, control) !=
-      idYes)
+  if (fHost.ShowMessageBox({.kind = TMessageBoxRequest::Confirm,
+                            .body = question,
+                            .title = fHost.Xlate(QStringLiteral("Delete Presentation")),
+                            .flags = mbYesNo | mbPlainBody,
+                            .from = control}) != idYes)
     return;
   if (TDragPanel* panel = SequencePanelOf(control)) setPlaybackUI(panel, false);
   DeletePresentation(group);
@@ -249,7 +252,7 @@ void TPresentationsView::aPlaySequenceExecute(TObject* sender) {
   TXMLElement* item = list == store.currentSequenceXML ? ItemFromKey(list, fHost.State().itemName) : nullptr;
   if (!item && list->ElementCount() > 0) item = list->GetElement(0);
   if (!item) return;
-  fHost.AutoPlayFrom(item);
+  fHost.ShowItem(item, {.rewind = true, .switchTo = true, .autoPlay = true});
 }
 
 void TPresentationsView::sibSwitchSeqPresClick(TObject* sender) {
@@ -362,7 +365,7 @@ void TPresentationsView::iRSDropClick(TObject* sender) {
                      std::abs(moved.y()) <= fDragDelayDistance;
   auto* picture = dynamic_cast<TControl*>(sender);
   if (TXMLElement* item = click && picture ? ElementOf(picture->Parent()) : nullptr)
-    fHost.ShowItem(item, false, false, true);
+    fHost.ShowItem(item, {.fade = true});
   TraceScope(false, QStringLiteral("iRSDropClick"));
 }
 
@@ -370,7 +373,7 @@ void TPresentationsView::iRSDropClick(TObject* sender) {
 // other weight four points smaller than it was.
 void TPresentationsView::lRepeatCountDblClick(TObject* sender) {
   auto* count = dynamic_cast<TLabel*>(sender);
-  if (fHost.Setup().debugLevel < 1 || !count) return;
+  if (fHost.State().debugLevel < 1 || !count) return;
   TFont* font = count->Font();
   const int size = font->Size();
   if (size + 1 > 18) {

@@ -28,16 +28,16 @@ QString TPresentationsShellHost::Xlate(const QString& text) const {
   return fForm.Xlate(text);
 }
 
-int TPresentationsShellHost::ShowMessageBox(const QString& body, const QString& title, int flags) {
-  return ShellMessageBox(body, title, flags);
-}
-
-int TPresentationsShellHost::Confirm(const QString& body, const QString& title, int flags, TControl* from) {
-  return ShellConfirmBox(body, title, flags, from);
-}
-
-int TPresentationsShellHost::HideableWarning(const QString& option, const QString& title, const QString& text) {
-  return fForm.HideableWarning(option, title, text, false, true, false);
+int TPresentationsShellHost::ShowMessageBox(const TMessageBoxRequest& box) {
+  switch (box.kind) {
+  case TMessageBoxRequest::Confirm:
+    return ShellConfirmBox(box.body, box.title, box.flags, box.from);
+  case TMessageBoxRequest::Hideable:
+    return fForm.HideableWarning(box.option, box.title, box.body, false, true, false);
+  case TMessageBoxRequest::Plain:
+    break;
+  }
+  return ShellMessageBox(box.body, box.title, box.flags);
 }
 
 void TPresentationsShellHost::CountUse(const QString& what, TObject* source) {
@@ -47,55 +47,44 @@ void TPresentationsShellHost::CountUse(const QString& what, TObject* source) {
     UsageStats().TrackString(what, false);
 }
 
-TLibrarySetup TPresentationsShellHost::Setup() {
-  TLibrarySetup setup;
-  setup.thumbnailSize = fForm.lastThumbnailSize;
-  setup.debugLevel = fForm.debugMode;
-  setup.newFileDialogs = fForm.newFileDialogs;
-  setup.newFolderDialogs = fForm.newFolderDialogs;
-  setup.searchActive = fForm.Search().Active();
-  setup.screenScale = fForm.getScreenScaleFactor();
-  setup.imageCache = fForm.anImageCache;
-  setup.presentationFolder = fForm.Paths().presentationFolder;
-  setup.importedPicturesFolder = fForm.Paths().importedUserImagesFolder;
-  return setup;
-}
-
 TLibraryState TPresentationsShellHost::State() {
-  return {fForm.currentSequenceName,   fForm.currentMovieName,
-          fForm.lastDisplayedMovieXML, fForm.forceRefreshSequences,
-          fForm.forceRefreshAlbums,    fForm.favoritesChanged,
-          fForm.ignoreNextActivate,    fForm.nextSequencesVertScrollPosition};
+  TLibraryState state{fForm.currentSequenceName,   fForm.currentMovieName,
+                      fForm.lastDisplayedMovieXML, fForm.forceRefreshSequences,
+                      fForm.forceRefreshAlbums,    fForm.favoritesChanged,
+                      fForm.ignoreNextActivate,    fForm.nextSequencesVertScrollPosition};
+  state.thumbnailSize = fForm.lastThumbnailSize;
+  state.debugLevel = fForm.debugMode;
+  state.newFileDialogs = fForm.newFileDialogs;
+  state.newFolderDialogs = fForm.newFolderDialogs;
+  state.searchActive = fForm.Search().Active();
+  state.screenScale = fForm.getScreenScaleFactor();
+  state.imageCache = fForm.anImageCache;
+  state.presentationFolder = fForm.Paths().presentationFolder;
+  state.importedPicturesFolder = fForm.Paths().importedUserImagesFolder;
+  return state;
 }
 
 void TPresentationsShellHost::Debug(const QString& text) {
   fForm.Debug(text);
 }
 
-void TPresentationsShellHost::ShowItem(TXMLElement* item, bool rewind, bool switchTo, bool fade) {
-  fForm.SetMovie(item, rewind, switchTo, fade);
+void TPresentationsShellHost::ShowItem(TXMLElement* item, TShowItem how) {
+  if (how.followLists) {
+    if (TViewer* viewer = fForm.Viewer().Viewer()) viewer->AdjustForMovieSequenceRelationship();
+    return;
+  }
+  if (how.autoPlay) {
+    fForm.EnableAutoPlay(true);
+    fForm.iMain->SetPicture(nullptr);
+  }
+  fForm.SetMovie(item, how.rewind, how.switchTo, how.fade);
+  if (how.autoPlay) fForm.Viewer().ShowMainScreen();
 }
 
-void TPresentationsShellHost::AutoPlayFrom(TXMLElement* item) {
-  fForm.EnableAutoPlay(true);
-  fForm.iMain->SetPicture(nullptr);
-  fForm.SetMovie(item, true, true, false);
-  fForm.Viewer().ShowMainScreen();
-}
-
-void TPresentationsShellHost::ViewerFollowsLists() {
-  if (TViewer* viewer = fForm.Viewer().Viewer()) viewer->AdjustForMovieSequenceRelationship();
-}
-
-void TPresentationsShellHost::RefreshList(TRefreshItem list, bool scroll) {
-  if (list == riSequences)
-    fForm.RefreshSequences(scroll);
-  else if (list == riPictures)
-    fForm.RefreshPictures(false, fForm.Search().Active());
-}
-
-void TPresentationsShellHost::RefreshShown(TRefreshItems items) {
-  fForm.RefreshAll(items, true, fForm.Search().Active());
+void TPresentationsShellHost::RefreshLists(TRefreshItems lists, TListRefresh how) {
+  if (how == TListRefresh::ShownOnly) return fForm.RefreshAll(lists, true, fForm.Search().Active());
+  if (lists & RefreshItemBit(riSequences)) fForm.RefreshSequences(how == TListRefresh::NowScrolled);
+  if (lists & RefreshItemBit(riPictures)) fForm.RefreshPictures(false, fForm.Search().Active());
 }
 
 void TPresentationsShellHost::ActivatePanel(TObject* sender, TXMLElement* scrollTo, bool scroll, bool resetIsUpdate) {
