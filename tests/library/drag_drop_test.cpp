@@ -3,7 +3,7 @@
 // the long press that opens the context menu, a presentation dropped on its own place, the auto-scroll near the
 // list's edge and the drag's cursors.
 // A picture taken mid-drag is saved as build/tests/shell/output/drag-*.png.
-#include "LibraryDrag.h"
+#include "tests/shell/LibraryDrag.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentVocabulary.h"

@@ -2,7 +2,7 @@
 // a picture; "Quick check": a picture and an animation with COUNT 2): renaming in place, duplicating, deleting,
 // playing, and the auto-play settings on the tiles. The in-place editor and the settings are saved as
 // build/tests/shell/output/presentation-*.png for a look by eye.
-#include "LibraryWindow.h"
+#include "tests/shell/LibraryWindow.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
 #include "library/AlbumsView.h"
