@@ -91,9 +91,9 @@ TEST_F(DragDrop, ATileMovesWithinItsPresentationToWhereItsMarkerShows) {
   ASSERT_TRUE(marker);
   EXPECT_TRUE(marker->Visible()) << "the marker of the information area: first in the presentation";
   EXPECT_EQ(Screen()->Cursor(), dcMayDrop);
-  SaveShot(ShotOf(*sequences()), "shell", "drag-marker.png");
+  SaveShot(ShotOf(*sequences()), "library", "drag-marker.png");
   QPoint hot;
-  SaveShot(Screen()->CursorImage(dcMayDrop, hot), "shell", "drag-cursor.png");
+  SaveShot(Screen()->CursorImage(dcMayDrop, hot), "library", "drag-cursor.png");
   ReleaseOver(tiles[0], QPoint(5, 20));
   EXPECT_FALSE(marker->Visible());
   EXPECT_EQ(Names(presentation), QStringList({before[2], before[0], before[1]}).join(','));

@@ -200,8 +200,8 @@ TEST_F(PresentationEdit, TheInPlaceEditorAsItLooks) {
   caption->OnDblClick(caption);
   ASSERT_TRUE(Editor()->Visible());
   ProcessUntil([] { return false; }, 300); // the layout settles
-  SaveShot(ShotOf(*Box()), QStringLiteral("shell"), QStringLiteral("presentation-inplace.png"));
-  SaveShot(ShotOf(w()), QStringLiteral("shell"), QStringLiteral("presentation-inplace-window.png"));
+  SaveShot(ShotOf(*Box()), QStringLiteral("library"), QStringLiteral("presentation-inplace.png"));
+  SaveShot(ShotOf(w()), QStringLiteral("library"), QStringLiteral("presentation-inplace-window.png"));
 }
 
 // Duplicated twice from its panel's button while another list is current: the copies follow right below the
@@ -299,7 +299,7 @@ TEST_F(PresentationEdit, AutoPlaySettingsOnTheTiles) {
       EXPECT_TRUE(w().Presentations().AutoPlaySettingsVisible(picture));
     }
   ProcessUntil([] { return false; }, 800); // the thumbnails arrive
-  SaveShot(ShotOf(*Box()), QStringLiteral("shell"), QStringLiteral("presentation-autoplay.png"));
+  SaveShot(ShotOf(*Box()), QStringLiteral("library"), QStringLiteral("presentation-autoplay.png"));
 
   // The animation with COUNT 2, stepped across both limits.
   TWinControl* tile = PanelTiles(PanelOf(quick))[1];
