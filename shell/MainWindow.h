@@ -33,6 +33,7 @@
 #include "shell/ScreenModes.h"
 #include "shell/WindowChrome.h"
 #include "shell/ShellPaths.h"
+#include "shell/StartChoices.h"
 #include "uikit/dialogs/MessageBox.h"
 
 #include <QHash>
@@ -77,7 +78,6 @@ class TStatsView;
 class TWhatsNewView;
 
 enum TTitleMode : uint8_t { tmDefault, tmHot, tmInstruction };
-enum TProductSource : uint8_t { psDefault, psEXE, psCmdline };
 enum TPresentationMode : uint8_t { pmPresentations, pmFeatureSet };
 
 class TfVelmora;
@@ -157,11 +157,12 @@ public:
   TStatsView& Stats() { return *fStats; }
   // The What's New pages, their menu and window.
   TWhatsNewView& WhatsNew() { return *fWhatsNew; }
+  // The product and the command line's choices this run was started with.
+  TStartChoices& Choices() { return fChoices; }
 
   // --- State.
   std::array<TControl*, kRefreshItemCount> sp{};
   std::array<TAction*, kRefreshItemCount> spa{};
-  bool useTheme = false, allowRestart = false, baseXMLOnly = false;
   int debugMode = 0;
   int defaultTitleFontSize = 0;
   QString currentFeatureSet, currentSequenceName, currentMovieName;
@@ -170,20 +171,9 @@ public:
   TXMLElement* currentPresentationXML = nullptr;
   TPresentationMode presentationMode = pmPresentations;
   TRefreshItem currentPage = riNone;
-  TScreenMode currentScreenMode = smNormal, previousScreenMode = smNormal;
-  QRect normalBounds; // the window's bounds when it was last in the normal mode; empty before
-  bool MinimalInitialize = true, suppressTOPMOST = false, specialOptions = false, editDefaultPresentations = false;
+  bool MinimalInitialize = true;
   bool forceRefreshSequences = false, forceRefreshAlbums = false;
-  bool StartAutoPlay = false;
-  TOverrideUpdate OverrideUpdate = OUNull;
-  bool OverrideSequence = false;
-  TRefreshItem OverrideCurrentPage = riNone;
-  QString CurrentProduct = QStringLiteral("Velmora");
-  TProductSource CurrentProductSource = psDefault;
-  QString AdditionalOptions;
-  bool runWithoutFFMpeg = false;
-  TPreflightStatus preflightStatus = pfsUnset;
-  bool preflightDownloaded = false, resetUpdated = false, showComplete = false, showLiveMemoryStatus = false;
+  bool showComplete = false, showLiveMemoryStatus = false;
   // The view state kept between runs.
   TComponent* backSender = nullptr;
   bool requestedPresInfo = false;
@@ -477,6 +467,7 @@ public:
   void GetIconDebugInfo(TObject* Sender);
 
   // --- Screen modes.
+  TScreenModeState& ScreenModes() { return fScreenModes; }
   // Normal, minimised, maximised (on the work area) or full screen (on the whole monitor, on top); one change
   // at a time.
   void SetScreenMode(TScreenMode mode);
@@ -585,6 +576,8 @@ private:
   std::unique_ptr<TSearchView> fSearch;
   std::unique_ptr<TFeatureSetPage> fFeatureSets;
   TCommandLine fCommandLine; // the last reading of the command line
+  TStartChoices fChoices;
+  TScreenModeState fScreenModes;
   QHash<unsigned, std::function<void(TMessage&)>> fMessageHandlers;
   TSarnImageFiles* fImageFiles = nullptr; // the program's file tree, owned as a component
   // The stored screen mode and window location have been read back: from then on closing stores them.

@@ -86,7 +86,7 @@ void TfVelmora::SaveAllSettings() {
   const TRegistryBatch batch;
   WriteRegistry();
   odMain->Save();
-  rcMain->SetInteger(QStringLiteral("PreviousScreen"), int(previousScreenMode));
+  rcMain->SetInteger(QStringLiteral("PreviousScreen"), int(fScreenModes.previous));
   const bool fullScreen = Named<TAction>(QStringLiteral("aFullScreen"))->Checked();
   rcMain->SetTruth(QStringLiteral("FullScreen"), fullScreen);
   if (!fullScreen) rcMain->SaveLocation(this);

@@ -224,7 +224,7 @@ void TfVelmora::SetInfo() {
 // The product's own help first, then the program's, then the plain one; in the locale's folder, else without.
 // Without a help page the view empties rather than keep showing the item's page under the help button.
 QString TfVelmora::HelpPageAddress() {
-  for (const QString& product : {CurrentProduct, QStringLiteral("Velmora"), QString()}) {
+  for (const QString& product : {fChoices.CurrentProduct, QStringLiteral("Velmora"), QString()}) {
     const QString path = MakeAbsolutePath(Paths().basePath, QStringLiteral("Help\\%locale\\%") + product +
                                                                 QStringLiteral("WelcomeAndHelp.html"));
     for (TExpandPathLocaleBehaviour locale : {eplbReplace, eplbRemove})

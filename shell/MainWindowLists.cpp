@@ -142,7 +142,7 @@ void TfVelmora::RefreshPresentations(bool search) {
   DeferUpdate(box);
   RefreshGenericList(lkPresentations, QStringLiteral("sbPresentations"),
                      Named<TWinControl>(QStringLiteral("spDragTemplate")), 0,
-                     (favoritesChanged & RefreshItemBit(riPresentations)) || editDefaultPresentations);
+                     (favoritesChanged & RefreshItemBit(riPresentations)) || fChoices.editDefaultPresentations);
   favoritesChanged &= ~RefreshItemBit(riPresentations);
   RestoreScroll(box, nextPresentationsVertScrollPosition);
   ScrollItemInView(Content().currentMovieXML, box);

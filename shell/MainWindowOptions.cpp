@@ -222,7 +222,7 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
   setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));
   setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
   // The command line's update mode holds for this run only.
-  if (OverrideUpdate != OUNull)
+  if (fChoices.OverrideUpdate != OUNull)
     for (const char* name : {"CheckUpdates", "DownloadUpdates", "InstallUpdates"})
       odMain->SetValueChanged(QString::fromLatin1(name), false);
   if (changed("SplitterTitle"))

@@ -196,13 +196,13 @@ void TfVelmora::ReadRegistry(bool atCreate) {
                                 : TSarnImageButtonState::sibsNormal);
   Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors().SetText(rc.GetString(QStringLiteral("CustomColors")));
 
-  if (OverrideUpdate != OUNull) {
-    const bool download = OverrideUpdate == OUDownload || OverrideUpdate == OUInstall;
-    odMain->SetBooleanValue(QStringLiteral("CheckUpdates"), download || OverrideUpdate == OUCheck);
+  if (fChoices.OverrideUpdate != OUNull) {
+    const bool download = fChoices.OverrideUpdate == OUDownload || fChoices.OverrideUpdate == OUInstall;
+    odMain->SetBooleanValue(QStringLiteral("CheckUpdates"), download || fChoices.OverrideUpdate == OUCheck);
     odMain->SetBooleanValue(QStringLiteral("DownloadUpdates"), download);
     odMain->SetStringValue(QStringLiteral("InstallUpdates"),
-                           OverrideUpdate == OUInstall ? QStringLiteral("Close") : QStringLiteral("Ask"));
-    if (OverrideUpdate != OUSpecial) odMain->SetBooleanValue(QStringLiteral("UpdateOptionsEnabled"), false);
+                           fChoices.OverrideUpdate == OUInstall ? QStringLiteral("Close") : QStringLiteral("Ask"));
+    if (fChoices.OverrideUpdate != OUSpecial) odMain->SetBooleanValue(QStringLiteral("UpdateOptionsEnabled"), false);
     // The command line's choice holds for this run only.
     for (const char* name : {"CheckUpdates", "UpdateOptionsEnabled", "DownloadUpdates", "InstallUpdates"})
       odMain->SetValueChanged(QString::fromLatin1(name), false);
@@ -219,7 +219,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
 
   Debug(QStringLiteral("ReadRegistry:ThumbnailSet"));
   Debug(QStringLiteral("ReadRegistry:CurrentPage"));
-  currentPage = OverrideCurrentPage != riNone ? OverrideCurrentPage
+  currentPage = fChoices.OverrideCurrentPage != riNone ? fChoices.OverrideCurrentPage
                                               : PageOrMainScreen(rc.GetInteger(QStringLiteral("CurrentPage")));
   Viewer().CheckButtonEnabling();
   showLiveMemoryStatus = odMain->GetBooleanValue(QStringLiteral("MemoryStatus"));

@@ -29,9 +29,9 @@ void TOnlineShellHost::Debug(const QString& text) {
 TOnlineRun TOnlineShellHost::Run() {
   const TShellPaths& paths = Form.Paths();
   TOnlineRun run;
-  run.product = Form.CurrentProduct;
+  run.product = Form.Choices().CurrentProduct;
   run.debugMode = Form.debugMode;
-  run.allowRestart = Form.allowRestart;
+  run.allowRestart = Form.Choices().allowRestart;
   run.writesUserFiles = WritesUserFiles;
   run.downloadFolder = paths.downloadFolder;
   run.spareDownloadFolder = Form.Content().ExpandPath(

@@ -70,7 +70,7 @@ TEST_F(InfoWindow, TheItemsPanelShowsOnItemPagesOrWithHelp) {
 TEST_F(InfoWindow, HelpIsSearchedByProductThenLocale) {
   const QString base = run.home.path("content/");
   w().Paths().basePath = base;
-  w().CurrentProduct = "Lite";
+  w().Choices().CurrentProduct = "Lite";
   w().xlMain->SetLocale("de-DE");
   const QStringList order = {"de-DE/LiteWelcomeAndHelp.html",    "LiteWelcomeAndHelp.html",
                              "de-DE/VelmoraWelcomeAndHelp.html", "VelmoraWelcomeAndHelp.html",

@@ -56,7 +56,7 @@ TEST(MainWindow, StartsWithoutMoviesWhenALibraryIsMissing) {
   MainWindowRun run;
   TWithoutAVDevice opener;
   run.w->movieLibraryOpener = &opener;
-  run.w->AdditionalOptions = "FlipMoviesHorizontally=True";
+  run.w->Choices().AdditionalOptions = "FlipMoviesHorizontally=True";
   ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
   ASSERT_EQ(run.boxes.size(), 1);
   const QString& box = run.boxes[0];
@@ -140,7 +140,7 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   MainWindowRun run(kDemoData, {"--OPTION=FlipMoviesHorizontally=True"});
   TfVelmora* w = run.w;
   const QStringList& boxes = run.boxes;
-  w->editDefaultPresentations = true; // editing the predefined presentations offers the switch to them
+  w->Choices().editDefaultPresentations = true; // editing the predefined presentations offers the switch to them
   ASSERT_TRUE(run.Create()) << boxes.join('\n').toStdString();
   EXPECT_TRUE(w->Named<TControl>("sibSwitchSeqPres")->Visible());
   EXPECT_TRUE(w->Named<TSarnImageButton>("sibMovieFlip")->Down());
