@@ -6,7 +6,7 @@
 #pragma once
 
 #include "foundation/xml/XMLRemovals.h"
-#include "playback/AutoPlay.h"
+#include "content/AutoPlay.h"
 #include "playback/CircleController.h"
 #include "playback/FFMpegTypes.h"
 #include "playback/PlayControls.h"

@@ -19,6 +19,8 @@
 #include "shell/FeatureSetsHost.h"
 #include "library/info/InfoView.h"
 #include "shell/InfoHost.h"
+#include "library/AlbumsView.h"
+#include "library/PresentationsView.h"
 #include "library/search/SearchHost.h"
 #include "library/search/SearchView.h"
 #include "playback/ViewerView.h"

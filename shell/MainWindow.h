@@ -25,10 +25,10 @@
 #include "platform/ui/Timers.h"
 #include "shell/CommandLine.h"
 #include "shell/DeferredUpdates.h"
-#include "shell/DragDropState.h"
 #include "shell/HandOver.h"
 #include "shell/MainWindowHooks.h"
 #include "shell/OnlineHost.h"
+#include "shell/PresentationsHost.h"
 #include "shell/ScreenModes.h"
 #include "shell/WindowChrome.h"
 #include "shell/ShellPaths.h"
@@ -64,6 +64,8 @@ class TSessionsShellHost;
 class TViewerView;
 class TViewerShellHost;
 class TAlbums;
+class TAlbumsView;
+class TPresentationsView;
 class TContrastColors;
 class TDragPanel;
 class TSarnPanel;
@@ -116,7 +118,6 @@ public:
   TSarnOptionsDlg* odMain = nullptr;
   TAboutBoxDlg* abMain = nullptr; // the about box and the splash
   TActionList* alMain = nullptr;
-  TTimer *tPostDrag = nullptr, *tAlbumChange = nullptr, *tDragDelay = nullptr, *tAutoScroll = nullptr;
   TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr, *spMovies = nullptr;
   TLabel* lTitle = nullptr;
   TSarnImage* iMain = nullptr;                          // the picture viewer, made by CorrectDisplayItems
@@ -136,6 +137,11 @@ public:
   TSessionsView& Sessions() { return *fSessions; }
   // The user's albums: their folders' listings and watches.
   TAlbums& Albums() { return *fAlbums; }
+  // The albums page: its tiles, an album's click and removal, adding a folder as an album, the folder watch.
+  TAlbumsView& AlbumsView() { return *fAlbumsView; }
+  // The user's presentations: renaming, duplicating, deleting, playing, their auto-play settings, their files,
+  // and dragging tiles and presentations in the lists with the drop markers.
+  TPresentationsView& Presentations() { return *fPresentations; }
   // The contrast colours, remembered per colour.
   TContrastColors& ContrastColors() { return *fContrastColors; }
   // The search box, its worker and results, and the summary in the title bar.
@@ -157,7 +163,6 @@ public:
   std::array<TControl*, kRefreshItemCount> sp{};
   std::array<TAction*, kRefreshItemCount> spa{};
   int debugMode = 0;
-  int DragDelayDistance = 0;
   int defaultTitleFontSize = 0;
   QString currentSequenceName, currentMovieName;
   TXMLElement* lastDisplayedMovieXML = nullptr;
@@ -349,15 +354,6 @@ public:
   void SetMenuHiddenCheck();
   void aHideFolderClick(TObject* Sender);
   void aMenuHideUserImagesExecute(TObject* Sender);
-  void tAlbumChangeTimer(TObject* Sender);
-  // The albums page: its tiles, their layout, a click on an album and its removal from its tile.
-  TXMLElement* currentAlbumXML = nullptr; // scrolled to when the pictures page is next refreshed
-  void RefreshAlbums();
-  void SetAlbumSize();
-  void sbAlbumsResize(TObject* Sender);
-  void iAlbumClick(TObject* Sender);
-  void SetCurrentAlbum(TXMLElement* xml);
-  void sibDeleteFolderClick(TObject* Sender);
   void WMRefreshUpdateCount(TMessage& Message);
   void CheckPanelUpdate(TRefreshItem page, bool primary);
   void ScrollToFirstChanged(TWinControl* box);
@@ -369,16 +365,6 @@ public:
   void lFeaturesetUpdateCountClick(TObject* Sender);
   // The window's least width for information areas of that width and tiles of that thumbnail size.
   void SetConstraint(int dragPanelInfoWidth, int thumbnailSize);
-  void aNewAlbumExecute(TObject* Sender);
-  // Adds the chosen folder as an album (a path that is no folder is refused with a message) and shows it.
-  void AddAlbumFolder(const QString& chosen);
-  QPoint albumPressAt; // where the mouse was pressed on an album's picture (screen)
-  bool albumPressed = false;
-  // Removes the album (after asking, with ask, over the control the command came from) and lets every list and the
-  // current item let go of it.
-  void RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom = nullptr);
-  // With on, every tile of a user presentation's panel shows its auto-play settings; without, they are freed.
-  void setPlaybackUI(TWinControl* panel, bool on);
 
   // --- Activation, highlight and titles of the lists (shell/MainWindowActivation.cpp).
   bool ignoreNextActivate = false;               // the next click on a panel only clears this
@@ -398,15 +384,6 @@ public:
   void SetCaptionHints(TWinControl* parent, bool on);
   void ShowTitleOrSearchSummary(bool titleVisible, bool summaryVisible);
   void setTransparency(const QList<TSarnPanel*>& panels, bool on, TWinControl* parent);
-
-  // --- Drag and drop in the lists (shell/MainWindowDragDrop.cpp).
-  TDragDropState& DragDrop() { return *fDragDrop; }
-  // The drop marker of a tile or an information area (A: what is dropped goes after it) or of an information area
-  // (B: a presentation dropped takes this one's place), shown at its right edge or hidden.
-  void SetDropMarkerA(TWinControl* panel, bool on);
-  void SetDropMarkerB(TWinControl* panel, bool on);
-  // Every drop marker of "My Presentations" hidden.
-  void ResetDragMarkers();
 
   // --- The viewer.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);
@@ -538,6 +515,8 @@ private:
   friend void WireUpdates(TfVelmora& Form);
   friend void WireStats(TfVelmora& Form);
   friend void WireWhatsNew(TfVelmora& Form);
+  friend void WireAlbums(TfVelmora& Form);
+  friend void WirePresentations(TfVelmora& Form);
   TOnlineShellHost fOnlineHost{*this};
   std::unique_ptr<TWhatsNewView> fWhatsNew;
   std::unique_ptr<TStatsView> fStats;
@@ -549,12 +528,14 @@ private:
   std::unique_ptr<THandOver> fHandOver;
   std::unique_ptr<TDeferredUpdates> fDeferred;
   std::unique_ptr<TWindowChrome> fChrome = std::make_unique<TWindowChrome>(*this);
-  std::unique_ptr<TDragDropState> fDragDrop = std::make_unique<TDragDropState>();
   std::unique_ptr<TSessionsShellHost> fSessionsHost;
   std::unique_ptr<TSessionsView> fSessions;
   std::unique_ptr<TViewerShellHost> fViewerHost;
   std::unique_ptr<TViewerView> fViewer;
   std::unique_ptr<TAlbums> fAlbums;
+  TPresentationsShellHost fPresentationsHost{*this};
+  std::unique_ptr<TAlbumsView> fAlbumsView;
+  std::unique_ptr<TPresentationsView> fPresentations;
   std::unique_ptr<TContrastColors> fContrastColors;
   std::unique_ptr<ISearchHost> fSearchHost;
   std::unique_ptr<TSearchView> fSearch;

@@ -12,6 +12,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "library/info/InfoView.h"
+#include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "library/search/SearchView.h"
 #include "shell/MainWindowWiring.h"
@@ -75,7 +76,7 @@ void TfVelmora::ClickToActivatePanel(TObject* Sender) {
 }
 
 void TfVelmora::ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, bool scroll, bool resetIsUpdate) {
-  TMainWindowHooks::Run(hooks.EndInPlaceEdit);
+  Presentations().EndInPlaceEdit();
   TDragPanel* panel = nullptr;
   TWinControl* box = nullptr;
   for (auto* c = dynamic_cast<TControl*>(Sender); c && !panel; c = c->Parent()) {

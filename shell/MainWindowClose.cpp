@@ -18,6 +18,7 @@
 #include "playback/ViewerView.h"
 #include "library/info/InfoView.h"
 #include "library/FeatureSetsView.h"
+#include "library/AlbumsView.h"
 #include "shell/MainWindow.h"
 #include "sessions/SessionsView.h"
 #include "shell/MainWindowWiring.h"
@@ -103,7 +104,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   UnregisterForHandOver();
   TSarnPopupList::SetAdvancedPopupMenuFunctionality(false);
   // The album folders are no longer watched.
-  tAlbumChange->SetEnabled(false);
+  AlbumsView().WatchFolders(false);
   Albums().EndWatchAlbumFolders(QString());
   ContrastColors().Clear();
   Updates().Close();

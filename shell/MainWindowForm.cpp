@@ -778,16 +778,16 @@ void BuildVelmoraForm(TfVelmora* Form) {
   Form->odMain->SetdefaultWidth(800);
   Form->odMain->SetdefaultHeight(600);
   Form->alMain = NewNamed<TActionList>(Form, "alMain");
-  BuildTimer(Form, Form->tDragDelay, "tDragDelay", 0, false);
+  BuildTimer(Form, "tDragDelay", 0, false);
   BuildTimer(Form, "tFrame", 30, false);
   BuildTimer(Form, "tCheckUpdate", 2000, false); // the update view finds it by its name
   BuildTimer(Form, "tAutoPlay", 100, false);
-  BuildTimer(Form, Form->tAlbumChange, "tAlbumChange", 1000, false);
+  BuildTimer(Form, "tAlbumChange", 1000, false);
   BuildTimer(Form, "tSequenceTracker", 100, true);
-  BuildTimer(Form, Form->tPostDrag, "tPostDrag", 1500, false);
+  BuildTimer(Form, "tPostDrag", 1500, false);
   BuildTimer(Form, "tSearchDelay", 1000, false);
   BuildTimer(Form, "tFeatureSetName", 400, false);
-  BuildTimer(Form, Form->tAutoScroll, "tAutoScroll", 0, false);
+  BuildTimer(Form, "tAutoScroll", 0, false);
   const TOpenOptions kOpen = ofPathMustExist | ofFileMustExist, kSave = ofOverwritePrompt;
   BuildDialog<TOpenDialog>(Form, "odSession", "Open session", "Session Recording|*.mvx", "mvx", kOpen);
   BuildDialog<TSaveDialog>(Form, "sdSession", "Save session", "Session Recording|*.mvx", "mvx", kSave);
@@ -865,14 +865,12 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WirePanels(*Form);
   WireViewer(*Form);
   WireLists(*Form);
-  WireDragDrop(*Form);
+  WirePresentations(*Form);
   WireSearch(*Form);
   WireFeatureSets(*Form);
   WireInformation(*Form);
   WireWhatsNew(*Form);
   WireSettings(*Form);
-  WirePresentationFiles(*Form);
-  WirePresentations(*Form);
   WireMarkers(*Form);
   WireSessions(*Form);
   WireStats(*Form);

@@ -4,7 +4,7 @@
 #include "shell/MainWindow.h"
 
 void TfVelmora::ForgetGoing(const TXMLGoing& going) {
-  for (TXMLElement** held : {&lastDisplayedMovieXML, &currentAlbumXML, &currentInfoSequenceXML})
+  for (TXMLElement** held : {&lastDisplayedMovieXML, &currentInfoSequenceXML})
     if (going.Takes(*held)) *held = nullptr;
   for (const char* box : {"sbMovies", "sbPictures", "sbPresentations", "sbSequences", "sbAlbums"})
     ForgetGoingTags(Named<TControl>(QString::fromLatin1(box)), going);

@@ -21,10 +21,8 @@ struct TMainWindowHooks {
   // The lists and the title.
   std::function<void()> UpdateSequenceNameLabel, UpdateItemTitle;
   std::function<void(uint16_t items)> RefreshAll; // a set of TRefreshItem, bit n for item n
-  // A tile's presentation panel shows its auto-play settings (Sender: a part of the tile).
-  std::function<bool(TObject* sender)> AutoPlaySettingsVisible;
-  // The albums' page shown; the debug page's top panel clicked (also when the page is shown).
-  std::function<void()> RefreshAlbums, pDebugTopClick;
+  // The debug page's top panel clicked (also when the page is shown).
+  std::function<void()> pDebugTopClick;
   // The tiles and the panel layout.
   std::function<void(bool on)> setDragPanelOptions, setSplitterTitle;
   std::function<void(bool refresh)> ResetTextOnIcons;
@@ -34,7 +32,6 @@ struct TMainWindowHooks {
   std::function<void()> RealignTiles; // the tiles' sizes and limits after the window was moved or sized
   std::function<void(bool pictures)> RebuildTileLists; // the visible lists of the picture or the other tiles
   // The page switch: the steps of the features that follow the page shown (a page or a title mode as a number).
-  std::function<void()> EndInPlaceEdit, ShowTitleOrSearchSummary;
+  std::function<void()> ShowTitleOrSearchSummary;
   std::function<void(int page, bool shown)> CheckPanelUpdate;
-  std::function<bool()> AlbumFoldersWatched; // called directly: unassigned means none
 };

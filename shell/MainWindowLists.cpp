@@ -17,9 +17,11 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/graphics/Picture.h"
-#include "shell/InfoAreaCommands.h"
+#include "library/InfoAreaCommands.h"
 #include "library/info/InfoView.h"
 #include "library/FeatureSetsView.h"
+#include "library/AlbumsView.h"
+#include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "library/search/SearchView.h"
@@ -63,7 +65,7 @@ void RestoreScroll(TWinControl* box, int& remembered) {
 // and on again at their new places.
 void SizeListTiles(TfVelmora& w, TWinControl* box, QSize tile) {
   // A name being edited in place is finished first: its editor sits over a tile that is about to move.
-  TMainWindowHooks::Run(w.hooks.EndInPlaceEdit);
+  w.Presentations().EndInPlaceEdit();
   QList<TDragPanel*> playing;
   for (TDragPanel* panel : GroupPanels(box))
     if (TPanel* info = panel->InfoArea())
@@ -71,10 +73,10 @@ void SizeListTiles(TfVelmora& w, TWinControl* box, QSize tile) {
           playback && playback->ButtonState() == TSarnImageButtonState::sibsDown)
         playing << panel;
   for (TDragPanel* panel : playing)
-    w.setPlaybackUI(panel, false);
+    w.Presentations().setPlaybackUI(panel, false);
   SizeTiles(box, tile);
   for (TDragPanel* panel : playing)
-    w.setPlaybackUI(panel, true);
+    w.Presentations().setPlaybackUI(panel, true);
 }
 
 // The groups a search leaves showing are stacked again in the box that shows.
@@ -183,15 +185,11 @@ void TfVelmora::RefreshPictures(bool, bool) {
   forceRefreshAlbums = false;
   RestoreScroll(box, nextPicturesVertScrollPosition);
   // An album clicked on the albums page is scrolled to, once.
-  if (currentAlbumXML) {
-    SetCurrentAlbum(currentAlbumXML);
-    currentAlbumXML = nullptr;
-  } else
-    ScrollItemInView(Content().currentMovieXML, box);
+  if (!AlbumsView().ScrollToClickedAlbum()) ScrollItemInView(Content().currentMovieXML, box);
   SetCaptionHints(box, false);
   DeferUpdateEnd(box);
   // The watches begin as the albums are built: the timer that polls them runs while the pictures show.
-  tAlbumChange->SetEnabled(IsControlShowing(box) && Albums().Watching());
+  AlbumsView().WatchFolders(IsControlShowing(box));
   // A folder listed only in part is listed further by the next refresh.
   if (!Albums().ListingsComplete()) {
     forceRefreshAlbums = true;
@@ -204,12 +202,12 @@ void TfVelmora::RefreshSequences(bool scrollToCurrent) {
   TXMLElement* list = Content().effectiveSequencesXML();
   box->SetTag(reinterpret_cast<intptr_t>(list));
   if (list) Content().CheckBlankSequence(list, Content().effectivetagSequence());
-  TMainWindowHooks::Run(hooks.EndInPlaceEdit);
+  Presentations().EndInPlaceEdit();
   DeferUpdate(box);
   // The tiles leave with no playback controls on them (a tile given back may serve another list); the panels whose
   // button is down have theirs again below.
   for (TDragPanel* panel : GroupPanels(box))
-    setPlaybackUI(panel, false);
+    Presentations().setPlaybackUI(panel, false);
   RefreshGenericList(lkSequences, QStringLiteral("sbSequences"), Named<TWinControl>(QStringLiteral("spDragTemplate")),
                      0,
                      (favoritesChanged & RefreshItemBit(riSequences)) || forceRefreshSequences || forceRefreshAlbums);
@@ -221,7 +219,8 @@ void TfVelmora::RefreshSequences(bool scrollToCurrent) {
     // The playback controls follow the panel's button; a list of presentations has none.
     if (TPanel* info = panel->InfoArea()) {
       auto* playback = SubControl<TSarnImageButton>(info, "sibSetRecordingVisibleSequence");
-      setPlaybackUI(panel, !presentations && playback && playback->ButtonState() == TSarnImageButtonState::sibsDown);
+      Presentations().setPlaybackUI(panel, !presentations && playback &&
+                                               playback->ButtonState() == TSarnImageButtonState::sibsDown);
       if (auto* play = SubControl<TControl>(info, "sibPlaySequenceVisibleSequence"); play && presentations)
         play->Hide();
     }
@@ -261,7 +260,7 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
     LogIf(llListRefresh, QStringLiteral("Refreshed Pictures"));
   }
   if (wanted(riAlbums, "sbAlbums")) {
-    RefreshAlbums();
+    AlbumsView().RefreshAlbums();
     LogIf(llListRefresh, QStringLiteral("Refreshed Albums"));
   }
   if (wanted(riSessionPreview, "sbSessionPreview")) {
@@ -437,14 +436,6 @@ void TfVelmora::aMenuHideUserImagesExecute(TObject* Sender) {
   else
     RefreshAll(kListsAndAlbums, true, false);
   SetMenuHiddenCheck();
-}
-
-// --- The album folders' watch.
-
-void TfVelmora::tAlbumChangeTimer(TObject*) {
-  if (Albums().CheckWatchAlbumFolder().isEmpty()) return;
-  forceRefreshAlbums = true;
-  PostUnique(WM_RefreshAll, kListsAndAlbums, 0);
 }
 
 // --- Update badges.
@@ -650,7 +641,6 @@ void WireLists(TfVelmora& Form) {
         panel->SetHangingIndent(indent != 0);
   };
   Form.hooks.CheckPanelUpdate = [&Form](int page, bool primary) { Form.CheckPanelUpdate(TRefreshItem(page), primary); };
-  Form.hooks.AlbumFoldersWatched = [&Form] { return Form.Albums().Watching(); };
   // The panel badge keeps to the top right corner of the list's box as the box changes size (and as its lists
   // are built again, see RefreshAll).
   for (const char* box : {"sbMovies", "sbPictures", "sbPresentations"})
@@ -669,7 +659,7 @@ void WireLists(TfVelmora& Form) {
   WireActivation(Form);
   Form.hooks.RealignTiles = [&Form] {
     Form.SizeAllTiles();
-    Form.SetAlbumSize();
+    Form.AlbumsView().SetAlbumSize();
   };
   // The panel badge and each feature set's badge light up under the mouse; a feature set's badge shows the
   // feature set with every item listed.
@@ -687,7 +677,6 @@ void WireLists(TfVelmora& Form) {
     };
     if (featureSet) badge->OnClick = [&Form](TObject* Sender) { Form.lFeaturesetUpdateCountClick(Sender); };
   }
-  Form.tAlbumChange->OnTimer = [&Form](TObject* Sender) { Form.tAlbumChangeTimer(Sender); };
   for (const char* name : {"aThumbnailSmall", "aThumbnailMedium", "aThumbnailLarge"})
     Form.Named<TAction>(QString::fromLatin1(name))->OnExecute = [&Form](TObject* Sender) {
       if (auto* action = dynamic_cast<TAction*>(Sender)) action->SetChecked(true);

@@ -17,6 +17,7 @@
 #include "sessions/SessionsView.h"
 #include "library/info/InfoView.h"
 #include "library/FeatureSetsView.h"
+#include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "sessions/SessionDateFormat.h"
@@ -203,11 +204,11 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
     TMainWindowHooks::Run(hooks.RefreshAll, uint16_t(RefreshItemBit(riPresentations)));
   if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) FeatureSets().spFeatureSetEndDock();
   if (changed("TrackUsage")) Stats().SetTracking(odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
-  if (changed("DragDelay"))
-    tDragDelay->SetInterval(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))));
+  if (changed("DragDelay") || changed("DragDelayDistance"))
+    Presentations().SetDragDelay(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))),
+                                 odMain->GetIntgerValue(QStringLiteral("DragDelayDistance")));
   if (changed("FeatureNameTransparent"))
     FeatureSets().SetFeatureNameTransparency(odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
-  if (changed("DragDelayDistance")) DragDelayDistance = odMain->GetIntgerValue(QStringLiteral("DragDelayDistance"));
   if (changed("InfoLocation")) Info().UpdateInfoLocation(true);
   if (changed("PresInfoLocation")) Info().UpdateInfoLocation(false);
   if (changed("Language")) setLanguage(odMain->GetStringValue(QStringLiteral("Language")), false);

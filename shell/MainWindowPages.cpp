@@ -10,6 +10,8 @@
 #include "playback/ViewerView.h"
 #include "library/info/InfoView.h"
 #include "library/FeatureSetsView.h"
+#include "library/AlbumsView.h"
+#include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
@@ -71,7 +73,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   // 5-7: the page.
   DeferUpdate(pArea);
   if (currentPage != riNone) Viewer().SaveMovieSpeed();
-  TMainWindowHooks::Run(hooks.EndInPlaceEdit);
+  Presentations().EndInPlaceEdit();
   const TRefreshItem aim = PageOf(*this, target) == riNone ? riMovies : PageOf(*this, target);
   debug("AdjustMainArea Aim: ", aim);
   TRefreshItem page = NextAvailablePage(aim);
@@ -142,8 +144,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   if (!tracker->Visible() &&
       Named<TSarnImageButton>(QStringLiteral("sibPlay"))->ButtonState() == TSarnImageButtonState::sibsDown)
     Named<TAction>(QStringLiteral("aPlay"))->Execute();
-  tAlbumChange->SetEnabled(IsControlShowing(Named<TControl>(QStringLiteral("sbPictures"))) &&
-                           hooks.AlbumFoldersWatched && hooks.AlbumFoldersWatched());
+  AlbumsView().WatchFolders(IsControlShowing(Named<TControl>(QStringLiteral("sbPictures"))));
   const TRefreshItems changed = favoritesChanged & (RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
                                                     RefreshItemBit(riPictures) | RefreshItemBit(riSequences));
   if (changed) PostUnique(WM_RefreshAll, changed, Search().Active() ? 2 : 0);

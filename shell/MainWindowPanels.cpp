@@ -7,6 +7,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
+#include "library/AlbumsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnImage.h"
@@ -55,7 +56,7 @@ void TfVelmora::pAreaResize(TObject*) {
 // --- The pages' end-dock handlers: Sender is the panel of the page shown before, Target the page's own.
 
 void TfVelmora::spAlbumsEndDock(TObject*, TObject*, int, int) {
-  TMainWindowHooks::Run(hooks.RefreshAlbums);
+  AlbumsView().RefreshAlbums();
   if (anImageCache) anImageCache->StopWaiting();
 }
 

@@ -12,6 +12,7 @@
 #include "sessions/SessionsView.h"
 #include "library/info/InfoView.h"
 #include "library/FeatureSetsView.h"
+#include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnImageButton.h"
@@ -201,8 +202,8 @@ void TfVelmora::ReadRegistry(bool atCreate) {
     for (const char* name : {"CheckUpdates", "UpdateOptionsEnabled", "DownloadUpdates", "InstallUpdates"})
       odMain->SetValueChanged(QString::fromLatin1(name), false);
   }
-  tDragDelay->SetInterval(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))));
-  DragDelayDistance = odMain->GetIntgerValue(QStringLiteral("DragDelayDistance"));
+  Presentations().SetDragDelay(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))),
+                               odMain->GetIntgerValue(QStringLiteral("DragDelayDistance")));
   FeatureSets().SetFeatureNameTransparency(odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
   setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));
   setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));

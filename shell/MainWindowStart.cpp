@@ -24,6 +24,7 @@
 #include "sessions/SessionDateFormat.h"
 #include "sessions/SessionsView.h"
 #include "library/FeatureSetsView.h"
+#include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MainWindowWiring.h"
@@ -555,9 +556,9 @@ void TfVelmora::FormCreate(TObject*) {
       unused->SetAction(nullptr);
       Debug(QStringLiteral("FormCreate:Initialize Presentations"));
       // The drop markers show only while something is dragged.
-      SetDropMarkerA(Named<TWinControl>(QStringLiteral("spDragTemplate")), false);
-      SetDropMarkerA(Named<TWinControl>(QStringLiteral("pDragPanelInfo")), false);
-      SetDropMarkerB(Named<TWinControl>(QStringLiteral("pDragPanelInfo")), false);
+      Presentations().SetDropMarkerA(Named<TWinControl>(QStringLiteral("spDragTemplate")), false);
+      Presentations().SetDropMarkerA(Named<TWinControl>(QStringLiteral("pDragPanelInfo")), false);
+      Presentations().SetDropMarkerB(Named<TWinControl>(QStringLiteral("pDragPanelInfo")), false);
       RegisterTemplate(Named<TControl>(QStringLiteral("spDragTemplate")), 10);
       if (spDragTemplateImage) RegisterTemplate(spDragTemplateImage, 100);
       RegisterTemplate(Named<TControl>(QStringLiteral("pDragPanelInfo")), 100);

@@ -6,7 +6,6 @@
 
 namespace MainWindowTexts {
 extern const QString kUsageQuestion;        // whether usage data may be collected
-extern const QString kRemoveAlbumQuestion;  // before an album leaves the program
 extern const QString kLibrariesFailed;      // the movie libraries could not be loaded
 extern const QString kPdfReader;            // the program the user guide needs
 extern const QString kNoPdfReader;          // no program opens PDF files, and none is offered
@@ -19,6 +18,4 @@ extern const QString kHttpsRefused, kCommandLine, kParamFileRefused, kCannotStar
 extern const QString kBesideSuffix;
 // A start with --Admin that could not start the program again with the user's rights (%1: why).
 extern const QString kNotRestarted;
-// Importing and exporting presentations.
-extern const QString kPicturesLeftOut, kAllPresentations;
 } // namespace MainWindowTexts

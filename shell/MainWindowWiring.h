@@ -23,16 +23,14 @@ void StartViewer(TfVelmora& Form);     // the viewer, once the movie player is m
 void WireLists(TfVelmora& Form);       // the library lists, albums, favourites, hiding, update badges
 void WireAlbums(TfVelmora& Form);      // the albums page (wired with the lists)
 void WireActivation(TfVelmora& Form);  // activating and highlighting in the lists (wired with the lists)
-void WireDragDrop(TfVelmora& Form);    // dragging tiles and presentations in the lists
+// renaming, duplicating, deleting and playing presentations, the auto-play settings on their tiles, exporting and
+// importing them, dragging tiles and presentations in the lists
+void WirePresentations(TfVelmora& Form);
 void WireSearch(TfVelmora& Form);      // the search's view with the window as its host
 void WireFeatureSets(TfVelmora& Form); // the feature-set page and the set name panel
 void WireInformation(TfVelmora& Form); // the information views
 void WireWhatsNew(TfVelmora& Form);    // the What's New pages, their menu and window
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands
-// exporting and importing presentations
-void WirePresentationFiles(TfVelmora& Form);
-// renaming, duplicating, deleting and playing presentations, the auto-play settings on their tiles
-void WirePresentations(TfVelmora& Form);
 void WireMarkers(TfVelmora& Form);     // the tags of the items in the user's presentations
 void WireSessions(TfVelmora& Form);    // the session log, its pages, dialogs and report
 void WireStats(TfVelmora& Form);       // the usage counters

@@ -4,7 +4,9 @@
 
 #include "foundation/xlate/Xlate.h"
 #include "content/ContentMessages.h"
+#include "library/AlbumsView.h"
 #include "library/PresentationFiles.h"
+#include "library/PresentationsView.h"
 #include "online/UpdateDialog.h"
 #include "online/UpdateMessages.h"
 #include "online/UsageDataForm.h"
@@ -90,12 +92,12 @@ void RegisterMainStrings(const TStringProcessor& sp) {
          "Shared Information File has been changed", ContentMessages::kSharedChanged, ContentMessages::kLoseOwnChanges,
          ContentMessages::kKeepOtherChanges, "Shared Information File", ContentMessages::kSharedUnreadable});
   group({"Album not folder", "Please specify a folder not a file.", "Delete Presentation",
-         "Are you sure you want to delete Presentation: %s?", "Remove Album", MainWindowTexts::kRemoveAlbumQuestion,
+         "Are you sure you want to delete Presentation: %s?", "Remove Album", TAlbumsView::kRemoveAlbumQuestion,
          "Remove session", "Do you want to remove the session: %s?", "Clear session log",
          "Are you sure you want to clear the session log?"});
   group({"Export Presentation", TPresentationFiles::kWriteError, "Import Presentation", TPresentationFiles::kReadError,
          TPresentationFiles::kIncorrect, "Cannot include image %s in export.\r\n%s.",
-         "Export error:", MainWindowTexts::kPicturesLeftOut, MainWindowTexts::kAllPresentations});
+         "Export error:", TPresentationsView::kPicturesLeftOut, TPresentationsView::kAllPresentations});
   // The movie libraries' failure, and the warning for a local picture added to a shared presentation.
   group({MainWindowTexts::kLibrariesFailed, "FFMpeg library missing.", "Warning",
          "You are sharing Presentations with other computers.\r\nIf you add a local picture to a shared "

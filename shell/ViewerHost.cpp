@@ -6,6 +6,7 @@
 #include "online/UsageStats.h"
 #include "sessions/SessionsView.h"
 #include "library/info/InfoView.h"
+#include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
@@ -89,5 +90,5 @@ void TViewerShellHost::TrackClearLast() {
 }
 
 void TViewerShellHost::EndInPlaceEdit() {
-  TMainWindowHooks::Run(Form.hooks.EndInPlaceEdit);
+  Form.Presentations().EndInPlaceEdit();
 }

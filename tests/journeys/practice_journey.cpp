@@ -158,7 +158,11 @@ TEST(PracticeJourney, ASessionRecordedAndReported) {
   ASSERT_TRUE(j.Until(
       "the notes of the waiting end", [] { return ShownForm("fSessionNotes") != nullptr; }, state));
   TForm* notes = ShownForm("fSessionNotes");
-  j.ClickAt(j.ScreenRect(Part<TControl>(notes, "reSessionNotes")).center());
+  auto* editor = Part<TWinControl>(notes, "reSessionNotes");
+  j.ClickAt(j.ScreenRect(editor).center());
+  // As a person waits for the caret: a window manager may hand the new window the keyboard a moment later.
+  ASSERT_TRUE(j.Until(
+      "the caret in the notes", [&] { return editor->Focused(); }, state));
   j.Type(conclusion);
   j.Shot("conclusion-typed");
   j.ClickAt(j.ScreenRect(Part<TControl>(notes, "bOK")).center());

@@ -5,7 +5,7 @@
 
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLRemovals.h"
-#include "playback/AutoPlay.h"
+#include "content/AutoPlay.h"
 #include "playback/CircleController.h"
 #include "playback/GestureFilter.h"
 #include "playback/ItemStepping.h"

@@ -9,9 +9,12 @@
 #include "content/Albums.h"
 #include "library/LibraryLists.h"
 #include "library/info/InfoView.h"
+#include "library/AlbumsView.h"
+#include "library/PresentationsView.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/ui/Grids.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/StdCtrls.h"
 #include "sessions/SessionNotesDialog.h"
 #include "library/search/SearchView.h"
@@ -65,7 +68,7 @@ class Holders : public LibraryDrag {
 protected:
   void SetUp() override {
     LibraryDrag::SetUp();
-    w().tDragDelay->SetInterval(0); // a press drags at once
+    w().Named<TTimer>("tDragDelay")->SetInterval(0); // a press drags at once
     // The help shown at the first start takes the keys and the room.
     if (TAction* help = w().Named<TAction>("aViewHelp"); help->Checked()) help->Execute();
     run.Answer = [](const QString&, int) { return idYes; };
@@ -229,16 +232,16 @@ protected:
   void PointWindowListsAt(TXMLElement* list) {
     w().currentInfoSequenceXML = list;
     w().Info().RestorePresInfo(false, list); // the panel closed, its presentation kept for the next opening
-    w().currentAlbumXML = list;
-    probes.push_back(
-        {"window's lists",
-         [this] {
-           return QList<const void*>{w().currentInfoSequenceXML, w().Info().Presentation(), w().currentAlbumXML};
-         },
-         [this] {
-           w().currentInfoSequenceXML = w().Info().SequenceInfoXML(w().currentInfoSequenceXML);
-           w().Info().SetPresInfo(w().Info().Presentation());
-         }});
+    w().AlbumsView().ClickedAlbum() = list;
+    probes.push_back({"window's lists",
+                      [this] {
+                        return QList<const void*>{w().currentInfoSequenceXML, w().Info().Presentation(),
+                                                  w().AlbumsView().ClickedAlbum().get()};
+                      },
+                      [this] {
+                        w().currentInfoSequenceXML = w().Info().SequenceInfoXML(w().currentInfoSequenceXML);
+                        w().Info().SetPresInfo(w().Info().Presentation());
+                      }});
   }
   // A drag of the tile begun and still going on. Used again: let go over the animations.
   void PointDragAt(TWinControl* tile) {
@@ -475,7 +478,7 @@ TEST_F(Holders, RemoveAlbum) {
   PointDragAt(TileOf(pictures, picture));
   Going(album);
   RemoveAndCheck([&] {
-    w().RemoveAlbum(album, false);
+    w().AlbumsView().RemoveAlbum(album, false);
     ASSERT_EQ(w().Content().AlbumsXML->GetFirstElementByName("ALBUM"), nullptr);
   });
 }

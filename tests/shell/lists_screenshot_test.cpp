@@ -8,6 +8,8 @@
 #include "foundation/xml/XMLModel.h"
 #include "library/TileTemplates.h"
 #include "library/LibraryLists.h"
+#include "library/AlbumsView.h"
+#include "library/PresentationsView.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -191,7 +193,7 @@ TEST_F(ListsScreenshot, AWatchedAlbumShowsANewPicture) {
   ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(folder.filePath("b.png")));
   // The album timer's tick, whenever it comes, finds the change and the refresh it posts lists the new picture.
   EXPECT_TRUE(ProcessUntil([&] {
-    w().tAlbumChangeTimer(nullptr);
+    w().AlbumsView().tAlbumChangeTimer();
     return tilesOfLast() == 2;
   }));
 }
@@ -245,15 +247,15 @@ TEST_F(ListsScreenshot, TheAlbumsPage) {
   // A click on the album shows the pictures page at the album.
   auto* last = dynamic_cast<TWinControl*>(flow->Controls(flow->ControlCount() - 2));
   TXMLElement* album = reinterpret_cast<TXMLElement*>(last->Tag());
-  w().iAlbumClick(GetSubControlByName(last, "iAlbum"));
+  w().AlbumsView().iAlbumClick(GetSubControlByName(last, "iAlbum"));
   ASSERT_TRUE(ProcessUntil([&] { return IsControlShowing(w().Named<TControl>("sbPictures")); }));
-  EXPECT_EQ(w().currentAlbumXML, nullptr) << "scrolled to once";
+  EXPECT_EQ(w().AlbumsView().ClickedAlbum().get(), nullptr) << "scrolled to once";
 
   // Removed from its tile: the album goes, its pictures' panel lets go of it, and the page shows one tile less.
   Show("aViewAlbums");
   last = dynamic_cast<TWinControl*>(flow->Controls(flow->ControlCount() - 2));
   ASSERT_EQ(reinterpret_cast<TXMLElement*>(last->Tag()), album);
-  w().sibDeleteFolderClick(GetSubControlByName(last, "sibDeleteFolder"));
+  w().AlbumsView().sibDeleteFolderClick(GetSubControlByName(last, "sibDeleteFolder"));
   EXPECT_EQ(w().Content().AlbumsXML->ElementCount(), albums - 1);
   for (TDragPanel* panel : GroupPanels(w().Named<TWinControl>("sbPictures")))
     EXPECT_NE(reinterpret_cast<TXMLElement*>(panel->Tag()), album);
@@ -306,13 +308,13 @@ TEST_F(ListsScreenshot, AddingAndRemovingAnAlbum) {
   TXMLElement* albums = w().Content().AlbumsXML;
   const int before = albums->ElementCount();
   // A file is no folder.
-  w().AddAlbumFolder(folder.filePath("a.png"));
+  w().AlbumsView().AddAlbumFolder(folder.filePath("a.png"));
   EXPECT_EQ(albums->ElementCount(), before);
   ASSERT_FALSE(run.boxes.isEmpty());
   EXPECT_EQ(run.boxes.last(), "Album not folder: Please specify a folder not a file.");
   // The same folder twice is one album; its pictures are favourites.
   for (int i = 0; i < 2; ++i)
-    w().AddAlbumFolder(folder.path());
+    w().AlbumsView().AddAlbumFolder(folder.path());
   ASSERT_EQ(albums->ElementCount(), before + 1);
   TXMLElement* album = albums->GetElement(before);
   EXPECT_EQ(album->GetAttribute("FOLDER"), folder.path());
@@ -338,7 +340,7 @@ TEST_F(ListsScreenshot, AddingAndRemovingAnAlbum) {
   EXPECT_TRUE(run.boxes.last().startsWith("Remove Album: ")) << run.boxes.last().toStdString();
   EXPECT_EQ(run.confirmedOver, remove);
   run.Answer = [](const QString&, int) { return idYes; };
-  w().RemoveAlbum(album, true);
+  w().AlbumsView().RemoveAlbum(album, true);
   EXPECT_EQ(albums->ElementCount(), before);
   EXPECT_TRUE(QFile::exists(folder.filePath("a.png"))) << "the pictures stay";
   EXPECT_NE(w().Content().currentMovieXML, picture);
@@ -357,15 +359,15 @@ TEST_F(ListsScreenshot, AnAlbumClickThatEndsADragIsIgnored) {
   TControl* picture = GetSubControlByName(tile, "iAlbum");
   const QPoint at = Screen()->CursorPos();
   // Released away from the press: a drag ended there.
-  w().albumPressed = true;
-  w().albumPressAt = at + QPoint(w().DragDelayDistance + 1, 0);
-  w().iAlbumClick(picture);
-  EXPECT_EQ(w().currentAlbumXML, nullptr);
+  const QPoint away = picture->ScreenToClient(at + QPoint(w().Presentations().DragDelayDistance() + 1, 0));
+  w().AlbumsView().AlbumPressed(picture, away.x(), away.y());
+  w().AlbumsView().iAlbumClick(picture);
+  EXPECT_EQ(w().AlbumsView().ClickedAlbum().get(), nullptr);
   EXPECT_FALSE(IsControlShowing(w().Named<TControl>("sbPictures")));
   // Released where it was pressed: a click.
-  w().albumPressed = true;
-  w().albumPressAt = at;
-  w().iAlbumClick(picture);
+  const QPoint near = picture->ScreenToClient(at);
+  w().AlbumsView().AlbumPressed(picture, near.x(), near.y());
+  w().AlbumsView().iAlbumClick(picture);
   EXPECT_TRUE(IsControlShowing(w().Named<TControl>("sbPictures")));
 }
 
@@ -409,7 +411,7 @@ TEST_F(ListsScreenshot, APlayingPanelsControlsAreOffWhileItsTilesResize) {
   ASSERT_GT(GroupPanels(box).size(), 1) << "a panel not playing beside it";
   SubControl<TSarnImageButton>(playing->InfoArea(), "sibSetRecordingVisibleSequence")
       ->SetButtonState(TSarnImageButtonState::sibsDown);
-  w().setPlaybackUI(playing, true);
+  w().Presentations().setPlaybackUI(playing, true);
   auto settingsOf = [](TWinControl* tile) { return tile->FindChildControl(tile->Name() + "W"); };
   TWinControl* tile = PanelTiles(playing).first();
   ASSERT_TRUE(settingsOf(tile));

@@ -45,12 +45,12 @@ TEST(OptionsGlue, AConfirmedDialogTakesEffectAndIsStoredACancelledOneChangesNoth
   // The item's information panel takes the side the options name.
   TPanel* info = w.Info().ItemPanel();
   const TAlign infoSide = info->Align();
-  const unsigned interval = w.tDragDelay->Interval();
+  const unsigned interval = w.Named<TTimer>("tDragDelay")->Interval();
   {
     FakeDialog cancel(Edit, 2);
     w.Named<TAction>("aMenuOptions")->Execute();
   }
-  EXPECT_EQ(w.tDragDelay->Interval(), interval);
+  EXPECT_EQ(w.Named<TTimer>("tDragDelay")->Interval(), interval);
   EXPECT_TRUE(w.newFileDialogs);
   EXPECT_FALSE(w.Named<TControl>("pLiveMemoryStatus")->Visible());
   EXPECT_EQ(info->Align(), infoSide);
@@ -65,7 +65,7 @@ TEST(OptionsGlue, AConfirmedDialogTakesEffectAndIsStoredACancelledOneChangesNoth
         1);
     w.Named<TAction>("aMenuOptions")->Execute();
   }
-  EXPECT_EQ(w.tDragDelay->Interval(), 25u);
+  EXPECT_EQ(w.Named<TTimer>("tDragDelay")->Interval(), 25u);
   EXPECT_FALSE(w.newFileDialogs);
   EXPECT_TRUE(w.Named<TControl>("pLiveMemoryStatus")->Visible());
   EXPECT_NE(info->Align(), infoSide);

@@ -125,7 +125,6 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
   ASSERT_TRUE(w().Info().ItemPanel()->Visible());
   auto info = [&] { return QString(w().Info().ItemPanel()->Visible() ? " info" : ""); };
   TMainWindowHooks& h = w().hooks;
-  h.EndInPlaceEdit = [&] { calls << "EndInPlaceEdit" + info(); };
   h.CheckPanelUpdate = [&](int page, bool shown) {
     calls << QStringLiteral("CheckPanelUpdate %1 %2").arg(page).arg(shown) + info();
   };
@@ -138,7 +137,7 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
     EXPECT_EQ(Target, albums);
   };
   go("aViewAlbums");
-  EXPECT_EQ(calls, QStringList({"EndInPlaceEdit info", QStringLiteral("CheckPanelUpdate %1 1 info").arg(riAlbums),
+  EXPECT_EQ(calls, QStringList({QStringLiteral("CheckPanelUpdate %1 1 info").arg(riAlbums),
                                 "ShowTitleOrSearchSummary " + w().Xlate(w().PageTitles[riAlbums]), "EndDock"}));
   albums->OnEndDock = nullptr;
   go("aViewAlbums");

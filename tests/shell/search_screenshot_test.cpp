@@ -7,6 +7,8 @@
 #include "tests/ScreenShot.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
+#include "library/AlbumsView.h"
+#include "library/PresentationsView.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Actions.h"
@@ -207,7 +209,7 @@ TEST_F(SearchScreenshot, AlbumPicturesJoinTheCompletionsOnceListed) {
   Show("aViewPictures");
   ASSERT_TRUE(ProcessUntil([&] { return album->ElementCount() == 1; }));
   EXPECT_EQ(completions(), QStringList{"zebrafish"});
-  w().RemoveAlbum(album, false);
+  w().AlbumsView().RemoveAlbum(album, false);
   EXPECT_TRUE(completions().isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "sessions/SessionLogCells.h"
 #include "sessions/SessionReportDialog.h"
+#include "library/AlbumsView.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/TranslationList.h"
 
@@ -93,7 +94,7 @@ TEST(TranslationList, MainStringsComeInTheirGroupsInOrder) {
     QString before, text;
   } kept[] = {{"Cannot save file", ContentMessages::kSaveRetry},
               {"Shared Information File has been changed", ContentMessages::kSharedChanged},
-              {"Remove Album", MainWindowTexts::kRemoveAlbumQuestion},
+              {"Remove Album", TAlbumsView::kRemoveAlbumQuestion},
               {"; Content version %s", "New Presentation"},
               {"Administrator permission required", UpdateMessages::kNeedsRights},
               {UpdateMessages::kCannotRun, "Cannot run update program"},

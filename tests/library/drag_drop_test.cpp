@@ -3,7 +3,7 @@
 // the long press that opens the context menu, a presentation dropped on its own place, the auto-scroll near the
 // list's edge and the drag's cursors.
 // A picture taken mid-drag is saved as build/tests/shell/output/drag-*.png.
-#include "LibraryDrag.h"
+#include "tests/shell/LibraryDrag.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentVocabulary.h"
@@ -12,7 +12,9 @@
 #include "uikit/controls/ControlLookup.h"
 #include "online/UsageStats.h"
 #include "platform/ui/ExtCtrls.h"
+#include "library/PresentationsView.h"
 #include "platform/ui/Gestures.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/graphics/Picture.h"
 #include "platform/ui/StdCtrls.h"
@@ -34,7 +36,8 @@ protected:
     LibraryDrag::SetUp();
     ShowPage("aViewAnimations");
     sequences()->Show();
-    w().tDragDelay->SetInterval(0); // a press drags at once; the long-press test drives the timers itself
+    w().Named<TTimer>("tDragDelay")
+        ->SetInterval(0); // a press drags at once; the long-press test drives the timers itself
     UsageStats().SetTracking(true);
     // A presentation of three animations, before the blank one.
     QList<TXMLElement*> movies;
@@ -88,9 +91,9 @@ TEST_F(DragDrop, ATileMovesWithinItsPresentationToWhereItsMarkerShows) {
   ASSERT_TRUE(marker);
   EXPECT_TRUE(marker->Visible()) << "the marker of the information area: first in the presentation";
   EXPECT_EQ(Screen()->Cursor(), dcMayDrop);
-  SaveShot(ShotOf(*sequences()), "shell", "drag-marker.png");
+  SaveShot(ShotOf(*sequences()), "library", "drag-marker.png");
   QPoint hot;
-  SaveShot(Screen()->CursorImage(dcMayDrop, hot), "shell", "drag-cursor.png");
+  SaveShot(Screen()->CursorImage(dcMayDrop, hot), "library", "drag-cursor.png");
   ReleaseOver(tiles[0], QPoint(5, 20));
   EXPECT_FALSE(marker->Visible());
   EXPECT_EQ(Names(presentation), QStringList({before[2], before[0], before[1]}).join(','));
@@ -163,7 +166,7 @@ TEST_F(DragDrop, AClickShowsTheItemAndALongPressOpensTheContextMenuInstead) {
   sequences()->Show();
 
   // Held: after the drag delay the drag begins, after the long-press time the menu opens and the drag ends.
-  w().tDragDelay->SetInterval(10);
+  w().Named<TTimer>("tDragDelay")->SetInterval(10);
   bool opened = false;
   auto* menu = w().Named<TPopupMenu>("pmContext");
   menu->OnPopup = [&](TObject*) {
@@ -175,12 +178,12 @@ TEST_F(DragDrop, AClickShowsTheItemAndALongPressOpensTheContextMenuInstead) {
   TWinControl* other = PanelTiles(PanelOf(presentation))[2];
   Press(Picture(other));
   EXPECT_FALSE(other->Dragging()) << "not before the delay";
-  ASSERT_TRUE(w().tDragDelay->Enabled());
-  w().tDragDelay->OnTimer(w().tDragDelay);
+  ASSERT_TRUE(w().Named<TTimer>("tDragDelay")->Enabled());
+  w().Named<TTimer>("tDragDelay")->OnTimer(nullptr);
   ASSERT_TRUE(other->Dragging());
-  ASSERT_TRUE(w().tPostDrag->Enabled());
-  EXPECT_EQ(w().tPostDrag->Interval(), 1500u);
-  w().tPostDrag->OnTimer(w().tPostDrag);
+  ASSERT_TRUE(w().Named<TTimer>("tPostDrag")->Enabled());
+  EXPECT_EQ(w().Named<TTimer>("tPostDrag")->Interval(), 1500u);
+  w().Named<TTimer>("tPostDrag")->OnTimer(nullptr);
   EXPECT_TRUE(opened);
   EXPECT_EQ(menu->PopupComponent(), other) << "the tile's menu, at the press";
   EXPECT_FALSE(other->Dragging());
@@ -189,9 +192,9 @@ TEST_F(DragDrop, AClickShowsTheItemAndALongPressOpensTheContextMenuInstead) {
 
   // Moved away before the delay ends: no drag.
   Press(Picture(other));
-  MoveTo(other, QPoint(10 + w().DragDelayDistance + 1, 10));
-  EXPECT_FALSE(w().tDragDelay->Enabled());
-  ReleaseOver(other, QPoint(10 + w().DragDelayDistance + 1, 10));
+  MoveTo(other, QPoint(10 + w().Presentations().DragDelayDistance() + 1, 10));
+  EXPECT_FALSE(w().Named<TTimer>("tDragDelay")->Enabled());
+  ReleaseOver(other, QPoint(10 + w().Presentations().DragDelayDistance() + 1, 10));
 }
 
 TEST_F(DragDrop, APresentationDroppedOnItsOwnPlaceCountsNothingElsewhereItMoves) {
@@ -229,14 +232,14 @@ TEST_F(DragDrop, NearTheBottomTheListScrollsFasterDownTo100msSteps) {
   TWinControl* tile = PanelTiles(PanelOf(presentation))[0];
   Press(Picture(tile));
   MoveTo(sequences(), QPoint(40, sequences()->ClientHeight() - 20));
-  EXPECT_FALSE(w().tAutoScroll->Enabled()) << "outside the zone";
+  EXPECT_FALSE(w().Named<TTimer>("tAutoScroll")->Enabled()) << "outside the zone";
   MoveTo(sequences(), QPoint(40, sequences()->ClientHeight() - 5));
-  ASSERT_TRUE(w().tAutoScroll->Enabled());
-  EXPECT_EQ(w().tAutoScroll->Tag(), 1);
-  QList<unsigned> intervals{w().tAutoScroll->Interval()};
+  ASSERT_TRUE(w().Named<TTimer>("tAutoScroll")->Enabled());
+  EXPECT_EQ(w().Named<TTimer>("tAutoScroll")->Tag(), 1);
+  QList<unsigned> intervals{w().Named<TTimer>("tAutoScroll")->Interval()};
   for (int i = 0; i < 3; ++i) {
-    w().tAutoScroll->OnTimer(w().tAutoScroll);
-    intervals << w().tAutoScroll->Interval();
+    w().Named<TTimer>("tAutoScroll")->OnTimer(nullptr);
+    intervals << w().Named<TTimer>("tAutoScroll")->Interval();
   }
   EXPECT_EQ(intervals, QList<unsigned>({200, 150, 100, 100}));
   const int scrolled = sequences()->VertScrollPosition();
@@ -244,10 +247,10 @@ TEST_F(DragDrop, NearTheBottomTheListScrollsFasterDownTo100msSteps) {
   EXPECT_EQ(w().nextSequencesVertScrollPosition, scrolled);
   // Scrolled down, near the top it turns round and starts slow again.
   MoveTo(sequences(), QPoint(40, 5));
-  EXPECT_EQ(w().tAutoScroll->Tag(), -1);
-  EXPECT_EQ(w().tAutoScroll->Interval(), 200u);
+  EXPECT_EQ(w().Named<TTimer>("tAutoScroll")->Tag(), -1);
+  EXPECT_EQ(w().Named<TTimer>("tAutoScroll")->Interval(), 200u);
   ReleaseOver(sequences(), QPoint(40, 5));
-  EXPECT_FALSE(w().tAutoScroll->Enabled());
+  EXPECT_FALSE(w().Named<TTimer>("tAutoScroll")->Enabled());
 }
 
 TEST_F(DragDrop, TheFiveCursorsLastAsLongAsTheDrag) {

@@ -1,4 +1,4 @@
-#include "playback/AutoPlay.h"
+#include "content/AutoPlay.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The presentation file commands in the window: a panel's export button writes that panel's presentation, the
 // import adds it again under a new name and makes it current, and the blank presentation's import button fills
 // it from a file; a wrong file is refused with its message.
-#include "LibraryWindow.h"
-#include "ModalAnswer.h"
+#include "tests/shell/LibraryWindow.h"
+#include "tests/shell/ModalAnswer.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
 #include "uikit/controls/ControlLookup.h"

@@ -2,9 +2,11 @@
 // a picture; "Quick check": a picture and an animation with COUNT 2): renaming in place, duplicating, deleting,
 // playing, and the auto-play settings on the tiles. The in-place editor and the settings are saved as
 // build/tests/shell/output/presentation-*.png for a look by eye.
-#include "LibraryWindow.h"
+#include "tests/shell/LibraryWindow.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
+#include "library/AlbumsView.h"
+#include "library/PresentationsView.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -113,7 +115,7 @@ TEST_F(PresentationEdit, RenamingInPlace) {
     ASSERT_TRUE(Editor()->Visible());
     EXPECT_EQ(Editor()->Parent(), panel->InfoArea());
     EXPECT_EQ(Editor()->Text(), before);
-    EXPECT_TRUE(w().DragDrop().DragForbidden);
+    EXPECT_TRUE(w().Presentations().DragForbidden());
     MouseAt(panel->InfoArea(), QEvent::MouseButtonRelease, caption->BoundsRect().center());
     ASSERT_TRUE(Editor()->Visible()) << "the double click's own release";
     const QString typed = QStringLiteral("Recap %1").arg(QChar('A' + round++));
@@ -121,7 +123,7 @@ TEST_F(PresentationEdit, RenamingInPlace) {
     c.end(*this);
     EXPECT_FALSE(Editor()->Visible());
     EXPECT_EQ(Editor()->Parent(), w().pArea);
-    EXPECT_FALSE(w().DragDrop().DragForbidden);
+    EXPECT_FALSE(w().Presentations().DragForbidden());
     const QString name = c.taken ? typed : before;
     for (const char* attribute : {"Name", "DISPLAYNAME", "SHORTDISPLAYNAME"})
       EXPECT_EQ(list->GetAttribute(attribute), name) << attribute;
@@ -166,7 +168,7 @@ TEST_F(PresentationEdit, EscapeClosesTheHelpBeforeTheRenaming) {
 TEST_F(PresentationEdit, TheDeleteButtonsHintFollowsThePanelsKind) {
   QTemporaryDir folder;
   ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(folder.filePath("a.png")));
-  w().AddAlbumFolder(folder.path());
+  w().AlbumsView().AddAlbumFolder(folder.path());
   TXMLElement* albums = w().Content().AlbumsXML;
   TXMLElement* album = albums->GetElement(albums->ElementCount() - 1);
   ShowPage("aViewPictures");
@@ -198,8 +200,8 @@ TEST_F(PresentationEdit, TheInPlaceEditorAsItLooks) {
   caption->OnDblClick(caption);
   ASSERT_TRUE(Editor()->Visible());
   ProcessUntil([] { return false; }, 300); // the layout settles
-  SaveShot(ShotOf(*Box()), QStringLiteral("shell"), QStringLiteral("presentation-inplace.png"));
-  SaveShot(ShotOf(w()), QStringLiteral("shell"), QStringLiteral("presentation-inplace-window.png"));
+  SaveShot(ShotOf(*Box()), QStringLiteral("library"), QStringLiteral("presentation-inplace.png"));
+  SaveShot(ShotOf(w()), QStringLiteral("library"), QStringLiteral("presentation-inplace-window.png"));
 }
 
 // Duplicated twice from its panel's button while another list is current: the copies follow right below the
@@ -294,10 +296,10 @@ TEST_F(PresentationEdit, AutoPlaySettingsOnTheTiles) {
       TControl* picture = GetSubControlByName(tile, "iDrop");
       EXPECT_EQ(settings->Top() + settings->Height(), picture->Top() + picture->Height());
       EXPECT_EQ(settings->Width(), picture->Width());
-      EXPECT_TRUE(w().hooks.AutoPlaySettingsVisible(picture));
+      EXPECT_TRUE(w().Presentations().AutoPlaySettingsVisible(picture));
     }
   ProcessUntil([] { return false; }, 800); // the thumbnails arrive
-  SaveShot(ShotOf(*Box()), QStringLiteral("shell"), QStringLiteral("presentation-autoplay.png"));
+  SaveShot(ShotOf(*Box()), QStringLiteral("library"), QStringLiteral("presentation-autoplay.png"));
 
   // The animation with COUNT 2, stepped across both limits.
   TWinControl* tile = PanelTiles(PanelOf(quick))[1];
@@ -332,11 +334,11 @@ TEST_F(PresentationEdit, AutoPlaySettingsOnTheTiles) {
   EXPECT_FALSE(Part<TSarnImageButton>(PanelOf(quick), "sibSetRecordingVisibleSequence")->Down());
   for (TWinControl* t : PanelTiles(PanelOf(quick))) {
     EXPECT_EQ(SettingsOf(t), nullptr);
-    EXPECT_FALSE(w().hooks.AutoPlaySettingsVisible(GetSubControlByName(t, "iDrop")));
+    EXPECT_FALSE(w().Presentations().AutoPlaySettingsVisible(GetSubControlByName(t, "iDrop")));
   }
   // A tile of the animations list never shows them.
   TWinControl* movie = PanelTiles(GroupPanels(w().Named<TWinControl>("sbMovies")).first()).first();
-  EXPECT_FALSE(w().hooks.AutoPlaySettingsVisible(GetSubControlByName(movie, "iDrop")));
+  EXPECT_FALSE(w().Presentations().AutoPlaySettingsVisible(GetSubControlByName(movie, "iDrop")));
 }
 
 // Played from a panel that is not the current list: from its first item; from the current list (the command

@@ -1,0 +1,35 @@
+// The albums page's wiring: its view made, the album tile template dressed like the new-album tile, and the
+// handlers of its tiles, its box, the new-album command and the folder watch's timer set to it.
+#include "library/AlbumsView.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Timers.h"
+
+std::unique_ptr<TAlbumsView> WireAlbums(TForm& Form, IPresentationsHost& host) {
+  auto view = std::make_unique<TAlbumsView>(Form, host);
+  TAlbumsView& v = *view;
+  // An album's tile looks like the new-album tile beside it; the clones take this from the template.
+  const TColor tileColor = Form.Named<TControl>(QStringLiteral("spNewAlbum"))->Color();
+  auto* back = Form.Named<TShape>(QStringLiteral("sAlbumBack"));
+  back->Brush()->SetColor(tileColor);
+  back->Pen()->SetColor(tileColor);
+  Form.Named<TControl>(QStringLiteral("albumlTitle"))->Font()->SetColor(clWhite);
+  Form.Named<TControl>(QStringLiteral("sbAlbums"))->OnResize = [&v](TObject*) {
+    v.SetAlbumSize();
+    v.sbAlbumsResize();
+  };
+  for (const char* picture : {"iAlbum", "iFolderPreview"}) {
+    auto* control = Form.Named<TControl>(QString::fromLatin1(picture));
+    control->OnClick = [&v](TObject* Sender) { v.iAlbumClick(Sender); };
+    control->OnMouseDown = [&v](TObject* Sender, TMouseButton, TShiftState, int X, int Y) {
+      v.AlbumPressed(Sender, X, Y);
+    };
+  }
+  Form.Named<TAction>(QStringLiteral("aNewAlbum"))->OnExecute = [&v](TObject*) { v.aNewAlbumExecute(); };
+  Form.Named<TControl>(QStringLiteral("sibDeleteFolder"))->OnClick = [&v](TObject* Sender) {
+    v.sibDeleteFolderClick(Sender);
+  };
+  Form.Named<TTimer>(QStringLiteral("tAlbumChange"))->OnTimer = [&v](TObject*) { v.tAlbumChangeTimer(); };
+  return view;
+}

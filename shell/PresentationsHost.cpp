@@ -1,0 +1,114 @@
+#include "shell/PresentationsHost.h"
+
+#include "library/search/SearchView.h"
+#include "online/UsageStats.h"
+#include "playback/Viewer.h"
+#include "playback/ViewerView.h"
+#include "shell/MainWindow.h"
+#include "uikit/controls/SarnImage.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+TContentStore& TPresentationsShellHost::Content() {
+  return fForm.Content();
+}
+
+TAlbums& TPresentationsShellHost::Albums() {
+  return fForm.Albums();
+}
+
+TOptionValues& TPresentationsShellHost::Options() {
+  return *fForm.odMain;
+}
+
+TRegConfig& TPresentationsShellHost::Settings() {
+  return *fForm.rcMain;
+}
+
+QString TPresentationsShellHost::Xlate(const QString& text) const {
+  return fForm.Xlate(text);
+}
+
+int TPresentationsShellHost::ShowMessageBox(const TMessageBoxRequest& box) {
+  switch (box.kind) {
+  case TMessageBoxRequest::Confirm:
+    return ShellConfirmBox(box.body, box.title, box.flags, box.from);
+  case TMessageBoxRequest::Hideable:
+    return fForm.HideableWarning(box.option, box.title, box.body, false, true, false);
+  case TMessageBoxRequest::Plain:
+    break;
+  }
+  return ShellMessageBox(box.body, box.title, box.flags);
+}
+
+void TPresentationsShellHost::CountUse(const QString& what, TObject* source) {
+  if (source)
+    fForm.TrackControlEvent(source);
+  else
+    UsageStats().TrackString(what, false);
+}
+
+TLibraryState TPresentationsShellHost::State() {
+  TLibraryState state{fForm.currentSequenceName,   fForm.currentMovieName,
+                      fForm.lastDisplayedMovieXML, fForm.forceRefreshSequences,
+                      fForm.forceRefreshAlbums,    fForm.favoritesChanged,
+                      fForm.ignoreNextActivate,    fForm.nextSequencesVertScrollPosition};
+  state.thumbnailSize = fForm.lastThumbnailSize;
+  state.debugLevel = fForm.debugMode;
+  state.newFileDialogs = fForm.newFileDialogs;
+  state.newFolderDialogs = fForm.newFolderDialogs;
+  state.searchActive = fForm.Search().Active();
+  state.screenScale = fForm.getScreenScaleFactor();
+  state.imageCache = fForm.anImageCache;
+  state.presentationFolder = fForm.Paths().presentationFolder;
+  state.importedPicturesFolder = fForm.Paths().importedUserImagesFolder;
+  return state;
+}
+
+void TPresentationsShellHost::Debug(const QString& text) {
+  fForm.Debug(text);
+}
+
+void TPresentationsShellHost::ShowItem(TXMLElement* item, TShowItem how) {
+  if (how.followLists) {
+    if (TViewer* viewer = fForm.Viewer().Viewer()) viewer->AdjustForMovieSequenceRelationship();
+    return;
+  }
+  if (how.autoPlay) {
+    fForm.EnableAutoPlay(true);
+    fForm.iMain->SetPicture(nullptr);
+  }
+  fForm.SetMovie(item, how.rewind, how.switchTo, how.fade);
+  if (how.autoPlay) fForm.Viewer().ShowMainScreen();
+}
+
+void TPresentationsShellHost::RefreshLists(TRefreshItems lists, TListRefresh how) {
+  if (how == TListRefresh::ShownOnly) return fForm.RefreshAll(lists, true, fForm.Search().Active());
+  if (lists & RefreshItemBit(riSequences)) fForm.RefreshSequences(how == TListRefresh::NowScrolled);
+  if (lists & RefreshItemBit(riPictures)) fForm.RefreshPictures(false, fForm.Search().Active());
+}
+
+void TPresentationsShellHost::ActivatePanel(TObject* sender, TXMLElement* scrollTo, bool scroll, bool resetIsUpdate) {
+  fForm.ClickToActivatePanelX(sender, scrollTo, scroll, resetIsUpdate);
+}
+
+void TPresentationsShellHost::ShowListState(TListState what) {
+  if (what == TListState::CurrentListName)
+    fForm.UpdateSequenceNameLabel();
+  else
+    fForm.SetMenuHiddenCheck();
+}
+
+void TPresentationsShellHost::ShowPage(const QString& name) {
+  auto* action = fForm.Named<TAction>(name);
+  action->SetChecked(true);
+  action->SetTag(1);
+  fForm.AdjustMainArea(action);
+  action->SetTag(0);
+}
+
+void TPresentationsShellHost::DeferUpdates(TWinControl* control, bool on) {
+  if (on)
+    fForm.DeferUpdate(control);
+  else
+    fForm.DeferUpdateEnd(control);
+}

@@ -1,0 +1,30 @@
+// What the albums page and the user's presentations ask of the program, answered by the main window.
+#pragma once
+
+#include "library/PresentationsHost.h"
+
+class TfVelmora;
+
+class TPresentationsShellHost : public IPresentationsHost {
+public:
+  explicit TPresentationsShellHost(TfVelmora& Form) : fForm(Form) {}
+
+  TContentStore& Content() override;
+  TAlbums& Albums() override;
+  TOptionValues& Options() override;
+  TRegConfig& Settings() override;
+  QString Xlate(const QString& text) const override;
+  int ShowMessageBox(const TMessageBoxRequest& box) override;
+  void CountUse(const QString& what, TObject* source) override;
+  TLibraryState State() override;
+  void Debug(const QString& text) override;
+  void ShowItem(TXMLElement* item, TShowItem how) override;
+  void RefreshLists(TRefreshItems lists, TListRefresh how) override;
+  void ActivatePanel(TObject* sender, TXMLElement* scrollTo, bool scroll, bool resetIsUpdate) override;
+  void ShowListState(TListState what) override;
+  void ShowPage(const QString& action) override;
+  void DeferUpdates(TWinControl* control, bool on) override;
+
+private:
+  TfVelmora& fForm;
+};

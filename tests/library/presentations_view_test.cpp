@@ -1,0 +1,265 @@
+// The albums page's and the presentations' views on a small form with a fake program: an album removed lets go
+// of what held it and of nothing of the album beside it; a removal asked about is left when the answer is no; an
+// album's click shows the pictures page only when the release is within the drag distance of the press; the drop
+// markers show at the right edge of their tile or information area and go again with every marker of "My
+// Presentations", and only of those; a tile's auto-play settings show only for a panel of "My Presentations" whose
+// settings button is down.
+#include "tests/content/ContentTestHost.h"
+#include "tests/library/lists/AddControl.h"
+#include "tests/platform/TempHome.h"
+#include "tests/platform/UiTestEnvironment.h"
+
+#include "content/Albums.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/AlbumsView.h"
+#include "library/PresentationsHost.h"
+#include "library/PresentationsView.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/Timers.h"
+#include "uikit/controls/DragPanel.h"
+#include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnSearch.h"
+#include "uikit/dialogs/BrowseFolder.h"
+#include "uikit/dialogs/MessageBox.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+
+class TFakePresentationsHost : public IPresentationsHost {
+public:
+  TTestHost contentHost;
+  TContentStore content{&contentHost};
+  TAlbums albums{content};
+  TRegConfig settings;
+  QString listName, itemName;
+  TXMLElement* shownItem = nullptr;
+  bool rebuildSequences = false, rebuildAlbums = false, ignoreNextActivate = false;
+  TRefreshItems favoritesChanged = 0;
+  int nextSequencesScroll = -1;
+  QStringList calls;
+  QList<TMessageBoxRequest> boxes;
+  int answer = idYes;
+
+  TContentStore& Content() override { return content; }
+  TAlbums& Albums() override { return albums; }
+  TOptionValues& Options() override { return contentHost.Options(); }
+  TRegConfig& Settings() override { return settings; }
+  QString Xlate(const QString& text) const override { return text; }
+  int ShowMessageBox(const TMessageBoxRequest& box) override {
+    boxes << box;
+    return answer;
+  }
+  void CountUse(const QString& what, TObject*) override { calls << "count " + what; }
+  TLibraryState State() override {
+    return {listName,      itemName,         shownItem,          rebuildSequences,
+            rebuildAlbums, favoritesChanged, ignoreNextActivate, nextSequencesScroll};
+  }
+  void Debug(const QString&) override {}
+  void ShowItem(TXMLElement* item, TShowItem) override { calls << "show " + (item ? item->Name() : QString()); }
+  void RefreshLists(TRefreshItems lists, TListRefresh) override { calls << QStringLiteral("refresh %1").arg(lists); }
+  void ActivatePanel(TObject*, TXMLElement*, bool, bool) override { calls << "activate"; }
+  void ShowListState(TListState what) override {
+    calls << (what == TListState::HiddenChecks ? "hidden checks" : "list name");
+  }
+  void ShowPage(const QString& action) override { calls << "page " + action; }
+  void DeferUpdates(TWinControl*, bool) override {}
+};
+
+class PresentationsView : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    for (const char* name : {"fpAlbums", "spDebug", "spAlbum", "sbPictures", "sbAlbums", "spNewAlbum", "pArea",
+                             "pRecordSetting", "spGroupViewer", "sbPresentations", "sbMovies"})
+      AddControl<TPanel>(form, &form, QString::fromLatin1(name));
+    for (const char* size : {"Small", "Medium", "Large"})
+      for (const char* stem : {"iDefaultAlbum", "iUserAlbum"})
+        AddControl<TImage>(form, &form, QLatin1String(stem) + QLatin1String(size));
+    for (const char* name : {"aViewPictures", "aViewNone"})
+      (new TAction(&form))->SetName(QString::fromLatin1(name));
+    (new TOpenDialog(&form))->SetName("fodAlbum");
+    (new TBrowseFolderDlg(&form))->SetName("bfAlbum");
+    for (const char* name : {"tAlbumChange", "tDragDelay", "tPostDrag", "tAutoScroll"}) {
+      auto* timer = new TTimer(&form);
+      timer->SetName(QString::fromLatin1(name));
+      timer->SetEnabled(false);
+    }
+    sequences = AddControl<TScrollBox>(form, &form, "sbSequences");
+    AddControl<TMemo>(form, &form, "mInPlace");
+    AddControl<TSarnSearch>(form, &form, "ssSearch");
+    albums = std::make_unique<TAlbumsView>(form, host);
+    view = std::make_unique<TPresentationsView>(form, host, *albums);
+    view->SetDragDelay(0, 4);
+  }
+  void TearDown() override {
+    view.reset();
+    albums.reset();
+  }
+
+  // A group's panel in the box, with an information area holding both drop markers (hidden, as when the window
+  // starts) and the settings button, and one tile holding its hidden drop marker.
+  TDragPanel* Panel(TWinControl* box, const QString& name, TXMLElement* element = nullptr) {
+    auto* panel = AddControl<TDragPanel>(form, box, name);
+    panel->SetBounds(0, 0, 400, 120);
+    panel->SetTag(reinterpret_cast<intptr_t>(element));
+    auto* info = AddControl<TPanel>(form, panel, name + "_info");
+    info->SetBounds(0, 0, 100, 120);
+    panel->SetInfoArea(info);
+    for (const char* marker : {"_ssDropMarker", "_sDropMarkerSeqOrder"})
+      AddControl<TShape>(form, info, name + marker)->SetBounds(0, 0, 4, 10);
+    AddControl<TSarnImageButton>(form, info, name + "_sibSetRecordingVisibleSequence");
+    auto* tile = AddControl<TPanel>(form, panel, name + "_tile");
+    tile->SetBounds(100, 0, 160, 120);
+    AddControl<TShape>(form, tile, name + "_tile_sDropMarker")->SetBounds(0, 0, 4, 10);
+    AddControl<TImage>(form, tile, name + "_tile_iDrop");
+    for (TWinControl* parent : {static_cast<TWinControl*>(info), static_cast<TWinControl*>(tile)})
+      for (int i = 0; i < parent->ControlCount(); ++i)
+        if (parent->Controls(i)->Name().contains("DropMarker")) parent->Controls(i)->Hide();
+    return panel;
+  }
+  static TWinControl* Info(TDragPanel* panel) { return panel->InfoArea(); }
+  static TWinControl* Tile(TDragPanel* panel) { return dynamic_cast<TWinControl*>(panel->Controls(1)); }
+  TControl* Part(TWinControl* parent, const QString& suffix) { return form.Named<TControl>(parent->Name() + suffix); }
+
+  // An album of a folder under the temporary folder, with one picture.
+  TXMLElement* Album(const QString& name) {
+    QDir(tmp.path()).mkpath(name);
+    TXMLElement* album = host.content.AlbumsXML->NewElement(cv::ALBUM);
+    album->SetAttribute(cv::FOLDER, tmp.filePath(name));
+    album->NewElement(cv::Image)->SetAttribute(cv::FILENAME, tmp.filePath(name) + "/a.png");
+    return album;
+  }
+
+  TempHome home;
+  QTemporaryDir tmp;
+  TXML user;
+  TFakePresentationsHost host;
+  TForm form{nullptr};
+  TScrollBox* sequences = nullptr;
+  std::unique_ptr<TAlbumsView> albums;
+  std::unique_ptr<TPresentationsView> view;
+};
+
+} // namespace
+
+// The album beside it has a folder whose name begins with the removed one's: it keeps its panel, its place as the
+// current list and its picture in the viewer.
+TEST_F(PresentationsView, AnAlbumRemovedLetsGoOfItselfOnly) {
+  user.XMLFromString("<VELMORA><FAVORITES/><ALBUMS/></VELMORA>");
+  BindUserLists(host.content, user.GetElement(0));
+  TXMLElement* album = Album("Jaw");
+  TXMLElement* decoy = Album("Jaws");
+  TDragPanel* albumPanel = Panel(form.Named<TWinControl>("sbPictures"), "pa", album);
+  TDragPanel* decoyPanel = Panel(form.Named<TWinControl>("sbPictures"), "pd", decoy);
+  host.settings.SetDefault("Movie", "IMAGE\\default");
+  host.content.currentSequenceXML = decoy;
+  host.content.currentMovieXML = album->GetElement(0);
+  host.listName = "ALBUM\\decoy";
+  host.itemName = "IMAGE\\a";
+  host.shownItem = decoy->GetElement(0);
+
+  albums->RemoveAlbum(album, false);
+  ASSERT_EQ(host.content.AlbumsXML->ElementCount(), 1);
+  EXPECT_EQ(host.content.AlbumsXML->GetElement(0), decoy);
+  EXPECT_FALSE(albumPanel->Visible());
+  EXPECT_TRUE(decoyPanel->Visible());
+  EXPECT_EQ(host.listName, "ALBUM\\decoy");
+  EXPECT_EQ(host.itemName, "IMAGE\\default") << "the current item was the album's";
+  EXPECT_EQ(host.shownItem, decoy->GetElement(0));
+  EXPECT_TRUE(host.rebuildAlbums);
+  EXPECT_EQ(host.calls, QStringList{"hidden checks"}) << "the viewer keeps the decoy's picture";
+  EXPECT_TRUE(host.boxes.isEmpty());
+}
+
+TEST_F(PresentationsView, ARemovalAskedAboutIsLeftOnNo) {
+  user.XMLFromString("<VELMORA><FAVORITES/><ALBUMS/></VELMORA>");
+  BindUserLists(host.content, user.GetElement(0));
+  TXMLElement* album = Album("Jaw");
+  TControl* from = form.Named<TControl>("sbAlbums");
+  host.answer = idNo;
+  albums->RemoveAlbum(album, true, from);
+  ASSERT_EQ(host.boxes.size(), 1);
+  EXPECT_EQ(host.boxes[0].kind, TMessageBoxRequest::Confirm);
+  EXPECT_EQ(host.boxes[0].from, from);
+  EXPECT_TRUE(host.boxes[0].body.contains(tmp.filePath("Jaw"))) << host.boxes[0].body.toStdString();
+  EXPECT_EQ(host.content.AlbumsXML->ElementCount(), 1);
+  EXPECT_TRUE(host.calls.isEmpty());
+  host.answer = idYes;
+  albums->RemoveAlbum(album, true, from);
+  EXPECT_EQ(host.content.AlbumsXML->ElementCount(), 0);
+}
+
+// The release counts as a click up to the drag distance away from the press, both ways.
+TEST_F(PresentationsView, AnAlbumClickIsAReleaseNearThePress) {
+  user.XMLFromString("<VELMORA><FAVORITES/><ALBUMS/></VELMORA>");
+  BindUserLists(host.content, user.GetElement(0));
+  TXMLElement* album = Album("Jaw");
+  auto* tile = AddControl<TPanel>(form, form.Named<TWinControl>("fpAlbums"), "fpAlbums_0");
+  tile->SetTag(reinterpret_cast<intptr_t>(album));
+  auto* picture = AddControl<TImage>(form, tile, "fpAlbums_0_iAlbum");
+  picture->SetBounds(0, 0, 100, 100);
+  const struct {
+    int dx, dy;
+    bool click;
+  } cases[] = {{0, 0, true}, {4, 0, true}, {0, -4, true}, {5, 0, false}, {0, 5, false}, {-5, 0, false}};
+  for (const auto& c : cases) {
+    host.calls.clear();
+    albums->ClickedAlbum() = nullptr;
+    const QPoint press = picture->ScreenToClient(Screen()->CursorPos() - QPoint(c.dx, c.dy));
+    albums->AlbumPressed(picture, press.x(), press.y());
+    albums->iAlbumClick(picture);
+    EXPECT_EQ(host.calls, c.click ? QStringList{"page aViewPictures"} : QStringList{}) << c.dx << "," << c.dy;
+    EXPECT_EQ(albums->ClickedAlbum().get(), c.click ? album : nullptr) << c.dx << "," << c.dy;
+  }
+}
+
+// Marker A shows at the right edge of a tile or an information area, marker B (of the presentations' order) of an
+// information area; a reset hides every marker of "My Presentations" and leaves those of another list.
+TEST_F(PresentationsView, DropMarkersShowAtTheRightEdgeAndGoTogether) {
+  TDragPanel* first = Panel(sequences, "p1");
+  TDragPanel* second = Panel(sequences, "p2");
+  TDragPanel* other = Panel(form.Named<TWinControl>("sbMovies"), "p3");
+  view->SetDropMarkerA(Tile(first), true);
+  TControl* tileMarker = Part(Tile(first), "_sDropMarker");
+  EXPECT_TRUE(tileMarker->Visible());
+  EXPECT_EQ(tileMarker->BoundsRect(), QRect(160 - 4, 0, 4, 120));
+  view->SetDropMarkerB(Info(second), true);
+  EXPECT_TRUE(Part(second, "_sDropMarkerSeqOrder")->Visible());
+  EXPECT_FALSE(Part(second, "_ssDropMarker")->Visible()) << "B is not A";
+  EXPECT_EQ(Part(second, "_sDropMarkerSeqOrder")->BoundsRect(), QRect(100 - 4, 0, 4, 120));
+  view->SetDropMarkerA(Info(first), true);
+  EXPECT_TRUE(Part(first, "_ssDropMarker")->Visible());
+  EXPECT_FALSE(Part(first, "_sDropMarkerSeqOrder")->Visible()) << "A is not B";
+  view->SetDropMarkerA(Tile(other), true);
+
+  view->ResetDragMarkers();
+  for (TDragPanel* panel : {first, second}) {
+    EXPECT_FALSE(Part(panel, "_ssDropMarker")->Visible()) << panel->Name().toStdString();
+    EXPECT_FALSE(Part(panel, "_sDropMarkerSeqOrder")->Visible()) << panel->Name().toStdString();
+    EXPECT_FALSE(Part(Tile(panel), "_sDropMarker")->Visible()) << panel->Name().toStdString();
+  }
+  EXPECT_TRUE(Part(Tile(other), "_sDropMarker")->Visible()) << "another list's markers are not the drag's";
+}
+
+TEST_F(PresentationsView, AutoPlaySettingsShowForMyPresentationsWithTheButtonDown) {
+  TDragPanel* mine = Panel(sequences, "p1");
+  TDragPanel* library = Panel(form.Named<TWinControl>("sbMovies"), "p2");
+  const struct {
+    TDragPanel* panel;
+    bool down, shows;
+  } cases[] = {{mine, true, true}, {mine, false, false}, {library, true, false}};
+  for (const auto& c : cases) {
+    auto* button = dynamic_cast<TSarnImageButton*>(Part(c.panel, "_sibSetRecordingVisibleSequence"));
+    button->SetButtonState(c.down ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
+    EXPECT_EQ(view->AutoPlaySettingsVisible(Part(Tile(c.panel), "_iDrop")), c.shows)
+        << c.panel->Name().toStdString() << " " << c.down;
+  }
+}
