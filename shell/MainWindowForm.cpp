@@ -700,15 +700,10 @@ template <size_t N> void BuildMenu(TfVelmora* Form, const char* Name, const TMen
   }
 }
 
-TTimer* BuildTimer(TfVelmora* Form, const char* Name, unsigned Interval, bool Enabled) {
+void BuildTimer(TfVelmora* Form, const char* Name, unsigned Interval, bool Enabled) {
   auto* timer = NewNamed<TTimer>(Form, Name);
   timer->SetEnabled(Enabled);
   timer->SetInterval(Interval);
-  return timer;
-}
-
-void BuildTimer(TfVelmora* Form, TTimer*& Field, const char* Name, unsigned Interval, bool Enabled) {
-  Field = BuildTimer(Form, Name, Interval, Enabled);
 }
 
 template <class TDialog>
