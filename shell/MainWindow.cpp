@@ -18,6 +18,8 @@
 #include "shell/MainWindowFeatureSets.h"
 #include "library/search/SearchHost.h"
 #include "library/search/SearchView.h"
+#include "library/ListsHost.h"
+#include "library/ListsView.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
 #include "shell/SessionsHost.h"

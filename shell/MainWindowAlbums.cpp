@@ -21,6 +21,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/SystemMetrics.h"
+#include "library/ListsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MainWindowWiring.h"
@@ -85,7 +86,7 @@ void TfVelmora::RefreshAlbums() {
     if (auto* hide = SubControl<TSarnImageButton>(tile, "sibHideFolder"))
       hide->SetButtonState(m.hidden ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
     if (auto* preview = SubControl<TImage>(tile, "iFolderPreview"); preview && anImageCache) {
-      const QSize size(lastThumbnailSize * 4 / 3, lastThumbnailSize);
+      const QSize size(Lists().lastThumbnailSize * 4 / 3, Lists().lastThumbnailSize);
       TPicture* picture = nullptr;
       if (!m.preview.isEmpty())
         picture = m.folderPreview ? anImageCache->GetFolderPreview(m.preview, size)
@@ -120,7 +121,7 @@ void TfVelmora::SetAlbumSize() {
   auto* box = dynamic_cast<TScrollBox*>(flow->Parent());
   const int bar = box && box->VertScrollBarVisible() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
   const QPoint first = tiles.isEmpty() ? QPoint(0, 0) : QPoint(tiles[0]->Left(), tiles[0]->Top());
-  const int s = lastThumbnailSize;
+  const int s = Lists().lastThumbnailSize;
   const TAlbumLayout layout =
       AlbumLayout(s, flow->Parent() ? flow->Parent()->ClientWidth() - bar - 2 : 0, int(tiles.size()) + 1, first);
   // The album pictures in the variant of that size.
@@ -227,8 +228,8 @@ void TfVelmora::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom) {
     store.SetCurrentSequenceAndMovieFromName(currentSequenceName, currentMovieName);
     SetMovie(store.currentMovieXML, true, false, false);
   }
-  SetMenuHiddenCheck();
-  forceRefreshAlbums = true;
+  Lists().SetMenuHiddenCheck();
+  Lists().forceRefreshAlbums = true;
   PostUnique(WM_RefreshAll, RefreshItemBit(riPictures), 1);
 }
 
@@ -260,15 +261,15 @@ void TfVelmora::AddAlbumFolder(const QString& chosen) {
   }
   Albums().AddAlbum(folder);
   rcMain->SetString(QStringLiteral("Folder"), folder);
-  forceRefreshAlbums = true;
+  Lists().forceRefreshAlbums = true;
   if (IsControlShowing(Named<TControl>(QStringLiteral("sbAlbums")))) RefreshAlbums();
   auto* pictures = Named<TWinControl>(QStringLiteral("sbPictures"));
   if (IsControlShowing(pictures)) {
-    RefreshPictures(false, Search().Active());
+    Lists().RefreshPictures();
     if (const QList<TDragPanel*> panels = GroupPanels(pictures); !panels.isEmpty())
       if (auto* scroll = dynamic_cast<TScrollBox*>(pictures)) scroll->ScrollInView(panels.last());
   }
-  SetMenuHiddenCheck();
+  Lists().SetMenuHiddenCheck();
 }
 
 void WireAlbums(TfVelmora& Form) {

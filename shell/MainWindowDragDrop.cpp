@@ -20,6 +20,7 @@
 #include "platform/ui/Gestures.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "library/ListsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
@@ -136,7 +137,7 @@ void iDropMouseDown(TfVelmora& w, TObject* Sender, TMouseButton Button, TShiftSt
   if (ToggleGesture(w, Shift)) {
     if (TXMLElement* item = NearestElement(control)) TUpdateMarkers(w.Content()).ToggleItemMark(item, Shift & ssShift);
     w.PostUnique(WM_RefreshUpdateCount);
-    w.favoritesChanged = TRefreshItems(~0u);
+    w.Lists().favoritesChanged = TRefreshItems(~0u);
     w.RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                      RefreshItemBit(riSequences),
                  true, w.Search().Active());
@@ -166,10 +167,10 @@ void pDragPanelInfoMouseDown(TfVelmora& w, TObject* Sender, TMouseButton Button,
   w.DragDrop().pointerAt = at;
   if (ToggleGesture(w, Shift)) {
     TUpdateMarkers(w.Content()).ToggleGroupUpdate(NearestElement(control));
-    w.ignoreNextActivate = true;
+    w.Lists().ignoreNextActivate = true;
     return;
   }
-  w.ClickToActivatePanelX(control, nullptr, true, true);
+  w.Lists().ClickToActivatePanelX(control, nullptr, true, true);
   TDragPanel* panel = PanelOf(control);
   if (panel && panel->Parent() == Sequences(w) && !w.DragDrop().DragForbidden) StartDelay(w, control, at);
 }
@@ -234,7 +235,7 @@ void iDropClick(TfVelmora& w, TObject* Sender) {
   if (!item) return;
   w.Named<TSarnSearch>(QStringLiteral("ssSearch"))->RememberLastSearch();
   w.Content().currentMovieXML = item;
-  w.ClickToActivatePanelX(Sender, item, true, false);
+  w.Lists().ClickToActivatePanelX(Sender, item, true, false);
   w.SetMovie(item, true, true, true);
   // While the tile's auto-play settings are open the user is editing the list: the page stays.
   if (!w.hooks.AutoPlaySettingsVisible || !w.hooks.AutoPlaySettingsVisible(Sender))
@@ -272,12 +273,12 @@ void AutoScroll(TfVelmora& w, TControl* Sender, int X, int Y) {
 void tAutoScrollTimer(TfVelmora& w) {
   TScrollBox* box = Sequences(w);
   box->Perform(WM_VSCROLL, w.tAutoScroll->Tag() < 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-  w.nextSequencesVertScrollPosition = box->VertScrollPosition();
+  w.Lists().nextSequencesVertScrollPosition = box->VertScrollPosition();
   w.tAutoScroll->SetInterval(TAutoScrollRule::Next(w.tAutoScroll->Interval()));
 }
 
 TDropDetails DetailsFor(TfVelmora& w, TObject* Sender, const TVelmoraDragObject& object, int X, int Y) {
-  return GetDropDetails(dynamic_cast<TControl*>(Sender), X, Y, object.DragType, w.lastThumbnailSize,
+  return GetDropDetails(dynamic_cast<TControl*>(Sender), X, Y, object.DragType, w.Lists().lastThumbnailSize,
                         w.Content().effectiveSequencesXML(), w.Named<TControl>(QStringLiteral("spGroupViewer")));
 }
 
@@ -299,8 +300,9 @@ void sbSequencesDragOver(TfVelmora& w, TObject* Sender, TObject* Source, int X, 
     TScrollBox* box = Sequences(w);
     w.Debug(QStringLiteral("%1-%2 : %3").arg(box->VertScrollPosition()).arg(box->ClientHeight()).arg(box->Height()));
     auto name = [](const TXMLElement* e) { return e ? e->Name().toUtf8() : QByteArray(); };
-    w.Debug(QString::asprintf("%d -> %d [%d]: %d: %s:%s", Y, SnapDropY(Y, w.lastThumbnailSize), w.lastThumbnailSize,
-                              object->CursorImage, name(d.target).constData(), name(d.reference).constData()));
+    w.Debug(QString::asprintf("%d -> %d [%d]: %d: %s:%s", Y, SnapDropY(Y, w.Lists().lastThumbnailSize),
+                              w.Lists().lastThumbnailSize, object->CursorImage, name(d.target).constData(),
+                              name(d.reference).constData()));
   }
   if (!possible) return;
   auto* reference = dynamic_cast<TWinControl*>(d.referenceControl);
@@ -322,7 +324,7 @@ void sbSequencesDragDrop(TfVelmora& w, TObject* Sender, TObject* Source, int X, 
       TPresentationDrop(w.Content()).Drop(object->SourceXML, object->DragType, d.target, d.reference);
   if (!outcome.done) return;
   if (!outcome.usage.isEmpty()) UsageStats().TrackString(outcome.usage, false);
-  if (object->DragType != dtOrderSequences) w.forceRefreshSequences = true;
+  if (object->DragType != dtOrderSequences) w.Lists().forceRefreshSequences = true;
   w.PostUnique(WM_RefreshSequences, reinterpret_cast<WPARAM>(PanelOf(dynamic_cast<TControl*>(Sender))),
                reinterpret_cast<LPARAM>(outcome.item));
   if (outcome.albumPicture && w.odMain->GetBooleanValue(QStringLiteral("SharedMVS")) &&
@@ -359,7 +361,7 @@ void sbMoviesDragDrop(TfVelmora& w, TObject* Source) {
   if (!outcome.done) return;
   UsageStats().TrackString(outcome.usage, false);
   // The tiles still hold the freed item until the list is rebuilt: the viewer follows after that.
-  w.forceRefreshSequences = true;
+  w.Lists().forceRefreshSequences = true;
   w.PostUnique(WM_RefreshSequences);
   if (c.currentMovieXML != current || w.lastDisplayedMovieXML != shown) w.PostUnique(WM_RefreshMovie, 1);
 }
@@ -469,7 +471,7 @@ void WireDragDrop(TfVelmora& Form) {
   };
   info->OnEndDrag = [&w](TObject* Sender, TObject* Target, int X, int Y) {
     EndDrag(w, Sender, Target, X, Y, nullptr);
-    if (w.nextSequencesVertScrollPosition < 0) w.ClickToActivatePanelX(Sender, nullptr, false, false);
+    if (w.Lists().nextSequencesVertScrollPosition < 0) w.Lists().ClickToActivatePanelX(Sender, nullptr, false, false);
   };
   // The lists: "My Presentations" takes drops, the library lists take tiles back.
   TScrollBox* sequences = Sequences(w);

@@ -860,7 +860,6 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireChrome(*Form);
   WireScreenModes(*Form);
   WireTitleBar(*Form);
-  WireLayout(*Form);
   WireControlPanel(*Form);
   WirePanels(*Form);
   WireViewer(*Form);
@@ -873,7 +872,6 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireSettings(*Form);
   WirePresentationFiles(*Form);
   WirePresentations(*Form);
-  WireMarkers(*Form);
   WireSessions(*Form);
   WireStats(*Form);
   WireDiagnostics(*Form);

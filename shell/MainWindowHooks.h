@@ -18,9 +18,6 @@ struct TMainWindowHooks {
     if (step) step(std::forward<A>(args)...);
   }
 
-  // The lists and the title.
-  std::function<void()> UpdateSequenceNameLabel, UpdateItemTitle;
-  std::function<void(uint16_t items)> RefreshAll; // a set of TRefreshItem, bit n for item n
   // The information views.
   std::function<void()> ViewInfoExecute, ViewHelpExecute, ClosePresInfo, UpdateInfoLocation, UpdatePresInfoLocation;
   std::function<void(bool requested)> CheckPresInfoVisible;
@@ -34,19 +31,9 @@ struct TMainWindowHooks {
   std::function<void()> LayoutFeatureSets; // the tiles built again for the sets and laid out
   std::function<void(bool andRedraw)> AdjustFeatureSetName;
   std::function<void(TObject* sender)> iFeatureSetClick; // a click on a tile or on a part of it
-  // The albums' page shown; the debug page's top panel clicked (also when the page is shown).
-  std::function<void()> RefreshAlbums, pDebugTopClick;
-  // The tiles and the panel layout.
-  std::function<void(bool on)> setDragPanelOptions, setSplitterTitle;
-  std::function<void(bool refresh)> ResetTextOnIcons;
-  std::function<void(TWinControl* tileTemplate)> setMarkerShape; // from the element in the template's Tag
-  std::function<void(int indent)> SetHangingIndent;              // of every tile, each box re-laid
-  std::function<void()> HighlightActiveItem;
-  std::function<void()> RealignTiles; // the tiles' sizes and limits after the window was moved or sized
-  std::function<void(bool pictures)> RebuildTileLists; // the visible lists of the picture or the other tiles
+  // The albums' page shown.
+  std::function<void()> RefreshAlbums;
   std::function<void(bool hide)> HideFeatureSetName;
   // The page switch: the steps of the features that follow the page shown (a page or a title mode as a number).
-  std::function<void()> EndInPlaceEdit, CheckInfoVisible, ShowTitleOrSearchSummary;
-  std::function<void(int page, bool shown)> CheckPanelUpdate;
-  std::function<bool()> AlbumFoldersWatched; // called directly: unassigned means none
+  std::function<void()> EndInPlaceEdit, CheckInfoVisible;
 };

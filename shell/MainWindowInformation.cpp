@@ -15,6 +15,7 @@
 #include "online/WhatsNewView.h"
 #include "shell/InfoPanels.h"
 #include "playback/ViewerView.h"
+#include "library/ListsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
@@ -40,7 +41,8 @@ bool TopOrBottom(const TControl* c) {
 } // namespace
 
 void TfVelmora::WMRefreshInfo(TMessage&) {
-  if (spPresInfo->Visible()) SetPresInfo(currentPresentationXML ? currentPresentationXML : currentInfoSequenceXML);
+  if (spPresInfo->Visible())
+    SetPresInfo(currentPresentationXML ? currentPresentationXML : Lists().currentInfoSequenceXML);
   SetInfo();
 }
 
@@ -326,13 +328,13 @@ void TfVelmora::aViewPresInfoExecute(TObject* Sender) {
   bool wanted = false;
   if (auto* action = dynamic_cast<TBasicAction*>(Sender)) {
     // The list whose button ran the action becomes the current one and names the presentation to show.
-    if (action->ActionComponent()) ClickToActivatePanel(action->ActionComponent());
+    if (action->ActionComponent()) Lists().ClickToActivatePanel(action->ActionComponent());
     wanted = true;
   }
   CheckPresInfoVisible(wanted);
   if (spPresInfo->Visible()) {
-    SetPresInfo(currentInfoSequenceXML);
-    ScrollInView(currentInfoSequenceXML);
+    SetPresInfo(Lists().currentInfoSequenceXML);
+    Lists().ScrollInView(Lists().currentInfoSequenceXML);
   }
   requestedPresInfo = spPresInfo->Visible();
   AdjustPresInfoButtons(Named<TWinControl>(QStringLiteral("sbPresentations")));
@@ -357,10 +359,10 @@ void TfVelmora::CheckSequenceInfoXML() {
   TXMLElement* first = nullptr;
   for (TDragPanel* panel : GroupPanels(Named<TWinControl>(QStringLiteral("sbPresentations"))))
     if (TXMLElement* element = ElementOf(panel)) {
-      if (element == currentInfoSequenceXML) return;
+      if (element == Lists().currentInfoSequenceXML) return;
       if (!first) first = element;
     }
-  currentInfoSequenceXML = first;
+  Lists().currentInfoSequenceXML = first;
 }
 
 // --- Wiring.

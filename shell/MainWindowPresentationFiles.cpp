@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ActionSender.h"
 #include "platform/ui/Dialogs.h"
+#include "library/ListsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MainWindowWiring.h"
@@ -69,8 +70,8 @@ void Rebuild(TfVelmora& Form, TXMLElement* activate) {
     Form.Content().currentSequenceXML = activate;
     Form.currentSequenceName = activate->GetAttribute(cv::Name);
   }
-  Form.forceRefreshSequences = true;
-  Form.RefreshSequences(activate != nullptr);
+  Form.Lists().forceRefreshSequences = true;
+  Form.Lists().RefreshSequences(activate != nullptr);
 }
 
 void ExportSequence(TfVelmora& Form, TObject* sender) {

@@ -13,7 +13,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
 #include "playback/AutoPlay.h"
-#include "shell/InfoAreaCommands.h"
+#include "library/InfoAreaCommands.h"
+#include "library/ListsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "playback/ViewerView.h"
@@ -67,8 +68,8 @@ void RebuildSequences(TfVelmora& w, TXMLElement* current) {
     w.Content().currentSequenceXML = current;
     w.currentSequenceName = TContentStore::getSequenceName(current);
   }
-  w.forceRefreshSequences = true;
-  w.RefreshSequences(current != nullptr);
+  w.Lists().forceRefreshSequences = true;
+  w.Lists().RefreshSequences(current != nullptr);
 }
 
 // --- Renaming in place.
@@ -85,7 +86,7 @@ void SetInPlaceAttribute(TfVelmora& w, TLabel* caption, const QString& text) {
   if (auto* info = dynamic_cast<TPanel*>(caption->Parent())) FitInfoArea(info);
   if (presentation == w.Content().currentSequenceXML) {
     w.currentSequenceName = TContentStore::getSequenceName(presentation);
-    w.UpdateSequenceNameLabel();
+    w.Lists().UpdateSequenceNameLabel();
   }
 }
 
@@ -158,7 +159,7 @@ void aDuplicateSequenceExecute(TfVelmora& w, TObject* sender) {
 
 // The first group of the list page shown (presentations, animations or pictures); nothing when none shows.
 TXMLElement* FirstGroupShown(TfVelmora& w) {
-  TWinControl* box = w.sbFromVisible();
+  TWinControl* box = w.Lists().sbFromVisible();
   TContentStore& c = w.Content();
   const struct {
     const char* box;
@@ -182,7 +183,7 @@ void DeletePresentation(TfVelmora& w, TXMLElement* presentation) {
   w.currentSequenceName = TContentStore::getSequenceName(after.list);
   w.currentMovieName = TContentStore::getMovieName(after.item);
   w.lastDisplayedMovieXML = after.shown;
-  w.UpdateSequenceNameLabel();
+  w.Lists().UpdateSequenceNameLabel();
   store.Removals().Delete(presentation);
   RebuildSequences(w, nullptr);
   if (TViewer* viewer = w.Viewer().Viewer()) viewer->AdjustForMovieSequenceRelationship();

@@ -8,6 +8,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "playback/ViewerView.h"
+#include "library/ListsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnDropdown.h"
@@ -246,9 +247,9 @@ void TfVelmora::OnShowHint(QString&, bool&, THintInfo& HintInfo) {
 }
 
 void TfVelmora::RealignScreen() {
-  TMainWindowHooks::Run(hooks.RealignTiles);
-  if (Named<TControl>(QStringLiteral("pPanelUpdateCount"))->Visible())
-    TMainWindowHooks::Run(hooks.CheckPanelUpdate, int(currentPage), false);
+  Lists().SizeAllTiles();
+  SetAlbumSize();
+  if (Named<TControl>(QStringLiteral("pPanelUpdateCount"))->Visible()) Lists().CheckPanelUpdate(currentPage, false);
 }
 
 double TfVelmora::getScreenScaleFactor() const {

@@ -4,6 +4,7 @@
 
 #include "foundation/xlate/Xlate.h"
 #include "content/ContentMessages.h"
+#include "library/ListsView.h"
 #include "library/PresentationFiles.h"
 #include "online/UpdateDialog.h"
 #include "online/UpdateMessages.h"
@@ -79,7 +80,7 @@ void RegisterMainStrings(const TStringProcessor& sp) {
          ContentMessages::kUserFileKept,
          ContentMessages::kUserFileReset,
          ContentMessages::kEmptyFile,
-         MainWindowTexts::kInitializing,
+         ListsTexts::kInitializing,
          MainWindowTexts::kCannotStart,
          MainWindowTexts::kCommandLine,
          MainWindowTexts::kHttpsRefused,

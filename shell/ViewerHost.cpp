@@ -6,6 +6,7 @@
 #include "library/UpdateMarkers.h"
 #include "online/UsageStats.h"
 #include "sessions/SessionsView.h"
+#include "library/ListsView.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
@@ -67,13 +68,13 @@ TPicture* TViewerShellHost::DisplayPicture(TXMLElement* entry) {
 void TViewerShellHost::ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement*) {
   Form.SetInfo();
   if (!use.isEmpty()) {
-    TMainWindowHooks::Run(Form.hooks.UpdateItemTitle);
+    Form.UpdateItemTitle();
     UsageStats().TrackStringChange(use);
   }
-  TMainWindowHooks::Run(Form.hooks.UpdateSequenceNameLabel);
+  Form.Lists().UpdateSequenceNameLabel();
   Form.SetPresInfo(Form.currentPresentationXML);
   if (switchTo) Form.Sessions().Recorder().ItemShown(item);
-  TMainWindowHooks::Run(Form.hooks.HighlightActiveItem);
+  Form.Lists().HighlightActiveItem(nullptr, nullptr, Form.lastDisplayedMovieXML);
 }
 
 void TViewerShellHost::CheckInfoVisible() {

@@ -3,6 +3,7 @@
 // at what goes through the program's own calls; afterwards none holds any of it, and each, used again, reads
 // nothing freed (the AddressSanitizer build stops at such a read).
 #include "LibraryDrag.h"
+#include "library/ListsView.h"
 #include "ModalAnswer.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/Albums.h"
@@ -93,8 +94,8 @@ protected:
   void ShowSequences() {
     ShowPage("aViewAnimations");
     sequences()->Show();
-    w().forceRefreshSequences = true;
-    w().RefreshSequences(false);
+    w().Lists().forceRefreshSequences = true;
+    w().Lists().RefreshSequences(false);
     Settle();
   }
   void ShowLogPage() {
@@ -225,18 +226,18 @@ protected:
   }
   // The window's list shown in the information view, its presentation and the album to scroll to.
   void PointWindowListsAt(TXMLElement* list) {
-    w().currentInfoSequenceXML = list;
+    w().Lists().currentInfoSequenceXML = list;
     w().currentPresentationXML = list;
     w().currentAlbumXML = list;
-    probes.push_back(
-        {"window's lists",
-         [this] {
-           return QList<const void*>{w().currentInfoSequenceXML, w().currentPresentationXML, w().currentAlbumXML};
-         },
-         [this] {
-           w().CheckSequenceInfoXML();
-           w().SetPresInfo(w().currentPresentationXML);
-         }});
+    probes.push_back({"window's lists",
+                      [this] {
+                        return QList<const void*>{w().Lists().currentInfoSequenceXML, w().currentPresentationXML,
+                                                  w().currentAlbumXML};
+                      },
+                      [this] {
+                        w().CheckSequenceInfoXML();
+                        w().SetPresInfo(w().currentPresentationXML);
+                      }});
   }
   // A drag of the tile begun and still going on. Used again: let go over the animations.
   void PointDragAt(TWinControl* tile) {

@@ -119,23 +119,24 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
   auto record = [&calls](const QString& name) { return [&calls, name](auto&&...) { calls << name; }; };
   TMainWindowHooks& h = w().hooks;
   h.EndInPlaceEdit = record("EndInPlaceEdit");
-  h.CheckPanelUpdate = [&](int page, bool shown) {
-    calls << QStringLiteral("CheckPanelUpdate %1 %2").arg(page).arg(shown);
-  };
   h.CheckInfoVisible = record("CheckInfoVisible");
   h.CheckPresInfoVisible = record("CheckPresInfoVisible");
-  // The page's title is set before the title or the search summary is chosen to show.
-  h.ShowTitleOrSearchSummary = [&] { calls << "ShowTitleOrSearchSummary " + w().lTitle->Caption(); };
+  // The panel badge follows the page (the albums have none); the title shows, with the page's title, where no
+  // search summary shows.
+  auto* badge = w().Named<TControl>("pPanelUpdateCount");
+  badge->Show();
+  w().lTitle->Hide();
   TControl* albums = w().sp[riAlbums];
   albums->OnEndDock = [&](TObject* Sender, TObject* Target, int, int) {
     calls << "EndDock";
     EXPECT_EQ(Sender, w().spMovies) << "from the page before";
     EXPECT_EQ(Target, albums);
+    EXPECT_FALSE(badge->Visible());
+    EXPECT_TRUE(w().lTitle->Visible());
+    EXPECT_EQ(w().lTitle->Caption(), w().Xlate(w().PageTitles[riAlbums]));
   };
   go("aViewAlbums");
-  EXPECT_EQ(calls, QStringList({"EndInPlaceEdit", QStringLiteral("CheckPanelUpdate %1 1").arg(riAlbums),
-                                "CheckInfoVisible", "CheckPresInfoVisible",
-                                "ShowTitleOrSearchSummary " + w().Xlate(w().PageTitles[riAlbums]), "EndDock"}));
+  EXPECT_EQ(calls, QStringList({"EndInPlaceEdit", "CheckInfoVisible", "CheckPresInfoVisible", "EndDock"}));
   albums->OnEndDock = nullptr;
   go("aViewAlbums");
   EXPECT_NE(w().lTitle->Caption(), w().Xlate(w().PageTitles[riMovies]));

@@ -2,6 +2,7 @@
 // import adds it again under a new name and makes it current, and the blank presentation's import button fills
 // it from a file; a wrong file is refused with its message.
 #include "LibraryWindow.h"
+#include "library/ListsView.h"
 #include "ModalAnswer.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
@@ -18,7 +19,7 @@ protected:
     LibraryWindow::SetUp();
     ASSERT_TRUE(tmp.isValid());
     ShowPage("aViewAnimations");
-    w().RefreshSequences(false);
+    w().Lists().RefreshSequences(false);
   }
   QList<TDragPanel*> Panels() { return GroupPanels(w().Named<TWinControl>("sbSequences")); }
   // Presses and releases the panel's button of that name.

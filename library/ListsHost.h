@@ -1,0 +1,82 @@
+// What the library lists ask of the program: the content, options and texts, the parts the tiles draw on, the
+// window's deferred repaint and messages, the pages and the title bar, the search's hits, the viewer's item, and
+// the steps of the features that follow the lists (the other pages' refresh, the information panel, the user's
+// presentations' editing and auto-play settings, the albums page).
+#pragma once
+
+#include "content/RefreshItems.h"
+
+#include <QString>
+#include <functional>
+
+class TAboutBoxDlg;
+class TAction;
+class TAlbums;
+class TContentStore;
+class TContrastColors;
+class TImageCache;
+class TObject;
+class TOptionValues;
+class TWinControl;
+class TXMLElement;
+
+// The search as the lists show it: whether it has results, its comment, and whether an item is among its hits.
+struct TListsSearch {
+  bool active = false;
+  QString comment;
+  std::function<bool(TXMLElement*)> select;
+};
+
+// The program's parts the tiles are drawn with: the picture cache (nil until it is made), the albums' listings and
+// the contrast colours; and whether the predefined presentations are being edited (their list is then made anew
+// at each refresh).
+struct TListsParts {
+  TImageCache* cache = nullptr;
+  TAlbums* albums = nullptr;
+  TContrastColors* colors = nullptr;
+  bool editingPresentations = false;
+};
+
+class IListsHost {
+public:
+  virtual ~IListsHost() = default;
+
+  virtual TContentStore& Content() = 0;
+  virtual TOptionValues& Options() = 0;
+  virtual QString Xlate(const QString& text) const = 0;
+  virtual TListsParts Parts() = 0;
+  // The splash while it shows (nil when it does not), told how far the lists are built.
+  virtual TAboutBoxDlg* ShowingSplash() = 0;
+  // Updates of the control held back (deferred) and let go again.
+  virtual void DeferUpdates(TWinControl* control, bool deferred) = 0;
+  // Posts the message to the main window after removing any queued copy of it.
+  virtual void PostUnique(unsigned message, WPARAM wParam = 0, LPARAM lParam = 0) = 0;
+  // Counts a click on the control.
+  virtual void CountUse(TObject* sender) = 0;
+
+  // The page shown; the page of the view action shown.
+  virtual TRefreshItem CurrentPage() const = 0;
+  virtual void ShowPage(TAction* action) = 0;
+  // The search's results; the search run again after the favourites filter changed (sender: its button).
+  virtual TListsSearch Search() = 0;
+  virtual void SearchAgain(TObject* sender) = 0;
+
+  // Every page of the set refreshed (only those that show, with onlyIfVisible; search: for the search's
+  // results): the lists and the pages of the other features, then the title bar.
+  virtual void RefreshAll(TRefreshItems items, bool onlyIfVisible, bool search) = 0;
+  // The viewer: the item it shows last, shown again; the list made current, which it follows.
+  virtual TXMLElement* ShownItem() = 0;
+  virtual void ShowItemAgain() = 0;
+  // A group's panel activated: the viewer follows its list, the presentation's page shows in its panel.
+  virtual void ListActivated(TXMLElement* group) = 0;
+
+  // The features that follow the lists: the presentation chosen for the information panel kept among the
+  // presentations rebuilt on the box, and their information buttons; a name being edited in place finished; a
+  // panel's auto-play settings on its tiles (on) or freed; the album picked on the albums page scrolled to
+  // (false when none was); the feature set's name hidden after the presentations were laid out again.
+  virtual void PresentationsRebuilt(TWinControl* box) = 0;
+  virtual void EndInPlaceEdit() = 0;
+  virtual void SetPlaybackUI(TWinControl* panel, bool on) = 0;
+  virtual bool ScrollToPickedAlbum() = 0;
+  virtual void HideFeatureSetName() = 0;
+};

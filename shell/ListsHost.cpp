@@ -1,0 +1,107 @@
+#include "shell/ListsHost.h"
+
+#include "library/search/SearchView.h"
+#include "playback/ViewerView.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowFeatureSets.h"
+#include "uikit/dialogs/AboutBox.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+TContentStore& TListsShellHost::Content() {
+  return fForm.Content();
+}
+
+TOptionValues& TListsShellHost::Options() {
+  return *fForm.odMain;
+}
+
+QString TListsShellHost::Xlate(const QString& text) const {
+  return fForm.Xlate(text);
+}
+
+TListsParts TListsShellHost::Parts() {
+  return {fForm.anImageCache, &fForm.Albums(), &fForm.ContrastColors(), fForm.editDefaultPresentations};
+}
+
+TAboutBoxDlg* TListsShellHost::ShowingSplash() {
+  return fForm.abMain && fForm.abMain->Showing() ? fForm.abMain : nullptr;
+}
+
+void TListsShellHost::DeferUpdates(TWinControl* control, bool deferred) {
+  if (deferred)
+    fForm.DeferUpdate(control);
+  else
+    fForm.DeferUpdateEnd(control);
+}
+
+void TListsShellHost::PostUnique(unsigned message, WPARAM wParam, LPARAM lParam) {
+  fForm.PostUnique(message, wParam, lParam);
+}
+
+void TListsShellHost::CountUse(TObject* sender) {
+  fForm.TrackControlEvent(sender);
+}
+
+TRefreshItem TListsShellHost::CurrentPage() const {
+  return fForm.currentPage;
+}
+
+void TListsShellHost::ShowPage(TAction* action) {
+  action->SetChecked(true);
+  action->SetTag(1);
+  fForm.AdjustMainArea(action);
+  action->SetTag(0);
+}
+
+TListsSearch TListsShellHost::Search() {
+  TSearchView& search = fForm.Search();
+  return {search.Active(), search.Comment(), [&search](TXMLElement* item) { return search.SearchSelect(item); }};
+}
+
+void TListsShellHost::SearchAgain(TObject* sender) {
+  fForm.Search().ssSearchChange(sender);
+}
+
+void TListsShellHost::RefreshAll(TRefreshItems items, bool onlyIfVisible, bool search) {
+  fForm.RefreshAll(items, onlyIfVisible, search);
+}
+
+TXMLElement* TListsShellHost::ShownItem() {
+  return fForm.lastDisplayedMovieXML;
+}
+
+void TListsShellHost::ShowItemAgain() {
+  fForm.ShowItemAgain();
+}
+
+void TListsShellHost::ListActivated(TXMLElement* group) {
+  fForm.currentSequenceName = TContentStore::getSequenceName(group);
+  // The viewer's list tracker follows the item's place in the new list.
+  if (TViewer* viewer = fForm.Viewer().Viewer()) viewer->AdjustForMovieSequenceRelationship();
+  fForm.Viewer().CheckButtonEnabling();
+  fForm.SetPresInfo(group);
+}
+
+void TListsShellHost::PresentationsRebuilt(TWinControl* box) {
+  fForm.CheckSequenceInfoXML();
+  fForm.AdjustPresInfoButtons(box);
+}
+
+void TListsShellHost::EndInPlaceEdit() {
+  TMainWindowHooks::Run(fForm.hooks.EndInPlaceEdit);
+}
+
+void TListsShellHost::SetPlaybackUI(TWinControl* panel, bool on) {
+  fForm.setPlaybackUI(panel, on);
+}
+
+bool TListsShellHost::ScrollToPickedAlbum() {
+  if (!fForm.currentAlbumXML) return false;
+  fForm.SetCurrentAlbum(fForm.currentAlbumXML);
+  fForm.currentAlbumXML = nullptr;
+  return true;
+}
+
+void TListsShellHost::HideFeatureSetName() {
+  fForm.FeatureSets().HideFeatureSetName(true);
+}
