@@ -27,13 +27,14 @@ struct TListsSearch {
   std::function<bool(TXMLElement*)> select;
 };
 
-// The program's parts the tiles are drawn with: the picture cache (nil until it is made), the albums' listings and
-// the contrast colours; and whether the predefined presentations are being edited (their list is then made anew
-// at each refresh).
+// The program's parts the lists are built with: the picture cache (nil until it is made), the albums' listings, the
+// contrast colours, the splash while it shows (nil when it does not: it tells how far the lists are built); and
+// whether the predefined presentations are being edited (their list is then made anew at each refresh).
 struct TListsParts {
   TImageCache* cache = nullptr;
   TAlbums* albums = nullptr;
   TContrastColors* colors = nullptr;
+  TAboutBoxDlg* splash = nullptr;
   bool editingPresentations = false;
 };
 
@@ -45,8 +46,6 @@ public:
   virtual TOptionValues& Options() = 0;
   virtual QString Xlate(const QString& text) const = 0;
   virtual TListsParts Parts() = 0;
-  // The splash while it shows (nil when it does not), told how far the lists are built.
-  virtual TAboutBoxDlg* ShowingSplash() = 0;
   // Updates of the control held back (deferred) and let go again.
   virtual void DeferUpdates(TWinControl* control, bool deferred) = 0;
   // Posts the message to the main window after removing any queued copy of it.
@@ -64,8 +63,7 @@ public:
   // Every page of the set refreshed (only those that show, with onlyIfVisible; search: for the search's
   // results): the lists and the pages of the other features, then the title bar.
   virtual void RefreshAll(TRefreshItems items, bool onlyIfVisible, bool search) = 0;
-  // The viewer: the item it shows last, shown again; the list made current, which it follows.
-  virtual TXMLElement* ShownItem() = 0;
+  // The viewer's item shown again.
   virtual void ShowItemAgain() = 0;
   // A group's panel activated: the viewer follows its list, the presentation's page shows in its panel.
   virtual void ListActivated(TXMLElement* group) = 0;
@@ -73,10 +71,9 @@ public:
   // The features that follow the lists: the presentation chosen for the information panel kept among the
   // presentations rebuilt on the box, and their information buttons; a name being edited in place finished; a
   // panel's auto-play settings on its tiles (on) or freed; the album picked on the albums page scrolled to
-  // (false when none was); the feature set's name hidden after the presentations were laid out again.
+  // (false when none was).
   virtual void PresentationsRebuilt(TWinControl* box) = 0;
   virtual void EndInPlaceEdit() = 0;
   virtual void SetPlaybackUI(TWinControl* panel, bool on) = 0;
   virtual bool ScrollToPickedAlbum() = 0;
-  virtual void HideFeatureSetName() = 0;
 };

@@ -47,7 +47,7 @@ void TListsView::spDragTemplateResize(TObject* Sender) {
   LayoutTileTemplate(tileTemplate, parts, TileMetrics(), sibFavoriteCurrent);
 }
 
-void TListsView::setDragPanelOptions(bool withRefresh) {
+void TListsView::setDragPanelOptions(bool withRefresh, TXMLElement* shown) {
   const int width = TileTemplateWidth(TileMetrics(), fForm.Named<TControl>(QStringLiteral("iDrop"))->Width());
   SetsibFavoriteCurrent(lastThumbnailSize);
   for (TPanel* tileTemplate : {fDragTemplate, spDragTemplateImage}) {
@@ -60,10 +60,9 @@ void TListsView::setDragPanelOptions(bool withRefresh) {
   if (!withRefresh) return;
   DeferUpdate(fArea);
   SetHangingIndent(fHost.Options().GetIntgerValue(QStringLiteral("HangingIndent")) != 0);
-  HighlightActiveItem(nullptr, nullptr, fHost.ShownItem());
+  HighlightActiveItem(nullptr, nullptr, shown);
   DeferUpdateEnd(fArea);
   Application()->ProcessMessages();
-  if (fFeatureSetName->Visible() && IsControlShowing(fPresentations)) fHost.HideFeatureSetName();
 }
 
 void TListsView::ResetTextOnIcon(int lines, bool overlap, bool refresh, TWinControl* tileTemplate) {

@@ -144,7 +144,7 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   list.PanelClick = [this](TObject* Sender) { ClickToActivatePanel(Sender); };
   // While the splash shows, it tells how far the lists are built.
   const int children = spec.groups ? spec.groups->ElementCount() : 0;
-  if (TAboutBoxDlg* splash = fHost.ShowingSplash(); splash && children > 0)
+  if (TAboutBoxDlg* splash = parts.splash; splash && children > 0)
     list.Progress = [this, splash, children, type = spec.typeName](int panel) {
       splash->SetSplashMessage(fHost.Xlate(ListsTexts::kInitializing)
                                    .arg(fHost.Xlate(type))
@@ -272,13 +272,13 @@ void TListsView::RefreshLists(TRefreshItems refreshSet, bool onlyIfVisible, bool
   }
 }
 
-void TListsView::ListsRefreshed() {
+void TListsView::ListsRefreshed(TXMLElement* shown) {
   // The thumbnails asked for while the lists were built are made now.
   if (TImageCache* cache = fHost.Parts().cache) {
     cache->StopWaiting();
     LogIf(llListRefresh, QStringLiteral("Restarted ImageCache thread"));
   }
-  HighlightActiveItem(nullptr, nullptr, fHost.ShownItem());
+  HighlightActiveItem(nullptr, nullptr, shown);
 }
 
 void TListsView::WMRefreshAll(TMessage& Message) {

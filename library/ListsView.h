@@ -43,9 +43,8 @@ public:
   // --- Refresh (ListsView.cpp).
   // The four lists of the set that show (all with onlyIfVisible false), for the search's results with search.
   void RefreshLists(TRefreshItems refreshSet, bool onlyIfVisible, bool search);
-  // After a refresh of the set: the thumbnails asked for are made, the item shown is highlighted and the panel
-  // badge placed again.
-  void ListsRefreshed();
+  // After a refresh: the thumbnails asked for are made and the item shown last (shown) is highlighted.
+  void ListsRefreshed(TXMLElement* shown);
   void WMRefreshAll(TMessage& Message);
   void WMRefreshSequences(TMessage& Message);
   // Builds a list (a TListKind) on its box from the panel continueAt on; returns the index after its last panel.
@@ -117,8 +116,9 @@ public:
   TTileMetrics TileMetrics();
   // Lays out a tile template (Sender) for its width.
   void spDragTemplateResize(TObject* Sender);
-  // Sizes both tile templates for the tile options; with refresh, every tile follows.
-  void setDragPanelOptions(bool withRefresh);
+  // Sizes both tile templates for the tile options; with refresh, every tile follows and the item shown last
+  // (shown) is highlighted again.
+  void setDragPanelOptions(bool withRefresh, TXMLElement* shown);
   // The caption of a tile template with its number of lines, over the picture or below it; with refresh,
   // the tiles of the template are made anew.
   void ResetTextOnIcon(int lines, bool overlap, bool refresh, TWinControl* tileTemplate);

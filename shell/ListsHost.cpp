@@ -3,7 +3,6 @@
 #include "library/search/SearchView.h"
 #include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
-#include "shell/MainWindowFeatureSets.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
@@ -20,11 +19,8 @@ QString TListsShellHost::Xlate(const QString& text) const {
 }
 
 TListsParts TListsShellHost::Parts() {
-  return {fForm.anImageCache, &fForm.Albums(), &fForm.ContrastColors(), fForm.editDefaultPresentations};
-}
-
-TAboutBoxDlg* TListsShellHost::ShowingSplash() {
-  return fForm.abMain && fForm.abMain->Showing() ? fForm.abMain : nullptr;
+  TAboutBoxDlg* splash = fForm.abMain && fForm.abMain->Showing() ? fForm.abMain : nullptr;
+  return {fForm.anImageCache, &fForm.Albums(), &fForm.ContrastColors(), splash, fForm.editDefaultPresentations};
 }
 
 void TListsShellHost::DeferUpdates(TWinControl* control, bool deferred) {
@@ -66,10 +62,6 @@ void TListsShellHost::RefreshAll(TRefreshItems items, bool onlyIfVisible, bool s
   fForm.RefreshAll(items, onlyIfVisible, search);
 }
 
-TXMLElement* TListsShellHost::ShownItem() {
-  return fForm.lastDisplayedMovieXML;
-}
-
 void TListsShellHost::ShowItemAgain() {
   fForm.ShowItemAgain();
 }
@@ -100,8 +92,4 @@ bool TListsShellHost::ScrollToPickedAlbum() {
   fForm.SetCurrentAlbum(fForm.currentAlbumXML);
   fForm.currentAlbumXML = nullptr;
   return true;
-}
-
-void TListsShellHost::HideFeatureSetName() {
-  fForm.FeatureSets().HideFeatureSetName(true);
 }

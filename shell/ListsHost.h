@@ -14,7 +14,6 @@ public:
   TOptionValues& Options() override;
   QString Xlate(const QString& text) const override;
   TListsParts Parts() override;
-  TAboutBoxDlg* ShowingSplash() override;
   void DeferUpdates(TWinControl* control, bool deferred) override;
   void PostUnique(unsigned message, WPARAM wParam, LPARAM lParam) override;
   void CountUse(TObject* sender) override;
@@ -23,14 +22,12 @@ public:
   TListsSearch Search() override;
   void SearchAgain(TObject* sender) override;
   void RefreshAll(TRefreshItems items, bool onlyIfVisible, bool search) override;
-  TXMLElement* ShownItem() override;
   void ShowItemAgain() override;
   void ListActivated(TXMLElement* group) override;
   void PresentationsRebuilt(TWinControl* box) override;
   void EndInPlaceEdit() override;
   void SetPlaybackUI(TWinControl* panel, bool on) override;
   bool ScrollToPickedAlbum() override;
-  void HideFeatureSetName() override;
 
 private:
   TfVelmora& fForm;

@@ -312,6 +312,9 @@ public:
   // Every page of the set refreshed (only those that show, with onlyIfVisible; search: for the search's results):
   // the lists, then the albums page, the session preview and the feature sets, then the title bar.
   void RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool search);
+  // The tile templates sized for the tile options; with refresh, every tile follows (the feature set's name
+  // hidden again over the presentations).
+  void setDragPanelOptions(bool withRefresh);
   // The item shown last named in the item label and, on the viewer's page, in the title bar.
   void UpdateItemTitle();
   // The search's summary in the title bar in place of the title while a search has results and the box shows.

@@ -35,7 +35,7 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
   }
   if ((refreshSet & RefreshItemBit(riFeatureSet)) && (!onlyIfVisible || spFeatureSet->Visible()))
     FeatureSets().spFeatureSetEndDock();
-  Lists().ListsRefreshed();
+  Lists().ListsRefreshed(lastDisplayedMovieXML);
   DeferUpdateEnd(pArea);
   Lists().PlacePanelBadgeAgain();
   if (search) Search().UpdateSearchCaption();
@@ -44,6 +44,12 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
   // hidden, so that its timer starts after them.
   Application()->ProcessMessages();
   if (wanted(riPresentations, "sbPresentations")) FeatureSets().HideFeatureSetName(true);
+}
+
+void TfVelmora::setDragPanelOptions(bool withRefresh) {
+  Lists().setDragPanelOptions(withRefresh, lastDisplayedMovieXML);
+  if (withRefresh && pFeatureSetName->Visible() && IsControlShowing(Named<TControl>(QStringLiteral("sbPresentations"))))
+    FeatureSets().HideFeatureSetName(true);
 }
 
 void TfVelmora::UpdateItemTitle() {

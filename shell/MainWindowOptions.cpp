@@ -185,15 +185,15 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
   odMain->fShowDebugHints = debugMode >= 1;
   if (!odMain->Execute()) return;
   auto changed = [this](const char* name) { return odMain->getValueChanged(QString::fromLatin1(name)); };
-  if (changed("HangingIndent")) Lists().setDragPanelOptions(true);
+  if (changed("HangingIndent")) setDragPanelOptions(true);
   if (std::any_of(std::begin(kTileOptions), std::end(kTileOptions), changed)) {
     TMessageBox* wait =
         ShowMessageBoxModeless(Xlate(QStringLiteral("Please wait while the user interface is reformatted")),
                                Xlate(QStringLiteral("Please wait")));
     DeferUpdate(pArea);
-    Lists().setDragPanelOptions(false);
+    setDragPanelOptions(false);
     Lists().ResetTextOnIcons(true);
-    Lists().setDragPanelOptions(true);
+    setDragPanelOptions(true);
     DeferUpdateEnd(pArea);
     Free(wait);
   }

@@ -255,7 +255,7 @@ void TfVelmora::PrepareTileTemplates() {
   LogIf(llStartup, QStringLiteral("FormCreate:Templates"));
   auto* dragTemplate = Named<TPanel>(QStringLiteral("spDragTemplate"));
   Named<TImage>(QStringLiteral("iDrop"))->Picture()->SetGraphic(nullptr);
-  Lists().setDragPanelOptions(true);
+  setDragPanelOptions(true);
   if (!Lists().spDragTemplateImage)
     Lists().spDragTemplateImage = dynamic_cast<TPanel*>(
         CloneComponent(dragTemplate, QStringLiteral("spDragTemplateImage"), QString(), dragTemplate->Parent()));
