@@ -1,12 +1,19 @@
 #include "playback/Viewer.h"
 
+#include "content/ContentHost.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
+#include "foundation/files/AbsolutePaths.h"
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/SysUtils.h"
 #include "playback/ItemStepping.h"
 #include "playback/UserImageHash.h"
 #include "playback/ViewerPlayer.h"
-#include "playback/ViewerWindow.h"
+#include "playback/ViewerControls.h"
+#include "playback/ViewerHost.h"
+#include "playback/ViewerScreen.h"
+#include "uikit/options/OptionValues.h"
 
 #include <optional>
 
@@ -63,13 +70,39 @@ bool PictureChanged(const TXMLElement* last, const TXMLElement* item) {
   return name.isEmpty() && !SameText(last->GetAttribute(kFileName), item->GetAttribute(kFileName));
 }
 
-TViewer::TViewer(IViewerWindow& window, IViewerPlayer* player, TViewerItems items, TXMLRemovals& removals)
-    : fWindow(window), fPlayer(player), fItems(items), fControls(player),
-      fForgetGoing(removals, [this](const TXMLGoing& going) { Forget(going); }) {}
+TViewer::TViewer(IViewerHost& host, IViewerScreen& screen, IViewerControls& panel, IViewerPlayer* player)
+    : fHost(host), fContent(host.Content()), fScreen(screen), fPanel(panel), fPlayer(player), fItems(host.Items()),
+      fControls(player), fForgetGoing(fContent.Removals(), [this](const TXMLGoing& going) { Forget(going); }) {}
+
+bool TViewer::Marked(TXMLElement* xml, const QString& tag, int level) const {
+  return SameText(fContent.IndirectAttributeFromXML(xml, tag, false, false, level), kYes);
+}
+
+bool TViewer::Option(const QString& name) const {
+  return fContent.Host().Options().GetBooleanValue(name);
+}
+
+void TViewer::Debug(const QString& text) const {
+  fContent.Host().Debug(text);
+}
+
+void TViewer::DebugDetail(const QString& text) const {
+  if (fContent.Host().DebugMode() >= 2) Debug(text);
+}
+
+// The file an animation plays from.
+QString TViewer::MoviePath(TXMLElement* entry) const {
+  return fContent.ExpandPath(MakeAbsolutePath(fContent.basePath, fContent.Realize(cv::MOVIE, entry, nullptr)));
+}
+
+// The user's notes entry of an item; created when asked to.
+TXMLElement* TViewer::UserNotes(TXMLElement* item, bool create) const {
+  return fContent.userNotesXML ? fContent.XMLFromParallel(fContent.userNotesXML, item, create, 0) : nullptr;
+}
 
 void TViewer::EnableAutoPlay(bool on) {
   fControls.EnableAutoPlay(on);
-  fWindow.StopPictureTimer();
+  fPanel.StopPictureTimer();
 }
 
 // The list and items the window keeps are its own to let go of; these are the viewer's.
@@ -80,11 +113,11 @@ void TViewer::Forget(const TXMLGoing& going) {
 
 TXMLElement* TViewer::Shown() const {
   TXMLElement* last = fItems.lastDisplayed;
-  return last && !fWindow.IsPlaceholder(last) ? last : nullptr;
+  return last && last != fContent.nilMovieXML ? last : nullptr;
 }
 
 void TViewer::ShowPlayState() {
-  fWindow.ShowPlayState(fControls.Playing());
+  fPanel.ShowPlayState(fControls.Playing());
 }
 
 void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade) {
@@ -104,12 +137,12 @@ void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade)
   SaveMovieSpeed();
   if (item) {
     if (TXMLElement* list = ListOf(item)) {
-      if (SameText(fWindow.Marker(list, QStringLiteral("ISSEQUPDATE"), 0), kYes)) {
-        fWindow.Debug(QStringLiteral("SetMovie: reset update count"));
-        fWindow.ResetMarker(list, QStringLiteral("ISSEQUPDATE"));
+      if (Marked(list, QStringLiteral("ISSEQUPDATE"), 0)) {
+        Debug(QStringLiteral("SetMovie: reset update count"));
+        fHost.ResetMarker(list, QStringLiteral("ISSEQUPDATE"));
       }
-      if (fWindow.IsPresentation(list) || !fWindow.Option(QStringLiteral("RestrictToPresentaton"))) {
-        fItems.currentSequenceName = fWindow.ListName(list);
+      if (SameText(list->Name(), fContent.effectivetagSequence()) || !Option(QStringLiteral("RestrictToPresentaton"))) {
+        fItems.currentSequenceName = TContentStore::getSequenceName(list);
         fItems.currentSequence = list;
         fLastSequenceItem = item;
         fItems.currentMovie = item;
@@ -121,124 +154,119 @@ void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade)
       entry = ShowMovie(item, rewind, switchTo);
     else if (SameText(item->Name(), kImage))
       entry = ShowPicture(item, rewind, switchTo, fade, userPictureShown);
-    fWindow.FrontAndFavorite(item);
+    fScreen.FrontAndFavorite(item);
     fItems.lastDisplayed = item;
-    fWindow.Debug(QStringLiteral("SetMovie: End Processing"));
+    Debug(QStringLiteral("SetMovie: End Processing"));
     fForceRedisplay = false;
     QString use;
-    if (!fWindow.IsPlaceholder(item)) {
-      const QString title = entry ? fWindow.DisplayName(entry) : QString();
+    if (item != fContent.nilMovieXML) {
+      const QString title = entry ? fContent.DisplayNameFromXML(entry) : QString();
       use = userPictureShown ? item->Name() + QStringLiteral(": UserImage.") + QString::number(UserImageHash(title))
                              : item->Name() + QStringLiteral(":") + title;
     }
-    fWindow.ItemShown(item, use, switchTo,
-                      fWindow.Option(QStringLiteral("RestrictToPresentaton")) ? fLastSequenceItem : item);
+    fHost.ItemShown(item, use, switchTo, Option(QStringLiteral("RestrictToPresentaton")) ? fLastSequenceItem : item);
   }
-  fWindow.CheckInfoVisible();
-  fWindow.CheckButtonEnabling();
-  fWindow.ApplySpeed();
-  fWindow.EditSessionNotes(fItems.lastDisplayed);
+  fHost.CheckInfoVisible();
+  fPanel.CheckButtonEnabling();
+  fPanel.ApplySpeed();
+  fHost.EditSessionNotes(fItems.lastDisplayed);
   AdjustForMovieSequenceRelationship();
 }
 
 TXMLElement* TViewer::ShowMovie(TXMLElement* item, bool rewind, bool switchTo) {
-  fWindow.SetCloseHint(true);
-  TXMLElement* entry = fWindow.MovieEntry(item);
+  fScreen.SetCloseHint(true);
+  TXMLElement* entry = fContent.LookupXML(item, fContent.MoviesXML);
   if (!entry) return nullptr;
-  fItems.currentMovieName = fWindow.EntryName(entry);
-  fWindow.Debug(QStringLiteral("SetMovie: Movie=") + fItems.currentMovieName + QStringLiteral(" - ") +
-                fWindow.DisplayName(entry));
-  fWindow.ShowSpeed(SpeedPositionOf(item, entry));
-  fWindow.SetFlip(entry);
+  fItems.currentMovieName = TContentStore::getMovieName(entry);
+  Debug(QStringLiteral("SetMovie: Movie=") + fItems.currentMovieName + QStringLiteral(" - ") +
+        fContent.DisplayNameFromXML(entry));
+  fPanel.ShowSpeed(SpeedPositionOf(item, entry));
+  fScreen.SetFlip(entry);
   if (!switchTo) return entry;
-  const QString path = fWindow.MoviePath(entry);
-  fWindow.Debug(QStringLiteral("SetMovie: ") + path);
-  if (fPlayer && (rewind || QString::compare(fWindow.OpenedMovie(), path, Qt::CaseInsensitive) != 0)) {
-    fControls.SetFrameRate(fWindow.OpenMovie(path));
-    fWindow.DebugDetail(QStringLiteral("SetMovie(Set FPS)"));
+  const QString path = MoviePath(entry);
+  Debug(QStringLiteral("SetMovie: ") + path);
+  if (fPlayer && (rewind || QString::compare(fScreen.OpenedMovie(), path, Qt::CaseInsensitive) != 0)) {
+    fControls.SetFrameRate(fScreen.OpenMovie(path));
+    DebugDetail(QStringLiteral("SetMovie(Set FPS)"));
     // The player keeps its playing state across movies: only the start is explicit.
     if (fControls.Playing()) fPlayer->Play(true);
     ShowPlayState();
-    fWindow.DebugDetail(fControls.Playing() ? QStringLiteral("SetMovie(Play)") : QStringLiteral("SetMovie(Stop)"));
+    DebugDetail(fControls.Playing() ? QStringLiteral("SetMovie(Play)") : QStringLiteral("SetMovie(Stop)"));
   }
-  fWindow.Debug(QStringLiteral("SetMovie: Assigned"));
-  fWindow.ShowPlayer();
-  fWindow.SetSliderPos(true);
+  Debug(QStringLiteral("SetMovie: Assigned"));
+  fScreen.ShowPlayer();
+  fPanel.SetSliderPos(true);
   return entry;
 }
 
 TXMLElement* TViewer::ShowPicture(TXMLElement* item, bool rewind, bool switchTo, bool fade, bool& userPictureShown) {
   fControls.Stop();
   ShowPlayState();
-  fWindow.SetCloseHint(false);
+  fScreen.SetCloseHint(false);
   TXMLElement* last = Shown();
   TXMLElement* entry = nullptr;
   if (rewind || fForceRedisplay || PictureChanged(last, item)) {
     const bool userPicture = item->hasAttribute(kFileName);
-    entry = userPicture ? item : fWindow.PictureEntry(item);
+    entry = userPicture ? item : fContent.LookupXML(item, fContent.PredefinedImagesXML);
     if (entry) {
-      fItems.currentMovieName = fWindow.EntryName(entry);
-      fWindow.Debug(QStringLiteral("SetMovie: Image=") + fItems.currentMovieName);
+      fItems.currentMovieName = TContentStore::getMovieName(entry);
+      Debug(QStringLiteral("SetMovie: Image=") + fItems.currentMovieName);
       if (switchTo) {
-        const int fadeTime = fWindow.IntOption(QStringLiteral("FadeTime"));
-        fWindow.ShowPicture(entry, fade && fadeTime > 0 ? fadeTime * 100 : 0);
+        const int fadeTime = fContent.Host().Options().GetIntgerValue(QStringLiteral("FadeTime"));
+        fScreen.ShowPicture(entry, fade && fadeTime > 0 ? fadeTime * 100 : 0);
         userPictureShown = userPicture;
       }
     }
   } else if (last && SameText(last->Name(), item->Name())) {
-    fWindow.RevealPicture();
+    fScreen.RevealPicture();
   }
-  if (last && fWindow.PictureVisible()) ResetMarkers(last);
-  fWindow.ShowPictureBars();
+  if (last && fScreen.PictureVisible()) ResetMarkers(last);
+  fScreen.ShowPictureBars();
   return entry;
 }
 
 // The new and moved markers of the item shown go once it has been seen.
 void TViewer::ResetMarkers(TXMLElement* shown) {
-  if (SameText(fWindow.Marker(shown, QStringLiteral("ISUPDATE"), 0), kYes))
-    fWindow.ResetMarker(shown, QStringLiteral("ISUPDATE"));
+  if (Marked(shown, QStringLiteral("ISUPDATE"), 0)) fHost.ResetMarker(shown, QStringLiteral("ISUPDATE"));
   TXMLElement* current = fItems.currentMovie;
-  if (current && SameText(fWindow.Marker(current, QStringLiteral("ISMOVED"), 1), kYes))
-    fWindow.ResetMarker(shown, QStringLiteral("ISMOVED"));
+  if (current && Marked(current, QStringLiteral("ISMOVED"), 1)) fHost.ResetMarker(shown, QStringLiteral("ISMOVED"));
 }
 
 // The entry's stored speed (inherited, so the list of animations may give one for all), else the one that plays
 // at 1.0; when speeds are remembered, the user's own for the item, else the settings' speed.
 int TViewer::SpeedPositionOf(TXMLElement* item, TXMLElement* entry) {
   int position = Decimal(entry->GetAttributeEx(kMovieSpeed)).value_or(fControls.DefaultSpeedPosition());
-  if (fWindow.Option(QStringLiteral("RememberMovieSpeed")))
-    if (TXMLElement* notes = fWindow.UserNotes(item, false))
-      position = Decimal(notes->GetAttribute(kMovieSpeed)).value_or(fWindow.RegistrySpeed());
+  if (Option(QStringLiteral("RememberMovieSpeed")))
+    if (TXMLElement* notes = UserNotes(item, false))
+      position = Decimal(notes->GetAttribute(kMovieSpeed)).value_or(fPanel.RememberedSpeed());
   return position;
 }
 
 void TViewer::SaveMovieSpeed() {
   TXMLElement* shown = Shown();
-  if (!shown || !SameText(shown->Name(), kMovie) || !fWindow.Option(QStringLiteral("RememberMovieSpeed"))) return;
-  if (TXMLElement* notes = fWindow.UserNotes(shown, true))
+  if (!shown || !SameText(shown->Name(), kMovie) || !Option(QStringLiteral("RememberMovieSpeed"))) return;
+  if (TXMLElement* notes = UserNotes(shown, true))
     notes->SetAttribute(kMovieSpeed, QString::number(fControls.SpeedPosition()));
 }
 
 void TViewer::PlayerStatus(TFFMpegStatus status) {
   if (status == ffsFrame) {
-    if (fWindow.TrackerDragging())
-      fWindow.RefreshPlayLabels();
+    if (fPanel.TrackerDragging())
+      fPanel.RefreshPlayLabels();
     else
-      fWindow.SetSliderPos(false);
-    fWindow.SessionFramePlayed(fWindow.PlayPosition());
-    if (TXMLElement* shown = fItems.lastDisplayed; shown && fWindow.ViewerVisible()) {
-      if (SameText(fWindow.Marker(shown, QStringLiteral("ISUPDATE"), 0), kYes))
-        fWindow.ResetMarker(shown, QStringLiteral("ISUPDATE"));
-      if (SameText(fWindow.Marker(shown, QStringLiteral("ISMOVED"), 1), kYes))
-        fWindow.ResetMarker(shown, QStringLiteral("ISMOVED"));
+      fPanel.SetSliderPos(false);
+    fHost.SessionFramePlayed(fPanel.PlayPosition());
+    if (TXMLElement* shown = fItems.lastDisplayed; shown && fScreen.ViewerVisible()) {
+      if (Marked(shown, QStringLiteral("ISUPDATE"), 0)) fHost.ResetMarker(shown, QStringLiteral("ISUPDATE"));
+      if (Marked(shown, QStringLiteral("ISMOVED"), 1)) fHost.ResetMarker(shown, QStringLiteral("ISMOVED"));
     }
   } else if (status == ffsEOF) {
     const TAfterEnd after = fControls.MovieEnded();
     ShowPlayState();
     if (after == TAfterEnd::NextItem)
-      fWindow.PostNextItem();
+      fPanel.PostNextItem();
     else if (after == TAfterEnd::Stopped)
-      fWindow.SetSliderPos(false);
+      fPanel.SetSliderPos(false);
   }
 }
 
@@ -253,8 +281,7 @@ void TViewer::ItemForward() {
 }
 
 void TViewer::StepItem(bool forward) {
-  TXMLElement* current =
-      fWindow.Option(QStringLiteral("RestrictToPresentaton")) ? fLastSequenceItem : fItems.currentMovie;
+  TXMLElement* current = Option(QStringLiteral("RestrictToPresentaton")) ? fLastSequenceItem : fItems.currentMovie;
   fControls.Stop();
   ShowPlayState();
   if (TXMLElement* list = fItems.currentSequence) {
@@ -263,25 +290,25 @@ void TViewer::StepItem(bool forward) {
         forward ? NextItemIndex(index, count, fControls.AutoPlay()) : PreviousItemIndex(index, count);
     if (to) SetMovie(list->GetElement(*to), true, true, true);
   }
-  if (fControls.AutoPlay()) fWindow.ShowMainScreen();
+  if (fControls.AutoPlay()) fPanel.ShowMainScreen();
 }
 
 void TViewer::PlayOnPageShown() {
   if (!fControls.AutoPlay() || !fPlayer) return;
   const QString count = fItems.currentMovie ? fItems.currentMovie->GetAttribute(QStringLiteral("COUNT")) : QString();
-  if (fWindow.PlayerVisible()) {
+  if (fScreen.PlayerVisible()) {
     fControls.StartAutoPlayMovie(AutoPlayRepeats(count));
     ShowPlayState();
   } else {
-    fWindow.StartPictureTimer(AutoPlayPictureMs(count));
+    fPanel.StartPictureTimer(AutoPlayPictureMs(count));
   }
 }
 
 void TViewer::AdjustForMovieSequenceRelationship() {
   TXMLElement* list = fItems.currentSequence;
-  const bool none = !list || fWindow.IsNoList(list);
+  const bool none = !list || list == fContent.nilSequenceXML;
   const int index = none || !fItems.currentMovie ? -1 : list->IndexOfElement(fItems.currentMovie);
-  fWindow.ShowSequencePosition(index, none ? 0 : list->ElementCount());
+  fPanel.ShowSequencePosition(index, none ? 0 : list->ElementCount());
 }
 
 void TViewer::PlayPause() {

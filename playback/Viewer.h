@@ -1,7 +1,8 @@
 // The viewer of the main window: shows the current item (an animation in the player, a picture in the fading
 // picture control), follows the player's statuses, steps to the previous and next item of the current list and
-// runs auto-play over it. Window-free: it reaches the window through IViewerWindow, the later features through
-// IViewerHost and the player through IViewerPlayer.
+// runs auto-play over it. Window-free: it reads the content store directly (and, through the store's host, the
+// options and the debug stream), shows items through IViewerScreen, drives the play controls through
+// IViewerControls, reaches the later features through IViewerHost and the player through IViewerPlayer.
 #pragma once
 
 #include "foundation/xml/XMLRemovals.h"
@@ -12,8 +13,11 @@
 
 #include <QString>
 
+class IViewerControls;
+class IViewerHost;
 class IViewerPlayer;
-class IViewerWindow;
+class IViewerScreen;
+class TContentStore;
 class TXMLElement;
 
 // The window's fields the viewer keeps: the current list and item, and the item shown last.
@@ -32,8 +36,8 @@ bool PictureChanged(const TXMLElement* last, const TXMLElement* item);
 class TViewer {
 public:
   // player may be nothing (running without movies): every player call is skipped then. The viewer lets go of the
-  // items it keeps itself when removals tells that they go.
-  TViewer(IViewerWindow& window, IViewerPlayer* player, TViewerItems items, TXMLRemovals& removals);
+  // items it keeps itself when the content's removals tell that they go.
+  TViewer(IViewerHost& host, IViewerScreen& screen, IViewerControls& panel, IViewerPlayer* player);
 
   TPlayControls& Controls() { return fControls; }
   bool AutoPlay() const { return fControls.AutoPlay(); }
@@ -71,8 +75,20 @@ private:
   TXMLElement* Shown() const;
   void ShowPlayState();
   void Forget(const TXMLGoing& going);
+  // The content's look-ups and its host's options and debug lines.
+  // A new or updated marker of an item or list is set (not localised, without falling back, at that level).
+  bool Marked(TXMLElement* xml, const QString& tag, int level) const;
+  bool Option(const QString& name) const;
+  void Debug(const QString& text) const;
+  // A debug line written only at debug level 2 and above.
+  void DebugDetail(const QString& text) const;
+  QString MoviePath(TXMLElement* entry) const;
+  TXMLElement* UserNotes(TXMLElement* item, bool create) const;
 
-  IViewerWindow& fWindow;
+  IViewerHost& fHost;
+  TContentStore& fContent;
+  IViewerScreen& fScreen;
+  IViewerControls& fPanel;
   IViewerPlayer* fPlayer;
   TViewerItems fItems;
   TPlayControls fControls;

@@ -1,7 +1,7 @@
-// What the viewer's view needs of the program: the content and the window's current items, the options, texts
-// and debug lines, the main screen and the deferred repaint of the movie panel, the pictures of the cache, and
-// the other features that follow the item shown (information views, title, lists, session log, usage counters,
-// update badges). The shell implements it once (shell/ViewerHost.h).
+// What the viewer needs of the program: the content store (whose host gives the options, texts and debug lines)
+// and the window's current items, the main screen and the deferred repaint of the movie panel, the pictures of
+// the cache, and the other features that follow the item shown (information views, title, lists, session log,
+// usage counters, update badges). The shell implements it once (shell/ViewerHost.h).
 #pragma once
 
 #include "playback/Viewer.h"
@@ -11,7 +11,6 @@
 class TContentStore;
 class TControl;
 class TPicture;
-class TSarnOptionsDlg;
 class TWinControl;
 class TXMLElement;
 
@@ -19,16 +18,12 @@ class IViewerHost {
 public:
   virtual ~IViewerHost() = default;
 
-  // --- Content, options, texts and the debug stream.
+  // --- Content and the log.
   virtual TContentStore& Content() = 0;
   // The window's current list and item and the item shown last, which the viewer keeps up to date.
   virtual TViewerItems Items() = 0;
-  // The options, with the settings (registry) they are stored in.
-  virtual TSarnOptionsDlg& Options() = 0;
-  virtual QString Xlate(const QString& text) = 0;
-  virtual int DebugMode() const = 0;
-  // A debug line; logOnly: to the log file only (the player's lines, which its worker threads write too).
-  virtual void Debug(const QString& text, bool logOnly) = 0;
+  // A line for the log file only (the player's lines, which its worker threads write too).
+  virtual void DebugLog(const QString& text) = 0;
   // The newer-style file dialogs are chosen.
   virtual bool NewFileDialogs() const = 0;
 
@@ -37,19 +32,20 @@ public:
   virtual bool MainScreenShown() const = 0;
   // The repaint of a control waits (deferred) until it is let go (not deferred).
   virtual void DeferUpdate(TWinControl* control, bool deferred) = 0;
-  // The file an animation plays from; the cached picture an entry of the library or of an album shows (none when
-  // it cannot be read).
-  virtual QString MoviePath(TXMLElement* entry) = 0;
+  // The cached picture an entry of the library or of an album shows (none when it cannot be read).
   virtual TPicture* DisplayPicture(TXMLElement* entry) = 0;
 
   // --- The features that follow the viewer.
-  // An item was shown: the information views, the title, the lists and the session log follow (see
-  // IViewerWindow::ItemShown).
+  // An item was shown: the information views, the title, the lists and the session log follow it. use: what the
+  // usage statistics count (empty for the placeholder, which neither names the title nor counts); switchTo: the
+  // session log records it; highlight: the item the lists highlight.
   virtual void ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement* highlight) = 0;
   virtual void CheckInfoVisible() = 0;
-  // The new or updated marker ("ISUPDATE", "ISMOVED", "ISSEQUPDATE") reset; the update count is refreshed.
+  // The new or updated marker of an item or list ("ISUPDATE", "ISMOVED" or "ISSEQUPDATE") is reset; the update
+  // count follows.
   virtual void ResetMarker(TXMLElement* xml, const QString& marker) = 0;
-  // The session log: the play position moved while playing; the notes of the item shown.
+  // The session log: the play position moved while playing (a waiting animation entry is logged then); the notes
+  // of the item shown.
   virtual void SessionFramePlayed(int playPosition) = 0;
   virtual void EditSessionNotes(TXMLElement* item) = 0;
   // The usage counters: a moved control counts; after a drag the next event counts even when it repeats.

@@ -6,6 +6,7 @@
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
+#include "content/ContentHost.h"
 #include "content/ContentStore.h"
 #include "content/RefreshItems.h"
 #include "content/ContentVocabulary.h"
@@ -23,7 +24,7 @@
 #include "playback/ViewerMessages.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnTracker.h"
-#include "uikit/options/SarnOptionsDlg.h"
+#include "uikit/options/OptionValues.h"
 
 #include <algorithm>
 
@@ -59,8 +60,9 @@ TViewerView::TViewerView(TForm& Form, IViewerHost& host)
       lFrameNumber(Form.Named<TLabel>(QStringLiteral("lFrameNumber"))),
       lSequenceItemName(Form.Named<TLabel>(QStringLiteral("lSequenceItemName"))),
       mMainEditNotes(Form.Named<TMenuItem>(QStringLiteral("mMainEditNotes"))),
-      mFile(Form.Named<TMemo>(QStringLiteral("mFile"))), aPlay(Form.Named<TAction>(QStringLiteral("aPlay"))),
-      aLoop(Form.Named<TAction>(QStringLiteral("aLoop"))), aItemBack(Form.Named<TAction>(QStringLiteral("aItemBack"))),
+      mFile(Form.Named<TMemo>(QStringLiteral("mFile"))), rcMain(Form.Named<TRegConfig>(QStringLiteral("rcMain"))),
+      aPlay(Form.Named<TAction>(QStringLiteral("aPlay"))), aLoop(Form.Named<TAction>(QStringLiteral("aLoop"))),
+      aItemBack(Form.Named<TAction>(QStringLiteral("aItemBack"))),
       aItemForward(Form.Named<TAction>(QStringLiteral("aItemForward"))),
       aFrameBack(Form.Named<TAction>(QStringLiteral("aFrameBack"))),
       aFrameForward(Form.Named<TAction>(QStringLiteral("aFrameForward"))),
@@ -76,8 +78,7 @@ TViewerView::~TViewerView() = default;
 void TViewerView::Start(TFFMpegMoviePlayer* player, TSarnImage* picture) {
   fPlayer = player;
   fPicture = picture;
-  fViewer = std::make_unique<TViewer>(*this, fPlayer ? static_cast<IViewerPlayer*>(this) : nullptr, fHost.Items(),
-                                      fHost.Content().Removals());
+  fViewer = std::make_unique<TViewer>(fHost, *this, *this, fPlayer ? static_cast<IViewerPlayer*>(this) : nullptr);
   fViewer->Controls().SetSpeedMax(stSpeedTracker->Max());
   fViewer->Controls().SetSpeedPosition(stSpeedTracker->Position());
   WatchPointer();
@@ -140,8 +141,8 @@ void TViewerView::ResetFlip() {
   TXMLElement* movie = shown != nullptr ? fHost.Content().LookupXML(shown) : nullptr;
   if (movie == nullptr) movie = shown;
   const QString orientation = movie != nullptr ? movie->GetAttributeEx(cv::HORIENT) : QString();
-  fPlayer->SetFlipMode(
-      MovieFlipMode(fPlayer->FlipMode(), orientation, Option(QStringLiteral("FlipMoviesHorizontally"))));
+  fPlayer->SetFlipMode(MovieFlipMode(fPlayer->FlipMode(), orientation,
+                                     Options().GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"))));
   if (IsControlShowing(fPlayer)) SetMovie(shown, false, false, true);
 }
 
@@ -196,7 +197,7 @@ void TViewerView::FollowPlayPosition() {
 
 void TViewerView::FrameTimer(TObject* Sender) {
   if (Sender) FollowPlayPosition();
-  SessionFramePlayed(PlayPosition());
+  fHost.SessionFramePlayed(PlayPosition());
   TXMLElement* shown = fHost.Items().lastDisplayed;
   if (!shown || !ViewerVisible()) return;
   TContentStore& content = fHost.Content();
@@ -204,93 +205,41 @@ void TViewerView::FrameTimer(TObject* Sender) {
     return SameText(content.IndirectAttributeFromXML(shown, QString::fromLatin1(tag), false, true, level),
                     QStringLiteral("YES"));
   };
-  if (marked("ISUPDATE", 0)) ResetMarker(shown, QStringLiteral("ISUPDATE"));
-  if (marked("ISMOVED", 1)) ResetMarker(shown, QStringLiteral("ISMOVED"));
+  if (marked("ISUPDATE", 0)) fHost.ResetMarker(shown, QStringLiteral("ISUPDATE"));
+  if (marked("ISMOVED", 1)) fHost.ResetMarker(shown, QStringLiteral("ISMOVED"));
 }
 
-// --- Content and options.
+// --- Options, texts and debug lines.
 
-TXMLElement* TViewerView::MovieEntry(TXMLElement* item) {
-  return fHost.Content().LookupXML(item, fHost.Content().MoviesXML);
+TOptionValues& TViewerView::Options() {
+  return fHost.Content().Host().Options();
 }
 
-TXMLElement* TViewerView::PictureEntry(TXMLElement* item) {
-  return fHost.Content().LookupXML(item, fHost.Content().PredefinedImagesXML);
-}
-
-bool TViewerView::IsPlaceholder(const TXMLElement* item) const {
-  return item == fHost.Content().nilMovieXML;
-}
-
-bool TViewerView::IsNoList(const TXMLElement* list) const {
-  return list == fHost.Content().nilSequenceXML;
-}
-
-bool TViewerView::IsPresentation(const TXMLElement* list) const {
-  return SameText(list->Name(), fHost.Content().effectivetagSequence());
-}
-
-QString TViewerView::ListName(TXMLElement* list) {
-  return TContentStore::getSequenceName(list);
-}
-
-QString TViewerView::EntryName(TXMLElement* entry) {
-  return TContentStore::getMovieName(entry);
-}
-
-QString TViewerView::DisplayName(TXMLElement* entry) {
-  return fHost.Content().DisplayNameFromXML(entry);
-}
-
-QString TViewerView::Marker(TXMLElement* xml, const QString& tag, int level) {
-  return fHost.Content().IndirectAttributeFromXML(xml, tag, false, false, level);
-}
-
-TXMLElement* TViewerView::UserNotes(TXMLElement* item, bool create) {
-  TContentStore& c = fHost.Content();
-  return c.userNotesXML ? c.XMLFromParallel(c.userNotesXML, item, create, 0) : nullptr;
-}
-
-int TViewerView::RegistrySpeed() {
-  return fHost.Options().RegConfig()->GetInteger(QStringLiteral("Speed"));
-}
-
-bool TViewerView::Option(const QString& name) {
-  return fHost.Options().GetBooleanValue(name);
-}
-
-int TViewerView::IntOption(const QString& name) {
-  return fHost.Options().GetIntgerValue(name);
+QString TViewerView::Xlate(const QString& text) {
+  return fHost.Content().Host().Xlate(text);
 }
 
 void TViewerView::Debug(const QString& text) {
-  fHost.Debug(text, false);
-}
-
-void TViewerView::DebugDetail(const QString& text) {
-  if (fHost.DebugMode() >= 2) Debug(text);
+  fHost.Content().Host().Debug(text);
 }
 
 // --- Showing an item.
-
-QString TViewerView::MoviePath(TXMLElement* entry) {
-  return fHost.MoviePath(entry);
-}
 
 QString TViewerView::OpenedMovie() {
   return fPlayer ? fPlayer->MovieFile() : QString();
 }
 
 float TViewerView::OpenMovie(const QString& path) {
-  if (fHost.DebugMode() >= 2) {
+  const bool detail = fHost.Content().Host().DebugMode() >= 2;
+  if (detail) {
     Debug(QStringLiteral("SetMovie(OpenMovie)"));
     // The player's own reports join the log; its worker threads make them too, which the log line allows.
-    fPlayer->setLogProc([&host = fHost](const QString& text) { host.Debug(text, true); });
+    fPlayer->setLogProc([&host = fHost](const QString& text) { host.DebugLog(text); });
   }
   fPlayer->CloseMovie();
   std::unique_ptr<TStream> stream = GlobalImageFiles ? GlobalImageFiles->OpenFile(path) : nullptr;
   fPlayer->OpenMovie(stream.release(), path);
-  DebugDetail(QStringLiteral("SetMovie(OpenMovie OK)"));
+  if (detail) Debug(QStringLiteral("SetMovie(OpenMovie OK)"));
   Debug(QStringLiteral("SetMovie: [") + fPlayer->MovieFile() + QStringLiteral("]"));
   return fPlayer->FrameRate();
 }
@@ -299,11 +248,11 @@ void TViewerView::SetFlip(TXMLElement* entry) {
   if (fPlayer)
     fPlayer->SetFlipMode(MovieFlipMode(fPlayer->FlipMode(),
                                        fHost.Content().IndirectAttributeFromXML(entry, cv::HORIENT, false, true, 0),
-                                       Option(QStringLiteral("FlipMoviesHorizontally"))));
+                                       Options().GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"))));
 }
 
 void TViewerView::SetCloseHint(bool movie) {
-  sibCloseMovie->SetHint(fHost.Xlate(movie ? QStringLiteral("Close Movie") : QStringLiteral("Close Picture")));
+  sibCloseMovie->SetHint(Xlate(movie ? QStringLiteral("Close Movie") : QStringLiteral("Close Picture")));
 }
 
 void TViewerView::ShowPlayer() {
@@ -395,13 +344,17 @@ void TViewerView::FrontAndFavorite(TXMLElement* item) {
 
 void TViewerView::ShowPlayState(bool playing) {
   sibPlay->SetButtonState(playing ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
-  sibPlay->SetHint(fHost.Xlate(playing ? QStringLiteral("Pause animation") : QStringLiteral("Play animation")));
+  sibPlay->SetHint(Xlate(playing ? QStringLiteral("Pause animation") : QStringLiteral("Play animation")));
   if (!playing && !TrackerDragging()) PostMessageUnique(Form.Handle(), WM_RefreshUpdateCount, 0, 0);
   aPlay->SetHelpKeyword(aPlay->Name() + QStringLiteral(":") + sibPlay->Hint());
 }
 
 void TViewerView::ShowSpeed(int position) {
   stSpeedTracker->SetPosition(position);
+}
+
+int TViewerView::RememberedSpeed() {
+  return rcMain->GetInteger(QStringLiteral("Speed"));
 }
 
 void TViewerView::ApplySpeed() {
@@ -495,28 +448,6 @@ void TViewerView::ShowMainScreen() {
   if (aViewNone->OnExecute) aViewNone->OnExecute(aViewNone);
 }
 
-// --- The rest of the program.
-
-void TViewerView::ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement* highlight) {
-  fHost.ItemShown(item, use, switchTo, highlight);
-}
-
-void TViewerView::SessionFramePlayed(int playPosition) {
-  fHost.SessionFramePlayed(playPosition);
-}
-
-void TViewerView::ResetMarker(TXMLElement* xml, const QString& marker) {
-  fHost.ResetMarker(xml, marker);
-}
-
-void TViewerView::CheckInfoVisible() {
-  fHost.CheckInfoVisible();
-}
-
-void TViewerView::EditSessionNotes(TXMLElement* item) {
-  fHost.EditSessionNotes(item);
-}
-
 // --- The player.
 
 void TViewerView::Play(bool TorF) {
@@ -580,7 +511,7 @@ void TViewerView::SpeedTrackerChange(TObject* Sender) {
   controls.SetSpeedPosition(stSpeedTracker->Position());
   const float rate = controls.Rate();
   if (fPlayer) {
-    QString hint = fHost.Xlate(kPlaySpeed);
+    QString hint = Xlate(kPlaySpeed);
     if (const int colon = hint.indexOf(QLatin1Char(':')); colon > 0) hint.truncate(colon);
     stSpeedTracker->SetHint(hint + QStringLiteral(": ") + QString::number(double(rate), 'f', 1));
   }
@@ -595,7 +526,7 @@ void TViewerView::CircleTrackerChange(TObject* Sender) {
   if (!fViewer) return;
   if (stCircleTracker->isTracking()) {
     const int frames = fViewer->CircleTurn(stCircleTracker->Position(), stCircleTracker->Min(), stCircleTracker->Max(),
-                                           IntOption(QStringLiteral("FullCircle")));
+                                           Options().GetIntgerValue(QStringLiteral("FullCircle")));
     if (frames != 0) AdjustPlayTracker(frames);
   } else if (sibPlay->Down() && fPlayer) {
     fPlayer->Play(true);
@@ -605,14 +536,16 @@ void TViewerView::CircleTrackerChange(TObject* Sender) {
 
 void TViewerView::SequenceTrackerChange(TObject* Sender) {
   TrackerMoved(Sender);
-  TXMLElement* list = fHost.Content().currentSequenceXML;
+  TContentStore& content = fHost.Content();
+  TXMLElement* list = content.currentSequenceXML;
   const int position = stSequenceTracker->Position();
-  if (!stSequenceTracker->Enabled() || !list || IsNoList(list) || position >= list->ElementCount()) return;
+  if (!stSequenceTracker->Enabled() || !list || list == content.nilSequenceXML || position >= list->ElementCount())
+    return;
   TXMLElement* child = list->GetElement(position);
-  if (!stSequenceTracker->isTracking() && Sender && child != fHost.Content().currentMovieXML) {
+  if (!stSequenceTracker->isTracking() && Sender && child != content.currentMovieXML) {
     SetMovie(child, false, true, true);
   } else {
-    lSequenceItemName->SetCaption(DisplayName(child));
+    lSequenceItemName->SetCaption(content.DisplayNameFromXML(child));
     lSequenceItemName->Show();
     tSequenceTracker->SetEnabled(true);
   }

@@ -5,8 +5,9 @@
 #pragma once
 
 #include "playback/Viewer.h"
+#include "playback/ViewerControls.h"
 #include "playback/ViewerPlayer.h"
-#include "playback/ViewerWindow.h"
+#include "playback/ViewerScreen.h"
 
 #include <QPoint>
 #include <chrono>
@@ -22,7 +23,9 @@ class TLabel;
 class TMemo;
 class TMenuItem;
 class TObject;
+class TOptionValues;
 class TPanel;
+class TRegConfig;
 class TSarnImage;
 class TSarnImageButton;
 class TSarnTracker;
@@ -31,7 +34,7 @@ class TTimer;
 struct TMessage;
 enum TStandardGesture : int;
 
-class TViewerView : public IViewerWindow, public IViewerPlayer {
+class TViewerView : public IViewerScreen, public IViewerControls, public IViewerPlayer {
 public:
   // The speed tracker's hint, through the translator.
   static const QString kPlaySpeed;
@@ -73,23 +76,7 @@ public:
   // A text file of the program's file tree (a container's entry or a loose file) in the information panel's memo.
   void ViewFile();
 
-  // --- IViewerWindow.
-  TXMLElement* MovieEntry(TXMLElement* item) override;
-  TXMLElement* PictureEntry(TXMLElement* item) override;
-  bool IsPlaceholder(const TXMLElement* item) const override;
-  bool IsNoList(const TXMLElement* list) const override;
-  bool IsPresentation(const TXMLElement* list) const override;
-  QString ListName(TXMLElement* list) override;
-  QString EntryName(TXMLElement* entry) override;
-  QString DisplayName(TXMLElement* entry) override;
-  QString Marker(TXMLElement* xml, const QString& tag, int level) override;
-  TXMLElement* UserNotes(TXMLElement* item, bool create) override;
-  int RegistrySpeed() override;
-  bool Option(const QString& name) override;
-  int IntOption(const QString& name) override;
-  void Debug(const QString& text) override;
-  void DebugDetail(const QString& text) override;
-  QString MoviePath(TXMLElement* entry) override;
+  // --- IViewerScreen.
   QString OpenedMovie() override;
   float OpenMovie(const QString& path) override;
   void SetFlip(TXMLElement* entry) override;
@@ -102,8 +89,11 @@ public:
   bool PictureVisible() const override;
   bool ViewerVisible() const override;
   void FrontAndFavorite(TXMLElement* item) override;
+
+  // --- IViewerControls.
   void ShowPlayState(bool playing) override;
   void ShowSpeed(int position) override;
+  int RememberedSpeed() override;
   void ApplySpeed() override;
   void SetSliderPos(bool updateFrame) override;
   void RefreshPlayLabels() override;
@@ -115,11 +105,6 @@ public:
   void StartPictureTimer(int ms) override;
   void StopPictureTimer() override;
   void ShowMainScreen() override;
-  void ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement* highlight) override;
-  void SessionFramePlayed(int playPosition) override;
-  void ResetMarker(TXMLElement* xml, const QString& marker) override;
-  void CheckInfoVisible() override;
-  void EditSessionNotes(TXMLElement* item) override;
 
   // --- IViewerPlayer, over the player.
   void Play(bool TorF) override;
@@ -160,6 +145,10 @@ private:
   void TrackerMoved(TObject* Sender);
   // The outline from the press to the point, kept within the picture, in the movie panel's coordinates.
   void DrawOutline(int X, int Y);
+  // The options, texts and debug lines, through the content's host.
+  TOptionValues& Options();
+  QString Xlate(const QString& text);
+  void Debug(const QString& text);
 
   TForm& Form;
   IViewerHost& fHost;
@@ -177,6 +166,7 @@ private:
   TLabel *lFrameNumber, *lSequenceItemName;
   TMenuItem* mMainEditNotes;
   TMemo* mFile;
+  TRegConfig* rcMain;
   TAction *aPlay, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward, *aViewNone, *aViewInfo,
       *aSessionNotes, *aViewAlbums;
   TTimer *tFrame, *tAutoPlay, *tSequenceTracker;

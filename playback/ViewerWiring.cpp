@@ -1,6 +1,7 @@
 // The viewer's wiring: the trackers and their tracks, the play controls' actions, the flip button, the timers of
 // auto-play, of the presentation tracker and of the frames, and the debug view of a file.
 #include "foundation/xml/XMLModel.h"
+#include "content/ContentHost.h"
 #include "content/ContentStore.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Timers.h"
@@ -9,7 +10,7 @@
 #include "playback/ViewerView.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnTracker.h"
-#include "uikit/options/SarnOptionsDlg.h"
+#include "uikit/options/OptionValues.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 
 #include <functional>
@@ -81,8 +82,8 @@ std::unique_ptr<TViewerView> WireViewer(TForm& Form, IViewerHost& host) {
   bind("aFaster", [&v](TViewer&) { v.stSpeedTracker->SetPosition(v.stSpeedTracker->Position() - 1); });
   bind("aSlower", [&v](TViewer&) { v.stSpeedTracker->SetPosition(v.stSpeedTracker->Position() + 1); });
   Form.Named<TSarnImageButton>(QStringLiteral("sibMovieFlip"))->OnClick = [&v, &host](TObject* Sender) {
-    host.Options().SetBooleanValue(QStringLiteral("FlipMoviesHorizontally"),
-                                   static_cast<TSarnImageButton*>(Sender)->Down());
+    host.Content().Host().Options().SetBooleanValue(QStringLiteral("FlipMoviesHorizontally"),
+                                                    static_cast<TSarnImageButton*>(Sender)->Down());
     if (v.fPlayer && IsControlShowing(v.fPlayer)) v.SetFlip(host.Content().LookupXML(host.Items().lastDisplayed));
   };
   Form.Named<TAction>(QStringLiteral("aViewFile"))->OnExecute = [&v](TObject*) { v.ViewFile(); };

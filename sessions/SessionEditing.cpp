@@ -1,6 +1,7 @@
 // Hand editing of the session log: moving, adding and removing the markers of the selected row, and clearing.
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/SysUtils.h"
+#include "content/ContentStore.h"
 #include "sessions/SessionRecorder.h"
 #include "sessions/SessionSiblings.h"
 #include "content/ContentVocabulary.h"
@@ -34,8 +35,8 @@ bool TSessionRecorder::AskRemoveSession(TXMLElement* marker) {
 }
 
 void TSessionRecorder::MarkSelectedRow(const std::function<void(TXMLElement* entry, int i, int p)>& onEntry) {
-  if (!fHost.LogPageShowing()) return;
-  fHost.SaveXML(false);
+  if (!fScreens.LogPageShowing()) return;
+  fHost.Content().SaveXML(false);
   TXMLElement* element = SelectedElement();
   if (!element) return;
   TXMLElement* log = Log();
@@ -47,7 +48,7 @@ void TSessionRecorder::MarkSelectedRow(const std::function<void(TXMLElement* ent
     onEntry(element, i, IndexOfPreviousNamed(log, cv::SESSIONMARKER, i));
   }
   if (!removed) MarkSessionUnSaved(element);
-  fHost.RefreshSessionLog();
+  fScreens.RefreshSessionLog();
 }
 
 void TSessionRecorder::aSessionStartExecute() {
@@ -89,7 +90,7 @@ void TSessionRecorder::aSessionInsertExecute() {
     TXMLElement* entry = rows[fSelectedRow - 1].element;
     if (StartSessionMarker(entry, true)) EndSessionMarker(entry);
   }
-  fHost.RefreshSessionLog();
+  fScreens.RefreshSessionLog();
 }
 
 void TSessionRecorder::aSessionDeleteExecute() {
@@ -107,16 +108,16 @@ void TSessionRecorder::aSessionDeleteExecute() {
     else if (kind != srkOutside)
       aSessionStartExecute();
   }
-  fHost.RefreshSessionLog();
+  fScreens.RefreshSessionLog();
 }
 
 void TSessionRecorder::aSessionLogClearExecute() {
   if (fHost.ShowMessageBox(fHost.Xlate(QStringLiteral("Are you sure you want to clear the session log?")),
                            fHost.Xlate(QStringLiteral("Clear session log")), kYesNo) != kYes)
     return;
-  fHost.CloseNotesDialog();
-  fHost.Removals().Clear(Log());
-  if (fHost.RecordChecked()) StartSessionMarker(nullptr, false);
-  if (fHost.LogPageShowing()) fHost.RefreshSessionLog();
-  if (fHost.PreviewShowing()) fHost.RefreshSessionPreview(nullptr);
+  fScreens.CloseNotesDialog();
+  fHost.Content().Removals().Clear(Log());
+  if (fScreens.RecordChecked()) StartSessionMarker(nullptr, false);
+  if (fScreens.LogPageShowing()) fScreens.RefreshSessionLog();
+  if (fScreens.PreviewShowing()) fScreens.RefreshSessionPreview(nullptr);
 }

@@ -5,6 +5,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "sessions/SessionHost.h"
 #include "sessions/SessionTimeStamps.h"
+#include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
 #include "uikit/controls/SarnGradient.h"
 
@@ -62,7 +63,7 @@ QStringList SessionRowCells(const TSessionRow& row, ISessionHost& host) {
   QString type;
   if (SameText(e->Name(), cv::MOVIE) || SameText(e->Name(), cv::Image))
     type = host.Xlate(e->Name().left(1).toUpper() + e->Name().mid(1).toLower());
-  QString name = host.ItemDisplayName(row.element);
+  QString name = host.Content().IndirectAttributeFromXMLdefault(row.element, cv::DISPLAYNAME);
   if (name.isEmpty()) name = ExtractFileName(e->GetAttribute(cv::FILENAME));
   return {stamp, type, name, box + ' ' + host.Xlate(QStringLiteral("Notes"))};
 }

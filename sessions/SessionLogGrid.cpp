@@ -6,6 +6,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/graphics/Canvas.h"
 #include "sessions/SessionTimeStamps.h"
+#include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
 #include "uikit/controls/SarnGradient.h"
 
@@ -17,12 +18,13 @@ const char* const kColumnHints[kSessionColumns] = {
     "Name of the item that was shown", "Whether to include this item in the session report"};
 } // namespace
 
-TSessionLogGrid::TSessionLogGrid(TDrawGrid* grid, TSessionRecorder& recorder, ISessionHost& host, TFont* boxFont,
-                                 TLabel* scrollData, TDateTime& longestFormattedDate,
+TSessionLogGrid::TSessionLogGrid(TDrawGrid* grid, TSessionRecorder& recorder, ISessionHost& host,
+                                 ISessionScreens& screens, TFont* boxFont, TLabel* scrollData,
+                                 TDateTime& longestFormattedDate,
                                  std::function<void(const TSessionMarkerActions&)> enableActions)
-    : fGrid(grid), fRecorder(recorder), fHost(host), fBoxFont(boxFont), fScrollData(scrollData),
+    : fGrid(grid), fRecorder(recorder), fHost(host), fScreens(screens), fBoxFont(boxFont), fScrollData(scrollData),
       fEnableActions(std::move(enableActions)), fLongestFormattedDate(longestFormattedDate),
-      fForgetGoing(host.Removals(), [this](const TXMLGoing& going) { Forget(going); }) {
+      fForgetGoing(host.Content().Removals(), [this](const TXMLGoing& going) { Forget(going); }) {
   fGrid->OnDrawCell = [this](TObject*, int col, int row, QRect rect, TGridDrawState) { DrawCell(col, row, rect); };
   fGrid->OnClick = [this](TObject*) { Click(); };
   fGrid->OnDblClick = [this](TObject*) { DblClick(); };
@@ -78,9 +80,9 @@ void TSessionLogGrid::RefreshSessionLog() {
   fGrid->SetRowCount(int(fRows.size()) + 1);
   fGrid->SetRowHeights(0, headerHeight);
   // Scrolled to the row last previewed or the last, or to the selection.
-  TXMLElement* log = fHost.SessionLog();
+  TXMLElement* log = fRecorder.Log();
   TXMLElement* preview = fRecorder.LastSessionPreview();
-  int target = preview ? log->IndexOfElement(preview) : log->ElementCount() + (fHost.RecordChecked() ? 1 : 0);
+  int target = preview ? log->IndexOfElement(preview) : log->ElementCount() + (fScreens.RecordChecked() ? 1 : 0);
   if (fRecorder.SelectedRow() > 0) target = fRecorder.SelectedRow();
   const int visible = fGrid->VisibleRowCount();
   if (target > fGrid->TopRow() + visible) fGrid->SetTopRow(std::max(1, target - visible + 1));
@@ -119,7 +121,7 @@ int TSessionLogGrid::UpdateScrollInfo(bool setPos) {
                         setPos ? std::nullopt : std::optional<int>(fGrid->VertScrollPos()));
   if (!info) return 0;
   fGrid->SetScrollInfo(info->min, info->max, info->page, info->pos);
-  if (fScrollData && fHost.Debugging()) {
+  if (fScrollData && fHost.InState(TProgramState::Debugging)) {
     fScrollData->SetCaption(Format(QStringLiteral("%d-%d @%d/%d [Page:%d]"),
                                    {info->min, info->max, info->pos, fGrid->TopRow(), info->page}));
     fScrollData->Show();
@@ -211,7 +213,7 @@ void TSessionLogGrid::Click() {
     }
     fHost.CountUsage(QStringLiteral("Session Report: include notes"));
   }
-  fHost.EditSessionNotes(element, true);
+  fScreens.EditSessionNotes(element, true);
   fRecorder.SetSessionSelectedRow(row);
   RefreshSessionLog();
 }
@@ -221,12 +223,12 @@ void TSessionLogGrid::DblClick() {
   TXMLElement* element = RowElement(row);
   if (!element || col == 0 || col == 3) return;
   if (col == 1) {
-    fHost.EditSessionNotes(element, false);
+    fScreens.EditSessionNotes(element, false);
   } else if (IsSessionMarker(element) && SameText(element->GetAttribute(cv::MARKTYPE), cv::START)) {
-    fHost.EditSessionTitle(element, true, false, snmRename);
+    fScreens.EditSessionTitle(element, true, false, snmRename);
     fHost.CountUsage(QStringLiteral("Session Log: Edit Title"));
   } else {
-    fHost.EditSessionNotes(element, false);
+    fScreens.EditSessionNotes(element, false);
     fHost.CountUsage(QStringLiteral("Session Log: Edit notes"));
   }
   RefreshSessionLog();

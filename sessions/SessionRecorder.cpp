@@ -4,7 +4,9 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/SysUtils.h"
 #include "sessions/SessionTimeStamps.h"
+#include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
+#include "content/HiddenEntries.h"
 #include "uikit/options/OptionValues.h"
 
 namespace {
@@ -24,7 +26,14 @@ private:
 };
 } // namespace
 
-TSessionRecorder::TSessionRecorder(ISessionHost& host) : fHost(host), fLastPreview(host.Removals()) {}
+TSessionRecorder::TSessionRecorder(ISessionHost& host, ISessionScreens& screens)
+    : fHost(host), fScreens(screens), fLastPreview(host.Content().Removals()) {}
+
+TXMLElement* TSessionRecorder::Log() {
+  if (TXMLElement* log = fHost.Content().SessionRecordXML) return log;
+  if (!fNoLog) fNoLog = std::make_unique<TXMLElement>(nullptr, QStringLiteral("RECORDING"));
+  return fNoLog.get();
+}
 
 TSessionRecorder::~TSessionRecorder() = default;
 
@@ -34,13 +43,13 @@ QString TSessionRecorder::Stamp(const TXMLElement* element) {
 
 void TSessionRecorder::ItemShown(const TXMLElement* item) {
   FreeStandalone(fPending);
-  if (fHost.AutoPlaying() || !item) return;
+  if (fHost.InState(TProgramState::AutoPlaying) || !item) return;
   TXMLElement* log = Log();
   const int count = log->ElementCount();
   if (count > 0 && SameItem(log->GetElement(count - 1), item)) return;
   std::unique_ptr<TXMLElement> entry(item->Clone());
   SetMarkerTimeStamp(entry.get(), fHost.DateTimeFormat(), nullptr, Now());
-  if (SameText(entry->GetAttribute(cv::Hidden), cv::Y)) fHost.MaskHiddenEntry(entry.get());
+  if (SameText(entry->GetAttribute(cv::Hidden), cv::Y)) MaskHiddenSessionEntry(entry.get());
   if (!fHost.Options().GetBooleanValue(QStringLiteral("RecordUnplayed")) && SameText(entry->Name(), cv::MOVIE)) {
     fPending = std::move(entry);
     fPendingPlayPosition = fHost.PlayPosition();
@@ -72,11 +81,11 @@ bool TSessionRecorder::StartSessionMarker(TXMLElement* element, bool beforeExist
     SetMarkerTimeStamp(marker, fHost.DateTimeFormat(), nullptr, Now());
     return true;
   }
-  const bool startingUp = fHost.StartingUp();
+  const bool startingUp = fHost.InState(TProgramState::StartingUp);
   const TSessionNameMode mode = startingUp ? snmQuestion : beforeExisting ? snmCancel : snmNewStop;
-  if (fHost.EditSessionTitle(marker, false, startingUp, mode)) return true;
+  if (fScreens.EditSessionTitle(marker, false, startingUp, mode)) return true;
   DeleteChild(marker);
-  fHost.SetRecordChecked(false);
+  fScreens.SetRecordChecked(false);
   return false;
 }
 
@@ -118,7 +127,7 @@ std::optional<TSessionMarkerActions> TSessionRecorder::CheckSessionRecordState()
   const TXMLElement* lastMarker = nullptr;
   for (int i = log->ElementCount() - 1; i >= 0 && !lastMarker; --i)
     if (log->GetElement(i)->Name() == cv::SESSIONMARKER) lastMarker = log->GetElement(i);
-  fHost.SetRecordChecked(lastMarker && lastMarker->GetAttribute(cv::MARKTYPE) == cv::START);
+  fScreens.SetRecordChecked(lastMarker && lastMarker->GetAttribute(cv::MARKTYPE) == cv::START);
   const std::vector<TSessionRow> rows = Rows();
   if (fSelectedRow >= int(rows.size()) + 1) fSelectedRow = log->ElementCount();
   if (fSelectedRow < 0) return std::nullopt;
@@ -131,7 +140,7 @@ std::optional<TSessionMarkerActions> TSessionRecorder::CheckSessionRecordState()
 
 void TSessionRecorder::aSessionRecordExecute() {
   const TTraceScope trace(QStringLiteral("aSessionRecordExecute"));
-  if (fHost.RecordChecked()) {
+  if (fScreens.RecordChecked()) {
     StartSessionMarker(nullptr, false);
     fHost.ShowCurrentItemAgain();
   } else {
@@ -139,10 +148,10 @@ void TSessionRecorder::aSessionRecordExecute() {
   }
   TXMLElement* log = Log();
   SetSessionSelectedRow(log->ElementCount());
-  if (fHost.LogPageShowing()) fHost.RefreshSessionLog();
+  if (fScreens.LogPageShowing()) fScreens.RefreshSessionLog();
   TXMLElement* last = log->GetElement(log->ElementCount() - 1);
-  if (fHost.PreviewShowing())
-    fHost.RefreshSessionPreview(last);
+  if (fScreens.PreviewShowing())
+    fScreens.RefreshSessionPreview(last);
   else if (last)
     fLastPreview = last;
 }
@@ -159,12 +168,12 @@ void TSessionRecorder::ReopenAfterRefusedClose(int childrenBeforeClose) {
 }
 
 std::vector<TSessionRow> TSessionRecorder::Rows() {
-  return SessionRows(Log(), fHost.RecordChecked() ? GetTentativeEndSession() : nullptr);
+  return SessionRows(Log(), fScreens.RecordChecked() ? GetTentativeEndSession() : nullptr);
 }
 
 void TSessionRecorder::SetSessionSelectedRow(int row) {
   fSelectedRow = row;
-  fHost.SessionRowSelected(row);
+  fScreens.SessionRowSelected(row);
 }
 
 TXMLElement* TSessionRecorder::SelectedElement() {
@@ -174,11 +183,11 @@ TXMLElement* TSessionRecorder::SelectedElement() {
 }
 
 void TSessionRecorder::DeleteChild(TXMLElement* child) {
-  fHost.Removals().Delete(child);
+  fHost.Content().Removals().Delete(child);
 }
 
 void TSessionRecorder::FreeStandalone(std::unique_ptr<TXMLElement>& standalone) {
   if (!standalone) return;
-  fHost.Removals().Tell(TXMLGoing(standalone.get()));
+  fHost.Content().Removals().Tell(TXMLGoing(standalone.get()));
   standalone.reset();
 }

@@ -1,11 +1,12 @@
 // The session log's feature object: recording what the viewer shows into RECORDING, the start and end markers,
 // the Record action's state, the rows the log page selects, the hand editing of the markers and the session
-// files. It reaches the window only through ISessionHost.
+// files. It reaches the program through ISessionHost and the log's screens through ISessionScreens.
 #pragma once
 
 #include "foundation/xml/XMLRemovals.h"
 #include "sessions/SessionHost.h"
 #include "sessions/SessionRows.h"
+#include "sessions/SessionScreens.h"
 
 #include <functional>
 #include <memory>
@@ -22,7 +23,7 @@ struct TSessionMarkerActions {
 
 class TSessionRecorder {
 public:
-  explicit TSessionRecorder(ISessionHost& host);
+  TSessionRecorder(ISessionHost& host, ISessionScreens& screens);
   ~TSessionRecorder();
   TSessionRecorder(const TSessionRecorder&) = delete;
   TSessionRecorder& operator=(const TSessionRecorder&) = delete;
@@ -51,6 +52,10 @@ public:
   // A close that was refused after closing had ended the session: the end marker goes back to waiting.
   void ReopenAfterRefusedClose(int childrenBeforeClose);
 
+  // The session log: the content's RECORDING element, or an empty one that keeps nothing before the user file is
+  // loaded.
+  TXMLElement* Log();
+
   // --- Rows.
   // The data rows: one per child, and the tentative end marker while recording. Row n of the page is
   // Rows()[n - 1]; row 0 is the header.
@@ -76,7 +81,6 @@ public:
   void aSessionLogOpenExecute();
 
 private:
-  TXMLElement* Log() { return fHost.SessionLog(); }
   TDateTime Now() { return fHost.Now(); }
   QString Stamp(const TXMLElement* element);
   TXMLElement* SelectedElement();
@@ -93,7 +97,8 @@ private:
   void WriteSessionFile(const QString& fileName);
 
   ISessionHost& fHost;
-  std::unique_ptr<TXMLElement> fPending, fTentativeEnd;
+  ISessionScreens& fScreens;
+  std::unique_ptr<TXMLElement> fPending, fTentativeEnd, fNoLog;
   int fPendingPlayPosition = 0;
   int fSelectedRow = 0;
   TXMLElementHandle fLastPreview;

@@ -119,7 +119,7 @@ void ShowSessionReport(TSessionsView& view) {
   TContentStore& content = host.Content();
   TRegConfig& rc = view.Registry();
   TSessionRecorder& recorder = view.Recorder();
-  TXMLElement* log = view.SessionLog();
+  TXMLElement* log = recorder.Log();
   // On the log's pages the selected row's own child (row n shows child n - 1), so that an END row reports the
   // session it ends; elsewhere the log's last child.
   const bool onLog = view.LogPageShowing() || view.PreviewShowing();

@@ -6,8 +6,8 @@
 #include "content/ContentVocabulary.h"
 #include "uikit/options/OptionValues.h"
 
-bool EditSessionTitle(ISessionHost& host, TXMLElement* marker, bool dialogAnyway, TSessionNameMode mode,
-                      const TSessionTitleDialog& dialog) {
+bool EditSessionTitle(ISessionHost& host, ISessionScreens& screens, TXMLElement* marker, bool dialogAnyway,
+                      TSessionNameMode mode, const TSessionTitleDialog& dialog) {
   bool accepted = true;
   if (dialogAnyway || !host.Options().GetBooleanValue(QStringLiteral("AutoSessionTitle"))) {
     const TSessionTitleValues shown{marker->GetAttribute(cv::TITLE),
@@ -16,7 +16,7 @@ bool EditSessionTitle(ISessionHost& host, TXMLElement* marker, bool dialogAnyway
       marker->SetAttribute(cv::TITLE, answer->title);
       WriteMarkerMoment(marker, host.DateTimeFormat(), answer->time);
     } else if (mode != snmRename) {
-      host.SetRecordChecked(false);
+      screens.SetRecordChecked(false);
       accepted = false;
     }
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sessions/SessionHost.h"
+#include "sessions/SessionScreens.h"
 
 #include <functional>
 #include <optional>
@@ -18,5 +19,5 @@ using TSessionTitleDialog =
 // Asks for a start marker's title and time (always with dialogAnyway, else only when the option AutoSessionTitle
 // is off). A confirmed answer writes TITLE, DATES and TIMESTAMP; a refusal in a mode other than renaming
 // unchecks the Record action and answers false. A marker left without a title is named after its time.
-bool EditSessionTitle(ISessionHost& host, TXMLElement* marker, bool dialogAnyway, TSessionNameMode mode,
-                      const TSessionTitleDialog& dialog);
+bool EditSessionTitle(ISessionHost& host, ISessionScreens& screens, TXMLElement* marker, bool dialogAnyway,
+                      TSessionNameMode mode, const TSessionTitleDialog& dialog);

@@ -5,7 +5,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "sessions/SessionDateFormat.h"
-#include "sessions/SessionHost.h"
+#include "sessions/SessionScreens.h"
 
 #include <functional>
 

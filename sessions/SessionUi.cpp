@@ -57,7 +57,7 @@ TSessionUi::TSessionUi(TSessionsView& view)
       lSessionTitle(fForm.Named<TLabel>(QStringLiteral("lSessionTitle"))),
       lSessionTime(fForm.Named<TLabel>(QStringLiteral("lSessionTime"))),
       bEditSessionTitle(fForm.Named<TControl>(QStringLiteral("bEditSessionTitle"))),
-      fForgetGoing(view.Removals(), [this](const TXMLGoing& going) { Forget(going); }) {}
+      fForgetGoing(view.Content().Removals(), [this](const TXMLGoing& going) { Forget(going); }) {}
 
 void TSessionUi::Forget(const TXMLGoing& going) {
   if (formSessionNotes && going.Takes(formSessionNotes->subjectXML)) formSessionNotes->ForgetSubject();
@@ -86,7 +86,7 @@ std::optional<TSessionTitleValues> TSessionUi::ShowTitleDialog(const TSessionTit
 
 bool TSessionUi::EditSessionTitle(TXMLElement* xmlS, bool dialogAnyway, TSessionNameMode mode) {
   const bool accepted = ::EditSessionTitle(
-      fView, xmlS, dialogAnyway, mode,
+      fView, fView, xmlS, dialogAnyway, mode,
       [this](const TSessionTitleValues& values, TSessionNameMode asked) { return ShowTitleDialog(values, asked); });
   if (pSessionTitle->Showing() && pSessionTitle->Tag() == reinterpret_cast<intptr_t>(xmlS))
     UpdateSessionPreviewTitle(xmlS);
@@ -158,10 +158,10 @@ TModalResult TSessionUi::SessionNotesResult(TForm* aForm, TModalResult mr) {
   if (!dialog) return mrNone;
   const TSessionNotesFollowUp followUp = ::SessionNotesResult(
       dialog->Answer(), mr, [this](TXMLElement* item, bool create) { return UserNotesEntry(item, create); },
-      fView.Removals());
+      fView.Content().Removals());
   if (followUp.refreshPreview && fView.PreviewShowing())
     RefreshSessionPreview(fView.Recorder().LastSessionPreview(), followUp.onlyVisiblePart);
-  if (followUp.saveUserFile) fView.SaveXML(false);
+  if (followUp.saveUserFile) fView.Content().SaveXML(false);
   return followUp.answer;
 }
 
@@ -215,7 +215,7 @@ void TSessionUi::UpdateSessionPreviewTitle(TXMLElement* xmlS) {
 void TSessionUi::RefreshSessionPreviewNow(TXMLElement* location, bool onlyVisiblePart) {
   ISessionsHost& host = fView.Host();
   TSessionRecorder& recorder = fView.Recorder();
-  TXMLElement* log = fView.SessionLog();
+  TXMLElement* log = fView.Recorder().Log();
   TXMLElement* tentativeEnd = fView.RecordChecked() ? recorder.GetTentativeEndSession() : nullptr;
   // A location that left the log while the request waited asks for the last session.
   if (location && location != tentativeEnd && log->IndexOfElement(location) < 0) location = nullptr;

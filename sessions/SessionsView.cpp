@@ -2,7 +2,6 @@
 #include "sessions/SessionsView.h"
 
 #include "content/ContentStore.h"
-#include "content/HiddenEntries.h"
 #include "content/RefreshItems.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
@@ -35,7 +34,7 @@ TSessionsView::TSessionsView(TForm& Form, ISessionsHost& host)
   TAction* insert = Form.Named<TAction>(QStringLiteral("aSessionInsert"));
   TAction* start = Form.Named<TAction>(QStringLiteral("aSessionStart"));
   TAction* end = Form.Named<TAction>(QStringLiteral("aSessionEnd"));
-  fGrid = std::make_unique<TSessionLogGrid>(grid, fRecorder, *this,
+  fGrid = std::make_unique<TSessionLogGrid>(grid, fRecorder, *this, *this,
                                             Form.Named<TControl>(QStringLiteral("lCheckBox"))->Font(),
                                             Form.Named<TLabel>(QStringLiteral("lScrollData")), fLongestFormattedDate,
                                             [=](const TSessionMarkerActions& enabled) {
@@ -105,14 +104,8 @@ QString TSessionsView::TakeOverrideReportFolder() {
 
 // --- ISessionHost.
 
-TXMLElement* TSessionsView::SessionLog() {
-  if (TXMLElement* log = fHost.Content().SessionRecordXML) return log;
-  if (!fNoLog) fNoLog = std::make_unique<TXMLElement>(nullptr, QStringLiteral("RECORDING"));
-  return fNoLog.get();
-}
-
-TXMLRemovals& TSessionsView::Removals() {
-  return fHost.Content().Removals();
+TContentStore& TSessionsView::Content() {
+  return fHost.Content();
 }
 
 TOptionValues& TSessionsView::Options() {
@@ -135,6 +128,28 @@ QString TSessionsView::DateTimeFormat() {
   return getDateTimeFormat(fHost.Options(), dtfsBoth);
 }
 
+void TSessionsView::CountUsage(const QString& what) {
+  fHost.CountUse(what, nullptr);
+}
+
+bool TSessionsView::InState(TProgramState state) const {
+  return fHost.InState(state);
+}
+
+QString TSessionsView::TakeOverrideSessionName() {
+  return std::exchange(fOverrideSessionName, QString());
+}
+
+int TSessionsView::PlayPosition() const {
+  return fHost.PlayPosition();
+}
+
+void TSessionsView::ShowCurrentItemAgain() {
+  fHost.ShowItemAgain();
+}
+
+// --- ISessionScreens.
+
 // Whether the dialog is forced onto the screen makes no difference: it is always placed on it.
 bool TSessionsView::EditSessionTitle(TXMLElement* marker, bool dialogAnyway, bool, TSessionNameMode mode) {
   return fUi->EditSessionTitle(marker, dialogAnyway, mode);
@@ -148,52 +163,12 @@ void TSessionsView::CloseNotesDialog() {
   fUi->FreeNotesWindow();
 }
 
-QString TSessionsView::ItemDisplayName(TXMLElement* item) {
-  return fHost.Content().IndirectAttributeFromXMLdefault(item, QStringLiteral("DISPLAYNAME"));
-}
-
-void TSessionsView::MaskHiddenEntry(TXMLElement* entry) {
-  MaskHiddenSessionEntry(entry);
-}
-
-void TSessionsView::CountUsage(const QString& what) {
-  fHost.CountUse(what, nullptr);
-}
-
-bool TSessionsView::SaveXML(bool prompt) {
-  return fHost.Content().SaveXML(prompt);
-}
-
-bool TSessionsView::Debugging() const {
-  return fHost.InState(TProgramState::Debugging);
-}
-
-bool TSessionsView::StartingUp() const {
-  return fHost.InState(TProgramState::StartingUp);
-}
-
-QString TSessionsView::TakeOverrideSessionName() {
-  return std::exchange(fOverrideSessionName, QString());
-}
-
 bool TSessionsView::RecordChecked() const {
   return aSessionRecord->Checked();
 }
 
 void TSessionsView::SetRecordChecked(bool checked) {
   aSessionRecord->SetChecked(checked);
-}
-
-bool TSessionsView::AutoPlaying() const {
-  return fHost.InState(TProgramState::AutoPlaying);
-}
-
-int TSessionsView::PlayPosition() const {
-  return fHost.PlayPosition();
-}
-
-void TSessionsView::ShowCurrentItemAgain() {
-  fHost.ShowItemAgain();
 }
 
 bool TSessionsView::LogPageShowing() const {

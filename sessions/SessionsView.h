@@ -1,11 +1,12 @@
 // The session log's view on the main window: the recorder and the log page's grid, the title and notes dialogs,
-// the preview page and the session report. It is the window the recorder reaches through ISessionHost, and it
-// reaches the program through ISessionsHost.
+// the preview page and the session report. It is the program (ISessionHost) and the screens (ISessionScreens)
+// the recorder reaches, and it reaches the program through ISessionsHost.
 #pragma once
 
 #include "sessions/SessionHost.h"
 #include "sessions/SessionLogGrid.h"
 #include "sessions/SessionRecorder.h"
+#include "sessions/SessionScreens.h"
 #include "sessions/SessionReportMail.h"
 #include "sessions/SessionsHost.h"
 
@@ -20,7 +21,7 @@ class TRegConfig;
 class TXlate;
 class TSessionUi;
 
-class TSessionsView : public ISessionHost {
+class TSessionsView : public ISessionHost, public ISessionScreens {
 public:
   TSessionsView(TForm& Form, ISessionsHost& host);
   ~TSessionsView() override;
@@ -69,28 +70,24 @@ public:
   TXlate& Translator() { return *fTranslator; }
 
   // --- ISessionHost.
-  TXMLElement* SessionLog() override;
-  TXMLRemovals& Removals() override;
+  TContentStore& Content() override;
   TOptionValues& Options() override;
   QString Xlate(const QString& text) const override;
   int ShowMessageBox(const QString& body, const QString& title, int flags) override;
   TDateTime Now() override;
   QString DateTimeFormat() override;
+  void CountUsage(const QString& what) override;
+  bool InState(TProgramState state) const override;
+  QString TakeOverrideSessionName() override;
+  int PlayPosition() const override;
+  void ShowCurrentItemAgain() override;
+
+  // --- ISessionScreens.
   bool EditSessionTitle(TXMLElement* marker, bool dialogAnyway, bool forceToScreen, TSessionNameMode mode) override;
   void EditSessionNotes(TXMLElement* element, bool onlyIfVisible) override;
   void CloseNotesDialog() override;
-  QString ItemDisplayName(TXMLElement* item) override;
-  void MaskHiddenEntry(TXMLElement* entry) override;
-  void CountUsage(const QString& what) override;
-  bool SaveXML(bool prompt) override;
-  bool Debugging() const override;
-  bool StartingUp() const override;
-  QString TakeOverrideSessionName() override;
   bool RecordChecked() const override;
   void SetRecordChecked(bool checked) override;
-  bool AutoPlaying() const override;
-  int PlayPosition() const override;
-  void ShowCurrentItemAgain() override;
   bool LogPageShowing() const override;
   void RefreshSessionLog() override;
   void SessionRowSelected(int row) override;
@@ -107,11 +104,9 @@ private:
   TXlate* fTranslator;
   TAction* aSessionRecord;
   TControl *spSessionLog, *spSessionPreview, *dgSessionLog;
-  TSessionRecorder fRecorder{*this};
+  TSessionRecorder fRecorder{*this, *this};
   std::unique_ptr<TSessionLogGrid> fGrid;
   std::unique_ptr<TSessionUi> fUi;
-  // The log before the user file is loaded: nothing is kept in it.
-  std::unique_ptr<TXMLElement> fNoLog;
   // The widest sample date-time of the log's first column (0 until measured).
   TDateTime fLongestFormattedDate = 0;
   QString fSessionFilename, fLastSessionFolder, fOverrideSessionName, fOverrideReportFolder;

@@ -1,5 +1,7 @@
 #include "shell/ListsHost.h"
 
+#include "library/ListsView.h"
+#include "library/info/InfoView.h"
 #include "library/search/SearchView.h"
 #include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
@@ -20,7 +22,7 @@ QString TListsShellHost::Xlate(const QString& text) const {
 
 TListsParts TListsShellHost::Parts() {
   TAboutBoxDlg* splash = fForm.abMain && fForm.abMain->Showing() ? fForm.abMain : nullptr;
-  return {fForm.anImageCache, &fForm.Albums(), &fForm.ContrastColors(), splash, fForm.editDefaultPresentations};
+  return {fForm.anImageCache, &fForm.Albums(), &fForm.ContrastColors(), splash, fForm.Choices().editDefaultPresentations};
 }
 
 void TListsShellHost::DeferUpdates(TWinControl* control, bool deferred) {
@@ -71,12 +73,13 @@ void TListsShellHost::ListActivated(TXMLElement* group) {
   // The viewer's list tracker follows the item's place in the new list.
   if (TViewer* viewer = fForm.Viewer().Viewer()) viewer->AdjustForMovieSequenceRelationship();
   fForm.Viewer().CheckButtonEnabling();
-  fForm.SetPresInfo(group);
+  fForm.Info().SetPresInfo(group);
 }
 
 void TListsShellHost::PresentationsRebuilt(TWinControl* box) {
-  fForm.CheckSequenceInfoXML();
-  fForm.AdjustPresInfoButtons(box);
+  TListsView& lists = fForm.Lists();
+  lists.currentInfoSequenceXML = fForm.Info().SequenceInfoXML(lists.currentInfoSequenceXML);
+  fForm.Info().AdjustPresInfoButtons(box);
 }
 
 void TListsShellHost::EndInPlaceEdit() {

@@ -17,7 +17,6 @@
 #include "content/ContentStore.h"
 #include "content/RefreshItems.h"
 #include "library/TileTemplates.h"
-#include "online/WhatsNew.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -33,6 +32,7 @@
 #include "shell/ScreenModes.h"
 #include "shell/WindowChrome.h"
 #include "shell/ShellPaths.h"
+#include "shell/StartChoices.h"
 #include "uikit/dialogs/MessageBox.h"
 
 #include <QHash>
@@ -69,7 +69,10 @@ class TDragPanel;
 class TSarnPanel;
 class TSearchView;
 class ISearchHost;
-class TFeatureSetPage;
+class TFeatureSetsView;
+class TFeatureSetsShellHost;
+class TInfoView;
+class TInfoShellHost;
 class TListsView;
 class IListsHost;
 class TUpdatesView;
@@ -77,7 +80,6 @@ class TStatsView;
 class TWhatsNewView;
 
 enum TTitleMode : uint8_t { tmDefault, tmHot, tmInstruction };
-enum TProductSource : uint8_t { psDefault, psEXE, psCmdline };
 enum TPresentationMode : uint8_t { pmPresentations, pmFeatureSet };
 
 class TfVelmora;
@@ -116,12 +118,9 @@ public:
   TSarnOptionsDlg* odMain = nullptr;
   TAboutBoxDlg* abMain = nullptr; // the about box and the splash
   TActionList* alMain = nullptr;
-  TTimer *tPostDrag = nullptr, *tFeatureSetName = nullptr, *tAlbumChange = nullptr, *tDragDelay = nullptr,
-         *tAutoScroll = nullptr;
-  TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr, *spMovies = nullptr,
-         *spInfo = nullptr, *spPresInfo = nullptr, *spFeatureSet = nullptr, *pFeatureSetName = nullptr;
+  TTimer *tPostDrag = nullptr, *tAlbumChange = nullptr, *tDragDelay = nullptr, *tAutoScroll = nullptr;
+  TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr, *spMovies = nullptr;
   TLabel* lTitle = nullptr;
-  TWebBrowser *wbInfo = nullptr, *wbPresInfo = nullptr; // the information and presentation-information views
   TSarnImage* iMain = nullptr;                          // the picture viewer, made by CorrectDisplayItems
   TFFMpegMoviePlayer* ffmpegMain = nullptr;             // the movie player; nil when running without movies
   TImageCache* anImageCache = nullptr;                  // the picture cache, made by CheckFilenames
@@ -143,7 +142,7 @@ public:
   // The search box, its worker and results, and the summary in the title bar.
   TSearchView& Search() { return *fSearch; }
   // The feature-set page's tiles and the presentations' set name panel.
-  TFeatureSetPage& FeatureSets() { return *fFeatureSets; }
+  TFeatureSetsView& FeatureSets() { return *fFeatureSets; }
   // The viewer: the current item shown, played and stepped through.
   TViewerView& Viewer() { return *fViewer; }
   // The update client, its check timer, badge and dialog.
@@ -152,36 +151,23 @@ public:
   TStatsView& Stats() { return *fStats; }
   // The What's New pages, their menu and window.
   TWhatsNewView& WhatsNew() { return *fWhatsNew; }
+  // The product and the command line's choices this run was started with.
+  TStartChoices& Choices() { return fChoices; }
 
   // --- State.
   std::array<TControl*, kRefreshItemCount> sp{};
   std::array<TAction*, kRefreshItemCount> spa{};
-  bool useTheme = false, allowRestart = false, baseXMLOnly = false;
   int debugMode = 0;
   int DragDelayDistance = 0;
   int defaultTitleFontSize = 0;
-  QString currentFeatureSet, currentSequenceName, currentMovieName;
-  TXMLElement* currentFeatureSetXML = nullptr;
+  QString currentSequenceName, currentMovieName;
   TXMLElement* lastDisplayedMovieXML = nullptr;
-  TXMLElement* currentPresentationXML = nullptr;
   TPresentationMode presentationMode = pmPresentations;
   TRefreshItem currentPage = riNone;
-  TScreenMode currentScreenMode = smNormal, previousScreenMode = smNormal;
-  QRect normalBounds; // the window's bounds when it was last in the normal mode; empty before
-  bool MinimalInitialize = true, suppressTOPMOST = false, specialOptions = false, editDefaultPresentations = false;
-  bool StartAutoPlay = false;
-  TOverrideUpdate OverrideUpdate = OUNull;
-  bool OverrideSequence = false;
-  TRefreshItem OverrideCurrentPage = riNone;
-  QString CurrentProduct = QStringLiteral("Velmora");
-  TProductSource CurrentProductSource = psDefault;
-  QString AdditionalOptions;
-  bool runWithoutFFMpeg = false;
-  TPreflightStatus preflightStatus = pfsUnset;
-  bool preflightDownloaded = false, resetUpdated = false, showComplete = false, showLiveMemoryStatus = false;
+  bool MinimalInitialize = true;
+  bool showComplete = false, showLiveMemoryStatus = false;
   // The view state kept between runs.
   TComponent* backSender = nullptr;
-  bool requestedPresInfo = false;
   // The title of each page; the product may rename them.
   std::array<QString, kRefreshItemCount> PageTitles{"",
                                                     "Movies",
@@ -354,41 +340,9 @@ public:
   void EnableAutoPlay(bool on);
   bool AutoPlaying();
 
-  // --- The information views.
-  void WMRefreshInfo(TMessage& Message);
-
-  // --- The information panels.
-  bool infoShowingHelp = false;         // the information panel shows help
-  QString lastInfoURL, lastPresInfoURL; // the pages last sent to the two views
-  // The item's panel shows on the item pages when wanted, and whenever help is on.
-  void CheckInfoVisible();
-  void CheckPresInfoVisible(bool wanted);
-  // Both panels take their sides (side panels first, the presentation's outermost), their splitters follow,
-  // the page keeps its height; info: after the item's panel changed, else the presentation's.
-  void CheckInfoAlign(bool info);
-  void SetInfoAlign(TPanel* panel, TControl* splitter);
-  void AdjustHeights();
-  // After the option naming a panel's side changed: its side and its stored width or height.
-  void UpdateInfoLocation(TPanel* panel, const QString& option, const QString& value, bool info);
-  // The file of an element's page: its localised text, else its plain one; empty for no element.
-  QString GetPresInfoFilename(TXMLElement* element);
-  void NavigateInfo(TWebBrowser* browser, const QString& address);
-  void SetInfo();
-  // Help, or with pages the first of them (the What's New pages shown in the panel).
-  QString HelpPageAddress();
-  void SetHelp(const QList<TWhatsNewPage>& pages = {});
-  void SetPresInfo(TXMLElement* element);
-  void aViewInfoExecute(TObject* Sender);
-  void aViewHelpExecute(TObject* Sender, const QList<TWhatsNewPage>& pages = {});
-  void bCloseInfoClick(TObject* Sender);
-  void bClosePresInfoClick(TObject* Sender);
-  // Through the action the clicked list's presentation shows in its panel; through the pressed button of the
-  // presentation shown (any other sender) the panel closes.
-  void aViewPresInfoExecute(TObject* Sender);
-  // The information buttons of a box's panels: disabled without a page, pressed for the presentation shown.
-  void AdjustPresInfoButtons(TWinControl* box);
-  // The presentation chosen for the panel stays one of the presentations list's, else becomes its first.
-  void CheckSequenceInfoXML();
+  // --- The information panels and the user guide.
+  // The item's and the presentation's information panels.
+  TInfoView& Info() { return *fInfo; }
   // The program folder's last user guide, opened by the desktop's PDF reader.
   void aViewUserGuideExecute(TObject* Sender);
   void AcrobatLaunch(const QString& file, const QString& message, const QString& title);
@@ -425,6 +379,7 @@ public:
   void GetIconDebugInfo(TObject* Sender);
 
   // --- Screen modes.
+  TScreenModeState& ScreenModes() { return fScreenModes; }
   // Normal, minimised, maximised (on the work area) or full screen (on the whole monitor, on top); one change
   // at a time.
   void SetScreenMode(TScreenMode mode);
@@ -504,6 +459,7 @@ private:
   friend void WireSearch(TfVelmora& Form);
   friend void WireLists(TfVelmora& Form);
   friend void WireFeatureSets(TfVelmora& Form);
+  friend void WireInformation(TfVelmora& Form);
   friend void WireViewer(TfVelmora& Form);
   friend void WireUpdates(TfVelmora& Form);
   friend void WireStats(TfVelmora& Form);
@@ -528,10 +484,15 @@ private:
   std::unique_ptr<TContrastColors> fContrastColors;
   std::unique_ptr<ISearchHost> fSearchHost;
   std::unique_ptr<TSearchView> fSearch;
-  std::unique_ptr<TFeatureSetPage> fFeatureSets;
+  std::unique_ptr<TFeatureSetsShellHost> fFeatureSetsHost;
+  std::unique_ptr<TFeatureSetsView> fFeatureSets;
+  std::unique_ptr<TInfoShellHost> fInfoHost;
+  std::unique_ptr<TInfoView> fInfo;
   std::unique_ptr<IListsHost> fListsHost;
   std::unique_ptr<TListsView> fLists;
   TCommandLine fCommandLine; // the last reading of the command line
+  TStartChoices fChoices;
+  TScreenModeState fScreenModes;
   QHash<unsigned, std::function<void(TMessage&)>> fMessageHandlers;
   TSarnImageFiles* fImageFiles = nullptr; // the program's file tree, owned as a component
   // The stored screen mode and window location have been read back: from then on closing stores them.

@@ -16,6 +16,8 @@
 #include "online/UpdatesView.h"
 #include "online/WhatsNewView.h"
 #include "playback/ViewerView.h"
+#include "library/info/InfoView.h"
+#include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
 #include "sessions/SessionsView.h"
 #include "shell/MainWindowWiring.h"
@@ -85,7 +87,7 @@ void TfVelmora::SaveAllSettings() {
   const TRegistryBatch batch;
   WriteRegistry();
   odMain->Save();
-  rcMain->SetInteger(QStringLiteral("PreviousScreen"), int(previousScreenMode));
+  rcMain->SetInteger(QStringLiteral("PreviousScreen"), int(fScreenModes.previous));
   const bool fullScreen = Named<TAction>(QStringLiteral("aFullScreen"))->Checked();
   rcMain->SetTruth(QStringLiteral("FullScreen"), fullScreen);
   if (!fullScreen) rcMain->SaveLocation(this);
@@ -115,17 +117,13 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   LogIf(llClosing, QStringLiteral("Free wb"));
   // An open about box keeps its owner on the screen until the program ends.
   if (!abMain->Showing()) Hide();
-  for (int i = spFeatureSet->ControlCount() - 1; i >= 1; --i)
-    Free(spFeatureSet->Controls(i));
+  FeatureSets().FreeTiles();
   // The search's worker ends before the trees it was given go, and its hits with it.
   Search().Stop();
   Content().FreeSearchState();
   TechInfoLines.reset();
   // The information views go now; nothing shows a page after this.
-  Free(wbInfo);
-  wbInfo = nullptr;
-  Free(wbPresInfo);
-  wbPresInfo = nullptr;
+  Info().FreeViews();
   LogIf(llClosing, QStringLiteral("FormClose - end"));
   Application()->Terminate();
 }

@@ -23,31 +23,13 @@ void TfVelmora::ProcessCommandLine() {
   // A second reading (the first-run check runs again after a download) adds no debug levels twice.
   debugMode += r.debugModeAdded - fCommandLine.debugModeAdded;
   fCommandLine = r;
-  useTheme = r.useTheme;
-  OverrideUpdate = r.OverrideUpdate;
+  fChoices.ApplyCommandLine(r);
   Sessions().SetOverrideRecording(r.OverrideSessionRecord ? std::optional<bool>(r.OverrideSessionRecordOn)
                                                           : std::nullopt);
   Sessions().SetOverrideSessionName(r.OverrideSessionName);
   Sessions().SetOverrideReportFolder(r.OverrideSessionReportFolder);
-  OverrideCurrentPage = r.OverrideCurrentPage == TCommandLinePage::Movies       ? riMovies
-                        : r.OverrideCurrentPage == TCommandLinePage::FeatureSet ? riFeatureSet
-                                                                                : riNone;
-  OverrideSequence = r.OverrideSequence;
-  AdditionalOptions = r.AdditionalOptions;
-  baseXMLOnly = r.baseXMLOnly.value_or(baseXMLOnly);
-  specialOptions = r.specialOptions.value_or(specialOptions);
-  editDefaultPresentations = r.editDefaultPresentations.value_or(editDefaultPresentations);
-  runWithoutFFMpeg = r.runWithoutFFMpeg.value_or(runWithoutFFMpeg);
-  allowRestart = r.allowRestart.value_or(allowRestart);
-  StartAutoPlay = StartAutoPlay || r.StartAutoPlay;
-  resetUpdated = resetUpdated || r.resetUpdated;
   if (r.basePath) Paths().basePath = *r.basePath;
   if (r.userFilename) Paths().userFilename = *r.userFilename;
-  if (r.CurrentProduct) {
-    CurrentProduct = *r.CurrentProduct;
-    CurrentProductSource = psCmdline;
-  }
-  if (r.preflightStatus) preflightStatus = *r.preflightStatus;
   if (r.HTTPRequest != Updates().HTTPRequest) LogIf(llStartup, QStringLiteral("HTTPRequest=") + r.HTTPRequest);
   if (r.scsURL != Stats().scsURL) LogIf(llStartup, QStringLiteral("scsURL=") + r.scsURL);
   Updates().HTTPRequest = r.HTTPRequest;

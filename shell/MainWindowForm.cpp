@@ -786,7 +786,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   BuildTimer(Form, "tSequenceTracker", 100, true);
   BuildTimer(Form, Form->tPostDrag, "tPostDrag", 1500, false);
   BuildTimer(Form, "tSearchDelay", 1000, false);
-  BuildTimer(Form, Form->tFeatureSetName, "tFeatureSetName", 400, false);
+  BuildTimer(Form, "tFeatureSetName", 400, false);
   BuildTimer(Form, Form->tAutoScroll, "tAutoScroll", 0, false);
   const TOpenOptions kOpen = ofPathMustExist | ofFileMustExist, kSave = ofOverwritePrompt;
   BuildDialog<TOpenDialog>(Form, "odSession", "Open session", "Session Recording|*.mvx", "mvx", kOpen);

@@ -5,8 +5,7 @@
 #include "shell/MainWindow.h"
 
 void TfVelmora::ForgetGoing(const TXMLGoing& going) {
-  for (TXMLElement** held : {&currentFeatureSetXML, &lastDisplayedMovieXML, &currentPresentationXML, &currentAlbumXML,
-                             &Lists().currentInfoSequenceXML})
+  for (TXMLElement** held : {&lastDisplayedMovieXML, &currentAlbumXML, &Lists().currentInfoSequenceXML})
     if (going.Takes(*held)) *held = nullptr;
   for (const char* box : {"sbMovies", "sbPictures", "sbPresentations", "sbSequences", "sbAlbums"})
     ForgetGoingTags(Named<TControl>(QString::fromLatin1(box)), going);

@@ -18,22 +18,10 @@ struct TMainWindowHooks {
     if (step) step(std::forward<A>(args)...);
   }
 
-  // The information views.
-  std::function<void()> ViewInfoExecute, ViewHelpExecute, ClosePresInfo, UpdateInfoLocation, UpdatePresInfoLocation;
-  std::function<void(bool requested)> CheckPresInfoVisible;
-  std::function<void(TXMLElement* presentation)> SetPresInfo;
   // A tile's presentation panel shows its auto-play settings (Sender: a part of the tile).
   std::function<bool(TObject* sender)> AutoPlaySettingsVisible;
-  // The feature sets.
-  std::function<void(bool transparent)> SetFeatureNameTransparency;
-  std::function<void(const QString& name)> selectFeatureSet;
-  std::function<void(TObject* sender, bool on)> FeatureSetHover; // the mouse entered (on) or left a feature set
-  std::function<void()> LayoutFeatureSets; // the tiles built again for the sets and laid out
-  std::function<void(bool andRedraw)> AdjustFeatureSetName;
-  std::function<void(TObject* sender)> iFeatureSetClick; // a click on a tile or on a part of it
   // The albums' page shown.
   std::function<void()> RefreshAlbums;
-  std::function<void(bool hide)> HideFeatureSetName;
   // The page switch: the steps of the features that follow the page shown (a page or a title mode as a number).
-  std::function<void()> EndInPlaceEdit, CheckInfoVisible;
+  std::function<void()> EndInPlaceEdit;
 };

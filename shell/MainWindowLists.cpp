@@ -12,7 +12,7 @@
 #include "sessions/SessionsView.h"
 #include "shell/ListsHost.h"
 #include "shell/MainWindow.h"
-#include "shell/MainWindowFeatureSets.h"
+#include "library/FeatureSetsView.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/Startup.h"
 #include "uikit/controls/SarnDropdownBox.h"
@@ -33,7 +33,7 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
     Sessions().RefreshSessionPreview(Sessions().Recorder().LastSessionPreview());
     LogIf(llListRefresh, QStringLiteral("Refreshed Session Preview"));
   }
-  if ((refreshSet & RefreshItemBit(riFeatureSet)) && (!onlyIfVisible || spFeatureSet->Visible()))
+  if ((refreshSet & RefreshItemBit(riFeatureSet)) && (!onlyIfVisible || FeatureSets().Page()->Visible()))
     FeatureSets().spFeatureSetEndDock();
   Lists().ListsRefreshed(lastDisplayedMovieXML);
   DeferUpdateEnd(pArea);
@@ -48,7 +48,8 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
 
 void TfVelmora::setDragPanelOptions(bool withRefresh) {
   Lists().setDragPanelOptions(withRefresh, lastDisplayedMovieXML);
-  if (withRefresh && pFeatureSetName->Visible() && IsControlShowing(Named<TControl>(QStringLiteral("sbPresentations"))))
+  if (withRefresh && FeatureSets().NamePanel()->Visible() &&
+      IsControlShowing(Named<TControl>(QStringLiteral("sbPresentations"))))
     FeatureSets().HideFeatureSetName(true);
 }
 

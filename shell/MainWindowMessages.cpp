@@ -28,7 +28,7 @@ void TfVelmora::WMActivate(TMessage& Message) {
   TraceScope(true, QStringLiteral("WMActivate"));
   if (Visible() && Named<TAction>(QStringLiteral("aFullScreen"))->Checked()) {
     const bool active = (Message.WParam & 0xFFFF) != WA_INACTIVE;
-    if (!suppressTOPMOST) SetStayOnTop(active);
+    if (!fScreenModes.suppressTOPMOST) SetStayOnTop(active);
     Message.Result = 0;
   }
   TraceScope(false, QStringLiteral("WMActivate"));

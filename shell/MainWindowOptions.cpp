@@ -17,6 +17,8 @@
 #include "sessions/SessionsView.h"
 #include "library/ListsView.h"
 #include "library/search/SearchView.h"
+#include "library/info/InfoView.h"
+#include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "sessions/SessionDateFormat.h"
@@ -201,16 +203,15 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
     Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))->SetMax(odMain->GetIntgerValue(QStringLiteral("SpeedLimit")));
   if (changed("FeatureSetName") && currentPage == riPresentations)
     RefreshAll(RefreshItemBit(riPresentations), true, Search().Active());
-  if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) TMainWindowHooks::Run(hooks.LayoutFeatureSets);
+  if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) FeatureSets().spFeatureSetEndDock();
   if (changed("TrackUsage")) Stats().SetTracking(odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
   if (changed("DragDelay"))
     tDragDelay->SetInterval(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))));
   if (changed("FeatureNameTransparent"))
-    TMainWindowHooks::Run(hooks.SetFeatureNameTransparency,
-                          odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
+    FeatureSets().SetFeatureNameTransparency(odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
   if (changed("DragDelayDistance")) DragDelayDistance = odMain->GetIntgerValue(QStringLiteral("DragDelayDistance"));
-  if (changed("InfoLocation")) TMainWindowHooks::Run(hooks.UpdateInfoLocation);
-  if (changed("PresInfoLocation")) TMainWindowHooks::Run(hooks.UpdatePresInfoLocation);
+  if (changed("InfoLocation")) Info().UpdateInfoLocation(true);
+  if (changed("PresInfoLocation")) Info().UpdateInfoLocation(false);
   if (changed("Language")) setLanguage(odMain->GetStringValue(QStringLiteral("Language")), false);
   if (changed("DateFormat") || changed("TimeFormat") || changed("DateFormatMode") || changed("TimeFormatMode")) {
     Sessions().ResetDateWidth();
@@ -223,7 +224,7 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
   setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));
   setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
   // The command line's update mode holds for this run only.
-  if (OverrideUpdate != OUNull)
+  if (fChoices.OverrideUpdate != OUNull)
     for (const char* name : {"CheckUpdates", "DownloadUpdates", "InstallUpdates"})
       odMain->SetValueChanged(QString::fromLatin1(name), false);
   if (changed("SplitterTitle")) Lists().setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
@@ -265,7 +266,8 @@ void TfVelmora::setLanguage(const QString& locale, bool initial) {
   else
     Lists().UpdateSequenceNameLabel();
   UpdateItemTitle();
-  if (!initial && (spInfo->Visible() || spPresInfo->Visible())) PostMessage(Handle(), WM_RefreshInfo, 0, 0);
+  if (!initial && (Info().ItemPanel()->Visible() || Info().PresentationPanel()->Visible()))
+    PostMessage(Handle(), WM_RefreshInfo, 0, 0);
   setVisibleProductName();
   TXlateOptionsTranslator translator(xlMain);
   odMain->Translate(&translator);
@@ -277,7 +279,7 @@ void TfVelmora::setLanguage(const QString& locale, bool initial) {
   RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                  RefreshItemBit(riFeatureSet) | RefreshItemBit(riSequences),
              true, Search().Active());
-  TMainWindowHooks::Run(hooks.selectFeatureSet, QString());
+  FeatureSets().selectFeatureSet(QString());
   fHost->SetFeatureNames();
 }
 

@@ -10,6 +10,8 @@
 #include "playback/ViewerView.h"
 #include "content/Albums.h"
 #include "library/ListsView.h"
+#include "library/info/InfoView.h"
+#include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
@@ -136,7 +138,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
     Named<TControl>(QString::fromLatin1(name))->SetVisible(Between(page, riPresentations, riSessionPreview));
   auto* hidePictures = Named<TControl>(QStringLiteral("sibHidePictures"));
   hidePictures->SetVisible(Between(page, riMovies, riAlbums) && ActionVisible(hidePictures));
-  pFeatureSetName->SetVisible(page == riPresentations && featureSets);
+  FeatureSets().NamePanel()->SetVisible(page == riPresentations && featureSets);
   // 13-14: updates, playback, album watching, the lists' refresh.
   Lists().CheckPanelUpdate(page, true);
   if (!tracker->Visible() &&
@@ -149,9 +151,9 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   // 15-16: the page's list, the information panels, the title.
   for (const auto& b : boxes)
     if (page == b.page) Named<TControl>(QString::fromLatin1(b.box))->Show();
-  if (page == riFeatureSet) spFeatureSet->Show();
-  TMainWindowHooks::Run(hooks.CheckInfoVisible);
-  TMainWindowHooks::Run(hooks.CheckPresInfoVisible, requestedPresInfo);
+  if (page == riFeatureSet) FeatureSets().Page()->Show();
+  Info().CheckInfoVisible();
+  Info().CheckPresInfoVisible(Info().PresInfoRequested());
   Viewer().CheckButtonEnabling();
   Debug(QStringLiteral("AdjustMainArea Post-Enabling"));
   if (page != riMovies) {

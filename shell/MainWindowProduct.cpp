@@ -26,11 +26,11 @@ const QPair<const char*, TRefreshItem> kPageNames[] = {
 } // namespace
 
 void TVelmoraHost::SelectCurrentProduct() {
-  fWindow.Content().CurrentProductXML = FindProduct(fWindow.Content().VelmoraXML, fWindow.CurrentProduct);
+  fWindow.Content().CurrentProductXML = FindProduct(fWindow.Content().VelmoraXML, fWindow.Choices().CurrentProduct);
 }
 
 void TVelmoraHost::AdjustDefaultKeyBase() {
-  fWindow.adjustDefaultKeyBase(fWindow.CurrentProduct);
+  fWindow.adjustDefaultKeyBase(fWindow.Choices().CurrentProduct);
 }
 
 void TVelmoraHost::ProcessXMLOptions(TXMLElement* root) {
@@ -92,13 +92,13 @@ void TfVelmora::ProcessProductFeatures(TXMLElement* product) {
 void TfVelmora::setVisibleProductName() {
   auto* productName = Named<TLabel>(QStringLiteral("lProductName"));
   QString text;
-  if (TXMLElement* product = FindProduct(Content().VelmoraXML, CurrentProduct, true)) {
+  if (TXMLElement* product = FindProduct(Content().VelmoraXML, fChoices.CurrentProduct, true)) {
     text = Content().DisplayNameFromXML(product);
     if (const int at = text.indexOf(QStringLiteral("Velmora")); at >= 0) text.remove(at, 7);
     text = Xlate(text).trimmed();
   }
   abMain->SetFullProductName(text);
-  if (CurrentProduct == QStringLiteral("Velmora")) text.clear();
+  if (fChoices.CurrentProduct == QStringLiteral("Velmora")) text.clear();
   // A start beside the one that writes the same user's files says in its title that what it changes is not kept.
   if (!WritesUserFiles) text = (text + ' ' + Xlate(MainWindowTexts::kBesideSuffix)).trimmed();
   productName->SetCaption(text);

@@ -21,8 +21,8 @@ const char* const kSizingControls[] = {"iSizeCorner",    "pSizeBorderB",  "pSize
 void TfVelmora::SetScreenMode(TScreenMode mode) {
   auto* fullScreen = Named<TAction>(QStringLiteral("aFullScreen"));
   auto* maximize = Named<TAction>(QStringLiteral("aMaximize"));
-  const bool switched = SwitchScreenMode(currentScreenMode, previousScreenMode, mode, [&](TScreenMode old) {
-    suppressTOPMOST = false;
+  const bool switched = SwitchScreenMode(fScreenModes.current, fScreenModes.previous, mode, [&](TScreenMode old) {
+    fScreenModes.suppressTOPMOST = false;
     DeferUpdate(pArea);
     struct TEnd {
       TfVelmora* w;
@@ -30,11 +30,11 @@ void TfVelmora::SetScreenMode(TScreenMode mode) {
     } end{this};
     if (old == smNormal) {
       rcMain->SaveLocation(this);
-      normalBounds = BoundsRect();
+      fScreenModes.normalBounds = BoundsRect();
     }
     const TScreenModePlacement place =
         ScreenModePlacement(mode, Screen()->MonitorFromRect(BoundsRect()).WorkareaRect,
-                            Screen()->MonitorFromPoint(BoundsRect().topLeft()).BoundsRect, normalBounds);
+                            Screen()->MonitorFromPoint(BoundsRect().topLeft()).BoundsRect, fScreenModes.normalBounds);
     fullScreen->SetChecked(place.FullScreenChecked);
     maximize->SetChecked(place.MaximizeChecked);
     SetStayOnTop(place.StayOnTop);
@@ -56,12 +56,12 @@ void TfVelmora::SetScreenMode(TScreenMode mode) {
 
 void TfVelmora::WMSize(TMessage& Message) {
   // Brought back from outside (a task bar, the window manager) while minimised: the mode follows the window.
-  if (currentScreenMode != smMinimized || Message.WParam == SIZE_MINIMIZED) return;
+  if (fScreenModes.current != smMinimized || Message.WParam == SIZE_MINIMIZED) return;
   SetScreenMode(Message.WParam == SIZE_MAXIMIZED ? smMaximized : smNormal);
 }
 
 void TfVelmora::aFullScreenExecute(TObject*) {
-  SetScreenMode(Named<TAction>(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen : previousScreenMode);
+  SetScreenMode(Named<TAction>(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen : fScreenModes.previous);
 }
 
 void TfVelmora::aMaximizeExecute(TObject*) {

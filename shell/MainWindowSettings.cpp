@@ -11,6 +11,8 @@
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
 #include "library/ListsView.h"
+#include "library/info/InfoView.h"
+#include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnImageButton.h"
@@ -129,8 +131,8 @@ void TfVelmora::ReadRegistry(bool atCreate) {
              : thumbnails == 1 ? "aThumbnailMedium"
                                : "aThumbnailLarge")
           ->SetChecked(true);
-    currentFeatureSet =
-        fCommandLine.RegistryDefault(QStringLiteral("FeatureSet")).value_or(rc.GetString(QStringLiteral("FeatureSet")));
+    FeatureSets().SetCurrentName(fCommandLine.RegistryDefault(QStringLiteral("FeatureSet"))
+                                     .value_or(rc.GetString(QStringLiteral("FeatureSet"))));
     presentationMode = rc.GetInteger(QStringLiteral("PresentationMode")) == 0 ? pmPresentations : pmFeatureSet;
     return;
   }
@@ -154,21 +156,14 @@ void TfVelmora::ReadRegistry(bool atCreate) {
 
   Debug(QStringLiteral("ReadRegistry:Info"));
   action("aViewInfo")->SetChecked(rc.GetTruth(QStringLiteral("InfoPane")));
-  TMainWindowHooks::Run(hooks.ViewInfoExecute);
-  requestedPresInfo = rc.GetTruth(QStringLiteral("SeqInfoPane"));
-  spPresInfo->SetVisible(requestedPresInfo);
-  TMainWindowHooks::Run(hooks.CheckPresInfoVisible, requestedPresInfo);
+  Info().aViewInfoExecute();
   const QString presentation = currentSequenceName.mid(currentSequenceName.lastIndexOf('\\') + 1);
-  currentPresentationXML = nullptr;
+  TXMLElement* shown = nullptr;
   if (TXMLElement* list = Content().PresentationsXML)
-    for (TXMLElement* e = list->GetFirstElementByName(QStringLiteral("PRESENTATION")); e && !currentPresentationXML;
+    for (TXMLElement* e = list->GetFirstElementByName(QStringLiteral("PRESENTATION")); e && !shown;
          e = list->GetNextElementByName(e))
-      if (e->GetAttribute(QStringLiteral("Name")).compare(presentation, Qt::CaseInsensitive) == 0)
-        currentPresentationXML = e;
-  if (currentPresentationXML)
-    TMainWindowHooks::Run(hooks.SetPresInfo, currentPresentationXML);
-  else
-    TMainWindowHooks::Run(hooks.ClosePresInfo);
+      if (e->GetAttribute(QStringLiteral("Name")).compare(presentation, Qt::CaseInsensitive) == 0) shown = e;
+  Info().RestorePresInfo(rc.GetTruth(QStringLiteral("SeqInfoPane")), shown);
 
   Debug(QStringLiteral("ReadRegistry:Presentations"));
   auto* groupViewer = Named<TPanel>(QStringLiteral("spGroupViewer"));
@@ -177,16 +172,16 @@ void TfVelmora::ReadRegistry(bool atCreate) {
           std::max(rc.GetInteger(QStringLiteral("SplitPresentations")),
                    Named<TControl>(QStringLiteral("pDragPanelInfo"))->Height() + 2 * groupViewer->BorderWidth()));
   Debug(QStringLiteral("ReadRegistry:SplitInfo"));
-  AlignByOption(spInfo, odMain->GetStringValue(QStringLiteral("InfoLocation")));
-  AlignByOption(spPresInfo, odMain->GetStringValue(QStringLiteral("PresInfoLocation")));
-  RestorePanelSize(rc, spInfo, QStringLiteral("SplitInfo"));
-  RestorePanelSize(rc, spPresInfo, QStringLiteral("SplitPresInfo"));
+  AlignByOption(Info().ItemPanel(), odMain->GetStringValue(QStringLiteral("InfoLocation")));
+  AlignByOption(Info().PresentationPanel(), odMain->GetStringValue(QStringLiteral("PresInfoLocation")));
+  RestorePanelSize(rc, Info().ItemPanel(), QStringLiteral("SplitInfo"));
+  RestorePanelSize(rc, Info().PresentationPanel(), QStringLiteral("SplitPresInfo"));
   for (const TScrollValue& s : kScrollValues)
     Lists().*s.Next = rc.GetInteger(QString::fromLatin1(s.Value));
 
   Debug(QStringLiteral("ReadRegistry:HelpShowing"));
   action("aViewHelp")->SetChecked(rc.GetTruth(QStringLiteral("HelpShowing")));
-  if (action("aViewHelp")->Checked()) TMainWindowHooks::Run(hooks.ViewHelpExecute);
+  if (action("aViewHelp")->Checked()) Info().aViewHelpExecute();
   Sessions().SetSessionFilename(rc.GetString(QStringLiteral("SessionFilename")));
   Sessions().SetLastSessionFolder(rc.GetString(QStringLiteral("SessionFolder")));
   auto* favorites = Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"));
@@ -196,21 +191,20 @@ void TfVelmora::ReadRegistry(bool atCreate) {
                                 : TSarnImageButtonState::sibsNormal);
   Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors().SetText(rc.GetString(QStringLiteral("CustomColors")));
 
-  if (OverrideUpdate != OUNull) {
-    const bool download = OverrideUpdate == OUDownload || OverrideUpdate == OUInstall;
-    odMain->SetBooleanValue(QStringLiteral("CheckUpdates"), download || OverrideUpdate == OUCheck);
+  if (fChoices.OverrideUpdate != OUNull) {
+    const bool download = fChoices.OverrideUpdate == OUDownload || fChoices.OverrideUpdate == OUInstall;
+    odMain->SetBooleanValue(QStringLiteral("CheckUpdates"), download || fChoices.OverrideUpdate == OUCheck);
     odMain->SetBooleanValue(QStringLiteral("DownloadUpdates"), download);
     odMain->SetStringValue(QStringLiteral("InstallUpdates"),
-                           OverrideUpdate == OUInstall ? QStringLiteral("Close") : QStringLiteral("Ask"));
-    if (OverrideUpdate != OUSpecial) odMain->SetBooleanValue(QStringLiteral("UpdateOptionsEnabled"), false);
+                           fChoices.OverrideUpdate == OUInstall ? QStringLiteral("Close") : QStringLiteral("Ask"));
+    if (fChoices.OverrideUpdate != OUSpecial) odMain->SetBooleanValue(QStringLiteral("UpdateOptionsEnabled"), false);
     // The command line's choice holds for this run only.
     for (const char* name : {"CheckUpdates", "UpdateOptionsEnabled", "DownloadUpdates", "InstallUpdates"})
       odMain->SetValueChanged(QString::fromLatin1(name), false);
   }
   tDragDelay->SetInterval(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))));
   DragDelayDistance = odMain->GetIntgerValue(QStringLiteral("DragDelayDistance"));
-  TMainWindowHooks::Run(hooks.SetFeatureNameTransparency,
-                        odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
+  FeatureSets().SetFeatureNameTransparency(odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
   setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));
   setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
 
@@ -219,14 +213,14 @@ void TfVelmora::ReadRegistry(bool atCreate) {
 
   Debug(QStringLiteral("ReadRegistry:ThumbnailSet"));
   Debug(QStringLiteral("ReadRegistry:CurrentPage"));
-  currentPage = OverrideCurrentPage != riNone ? OverrideCurrentPage
+  currentPage = fChoices.OverrideCurrentPage != riNone ? fChoices.OverrideCurrentPage
                                               : PageOrMainScreen(rc.GetInteger(QStringLiteral("CurrentPage")));
   Viewer().CheckButtonEnabling();
   showLiveMemoryStatus = odMain->GetBooleanValue(QStringLiteral("MemoryStatus"));
   Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->SetVisible(showLiveMemoryStatus);
   Search().SetSearchHistory(DecodeSearchHistory(odMain->GetStringValue(QStringLiteral("SearchHistory"))));
-  TMainWindowHooks::Run(hooks.UpdateInfoLocation);
-  TMainWindowHooks::Run(hooks.UpdatePresInfoLocation);
+  Info().UpdateInfoLocation(true);
+  Info().UpdateInfoLocation(false);
 }
 
 void TfVelmora::WriteRegistry() {
@@ -236,7 +230,7 @@ void TfVelmora::WriteRegistry() {
 
   rc.SetInteger(QStringLiteral("Speed"), Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))->Position());
   rc.SetInteger(QStringLiteral("PresentationMode"), int(presentationMode));
-  rc.SetString(QStringLiteral("FeatureSet"), currentFeatureSet);
+  rc.SetString(QStringLiteral("FeatureSet"), FeatureSets().CurrentName());
   rc.SetInteger(QStringLiteral("FavoriteControl"),
                 int(Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"))->ButtonState()));
   QString presentation = currentSequenceName;
@@ -247,14 +241,14 @@ void TfVelmora::WriteRegistry() {
   rc.SetString(QStringLiteral("Movie"), currentMovieName);
   rc.SetInteger(QStringLiteral("CurrentPage"), int(currentPage == riNone ? riFeatureSet : currentPage));
   rc.SetInteger(QStringLiteral("SplitPresentations"), Named<TControl>(QStringLiteral("sbSequences"))->Height());
-  StorePanelSize(rc, spInfo, QStringLiteral("SplitInfo"));
-  StorePanelSize(rc, spPresInfo, QStringLiteral("SplitPresInfo"));
+  StorePanelSize(rc, Info().ItemPanel(), QStringLiteral("SplitInfo"));
+  StorePanelSize(rc, Info().PresentationPanel(), QStringLiteral("SplitPresInfo"));
   for (const TScrollValue& s : kScrollValues)
     if (auto* box = dynamic_cast<TScrollBox*>(FindComponent(QString::fromLatin1(s.Box))))
       rc.SetInteger(QString::fromLatin1(s.Value), box->VertScrollPosition());
   rc.SetInteger(QStringLiteral("ThumbnailSize"), checked("aThumbnailLarge") ? 2 : checked("aThumbnailMedium") ? 1 : 0);
   rc.SetTruth(QStringLiteral("InfoPane"), checked("aViewInfo"));
-  rc.SetTruth(QStringLiteral("SeqInfoPane"), spPresInfo->Visible());
+  rc.SetTruth(QStringLiteral("SeqInfoPane"), Info().PresentationPanel()->Visible());
   rc.SetTruth(QStringLiteral("HelpShowing"), checked("aViewHelp"));
   if (const QString file = Sessions().SessionFilename(); !file.isEmpty())
     rc.SetString(QStringLiteral("SessionFilename"), file);

@@ -24,6 +24,7 @@
 #include "sessions/SessionDateFormat.h"
 #include "sessions/SessionsView.h"
 #include "library/ListsView.h"
+#include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MainWindowWiring.h"
@@ -66,9 +67,9 @@ constexpr int kMaxLoadAttempts = 3;
 // --- Paths, data folders and first-run check.
 
 void TfVelmora::SetDefaults() {
-  resetUpdated = false;
-  CurrentProduct = QStringLiteral("Velmora");
-  CurrentProductSource = psDefault;
+  fChoices.resetUpdated = false;
+  fChoices.CurrentProduct = QStringLiteral("Velmora");
+  fChoices.CurrentProductSource = psDefault;
   EstablishContext();
   const TShellPaths& paths = Paths();
   // The machine's other users add to these folders too (update cache, thumbnails) when they are shared.
@@ -80,8 +81,8 @@ void TfVelmora::SetDefaults() {
   // The folder is the writer's to fill.
   if (WritesUserFiles && FolderNeedsFilling(userFolder) && DirectoryExists(previous) &&
       CopyPreviousVersionFolder(previous, userFolder))
-    resetUpdated = true;
-  baseXMLOnly = false;
+    fChoices.resetUpdated = true;
+  fChoices.baseXMLOnly = false;
 }
 
 void TfVelmora::EstablishContext() {
@@ -92,8 +93,8 @@ void TfVelmora::EstablishContext() {
   TShellFolders& folders = Paths();
   folders = ComputeShellPaths(GetParam(0), ParamList().ToQStringList(), GetProgramVersion(QStringLiteral("1"), true));
   if (!folders.product.isEmpty()) {
-    CurrentProduct = folders.product;
-    CurrentProductSource = psEXE;
+    fChoices.CurrentProduct = folders.product;
+    fChoices.CurrentProductSource = psEXE;
   }
 }
 
@@ -147,40 +148,40 @@ void TfVelmora::CheckFilenames(bool silent) {
   c.presentationFolder = paths.presentationFolder;
   c.baseFilename = paths.baseFilename;
   c.userFilename = paths.userFilename;
-  c.baseXMLOnly = baseXMLOnly;
-  c.resetUpdated = resetUpdated;
-  c.preflightDownloaded = preflightDownloaded;
+  c.baseXMLOnly = fChoices.baseXMLOnly;
+  c.resetUpdated = fChoices.resetUpdated;
+  c.preflightDownloaded = fChoices.preflightDownloaded;
 }
 
 bool TfVelmora::CheckPreflight() {
-  if (preflightStatus != pfsUnset) return preflightStatus == pfsOK;
+  if (fChoices.preflightStatus != pfsUnset) return fChoices.preflightStatus == pfsOK;
   LogIf(llFirstRun, QStringLiteral("CheckPreflight"));
   Paths().downloadFolder = ExpandEnvironmentText(MakeAbsolutePath(Paths().publicPath, QStringLiteral("updates")));
   ProcessCommandLine();
-  const TPreflightStatus given = preflightStatus;
+  const TPreflightStatus given = fChoices.preflightStatus;
   Debug(QStringLiteral("CheckPreflight:DefaultRegistry"));
   DefaultRegistry();
   if (given == pfsOK) return true;
   bool result = false;
-  if (preflightStatus != pfsAlwaysRun) {
+  if (fChoices.preflightStatus != pfsAlwaysRun) {
     result = CheckInitialIfComplete(Paths().downloadFolder);
-    preflightStatus = result ? pfsOK : pfsFailed;
+    fChoices.preflightStatus = result ? pfsOK : pfsFailed;
   }
   LogLine(QStringLiteral("Completed Preflight check:") + (result ? QStringLiteral("True") : QStringLiteral("False")));
   return result;
 }
 
 bool TfVelmora::doPreflight() {
-  preflightDownloaded = false;
+  fChoices.preflightDownloaded = false;
   LogIf(llFirstRun, QStringLiteral("doPreflight"));
   fImageFiles->CloseAll();
   LogIf(llFirstRun, QStringLiteral("doPreflight: Hide AboutBox"));
   abMain->Hide();
   if (!Updates().InitializeUpdateForm(QStringLiteral("I"))) StartupAborted = true;
-  preflightDownloaded = true;
+  fChoices.preflightDownloaded = true;
   LogIf(llFirstRun, QStringLiteral("doPreflight: Unhide AboutBox"));
   abMain->Unhide();
-  preflightStatus = pfsUnset;
+  fChoices.preflightStatus = pfsUnset;
   // A failed or cancelled initial download ends the start.
   if (Application()->Terminated() || StartupAborted) return false;
   return CheckPreflight();
@@ -216,10 +217,10 @@ void TfVelmora::InitOptions() {
   LogIf(llStartup, QStringLiteral("FormCreate:After initial translation"));
   vlmOptions = std::make_unique<TVelmoraOptions>(nullptr);
   odMain->SetImagePanel(vlmOptions->fpOptionImages);
-  if (!specialOptions) odMain->HidePage(QStringLiteral("Hidden"), true);
+  if (!fChoices.specialOptions) odMain->HidePage(QStringLiteral("Hidden"), true);
   if (odMain->LoadedFrom() == oslUnset) odMain->LoadFrom(oslRegistry);
   for (const QString& line :
-       AdditionalOptions.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts))
+       fChoices.AdditionalOptions.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts))
     odMain->SetOption(line);
   TVelmoraOptions::convert(*odMain);
 }
@@ -328,7 +329,7 @@ void TfVelmora::FillPageTables() {
 }
 
 void TfVelmora::SetSearchSummaries() {
-  const QString features = pFeatureSetName->Caption().toLower();
+  const QString features = FeatureSets().NamePanel()->Caption().toLower();
   auto make = [&](QString text) {
     const int at = text.indexOf(QStringLiteral("presentations"));
     if (at >= 0) text.replace(at, 13, features);
@@ -410,7 +411,7 @@ void TfVelmora::CorrectDisplayItems() {
   iMain->SetStretch(true);
   iMain->SetTransparent(false);
   iMain->Hide();
-  if (!runWithoutFFMpeg) {
+  if (!fChoices.runWithoutFFMpeg) {
     Debug(QStringLiteral("CorrectDisplayItems:Initialize Movieplayer"));
     if (CreateMoviePlayer())
       Named<TSarnImageButton>(QStringLiteral("sibMovieFlip"))
@@ -487,7 +488,7 @@ void TfVelmora::FormCreate(TObject*) {
       }
     Debug(QStringLiteral("FormCreate:Defaults"));
     Splash(QStringLiteral("Loading defaults"));
-    adjustDefaultKeyBase(CurrentProduct);
+    adjustDefaultKeyBase(fChoices.CurrentProduct);
     Stats().PrepareStatsUpload();
     MessageBoxHook = &TStatsView::TrackMessageBox;
     Application()->OnShowHint = [this](QString& HintStr, bool& CanShow, THintInfo& HintInfo) {
@@ -500,7 +501,7 @@ void TfVelmora::FormCreate(TObject*) {
     SetRegistryNoticeReceiver(
         [](const QString& title, const QString& text) { ShellMessageBox(text, title, mbOK | mbPlainBody); });
     CollectProgramTexts(*this);
-    Named<TControl>(QStringLiteral("sibSwitchSeqPres"))->SetVisible(editDefaultPresentations);
+    Named<TControl>(QStringLiteral("sibSwitchSeqPres"))->SetVisible(fChoices.editDefaultPresentations);
     if (debugMode < 2) {
       Named<TControl>(QStringLiteral("lConfirmSize"))->SendToBack();
       Named<TControl>(QStringLiteral("lScrollData"))->SendToBack();
@@ -519,7 +520,8 @@ void TfVelmora::FormCreate(TObject*) {
     Lists().setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
     SetTimeFormats();
     SetLanguageChoices();
-    if (useTheme) LogIf(llStartup, QStringLiteral("Checkpoint: using Theme; this platform has no style files"));
+    if (fChoices.useTheme)
+      LogIf(llStartup, QStringLiteral("Checkpoint: using Theme; this platform has no style files"));
     LogIf(llStartup, QStringLiteral("FormCreate:Start"));
     MinimalInitialize = false;
     FillPageTables();
@@ -603,7 +605,7 @@ void TfVelmora::FormShow(TObject*) {
   ReadRegistry(false);
   for (const char* text : {"FormShow:UnlockUpdate", "FormShow:End", "FormShow:RestoreLocation"})
     Debug(QString::fromLatin1(text));
-  if (StartAutoPlay) Named<TAction>(QStringLiteral("aPlaySequence"))->Execute();
+  if (fChoices.StartAutoPlay) Named<TAction>(QStringLiteral("aPlaySequence"))->Execute();
   TraceScope(false, QStringLiteral("FormShow"));
   if (LoggingLevel & llStartup) {
     TStringList lines;
@@ -617,8 +619,8 @@ void TfVelmora::FormShow(TObject*) {
     LogLine(QStringLiteral("Options end."));
   }
   showComplete = true;
-  if (currentPage != riFeatureSet) TMainWindowHooks::Run(hooks.selectFeatureSet, currentFeatureSet);
-  if (currentFeatureSet.isEmpty() && Content().FeaturesXML) OverrideCurrentPage = riFeatureSet;
+  if (currentPage != riFeatureSet) FeatureSets().selectFeatureSet(FeatureSets().CurrentName());
+  if (FeatureSets().CurrentName().isEmpty() && Content().FeaturesXML) fChoices.OverrideCurrentPage = riFeatureSet;
   StartupInProgress = false;
   // From the end of the start-up on, a request from outside to end (a log-out, a later start that found this one
   // stalled) closes the window the normal way, so that the user's work and the settings are saved. It is caught
@@ -644,16 +646,17 @@ void TfVelmora::FormShow(TObject*) {
   abMain->Hide();
   DeferUpdate(pArea);
   rcMain->RestoreLocation(this, true);
-  normalBounds = BoundsRect(); // the stored place, where leaving a stored maximised or full-screen mode goes
+  fScreenModes.normalBounds =
+      BoundsRect(); // the stored place, where leaving a stored maximised or full-screen mode goes
   WhatsNew().CheckWhatsNew(nullptr);
   Named<TAction>(QStringLiteral("aMaximize"))->SetChecked(WindowState() == TWindowState::wsMaximized);
   Named<TAction>(QStringLiteral("aFullScreen"))->SetChecked(rcMain->GetTruth(QStringLiteral("FullScreen")));
-  currentScreenMode = Named<TAction>(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen
-                      : Named<TAction>(QStringLiteral("aMaximize"))->Checked() ? smMaximized
-                                                                               : smNormal;
+  fScreenModes.current = Named<TAction>(QStringLiteral("aFullScreen"))->Checked() ? smFullscreen
+                         : Named<TAction>(QStringLiteral("aMaximize"))->Checked() ? smMaximized
+                                                                                  : smNormal;
   CheckMaxMinCaptions();
-  SetScreenMode(currentScreenMode);
-  previousScreenMode = StoredReturnMode(rcMain->GetInteger(QStringLiteral("PreviousScreen")));
+  SetScreenMode(fScreenModes.current);
+  fScreenModes.previous = StoredReturnMode(rcMain->GetInteger(QStringLiteral("PreviousScreen")));
   fSettingsRestored = true;
   ShowNoActivate();
   PostUnique(WM_RefreshMovie, 1);
@@ -670,7 +673,7 @@ void TfVelmora::FormShow(TObject*) {
     spMovies->Hide();
   }
   Application()->OnIdle = [this](TObject* Sender, bool& Done) { VelmoraIdle(Sender, Done); };
-  TMainWindowHooks::Run(hooks.AdjustFeatureSetName, true);
+  FeatureSets().AdjustFeatureSetName(true);
   Updates().StartAutomaticCheck();
 }
 
@@ -682,8 +685,6 @@ void WireStart(TfVelmora& Form) {
   Form.pArea = panel("pArea");
   Form.spTitle = panel("spTitle");
   Form.spControl = panel("spControl");
-  Form.spFeatureSet = panel("spFeatureSet");
-  Form.pFeatureSetName = panel("pFeatureSetName");
   Form.lTitle = Form.Named<TLabel>(QStringLiteral("lTitle"));
   Form.xlMain->OnGetContext = [&Form](TObject* Sender) { Form.xlMainGetContext(Sender); };
   // The about box is the splash while the window is created.

@@ -4,7 +4,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/sys/ShellOpen.h"
-#include "shell/InfoPanels.h"
+#include "library/info/InfoPanels.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowTexts.h"
 #include "uikit/dialogs/MissingProgramDlg.h"

@@ -3,6 +3,7 @@
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Actions.h"
+#include "library/info/InfoView.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 
@@ -29,9 +30,9 @@ void TOnlineShellHost::Debug(const QString& text) {
 TOnlineRun TOnlineShellHost::Run() {
   const TShellPaths& paths = Form.Paths();
   TOnlineRun run;
-  run.product = Form.CurrentProduct;
+  run.product = Form.Choices().CurrentProduct;
   run.debugMode = Form.debugMode;
-  run.allowRestart = Form.allowRestart;
+  run.allowRestart = Form.Choices().allowRestart;
   run.writesUserFiles = WritesUserFiles;
   run.downloadFolder = paths.downloadFolder;
   run.spareDownloadFolder = Form.Content().ExpandPath(
@@ -49,15 +50,16 @@ QString TOnlineShellHost::ExpandPath(const QString& path) {
 void TOnlineShellHost::ShowWhatsNewInHelp(const QList<TWhatsNewPage>& pages) {
   auto* help = Form.Named<TAction>(QStringLiteral("aViewHelp"));
   help->SetChecked(true);
-  Form.aViewHelpExecute(help, pages);
+  Form.Info().aViewHelpExecute(pages.isEmpty() ? TInfoHelpPage{}
+                                               : TInfoHelpPage{pages.first().path, pages.first().date});
 }
 
-void TOnlineShellHost::CloseInfo(TObject* Sender) {
-  Form.bCloseInfoClick(Sender);
+void TOnlineShellHost::CloseInfo(TObject*) {
+  Form.Info().bCloseInfoClick();
 }
 
 bool TOnlineShellHost::InfoShowingHelp() {
-  return Form.infoShowingHelp;
+  return Form.Info().ShowingHelp();
 }
 
 void TOnlineShellHost::SetLanguage(const QString& locale, bool initial) {

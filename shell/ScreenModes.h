@@ -20,6 +20,15 @@ struct TScreenModePlacement {
   QRect Rect;
 };
 
+// Where the window stands among the modes: the mode now, the one full screen returns to, the bounds the normal
+// mode goes back to (empty before the window was first normal), and whether the window's staying on top while
+// active is held off until the next change.
+struct TScreenModeState {
+  TScreenMode current = smNormal, previous = smNormal;
+  QRect normalBounds;
+  bool suppressTOPMOST = false;
+};
+
 // WorkArea: of the monitor that holds most of the window; MonitorAtCorner: the bounds of the monitor under
 // the window's top-left corner; Normal: the last normal bounds (empty: not known).
 TScreenModePlacement ScreenModePlacement(TScreenMode Mode, const QRect& WorkArea, const QRect& MonitorAtCorner,

@@ -3,6 +3,7 @@
 #include "foundation/xlate/Xlate.h"
 #include "online/UsageStats.h"
 #include "library/ListsView.h"
+#include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
 #include "uikit/controls/SarnDropdown.h"
 #include "uikit/controls/SarnImageButton.h"
@@ -41,7 +42,7 @@ void TSearchShellHost::ShowTitle() {
 void TSearchShellHost::SummaryShown() {
   fForm.spTitleResize(fForm.spTitle);
   fForm.lTitle->Hide();
-  if (fForm.spFeatureSet->Visible()) TMainWindowHooks::Run(fForm.hooks.LayoutFeatureSets);
+  if (fForm.FeatureSets().Page()->Visible()) fForm.FeatureSets().spFeatureSetEndDock();
 }
 
 void TSearchShellHost::FitTitle() {
@@ -64,10 +65,10 @@ void TSearchShellHost::ShowFavorites(bool only) {
 }
 
 void TSearchShellHost::ShowFeatureSet(const QString& name) {
-  if (fForm.currentFeatureSetXML && fForm.Content().DisplayNameFromXML(fForm.currentFeatureSetXML) == name) {
+  if (TXMLElement* set = fForm.FeatureSets().Current(); set && fForm.Content().DisplayNameFromXML(set) == name) {
     if (fForm.currentPage != riPresentations) ShowPage(QStringLiteral("aViewPresentations"));
   } else if (fForm.Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))->items().IndexOf(name) >= 0) {
-    TMainWindowHooks::Run(fForm.hooks.selectFeatureSet, name);
+    fForm.FeatureSets().selectFeatureSet(name);
     ShowPage(QStringLiteral("aViewPresentations"));
   }
 }

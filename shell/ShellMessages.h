@@ -7,9 +7,7 @@
 #include "uikit/controls/SarnPopupList.h" // the pop-up list's notices to the active form
 
 constexpr unsigned WM_Sideload = WM_USER + 0x1FF;
-constexpr unsigned WM_FeatureSetName = WM_USER + 0x20D;
 constexpr unsigned WM_HideSplash = WM_USER + 0x20E;
-constexpr unsigned WM_FeatureSetChange = WM_USER + 0x20F;
 
 // The class name under which the main window is found by a second start.
 inline constexpr char kMainWindowClass[] = "TfVelmora";

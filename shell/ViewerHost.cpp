@@ -2,11 +2,11 @@
 
 #include "foundation/imagecache/ImageCache.h"
 #include "content/Albums.h"
-#include "content/ContentVocabulary.h"
 #include "library/UpdateMarkers.h"
 #include "online/UsageStats.h"
 #include "sessions/SessionsView.h"
 #include "library/ListsView.h"
+#include "library/info/InfoView.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
@@ -20,23 +20,8 @@ TViewerItems TViewerShellHost::Items() {
                       Form.currentMovieName, Form.currentSequenceName};
 }
 
-TSarnOptionsDlg& TViewerShellHost::Options() {
-  return *Form.odMain;
-}
-
-QString TViewerShellHost::Xlate(const QString& text) {
-  return Form.Xlate(text);
-}
-
-int TViewerShellHost::DebugMode() const {
-  return Form.debugMode;
-}
-
-void TViewerShellHost::Debug(const QString& text, bool logOnly) {
-  if (logOnly)
-    Form.DebugLog(text);
-  else
-    Form.Debug(text);
+void TViewerShellHost::DebugLog(const QString& text) {
+  Form.DebugLog(text);
 }
 
 bool TViewerShellHost::NewFileDialogs() const {
@@ -54,11 +39,6 @@ void TViewerShellHost::DeferUpdate(TWinControl* control, bool deferred) {
     Form.DeferUpdateEnd(control);
 }
 
-QString TViewerShellHost::MoviePath(TXMLElement* entry) {
-  TContentStore& c = Form.Content();
-  return c.ExpandPath(MakeAbsolutePath(c.basePath, c.Realize(cv::MOVIE, entry, nullptr)));
-}
-
 TPicture* TViewerShellHost::DisplayPicture(TXMLElement* entry) {
   TContentStore& c = Form.Content();
   const QString path = c.ExpandPath(MakeAbsolutePath(c.basePath, Form.Albums().GetDisplayImage(entry)));
@@ -66,19 +46,19 @@ TPicture* TViewerShellHost::DisplayPicture(TXMLElement* entry) {
 }
 
 void TViewerShellHost::ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement*) {
-  Form.SetInfo();
+  Form.Info().SetInfo();
   if (!use.isEmpty()) {
     Form.UpdateItemTitle();
     UsageStats().TrackStringChange(use);
   }
   Form.Lists().UpdateSequenceNameLabel();
-  Form.SetPresInfo(Form.currentPresentationXML);
+  Form.Info().SetPresInfo(Form.Info().Presentation());
   if (switchTo) Form.Sessions().Recorder().ItemShown(item);
   Form.Lists().HighlightActiveItem(nullptr, nullptr, Form.lastDisplayedMovieXML);
 }
 
 void TViewerShellHost::CheckInfoVisible() {
-  Form.CheckInfoVisible();
+  Form.Info().CheckInfoVisible();
 }
 
 void TViewerShellHost::ResetMarker(TXMLElement* xml, const QString& marker) {

@@ -1,4 +1,4 @@
-// The program as the viewer's view sees it: the main window's content, options and current items, and the
+// The program as the viewer's view sees it: the main window's content and current items, and the
 // features that follow the item shown.
 #pragma once
 
@@ -12,14 +12,10 @@ public:
 
   TContentStore& Content() override;
   TViewerItems Items() override;
-  TSarnOptionsDlg& Options() override;
-  QString Xlate(const QString& text) override;
-  int DebugMode() const override;
-  void Debug(const QString& text, bool logOnly) override;
+  void DebugLog(const QString& text) override;
   bool NewFileDialogs() const override;
   bool MainScreenShown() const override;
   void DeferUpdate(TWinControl* control, bool deferred) override;
-  QString MoviePath(TXMLElement* entry) override;
   TPicture* DisplayPicture(TXMLElement* entry) override;
   void ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement* highlight) override;
   void CheckInfoVisible() override;

@@ -3,6 +3,7 @@
 // PDF reader, and every page of the options dialog, answering the question about usage data on the way.
 #include "Journey.h"
 #include "foundation/regconfig/RegConfig.h"
+#include "library/info/InfoView.h"
 #include "online/WhatsNewForm.h"
 #include "online/WhatsNewView.h"
 #include "platform/ui/Actions.h"
@@ -145,8 +146,8 @@ TEST(InformationJourney, HelpInformationUserGuideAndOptions) {
     return QStringLiteral("page %1, information panel showing %2, help %3, at %4, box %5")
         .arg(int(w.currentPage))
         .arg(info->Showing())
-        .arg(w.infoShowingHelp)
-        .arg(Location(w.wbInfo))
+        .arg(w.Info().ShowingHelp())
+        .arg(Location(w.Info().ItemView()))
         .arg(OpenBox() ? OpenBox()->Caption() : QStringLiteral("none"));
   };
 
@@ -161,7 +162,7 @@ TEST(InformationJourney, HelpInformationUserGuideAndOptions) {
       "the menu closed", [] { return !MenuOpen(); }, [] { return QStringLiteral("still open"); }));
 
   // Help: F1 shows it, Esc closes it; its button shows it, F1 closes it.
-  if (info->Showing() && w.infoShowingHelp) {
+  if (info->Showing() && w.Info().ShowingHelp()) {
     j.Key("Escape");
     ASSERT_TRUE(j.Until(
         "the help closed", [&] { return !info->Showing(); }, state));
@@ -169,7 +170,8 @@ TEST(InformationJourney, HelpInformationUserGuideAndOptions) {
   j.Key("F1");
   EXPECT_TRUE(j.Until(
       "the help shown",
-      [&] { return info->Showing() && w.infoShowingHelp && EndsWith(w.wbInfo, "WelcomeAndHelp.html"); }, state));
+      [&] { return info->Showing() && w.Info().ShowingHelp() && EndsWith(w.Info().ItemView(), "WelcomeAndHelp.html"); },
+      state));
   j.Shot("help-by-F1");
   j.Key("Escape");
   EXPECT_TRUE(j.Until(
@@ -177,7 +179,8 @@ TEST(InformationJourney, HelpInformationUserGuideAndOptions) {
   j.Click("sibHelp");
   EXPECT_TRUE(j.Until(
       "the help shown by its button",
-      [&] { return info->Showing() && w.infoShowingHelp && EndsWith(w.wbInfo, "WelcomeAndHelp.html"); }, state));
+      [&] { return info->Showing() && w.Info().ShowingHelp() && EndsWith(w.Info().ItemView(), "WelcomeAndHelp.html"); },
+      state));
   j.Key("F1");
   EXPECT_TRUE(j.Until(
       "the help closed by F1", [&] { return !info->Showing(); }, state));
@@ -200,7 +203,8 @@ TEST(InformationJourney, HelpInformationUserGuideAndOptions) {
   j.Click("sibInfo");
   EXPECT_TRUE(j.Until(
       "the animation's information page",
-      [&] { return info->Showing() && !w.infoShowingHelp && EndsWith(w.wbInfo, "pages/open.html"); }, state));
+      [&] { return info->Showing() && !w.Info().ShowingHelp() && EndsWith(w.Info().ItemView(), "pages/open.html"); },
+      state));
   j.Shot("information-page");
   j.Click("bCloseInfo");
   EXPECT_TRUE(j.Until(

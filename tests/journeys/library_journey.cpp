@@ -2,6 +2,7 @@
 // favourites from an animation's tile, a presentation's panel and the main screen, turns the filter on during a
 // search, searches for a presentation by its name, and picks a feature set from the drop-down.
 #include "Journey.h"
+#include "library/FeatureSetsView.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
 #include "library/search/SearchView.h"
@@ -42,25 +43,25 @@ QString State(TJourney& j) {
       .arg(Down(j.Find("sibFavoriteControl")))
       .arg(summary->Visible() ? summary->Caption() : QString())
       .arg(w.Search().Active())
-      .arg(w.currentFeatureSetXML ? w.currentFeatureSetXML->GetAttribute("Name") : QStringLiteral("none"));
+      .arg(w.FeatureSets().Current() ? w.FeatureSets().Current()->GetAttribute("Name") : QStringLiteral("none"));
 }
 
 // A first start asks for a feature set before the presentations: the first set's picture is clicked.
 void PickFirstSet(TJourney& j, bool Shot) {
   TfVelmora& w = j.Window();
   ASSERT_TRUE(j.Until(
-      "the feature sets", [&] { return w.currentPage == riFeatureSet && w.spFeatureSet->Showing(); },
+      "the feature sets", [&] { return w.currentPage == riFeatureSet && w.FeatureSets().Page()->Showing(); },
       [&] { return State(j); }));
   TControl* first = nullptr;
-  for (int i = 0; i < w.spFeatureSet->ControlCount() && !first; ++i)
-    if (auto* tile = dynamic_cast<TWinControl*>(w.spFeatureSet->Controls(i));
+  for (int i = 0; i < w.FeatureSets().Page()->ControlCount() && !first; ++i)
+    if (auto* tile = dynamic_cast<TWinControl*>(w.FeatureSets().Page()->Controls(i));
         tile && tile->Name().endsWith("_0") && tile->Visible())
       first = GetSubControlByName(tile, QStringLiteral("iFeatureSet"));
   ASSERT_TRUE(first) << "no picture of the first set";
   if (Shot) j.Shot("feature-sets");
   j.ClickAt(j.ScreenRect(first).center());
   ASSERT_TRUE(j.Until(
-      "the presentations of the set", [&] { return w.currentPage == riPresentations && w.currentFeatureSetXML; },
+      "the presentations of the set", [&] { return w.currentPage == riPresentations && w.FeatureSets().Current(); },
       [&] { return State(j); }));
 }
 
@@ -254,7 +255,7 @@ TEST(LibraryJourney, SearchAPresentationAndPickFeatureSets) {
   const QRect row = list->ListBox()->ItemRect(1);
   j.ClickAt(rows.topLeft() + row.center());
   EXPECT_TRUE(j.Until(
-      "the second set chosen", [&] { return w.currentFeatureSetXML == second && !OpenList(); },
+      "the second set chosen", [&] { return w.FeatureSets().Current() == second && !OpenList(); },
       [&] { return State(j); }));
   j.Shot("set-chosen");
 }

@@ -13,7 +13,7 @@ QString Shown(TJourney& j) {
       .arg(w.lastDisplayedMovieXML ? w.lastDisplayedMovieXML->GetAttribute("Name") : QStringLiteral("none"))
       .arg(w.iMain->Picture()->Width())
       .arg(w.iMain->Picture()->Height())
-      .arg(int(w.currentScreenMode));
+      .arg(int(w.ScreenModes().current));
 }
 
 bool Showing(TJourney& j, const QString& Item) {

@@ -34,7 +34,7 @@ QString PlayState(TJourney& j) {
       .arg(j.Find<TSarnImageButton>("sibPlay")->Down())
       .arg(j.Find<TSarnImageButton>("sibLoop")->Down())
       .arg(int(w.currentPage))
-      .arg(int(w.currentScreenMode));
+      .arg(int(w.ScreenModes().current));
 }
 
 // The mean difference of two pictures of the same size, per colour channel (0 .. 255).
@@ -87,7 +87,7 @@ QString KnobDebris(TJourney& j, const QImage& shot) {
 // Full screen, and the window already covering the screen: a window manager may place it a moment after the
 // program has switched, and a click before that lands where the control was.
 bool FullScreen(TJourney& j) {
-  return j.Window().currentScreenMode == smFullscreen &&
+  return j.Window().ScreenModes().current == smFullscreen &&
          j.Window().BoundsRect() == QGuiApplication::primaryScreen()->geometry();
 }
 
@@ -168,7 +168,7 @@ void PlayThrough(TJourney& j, const QString& Label) {
       "the animation at the dragged place", [&] { return Frame(j) > max * 6 / 10 && Frame(j) < max * 9 / 10; },
       [&] { return PlayState(j); }));
   EXPECT_EQ(w.BoundsRect(), window) << "dragging the tracker moved the window";
-  EXPECT_EQ(w.currentScreenMode, j.Window().currentScreenMode);
+  EXPECT_EQ(w.ScreenModes().current, j.Window().ScreenModes().current);
   const QRect dragged = j.ScreenRect("stPlayTracker");
   EXPECT_TRUE(dragged.center().x() > groove.left() && dragged.center().x() < groove.right() &&
               std::abs(dragged.center().y() - groove.center().y()) <= 1)
@@ -257,17 +257,17 @@ TEST(PlaybackJourney, AnAnimationPlayedInEveryScreenMode) {
       [&] { return PlayState(j); }));
 
   // A restored window.
-  if (w.currentScreenMode != smNormal) {
+  if (w.ScreenModes().current != smNormal) {
     j.Click("sibMaximize");
     ASSERT_TRUE(j.Until(
-        "a restored window", [&] { return w.currentScreenMode == smNormal; }, [&] { return PlayState(j); }));
+        "a restored window", [&] { return w.ScreenModes().current == smNormal; }, [&] { return PlayState(j); }));
   }
   PlayThrough(j, "restored");
 
   // Maximised.
   j.Click("sibMaximize");
   ASSERT_TRUE(j.Until(
-      "a maximised window", [&] { return w.currentScreenMode == smMaximized; }, [&] { return PlayState(j); }));
+      "a maximised window", [&] { return w.ScreenModes().current == smMaximized; }, [&] { return PlayState(j); }));
   PlayThrough(j, "maximised");
 
   // Full screen, and the program closed and started again in it.

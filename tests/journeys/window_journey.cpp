@@ -16,8 +16,8 @@ QString WindowState(TJourney& j) {
   TfVelmora& w = j.Window();
   const QRect b = w.BoundsRect();
   return QStringLiteral("mode %1, previous %2, window state %3, shown %4, bounds %5,%6 %7x%8, page %9")
-      .arg(int(w.currentScreenMode))
-      .arg(int(w.previousScreenMode))
+      .arg(int(w.ScreenModes().current))
+      .arg(int(w.ScreenModes().previous))
       .arg(int(w.WindowState()))
       .arg(WidgetOf(&w)->isVisible() && !WidgetOf(&w)->isMinimized())
       .arg(b.x())
@@ -53,10 +53,10 @@ TEST(WindowJourney, TheWindowInAPractitionersHands) {
   auto* menu = j.Find<TSarnImageButton>("sibMenu");
 
   // A restored window.
-  if (w.currentScreenMode != smNormal) {
+  if (w.ScreenModes().current != smNormal) {
     j.Click("sibMaximize");
     ASSERT_TRUE(j.Until(
-        "a restored window", [&] { return w.currentScreenMode == smNormal; }, [&] { return WindowState(j); }));
+        "a restored window", [&] { return w.ScreenModes().current == smNormal; }, [&] { return WindowState(j); }));
   }
   j.Shot("restored");
   EXPECT_TRUE(BadgesAway(j).isEmpty()) << "badges away from their buttons:" << BadgesAway(j).toStdString();
@@ -99,19 +99,20 @@ TEST(WindowJourney, TheWindowInAPractitionersHands) {
   // Minimised, restored from outside, full screen and back: the window comes back as it was.
   j.Click("sibMinimize");
   ASSERT_TRUE(j.Until(
-      "the window minimised", [&] { return w.currentScreenMode == smMinimized && !j.Shown(); },
+      "the window minimised", [&] { return w.ScreenModes().current == smMinimized && !j.Shown(); },
       [&] { return WindowState(j); }));
   j.RestoreFromOutside();
   ASSERT_TRUE(j.Until(
-      "the window back", [&] { return j.Shown() && w.currentScreenMode == smNormal; }, [&] { return WindowState(j); }));
+      "the window back", [&] { return j.Shown() && w.ScreenModes().current == smNormal; },
+      [&] { return WindowState(j); }));
   j.Key("F9", {"Control_L"});
   ASSERT_TRUE(j.Until(
-      "full screen", [&] { return w.currentScreenMode == smFullscreen; }, [&] { return WindowState(j); }));
+      "full screen", [&] { return w.ScreenModes().current == smFullscreen; }, [&] { return WindowState(j); }));
   j.Shot("fullscreen");
   j.Key("F9", {"Control_L"});
   EXPECT_TRUE(j.Until(
       "the window as before full screen",
-      [&] { return w.currentScreenMode == smNormal && j.Shown() && w.BoundsRect() == before; },
+      [&] { return w.ScreenModes().current == smNormal && j.Shown() && w.BoundsRect() == before; },
       [&] { return WindowState(j); }));
   j.Shot("back-from-fullscreen");
   EXPECT_TRUE(BadgesAway(j).isEmpty()) << "badges away from their buttons:" << BadgesAway(j).toStdString();
@@ -128,15 +129,15 @@ TEST(WindowJourney, ADamagedStoredModeToReturnTo) {
   TfVelmora& w = j.Window();
   j.Key("F9", {"Control_L"});
   ASSERT_TRUE(j.Until(
-      "full screen", [&] { return w.currentScreenMode == smFullscreen; }, [&] { return WindowState(j); }));
+      "full screen", [&] { return w.ScreenModes().current == smFullscreen; }, [&] { return WindowState(j); }));
   j.Key("F9", {"Control_L"});
   EXPECT_TRUE(j.Until(
-      "out of full screen", [&] { return w.currentScreenMode != smFullscreen && j.Shown(); },
+      "out of full screen", [&] { return w.ScreenModes().current != smFullscreen && j.Shown(); },
       [&] { return WindowState(j); }));
   j.Click("sibMaximize");
   EXPECT_TRUE(j.Until(
       "the window mode follows its button",
-      [&] { return w.currentScreenMode == smNormal || w.currentScreenMode == smMaximized; },
+      [&] { return w.ScreenModes().current == smNormal || w.ScreenModes().current == smMaximized; },
       [&] { return WindowState(j); }));
   j.Shot("after-damaged-mode");
   // Closed, the program keeps a mode it can return to.

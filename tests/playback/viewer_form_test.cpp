@@ -1,49 +1,22 @@
 // The viewer's view on a small form with a fake host and no player: the zoom into the picture by a drag, and the
 // presentation tracker and the item buttons following the item's place in its list.
 #include "tests/platform/UiTestEnvironment.h"
+#include "tests/playback/FakeViewerHost.h"
 
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentStore.h"
+#include "foundation/regconfig/RegConfig.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
-#include "playback/ViewerHost.h"
 #include "playback/ViewerView.h"
 #include "playback/ZoomGeometry.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnTracker.h"
-#include "uikit/options/SarnOptionsDlg.h"
 
 namespace {
-
-struct FakeViewerHost : IViewerHost {
-  TContentStore content;
-  TSarnOptionsDlg options;
-  TXMLElement *currentMovie = nullptr, *currentSequence = nullptr, *lastDisplayed = nullptr;
-  QString movieName, sequenceName;
-
-  TContentStore& Content() override { return content; }
-  TViewerItems Items() override { return {currentMovie, currentSequence, lastDisplayed, movieName, sequenceName}; }
-  TSarnOptionsDlg& Options() override { return options; }
-  QString Xlate(const QString& text) override { return text; }
-  int DebugMode() const override { return 0; }
-  void Debug(const QString&, bool) override {}
-  bool NewFileDialogs() const override { return true; }
-  bool MainScreenShown() const override { return true; }
-  void DeferUpdate(TWinControl*, bool) override {}
-  QString MoviePath(TXMLElement*) override { return {}; }
-  TPicture* DisplayPicture(TXMLElement*) override { return nullptr; }
-  void ItemShown(TXMLElement*, const QString&, bool, TXMLElement*) override {}
-  void CheckInfoVisible() override {}
-  void ResetMarker(TXMLElement*, const QString&) override {}
-  void SessionFramePlayed(int) override {}
-  void EditSessionNotes(TXMLElement*) override {}
-  void TrackControl(TControl*) override {}
-  void TrackClearLast() override {}
-  void EndInPlaceEdit() override {}
-};
 
 template <class T> T* Add(TForm& form, const char* name, TWinControl* parent) {
   T* control = new T(&form);
@@ -82,6 +55,7 @@ struct ViewerForm : ::testing::Test {
     for (const char* name : {"tFrame", "tAutoPlay", "tSequenceTracker"})
       (new TTimer(&form))->SetName(QString::fromLatin1(name));
     (new TMenuItem(&form))->SetName(QStringLiteral("mMainEditNotes"));
+    (new TRegConfig(&form))->SetName(QStringLiteral("rcMain"));
     picture = Add<TSarnImage>(form, "iMain", spMovies);
     picture->SetAlign(TAlign::alClient);
     picture->SetProportional(true);
@@ -93,7 +67,7 @@ struct ViewerForm : ::testing::Test {
   }
 
   TForm form{nullptr};
-  FakeViewerHost host;
+  TFakeViewerHost host;
   TPanel* spMovies = nullptr;
   TSarnImage* picture = nullptr;
   std::unique_ptr<TViewerView> view;

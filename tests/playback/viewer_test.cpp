@@ -1,6 +1,8 @@
 // The viewer's decisions over a fake player: play, stop, loop, the end of a movie, speed, enabling,
 // auto-play and stepping through a list; and its arithmetic: the speed scale, the rotary controller, the
 // hash of a user picture's title and the zoom rectangle.
+#include "tests/playback/FakeViewerHost.h"
+
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLRemovals.h"
 #include "playback/AutoPlay.h"
@@ -13,8 +15,10 @@
 #include "playback/UserImageHash.h"
 #include "playback/Viewer.h"
 #include "playback/ViewerPlayer.h"
-#include "playback/ViewerWindow.h"
+#include "playback/ViewerControls.h"
+#include "playback/ViewerScreen.h"
 #include "playback/ZoomGeometry.h"
+#include "uikit/options/OptionValues.h"
 
 #include <gtest/gtest.h>
 
@@ -318,10 +322,8 @@ TEST(GestureFilter, ZoomDragEndsOnlyForAClearlySidewaysStroke) {
 
 namespace {
 
-// The window as the viewer sees it: the animations and pictures of a small library, the player's file, and a
-// record of what was shown.
-struct FakeWindow : IViewerWindow {
-  TXMLElement* library = nullptr;
+// The window as the viewer sees it: the player's file, and a record of what was shown.
+struct FakeWindow : IViewerScreen, IViewerControls {
   FakePlayer* player = nullptr;
   QString opened;
   int opens = 0, pictureShows = 0, lastFadeMs = -1, pictureTimerMs = 0, nextPosted = 0;
@@ -329,31 +331,7 @@ struct FakeWindow : IViewerWindow {
   int speedPosition = -1;
   const TPlayControls* controls = nullptr;
   int frameRepeatMs = -1; // the frame buttons' repeat when the speed was applied last
-  QStringList detailLines;
-  QStringList optionsOn;
 
-  TXMLElement* Find(TXMLElement* item, const QString& kind) {
-    TXMLElement* list = library->GetFirstElementByName(kind);
-    for (int i = 0; i < list->ElementCount(); ++i)
-      if (list->GetElement(i)->GetAttribute("Name") == item->GetAttribute("Name")) return list->GetElement(i);
-    return nullptr;
-  }
-  TXMLElement* MovieEntry(TXMLElement* item) override { return Find(item, "MOVIES"); }
-  TXMLElement* PictureEntry(TXMLElement* item) override { return Find(item, "IMAGES"); }
-  bool IsPlaceholder(const TXMLElement*) const override { return false; }
-  bool IsNoList(const TXMLElement*) const override { return false; }
-  bool IsPresentation(const TXMLElement* list) const override { return list->Name() == "PRESENTATION"; }
-  QString ListName(TXMLElement* list) override { return list->GetAttribute("Name"); }
-  QString EntryName(TXMLElement* entry) override { return entry->GetAttribute("Name"); }
-  QString DisplayName(TXMLElement* entry) override { return entry->GetAttribute("Name"); }
-  QString Marker(TXMLElement*, const QString&, int) override { return {}; }
-  TXMLElement* UserNotes(TXMLElement*, bool) override { return nullptr; }
-  int RegistrySpeed() override { return 8; }
-  bool Option(const QString& name) override { return optionsOn.contains(name); }
-  int IntOption(const QString& name) override { return name == "FadeTime" ? 5 : 0; }
-  void Debug(const QString&) override {}
-  void DebugDetail(const QString& text) override { detailLines << text; }
-  QString MoviePath(TXMLElement* entry) override { return entry->GetAttribute("MOVIE"); }
   QString OpenedMovie() override { return opened; }
   float OpenMovie(const QString& path) override {
     opened = path;
@@ -377,6 +355,7 @@ struct FakeWindow : IViewerWindow {
   void FrontAndFavorite(TXMLElement*) override {}
   void ShowPlayState(bool p) override { playing = p; }
   void ShowSpeed(int position) override { speedPosition = position; }
+  int RememberedSpeed() override { return 8; }
   void ApplySpeed() override { frameRepeatMs = controls->FrameRepeatMs(-1); }
   void SetSliderPos(bool) override {}
   void RefreshPlayLabels() override {}
@@ -388,11 +367,6 @@ struct FakeWindow : IViewerWindow {
   void StartPictureTimer(int ms) override { pictureTimerMs = ms; }
   void StopPictureTimer() override { pictureTimerMs = 0; }
   void ShowMainScreen() override {}
-  void ItemShown(TXMLElement*, const QString&, bool, TXMLElement*) override {}
-  void SessionFramePlayed(int) override {}
-  void ResetMarker(TXMLElement*, const QString&) override {}
-  void CheckInfoVisible() override {}
-  void EditSessionNotes(TXMLElement*) override {}
 };
 
 // A library of two animations and two pictures; the presentation plays the first animation three times, skips
@@ -404,26 +378,34 @@ struct Viewer : ::testing::Test {
         "MOVIESPEED=\"3\"/></MOVIES><IMAGES><Image Name=\"Bite\"/><Image Name=\"Jaw\"/></IMAGES>"
         "<PRESENTATION Name=\"Show\"><MOVIE Name=\"Chew\" COUNT=\"3\"/><MOVIE Name=\"Glide\" COUNT=\"0\"/>"
         "<Image Name=\"Bite\" COUNT=\"2\"/></PRESENTATION></VELMORA>"));
-    window.library = doc.GetElement(0);
+    TXMLElement* library = doc.GetElement(0);
+    TContentStore& content = host.content;
+    content.MoviesXML = library->GetFirstElementByName("MOVIES");
+    content.PredefinedImagesXML = library->GetFirstElementByName("IMAGES");
+    content.sequenceIsPresentation = true;
     window.player = &player;
     window.controls = &viewer.Controls();
-    show = window.library->GetFirstElementByName("PRESENTATION");
+    show = library->GetFirstElementByName("PRESENTATION");
   }
   TXMLElement* Item(int i) { return show->GetElement(i); }
+  void SetOption(const char* name, bool on) {
+    host.content.Host().Options().SetBooleanValue(QString::fromLatin1(name), on);
+  }
+  TXMLRemovals& removals() { return host.content.Removals(); }
 
   TXML doc;
   TXMLElement* show = nullptr;
   FakePlayer player;
+  TFakeViewerHost host;
   FakeWindow window;
-  TXMLElement *currentMovie = nullptr, *currentSequence = nullptr, *lastDisplayed = nullptr;
-  QString movieName, sequenceName;
-  TXMLRemovals removals;
+  TXMLElement *&currentMovie = host.currentMovie, *&currentSequence = host.currentSequence,
+              *&lastDisplayed = host.lastDisplayed;
   // The window lets go of the items it keeps, as the main window does.
-  TXMLRemovals::TListener windowForgets{removals, [this](const TXMLGoing& going) {
+  TXMLRemovals::TListener windowForgets{removals(), [this](const TXMLGoing& going) {
                                           for (TXMLElement** held : {&currentMovie, &currentSequence, &lastDisplayed})
                                             if (going.Takes(*held)) *held = nullptr;
                                         }};
-  TViewer viewer{window, &player, {currentMovie, currentSequence, lastDisplayed, movieName, sequenceName}, removals};
+  TViewer viewer{host, window, window, &player};
 };
 
 TEST_F(Viewer, AutoPlayRunsThroughThePresentationAndWraps) {
@@ -496,19 +478,19 @@ TEST_F(Viewer, NextAndPreviousAtTheEdges) {
 // dragged out of the presentation), that item is let go of, not read: the next step starts from the first item. A
 // sibling freed first is not the item kept.
 TEST_F(Viewer, LetsGoOfTheItemItKeepsWhenItIsFreed) {
-  window.optionsOn << "RestrictToPresentaton";
+  SetOption("RestrictToPresentaton", true);
   TXMLElement *chew = Item(0), *glide = Item(1), *bite = Item(2);
   viewer.SetMovie(glide, true, true, true);
   ASSERT_EQ(viewer.LastSequenceItem(), glide);
-  removals.Delete(chew);
+  removals().Delete(chew);
   EXPECT_EQ(viewer.LastSequenceItem(), glide);
-  removals.Delete(glide);
+  removals().Delete(glide);
   EXPECT_EQ(viewer.LastSequenceItem(), nullptr);
   viewer.ItemForward();
   EXPECT_EQ(lastDisplayed, bite) << "the first item left";
   EXPECT_EQ(viewer.LastSequenceItem(), bite);
   // The whole list goes: the viewer keeps nothing of it and a step does nothing.
-  removals.Delete(show);
+  removals().Delete(show);
   EXPECT_EQ(viewer.LastSequenceItem(), nullptr);
   viewer.ItemBack();
   EXPECT_EQ(lastDisplayed, nullptr);
@@ -538,16 +520,24 @@ TEST_F(Viewer, SameItemIsNeitherReopenedNorReloadedUnlessRewound) {
   EXPECT_EQ(window.lastFadeMs, 0);
 }
 
-TEST_F(Viewer, OpeningAMovieWritesItsDetailLines) {
+// The detail lines of opening a movie are written from debug level 2 on.
+TEST_F(Viewer, OpeningAMovieWritesItsDetailLinesFromLevelTwo) {
+  const auto details = [this] { return host.contentHost.lines.filter(QStringLiteral("SetMovie(")); };
+  host.contentHost.debugMode = 1;
   viewer.SetMovie(Item(0), true, true, true);
-  EXPECT_EQ(window.detailLines, QStringList({"SetMovie(Set FPS)", "SetMovie(Stop)"}));
+  EXPECT_TRUE(details().isEmpty());
+  EXPECT_FALSE(host.contentHost.lines.isEmpty()) << "the routine lines are written at level 1";
+  host.contentHost.debugMode = 2;
+  host.contentHost.lines.clear();
+  viewer.SetMovie(Item(0), true, true, true);
+  EXPECT_EQ(details(), QStringList({"SetMovie(Set FPS)", "SetMovie(Stop)"}));
   viewer.PlayPause();
-  window.detailLines.clear();
+  host.contentHost.lines.clear();
   viewer.SetMovie(Item(1), true, true, true);
-  EXPECT_EQ(window.detailLines, QStringList({"SetMovie(Set FPS)", "SetMovie(Play)"}));
-  window.detailLines.clear();
+  EXPECT_EQ(details(), QStringList({"SetMovie(Set FPS)", "SetMovie(Play)"}));
+  host.contentHost.lines.clear();
   viewer.SetMovie(Item(1), false, true, true); // already open: nothing opened, nothing written
-  EXPECT_TRUE(window.detailLines.isEmpty());
+  EXPECT_TRUE(details().isEmpty());
 }
 
 TEST_F(Viewer, SpeedOfAMovieWithoutAStoredOnePlaysAtOne) {

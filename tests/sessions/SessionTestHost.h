@@ -1,7 +1,8 @@
-// A session host without a window: the log, a simulated clock, scripted answers for the title dialog, the
-// message boxes and the file dialogs, and records of what the recorder asked for.
+// A session host without a window: a content store holding the log, a simulated clock, scripted answers for the
+// title dialog, the message boxes and the file dialogs, and records of what the recorder asked for.
 #pragma once
 
+#include "content/ContentStore.h"
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLRemovals.h"
 #include "sessions/SessionRecorder.h"
@@ -14,12 +15,16 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-class TSessionTestHost : public ISessionHost {
+class TSessionTestHost : public ISessionHost, public ISessionScreens {
 public:
-  TSessionTestHost() : log(std::make_unique<TXMLElement>(nullptr, QStringLiteral("RECORDING"))) {}
+  // The user file is written to the counter of saves.
+  TSessionTestHost() : log(std::make_unique<TXMLElement>(nullptr, QStringLiteral("RECORDING"))) {
+    content.SessionRecordXML = log.get();
+    content.UserVelmoraXML = &user;
+    content.WriteFile = [this](const QString&, const QByteArray&) { ++saves; };
+  }
 
-  TXMLElement* SessionLog() override { return log.get(); }
-  TXMLRemovals& Removals() override { return removals; }
+  TContentStore& Content() override { return content; }
   TOptionValues& Options() override { return *options; }
   QString Xlate(const QString& text) const override { return text; }
   int ShowMessageBox(const QString& body, const QString&, int) override {
@@ -40,21 +45,13 @@ public:
   }
   void EditSessionNotes(TXMLElement* element, bool) override { notesShown.push_back(element); }
   void CloseNotesDialog() override { ++notesClosed; }
-  QString ItemDisplayName(TXMLElement* item) override {
-    return item->GetAttribute(QStringLiteral("DISPLAYNAME"));
-  }
-  void MaskHiddenEntry(TXMLElement* entry) override { entry->SetAttribute(QStringLiteral("DISPLAYNAME"), "Hidden"); }
   void CountUsage(const QString& what) override { counted.push_back(what); }
-  bool SaveXML(bool) override {
-    ++saves;
-    return true;
+  bool InState(TProgramState state) const override {
+    return (state == TProgramState::StartingUp && startingUp) || (state == TProgramState::AutoPlaying && autoPlaying);
   }
-  bool Debugging() const override { return false; }
-  bool StartingUp() const override { return startingUp; }
   QString TakeOverrideSessionName() override { return std::exchange(overrideName, QString()); }
   bool RecordChecked() const override { return recording; }
   void SetRecordChecked(bool checked) override { recording = checked; }
-  bool AutoPlaying() const override { return autoPlaying; }
   int PlayPosition() const override { return playPosition; }
   void ShowCurrentItemAgain() override {
     if (moviesShowing && recorder) recorder->ItemShown(shown);
@@ -74,8 +71,10 @@ public:
     return chosenFile;
   }
 
-  TXMLRemovals removals;
   std::unique_ptr<TXMLElement> log;
+  TXMLElement user{nullptr, QStringLiteral("VELMORA")};
+  TContentStore content;
+  TXMLRemovals& removals = content.Removals();
   std::unique_ptr<TOptionValues> options = NewBuiltInOptionValues();
   TDateTime now = 0;
   std::deque<int> answers;
@@ -123,5 +122,5 @@ struct SessionFixture : ::testing::Test {
   }
 
   TSessionTestHost host;
-  TSessionRecorder recorder{host};
+  TSessionRecorder recorder{host, host};
 };

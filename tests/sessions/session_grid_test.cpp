@@ -140,7 +140,7 @@ TEST_F(SessionGrid, TheIncludeBoxTogglesTheReport) {
   form.Show();
   TSessionMarkerActions enabled;
   TDateTime longest = 0;
-  TSessionLogGrid page(grid, recorder, host, grid->Font(), nullptr, longest,
+  TSessionLogGrid page(grid, recorder, host, host, grid->Font(), nullptr, longest,
                        [&](const TSessionMarkerActions& actions) { enabled = actions; });
   host.log->NewElement("Image")->SetAttribute("Name", "a");
   TXMLElement* start = host.log->NewElement("SESSIONMARKER");

@@ -101,7 +101,8 @@ TEST_F(SessionLog, HiddenPicturesAreLoggedMasked) {
   picture->SetAttribute("Hidden", "Y");
   recorder.ItemShown(picture.get());
   ASSERT_EQ(Count(), 1);
-  EXPECT_EQ(Child(0)->GetAttribute("DISPLAYNAME"), "Hidden");
+  EXPECT_EQ(Child(0)->GetAttribute("DISPLAYNAME"), "Hidden Image");
+  EXPECT_NE(Child(0)->GetAttribute("FILENAME"), "P.dat") << "the logged entry does not name the picture's file";
   EXPECT_EQ(picture->GetAttribute("DISPLAYNAME"), "");
 }
 

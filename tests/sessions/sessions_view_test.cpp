@@ -1,8 +1,10 @@
 // The session log's view on a small form with a fake program: the log page's marker buttons follow the selected
 // row, the pages name their titles through the program, the preview shows the session asked for, and the notes
-// window follows the log and goes when told.
+// window follows the log, goes when told or when a session file replaces the log, and moves on to an animation
+// once it plays.
 #include "tests/content/ContentTestHost.h"
 #include "tests/sessions/SessionLogFixture.h"
+#include "tests/shell/ModalAnswer.h"
 #include "tests/platform/TempHome.h"
 #include "tests/platform/UiTestEnvironment.h"
 
@@ -10,7 +12,9 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
+#include "platform/rtl/TextFiles.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/Messages.h"
@@ -39,8 +43,10 @@ public:
   int HideableWarning(const QString&, const QString&, const QString&) override { return idOK; }
   void CountUse(const QString& what, TComponent*) override { counted << what; }
   bool InState(TProgramState) const override { return false; }
-  int PlayPosition() const override { return 0; }
-  TXMLElement* CurrentItem() const override { return nullptr; }
+  int playPosition = 0;
+  TXMLElement* currentItem = nullptr; // the item the viewer shows
+  int PlayPosition() const override { return playPosition; }
+  TXMLElement* CurrentItem() const override { return currentItem; }
   void ShowItemAgain() override {}
   void SetPageTitle(TRefreshItem page, const QString& title, bool keep) override {
     titles << QStringLiteral("%1 %2 %3").arg(page).arg(title, keep ? "kept" : "shown");
@@ -99,6 +105,7 @@ struct SessionsForm : ::testing::Test {
     Add<TImage>("iSessionNote", note, {8, 30, 80, 60});
     Add<TRichEdit>("reDefaultNotes", note, {96, 30, 256, 80});
     Add<TButton>("bEditNote", note, {360, 30, 72, 26});
+    (new TOpenDialog(form.get()))->SetName(QStringLiteral("odSession"));
     view = WireSessions(*form, host);
 
     host.content.SessionRecordXML = &log;
@@ -236,4 +243,64 @@ TEST_F(SessionsForm, TheNotesWindowHoldsNothingOnceTheOnlySessionIsDeleted) {
   notes->bOK->Click();
   EXPECT_FALSE(notes->Showing());
   EXPECT_EQ(log.ElementCount(), 0);
+}
+
+// An animation waits to join the log until it plays; when it joins, a showing notes window moves on to the
+// item shown (away from the log page, where the window follows the log's selection anyway).
+TEST_F(SessionsForm, TheNotesWindowMovesOnToAnAnimationOnceItPlays) {
+  view->SetSelectedRow(2);
+  view->LogPageShown();
+  form->Named<TAction>("aSessionNotes")->Execute();
+  TfSessionNotes* notes = view->Ui().NotesDialog();
+  ASSERT_TRUE(notes && notes->Showing());
+  form->Named<TControl>("spSessionLog")->Hide();
+
+  TXMLElement movies{nullptr, "MOVIES"};
+  TXMLElement *first = movies.NewElement("MOVIE"), *second = movies.NewElement("MOVIE");
+  first->SetAttribute("Name", "Chewing");
+  second->SetAttribute("Name", "Glide");
+  auto show = [&](TXMLElement* movie) {
+    host.currentItem = movie;
+    view->Recorder().ItemShown(movie);
+  };
+  TXMLElement* before = notes->subjectXML;
+  show(first);
+  view->FramePlayed(host.playPosition); // not played yet
+  EXPECT_EQ(log.ElementCount(), 8);
+  EXPECT_EQ(notes->subjectXML, before);
+  view->FramePlayed(host.playPosition + 1);
+  EXPECT_EQ(log.ElementCount(), 9);
+  EXPECT_EQ(notes->subjectXML, first);
+
+  // A hidden notes window stays hidden when the next animation plays.
+  notes->Hide();
+  show(second);
+  view->FramePlayed(host.playPosition + 1);
+  EXPECT_EQ(log.ElementCount(), 10);
+  EXPECT_FALSE(notes->Showing());
+  EXPECT_EQ(notes->subjectXML, first);
+  host.currentItem = nullptr;
+  view->FreeNotesWindow();
+}
+
+// While recording, the conclusion typed for the open session's waiting end row, then a session file opened: the
+// notes window stores what was typed while the end marker is still there, and goes; the log is the file's.
+TEST_F(SessionsForm, OpeningASessionFileClosesTheNotesBeforeTheLogGoes) {
+  const int waitingEnd = log.ElementCount() + 1;
+  view->SetSelectedRow(waitingEnd);
+  view->LogPageShown();
+  ASSERT_TRUE(form->Named<TAction>("aSessionRecord")->Checked()) << "the log ends in an open session";
+  form->Named<TAction>("aSessionNotes")->Execute();
+  TfSessionNotes* notes = view->Ui().NotesDialog();
+  TXMLElement* end = view->Recorder().GetTentativeEndSession();
+  ASSERT_TRUE(notes && end);
+  ASSERT_EQ(notes->subjectXML, end);
+  notes->reSessionNotes->SetText("Conclusion typed while recording");
+  const QString file = home.path("opened.mvx");
+  WriteTextFile(file, "<RECORDING><Image DISPLAYNAME=\"Opened\" TIMESTAMP=\"63932754600000\"/></RECORDING>");
+  ASSERT_TRUE(WithFileChosen(file, [this] { form->Named<TAction>("aSessionLogOpen")->Execute(); }));
+  EXPECT_EQ(view->Ui().NotesDialog(), nullptr);
+  ASSERT_EQ(log.ElementCount(), 1);
+  EXPECT_EQ(log.GetElement(0)->GetAttribute("DISPLAYNAME"), "Opened");
+  EXPECT_FALSE(form->Named<TAction>("aSessionRecord")->Checked());
 }

@@ -1,12 +1,32 @@
 // The main window on the demo content, 1200 × 800, listing every item and the presentations (not the feature
-// sets): the start of the tests that look at the library's lists.
+// sets): the start of the tests that look at the library's lists and the feature-set page.
 #pragma once
 
 #include "MainWindowRun.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/FeatureSetsView.h"
 #include "platform/ui/Actions.h"
 #include "uikit/controls/SarnImageButton.h"
 
 #include <QMouseEvent>
+
+// The feature-set page's tiles shown, in order; the number of sets in the content.
+inline QList<TWinControl*> FeatureTiles(TfVelmora& w) {
+  QList<TWinControl*> tiles;
+  for (int i = 0; i < w.FeatureSets().Page()->ControlCount(); ++i)
+    if (auto* tile = dynamic_cast<TWinControl*>(w.FeatureSets().Page()->Controls(i));
+        tile && tile->Visible() && tile->Name().startsWith("pFeatureSetTemplate_"))
+      tiles << tile;
+  return tiles;
+}
+
+inline int FeatureSetCount(TfVelmora& w) {
+  int n = 0;
+  for (TXMLElement* set = w.Content().FeaturesXML->GetFirstElementByName("FEATURE"); set;
+       set = w.Content().FeaturesXML->GetNextElementByName(set))
+    ++n;
+  return n;
+}
 
 class LibraryWindow : public ::testing::Test {
 protected:

@@ -3,6 +3,8 @@
 // saves the generated translations when asked and the speed of the animation shown, frees what the close
 // frees, and the destruction then empties the lists and frees the trees in order.
 #include "MainWindowRun.h"
+#include "library/FeatureSetsView.h"
+#include "library/info/InfoView.h"
 #include "sessions/SessionsView.h"
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
@@ -68,7 +70,7 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
   run.boxes.clear();
   run.Answer = [](const QString& title, int) { return title == "Save Translations?" ? idYes : idOK; };
   w->abMain->Unhide();
-  (new TPanel(w))->SetParent(w->spFeatureSet); // a feature set's page
+  (new TPanel(w))->SetParent(w->FeatureSets().Page()); // a feature set's page
   w->Named<TAction>("aClose")->Execute();
   EXPECT_TRUE(Application()->Terminated());
   EXPECT_TRUE(w->Visible()) << "an open about box keeps its owner on the screen";
@@ -94,11 +96,11 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
     EXPECT_LT(names.IndexOf(value), 0) << value;
   // What the close frees is gone.
   EXPECT_EQ(w->odMain->ImagePanel(), nullptr);
-  EXPECT_EQ(w->spFeatureSet->ControlCount(), 1);
+  EXPECT_EQ(w->FeatureSets().Page()->ControlCount(), 1);
   EXPECT_EQ(c.SearchSummaryXML, nullptr);
   EXPECT_EQ(c.FavoritesFilterOutAllXML, nullptr);
   EXPECT_EQ(c.searchCompleteList.Count(), 0);
-  EXPECT_EQ(w->wbInfo, nullptr);
+  EXPECT_EQ(w->Info().ItemView(), nullptr);
   EXPECT_EQ(w->FindComponent("wbPresInfo"), nullptr);
 
   run.Destroy();

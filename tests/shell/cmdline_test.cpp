@@ -3,6 +3,7 @@
 #include "MainWindowRun.h"
 #include "online/UpdatesView.h"
 #include "shell/CommandLine.h"
+#include "shell/StartChoices.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,22 @@ TEST(CommandLine, SwitchesBecomeTheRecord) {
 }
 
 // Absolute paths as values and as stray words: a value is read once, as its option's, and a path is never an option.
+// The first-run check reads the command line again after a download: what the first reading asked for and the
+// second leaves unset stays, and the product named on the command line wins over the program file's.
+TEST(CommandLine, ASecondReadingKeepsWhatTheFirstAskedFor) {
+  TStartChoices choices;
+  choices.CurrentProduct = "FromProgramFile";
+  choices.CurrentProductSource = psEXE;
+  choices.ApplyCommandLine(ParseCommandLine({"--noffmpeg", "-R", "Mine", "--PRODUCT=Lite", "-F", "Set"}, 6, {}, {}));
+  choices.ApplyCommandLine(ParseCommandLine({}, 0, {}, {}));
+  EXPECT_TRUE(choices.runWithoutFFMpeg);
+  EXPECT_TRUE(choices.StartAutoPlay);
+  EXPECT_EQ(choices.CurrentProduct, QStringLiteral("Lite"));
+  EXPECT_EQ(choices.CurrentProductSource, psCmdline);
+  // The page asked for belongs to one reading only.
+  EXPECT_EQ(choices.OverrideCurrentPage, riNone);
+}
+
 TEST(CommandLine, PathsAreNeverReadAsOptions) {
   struct Case {
     QStringList params;
@@ -196,7 +213,7 @@ TEST(CommandLine, ADesktopParameterFileThatNamesAServerIsRefused) {
   ASSERT_EQ(run.boxes.filter("evil.example").size(), 1) << run.boxes.join('\n').toStdString();
   EXPECT_TRUE(run.boxes.filter("evil.example")[0].contains("--UPDATE=INSTALL\r\n--HTTPSERVER=evil.example"));
   EXPECT_EQ(run.w->Updates().HTTPRequest, request);
-  EXPECT_EQ(run.w->OverrideUpdate, OUNull);
+  EXPECT_EQ(run.w->Choices().OverrideUpdate, OUNull);
   EXPECT_FALSE(run.w->odMain->GetBooleanValue(QStringLiteral("CheckUpdates")));
   EXPECT_TRUE(run.w->odMain->GetBooleanValue(QStringLiteral("UpdateOptionsEnabled"))) << "a command line locks them";
   EXPECT_TRUE(run.w->odMain->GetBooleanValue(QStringLiteral("FlipMoviesHorizontally")));

@@ -51,9 +51,9 @@ TEST(FirstRun, TheRecordOfTheRunningVersionMustNameEveryFileWithItsSize) {
     QDir(downloads).removeRecursively();
     install();
     c.change(WriteInitialUpdate(data.path(), downloads));
-    run.w->preflightStatus = pfsUnset;
+    run.w->Choices().preflightStatus = pfsUnset;
     EXPECT_EQ(run.w->CheckPreflight(), c.passes) << c.what;
-    EXPECT_EQ(run.w->preflightStatus, c.passes ? pfsOK : pfsFailed) << c.what;
+    EXPECT_EQ(run.w->Choices().preflightStatus, c.passes ? pfsOK : pfsFailed) << c.what;
   }
 }
 

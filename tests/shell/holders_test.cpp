@@ -4,10 +4,12 @@
 // nothing freed (the AddressSanitizer build stops at such a read).
 #include "LibraryDrag.h"
 #include "library/ListsView.h"
+#include "library/FeatureSetsView.h"
 #include "ModalAnswer.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/Albums.h"
 #include "library/LibraryLists.h"
+#include "library/info/InfoView.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/ui/Grids.h"
@@ -227,17 +229,17 @@ protected:
   // The window's list shown in the information view, its presentation and the album to scroll to.
   void PointWindowListsAt(TXMLElement* list) {
     w().Lists().currentInfoSequenceXML = list;
-    w().currentPresentationXML = list;
+    w().Info().RestorePresInfo(false, list); // the panel closed, its presentation kept for the next opening
     w().currentAlbumXML = list;
-    probes.push_back({"window's lists",
-                      [this] {
-                        return QList<const void*>{w().Lists().currentInfoSequenceXML, w().currentPresentationXML,
-                                                  w().currentAlbumXML};
-                      },
-                      [this] {
-                        w().CheckSequenceInfoXML();
-                        w().SetPresInfo(w().currentPresentationXML);
-                      }});
+    probes.push_back(
+        {"window's lists",
+         [this] {
+           return QList<const void*>{w().Lists().currentInfoSequenceXML, w().Info().Presentation(), w().currentAlbumXML};
+         },
+         [this] {
+           w().Lists().currentInfoSequenceXML = w().Info().SequenceInfoXML(w().Lists().currentInfoSequenceXML);
+           w().Info().SetPresInfo(w().Info().Presentation());
+         }});
   }
   // A drag of the tile begun and still going on. Used again: let go over the animations.
   void PointDragAt(TWinControl* tile) {
@@ -326,7 +328,7 @@ TEST_F(Holders, DeletePresentation) {
 TEST_F(Holders, DeletePredefinedPresentation) {
   TContentStore& c = w().Content();
   TXMLElement* set = c.FeaturesXML->GetFirstElementByName("FEATURE");
-  w().hooks.selectFeatureSet(set->GetAttribute("Name"));
+  w().FeatureSets().selectFeatureSet(set->GetAttribute("Name"));
   ASSERT_EQ(c.PresentationsXML, set);
   TXMLElement* presentation = set->GetFirstElementByName("PRESENTATION");
   ASSERT_TRUE(presentation && presentation->Owner() != set && presentation->ElementCount() > 0)
@@ -340,7 +342,7 @@ TEST_F(Holders, DeletePredefinedPresentation) {
   PointSearchAt({presentation});
   PointListsAt();
   probes.push_back({"feature set", [set] { return QList<const void*>{set->GetElement(0)}; },
-                    [this, set] { w().hooks.selectFeatureSet(set->GetAttribute("Name")); }});
+                    [this, set] { w().FeatureSets().selectFeatureSet(set->GetAttribute("Name")); }});
   Going(presentation);
   RemoveAndCheck([&] {
     TDragPanel* panel = PanelOf(sequences(), presentation);

@@ -3,6 +3,7 @@
 #include "../ScreenShot.h"
 #include "library/ListsView.h"
 #include "MainWindowRun.h"
+#include "library/info/InfoView.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xlate/Xlate.h"
@@ -57,7 +58,7 @@ TEST(MainWindow, StartsWithoutMoviesWhenALibraryIsMissing) {
   MainWindowRun run;
   TWithoutAVDevice opener;
   run.w->movieLibraryOpener = &opener;
-  run.w->AdditionalOptions = "FlipMoviesHorizontally=True";
+  run.w->Choices().AdditionalOptions = "FlipMoviesHorizontally=True";
   ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
   ASSERT_EQ(run.boxes.size(), 1);
   const QString& box = run.boxes[0];
@@ -141,7 +142,7 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   MainWindowRun run(kDemoData, {"--OPTION=FlipMoviesHorizontally=True"});
   TfVelmora* w = run.w;
   const QStringList& boxes = run.boxes;
-  w->editDefaultPresentations = true; // editing the predefined presentations offers the switch to them
+  w->Choices().editDefaultPresentations = true; // editing the predefined presentations offers the switch to them
   ASSERT_TRUE(run.Create()) << boxes.join('\n').toStdString();
   EXPECT_TRUE(w->Named<TControl>("sibSwitchSeqPres")->Visible());
   EXPECT_TRUE(w->Named<TSarnImageButton>("sibMovieFlip")->Down());
@@ -214,7 +215,8 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_NE(w->FindComponent("fodAlbum"), nullptr);
   EXPECT_NE(dynamic_cast<TBrowseFolderDlg*>(w->FindComponent("bfdSharedMVS")), nullptr);
   // The information views show pages of the content tree rewritten: styles inline, pictures as data.
-  for (const auto& [view, panel] : {std::pair{w->wbInfo, "pInfo"}, std::pair{w->wbPresInfo, "pPresInfo"}}) {
+  for (const auto& [view, panel] :
+       {std::pair{w->Info().ItemView(), "pInfo"}, std::pair{w->Info().PresentationView(), "pPresInfo"}}) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Parent(), w->Named<TControl>(panel));
     view->Navigate(QUrl::fromLocalFile(kDemoData + "/pages/bite.html").toString());

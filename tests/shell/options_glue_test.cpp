@@ -1,6 +1,7 @@
 // The main window's side of the options: the dialog's commands, what follows a confirmed or cancelled dialog,
 // the dialog modes and the warnings the user may switch off.
 #include "MainWindowRun.h"
+#include "library/info/InfoView.h"
 #include "online/StatsView.h"
 #include "online/UsageStats.h"
 #include "playback/MoviePlayer.h"
@@ -41,8 +42,9 @@ TEST(OptionsGlue, AConfirmedDialogTakesEffectAndIsStoredACancelledOneChangesNoth
   ASSERT_TRUE(run.Create());
   ASSERT_TRUE(run.Show());
   TfVelmora& w = *run.w;
-  int infoMoves = 0;
-  w.hooks.UpdateInfoLocation = [&] { ++infoMoves; };
+  // The item's information panel takes the side the options name.
+  TPanel* info = w.Info().ItemPanel();
+  const TAlign infoSide = info->Align();
   const unsigned interval = w.tDragDelay->Interval();
   {
     FakeDialog cancel(Edit, 2);
@@ -51,7 +53,7 @@ TEST(OptionsGlue, AConfirmedDialogTakesEffectAndIsStoredACancelledOneChangesNoth
   EXPECT_EQ(w.tDragDelay->Interval(), interval);
   EXPECT_TRUE(w.newFileDialogs);
   EXPECT_FALSE(w.Named<TControl>("pLiveMemoryStatus")->Visible());
-  EXPECT_EQ(infoMoves, 0);
+  EXPECT_EQ(info->Align(), infoSide);
   EXPECT_NE(w.odMain->GetIntgerValue("DragDelay"), 25);
 
   {
@@ -66,7 +68,8 @@ TEST(OptionsGlue, AConfirmedDialogTakesEffectAndIsStoredACancelledOneChangesNoth
   EXPECT_EQ(w.tDragDelay->Interval(), 25u);
   EXPECT_FALSE(w.newFileDialogs);
   EXPECT_TRUE(w.Named<TControl>("pLiveMemoryStatus")->Visible());
-  EXPECT_EQ(infoMoves, 1);
+  EXPECT_NE(info->Align(), infoSide);
+  EXPECT_EQ(info->Align(), w.odMain->GetStringValue("InfoLocation") == "Left" ? TAlign::alLeft : TAlign::alRight);
   EXPECT_EQ(w.rcMain->GetInteger("DragDelay"), 25) << "the options are saved";
   const TStringList stored = w.rcMain->ValueNames();
   EXPECT_LT(stored.IndexOf("CheckUpdates"), 0) << "the command line's update mode is not stored";

@@ -1,7 +1,9 @@
 // The page switch: which page a view action shows, the click that toggles a page back to the main screen,
 // the feature-set action alternating, hidden pages skipped, and the order of the steps around a switch.
 #include "MainWindowRun.h"
+#include "library/FeatureSetsView.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/info/InfoView.h"
 #include "platform/ui/Actions.h"
 #include "sessions/SessionUi.h"
 #include "sessions/SessionsView.h"
@@ -71,7 +73,7 @@ TEST_F(Pages, FeatureSetsAlternateWithPresentations) {
   TXMLElement* features = w().Content().FeaturesXML;
   if (!features || features->ElementCount() == 0) GTEST_SKIP() << "the demo content has no feature sets";
   EXPECT_EQ(go("aViewFeatureSet"), riFeatureSet);
-  EXPECT_TRUE(w().spFeatureSet->Visible());
+  EXPECT_TRUE(w().FeatureSets().Page()->Visible());
   EXPECT_EQ(go("aViewFeatureSet"), riPresentations);
   EXPECT_EQ(go("aViewFeatureSet"), riFeatureSet);
   w().Content().FeaturesXML = nullptr;
@@ -116,11 +118,14 @@ TEST_F(Pages, HiddenPagesAreSkippedWrappingOnce) {
 
 TEST_F(Pages, StepsAroundASwitchRunInOrder) {
   QStringList calls;
-  auto record = [&calls](const QString& name) { return [&calls, name](auto&&...) { calls << name; }; };
+  // The item's information panel, shown on the main screen, follows the page between the badges and the title.
+  action("aViewInfo")->SetChecked(true);
+  action("aViewHelp")->SetChecked(false);
+  w().Info().CheckInfoVisible();
+  ASSERT_TRUE(w().Info().ItemPanel()->Visible());
+  auto info = [&] { return QString(w().Info().ItemPanel()->Visible() ? " info" : ""); };
   TMainWindowHooks& h = w().hooks;
-  h.EndInPlaceEdit = record("EndInPlaceEdit");
-  h.CheckInfoVisible = record("CheckInfoVisible");
-  h.CheckPresInfoVisible = record("CheckPresInfoVisible");
+  h.EndInPlaceEdit = [&] { calls << "EndInPlaceEdit" + info(); };
   // The panel badge follows the page (the albums have none); the title shows, with the page's title, where no
   // search summary shows.
   auto* badge = w().Named<TControl>("pPanelUpdateCount");
@@ -128,7 +133,7 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
   w().lTitle->Hide();
   TControl* albums = w().sp[riAlbums];
   albums->OnEndDock = [&](TObject* Sender, TObject* Target, int, int) {
-    calls << "EndDock";
+    calls << "EndDock" + info();
     EXPECT_EQ(Sender, w().spMovies) << "from the page before";
     EXPECT_EQ(Target, albums);
     EXPECT_FALSE(badge->Visible());
@@ -136,7 +141,7 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
     EXPECT_EQ(w().lTitle->Caption(), w().Xlate(w().PageTitles[riAlbums]));
   };
   go("aViewAlbums");
-  EXPECT_EQ(calls, QStringList({"EndInPlaceEdit", "CheckInfoVisible", "CheckPresInfoVisible", "EndDock"}));
+  EXPECT_EQ(calls, QStringList({"EndInPlaceEdit info", "EndDock"}));
   albums->OnEndDock = nullptr;
   go("aViewAlbums");
   EXPECT_NE(w().lTitle->Caption(), w().Xlate(w().PageTitles[riMovies]));

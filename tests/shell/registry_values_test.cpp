@@ -1,6 +1,7 @@
 // The main window's view state written when it closes and read back by the next start; the command line's
 // items and update mode hold for their own start only; a product keeps its own key.
 #include "MainWindowRun.h"
+#include "library/FeatureSetsView.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
 #include "library/search/SearchView.h"
@@ -90,14 +91,14 @@ TEST(RegistryValues, CommandLineItemsHoldForTheirStartOnly) {
     ASSERT_TRUE(run.Create());
     ASSERT_TRUE(run.Show());
     EXPECT_EQ(run.w->currentSequenceName, QStringLiteral("MOVIEGROUP\\Open-Close"));
-    EXPECT_EQ(run.w->currentFeatureSet, QStringLiteral("Basics"));
+    EXPECT_EQ(run.w->FeatureSets().CurrentName(), QStringLiteral("Basics"));
     EXPECT_EQ(run.w->currentPage, riFeatureSet);
   }
   run.Restart();
   ASSERT_TRUE(run.Create());
   ASSERT_TRUE(run.Show());
   EXPECT_EQ(run.w->currentSequenceName, QStringLiteral("MOVIEGROUP\\Function"));
-  EXPECT_EQ(run.w->currentFeatureSet, QStringLiteral("Function"));
+  EXPECT_EQ(run.w->FeatureSets().CurrentName(), QStringLiteral("Function"));
 }
 
 TEST(RegistryValues, UpdateModeFromTheCommandLineIsNeverStored) {

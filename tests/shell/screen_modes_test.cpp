@@ -28,8 +28,10 @@ TEST(ScreenModeSwitch, OnlyANormalOrMaximisedStoredModeIsTheWayBack) {
   const struct {
     int stored;
     TScreenMode mode;
-  } cases[] = {{smNormal, smNormal},     {smMaximized, smMaximized}, {smMinimized, smNormal}, {smFullscreen, smNormal},
-               {smInFlux, smNormal},     {-1, smNormal},             {99, smNormal}};
+  } cases[] = {{smNormal, smNormal},    {smMaximized, smMaximized},
+               {smMinimized, smNormal}, {smFullscreen, smNormal},
+               {smInFlux, smNormal},    {-1, smNormal},
+               {99, smNormal}};
   for (const auto& c : cases)
     EXPECT_EQ(StoredReturnMode(c.stored), c.mode) << c.stored;
 }
@@ -93,26 +95,26 @@ TEST(ScreenModes, TheWindowTakesTheWorkAreaOrTheMonitorAndComesBack) {
   const WId native = WidgetOf(&w)->winId();
 
   maximize->Execute(); // checks itself, then maximises
-  EXPECT_EQ(w.currentScreenMode, smMaximized);
+  EXPECT_EQ(w.ScreenModes().current, smMaximized);
   EXPECT_EQ(w.BoundsRect(), Screen()->MonitorFromRect(normal).WorkareaRect);
   EXPECT_TRUE(maximize->Checked());
   EXPECT_FALSE(w.Named<TControl>("pSizeBorderR")->Visible()) << "no sizing borders on a maximised window";
   EXPECT_EQ(w.Named<TControl>("sibMaximize")->Hint(), "Restore window size");
 
   fullScreen->Execute();
-  EXPECT_EQ(w.currentScreenMode, smFullscreen);
-  EXPECT_EQ(w.previousScreenMode, smMaximized);
+  EXPECT_EQ(w.ScreenModes().current, smFullscreen);
+  EXPECT_EQ(w.ScreenModes().previous, smMaximized);
   EXPECT_EQ(w.BoundsRect(), Screen()->MonitorFromPoint(normal.topLeft()).BoundsRect);
   EXPECT_TRUE(w.StayOnTop());
   EXPECT_EQ(WidgetOf(&w)->winId(), native) << "staying on top keeps the native window the player draws into";
 
   fullScreen->Execute(); // unchecks itself: back to the mode before
-  EXPECT_EQ(w.currentScreenMode, smMaximized);
+  EXPECT_EQ(w.ScreenModes().current, smMaximized);
   EXPECT_FALSE(w.StayOnTop());
   EXPECT_EQ(w.BoundsRect(), Screen()->MonitorFromRect(normal).WorkareaRect);
 
   maximize->Execute();
-  EXPECT_EQ(w.currentScreenMode, smNormal);
+  EXPECT_EQ(w.ScreenModes().current, smNormal);
   EXPECT_FALSE(maximize->Checked());
   EXPECT_TRUE(w.Named<TControl>("pSizeBorderR")->Visible());
   EXPECT_EQ(w.Named<TControl>("sibMaximize")->Hint(), "Maximize window");
@@ -124,19 +126,19 @@ TEST(ScreenModes, AWindowStoredMaximisedGoesBackToItsStoredPlace) {
   MainWindowRun run;
   ASSERT_TRUE(run.Create());
   ASSERT_TRUE(run.Show());
-  EXPECT_EQ(run.w->currentScreenMode, smMaximized) << "a first start is maximised";
+  EXPECT_EQ(run.w->ScreenModes().current, smMaximized) << "a first start is maximised";
   run.w->SetScreenMode(smNormal);
   run.w->SetBounds(60, 50, 900, 650);
   const QRect normal = run.w->BoundsRect();
   run.w->Named<TAction>("aMaximize")->Execute();
-  ASSERT_EQ(run.w->currentScreenMode, smMaximized);
+  ASSERT_EQ(run.w->ScreenModes().current, smMaximized);
   run.w->SaveAllSettings();
   run.Restart();
   ASSERT_TRUE(run.Create());
   ASSERT_TRUE(run.Show());
-  EXPECT_EQ(run.w->currentScreenMode, smMaximized);
+  EXPECT_EQ(run.w->ScreenModes().current, smMaximized);
   run.w->Named<TAction>("aMaximize")->Execute();
-  EXPECT_EQ(run.w->currentScreenMode, smNormal);
+  EXPECT_EQ(run.w->ScreenModes().current, smNormal);
   EXPECT_EQ(run.w->BoundsRect(), normal);
 }
 

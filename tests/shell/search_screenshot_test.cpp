@@ -12,17 +12,14 @@
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/StdCtrls.h"
-#include "shell/MainWindowFeatureSets.h"
+#include "library/FeatureSetsView.h"
 #include "library/search/SearchView.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnDropdown.h"
 #include "uikit/controls/SarnDropdownBox.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnSearch.h"
-#include "uikit/controls/ScrollingPopupMenu.h"
 
-#include <QCursor>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -37,23 +34,6 @@ void Save(TfVelmora& w, const QString& name) {
     panel->PaintTo(image, at.x(), at.y());
   }
   SaveShot(image, QStringLiteral("shell"), name);
-}
-
-QList<TWinControl*> FeatureTiles(TfVelmora& w) {
-  QList<TWinControl*> tiles;
-  for (int i = 0; i < w.spFeatureSet->ControlCount(); ++i)
-    if (auto* tile = dynamic_cast<TWinControl*>(w.spFeatureSet->Controls(i));
-        tile && tile->Visible() && tile->Name().startsWith("pFeatureSetTemplate_"))
-      tiles << tile;
-  return tiles;
-}
-
-int FeatureSetCount(TfVelmora& w) {
-  int n = 0;
-  for (TXMLElement* set = w.Content().FeaturesXML->GetFirstElementByName("FEATURE"); set;
-       set = w.Content().FeaturesXML->GetNextElementByName(set))
-    ++n;
-  return n;
 }
 
 // Each tile's name has its dark back 3 pixels around it.
@@ -151,7 +131,7 @@ TEST_F(SearchScreenshot, FeatureSetPageAndItsHits) {
   ASSERT_GT(sets, 1) << "the demo content has feature sets";
   QList<TWinControl*> tiles = FeatureTiles(w());
   ASSERT_EQ(tiles.size(), sets);
-  const QRect page(0, 0, w().spFeatureSet->ClientWidth(), w().spFeatureSet->ClientHeight());
+  const QRect page(0, 0, w().FeatureSets().Page()->ClientWidth(), w().FeatureSets().Page()->ClientHeight());
   int fontSize = -1;
   for (qsizetype i = 0; i < tiles.size(); ++i) {
     const QRect r = tiles[i]->BoundsRect();
@@ -197,56 +177,16 @@ TEST_F(SearchScreenshot, FeatureSetPageAndItsHits) {
   image->Click();
   EXPECT_EQ(w().currentPage, riPresentations);
   EXPECT_EQ(w().Content().PresentationsXML, set);
-  EXPECT_EQ(w().currentFeatureSet, set->GetAttribute("Name"));
-  ASSERT_TRUE(ProcessUntil([&] { return w().pFeatureSetName->Visible(); })) << "the set's name shows over the list";
-  const QRect name = w().pFeatureSetName->BoundsRect();
+  EXPECT_EQ(w().FeatureSets().CurrentName(), set->GetAttribute("Name"));
+  ASSERT_TRUE(ProcessUntil([&] { return w().FeatureSets().NamePanel()->Visible(); }))
+      << "the set's name shows over the list";
+  const QRect name = w().FeatureSets().NamePanel()->BoundsRect();
   auto* list = w().Named<TWinControl>("sbPresentations");
   const QRect listArea(w().pArea->ScreenToClient(list->ClientToScreen(QPoint(0, 0))),
                        QSize(list->ClientWidth(), list->ClientHeight()));
   EXPECT_TRUE(listArea.contains(name)) << "at the list's top right";
   EXPECT_EQ(w().Named<TSarnDropdown>("sddFeatureName")->Selected(), w().Content().DisplayNameFromXML(set));
   Save(w(), "search-feature-set-chosen.png");
-}
-
-// A press on a tile's edge and its release at the same point are a click on the tile; a release elsewhere, or on
-// another tile's edge at the same point, is none.
-TEST_F(SearchScreenshot, AnEdgePressAndReleaseAtOnePointClicksTheTile) {
-  ASSERT_EQ(w().currentPage, riFeatureSet);
-  const QList<TWinControl*> tiles = FeatureTiles(w());
-  ASSERT_GE(tiles.size(), 2);
-  TControl* edge = SubControl<TControl>(tiles[1], "sFeatureSetEdge");
-  TControl* otherEdge = SubControl<TControl>(tiles[0], "sFeatureSetEdge");
-  ASSERT_TRUE(edge && edge->OnMouseDown && edge->OnMouseUp);
-  EXPECT_FALSE(SubControl<TControl>(tiles[1], "iFeatureSet")->BoundsRect().contains(QPoint(0, 0)))
-      << "the picture leaves the edge free to press";
-  const auto press = [](TControl* c, int x) { c->OnMouseDown(c, TMouseButton::mbLeft, 0, x, 1); };
-  const auto release = [](TControl* c, int x) { c->OnMouseUp(c, TMouseButton::mbLeft, 0, x, 1); };
-  press(edge, 1);
-  release(edge, 4);
-  release(edge, 1); // a release with no press before it
-  press(otherEdge, 1);
-  release(edge, 1);
-  EXPECT_EQ(w().currentPage, riFeatureSet);
-  press(edge, 1);
-  release(edge, 1);
-  EXPECT_EQ(w().currentPage, riPresentations);
-  EXPECT_EQ(w().Content().PresentationsXML,
-            reinterpret_cast<TXMLElement*>(SubControl<TControl>(tiles[1], "iFeatureSet")->Tag()));
-}
-
-// Scrolling the presentations hides the set's name over them; it comes back once the scrolling has stopped.
-TEST_F(SearchScreenshot, ScrollingThePresentationsHidesTheSetName) {
-  w().SetBounds(0, 0, 1200, 420);
-  w().FeatureSets().SetFeatureNameTransparency(true);
-  Show("aViewPresentations");
-  auto* box = w().Named<TScrollBox>("sbPresentations");
-  ASSERT_TRUE(ProcessUntil([&] { return w().pFeatureSetName->Visible() && box->VertScrollBarVisible(); }));
-  const int at = box->VertScrollPosition();
-  box->SetVertScrollPosition(at + 30);
-  ASSERT_NE(box->VertScrollPosition(), at);
-  EXPECT_FALSE(w().pFeatureSetName->Visible());
-  EXPECT_TRUE(w().tFeatureSetName->Enabled());
-  EXPECT_TRUE(ProcessUntil([&] { return w().pFeatureSetName->Visible(); }));
 }
 
 // The box's completions hold the pictures of every album once their folder has been listed, and no longer
@@ -270,63 +210,6 @@ TEST_F(SearchScreenshot, AlbumPicturesJoinTheCompletionsOnceListed) {
   EXPECT_EQ(completions(), QStringList{"zebrafish"});
   w().RemoveAlbum(album, false);
   EXPECT_TRUE(completions().isEmpty());
-}
-
-namespace {
-TScrollingPopupForm* OpenList() {
-  for (int i = 0; i < Screen()->FormCount(); ++i)
-    if (auto* f = dynamic_cast<TScrollingPopupForm*>(Screen()->Forms(i)); f && f->Visible()) return f;
-  return nullptr;
-}
-} // namespace
-
-// The set's drop-down over the presentations lists every set, as far down as the lists reach, and a set chosen in
-// it with the mouse has its presentations shown.
-TEST_F(SearchScreenshot, ChoosingASetFromItsDropDown) {
-  Show("aViewPresentations");
-  auto* names = w().Named<TSarnDropdown>("sddFeatureName");
-  ASSERT_TRUE(ProcessUntil([&] { return names->Showing(); }));
-  ClickOn(names->Button());
-  TScrollingPopupForm* list = OpenList();
-  ASSERT_TRUE(list);
-  EXPECT_EQ(names->DropdownMenu()->ScrollingPopupCount(), FeatureSetCount(w()));
-  EXPECT_GE(list->ListBox()->Height(), FeatureSetCount(w()) * names->CaptionLabel()->Height());
-  Save(w(), "search-feature-set-list.png");
-  // The second set, clicked: a press and a release on its row.
-  TXMLElement* second = w().Content().FeaturesXML->GetElement(1);
-  ASSERT_NE(w().currentFeatureSetXML, second);
-  QWidget* rows = WidgetOf<QListWidget>(list->ListBox())->viewport();
-  const QPoint at = rows->mapFrom(WidgetOf(list->ListBox()), list->ListBox()->ItemRect(1).center());
-  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(type, at, rows->mapToGlobal(at), Qt::LeftButton,
-                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(rows, &e);
-  }
-  EXPECT_TRUE(ProcessUntil([&] {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return w().currentFeatureSetXML == second && !OpenList();
-  }));
-  EXPECT_EQ(w().currentPage, riPresentations);
-  EXPECT_EQ(names->Selected(), w().Content().DisplayNameFromXML(second));
-}
-
-// The pointer on a set's update badge lights the set up as on its picture, and leaving it puts the light out.
-TEST_F(SearchScreenshot, TheUpdateBadgeLightsItsSetUp) {
-  ASSERT_EQ(w().currentPage, riFeatureSet);
-  TWinControl* tile = nullptr;
-  for (TWinControl* t : FeatureTiles(w()))
-    if (!tile && SubControl<TControl>(t, "sFeaturesetUpdateCount")->Visible()) tile = t;
-  ASSERT_TRUE(tile) << "the demo content has a set with updates";
-  TControl* badge = SubControl<TControl>(tile, "sFeaturesetUpdateCount");
-  auto* overlay = SubControl<TControl>(tile, "iFeatureSetOverlay");
-  ASSERT_FALSE(overlay->Visible());
-  QEvent enter(QEvent::Enter);
-  QApplication::sendEvent(WidgetOf(badge), &enter);
-  EXPECT_TRUE(overlay->Visible());
-  QCursor::setPos(0, 0); // over the title bar, away from the tile
-  QEvent leave(QEvent::Leave);
-  QApplication::sendEvent(WidgetOf(badge), &leave);
-  EXPECT_FALSE(overlay->Visible());
 }
 
 // The favourites filter turned on during a search runs the search again, so that the summary counts the

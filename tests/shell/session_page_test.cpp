@@ -5,15 +5,12 @@
 #include "library/ListsView.h"
 #include "../sessions/SessionLogFixture.h"
 #include "MainWindowRun.h"
-#include "ModalAnswer.h"
 #include "foundation/xml/XMLModel.h"
 #include "uikit/controls/ControlLookup.h"
-#include "platform/rtl/TextFiles.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Grids.h"
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionReportDialog.h"
-#include "playback/ViewerView.h"
 #include "sessions/SessionUi.h"
 #include "sessions/SessionsView.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -112,27 +109,6 @@ TEST_F(SessionNotesOnTheLog, FollowsTheSelectionAndKeepsTypedNotesAtClose) {
   EXPECT_TRUE(w.Content().NotesFromXML(log->GetElement(2), "NOTES").contains("Typed before closing"));
 }
 
-// While recording, the conclusion typed for the open session's waiting end row, then a session file opened: the
-// notes window stores what was typed while the end marker is still there, and goes; the log is the file's.
-TEST_F(SessionNotesOnTheLog, OpeningASessionFileClosesTheNotesBeforeTheLogGoes) {
-  TfVelmora& w = *form;
-  ASSERT_TRUE(w.Named<TAction>("aSessionRecord")->Checked());
-  const int waitingEnd = log->ElementCount() + 1;
-  w.Sessions().SetSelectedRow(waitingEnd);
-  w.Sessions().Grid().RefreshSessionLog();
-  w.Named<TAction>("aSessionNotes")->Execute();
-  TXMLElement* end = w.Sessions().Recorder().GetTentativeEndSession();
-  ASSERT_EQ(notes->subjectXML, end);
-  notes->reSessionNotes->SetText("Conclusion typed while recording");
-  const QString file = run.home.path("opened.mvx");
-  WriteTextFile(file, "<RECORDING><Image DISPLAYNAME=\"Opened\" TIMESTAMP=\"63932754600000\"/></RECORDING>");
-  ASSERT_TRUE(WithFileChosen(file, [&w] { w.Named<TAction>("aSessionLogOpen")->Execute(); }));
-  EXPECT_EQ(w.Sessions().Ui().NotesDialog(), nullptr);
-  ASSERT_EQ(log->ElementCount(), 1);
-  EXPECT_EQ(log->GetElement(0)->GetAttribute("DISPLAYNAME"), "Opened");
-  EXPECT_FALSE(w.Named<TAction>("aSessionRecord")->Checked());
-}
-
 // The preview page is rebuilt when the lists are refreshed with it (only while it shows, unless asked to
 // anyway) and when the report dialog closes over it; the page's title names the session it shows.
 TEST(SessionPage, ThePreviewFollowsListRefreshesAndTheReportDialog) {
@@ -187,34 +163,4 @@ TEST(SessionPage, ThePreviewFollowsListRefreshesAndTheReportDialog) {
   QTimer::singleShot(0, *close);
   w.Named<TAction>("aSessionReport")->Execute();
   EXPECT_TRUE(previewNames("Green"));
-}
-
-// An animation waits to join the log until it plays; when it joins, a showing notes window moves on to the
-// item shown (away from the log page, where the window follows the log's selection anyway).
-TEST_F(SessionNotesOnTheLog, MovesOnToAnAnimationOnceItPlays) {
-  TfVelmora& w = *form;
-  w.AdjustMainArea(w.Named<TAction>("aViewNone"));
-  ASSERT_TRUE(notes->Showing());
-
-  TViewerView& viewer = w.Viewer();
-  auto show = [&](TXMLElement* movie) {
-    w.lastDisplayedMovieXML = movie;
-    w.Sessions().Recorder().ItemShown(movie);
-  };
-  TXMLElement *first = w.Content().MoviesXML->GetElement(0), *second = w.Content().MoviesXML->GetElement(1);
-  TXMLElement* before = notes->subjectXML;
-  show(first);
-  viewer.SessionFramePlayed(viewer.PlayPosition()); // not played yet
-  EXPECT_EQ(notes->subjectXML, before);
-  viewer.SessionFramePlayed(viewer.PlayPosition() + 1);
-  EXPECT_EQ(log->ElementCount(), 9);
-  EXPECT_EQ(notes->subjectXML, first);
-
-  // A hidden notes window stays hidden when the next animation plays.
-  notes->Hide();
-  show(second);
-  viewer.SessionFramePlayed(viewer.PlayPosition() + 1);
-  EXPECT_EQ(log->ElementCount(), 10);
-  EXPECT_FALSE(notes->Showing());
-  EXPECT_EQ(notes->subjectXML, first);
 }

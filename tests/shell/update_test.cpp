@@ -177,7 +177,7 @@ TEST_F(FirstStart, WithoutTheInitialFilesTheStartDownloadsThemAndGoesOn) {
   TrustTestPublisher();
   ASSERT_TRUE(QDir(ProgramDownloadFolder()).removeRecursively());
   ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
-  EXPECT_TRUE(run.w->preflightDownloaded);
+  EXPECT_TRUE(run.w->Choices().preflightDownloaded);
   EXPECT_EQ(ReadTextFile(target, 1024), QString::fromLatin1(content));
   EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
   EXPECT_FALSE(run.w->Named<TControl>("lUpdateCount")->Visible()) << "the initial download is no update";

@@ -4,6 +4,7 @@
 #include "../ScreenShot.h"
 #include "../online/WhatsNewPageFile.h"
 #include "MainWindowRun.h"
+#include "library/info/InfoView.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
 #include "online/WhatsNewForm.h"
@@ -121,27 +122,27 @@ TEST(WhatsNew, InTheInformationPanelThePagesLinksConfirmAndWithdraw) {
   w.odMain->SetBooleanValue("WhatsNewInHelp", true);
   ASSERT_TRUE(run.Show());
   EXPECT_FALSE(w.WhatsNew().Window());
-  ASSERT_TRUE(w.spInfo->Visible());
-  EXPECT_TRUE(w.wbInfo->LocationURL().contains("newer")) << w.wbInfo->LocationURL().toStdString();
-  w.wbInfo->Navigate("velmora://GotIt/");
+  ASSERT_TRUE(w.Info().ItemPanel()->Visible());
+  EXPECT_TRUE(w.Info().ItemView()->LocationURL().contains("newer")) << w.Info().ItemView()->LocationURL().toStdString();
+  w.Info().ItemView()->Navigate("velmora://GotIt/");
   EXPECT_EQ(StoredSettings()->GetString("LastWhatsNew").left(10), "2026-01-05");
-  EXPECT_FALSE(w.spInfo->Visible()) << "a confirmed page closes the panel";
+  EXPECT_FALSE(w.Info().ItemPanel()->Visible()) << "a confirmed page closes the panel";
 
   auto* help = w.Named<TAction>("aViewHelp");
   help->SetChecked(true);
-  w.aViewHelpExecute(help);
-  ASSERT_TRUE(w.spInfo->Visible());
-  w.wbInfo->Navigate("velmora://UnGetIt/");
+  w.Info().aViewHelpExecute();
+  ASSERT_TRUE(w.Info().ItemPanel()->Visible());
+  w.Info().ItemView()->Navigate("velmora://UnGetIt/");
   EXPECT_EQ(StoredSettings()->GetString("LastWhatsNew").left(10), "2026-01-05");
-  EXPECT_TRUE(w.spInfo->Visible());
+  EXPECT_TRUE(w.Info().ItemPanel()->Visible());
 
   TMenuItem* menu = w.Named<TPopupMenu>("pmWhatsNew")->Items();
   ASSERT_EQ(menu->Count(), 2);
   menu->Items(1)->Click();
-  EXPECT_TRUE(w.wbInfo->LocationURL().contains("older")) << w.wbInfo->LocationURL().toStdString();
-  w.wbInfo->Navigate("velmora://UnGetIt");
+  EXPECT_TRUE(w.Info().ItemView()->LocationURL().contains("older")) << w.Info().ItemView()->LocationURL().toStdString();
+  w.Info().ItemView()->Navigate("velmora://UnGetIt");
   EXPECT_EQ(StoredSettings()->GetString("LastWhatsNew"), "");
-  EXPECT_FALSE(w.spInfo->Visible());
+  EXPECT_FALSE(w.Info().ItemPanel()->Visible());
 }
 
 TEST(WhatsNew, OnePageShowsNoChooserAndTheOptionOffShowsNothing) {

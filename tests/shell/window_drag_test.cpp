@@ -105,13 +105,13 @@ TEST_F(WindowMouse, TitleMovesAndCornerSizesDownToTheMinimum) {
 
 TEST_F(WindowMouse, DraggingTheTitleOfAMaximisedWindowRestoresItAtItsTopLeft) {
   w().Named<TAction>("aMaximize")->Execute();
-  ASSERT_EQ(w().currentScreenMode, smMaximized);
+  ASSERT_EQ(w().ScreenModes().current, smMaximized);
   const QPoint corner = w().BoundsRect().topLeft();
   Mouse("lTitle", QEvent::MouseButtonPress, QPoint(20, 5));
-  EXPECT_EQ(w().currentScreenMode, smMaximized) << "a press alone leaves the window maximised";
+  EXPECT_EQ(w().ScreenModes().current, smMaximized) << "a press alone leaves the window maximised";
   Mouse("lTitle", QEvent::MouseMove, QPoint(60, 25));
   Mouse("lTitle", QEvent::MouseButtonRelease, QPoint(60, 25));
-  EXPECT_EQ(w().currentScreenMode, smNormal);
+  EXPECT_EQ(w().ScreenModes().current, smNormal);
   EXPECT_FALSE(w().Named<TAction>("aMaximize")->Checked());
   EXPECT_EQ(w().BoundsRect(), QRect(corner + QPoint(40, 20), QSize(1000, 700)));
 }

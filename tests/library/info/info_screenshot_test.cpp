@@ -1,6 +1,7 @@
 // Pictures of the information panel for a look by eye: a demo animation's page with the picture it takes from
-// the content container, then help; in build/tests/shell/output/info-*.png.
-#include "MainWindowRun.h"
+// the content container, then help; in build/tests/library/output/info-*.png.
+#include "../../shell/MainWindowRun.h"
+#include "library/info/InfoView.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
 #include "platform/web/WebBrowser.h"
@@ -33,21 +34,21 @@ TEST(InfoScreenshot, AnAnimationsPageThenHelp) {
   w.lastDisplayedMovieXML = movie;
   auto* info = w.Named<TAction>("aViewInfo");
   info->SetChecked(true);
-  w.aViewInfoExecute(info);
-  ASSERT_TRUE(ProcessUntil([&] { return w.wbInfo->LocationURL().endsWith("open.html"); }))
-      << w.wbInfo->LocationURL().toStdString();
-  ASSERT_TRUE(w.spInfo->Showing());
-  SaveShot(ShotOf(*w.spInfo, Qt::magenta), "shell", "info-page.png");
-  SaveShot(ShotOf(w, Qt::magenta), "shell", "info-window.png");
+  w.Info().aViewInfoExecute();
+  ASSERT_TRUE(ProcessUntil([&] { return w.Info().ItemView()->LocationURL().endsWith("open.html"); }))
+      << w.Info().ItemView()->LocationURL().toStdString();
+  ASSERT_TRUE(w.Info().ItemPanel()->Showing());
+  SaveShot(ShotOf(*w.Info().ItemPanel(), Qt::magenta), "library", "info-page.png");
+  SaveShot(ShotOf(w, Qt::magenta), "library", "info-window.png");
 
   auto* help = w.Named<TAction>("aViewHelp");
   help->SetChecked(true);
-  w.aViewHelpExecute(help);
+  w.Info().aViewHelpExecute();
   Application()->ProcessMessages();
-  EXPECT_TRUE(w.infoShowingHelp);
-  EXPECT_TRUE(w.wbInfo->LocationURL().endsWith("Help/VelmoraWelcomeAndHelp.html"))
-      << w.wbInfo->LocationURL().toStdString();
-  SaveShot(ShotOf(*w.spInfo, Qt::magenta), "shell", "info-help.png");
+  EXPECT_TRUE(w.Info().ShowingHelp());
+  EXPECT_TRUE(w.Info().ItemView()->LocationURL().endsWith("Help/VelmoraWelcomeAndHelp.html"))
+      << w.Info().ItemView()->LocationURL().toStdString();
+  SaveShot(ShotOf(*w.Info().ItemPanel(), Qt::magenta), "library", "info-help.png");
 }
 
 } // namespace

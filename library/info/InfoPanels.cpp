@@ -1,4 +1,4 @@
-#include "shell/InfoPanels.h"
+#include "library/info/InfoPanels.h"
 
 #include <algorithm>
 

@@ -1,12 +1,13 @@
 // The information panels: the room they give up for the page, when they show, their sides, and help.
-#include "MainWindowRun.h"
+#include "../../shell/MainWindowRun.h"
+#include "library/info/InfoView.h"
 #include "shell/MainWindowTexts.h"
 #include "library/LibraryLists.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/web/WebBrowser.h"
-#include "shell/InfoPanels.h"
+#include "library/info/InfoPanels.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "foundation/xlate/Xlate.h"
@@ -60,8 +61,8 @@ TEST_F(InfoWindow, TheItemsPanelShowsOnItemPagesOrWithHelp) {
     w().currentPage = c.page;
     info->SetChecked(c.info);
     help->SetChecked(c.help);
-    w().CheckInfoVisible();
-    EXPECT_EQ(w().spInfo->Visible(), c.visible) << int(c.page) << c.info << c.help;
+    w().Info().CheckInfoVisible();
+    EXPECT_EQ(w().Info().ItemPanel()->Visible(), c.visible) << int(c.page) << c.info << c.help;
   }
 }
 
@@ -70,7 +71,7 @@ TEST_F(InfoWindow, TheItemsPanelShowsOnItemPagesOrWithHelp) {
 TEST_F(InfoWindow, HelpIsSearchedByProductThenLocale) {
   const QString base = run.home.path("content/");
   w().Paths().basePath = base;
-  w().CurrentProduct = "Lite";
+  w().Choices().CurrentProduct = "Lite";
   w().xlMain->SetLocale("de-DE");
   const QStringList order = {"de-DE/LiteWelcomeAndHelp.html",    "LiteWelcomeAndHelp.html",
                              "de-DE/VelmoraWelcomeAndHelp.html", "VelmoraWelcomeAndHelp.html",
@@ -81,17 +82,17 @@ TEST_F(InfoWindow, HelpIsSearchedByProductThenLocale) {
   }
   // Each page found is taken away in turn, and the next one in the order is found.
   for (const QString& page : order) {
-    EXPECT_EQ(QDir::cleanPath(w().HelpPageAddress().replace('\\', '/')), base + "Help/" + page);
+    EXPECT_EQ(QDir::cleanPath(w().Info().HelpPageAddress().replace('\\', '/')), base + "Help/" + page);
     QFile::remove(base + "Help/" + page);
   }
-  EXPECT_EQ(w().HelpPageAddress(), "about:blank");
+  EXPECT_EQ(w().Info().HelpPageAddress(), "about:blank");
 }
 
 // Both panels on one side: the presentation's stands outermost whichever came to the side first, and each
 // splitter lies against its panel's inner edge.
 TEST_F(InfoWindow, BothPanelsOnOneSideKeepThePresentationsOutermost) {
-  TPanel* info = w().spInfo;
-  TPanel* pres = w().spPresInfo;
+  TPanel* info = w().Info().ItemPanel();
+  TPanel* pres = w().Info().PresentationPanel();
   auto* splitInfo = w().Named<TControl>("splitInfo");
   auto* splitPres = w().Named<TControl>("splitPresInfo");
   info->SetVisible(true);
@@ -124,9 +125,9 @@ TEST_F(InfoWindow, BothPanelsOnOneSideKeepThePresentationsOutermost) {
       TPanel* first = infoFirst ? info : pres;
       TPanel* second = infoFirst ? pres : info;
       first->SetAlign(side.align);
-      w().CheckInfoAlign(true);
+      w().Info().CheckInfoAlign(true);
       second->SetAlign(side.align);
-      w().CheckInfoAlign(true);
+      w().Info().CheckInfoAlign(true);
       const std::string at = std::to_string(int(side.align)) + (infoFirst ? " info first" : " pres first");
       EXPECT_LT(side.outer(pres), side.outer(info)) << at;
       EXPECT_EQ(side.near(splitPres), side.inner(pres)) << at;
@@ -192,10 +193,10 @@ TEST_F(InfoOpening, TheUserGuideIsTheLastGuideInTheProgramFolderIgnoringCase) {
 }
 
 TEST_F(InfoOpening, AWebLinkInThePanelGoesToTheDesktopsBrowser) {
-  w().wbInfo->Navigate("https://example.invalid/more.html");
+  w().Info().ItemView()->Navigate("https://example.invalid/more.html");
   ASSERT_TRUE(ProcessUntil([&] { return !Opened().isEmpty(); }));
   EXPECT_EQ(Opened(), QStringList{"https://example.invalid/more.html"});
-  EXPECT_NE(w().wbInfo->LocationURL(), "https://example.invalid/more.html");
+  EXPECT_NE(w().Info().ItemView()->LocationURL(), "https://example.invalid/more.html");
 }
 
 // A presentation's information button opens its page in the presentation's panel; the same button, pressed
@@ -232,14 +233,15 @@ TEST_F(InfoWindow, ThePresentationsButtonOpensAndClosesItsPanel) {
     }
   };
   click(firstVisit);
-  ASSERT_TRUE(w().spPresInfo->Visible());
-  EXPECT_TRUE(w().wbPresInfo->LocationURL().endsWith("open.html")) << w().wbPresInfo->LocationURL().toStdString();
-  EXPECT_TRUE(w().requestedPresInfo);
+  ASSERT_TRUE(w().Info().PresentationPanel()->Visible());
+  EXPECT_TRUE(w().Info().PresentationView()->LocationURL().endsWith("open.html"))
+      << w().Info().PresentationView()->LocationURL().toStdString();
+  EXPECT_TRUE(w().Info().PresInfoRequested());
   EXPECT_TRUE(firstVisit->Down());
 
   click(firstVisit);
-  EXPECT_FALSE(w().spPresInfo->Visible());
-  EXPECT_FALSE(w().requestedPresInfo);
-  EXPECT_EQ(w().currentPresentationXML, nullptr);
+  EXPECT_FALSE(w().Info().PresentationPanel()->Visible());
+  EXPECT_FALSE(w().Info().PresInfoRequested());
+  EXPECT_EQ(w().Info().Presentation(), nullptr);
   EXPECT_FALSE(firstVisit->Down());
 }

@@ -1,0 +1,104 @@
+// The feature sets on the main window: one tile per set on the feature-set page, the selection of a set as the
+// presentations shown, and the small panel over the presentations that names the set (a drop-down to switch sets,
+// or the plain name) with the timer that brings it back after a scroll.
+#pragma once
+
+#include "foundation/xml/XMLRemovals.h"
+#include "platform/ui/Messages.h"
+
+#include <QPoint>
+#include <QString>
+#include <memory>
+
+class IFeatureSetsHost;
+class TAction;
+class TControl;
+class TForm;
+class TMessage;
+class TObject;
+class TPanel;
+class TSarnDropdown;
+class TTimer;
+class TWinControl;
+class TXMLElement;
+enum class TAlignment;
+
+// The set's name panel is brought back once the presentations have been repainted; a set chosen in the drop-down
+// is selected once its change has been handled.
+constexpr unsigned WM_FeatureSetName = WM_USER + 0x20D;
+constexpr unsigned WM_FeatureSetChange = WM_USER + 0x20F;
+
+class TFeatureSetsView {
+public:
+  TFeatureSetsView(TForm& Form, IFeatureSetsHost& host);
+
+  // Selects the set of that Name or shown name (else the previous one, else the first).
+  void selectFeatureSet(const QString& name);
+  // The set selected (none without sets) and its Name, which the settings keep between runs.
+  TXMLElement* Current() const { return fCurrent; }
+  const QString& CurrentName() const { return fCurrentName; }
+  void SetCurrentName(const QString& name) { fCurrentName = name; }
+  // The presentation shown in the presentation's information panel is remembered for the set selected.
+  void PresentationShown(TXMLElement* presentation);
+  // The drop-down lists the sets' shown names.
+  void setFeatureNames();
+
+  // --- The page of tiles.
+  TPanel* Page() const { return fPage; }
+  // The page shown: the tiles built for the sets, then laid out.
+  void spFeatureSetEndDock();
+  void spFeatureSetResize();
+  void pFeatureSetTemplateResize(TWinControl* tile);
+  // The name's back image keeps a margin of 3 pixels around the name.
+  void lFeaturesetNameResize(TObject* Sender);
+  void iFeatureSetMouseEnter(TObject* Sender);
+  void iFeatureSetMouseLeave(TObject* Sender);
+  void iFeatureSetClick(TObject* Sender);
+  // The edge around a tile's picture: a press and a release at the same point are a click on the tile.
+  void sFeatureSetEdgeMouseDown(TObject* Sender, int X, int Y);
+  void sFeatureSetEdgeMouseUp(TObject* Sender, int X, int Y);
+  // Closing: every tile goes, the template stays.
+  void FreeTiles();
+
+  // --- The set's name over the presentations.
+  TPanel* NamePanel() const { return fNamePanel; }
+  // The name shows, or is about to once the presentations stop moving.
+  bool NameShown() const;
+  void sddFeatureNameChange();
+  void WMFeatureSetChange(TMessage& Message);
+  void AdjustFeatureSetName(bool andRedraw);
+  void HideFeatureSetName(bool hide);
+  void WMFeatureSetName(TMessage& Message);
+  void tFeatureSetNameTimer();
+  void SetFeatureNameTransparency(bool transparent);
+
+private:
+  QList<TWinControl*> Tiles() const;
+  TWinControl* TileOf(TObject* Sender) const;
+  void FitName(TWinControl* tile);
+  // A set or a presentation that goes leaves the page: the set selected, the set's presentation shown, the
+  // tiles' pictures.
+  void Forget(const TXMLGoing& going);
+
+  IFeatureSetsHost& fHost;
+  TForm& fForm;
+  TPanel *fPage, *fNamePanel;
+  TTimer* fNameTimer;
+  TSarnDropdown* fNames;
+  TWinControl *fTemplate, *fPresentations, *fArea;
+  TControl *fSetButton, *fTemplateName, *fBottomBorder;
+  TAction* fViewPresentations;
+  TXMLElement* fCurrent = nullptr;
+  QString fCurrentName;
+  TXMLElement* fInfoPresentation = nullptr; // the presentation whose information page the set shows
+  TObject* fEdgePressed = nullptr;          // the edge pressed, until the release
+  QPoint fEdgePressAt;
+  QString fChosen; // the set chosen in the drop-down, until its message comes
+  bool fBuilding = false, fTransparent = false;
+  TAlignment fNameAlignment;
+  TXMLRemovals::TListener fForgetGoing;
+};
+
+// Makes the feature sets' view and sets the handlers of the page, the tiles' template, the name panel's drop-down
+// and timer, and the presentations' scrolling.
+std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IFeatureSetsHost& host);

@@ -1,0 +1,34 @@
+// The feature sets' wiring: their view made, and the handlers of the page, the tiles' names, the name panel's
+// drop-down and timer, and the presentations' scrolling set to it.
+#include "library/FeatureSetsHost.h"
+#include "library/FeatureSetsView.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Timers.h"
+#include "uikit/controls/SarnDropdown.h"
+#include "uikit/controls/SarnScrollBox.h"
+#include "uikit/options/OptionValues.h"
+
+std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IFeatureSetsHost& host) {
+  auto view = std::make_unique<TFeatureSetsView>(Form, host);
+  TFeatureSetsView& f = *view;
+  f.Page()->OnEndDock = [&f](TObject*, TObject*, int, int) { f.spFeatureSetEndDock(); };
+  f.Page()->OnResize = [&Form, &f](TObject*) {
+    if (!Form.IsDestroying()) f.spFeatureSetResize();
+  };
+  // The tiles' names, clones of the template's, keep their back around them.
+  Form.Named<TControl>(QStringLiteral("lFeaturesetName"))->OnResize = [&f](TObject* Sender) {
+    f.lFeaturesetNameResize(Sender);
+  };
+  auto* names = Form.Named<TSarnDropdown>(QStringLiteral("sddFeatureName"));
+  names->OnChange = [&f](TObject*) { f.sddFeatureNameChange(); };
+  // The list of sets opens over the lists below the name, as far down as the group viewer reaches.
+  names->SetDropdownParent(Form.Named<TWinControl>(QStringLiteral("spGroupViewer")));
+  Form.Named<TTimer>(QStringLiteral("tFeatureSetName"))->OnTimer = [&f](TObject*) { f.tFeatureSetNameTimer(); };
+  // Scrolling the presentations hides the set's name until it has stopped.
+  Form.Named<TSarnScrollBox>(QStringLiteral("sbPresentations"))->OnVScroll = [&f](TObject*) {
+    f.HideFeatureSetName(true);
+  };
+  f.SetFeatureNameTransparency(host.Options().GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
+  return view;
+}

@@ -1,0 +1,44 @@
+#include "shell/FeatureSetsHost.h"
+
+#include "foundation/imagecache/ImageCache.h"
+#include "library/info/InfoView.h"
+#include "library/search/SearchView.h"
+#include "shell/MainWindow.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+TContentStore& TFeatureSetsShellHost::Content() {
+  return fForm.Content();
+}
+
+TOptionValues& TFeatureSetsShellHost::Options() {
+  return *fForm.odMain;
+}
+
+TPicture* TFeatureSetsShellHost::Picture(const QString& path) {
+  return fForm.anImageCache ? fForm.anImageCache->GetImage(path) : nullptr;
+}
+
+bool TFeatureSetsShellHost::SearchActive() {
+  return fForm.Search().Active();
+}
+
+void TFeatureSetsShellHost::UpdateSearchCaption() {
+  fForm.Search().UpdateSearchCaption();
+}
+
+bool TFeatureSetsShellHost::UpdatesDeferred(TWinControl* control) {
+  return fForm.UpdatesDeferred(control);
+}
+
+void TFeatureSetsShellHost::ShowSetPresentations() {
+  fForm.presentationMode = pmPresentations;
+  fForm.Search().UpdateSearchCaption();
+  fForm.AdjustMainArea(fForm.Named<TAction>(QStringLiteral("aViewFeatureSet")));
+}
+
+void TFeatureSetsShellHost::SetChanged(TXMLElement* infoPresentation) {
+  fForm.Info().SetPresInfo(infoPresentation);
+  fForm.currentPage = riNone;
+  fForm.Search().UpdateSearchCaption();
+  fForm.Info().CheckInfoVisible();
+}

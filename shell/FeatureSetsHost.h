@@ -1,0 +1,23 @@
+// The feature sets' host on the main window: the content, options and picture cache of the window, the search,
+// the deferred repaint, and the pages and information panels that follow a set chosen.
+#pragma once
+
+#include "library/FeatureSetsHost.h"
+
+class TfVelmora;
+
+class TFeatureSetsShellHost : public IFeatureSetsHost {
+public:
+  explicit TFeatureSetsShellHost(TfVelmora& Form) : fForm(Form) {}
+  TContentStore& Content() override;
+  TOptionValues& Options() override;
+  TPicture* Picture(const QString& path) override;
+  bool SearchActive() override;
+  void UpdateSearchCaption() override;
+  bool UpdatesDeferred(TWinControl* control) override;
+  void ShowSetPresentations() override;
+  void SetChanged(TXMLElement* infoPresentation) override;
+
+private:
+  TfVelmora& fForm;
+};

@@ -1,0 +1,71 @@
+#include "shell/InfoHost.h"
+
+#include "library/FeatureSetsView.h"
+#include "online/WhatsNewView.h"
+#include "playback/ViewerView.h"
+#include "library/ListsView.h"
+#include "shell/MainWindow.h"
+
+TContentStore& TInfoShellHost::Content() {
+  return fForm.Content();
+}
+
+TSarnOptionsDlg& TInfoShellHost::Options() {
+  return *fForm.odMain;
+}
+
+QString TInfoShellHost::BasePath() {
+  return fForm.Paths().basePath;
+}
+
+QString TInfoShellHost::Product() {
+  return fForm.Choices().CurrentProduct;
+}
+
+void TInfoShellHost::Debug(const QString& text) {
+  fForm.Debug(text);
+}
+
+void TInfoShellHost::DeferUpdate(TWinControl* control, bool deferred) {
+  if (deferred)
+    fForm.DeferUpdate(control);
+  else
+    fForm.DeferUpdateEnd(control);
+}
+
+TRefreshItem TInfoShellHost::CurrentPage() {
+  return fForm.currentPage;
+}
+
+TXMLElement* TInfoShellHost::ShownItem() {
+  return fForm.lastDisplayedMovieXML;
+}
+
+TXMLElement* TInfoShellHost::ListPresentation() {
+  return fForm.Lists().currentInfoSequenceXML;
+}
+
+void TInfoShellHost::ActivateList(TComponent* control) {
+  fForm.Lists().ClickToActivatePanel(control);
+}
+
+void TInfoShellHost::ScrollInView(TXMLElement* presentation) {
+  fForm.Lists().ScrollInView(presentation);
+}
+
+void TInfoShellHost::RedrawViewer(bool andButtons) {
+  if (andButtons) fForm.Viewer().CheckButtonEnabling();
+  if (fForm.spMovies->Visible()) fForm.Viewer().RedrawMovieFrame();
+}
+
+bool TInfoShellHost::FollowLink(const QString& url) {
+  return fForm.WhatsNew().FollowWhatsNewLink(url);
+}
+
+void TInfoShellHost::CountUse(TObject* control) {
+  fForm.TrackControlEvent(control);
+}
+
+void TInfoShellHost::PresentationShown(TXMLElement* presentation) {
+  fForm.FeatureSets().PresentationShown(presentation);
+}

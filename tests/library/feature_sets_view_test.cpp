@@ -1,0 +1,160 @@
+// The feature sets' view on a small form with a fake host: a tile per set with its badge and its hits, a click on a
+// tile selects its set and asks for its presentations, the set selected is let go of when it goes, and the set's
+// name over the presentations hides while they scroll when it is see-through.
+#include "tests/platform/UiTestEnvironment.h"
+
+#include "tests/library/lists/AddControl.h"
+
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/FeatureSetsHost.h"
+#include "library/FeatureSetsView.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/Timers.h"
+#include "uikit/controls/ControlLookup.h"
+#include "uikit/controls/SarnDropdown.h"
+#include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnScrollBox.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+namespace {
+
+// A component of the form that is no control, by its name.
+template <class T> T* Named(T* component, const char* name) {
+  component->SetName(QString::fromLatin1(name));
+  return component;
+}
+
+struct FakeFeatureSetsHost : IFeatureSetsHost {
+  TContentStore content;
+  TSarnOptionsDlg options;
+  bool searchActive = false;
+  QStringList calls;
+
+  TContentStore& Content() override { return content; }
+  TOptionValues& Options() override { return options; }
+  TPicture* Picture(const QString&) override { return nullptr; }
+  bool SearchActive() override { return searchActive; }
+  void UpdateSearchCaption() override { calls << "caption"; }
+  bool UpdatesDeferred(TWinControl*) override { return false; }
+  void ShowSetPresentations() override { calls << "presentations"; }
+  void SetChanged(TXMLElement* e) override { calls << "changed " + (e ? e->GetAttribute(cv::Name) : QString()); }
+};
+
+// The form with the controls the view resolves, each of the kind the main window's form gives it.
+struct FeatureSetsForm : ::testing::Test {
+  FeatureSetsForm() {
+    TContentStore& store = host.content;
+    store.mainXML = std::make_unique<TXML>();
+    store.mainXML->XMLFromString(QStringLiteral(
+        "<VELMORA><PRESENTATIONS><PRESENTATION Name=\"P1\"/><PRESENTATION Name=\"P2\"/></PRESENTATIONS>"
+        "<FEATURES><FEATURE Name=\"A\" DISPLAYNAME=\"Set A\" UPDATES=\"3\" FOUND=\"2\"><PRESENTATION Name=\"P1\"/>"
+        "</FEATURE><FEATURE Name=\"B\" DISPLAYNAME=\"Set B\" FOUND=\"0\"><PRESENTATION Name=\"P2\"/></FEATURE>"
+        "</FEATURES></VELMORA>"));
+    notes.XMLFromString(QStringLiteral("<USERNOTES/>"));
+    TXMLElement* root = store.mainXML->GetFirstElementByName(cv::VELMORA);
+    store.AllPresentationsXML = store.PresentationsXML = root->GetFirstElementByName(cv::PRESENTATIONS);
+    store.FeaturesXML = root->GetFirstElementByName(cv::FEATURES);
+    store.userNotesXML = notes.GetFirstElementByName(QStringLiteral("USERNOTES"));
+
+    form.SetBounds(0, 0, 800, 600);
+    auto* area = AddControl<TPanel>(form, &form, "pArea");
+    area->SetAlign(TAlign::alClient);
+    page = AddControl<TPanel>(form, area, "spFeatureSet");
+    page->SetAlign(TAlign::alClient);
+    auto* tile = AddControl<TPanel>(form, page, "pFeatureSetTemplate");
+    tile->SetBounds(8, 8, 200, 150);
+    tile->Hide();
+    for (const char* name : {"iFeatureSet", "iFeatureSetOverlay", "iFeaturesetNameBack"})
+      AddControl<TImage>(form, tile, name);
+    for (const char* name : {"sFeatureSetEdge", "sFeaturesetUpdateCount", "ssSSearchMarker"})
+      AddControl<TShape>(form, tile, name);
+    for (const char* name : {"lFeaturesetName", "lFeaturesetUpdateCount"})
+      AddControl<TLabel>(form, tile, name);
+    AddControl<TSarnScrollBox>(form, area, "sbPresentations");
+    AddControl<TPanel>(form, area, "spGroupViewer");
+    AddControl<TPanel>(form, &form, "pSizeBorderB");
+    names = AddControl<TPanel>(form, area, "pFeatureSetName");
+    AddControl<TSarnImageButton>(form, names, "sibFeatureSet");
+    AddControl<TSarnDropdown>(form, names, "sddFeatureName");
+    timer = Named(new TTimer(&form), "tFeatureSetName");
+    timer->SetEnabled(false);
+    Named(new TAction(&form), "aViewPresentations");
+    view = WireFeatureSets(form, host);
+    form.Show();
+  }
+  ~FeatureSetsForm() override { view.reset(); }
+
+  TXMLElement* Set(int i) { return host.content.FeaturesXML->GetElement(i); }
+  // The tiles built for the sets, in order.
+  QList<TWinControl*> Tiles() {
+    QList<TWinControl*> tiles;
+    for (int i = 0; i < page->ControlCount(); ++i)
+      if (auto* c = dynamic_cast<TWinControl*>(page->Controls(i)); c && c->Name().startsWith("pFeatureSetTemplate_"))
+        tiles << c;
+    return tiles;
+  }
+
+  FakeFeatureSetsHost host;
+  TXML notes;
+  TForm form{nullptr};
+  TPanel *page = nullptr, *names = nullptr;
+  TTimer* timer = nullptr;
+  std::unique_ptr<TFeatureSetsView> view;
+};
+
+TEST_F(FeatureSetsForm, ATilePerSetWithItsBadgeAndHitsAndAClickShowsItsPresentations) {
+  host.searchActive = true;
+  view->spFeatureSetEndDock();
+  const QList<TWinControl*> tiles = Tiles();
+  ASSERT_EQ(tiles.size(), 2);
+  const struct {
+    bool badge, marker;
+    const char* caption;
+  } expected[] = {{true, true, "Set A\r\nFound: 2"}, {false, false, "Set B"}};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(SubControl<TControl>(tiles[i], "sFeaturesetUpdateCount")->Visible(), expected[i].badge) << i;
+    EXPECT_EQ(SubControl<TControl>(tiles[i], "ssSSearchMarker")->Visible(), expected[i].marker) << i;
+    EXPECT_EQ(SubControl<TLabel>(tiles[i], "lFeaturesetName")->Caption(), expected[i].caption) << i;
+  }
+  // A part of the second tile clicked: its set is selected and its presentations asked for.
+  view->iFeatureSetClick(SubControl<TControl>(tiles[1], "lFeaturesetName"));
+  EXPECT_EQ(view->Current(), Set(1));
+  EXPECT_EQ(view->CurrentName(), "B");
+  EXPECT_EQ(host.content.PresentationsXML, Set(1));
+  EXPECT_EQ(host.calls, QStringList{"presentations"});
+  // One set fewer: its tile goes on the next build.
+  host.content.Removals().Delete(Set(0));
+  view->spFeatureSetEndDock();
+  EXPECT_EQ(Tiles().size(), 1);
+}
+
+// The set selected, and its presentation for the information panel, are let go of when the set goes, and only then.
+TEST_F(FeatureSetsForm, TheSetSelectedIsLetGoOfWhenItGoes) {
+  view->selectFeatureSet("Set B");
+  ASSERT_EQ(view->Current(), Set(1));
+  host.content.Removals().Tell(TXMLGoing(Set(0)));
+  EXPECT_EQ(view->Current(), Set(1));
+  host.content.Removals().Tell(TXMLGoing(Set(1)));
+  EXPECT_EQ(view->Current(), nullptr);
+  EXPECT_EQ(view->CurrentName(), "B") << "the name stays for the settings";
+}
+
+// A see-through name hides while the presentations scroll and its timer brings it back; an opaque one stays.
+TEST_F(FeatureSetsForm, ASeeThroughNameHidesWhileThePresentationsScroll) {
+  names->Show();
+  view->HideFeatureSetName(true);
+  EXPECT_TRUE(names->Visible());
+  EXPECT_FALSE(timer->Enabled());
+  view->SetFeatureNameTransparency(true);
+  view->HideFeatureSetName(true);
+  EXPECT_FALSE(names->Visible());
+  EXPECT_TRUE(timer->Enabled());
+  EXPECT_TRUE(view->NameShown()) << "about to show again";
+}
+
+} // namespace
