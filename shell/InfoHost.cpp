@@ -3,6 +3,7 @@
 #include "library/FeatureSetsView.h"
 #include "online/WhatsNewView.h"
 #include "playback/ViewerView.h"
+#include "library/ListsView.h"
 #include "shell/MainWindow.h"
 
 TContentStore& TInfoShellHost::Content() {
@@ -41,15 +42,15 @@ TXMLElement* TInfoShellHost::ShownItem() {
 }
 
 TXMLElement* TInfoShellHost::ListPresentation() {
-  return fForm.currentInfoSequenceXML;
+  return fForm.Lists().currentInfoSequenceXML;
 }
 
 void TInfoShellHost::ActivateList(TComponent* control) {
-  fForm.ClickToActivatePanel(control);
+  fForm.Lists().ClickToActivatePanel(control);
 }
 
 void TInfoShellHost::ScrollInView(TXMLElement* presentation) {
-  fForm.ScrollInView(presentation);
+  fForm.Lists().ScrollInView(presentation);
 }
 
 void TInfoShellHost::RedrawViewer(bool andButtons) {

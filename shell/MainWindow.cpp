@@ -23,6 +23,8 @@
 #include "library/PresentationsView.h"
 #include "library/search/SearchHost.h"
 #include "library/search/SearchView.h"
+#include "library/ListsHost.h"
+#include "library/ListsView.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
 #include "shell/SessionsHost.h"

@@ -26,7 +26,6 @@
 #include "shell/CommandLine.h"
 #include "shell/DeferredUpdates.h"
 #include "shell/HandOver.h"
-#include "shell/MainWindowHooks.h"
 #include "shell/OnlineHost.h"
 #include "shell/PresentationsHost.h"
 #include "shell/ScreenModes.h"
@@ -75,6 +74,8 @@ class TFeatureSetsView;
 class TFeatureSetsShellHost;
 class TInfoView;
 class TInfoShellHost;
+class TListsView;
+class IListsHost;
 class TUpdatesView;
 class TStatsView;
 class TWhatsNewView;
@@ -122,7 +123,6 @@ public:
   TLabel* lTitle = nullptr;
   TSarnImage* iMain = nullptr;                          // the picture viewer, made by CorrectDisplayItems
   TFFMpegMoviePlayer* ffmpegMain = nullptr;             // the movie player; nil when running without movies
-  TPanel* spDragTemplateImage = nullptr;                // the picture-tile template, cloned from spDragTemplate
   TImageCache* anImageCache = nullptr;                  // the picture cache, made by CheckFilenames
   TControl* sibMenu = nullptr;
 
@@ -169,12 +169,9 @@ public:
   TPresentationMode presentationMode = pmPresentations;
   TRefreshItem currentPage = riNone;
   bool MinimalInitialize = true;
-  bool forceRefreshSequences = false, forceRefreshAlbums = false;
   bool showComplete = false, showLiveMemoryStatus = false;
   // The view state kept between runs.
   TComponent* backSender = nullptr;
-  int nextPresentationsVertScrollPosition = -1, nextSequencesVertScrollPosition = -1, nextMoviesVertScrollPosition = -1,
-      nextPicturesVertScrollPosition = -1;
   // The title of each page; the product may rename them.
   std::array<QString, kRefreshItemCount> PageTitles{"",
                                                     "Movies",
@@ -189,8 +186,6 @@ public:
                                                     "Debug"};
   // The newer-style file and folder dialogs are chosen (the options FileDialog and FolderDialog).
   bool newFileDialogs = true, newFolderDialogs = true;
-  // The steps of features built elsewhere; an empty one is skipped.
-  TMainWindowHooks hooks;
   // Where the movie player's libraries are loaded from; a test stands in a failing one.
   TLibraryOpener* movieLibraryOpener;
   std::unique_ptr<TVelmoraOptions> vlmOptions;
@@ -276,36 +271,8 @@ public:
   void AdjustMainArea(TObject* Sender);
   // The first page from aim on (wrapping once) whose view action exists and is visible; aim when none.
   TRefreshItem NextAvailablePage(TRefreshItem aim) const;
-  // The lists whose favourites changed since they were last shown (set by the favourites).
-  TRefreshItems favoritesChanged = 0;
 
   // --- Panel layout.
-  // The tile options' sizes.
-  TTileMetrics TileMetrics();
-  // Lays out a tile template (Sender) for its width.
-  void spDragTemplateResize(TObject* Sender);
-  // Sizes both tile templates for the tile options; with refresh, every tile follows.
-  void setDragPanelOptions(bool withRefresh);
-  // The caption of a tile template with its number of lines, over the picture or below it; with refresh,
-  // the tiles of the template are made anew.
-  void ResetTextOnIcon(int lines, bool overlap, bool refresh, TWinControl* tileTemplate);
-  // Both templates, from the options.
-  void ResetTextOnIcons(bool refresh);
-  // The size of a tile cloned from the template for pictures size pixels tall; none without a template.
-  std::optional<QSize> GetThumbnailXY(TWinControl* tileTemplate, int size);
-  // The splitter above the user's presentations, with the title or without.
-  void setSplitterTitle(bool TorF);
-  // The user's presentations and the list above them fit the group viewer, giving up a tile's height at a time.
-  void spGroupViewerResize(TObject* Sender);
-  // After the splitter moved: a tile and a quarter of the list stay above it, a tile of the user's presentations
-  // below it.
-  void splitGroupViewerMoved(TObject* Sender);
-  // The list box of the group viewer shown; nil when none is.
-  TWinControl* VisibleListBox();
-  // The tiles' picture height; the favourite button that suits it (small, medium or large).
-  int lastThumbnailSize = 0;
-  TSarnImageButton* sibFavoriteCurrent = nullptr;
-  void SetsibFavoriteCurrent(int size);
   // The control panel on the right: its button rows, the play group and the middle groups spread between the top
   // and the bottom groups, each continuing the panel's gradient; the page buttons with their change badges.
   void spControlResize(TObject* Sender);
@@ -314,8 +281,6 @@ public:
   bool controlPanelFilled = false;
   // The title bar: the search box beside the control panel, the search summary left of it, the title.
   void spTitleResize(TObject* Sender);
-  // The splitter above the user's presentations, with its title.
-  void splitGroupViewerPaint(TObject* Sender);
   // The page panels' resizing, and their being shown (end-dock: Sender the panel shown before, Target theirs).
   void spMoviesResize(TObject* Sender);
   void spNewAlbumResize(TObject* Sender);
@@ -323,7 +288,6 @@ public:
   void pAreaResize(TObject* Sender);
   void spAlbumsEndDock(TObject* Sender, TObject* Target, int X, int Y);
   void spMoviesEndDock(TObject* Sender, TObject* Target, int X, int Y);
-  void spGroupViewerEndDock(TObject* Sender, TObject* Target, int X, int Y);
   void spSessionLogEndDock(TObject* Sender, TObject* Target, int X, int Y);
   void spSessionPreviewEndDock(TObject* Sender, TObject* Target, int X, int Y);
   // The session preview's page leaves the area.
@@ -331,59 +295,18 @@ public:
   void spDebugEndDock(TObject* Sender, TObject* Target, int X, int Y);
 
   // --- The library lists (shell/MainWindowLists.cpp).
+  // The lists, activation and highlight in them, their tiles' templates, badges and favourites.
+  TListsView& Lists() { return *fLists; }
+  // Every page of the set refreshed (only those that show, with onlyIfVisible; search: for the search's results):
+  // the lists, then the albums page, the session preview and the feature sets, then the title bar.
   void RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool search);
-  void WMRefreshAll(TMessage& Message);
-  void WMRefreshSequences(TMessage& Message);
-  // Builds a list (a TListKind) on its box from the panel continueAt on; returns the index after its last panel.
-  int RefreshGenericList(int kind, const QString& boxName, TWinControl* tileTemplate, int continueAt,
-                         bool significantChange);
-  void RefreshPresentations(bool search);
-  void RefreshMovies(bool search);
-  void RefreshPictures(bool loadImageWithNoWait, bool search);
-  void RefreshSequences(bool scrollToCurrent);
-  int ThumbnailOptionSize(TObject* action);
-  void SetThumbnailSizeAll(int size);
-  // Lays every list's tiles out for lastThumbnailSize and sets the window's least width for them.
-  void SizeAllTiles();
-  int lastDragPanelInfoWidth = 0;
-  // A picture's size: a JPEG's from its header, any other's from the picture itself; empty when unreadable.
-  QSize fileSizeFromName(const QString& fileName);
-  void setMarkerShape(TWinControl* tile);
-  void sibFavoriteClick(TObject* Sender);
-  void sibFavoriteControlClick(TObject* Sender);
-  void SetMenuHiddenCheck();
-  void aHideFolderClick(TObject* Sender);
-  void aMenuHideUserImagesExecute(TObject* Sender);
-  void WMRefreshUpdateCount(TMessage& Message);
-  void CheckPanelUpdate(TRefreshItem page, bool primary);
-  void ScrollToFirstChanged(TWinControl* box);
-  void ChangeCountClick(TObject* Sender);
-  void ChangeCountHilight(TObject* Sender, bool on);
-  void lOrderChangedLabelDblClick(TObject* Sender);
-  // The panel badge or a feature set's badge in these colours (the mouse over it or not).
-  void HighlightPanelUpdateCount(TObject* Sender, TColor textColor, TColor backgroundColor);
-  void lFeaturesetUpdateCountClick(TObject* Sender);
-  // The window's least width for information areas of that width and tiles of that thumbnail size.
-  void SetConstraint(int dragPanelInfoWidth, int thumbnailSize);
-
-  // --- Activation, highlight and titles of the lists (shell/MainWindowActivation.cpp).
-  bool ignoreNextActivate = false;               // the next click on a panel only clears this
-  TXMLElement* currentInfoSequenceXML = nullptr; // the list whose text the information view shows
-  TWinControl* sbFromXML(TXMLElement* xml);      // the box of a list element; nothing for none
-  TWinControl* sbFromVisible();                  // the first showing of the presentations, animations, pictures
-  void ScrollInView(TXMLElement* xml);           // the list's panel
-  void ScrollItemInView(TXMLElement* xml, TWinControl* box);
-  void ClickToActivatePanel(TObject* Sender);
-  // Activates the group panel that holds Sender; with scroll, the tile of scrollTo (else of the current item, else
-  // the panel) is scrolled into view.
-  void ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, bool scroll, bool resetIsUpdate);
-  void SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo);
-  void HighlightActiveItem(TWinControl* box, TDragPanel* panel, TXMLElement* item);
-  void UpdateSequenceNameLabel();
-  QString UpdateItemTitle(TXMLElement* xml);
-  void SetCaptionHints(TWinControl* parent, bool on);
-  void ShowTitleOrSearchSummary(bool titleVisible, bool summaryVisible);
-  void setTransparency(const QList<TSarnPanel*>& panels, bool on, TWinControl* parent);
+  // The tile templates sized for the tile options; with refresh, every tile follows (the feature set's name
+  // hidden again over the presentations).
+  void setDragPanelOptions(bool withRefresh);
+  // The item shown last named in the item label and, on the viewer's page, in the title bar.
+  void UpdateItemTitle();
+  // The search's summary in the title bar in place of the title while a search has results and the box shows.
+  void ShowTitleOrSearchSummary();
 
   // --- The viewer.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);
@@ -509,6 +432,7 @@ private:
   friend void WireRepaint(TfVelmora& Form);
   friend void WireSessions(TfVelmora& Form);
   friend void WireSearch(TfVelmora& Form);
+  friend void WireLists(TfVelmora& Form);
   friend void WireFeatureSets(TfVelmora& Form);
   friend void WireInformation(TfVelmora& Form);
   friend void WireViewer(TfVelmora& Form);
@@ -543,6 +467,8 @@ private:
   std::unique_ptr<TFeatureSetsView> fFeatureSets;
   std::unique_ptr<TInfoShellHost> fInfoHost;
   std::unique_ptr<TInfoView> fInfo;
+  std::unique_ptr<IListsHost> fListsHost;
+  std::unique_ptr<TListsView> fLists;
   TCommandLine fCommandLine; // the last reading of the command line
   TStartChoices fChoices;
   TScreenModeState fScreenModes;

@@ -17,6 +17,7 @@
 #include "playback/SDL2.h"
 #include "sessions/SessionsView.h"
 #include "shell/DiagnosticTexts.h"
+#include "library/ListsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/ControlLookup.h"
@@ -109,9 +110,9 @@ void TfVelmora::bXMLSaveClick(TObject*) {
   if (tree == c.SessionRecordXML)
     recorder.SetLastSessionPreview(preview >= 0 && preview < tree->ElementCount() ? tree->GetElement(preview)
                                                                                   : nullptr);
-  forceRefreshSequences = true;
-  forceRefreshAlbums = true;
-  favoritesChanged = TRefreshItems(~0u);
+  Lists().forceRefreshSequences = true;
+  Lists().forceRefreshAlbums = true;
+  Lists().favoritesChanged = TRefreshItems(~0u);
   // At once, so that no tile keeps an element of the old tree.
   RefreshAll(TRefreshItems(~0u), false, Search().Active());
 }
@@ -213,9 +214,9 @@ void TfVelmora::myOnException(TObject*, const std::exception& E) {
 void TfVelmora::GetIconDebugInfo(TObject* Sender) {
   auto* caption = dynamic_cast<TControl*>(Sender);
   if (!caption) return;
-  const QSize movie =
-      GetThumbnailXY(Named<TWinControl>(QStringLiteral("spDragTemplate")), lastThumbnailSize).value_or(QSize());
-  const QSize picture = GetThumbnailXY(spDragTemplateImage, lastThumbnailSize).value_or(QSize());
+  TListsView& lists = Lists();
+  const QSize movie = lists.TileSize().value_or(QSize());
+  const QSize picture = lists.GetThumbnailXY(lists.spDragTemplateImage, lists.lastThumbnailSize).value_or(QSize());
   auto* title = Named<TSarnLabel>(QStringLiteral("lDropTitle"));
   QStringList lines{QStringLiteral("Icon: %1 x %2 (%3 x %4); Label: %5 x %6; Font: %7; Bold: %8; Compress: %9")
                         .arg(movie.width())
@@ -261,7 +262,6 @@ void TfVelmora::iCacheMapClick(TObject*) {
 
 void WireDiagnostics(TfVelmora& Form) {
   Form.mDebug = Form.Named<TMemo>(QStringLiteral("mDebug"));
-  Form.hooks.pDebugTopClick = [&Form] { Form.pDebugTopClick(nullptr); };
   Form.Named<TControl>(QStringLiteral("pDebugTop"))->OnClick = [&Form](TObject* Sender) {
     Form.pDebugTopClick(Sender);
   };

@@ -855,7 +855,6 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireChrome(*Form);
   WireScreenModes(*Form);
   WireTitleBar(*Form);
-  WireLayout(*Form);
   WireControlPanel(*Form);
   WirePanels(*Form);
   WireViewer(*Form);
@@ -866,7 +865,6 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireInformation(*Form);
   WireWhatsNew(*Form);
   WireSettings(*Form);
-  WireMarkers(*Form);
   WireSessions(*Form);
   WireStats(*Form);
   WireDiagnostics(*Form);

@@ -15,6 +15,8 @@
 #include "online/WhatsNewView.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
+#include "library/ListsView.h"
+#include "library/search/SearchView.h"
 #include "library/info/InfoView.h"
 #include "library/FeatureSetsView.h"
 #include "library/PresentationsView.h"
@@ -110,9 +112,9 @@ void TfVelmora::odMainCallBack(const QString& command, TForm* dialog, TSarnOptio
     TMessageBox* wait =
         ShowMessageBoxModeless(Xlate(QStringLiteral("Please wait while the thumbnails are being reset")),
                                Xlate(QStringLiteral("Please wait")));
-    TMainWindowHooks::Run(hooks.RefreshAll, uint16_t(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
-                                                     RefreshItemBit(riPictures) | RefreshItemBit(riSessionPreview) |
-                                                     RefreshItemBit(riSequences)));
+    RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
+                   RefreshItemBit(riSessionPreview) | RefreshItemBit(riSequences),
+               true, Search().Active());
     Free(wait);
   } else if (Is(command, "ResetFavorites")) {
     Content().SetFavoritesFromDefault();
@@ -186,22 +188,22 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
   odMain->fShowDebugHints = debugMode >= 1;
   if (!odMain->Execute()) return;
   auto changed = [this](const char* name) { return odMain->getValueChanged(QString::fromLatin1(name)); };
-  if (changed("HangingIndent")) TMainWindowHooks::Run(hooks.setDragPanelOptions, true);
+  if (changed("HangingIndent")) setDragPanelOptions(true);
   if (std::any_of(std::begin(kTileOptions), std::end(kTileOptions), changed)) {
     TMessageBox* wait =
         ShowMessageBoxModeless(Xlate(QStringLiteral("Please wait while the user interface is reformatted")),
                                Xlate(QStringLiteral("Please wait")));
     DeferUpdate(pArea);
-    TMainWindowHooks::Run(hooks.setDragPanelOptions, false);
-    TMainWindowHooks::Run(hooks.ResetTextOnIcons, true);
-    TMainWindowHooks::Run(hooks.setDragPanelOptions, true);
+    setDragPanelOptions(false);
+    Lists().ResetTextOnIcons(true);
+    setDragPanelOptions(true);
     DeferUpdateEnd(pArea);
     Free(wait);
   }
   if (changed("SpeedLimit"))
     Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))->SetMax(odMain->GetIntgerValue(QStringLiteral("SpeedLimit")));
   if (changed("FeatureSetName") && currentPage == riPresentations)
-    TMainWindowHooks::Run(hooks.RefreshAll, uint16_t(RefreshItemBit(riPresentations)));
+    RefreshAll(RefreshItemBit(riPresentations), true, Search().Active());
   if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) FeatureSets().spFeatureSetEndDock();
   if (changed("TrackUsage")) Stats().SetTracking(odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
   if (changed("DragDelay") || changed("DragDelayDistance"))
@@ -226,8 +228,7 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
   if (fChoices.OverrideUpdate != OUNull)
     for (const char* name : {"CheckUpdates", "DownloadUpdates", "InstallUpdates"})
       odMain->SetValueChanged(QString::fromLatin1(name), false);
-  if (changed("SplitterTitle"))
-    TMainWindowHooks::Run(hooks.setSplitterTitle, odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
+  if (changed("SplitterTitle")) Lists().setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
   if (changed("MemoryStatus")) {
     showLiveMemoryStatus = odMain->GetBooleanValue(QStringLiteral("MemoryStatus"));
     Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->SetVisible(showLiveMemoryStatus);
@@ -264,8 +265,8 @@ void TfVelmora::setLanguage(const QString& locale, bool initial) {
   if (spMovies->Visible() && lastDisplayedMovieXML)
     SetMovie(lastDisplayedMovieXML, false, true, true);
   else
-    TMainWindowHooks::Run(hooks.UpdateSequenceNameLabel);
-  TMainWindowHooks::Run(hooks.UpdateItemTitle);
+    Lists().UpdateSequenceNameLabel();
+  UpdateItemTitle();
   if (!initial && (Info().ItemPanel()->Visible() || Info().PresentationPanel()->Visible()))
     PostMessage(Handle(), WM_RefreshInfo, 0, 0);
   setVisibleProductName();
@@ -274,11 +275,11 @@ void TfVelmora::setLanguage(const QString& locale, bool initial) {
   odMain->SetStringValue(QStringLiteral("Language"), xlMain->Locale());
   odMain->SetValueChanged(QStringLiteral("Language"), false);
   TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
-  TMainWindowHooks::Run(hooks.setSplitterTitle, Named<TControl>(QStringLiteral("sbSequences"))->Visible());
+  Lists().setSplitterTitle(Named<TControl>(QStringLiteral("sbSequences"))->Visible());
   if (initial) return;
-  TMainWindowHooks::Run(hooks.RefreshAll, uint16_t(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
-                                                   RefreshItemBit(riPictures) | RefreshItemBit(riFeatureSet) |
-                                                   RefreshItemBit(riSequences)));
+  RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
+                 RefreshItemBit(riFeatureSet) | RefreshItemBit(riSequences),
+             true, Search().Active());
   FeatureSets().selectFeatureSet(QString());
   fHost->SetFeatureNames();
 }

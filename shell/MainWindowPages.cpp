@@ -8,6 +8,8 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "playback/ViewerView.h"
+#include "content/Albums.h"
+#include "library/ListsView.h"
 #include "library/info/InfoView.h"
 #include "library/FeatureSetsView.h"
 #include "library/AlbumsView.h"
@@ -140,13 +142,13 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   hidePictures->SetVisible(Between(page, riMovies, riAlbums) && ActionVisible(hidePictures));
   FeatureSets().NamePanel()->SetVisible(page == riPresentations && featureSets);
   // 13-14: updates, playback, album watching, the lists' refresh.
-  TMainWindowHooks::Run(hooks.CheckPanelUpdate, page, true);
+  Lists().CheckPanelUpdate(page, true);
   if (!tracker->Visible() &&
       Named<TSarnImageButton>(QStringLiteral("sibPlay"))->ButtonState() == TSarnImageButtonState::sibsDown)
     Named<TAction>(QStringLiteral("aPlay"))->Execute();
   AlbumsView().WatchFolders(IsControlShowing(Named<TControl>(QStringLiteral("sbPictures"))));
-  const TRefreshItems changed = favoritesChanged & (RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
-                                                    RefreshItemBit(riPictures) | RefreshItemBit(riSequences));
+  const TRefreshItems changed = Lists().favoritesChanged & (RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
+                                                            RefreshItemBit(riPictures) | RefreshItemBit(riSequences));
   if (changed) PostUnique(WM_RefreshAll, changed, Search().Active() ? 2 : 0);
   // 15-16: the page's list, the information panels, the title.
   for (const auto& b : boxes)
@@ -158,7 +160,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   Debug(QStringLiteral("AdjustMainArea Post-Enabling"));
   if (page != riMovies) {
     resetTitleCaption(tmDefault);
-    TMainWindowHooks::Run(hooks.ShowTitleOrSearchSummary);
+    ShowTitleOrSearchSummary();
   }
   // 17-18: the page learns it was shown; auto-play goes on.
   DeferUpdateEnd(pArea);

@@ -1,27 +1,18 @@
 // The page panels' reactions to being shown (their end-dock handlers, which the page switch calls) and to being
-// resized, the album tile's layout and the favourite button that suits the thumbnail size.
+// resized, and the album tile's layout.
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
-#include "library/TileTemplates.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
 #include "library/AlbumsView.h"
+#include "library/ListsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnImage.h"
-#include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnPanel.h"
 #include "uikit/controls/SarnTracker.h"
-
-void TfVelmora::SetsibFavoriteCurrent(int size) {
-  auto* small = Named<TSarnImageButton>(QStringLiteral("sibFavoriteSmall"));
-  auto* medium = Named<TSarnImageButton>(QStringLiteral("sibFavoriteMedium"));
-  auto* large = Named<TSarnImageButton>(QStringLiteral("sibFavoriteLarge"));
-  TSarnImageButton* const buttons[] = {small, medium, large};
-  sibFavoriteCurrent = buttons[FavoriteButtonForSize(size, medium->Height(), large->Height())];
-}
 
 void TfVelmora::spMoviesResize(TObject*) {
   if (iMain && iMain->Align() != TAlign::alClient)
@@ -50,7 +41,7 @@ void TfVelmora::pAreaResize(TObject*) {
   auto* control = dynamic_cast<TSarnPanel*>(spControl);
   auto* tracker = Named<TSarnPanel>(QStringLiteral("spTracker"));
   if (control) tracker->SetColorEnd(control->ColorAtPos(QPoint(0, control->Height() - tracker->Height())));
-  TMainWindowHooks::Run(hooks.CheckPanelUpdate, int(currentPage), false);
+  if (fLists) Lists().CheckPanelUpdate(currentPage, false); // the lists are wired after the panels
 }
 
 // --- The pages' end-dock handlers: Sender is the panel of the page shown before, Target the page's own.
@@ -67,15 +58,6 @@ void TfVelmora::spMoviesEndDock(TObject*, TObject*, int, int) {
     Viewer().RedrawMovieFrame();
   }
   TraceScope(false, QStringLiteral("spMoviesEndDock"));
-}
-
-void TfVelmora::spGroupViewerEndDock(TObject*, TObject*, int, int) {
-  auto* viewer = Named<TWinControl>(QStringLiteral("spGroupViewer"));
-  DeferUpdate(viewer);
-  TMainWindowHooks::Run(hooks.RefreshAll, TRefreshItems(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
-                                                        RefreshItemBit(riPictures) | RefreshItemBit(riSequences)));
-  DeferUpdateEnd(viewer);
-  if (anImageCache) anImageCache->StopWaiting();
 }
 
 void TfVelmora::spSessionLogEndDock(TObject*, TObject*, int, int) {
@@ -107,7 +89,7 @@ void TfVelmora::spDebugEndDock(TObject*, TObject*, int, int) {
     else if (!shortcuts.contains(QString::fromLatin1(k.key)))
       shortcuts << QString::fromLatin1(k.key);
   }
-  TMainWindowHooks::Run(hooks.pDebugTopClick);
+  pDebugTopClick(nullptr);
 }
 
 // --- Wiring.
@@ -120,8 +102,7 @@ void WirePanels(TfVelmora& Form) {
     THandler handler;
   } resizes[] = {{"spMovies", &TfVelmora::spMoviesResize},      {"spNewAlbum", &TfVelmora::spNewAlbumResize},
                  {"spTracker", &TfVelmora::spTrackerResize},    {"spGroupViewerBar", &TfVelmora::spTrackerResize},
-                 {"spSessionBar", &TfVelmora::spTrackerResize}, {"pArea", &TfVelmora::pAreaResize},
-                 {"spAlbum", &TfVelmora::spDragTemplateResize}};
+                 {"spSessionBar", &TfVelmora::spTrackerResize}, {"pArea", &TfVelmora::pAreaResize}};
   for (const auto& r : resizes)
     Form.Named<TControl>(QString::fromLatin1(r.panel))->OnResize = [&Form, h = r.handler](TObject* Sender) {
       if (!Form.IsDestroying()) (Form.*h)(Sender);
@@ -132,7 +113,6 @@ void WirePanels(TfVelmora& Form) {
     TDockHandler handler;
   } docks[] = {{"spAlbums", &TfVelmora::spAlbumsEndDock},
                {"spMovies", &TfVelmora::spMoviesEndDock},
-               {"spGroupViewer", &TfVelmora::spGroupViewerEndDock},
                {"spSessionLog", &TfVelmora::spSessionLogEndDock},
                {"spSessionPreview", &TfVelmora::spSessionPreviewEndDock},
                {"spDebug", &TfVelmora::spDebugEndDock}};

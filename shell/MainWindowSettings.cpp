@@ -10,6 +10,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
+#include "library/ListsView.h"
 #include "library/info/InfoView.h"
 #include "library/FeatureSetsView.h"
 #include "library/PresentationsView.h"
@@ -27,13 +28,13 @@ namespace {
 struct TScrollValue {
   const char* Box;
   const char* Value;
-  int TfVelmora::*Next;
+  int TListsView::*Next;
 };
 const TScrollValue kScrollValues[] = {
-    {"sbPresentations", "ScrollPosPres", &TfVelmora::nextPresentationsVertScrollPosition},
-    {"sbSequences", "ScrollPosSeq", &TfVelmora::nextSequencesVertScrollPosition},
-    {"sbMovies", "ScrollPosMovies", &TfVelmora::nextMoviesVertScrollPosition},
-    {"sbPictures", "ScrollPosImages", &TfVelmora::nextPicturesVertScrollPosition},
+    {"sbPresentations", "ScrollPosPres", &TListsView::nextPresentationsVertScrollPosition},
+    {"sbSequences", "ScrollPosSeq", &TListsView::nextSequencesVertScrollPosition},
+    {"sbMovies", "ScrollPosMovies", &TListsView::nextMoviesVertScrollPosition},
+    {"sbPictures", "ScrollPosImages", &TListsView::nextPicturesVertScrollPosition},
 };
 
 bool SideAligned(const TControl* panel) {
@@ -147,7 +148,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   backSender = back.isEmpty() ? nullptr : FindComponent(back);
   Debug(QStringLiteral("ReadRegistry:Movie"));
   Content().SetCurrentSequenceAndMovieFromName(currentSequenceName, currentMovieName);
-  TMainWindowHooks::Run(hooks.UpdateSequenceNameLabel);
+  Lists().UpdateSequenceNameLabel();
 
   Debug(QStringLiteral("ReadRegistry:Speed"));
   auto* speed = Named<TSarnTracker>(QStringLiteral("stSpeedTracker"));
@@ -177,7 +178,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   RestorePanelSize(rc, Info().ItemPanel(), QStringLiteral("SplitInfo"));
   RestorePanelSize(rc, Info().PresentationPanel(), QStringLiteral("SplitPresInfo"));
   for (const TScrollValue& s : kScrollValues)
-    this->*s.Next = rc.GetInteger(QString::fromLatin1(s.Value));
+    Lists().*s.Next = rc.GetInteger(QString::fromLatin1(s.Value));
 
   Debug(QStringLiteral("ReadRegistry:HelpShowing"));
   action("aViewHelp")->SetChecked(rc.GetTruth(QStringLiteral("HelpShowing")));

@@ -23,6 +23,7 @@
 #include "playback/MoviePlayer.h"
 #include "sessions/SessionDateFormat.h"
 #include "sessions/SessionsView.h"
+#include "library/ListsView.h"
 #include "library/FeatureSetsView.h"
 #include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
@@ -257,8 +258,8 @@ void TfVelmora::PrepareTileTemplates() {
   auto* dragTemplate = Named<TPanel>(QStringLiteral("spDragTemplate"));
   Named<TImage>(QStringLiteral("iDrop"))->Picture()->SetGraphic(nullptr);
   setDragPanelOptions(true);
-  if (!spDragTemplateImage)
-    spDragTemplateImage = dynamic_cast<TPanel*>(
+  if (!Lists().spDragTemplateImage)
+    Lists().spDragTemplateImage = dynamic_cast<TPanel*>(
         CloneComponent(dragTemplate, QStringLiteral("spDragTemplateImage"), QString(), dragTemplate->Parent()));
 }
 
@@ -431,11 +432,11 @@ void TfVelmora::CorrectDisplayItems() {
         "sUpdateCount", "lMovieChangeCount", "sMovieChangeCount", "lPictureChangeCount", "sPictureChangeCount",
         "lPresentationChangeCount", "sPresentationChangeCount"})
     Named<TControl>(QString::fromLatin1(name))->Hide();
-  if (spDragTemplateImage) {
+  if (Lists().spDragTemplateImage) {
     TControl* dragTemplate = Named<TControl>(QStringLiteral("spDragTemplate"));
-    spDragTemplateImage->Hide();
-    spDragTemplateImage->SetBounds(dragTemplate->Left() + dragTemplate->Width() + 5, dragTemplate->Top(),
-                                   spDragTemplateImage->Width(), spDragTemplateImage->Height());
+    Lists().spDragTemplateImage->Hide();
+    Lists().spDragTemplateImage->SetBounds(dragTemplate->Left() + dragTemplate->Width() + 5, dragTemplate->Top(),
+                                           Lists().spDragTemplateImage->Width(), Lists().spDragTemplateImage->Height());
   }
   spControl->Constraints()->SetMinHeight(0);
 }
@@ -455,8 +456,8 @@ void TfVelmora::FormCreate(TObject*) {
   LogSystemLines();
   StartupInProgress = true;
   if (!StartupAborted) {
-    forceRefreshSequences = true;
-    forceRefreshAlbums = true;
+    Lists().forceRefreshSequences = true;
+    Lists().forceRefreshAlbums = true;
     Debug(QStringLiteral("FormCreate:checkPreflight"));
     if (!CheckPreflight()) {
       const bool downloadFailed = !StartupAborted && !doPreflight();
@@ -515,9 +516,9 @@ void TfVelmora::FormCreate(TObject*) {
     anImageCache->SetLoadingImage(Named<TImage>(QStringLiteral("iImageLoading"))->Picture());
     anImageCache->SetNotFoundImage(Named<TImage>(QStringLiteral("iImageNotFound"))->Picture());
     LoadContent();
-    ResetTextOnIcons(false);
+    Lists().ResetTextOnIcons(false);
     if (!StartupAborted) ReadRegistry(true);
-    setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
+    Lists().setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
     SetTimeFormats();
     SetLanguageChoices();
     if (fChoices.useTheme)
@@ -542,7 +543,7 @@ void TfVelmora::FormCreate(TObject*) {
       ProcessProductFeatures(Content().CurrentProductXML);
       HideFavoritesWhenOff();
       SetSearchSummaries();
-      setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
+      Lists().setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
       TControl* lone = Named<TControl>(QStringLiteral("sibPresentationLone"));
       TControl* pres = Named<TControl>(QStringLiteral("sibPresentation"));
       // The lone button stands for the presentations' page when it is the only page button.
@@ -560,7 +561,7 @@ void TfVelmora::FormCreate(TObject*) {
       Presentations().SetDropMarkerA(Named<TWinControl>(QStringLiteral("pDragPanelInfo")), false);
       Presentations().SetDropMarkerB(Named<TWinControl>(QStringLiteral("pDragPanelInfo")), false);
       RegisterTemplate(Named<TControl>(QStringLiteral("spDragTemplate")), 10);
-      if (spDragTemplateImage) RegisterTemplate(spDragTemplateImage, 100);
+      if (Lists().spDragTemplateImage) RegisterTemplate(Lists().spDragTemplateImage, 100);
       RegisterTemplate(Named<TControl>(QStringLiteral("pDragPanelInfo")), 100);
       Splash(QStringLiteral("Loading images"));
       TContentStore& c = Content();
@@ -574,7 +575,7 @@ void TfVelmora::FormCreate(TObject*) {
       AddSecondaryShortCuts();
       Named<TControl>(QStringLiteral("pSizeBorderR"))->SetMouseCapture(false);
       TSarnPopupList::SetAdvancedPopupMenuFunctionality(true);
-      SetMenuHiddenCheck();
+      Lists().SetMenuHiddenCheck();
       AdjustDebugMenus();
       RegisterForHandOver();
     }

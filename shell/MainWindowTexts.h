@@ -12,8 +12,8 @@ extern const QString kNoPdfReader;          // no program opens PDF files, and n
 extern const QString kUserGuideUnavailable; // the user guide could not be opened
 
 // The start: an address on the command line that is not https, a setting a parameter file may not make, a window
-// that could not be prepared, and the splash while the lists are built.
-extern const QString kHttpsRefused, kCommandLine, kParamFileRefused, kCannotStart, kInitializing;
+// that could not be prepared.
+extern const QString kHttpsRefused, kCommandLine, kParamFileRefused, kCannotStart;
 // The end of the title of a start that runs beside the one writing the same user's files.
 extern const QString kBesideSuffix;
 // A start with --Admin that could not start the program again with the user's rights (%1: why).

@@ -8,6 +8,8 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "playback/ViewerView.h"
+#include "library/ListsView.h"
+#include "library/AlbumsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnDropdown.h"
@@ -246,9 +248,9 @@ void TfVelmora::OnShowHint(QString&, bool&, THintInfo& HintInfo) {
 }
 
 void TfVelmora::RealignScreen() {
-  TMainWindowHooks::Run(hooks.RealignTiles);
-  if (Named<TControl>(QStringLiteral("pPanelUpdateCount"))->Visible())
-    TMainWindowHooks::Run(hooks.CheckPanelUpdate, int(currentPage), false);
+  Lists().SizeAllTiles();
+  AlbumsView().SetAlbumSize();
+  if (Named<TControl>(QStringLiteral("pPanelUpdateCount"))->Visible()) Lists().CheckPanelUpdate(currentPage, false);
 }
 
 double TfVelmora::getScreenScaleFactor() const {

@@ -15,14 +15,12 @@ void WireHandOver(TfVelmora& Form);    // a second start's command line
 void WireChrome(TfVelmora& Form);      // the page switch
 void WireScreenModes(TfVelmora& Form); // normal, minimised, maximised, full screen
 void WireTitleBar(TfVelmora& Form);    // the window's own title bar, borders and menus
-void WireLayout(TfVelmora& Form);      // the tile templates and the panel layout
 void WireControlPanel(TfVelmora& Form); // the control panel on the right
 void WirePanels(TfVelmora& Form);      // the page panels shown and resized
 void WireViewer(TfVelmora& Form);      // the viewer's view, its host and messages
 void StartViewer(TfVelmora& Form);     // the viewer, once the movie player is made (or known to be missing)
-void WireLists(TfVelmora& Form);       // the library lists, albums, favourites, hiding, update badges
+void WireLists(TfVelmora& Form);       // the lists' view and host, their messages, the albums page
 void WireAlbums(TfVelmora& Form);      // the albums page (wired with the lists)
-void WireActivation(TfVelmora& Form);  // activating and highlighting in the lists (wired with the lists)
 // renaming, duplicating, deleting and playing presentations, the auto-play settings on their tiles, exporting and
 // importing them, dragging tiles and presentations in the lists
 void WirePresentations(TfVelmora& Form);
@@ -31,7 +29,6 @@ void WireFeatureSets(TfVelmora& Form); // the feature-set page and the set name 
 void WireInformation(TfVelmora& Form); // the information views
 void WireWhatsNew(TfVelmora& Form);    // the What's New pages, their menu and window
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands
-void WireMarkers(TfVelmora& Form);     // the tags of the items in the user's presentations
 void WireSessions(TfVelmora& Form);    // the session log, its pages, dialogs and report
 void WireStats(TfVelmora& Form);       // the usage counters
 void WireDiagnostics(TfVelmora& Form); // the debug stream, page and menu, the exception box

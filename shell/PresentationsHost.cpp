@@ -1,5 +1,6 @@
 #include "shell/PresentationsHost.h"
 
+#include "library/ListsView.h"
 #include "library/search/SearchView.h"
 #include "online/UsageStats.h"
 #include "playback/Viewer.h"
@@ -48,11 +49,11 @@ void TPresentationsShellHost::CountUse(const QString& what, TObject* source) {
 }
 
 TLibraryState TPresentationsShellHost::State() {
-  TLibraryState state{fForm.currentSequenceName,   fForm.currentMovieName,
-                      fForm.lastDisplayedMovieXML, fForm.forceRefreshSequences,
-                      fForm.forceRefreshAlbums,    fForm.favoritesChanged,
-                      fForm.ignoreNextActivate,    fForm.nextSequencesVertScrollPosition};
-  state.thumbnailSize = fForm.lastThumbnailSize;
+  TLibraryState state{fForm.currentSequenceName,        fForm.currentMovieName,
+                      fForm.lastDisplayedMovieXML,      fForm.Lists().forceRefreshSequences,
+                      fForm.Lists().forceRefreshAlbums, fForm.Lists().favoritesChanged,
+                      fForm.Lists().ignoreNextActivate, fForm.Lists().nextSequencesVertScrollPosition};
+  state.thumbnailSize = fForm.Lists().lastThumbnailSize;
   state.debugLevel = fForm.debugMode;
   state.newFileDialogs = fForm.newFileDialogs;
   state.newFolderDialogs = fForm.newFolderDialogs;
@@ -83,19 +84,19 @@ void TPresentationsShellHost::ShowItem(TXMLElement* item, TShowItem how) {
 
 void TPresentationsShellHost::RefreshLists(TRefreshItems lists, TListRefresh how) {
   if (how == TListRefresh::ShownOnly) return fForm.RefreshAll(lists, true, fForm.Search().Active());
-  if (lists & RefreshItemBit(riSequences)) fForm.RefreshSequences(how == TListRefresh::NowScrolled);
-  if (lists & RefreshItemBit(riPictures)) fForm.RefreshPictures(false, fForm.Search().Active());
+  if (lists & RefreshItemBit(riSequences)) fForm.Lists().RefreshSequences(how == TListRefresh::NowScrolled);
+  if (lists & RefreshItemBit(riPictures)) fForm.Lists().RefreshPictures();
 }
 
 void TPresentationsShellHost::ActivatePanel(TObject* sender, TXMLElement* scrollTo, bool scroll, bool resetIsUpdate) {
-  fForm.ClickToActivatePanelX(sender, scrollTo, scroll, resetIsUpdate);
+  fForm.Lists().ClickToActivatePanelX(sender, scrollTo, scroll, resetIsUpdate);
 }
 
 void TPresentationsShellHost::ShowListState(TListState what) {
   if (what == TListState::CurrentListName)
-    fForm.UpdateSequenceNameLabel();
+    fForm.Lists().UpdateSequenceNameLabel();
   else
-    fForm.SetMenuHiddenCheck();
+    fForm.Lists().SetMenuHiddenCheck();
 }
 
 void TPresentationsShellHost::ShowPage(const QString& name) {

@@ -2,6 +2,7 @@
 
 #include "foundation/xlate/Xlate.h"
 #include "online/UsageStats.h"
+#include "library/ListsView.h"
 #include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
 #include "uikit/controls/SarnDropdown.h"
@@ -60,7 +61,7 @@ void TSearchShellHost::ShowPage(const QString& name) {
 void TSearchShellHost::ShowFavorites(bool only) {
   auto* button = fForm.Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"));
   button->SetButtonState(only ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
-  fForm.sibFavoriteControlClick(button);
+  fForm.Lists().sibFavoriteControlClick(button);
 }
 
 void TSearchShellHost::ShowFeatureSet(const QString& name) {

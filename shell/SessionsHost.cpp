@@ -2,6 +2,7 @@
 #include "shell/SessionsHost.h"
 
 #include "online/UsageStats.h"
+#include "library/ListsView.h"
 #include "shell/MainWindow.h"
 #include "uikit/controls/SarnTracker.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -88,5 +89,5 @@ TImageCache* TSessionsShellHost::ImageCache() {
 }
 
 std::optional<QSize> TSessionsShellHost::ThumbnailSize() {
-  return fForm.GetThumbnailXY(fForm.Named<TWinControl>(QStringLiteral("spDragTemplate")), fForm.lastThumbnailSize);
+  return fForm.Lists().TileSize();
 }

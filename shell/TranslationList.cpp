@@ -5,6 +5,7 @@
 #include "foundation/xlate/Xlate.h"
 #include "content/ContentMessages.h"
 #include "library/AlbumsView.h"
+#include "library/ListsView.h"
 #include "library/PresentationFiles.h"
 #include "library/PresentationsView.h"
 #include "online/UpdateDialog.h"
@@ -81,7 +82,7 @@ void RegisterMainStrings(const TStringProcessor& sp) {
          ContentMessages::kUserFileKept,
          ContentMessages::kUserFileReset,
          ContentMessages::kEmptyFile,
-         MainWindowTexts::kInitializing,
+         ListsTexts::kInitializing,
          MainWindowTexts::kCannotStart,
          MainWindowTexts::kCommandLine,
          MainWindowTexts::kHttpsRefused,

@@ -5,6 +5,7 @@
 #include "library/UpdateMarkers.h"
 #include "online/UsageStats.h"
 #include "sessions/SessionsView.h"
+#include "library/ListsView.h"
 #include "library/info/InfoView.h"
 #include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
@@ -48,13 +49,13 @@ TPicture* TViewerShellHost::DisplayPicture(TXMLElement* entry) {
 void TViewerShellHost::ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement*) {
   Form.Info().SetInfo();
   if (!use.isEmpty()) {
-    TMainWindowHooks::Run(Form.hooks.UpdateItemTitle);
+    Form.UpdateItemTitle();
     UsageStats().TrackStringChange(use);
   }
-  TMainWindowHooks::Run(Form.hooks.UpdateSequenceNameLabel);
+  Form.Lists().UpdateSequenceNameLabel();
   Form.Info().SetPresInfo(Form.Info().Presentation());
   if (switchTo) Form.Sessions().Recorder().ItemShown(item);
-  TMainWindowHooks::Run(Form.hooks.HighlightActiveItem);
+  Form.Lists().HighlightActiveItem(nullptr, nullptr, Form.lastDisplayedMovieXML);
 }
 
 void TViewerShellHost::CheckInfoVisible() {

@@ -4,6 +4,7 @@
 // program's application, so each run is a process of its own. The album's pictures are written once into the build
 // folder (bench/close/album).
 #include "foundation/imagecache/ImageCache.h"
+#include "library/ListsView.h"
 #include "foundation/params/Params.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/sys/Environment.h"
@@ -111,7 +112,7 @@ double closeOnce() {
   TXMLElement* album = w->Content().AlbumsXML->NewElement("ALBUM");
   album->SetAttribute("FOLDER", albumDir());
   album->SetAttribute("SEQ", "99");
-  w->forceRefreshAlbums = true;
+  w->Lists().forceRefreshAlbums = true;
   TAction* pictures = w->Named<TAction>("aViewPictures");
   pictures->SetChecked(true);
   pictures->SetTag(1);

@@ -4,6 +4,7 @@
 // list's edge and the drag's cursors.
 // A picture taken mid-drag is saved as build/tests/shell/output/drag-*.png.
 #include "tests/shell/LibraryDrag.h"
+#include "library/ListsView.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentVocabulary.h"
@@ -52,9 +53,9 @@ protected:
     for (int i = 0; i < 3; ++i)
       presentation->AddElement(movies[i]->Clone());
     list->InsertElementBefore(nullptr, presentation);
-    w().forceRefreshSequences = true;
-    w().RefreshSequences(false);
-    w().SizeAllTiles();
+    w().Lists().forceRefreshSequences = true;
+    w().Lists().RefreshSequences(false);
+    w().Lists().SizeAllTiles();
     Settle();
   }
   TDragPanel* PanelOf(TXMLElement* e) {
@@ -223,9 +224,9 @@ TEST_F(DragDrop, NearTheBottomTheListScrollsFasterDownTo100msSteps) {
     copy->SetAttribute(cv::Name, QString("Copy %1").arg(i));
     list->InsertElementAfter(presentation, copy);
   }
-  w().forceRefreshSequences = true;
-  w().RefreshSequences(false);
-  w().SizeAllTiles();
+  w().Lists().forceRefreshSequences = true;
+  w().Lists().RefreshSequences(false);
+  w().Lists().SizeAllTiles();
   Settle();
   ASSERT_TRUE(sequences()->VertScrollBarVisible());
   sequences()->SetVertScrollPosition(0);
@@ -244,7 +245,7 @@ TEST_F(DragDrop, NearTheBottomTheListScrollsFasterDownTo100msSteps) {
   EXPECT_EQ(intervals, QList<unsigned>({200, 150, 100, 100}));
   const int scrolled = sequences()->VertScrollPosition();
   EXPECT_GT(scrolled, 0);
-  EXPECT_EQ(w().nextSequencesVertScrollPosition, scrolled);
+  EXPECT_EQ(w().Lists().nextSequencesVertScrollPosition, scrolled);
   // Scrolled down, near the top it turns round and starts slow again.
   MoveTo(sequences(), QPoint(40, 5));
   EXPECT_EQ(w().Named<TTimer>("tAutoScroll")->Tag(), -1);
@@ -282,7 +283,7 @@ TEST_F(DragDrop, DebugModeTellsWhereTheDropWouldLand) {
       QRegularExpression("\\t(-?\\d+) -> (\\d+) \\[(\\d+)\\]: 1: SEQUENCE:MOVIE$").match(lines.last());
   ASSERT_TRUE(m.hasMatch()) << lines.last().toStdString();
   const int y = m.captured(1).toInt(), snapped = m.captured(2).toInt(), size = m.captured(3).toInt();
-  EXPECT_EQ(size, w().lastThumbnailSize);
+  EXPECT_EQ(size, w().Lists().lastThumbnailSize);
   EXPECT_TRUE(snapped > y && snapped - y <= size / 2 && snapped % (size / 2) == 0) << y << " -> " << snapped;
   ReleaseOver(tiles[1], QPoint(5, 20));
 }
@@ -302,7 +303,7 @@ TEST_F(DragDrop, ATileNoLongerNeededLetsItsPictureGo) {
     cache->GetThumbnailNoWait("held.png", QSize(40, 30), picture, true);
   ASSERT_EQ(cache->PendingActions(), pending + 2);
   presentation->DeleteElement(presentation->GetElement(2));
-  w().RefreshSequences(false);
+  w().Lists().RefreshSequences(false);
   EXPECT_EQ(PanelTiles(PanelOf(presentation)).size(), 2);
   EXPECT_EQ(cache->PendingActions(), pending + 1);
   EXPECT_EQ(surplus->Tag(), 0);

@@ -3,6 +3,7 @@
 // playing, and the auto-play settings on the tiles. The in-place editor and the settings are saved as
 // build/tests/shell/output/presentation-*.png for a look by eye.
 #include "tests/shell/LibraryWindow.h"
+#include "library/ListsView.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
 #include "library/AlbumsView.h"
@@ -28,7 +29,7 @@ protected:
     ShowPage("aViewAnimations");
     // The help shown at the first start takes Escape for itself.
     if (TAction* help = w().Named<TAction>("aViewHelp"); help->Checked()) help->Execute();
-    w().RefreshSequences(false);
+    w().Lists().RefreshSequences(false);
   }
 
 public:
@@ -264,7 +265,7 @@ TEST_F(PresentationEdit, DeletingTheCurrentPresentation) {
   TXMLElement* last = Sequences()->NewElement("SEQUENCE");
   last->SetAttribute("Name", "Last");
   last->NewElement("MOVIE")->SetAttribute("Name", "ChewingCycle");
-  w().RefreshSequences(false);
+  w().Lists().RefreshSequences(false);
   w().SetMovie(last->GetElement(0), true, true, false);
   store.MovieGroupsXML = nullptr;
   Click(PanelOf(last), "sibCloseVisibleDeletable");
@@ -323,7 +324,7 @@ TEST_F(PresentationEdit, AutoPlaySettingsOnTheTiles) {
   // A tile given back when its presentation loses an item carries no settings; the others have theirs again.
   const QList<TWinControl*> tiles = PanelTiles(PanelOf(mine));
   mine->DeleteElement(mine->GetElement(2));
-  w().RefreshSequences(false);
+  w().Lists().RefreshSequences(false);
   EXPECT_EQ(tiles.last()->Parent(), nullptr);
   EXPECT_EQ(SettingsOf(tiles.last()), nullptr);
   for (TWinControl* t : PanelTiles(PanelOf(mine)))

@@ -3,6 +3,7 @@
 // it from a file; a wrong file is refused with its message.
 #include "tests/shell/LibraryWindow.h"
 #include "tests/shell/ModalAnswer.h"
+#include "library/ListsView.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
 #include "uikit/controls/ControlLookup.h"
@@ -18,7 +19,7 @@ protected:
     LibraryWindow::SetUp();
     ASSERT_TRUE(tmp.isValid());
     ShowPage("aViewAnimations");
-    w().RefreshSequences(false);
+    w().Lists().RefreshSequences(false);
   }
   QList<TDragPanel*> Panels() { return GroupPanels(w().Named<TWinControl>("sbSequences")); }
   // Presses and releases the panel's button of that name.

@@ -3,6 +3,7 @@
 // at what goes through the program's own calls; afterwards none holds any of it, and each, used again, reads
 // nothing freed (the AddressSanitizer build stops at such a read).
 #include "LibraryDrag.h"
+#include "library/ListsView.h"
 #include "library/FeatureSetsView.h"
 #include "ModalAnswer.h"
 #include "foundation/xml/XMLModel.h"
@@ -98,8 +99,8 @@ protected:
   void ShowSequences() {
     ShowPage("aViewAnimations");
     sequences()->Show();
-    w().forceRefreshSequences = true;
-    w().RefreshSequences(false);
+    w().Lists().forceRefreshSequences = true;
+    w().Lists().RefreshSequences(false);
     Settle();
   }
   void ShowLogPage() {
@@ -230,16 +231,17 @@ protected:
   }
   // The window's list shown in the information view, its presentation and the album to scroll to.
   void PointWindowListsAt(TXMLElement* list) {
-    w().currentInfoSequenceXML = list;
+    w().Lists().currentInfoSequenceXML = list;
     w().Info().RestorePresInfo(false, list); // the panel closed, its presentation kept for the next opening
     w().AlbumsView().ClickedAlbum() = list;
     probes.push_back({"window's lists",
                       [this] {
-                        return QList<const void*>{w().currentInfoSequenceXML, w().Info().Presentation(),
+                        return QList<const void*>{w().Lists().currentInfoSequenceXML, w().Info().Presentation(),
                                                   w().AlbumsView().ClickedAlbum().get()};
                       },
                       [this] {
-                        w().currentInfoSequenceXML = w().Info().SequenceInfoXML(w().currentInfoSequenceXML);
+                        w().Lists().currentInfoSequenceXML =
+                            w().Info().SequenceInfoXML(w().Lists().currentInfoSequenceXML);
                         w().Info().SetPresInfo(w().Info().Presentation());
                       }});
   }

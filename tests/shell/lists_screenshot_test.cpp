@@ -2,6 +2,7 @@
 // animations, pictures (groups and the album), presentations and the user's presentations; and what a user
 // would notice first checked in numbers: every group has its panel and every item its tile.
 #include "LibraryWindow.h"
+#include "library/ListsView.h"
 #include "ModalAnswer.h"
 #include "tests/ScreenShot.h"
 #include "foundation/imagecache/ImageCache.h"
@@ -151,7 +152,7 @@ TEST_F(ListsScreenshot, FourListsAndTheAlbum) {
   // A picture's size, for a JPEG from its header.
   for (const char* name : {"aligner.jpg", "crown.png"}) {
     const QString file = kDemoData + "/DemoAlbum/" + name;
-    EXPECT_EQ(w().fileSizeFromName(file), QImage(file).size()) << name;
+    EXPECT_EQ(w().Lists().fileSizeFromName(file), QImage(file).size()) << name;
   }
 
   Show("aViewPresentations");
@@ -182,7 +183,7 @@ TEST_F(ListsScreenshot, AWatchedAlbumShowsANewPicture) {
   TXMLElement* album = w().Content().AlbumsXML->NewElement("ALBUM");
   album->SetAttribute("FOLDER", folder.path());
   album->SetAttribute("SEQ", "99");
-  w().forceRefreshAlbums = true;
+  w().Lists().forceRefreshAlbums = true;
   Show("aViewPictures");
   auto* pictures = w().Named<TWinControl>("sbPictures");
   auto tilesOfLast = [&] {
@@ -216,7 +217,7 @@ TEST_F(ListsScreenshot, AFavouriteFollowsOnEveryTileOfItsItem) {
   for (const bool on : {true, false}) {
     const auto state = on ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal;
     button(twice[0])->SetButtonState(state); // as the click leaves it
-    w().sibFavoriteClick(button(twice[0]));
+    w().Lists().sibFavoriteClick(button(twice[0]));
     EXPECT_EQ(w().Content().isFavorite(item), on);
     EXPECT_EQ(button(twice[1])->ButtonState(), state);
   }
@@ -272,17 +273,17 @@ TEST_F(ListsScreenshot, ActivatingAPanelMakesItsListCurrent) {
   TDragPanel* panel = panels[1];
   auto* list = reinterpret_cast<TXMLElement*>(panel->Tag());
   ASSERT_TRUE(list);
-  EXPECT_EQ(w().sbFromXML(list), box);
+  EXPECT_EQ(w().Lists().sbFromXML(list), box);
   TControl* caption = GetSubControlByName(panel->InfoArea(), "lCaption");
   EXPECT_TRUE(caption->OnClick && panel->OnClick) << "a click on the panel or its caption activates it";
   // A click that only ends another gesture activates nothing.
   TXMLElement* before = w().Content().currentSequenceXML;
-  w().ignoreNextActivate = true;
-  w().ClickToActivatePanel(caption);
-  EXPECT_FALSE(w().ignoreNextActivate);
+  w().Lists().ignoreNextActivate = true;
+  w().Lists().ClickToActivatePanel(caption);
+  EXPECT_FALSE(w().Lists().ignoreNextActivate);
   EXPECT_EQ(w().Content().currentSequenceXML, before);
 
-  w().ClickToActivatePanel(caption);
+  w().Lists().ClickToActivatePanel(caption);
   EXPECT_EQ(w().Content().currentSequenceXML, list);
   TXMLElement* item = w().Content().currentMovieXML;
   ASSERT_TRUE(item);
@@ -372,7 +373,7 @@ TEST_F(ListsScreenshot, AnAlbumClickThatEndsADragIsIgnored) {
 }
 
 TEST_F(ListsScreenshot, APostedPanelCountsOnlyWhileItHoldsTheElement) {
-  w().RefreshSequences(false);
+  w().Lists().RefreshSequences(false);
   auto* box = w().Named<TWinControl>("sbSequences");
   TDragPanel* panel = nullptr;
   for (TDragPanel* p : GroupPanels(box))
@@ -386,23 +387,23 @@ TEST_F(ListsScreenshot, APostedPanelCountsOnlyWhileItHoldsTheElement) {
   // A panel that holds another element (a decoy differing in the element alone) is dropped.
   message.WParam = reinterpret_cast<WPARAM>(panel);
   message.LParam = LPARAM(reinterpret_cast<intptr_t>(&message));
-  w().WMRefreshSequences(message);
+  w().Lists().WMRefreshSequences(message);
   EXPECT_EQ(w().Content().currentSequenceXML, before);
   // A panel no longer in the box is dropped without being touched.
   message.WParam = WPARAM(0x1234);
   message.LParam = LPARAM(tile->Tag());
-  w().WMRefreshSequences(message);
+  w().Lists().WMRefreshSequences(message);
   EXPECT_EQ(w().Content().currentSequenceXML, before);
   // The panel holding the element is activated at it.
   message.WParam = reinterpret_cast<WPARAM>(panel);
-  w().WMRefreshSequences(message);
+  w().Lists().WMRefreshSequences(message);
   EXPECT_EQ(w().Content().currentSequenceXML, reinterpret_cast<TXMLElement*>(panel->Tag()));
 }
 
 // A presentation playing in its panel has its playback controls off while its tiles take their new size, and on
 // again after, made anew at the tiles' new places; the panels not playing have none.
 TEST_F(ListsScreenshot, APlayingPanelsControlsAreOffWhileItsTilesResize) {
-  w().RefreshSequences(false);
+  w().Lists().RefreshSequences(false);
   auto* box = w().Named<TWinControl>("sbSequences");
   TDragPanel* playing = nullptr;
   for (TDragPanel* p : GroupPanels(box))
@@ -418,8 +419,8 @@ TEST_F(ListsScreenshot, APlayingPanelsControlsAreOffWhileItsTilesResize) {
   settingsOf(tile)->SetCursor(crHourGlass); // marks the controls made before the tiles move
   const int before = tile->Width();
   const int large = w().odMain->GetIntgerValue("IconSizeLarge");
-  ASSERT_NE(w().lastThumbnailSize, large);
-  w().SetThumbnailSizeAll(large);
+  ASSERT_NE(w().Lists().lastThumbnailSize, large);
+  w().Lists().SetThumbnailSizeAll(large);
   ASSERT_NE(tile->Width(), before);
   TControl* settings = settingsOf(tile);
   ASSERT_TRUE(settings) << "on again after";
@@ -435,7 +436,7 @@ TEST_F(ListsScreenshot, APlayingPanelsControlsAreOffWhileItsTilesResize) {
 // font in italics; it follows its panel's width (a panel with tiles keeps no such handler), the panel, last of
 // the list, shows no title, and in debug mode a double click on the text shows the tiles' sizes.
 TEST_F(ListsScreenshot, TheBlankPresentationsText) {
-  w().RefreshSequences(false);
+  w().Lists().RefreshSequences(false);
   const QList<TDragPanel*> panels = GroupPanels(w().Named<TWinControl>("sbSequences"));
   ASSERT_GE(panels.size(), 2);
   TDragPanel* blank = panels.last();
@@ -445,7 +446,7 @@ TEST_F(ListsScreenshot, TheBlankPresentationsText) {
     if (blank->Controls(c)->Name() == blank->Name() + "_lCaption") text = dynamic_cast<TPanel*>(blank->Controls(c));
   ASSERT_TRUE(text) << "the blank presentation tells what to drag onto it";
   EXPECT_EQ(text->VerticalAlignment(), TVerticalAlignment::taVerticalCenter);
-  const std::optional<QSize> tile = w().GetThumbnailXY(w().Named<TWinControl>("spDragTemplate"), w().lastThumbnailSize);
+  const std::optional<QSize> tile = w().Lists().TileSize();
   ASSERT_TRUE(tile);
   EXPECT_EQ(text->Height(), tile->height());
   auto* caption = dynamic_cast<TLabel*>(GetSubControlByName(blank->InfoArea(), "lCaption"));
@@ -484,7 +485,7 @@ TEST_F(ListsScreenshot, TheFavouriteButtonFollowsTheThumbnailSize) {
   QSet<int> widths;
   for (const char* option : {"IconSizeLarge", "IconSizeSmall", "IconSizeMedium"}) {
     const int size = w().odMain->GetIntgerValue(option);
-    w().SetThumbnailSizeAll(size);
+    w().Lists().SetThumbnailSizeAll(size);
     const int suits = FavoriteButtonForSize(size, w().Named<TControl>("sibFavoriteMedium")->Height(),
                                             w().Named<TControl>("sibFavoriteLarge")->Height());
     const int width = w().Named<TControl>(buttons[suits])->Width();
@@ -510,7 +511,7 @@ TWinControl* TileOf(TWinControl* box, const QString& name) {
 TEST_F(ListsScreenshot, FavouriteButtonsGoDownAndUpUnderTheMouse) {
   auto* filter = w().Named<TSarnImageButton>("sibFavoriteControl");
   filter->SetButtonState(TSarnImageButtonState::sibsDown);
-  w().favoritesChanged = TRefreshItems(~0u);
+  w().Lists().favoritesChanged = TRefreshItems(~0u);
   Show("aViewAnimations");
   auto* movies = w().Named<TWinControl>("sbMovies");
   int references = 0;

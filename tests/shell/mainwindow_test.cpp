@@ -1,6 +1,7 @@
 // The main window in this process on the demo content: creation and showing, the hand-over while
 // starting and after, coalesced messages, and closing with the user file and the settings saved.
 #include "../ScreenShot.h"
+#include "library/ListsView.h"
 #include "MainWindowRun.h"
 #include "library/info/InfoView.h"
 #include "foundation/regconfig/RegConfig.h"
@@ -205,7 +206,7 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_EQ(tracker->baseControlL(), w->Named<TControl>("iPlayTrackerBackgroundL"));
   EXPECT_EQ(tracker->baseControlH(), w->Named<TControl>("iPlayTrackerBackgroundH"));
   EXPECT_NE(dynamic_cast<TSarnImage*>(w->iMain), nullptr);
-  ASSERT_NE(w->spDragTemplateImage, nullptr);
+  ASSERT_NE(w->Lists().spDragTemplateImage, nullptr);
   EXPECT_EQ(w->Named<TControl>("lDropTitle")->Parent(), w->Named<TControl>("spDragTemplate"))
       << "tile parts are found by name";
   QStringList pools;

@@ -2,6 +2,7 @@
 // its choices change only that tile's MARKER and shape, and it opens on the user's presentations only. Pictures of
 // the open menu and of a tagged tile are saved as build/tests/shell/output/marker-*.png.
 #include "LibraryWindow.h"
+#include "library/ListsView.h"
 #include "ModalAnswer.h"
 #include "tests/ScreenShot.h"
 #include "foundation/xml/XMLModel.h"
@@ -22,7 +23,7 @@ protected:
   void SetUp() override {
     LibraryWindow::SetUp();
     ShowPage("aViewAnimations");
-    w().RefreshSequences(false);
+    w().Lists().RefreshSequences(false);
     for (TDragPanel* p : GroupPanels(w().Named<TWinControl>("sbSequences")))
       if (PanelTiles(p).size() >= 2) {
         tile = PanelTiles(p)[0];
@@ -42,7 +43,7 @@ protected:
   static QString Marker(TWinControl* t) { return ElementOf(t)->GetAttribute("MARKER"); }
   void Tag(TWinControl* t, const QString& marker) {
     ElementOf(t)->SetAttribute("MARKER", marker);
-    w().setMarkerShape(t);
+    w().Lists().setMarkerShape(t);
   }
   bool Checked(const char* action) { return w().Named<TAction>(action)->Checked(); }
   // Right-clicks the control's middle; Answer gets the menu when it opens (and must close it).

@@ -85,10 +85,7 @@ TEST(OptionsGlue, Commands) {
   const auto counted = [&stats](const QString& option) {
     return stats.Count(stats.TagFromString("Option[" + option + "]"));
   };
-  QStringList calls;
-  w.hooks.RefreshAll = [&](uint16_t items) { calls << QStringLiteral("refresh %1").arg(items); };
   auto call = [&](const char* command, bool withDialog = false) {
-    calls.clear();
     w.odMainCallBack(QString::fromLatin1(command), withDialog ? &w : nullptr, w.odMain);
   };
 
@@ -102,10 +99,6 @@ TEST(OptionsGlue, Commands) {
   EXPECT_EQ(w.rcMain->GetString("LastWhatsNew"), "") << "the confirmation is withdrawn";
   call("ClearImageCache");
   EXPECT_EQ(counted("ClearImageCache"), 1);
-  EXPECT_EQ(calls, (QStringList{QStringLiteral("refresh %1")
-                                    .arg(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
-                                         RefreshItemBit(riPictures) | RefreshItemBit(riSessionPreview) |
-                                         RefreshItemBit(riSequences))}));
   // Switched off in the dialog, the switch itself still counts; then counting follows the option.
   w.odMain->SetBooleanValue("TrackUsage", false);
   stats.SetTracking(false);
@@ -141,7 +134,6 @@ TEST(OptionsGlue, Commands) {
       << sample.toStdString();
   EXPECT_FALSE(w.odMain->getValueChanged("DateTimeFormatted"));
   call("NoSuchCommand");
-  EXPECT_TRUE(calls.isEmpty());
   EXPECT_EQ(counted("NoSuchCommand"), 0);
 
   // The usage question: asked once while unanswered, or from the dialog while on; the answer is stored at once.

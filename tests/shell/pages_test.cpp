@@ -124,21 +124,22 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
   w().Info().CheckInfoVisible();
   ASSERT_TRUE(w().Info().ItemPanel()->Visible());
   auto info = [&] { return QString(w().Info().ItemPanel()->Visible() ? " info" : ""); };
-  TMainWindowHooks& h = w().hooks;
-  h.CheckPanelUpdate = [&](int page, bool shown) {
-    calls << QStringLiteral("CheckPanelUpdate %1 %2").arg(page).arg(shown) + info();
-  };
-  // The page's title is set before the title or the search summary is chosen to show.
-  h.ShowTitleOrSearchSummary = [&] { calls << "ShowTitleOrSearchSummary " + w().lTitle->Caption() + info(); };
+  // The panel badge follows the page (the albums have none); the title shows, with the page's title, where no
+  // search summary shows.
+  auto* badge = w().Named<TControl>("pPanelUpdateCount");
+  badge->Show();
+  w().lTitle->Hide();
   TControl* albums = w().sp[riAlbums];
   albums->OnEndDock = [&](TObject* Sender, TObject* Target, int, int) {
-    calls << "EndDock";
+    calls << "EndDock" + info();
     EXPECT_EQ(Sender, w().spMovies) << "from the page before";
     EXPECT_EQ(Target, albums);
+    EXPECT_FALSE(badge->Visible());
+    EXPECT_TRUE(w().lTitle->Visible());
+    EXPECT_EQ(w().lTitle->Caption(), w().Xlate(w().PageTitles[riAlbums]));
   };
   go("aViewAlbums");
-  EXPECT_EQ(calls, QStringList({QStringLiteral("CheckPanelUpdate %1 1 info").arg(riAlbums),
-                                "ShowTitleOrSearchSummary " + w().Xlate(w().PageTitles[riAlbums]), "EndDock"}));
+  EXPECT_EQ(calls, QStringList({"EndDock"}));
   albums->OnEndDock = nullptr;
   go("aViewAlbums");
   EXPECT_NE(w().lTitle->Caption(), w().Xlate(w().PageTitles[riMovies]));

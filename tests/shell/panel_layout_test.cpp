@@ -1,6 +1,7 @@
 // The tile templates: how their parts are told apart and laid out, the caption over or below the picture,
 // the thumbnail size a template gives, and the window's templates and splitter after creation.
 #include "MainWindowRun.h"
+#include "library/ListsView.h"
 #include "library/TileTemplates.h"
 #include "shell/ControlPanelLayout.h"
 #include "platform/ui/Actions.h"
@@ -164,20 +165,20 @@ TEST(PanelLayout, TheWindowsTemplatesAndSplitter) {
   ASSERT_TRUE(run.Create());
   TfVelmora& w = *run.w;
   auto* dragTemplate = w.Named<TWinControl>("spDragTemplate");
-  ASSERT_NE(w.spDragTemplateImage, nullptr);
-  const TTileMetrics metrics = w.TileMetrics();
+  ASSERT_NE(w.Lists().spDragTemplateImage, nullptr);
+  const TTileMetrics metrics = w.Lists().TileMetrics();
   EXPECT_EQ(metrics.MarkerWidth, w.Named<TControl>("sDropMarker")->Width());
   const int width = TileTemplateWidth(metrics, w.Named<TControl>("iDrop")->Width());
   EXPECT_EQ(dragTemplate->Width(), width);
-  EXPECT_EQ(w.spDragTemplateImage->Width(), width);
-  const auto thumbnail = w.GetThumbnailXY(w.spDragTemplateImage, 90);
+  EXPECT_EQ(w.Lists().spDragTemplateImage->Width(), width);
+  const auto thumbnail = w.Lists().GetThumbnailXY(w.Lists().spDragTemplateImage, 90);
   ASSERT_TRUE(thumbnail.has_value());
   EXPECT_GE(thumbnail->width(), 80);
-  EXPECT_FALSE(w.GetThumbnailXY(nullptr, 90).has_value());
+  EXPECT_FALSE(w.Lists().GetThumbnailXY(nullptr, 90).has_value());
 
   // The options change the caption through the hook.
   w.odMain->SetIntgerValue("TextOnMovieTextLines", 0);
-  TMainWindowHooks::Run(w.hooks.ResetTextOnIcons, false);
+  w.Lists().ResetTextOnIcons(false);
   EXPECT_FALSE(w.Named<TControl>("lDropTitle")->Visible());
   auto* picture = w.Named<TControl>("iDrop");
   EXPECT_EQ(dragTemplate->Height(), 2 * picture->Top() + picture->Height());
@@ -185,17 +186,17 @@ TEST(PanelLayout, TheWindowsTemplatesAndSplitter) {
   auto* splitter = w.Named<TControl>("splitGroupViewer");
   auto* sequences = w.Named<TControl>("sbSequences");
   sequences->Hide();
-  TMainWindowHooks::Run(w.hooks.setSplitterTitle, true);
+  w.Lists().setSplitterTitle(true);
   EXPECT_EQ(splitter->Height(), 2);
   EXPECT_FALSE(splitter->Enabled());
   EXPECT_EQ(splitter->Caption(), "");
   sequences->Show();
-  TMainWindowHooks::Run(w.hooks.setSplitterTitle, false);
+  w.Lists().setSplitterTitle(false);
   EXPECT_EQ(splitter->Height(), 12);
   EXPECT_TRUE(splitter->Enabled());
   EXPECT_EQ(splitter->Caption(), "");
   w.lTitle->SetTag(3);
-  TMainWindowHooks::Run(w.hooks.setSplitterTitle, true);
+  w.Lists().setSplitterTitle(true);
   EXPECT_EQ(splitter->Height(), w.lTitle->Height() + 3);
   EXPECT_EQ(splitter->Caption(), "My Presentations");
 }
@@ -224,14 +225,16 @@ TEST(PanelLayout, ThePagePanelsFollowTheirSizeAndLearnTheyWereShown) {
   auto* back = w.Named<TAction>("aItemBack");
   forward->SecondaryShortCuts().clear();
   back->SecondaryShortCuts().clear();
-  int clicks = 0;
-  w.hooks.pDebugTopClick = [&clicks] { ++clicks; };
+  // Each showing of the page starts at the first tree (the top panel's caption names it).
+  auto* top = w.Named<TPanel>("pDebugTop");
   w.Named<TControl>("mXML")->Hide();
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < 2; ++i) {
+    top->SetCaption("Session");
     w.Named<TControl>("spDebug")->OnEndDock(w.spMovies, w.sp[riDebug], 0, 0);
+    EXPECT_EQ(top->Caption(), "Main");
+  }
   EXPECT_EQ(forward->SecondaryShortCuts().count("PageDown"), 1);
   EXPECT_EQ(back->SecondaryShortCuts().count("PageUp"), 1);
-  EXPECT_EQ(clicks, 2);
   w.Named<TControl>("mXML")->Show();
   w.Named<TControl>("spDebug")->OnEndDock(nullptr, w.sp[riDebug], 0, 0);
   EXPECT_TRUE(forward->SecondaryShortCuts().isEmpty());
@@ -280,11 +283,11 @@ TEST_F(GroupViewer, TheUsersPresentationsFitAndTheFittingStopsWhenNothingCanGive
 
   tile->SetHeight(0); // nothing to give up a round at a time: the first round ends it
   sequences->SetHeight(client + 50);
-  w.spGroupViewerResize(viewer);
+  w.Lists().spGroupViewerResize();
   EXPECT_EQ(sequences->Height(), client + 50);
 
   tile->SetHeight(30);
-  w.spGroupViewerResize(viewer);
+  w.Lists().spGroupViewerResize();
   auto* box = w.Named<TControl>("sbPictures");
   EXPECT_GE(client - (box->Height() + splitter->Height() + sequences->Height()), 0);
   EXPECT_LT(client - (box->Height() + splitter->Height() + sequences->Height()), 30)
@@ -313,7 +316,7 @@ TEST_F(GroupViewer, TheSplitterKeepsATileAndAQuarterAboveAndATileBelow) {
     sequences->SetHeight(client - c.splitterTop - splitter->Height());
     ASSERT_EQ(splitter->Top(), c.splitterTop);
     const int before = sequences->Height();
-    w.splitGroupViewerMoved(splitter);
+    w.Lists().splitGroupViewerMoved();
     EXPECT_EQ(sequences->Height(), c.expectedSequences < 0 ? before : c.expectedSequences) << c.splitterTop;
   }
   delete holder;

@@ -4,6 +4,7 @@
 // notice first is checked in numbers: only hits show, the tiles share the page without overlapping, and closing
 // while a search runs leaves no worker and delivers no hit.
 #include "LibraryWindow.h"
+#include "library/ListsView.h"
 #include "tests/ScreenShot.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
@@ -205,7 +206,7 @@ TEST_F(SearchScreenshot, AlbumPicturesJoinTheCompletionsOnceListed) {
   album->SetAttribute("FOLDER", folder.path());
   album->SetAttribute("SEQ", "99");
   EXPECT_TRUE(completions().isEmpty()) << "the folder is not listed yet";
-  w().forceRefreshAlbums = true;
+  w().Lists().forceRefreshAlbums = true;
   Show("aViewPictures");
   ASSERT_TRUE(ProcessUntil([&] { return album->ElementCount() == 1; }));
   EXPECT_EQ(completions(), QStringList{"zebrafish"});
@@ -221,7 +222,7 @@ TEST_F(SearchScreenshot, TheFavouritesFilterDuringASearchRunsItAgain) {
   ASSERT_TRUE(summary()->Caption().startsWith("Search found: ")) << summary()->Caption().toStdString();
   auto* filter = w().Named<TSarnImageButton>("sibFavoriteControl");
   filter->SetButtonState(TSarnImageButtonState::sibsDown); // as its click leaves it
-  w().sibFavoriteControlClick(filter);
+  w().Lists().sibFavoriteControlClick(filter);
   EXPECT_TRUE(ProcessUntil([&] { return summary()->Caption().startsWith("Search found (+ non-favorites): "); }, 30000))
       << summary()->Caption().toStdString();
 }

@@ -2,6 +2,7 @@
 // selected row, the preview page and the notes window following the log, and a picture of the page for a
 // person to look at (build/tests/platform/output/session-log.png).
 #include "../platform/LayerShot.h"
+#include "library/ListsView.h"
 #include "../sessions/SessionLogFixture.h"
 #include "MainWindowRun.h"
 #include "foundation/xml/XMLModel.h"
@@ -140,15 +141,15 @@ TEST(SessionPage, ThePreviewFollowsListRefreshesAndTheReportDialog) {
 
   // Another thumbnail size: the showing preview is built again with pictures of that size.
   const int large = w.odMain->GetIntgerValue("IconSizeLarge");
-  ASSERT_NE(w.lastThumbnailSize, large);
-  w.SetThumbnailSizeAll(large);
+  ASSERT_NE(w.Lists().lastThumbnailSize, large);
+  w.Lists().SetThumbnailSizeAll(large);
   Application()->ProcessMessages();
   auto* box = w.Named<TWinControl>("sbSessionPreview");
   ASSERT_GT(box->ControlCount(), 2);
   auto* note = dynamic_cast<TWinControl*>(box->Controls(2));
   ASSERT_TRUE(note);
   EXPECT_EQ(GetSubControlByName(note, "iSessionNote")->Width(),
-            w.GetThumbnailXY(w.Named<TWinControl>("spDragTemplate"), large)->width());
+            w.Lists().GetThumbnailXY(w.Named<TWinControl>("spDragTemplate"), large)->width());
 
   // The report dialog comes up and is closed.
   open->SetAttribute("TITLE", "Green");

@@ -1,0 +1,206 @@
+// The lists as the user works in them: activating a group's panel (which makes its list the current one), marking
+// the item shown and the updated, moved and found tiles, scrolling a list or an item into view, and the labels that
+// name the current list and item.
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
+#include "foundation/winhelpers/WindowHelpers.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/LibraryLists.h"
+#include "library/ListsHost.h"
+#include "library/ListsView.h"
+#include "library/UpdateMarkers.h"
+#include "library/lists/TileHighlight.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "uikit/controls/ContrastColor.h"
+#include "uikit/controls/ControlLookup.h"
+#include "uikit/controls/DragPanel.h"
+#include "uikit/controls/SarnLabel.h"
+#include "uikit/controls/SarnShape.h"
+#include "uikit/options/OptionValues.h"
+
+namespace {
+bool IsGroupElement(const TXMLElement* e) {
+  if (!e) return false;
+  const QString name = e->Name();
+  return name == cv::SEQUENCE || name == cv::PRESENTATION || name == cv::MOVIEGROUP || name == cv::IMAGEGROUP ||
+         name == cv::ALBUM;
+}
+} // namespace
+
+TWinControl* TListsView::sbFromXML(TXMLElement* xml) {
+  TContentStore& content = fHost.Content();
+  if (!xml || xml == content.nilSequenceXML) return nullptr;
+  const char* name = ListBoxName(ListBoxOf(xml->Name(), content.effectivetagSequence()));
+  return name ? fForm.Named<TWinControl>(QString::fromLatin1(name)) : nullptr;
+}
+
+TWinControl* TListsView::sbFromVisible() {
+  for (TWinControl* box : {fPresentations, fMovies, fPictures})
+    if (IsControlShowing(box)) return box;
+  return nullptr;
+}
+
+void TListsView::ScrollInView(TXMLElement* xml) {
+  auto* box = dynamic_cast<TScrollBox*>(sbFromXML(xml));
+  if (!box) return;
+  for (TDragPanel* panel : GroupPanels(box))
+    if (ElementOf(panel) == xml) box->ScrollInView(panel);
+}
+
+void TListsView::ScrollItemInView(TXMLElement* xml, TWinControl* box) {
+  auto* scroll = dynamic_cast<TScrollBox*>(box);
+  if (!scroll || !xml) return;
+  for (TDragPanel* panel : GroupPanels(box))
+    for (TWinControl* tile : PanelTiles(panel))
+      if (ElementOf(tile) == xml && tile->Visible()) scroll->ScrollInView(tile);
+}
+
+void TListsView::ClickToActivatePanel(TObject* Sender) {
+  if (ignoreNextActivate) {
+    ignoreNextActivate = false;
+    return;
+  }
+  const bool resetIsUpdate = dynamic_cast<TLabel*>(Sender) || dynamic_cast<TDragPanel*>(Sender) ||
+                             (dynamic_cast<TControl*>(Sender) &&
+                              static_cast<TControl*>(Sender)->Name().startsWith(QStringLiteral("iTopMarker")));
+  ClickToActivatePanelX(Sender, nullptr, true, resetIsUpdate);
+}
+
+void TListsView::ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, bool scroll, bool resetIsUpdate) {
+  fHost.EndInPlaceEdit();
+  TDragPanel* panel = nullptr;
+  TWinControl* box = nullptr;
+  for (auto* c = dynamic_cast<TControl*>(Sender); c && !panel; c = c->Parent()) {
+    if (auto* scrollBox = dynamic_cast<TScrollBox*>(c); scrollBox && !box) box = scrollBox;
+    if (auto* p = dynamic_cast<TDragPanel*>(c); p && IsGroupElement(ElementOf(p))) panel = p;
+  }
+  if (!panel) return;
+  if (!box)
+    for (TControl* c = panel->Parent(); c && !box; c = c->Parent())
+      box = dynamic_cast<TScrollBox*>(c);
+  TXMLElement* group = ElementOf(panel);
+  currentInfoSequenceXML = group->GetAttributeEx(cv::Text).isEmpty() ? nullptr : group;
+  // The user's presentations are not played from while the program keeps to the presentations.
+  TContentStore& content = fHost.Content();
+  if (group->Name() == content.effectivetagSequence() &&
+      fHost.Content().Host().Options().GetBooleanValue(QStringLiteral("RestrictToPresentaton")))
+    return;
+  if (resetIsUpdate && TUpdateMarkers(content).ClearGroupUpdate(group)) {
+    panel->SetActiveColor(kGroupColors[0]);
+    panel->SetInactiveColor(kGroupColors[1]);
+  }
+  SetActiveSequencePanel(panel, scrollTo);
+  fHost.ListActivated(group);
+  TContrastColors& colors = *fHost.Parts().colors;
+  panel->SetTitle(QString(QChar(1)), [&colors](TColor c, bool) { return colors.ContrastColorBias(c); });
+  if (!box || !scroll) return;
+  TXMLElement* target = scrollTo ? scrollTo : content.currentMovieXML;
+  TWinControl* tile = nullptr;
+  for (TWinControl* t : PanelTiles(panel))
+    if (!tile && target && ElementOf(t) == target) tile = t;
+  if (auto* scrollBox = dynamic_cast<TScrollBox*>(box))
+    scrollBox->ScrollInView(tile ? static_cast<TControl*>(tile) : panel);
+}
+
+void TListsView::SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo) {
+  TXMLElement* list = ElementOf(panel);
+  if (!list) return;
+  TContentStore& store = fHost.Content();
+  store.currentSequenceXML = list;
+  // The item shown stays current when the list holds it; else the list's entry for the same file or name,
+  // else its first item.
+  TXMLElement* item = store.currentMovieXML;
+  if (!item || item->Owner() != list) {
+    TXMLElement* found = nullptr;
+    if (item) {
+      const QString tag = item->GetAttribute(cv::FILENAME).isEmpty() ? cv::Name : cv::FILENAME;
+      for (TXMLElement* e = list->GetFirstElementByName(item->Name()); e && !found; e = list->GetNextElementByName(e))
+        if (e->GetAttribute(tag) == item->GetAttribute(tag)) found = e;
+    }
+    store.currentMovieXML = found ? found : list->ElementCount() > 0 ? list->GetElement(0) : item;
+  }
+  TWinControl* box = sbFromXML(list);
+  ScrollItemInView(scrollTo ? scrollTo : store.currentMovieXML, box);
+  UpdateSequenceNameLabel();
+  HighlightActiveItem(box, panel, store.currentMovieXML);
+}
+
+void TListsView::HighlightActiveItem(TWinControl* box, TDragPanel* panel, TXMLElement* item) {
+  TContentStore& content = fHost.Content();
+  TOptionValues& options = fHost.Content().Host().Options();
+  TXMLElement* list = content.currentSequenceXML;
+  if (!box) box = sbFromXML(list);
+  if (!panel)
+    for (TDragPanel* p : GroupPanels(box))
+      if (list && ElementOf(p) == list) panel = p;
+  const TUpdateMarkers marks(content);
+  TContrastColors& colors = *fHost.Parts().colors;
+  const auto contrastWhite = [&colors](TColor c) { return colors.ContrastColorBiasWhite(c); };
+  const TListsSearch search = fHost.Search();
+  for (TWinControl* listBox : {fMovies, fPictures, fSequences, fPresentations}) {
+    if (!IsControlShowing(listBox)) continue;
+    // The animations and the user's presentations follow the animations' caption options, the others the
+    // pictures'; the shaded screen follows the animations' except on the pictures page.
+    const bool pictures = listBox == fPictures;
+    const bool movies = !pictures && listBox != fPresentations;
+    const auto isOverlap = [&options](const char* option) {
+      return options.GetStringValue(QString::fromLatin1(option)) == QLatin1String("Overlap");
+    };
+    TTileTextStyle style;
+    style.overlap = isOverlap(movies ? "TextOnMovieTextPosition" : "TextOnImageTextPosition");
+    style.screen = options.GetBooleanValue(QStringLiteral("TextOnImageShadeScreen")) &&
+                   isOverlap(pictures ? "TextOnImageTextPosition" : "TextOnMovieTextPosition");
+    for (TDragPanel* p : GroupPanels(listBox)) {
+      if (!ElementOf(p)) continue;
+      p->SetActive(p == panel);
+      const TColor panelColor = p->Active() ? p->activeColor() : p->inactiveColor();
+      for (TWinControl* tile : PanelTiles(p)) {
+        TXMLElement* e = ElementOf(tile);
+        if (!e) continue;
+        TTileState state;
+        state.current = p == panel && e == item;
+        state.updated = marks.IsItemUpdated(e);
+        state.moved = marks.IsItemMoved(e);
+        state.searchHit = search.select && search.select(e);
+        const TTileHighlight h = TileHighlight(state, style, panelColor, contrastWhite);
+        if (auto* back = SubControl<TShape>(tile, "sDropBack")) {
+          back->Brush()->SetColor(h.fill);
+          back->Pen()->SetColor(h.pen);
+        }
+        if (auto* marker = SubControl<TControl>(tile, "ssSearchMarker")) marker->SetVisible(h.searchMarker);
+        if (auto* title = SubControl<TSarnLabel>(tile, "lDropTitle")) title->Font()->SetColor(h.text);
+        if (auto* screen = SubControl<TImage>(tile, "iDropTitleScreen"); screen && screen->Visible())
+          screen->Picture()->Assign(
+              fForm.Named<TImage>(h.newScreen ? QStringLiteral("iNewScreen") : QStringLiteral("iWhiteScreen"))
+                  ->Picture());
+      }
+    }
+    listBox->Invalidate();
+  }
+}
+
+void TListsView::UpdateSequenceNameLabel() {
+  TContentStore& store = fHost.Content();
+  TXMLElement* list = store.currentSequenceXML;
+  const bool named = list && list != store.nilSequenceXML && list->Name() != cv::MOVIES && list->Name() != cv::IMAGES;
+  fSequenceName->SetCaption(named ? store.DisplayNameFromXML(list) : QString());
+  if (named && !list->GetAttributeEx(cv::Text).isEmpty() &&
+      !fHost.Content().Host().Options().GetBooleanValue(QStringLiteral("RestrictToPresentaton")))
+    currentInfoSequenceXML = list;
+}
+
+QString TListsView::UpdateItemTitle(TXMLElement* shown) {
+  const QString text = shown && shown->GetAttribute(cv::Hidden) == cv::Y ? QStringLiteral("Hidden Image")
+                       : shown                                           ? fHost.Content().DisplayNameFromXML(shown)
+                                                                         : QString();
+  fItemName->SetCaption(text);
+  return text;
+}
+
+void TListsView::SetCaptionHints(TWinControl* parent, bool on) {
+  for (int i = 0; parent && i < parent->ControlCount(); ++i)
+    if (auto* panel = dynamic_cast<TDragPanel*>(parent->Controls(i)); panel && panel->InfoArea())
+      if (auto* caption = SubControl<TControl>(panel->InfoArea(), "lCaption")) caption->SetShowHint(on);
+}

@@ -1,0 +1,372 @@
+// The lists' view: its controls resolved once, the refresh of the four lists and the albums after them, and the
+// thumbnail sizes. What a list shows comes from the window-free list model; the panels and tiles are made in
+// library/LibraryLists.
+#include "library/ListsView.h"
+
+#include "content/Albums.h"
+#include "content/ContentStore.h"
+#include "content/ContentVocabulary.h"
+#include "foundation/files/SarnImageFiles.h"
+#include "foundation/imagecache/ImageCache.h"
+#include "foundation/log/Log.h"
+#include "foundation/winhelpers/WindowHelpers.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/InfoAreaCommands.h"
+#include "library/LibraryLists.h"
+#include "library/ListsHost.h"
+#include "library/lists/JpegSize.h"
+#include "library/lists/MarkerShape.h"
+#include "platform/rtl/Streams.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/Timers.h"
+#include "platform/ui/graphics/Picture.h"
+#include "uikit/controls/ControlLookup.h"
+#include "uikit/controls/DragPanel.h"
+#include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnLabel.h"
+#include "uikit/controls/SarnShape.h"
+#include "uikit/dialogs/AboutBox.h"
+#include "uikit/options/OptionValues.h"
+#include "uikit/templates/TemplateClone.h"
+
+#include <algorithm>
+
+const QString ListsTexts::kInitializing = QStringLiteral("Initializing %1: %2%");
+
+TListsView::TListsView(TForm& Form, IListsHost& host)
+    : fForm(Form), fHost(host), fMovies(Form.Named<TWinControl>(QStringLiteral("sbMovies"))),
+      fPictures(Form.Named<TWinControl>(QStringLiteral("sbPictures"))),
+      fSequences(Form.Named<TWinControl>(QStringLiteral("sbSequences"))),
+      fPresentations(Form.Named<TWinControl>(QStringLiteral("sbPresentations"))),
+      fDragTemplate(Form.Named<TPanel>(QStringLiteral("spDragTemplate"))),
+      fInfoTemplate(Form.Named<TControl>(QStringLiteral("pDragPanelInfo"))),
+      fArea(Form.Named<TWinControl>(QStringLiteral("pArea"))),
+      fGroupViewer(Form.Named<TWinControl>(QStringLiteral("spGroupViewer"))),
+      fSplitter(Form.Named<TSplitter>(QStringLiteral("splitGroupViewer"))),
+      fFavoriteControl(Form.Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"))),
+      fDisableMask(Form.Named<TImage>(QStringLiteral("iDisableMask"))),
+      fPanelBadge(Form.Named<TControl>(QStringLiteral("pPanelUpdateCount"))),
+      fPanelBadgeShape(Form.Named<TControl>(QStringLiteral("sPanelUpdateCount"))),
+      fSummary(Form.Named<TControl>(QStringLiteral("bddbSearchSummary"))),
+      fPanelBadgeLabel(Form.Named<TSarnLabel>(QStringLiteral("lPanelUpdateCount"))),
+      fTitle(Form.Named<TLabel>(QStringLiteral("lTitle"))),
+      fSequenceName(Form.Named<TLabel>(QStringLiteral("lSequenceName"))),
+      fItemName(Form.Named<TLabel>(QStringLiteral("lSequenceItemName"))),
+      fFeatureSetPage(Form.Named<TPanel>(QStringLiteral("spFeatureSet"))),
+      fFeatureSetName(Form.Named<TPanel>(QStringLiteral("pFeatureSetName"))),
+      fFeatureSetNameTimer(Form.Named<TTimer>(QStringLiteral("tFeatureSetName"))),
+      fAlbumChange(Form.Named<TTimer>(QStringLiteral("tAlbumChange"))),
+      fControlPanel(Form.Named<TControl>(QStringLiteral("spControl"))),
+      fHideUserImages(Form.Named<TAction>(QStringLiteral("aMenuHideUserImages"))) {}
+
+void TListsView::DeferUpdate(TWinControl* control) {
+  fHost.DeferUpdates(control, true);
+}
+
+void TListsView::DeferUpdateEnd(TWinControl* control) {
+  fHost.DeferUpdates(control, false);
+}
+
+// The panel badge, while it shows, is placed again for its box's new size or content.
+void TListsView::PlacePanelBadgeAgain() {
+  if (fPanelBadge->Visible()) CheckPanelUpdate(fHost.CurrentPage(), false);
+}
+
+// A scroll position remembered from the last run is restored once, when its list is first built.
+void TListsView::RestoreScroll(TWinControl* box, int& remembered) {
+  const int at = std::exchange(remembered, -1);
+  if (auto* scroll = dynamic_cast<TScrollBox*>(box); scroll && at >= 0) scroll->SetVertScrollPosition(at);
+}
+
+void TListsView::SizeListTiles(TWinControl* box, QSize tile) {
+  // A name being edited in place is finished first: its editor sits over a tile that is about to move.
+  fHost.EndInPlaceEdit();
+  QList<TDragPanel*> playing;
+  for (TDragPanel* panel : GroupPanels(box))
+    if (TPanel* info = panel->InfoArea())
+      if (auto* playback = SubControl<TSarnImageButton>(info, "sibSetRecordingVisibleSequence");
+          playback && playback->ButtonState() == TSarnImageButtonState::sibsDown)
+        playing << panel;
+  for (TDragPanel* panel : playing)
+    fHost.SetPlaybackUI(panel, false);
+  SizeTiles(box, tile);
+  for (TDragPanel* panel : playing)
+    fHost.SetPlaybackUI(panel, true);
+}
+
+// The groups a search leaves showing are stacked again in the box that shows.
+void TListsView::RealignAfterSearch(bool search) {
+  if (!search) return;
+  if (TWinControl* box = sbFromVisible()) box->Realign();
+}
+
+int TListsView::ThumbnailOptionSize(TObject* action) {
+  const char* option = action == fForm.Named<TAction>(QStringLiteral("aThumbnailSmall"))   ? "IconSizeSmall"
+                       : action == fForm.Named<TAction>(QStringLiteral("aThumbnailLarge")) ? "IconSizeLarge"
+                                                                                           : "IconSizeMedium";
+  return fHost.Content().Host().Options().GetIntgerValue(QString::fromLatin1(option));
+}
+
+int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tileTemplate, int continueAt,
+                                   bool significantChange) {
+  TOptionValues& options = fHost.Content().Host().Options();
+  TContentStore& content = fHost.Content();
+  const TListsParts parts = fHost.Parts();
+  const TListsSearch search = fHost.Search();
+  const TListSpec spec = ListSpecOf(content, TListKind(kind), options.GetStringValue(QStringLiteral("SearchMode")),
+                                    IsControlShowing(fSequences));
+  TListContext context;
+  context.favoriteControl = fFavoriteControl->ButtonState();
+  context.albums = parts.albums;
+  context.captionLines = options.GetIntgerValue(QStringLiteral("TextOnMovieTextLines"));
+  context.searchComment = search.comment;
+  context.searchResults = !context.searchComment.isEmpty();
+  context.searchSelect = search.select;
+  const std::vector<TGroupModel> groups = TListModel(content, context).Build(spec, box->Color());
+  const int large = options.GetIntgerValue(QStringLiteral("IconSizeLarge"));
+  TLibraryListBox list;
+  list.Box = box;
+  list.InfoTemplate = fInfoTemplate;
+  list.TileTemplate = tileTemplate;
+  list.Cache = parts.cache;
+  list.Thumbnail = QSize(large * 4 / 3, large);
+  list.NoWait = options.GetBooleanValue(QStringLiteral("ImageNoWait"));
+  list.HangingIndent = options.GetIntgerValue(QStringLiteral("HangingIndent")) != 0;
+  list.DisableMask = fDisableMask->Picture();
+  list.Colors = parts.colors;
+  list.Tidy = {list.InfoTemplate, QStringLiteral("lCaption"), parts.cache};
+  for (const auto& [button, action] : kInfoAreaCommands)
+    if (const QString& keyword = fForm.Named<TAction>(QString::fromLatin1(action))->HelpKeyword(); !keyword.isEmpty())
+      list.HintKeywords.insert(QString::fromLatin1(button), keyword);
+  list.PanelClick = [this](TObject* Sender) { ClickToActivatePanel(Sender); };
+  // While the splash shows, it tells how far the lists are built.
+  const int children = spec.groups ? spec.groups->ElementCount() : 0;
+  if (TAboutBoxDlg* splash = parts.splash; splash && children > 0)
+    list.Progress = [this, splash, children, type = spec.typeName](int panel) {
+      splash->SetSplashMessage(fHost.Content()
+                                   .Host()
+                                   .Xlate(ListsTexts::kInitializing)
+                                   .arg(fHost.Content().Host().Xlate(type))
+                                   .arg(std::min(panel, children) * 100 / children));
+    };
+  const int next = ShowGroups(list, groups, continueAt, significantChange, spec.isFinal);
+  if (spec.isFinal)
+    if (const std::optional<QSize> tile = GetThumbnailXY(tileTemplate, lastThumbnailSize)) SizeListTiles(box, *tile);
+  return next;
+}
+
+void TListsView::RefreshPresentations(bool search) {
+  TWinControl* box = fPresentations;
+  DeferUpdate(box);
+  RefreshGenericList(lkPresentations, box, fDragTemplate, 0,
+                     (favoritesChanged & RefreshItemBit(riPresentations)) || fHost.Parts().editingPresentations);
+  favoritesChanged &= ~RefreshItemBit(riPresentations);
+  RestoreScroll(box, nextPresentationsVertScrollPosition);
+  ScrollItemInView(fHost.Content().currentMovieXML, box);
+  // A change of feature set brings other presentations: the one chosen for the panel must be among them.
+  fHost.ListRebuilt(riPresentations, box);
+  DeferUpdateEnd(box);
+  RealignAfterSearch(search);
+}
+
+void TListsView::RefreshMovies(bool search) {
+  TWinControl* box = fMovies;
+  DeferUpdate(box);
+  RefreshGenericList(lkMovies, box, fDragTemplate, 0, favoritesChanged & RefreshItemBit(riMovies));
+  favoritesChanged &= ~RefreshItemBit(riMovies);
+  for (TDragPanel* panel : GroupPanels(box))
+    panel->SetActive(false);
+  SetCaptionHints(box, false);
+  RestoreScroll(box, nextMoviesVertScrollPosition);
+  DeferUpdateEnd(box);
+  RealignAfterSearch(search);
+}
+
+void TListsView::RefreshPictures() {
+  TWinControl* box = fPictures;
+  TContentStore& content = fHost.Content();
+  TAlbums& albums = *fHost.Parts().albums;
+  DeferUpdate(box);
+  forceRefreshAlbums = forceRefreshAlbums || albums.rebuild;
+  albums.rebuild = false;
+  const bool changed = favoritesChanged & RefreshItemBit(riPictures);
+  int next = 0;
+  if (content.ImageGroupsXML) next = RefreshGenericList(lkPictureGroups, box, spDragTemplateImage, 0, changed);
+  if (content.AlbumsXML) RefreshGenericList(lkAlbums, box, spDragTemplateImage, next, changed || forceRefreshAlbums);
+  favoritesChanged &= ~RefreshItemBit(riPictures);
+  forceRefreshAlbums = false;
+  RestoreScroll(box, nextPicturesVertScrollPosition);
+  // An album clicked on the albums page is scrolled to, once.
+  if (!fHost.ListRebuilt(riPictures, box)) ScrollItemInView(content.currentMovieXML, box);
+  SetCaptionHints(box, false);
+  DeferUpdateEnd(box);
+  // The watches begin as the albums are built: the timer that polls them runs while the pictures show.
+  fAlbumChange->SetEnabled(IsControlShowing(box) && albums.Watching());
+  // A folder listed only in part is listed further by the next refresh.
+  if (!albums.ListingsComplete()) {
+    forceRefreshAlbums = true;
+    fHost.PostUnique(WM_RefreshAll, RefreshItemBit(riPictures), 1);
+  }
+}
+
+void TListsView::RefreshSequences(bool scrollToCurrent) {
+  TWinControl* box = fSequences;
+  TContentStore& content = fHost.Content();
+  TXMLElement* list = content.effectiveSequencesXML();
+  box->SetTag(reinterpret_cast<intptr_t>(list));
+  if (list) content.CheckBlankSequence(list, content.effectivetagSequence());
+  fHost.EndInPlaceEdit();
+  DeferUpdate(box);
+  // The tiles leave with no playback controls on them (a tile given back may serve another list); the panels whose
+  // button is down have theirs again below.
+  for (TDragPanel* panel : GroupPanels(box))
+    fHost.SetPlaybackUI(panel, false);
+  RefreshGenericList(lkSequences, box, fDragTemplate, 0,
+                     (favoritesChanged & RefreshItemBit(riSequences)) || forceRefreshSequences || forceRefreshAlbums);
+  favoritesChanged &= ~RefreshItemBit(riSequences);
+  forceRefreshSequences = false;
+  const bool presentations = content.sequenceIsPresentation;
+  TDragPanel* active = nullptr;
+  for (TDragPanel* panel : GroupPanels(box)) {
+    // The playback controls follow the panel's button; a list of presentations has none.
+    if (TPanel* info = panel->InfoArea()) {
+      auto* playback = SubControl<TSarnImageButton>(info, "sibSetRecordingVisibleSequence");
+      fHost.SetPlaybackUI(panel,
+                          !presentations && playback && playback->ButtonState() == TSarnImageButtonState::sibsDown);
+      if (auto* play = SubControl<TControl>(info, "sibPlaySequenceVisibleSequence"); play && presentations)
+        play->Hide();
+    }
+    const bool current = ElementOf(panel) && ElementOf(panel) == content.currentSequenceXML;
+    panel->SetActive(current);
+    if (current) active = panel;
+  }
+  if (active) ClickToActivatePanelX(active, nullptr, scrollToCurrent, false);
+  if (const QList<TDragPanel*> panels = GroupPanels(box); !panels.isEmpty())
+    panels.last()->SetVisibility(true, QStringLiteral("Blank"), false);
+  ScrollItemInView(content.currentMovieXML, box);
+  RestoreScroll(box, nextSequencesVertScrollPosition);
+  DeferUpdateEnd(box);
+  if (presentations && IsControlShowing(box)) RefreshPresentations(false);
+}
+
+void TListsView::RefreshLists(TRefreshItems refreshSet, bool onlyIfVisible, bool search) {
+  auto wanted = [&](TRefreshItem item, TWinControl* box) {
+    return (refreshSet & RefreshItemBit(item)) && (!onlyIfVisible || IsControlShowing(box));
+  };
+  if (wanted(riPresentations, fPresentations)) {
+    RefreshPresentations(search);
+    LogIf(llListRefresh, QStringLiteral("Refreshed Presentations"));
+  }
+  if (wanted(riSequences, fSequences)) {
+    RefreshSequences(false);
+    LogIf(llListRefresh, QStringLiteral("Refreshed Sequences"));
+  }
+  if (wanted(riMovies, fMovies)) {
+    RefreshMovies(search);
+    LogIf(llListRefresh, QStringLiteral("Refreshed Movies"));
+  }
+  if (wanted(riPictures, fPictures) || wanted(riAlbums, fPictures)) {
+    RefreshPictures();
+    LogIf(llListRefresh, QStringLiteral("Refreshed Pictures"));
+  }
+}
+
+void TListsView::ListsRefreshed(TXMLElement* shown) {
+  // The thumbnails asked for while the lists were built are made now.
+  if (TImageCache* cache = fHost.Parts().cache) {
+    cache->StopWaiting();
+    LogIf(llListRefresh, QStringLiteral("Restarted ImageCache thread"));
+  }
+  HighlightActiveItem(nullptr, nullptr, shown);
+}
+
+void TListsView::WMRefreshAll(TMessage& Message) {
+  fHost.RefreshAll(TRefreshItems(Message.WParam), Message.LParam & 1, Message.LParam & 2);
+}
+
+void TListsView::WMRefreshSequences(TMessage& Message) {
+  TWinControl* box = fSequences;
+  if (IsControlShowing(box)) RefreshSequences(false);
+  LogIf(llListRefresh, QStringLiteral("WMRefeshSequences"));
+  // A panel named by the message counts only while it is still in the box and holds that element (compared as
+  // addresses: either may have gone since the message was posted).
+  const auto item = intptr_t(Message.LParam);
+  for (TDragPanel* panel : GroupPanels(box)) {
+    if (reinterpret_cast<WPARAM>(panel) != Message.WParam) continue;
+    TWinControl* tile = nullptr;
+    for (TWinControl* t : PanelTiles(panel))
+      if (item && t->Tag() == item) tile = t;
+    if (item && !tile && panel->Tag() != item) return;
+    panel->Realign();
+    LogIf(llListRefresh, QStringLiteral("WMRefeshSequences: Click to activate"));
+    ClickToActivatePanelX(panel, tile ? ElementOf(tile) : nullptr, true, false);
+  }
+}
+
+void TListsView::RebuildTileLists(bool pictures) {
+  const TRefreshItems items =
+      pictures ? RefreshItemBit(riPictures)
+               : RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riSequences);
+  favoritesChanged |= items;
+  fHost.RefreshAll(items, true, fHost.Search().active);
+}
+
+void TListsView::SizeAllTiles() {
+  for (TWinControl* box : {fMovies, fPresentations, fSequences, fPictures}) {
+    TWinControl* tileTemplate = box == fPictures ? spDragTemplateImage : fDragTemplate;
+    if (!tileTemplate) continue;
+    if (const std::optional<QSize> tile = GetThumbnailXY(tileTemplate, lastThumbnailSize)) {
+      SizeListTiles(box, *tile);
+      lastDragPanelInfoWidth = InfoAreaWidth(*tile);
+    }
+  }
+  SetConstraint(lastDragPanelInfoWidth, lastThumbnailSize);
+}
+
+void TListsView::SetThumbnailSizeAll(int size) {
+  lastThumbnailSize = size;
+  // The tiles take the favourite button that suits the size as they are laid out again.
+  SetsibFavoriteCurrent(size);
+  ClearTemplateClones(fDragTemplate);
+  if (spDragTemplateImage) ClearTemplateClones(spDragTemplateImage);
+  SizeAllTiles();
+  // The session preview's tiles follow when it shows.
+  fHost.RefreshAll(RefreshItemBit(riSessionPreview), true, false);
+}
+
+void TListsView::SetConstraint(int dragPanelInfoWidth, int thumbnailSize) {
+  // Never wider than the screen's work area, or the window could not be placed on it at all.
+  const int least = dragPanelInfoWidth + thumbnailSize / 3 * 10 + fControlPanel->Width() + 30;
+  fForm.Constraints()->SetMinWidth(std::min(least, Screen()->WorkAreaRect().width()));
+}
+
+QSize TListsView::fileSizeFromName(const QString& fileName) {
+  const QString lower = fileName.toLower();
+  if ((lower.endsWith(QStringLiteral(".jpg")) || lower.endsWith(QStringLiteral(".jpeg"))) && GlobalImageFiles) {
+    try {
+      if (std::unique_ptr<TStream> stream = GlobalImageFiles->OpenFile(fileName)) {
+        const auto read = [&stream](qint64 at, int count) {
+          QByteArray bytes(count, '\0');
+          stream->SetPosition(at);
+          bytes.resize(std::max<qint64>(0, stream->Read(bytes.data(), count)));
+          return bytes;
+        };
+        if (const std::optional<QSize> size = JpegFrameSize(read)) return *size;
+      }
+    } catch (const std::exception& e) {
+      LogIf(llListRefresh, QStringLiteral("fileSizeFromName: ") + QString::fromUtf8(e.what()));
+    }
+  }
+  TImageCache* cache = fHost.Parts().cache;
+  TPicture* picture = cache ? cache->GetImage(fileName) : nullptr;
+  return picture ? QSize(picture->Width(), picture->Height()) : QSize();
+}
+
+void TListsView::setMarkerShape(TWinControl* tile) {
+  const TXMLElement* item = ElementOf(tile);
+  SetMarkerShape(dynamic_cast<TSarnShape*>(GetSubControlByName(tile, QStringLiteral("sDecoration"))),
+                 GetSubControlByName(tile, QStringLiteral("iDrop")), item ? item->GetAttribute(cv::MARKER) : QString());
+}

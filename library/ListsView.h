@@ -1,0 +1,209 @@
+// The library lists on the main window: the refresh of the four lists (presentations, the user's presentations,
+// animations, pictures and albums), the thumbnail sizes, the favourites and hiding, the album folders' watch and
+// the update badges (ListsView.cpp, ListsFavorites.cpp, ListsBadges.cpp); activating a group's panel, the item
+// highlighted and the labels naming the current list and item (ListsActivation.cpp); the tile templates' layout and
+// the page panels' resizing (ListsLayout.cpp); the tags on the tiles of the user's presentations (ListsMarkers.cpp).
+#pragma once
+
+#include "content/RefreshItems.h"
+#include "library/TileTemplates.h"
+#include "platform/ui/graphics/Colors.h"
+
+#include <QSize>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class IListsHost;
+class TAction;
+class TControl;
+class TDragPanel;
+class TForm;
+class TImage;
+class TLabel;
+class TObject;
+class TPanel;
+class TSarnImageButton;
+class TSarnLabel;
+class TSplitter;
+class TTimer;
+class TWinControl;
+class TXMLElement;
+struct TMessage;
+
+namespace ListsTexts {
+// The splash while the lists are built (%1: the list's kind, %2: how far, in percent).
+extern const QString kInitializing;
+} // namespace ListsTexts
+
+class TListsView {
+public:
+  TListsView(TForm& Form, IListsHost& host);
+
+  // --- Refresh (ListsView.cpp).
+  // The four lists of the set that show (all with onlyIfVisible false), for the search's results with search.
+  void RefreshLists(TRefreshItems refreshSet, bool onlyIfVisible, bool search);
+  // After a refresh: the thumbnails asked for are made and the item shown last (shown) is highlighted.
+  void ListsRefreshed(TXMLElement* shown);
+  void WMRefreshAll(TMessage& Message);
+  void WMRefreshSequences(TMessage& Message);
+  // Builds a list (a TListKind) on its box from the panel continueAt on; returns the index after its last panel.
+  int RefreshGenericList(int kind, TWinControl* box, TWinControl* tileTemplate, int continueAt, bool significantChange);
+  void RefreshPresentations(bool search);
+  void RefreshMovies(bool search);
+  void RefreshPictures();
+  void RefreshSequences(bool scrollToCurrent);
+  // The lists of the picture tiles or of the other tiles made anew, those that show.
+  void RebuildTileLists(bool pictures);
+  // The picture height the thumbnail action stands for.
+  int ThumbnailOptionSize(TObject* action);
+  void SetThumbnailSizeAll(int size);
+  // Lays every list's tiles out for lastThumbnailSize and sets the window's least width for them.
+  void SizeAllTiles();
+  // A picture's size: a JPEG's from its header, any other's from the picture itself; empty when unreadable.
+  QSize fileSizeFromName(const QString& fileName);
+  // The tag shape of a tile, from its element's MARKER.
+  void setMarkerShape(TWinControl* tile);
+
+  // --- Favourites, hidden pictures and the album folders' watch (ListsFavorites.cpp).
+  void sibFavoriteClick(TObject* Sender);
+  void sibFavoriteControlClick(TObject* Sender);
+  void SetMenuHiddenCheck();
+  void aHideFolderClick(TObject* Sender);
+  void aMenuHideUserImagesExecute(TObject* Sender);
+  void tAlbumChangeTimer();
+
+  // --- Update badges (ListsBadges.cpp).
+  void WMRefreshUpdateCount(TMessage& Message);
+  // The panel badge of the page over its box's top right corner; primary: the page was just shown.
+  void CheckPanelUpdate(TRefreshItem page, bool primary);
+  // The panel badge, while it shows, placed again for its box's new size or content.
+  void PlacePanelBadgeAgain();
+  void ScrollToFirstChanged(TWinControl* box);
+  void ChangeCountClick(TObject* Sender);
+  void ChangeCountHilight(TObject* Sender, bool on);
+  void lOrderChangedLabelDblClick(TObject* Sender);
+  // The panel badge or a feature set's badge in these colours (the mouse over it or not).
+  void HighlightPanelUpdateCount(TObject* Sender, TColor textColor, TColor backgroundColor);
+  // The badges' colour, and with the mouse over one.
+  static constexpr TColor kBadgeBack = RGB(25, 93, 126), kBadgeHotBack = RGB(37, 138, 187);
+  // The mouse entered (on) or left the panel badge or a feature set's badge.
+  void BadgeHover(TObject* Sender, bool on) {
+    HighlightPanelUpdateCount(Sender, on ? clYellow : clWhite, on ? kBadgeHotBack : kBadgeBack);
+  }
+  // A feature set's badge clicked: the favourites filter goes off (the set itself is shown by the shell).
+  void FavoritesOff();
+
+  // --- Activation, highlight and titles (ListsActivation.cpp).
+  TWinControl* sbFromXML(TXMLElement* xml); // the box of a list element; nothing for none
+  TWinControl* sbFromVisible();             // the first showing of the presentations, animations, pictures
+  void ScrollInView(TXMLElement* xml);      // the list's panel
+  void ScrollItemInView(TXMLElement* xml, TWinControl* box);
+  void ClickToActivatePanel(TObject* Sender);
+  // Activates the group panel that holds Sender; with scroll, the tile of scrollTo (else of the current item, else
+  // the panel) is scrolled into view.
+  void ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, bool scroll, bool resetIsUpdate);
+  void SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo);
+  // The tiles of the lists that show marked: the item of the current list's panel, the updated, moved and found.
+  void HighlightActiveItem(TWinControl* box, TDragPanel* panel, TXMLElement* item);
+  void UpdateSequenceNameLabel();
+  // The name of the item shown last in the item label ("Hidden Image" for a hidden picture).
+  QString UpdateItemTitle(TXMLElement* shown);
+  void SetCaptionHints(TWinControl* parent, bool on);
+
+  // --- Tile templates and the page panels (ListsLayout.cpp).
+  // The tile options' sizes.
+  TTileMetrics TileMetrics();
+  // Lays out a tile template (Sender) for its width.
+  void spDragTemplateResize(TObject* Sender);
+  // Sizes both tile templates for the tile options; with refresh, every tile follows and the item shown last
+  // (shown) is highlighted again.
+  void setDragPanelOptions(bool withRefresh, TXMLElement* shown);
+  // The caption of a tile template with its number of lines, over the picture or below it; with refresh,
+  // the tiles of the template are made anew.
+  void ResetTextOnIcon(int lines, bool overlap, bool refresh, TWinControl* tileTemplate);
+  // Both templates, from the options.
+  void ResetTextOnIcons(bool refresh);
+  // The size of a tile cloned from the template for pictures size pixels tall; none without a template.
+  std::optional<QSize> GetThumbnailXY(TWinControl* tileTemplate, int size);
+  // The size of a list tile for the thumbnail size chosen.
+  std::optional<QSize> TileSize();
+  // Every tile's information area with a hanging indent or without, each box laid out again.
+  void SetHangingIndent(bool on);
+  // The splitter above the user's presentations, with the title or without.
+  void setSplitterTitle(bool TorF);
+  void splitGroupViewerPaint(TObject* Sender);
+  // The user's presentations and the list above them fit the group viewer, giving up a tile's height at a time.
+  void spGroupViewerResize();
+  // After the splitter moved: a tile and a quarter of the list stay above it, a tile of the user's presentations
+  // below it.
+  void splitGroupViewerMoved();
+  // The list box of the group viewer shown; nil when none is.
+  TWinControl* VisibleListBox();
+  // The favourite button that suits the thumbnail size (small, medium or large).
+  void SetsibFavoriteCurrent(int size);
+  // The window's least width for information areas of that width and tiles of that thumbnail size.
+  void SetConstraint(int dragPanelInfoWidth, int thumbnailSize);
+
+  // --- The tag menu of the tiles of the user's presentations (ListsMarkers.cpp).
+  // The menu opens only on such a tile (false: the menu stays shut).
+  bool MayTag(TObject* sender);
+  // The menu shows the tag of the tile it opened on.
+  void ReflectMarker();
+  // The menu's choices become the tile's MARKER, and its shape follows.
+  void UpdateMarker();
+  // The colour dialog starts with the tag's colour; a colour chosen becomes it.
+  void SelectMarkerColor();
+
+  // --- State the other features and the settings set.
+  // The next refresh makes every tile of the user's presentations, of the albums anew.
+  bool forceRefreshSequences = false, forceRefreshAlbums = false;
+  // The scroll positions kept between runs, restored once as their lists are first built (-1: none).
+  int nextPresentationsVertScrollPosition = -1, nextSequencesVertScrollPosition = -1, nextMoviesVertScrollPosition = -1,
+      nextPicturesVertScrollPosition = -1;
+  // The lists whose favourites changed since they were last shown.
+  TRefreshItems favoritesChanged = 0;
+  // The tiles' picture height; the favourite button that suits it.
+  int lastThumbnailSize = 0;
+  TSarnImageButton* sibFavoriteCurrent = nullptr;
+  int lastDragPanelInfoWidth = 0;
+  bool ignoreNextActivate = false;               // the next click on a panel only clears this
+  TXMLElement* currentInfoSequenceXML = nullptr; // the list whose text the information view shows
+  // The picture-tile template, cloned from the animation tile when the templates are prepared.
+  TPanel* spDragTemplateImage = nullptr;
+
+private:
+  // The lists that show pictures or albums, refreshed together after a change to the albums.
+  static constexpr TRefreshItems kListsAndAlbums = RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
+                                                   RefreshItemBit(riAlbums) | RefreshItemBit(riSequences);
+
+  // Sizes a box's tiles; a panel playing its presentation has its playback controls off while its tiles move.
+  void SizeListTiles(TWinControl* box, QSize tile);
+  void RestoreScroll(TWinControl* box, int& remembered);
+  void RealignAfterSearch(bool search);
+  void DeferUpdate(TWinControl* control);
+  void DeferUpdateEnd(TWinControl* control);
+
+  TForm& fForm;
+  IListsHost& fHost;
+  TWinControl *fMovies, *fPictures, *fSequences, *fPresentations;
+  TPanel* fDragTemplate;
+  TControl* fInfoTemplate;
+  TWinControl *fArea, *fGroupViewer;
+  TSplitter* fSplitter;
+  TSarnImageButton* fFavoriteControl;
+  TImage* fDisableMask;
+  TControl *fPanelBadge, *fPanelBadgeShape, *fSummary;
+  TSarnLabel* fPanelBadgeLabel;
+  TLabel *fTitle, *fSequenceName, *fItemName;
+  TPanel *fFeatureSetPage, *fFeatureSetName;
+  TTimer *fFeatureSetNameTimer, *fAlbumChange;
+  TControl* fControlPanel;
+  TAction* fHideUserImages;
+};
+
+// Makes the lists' view and sets the handlers of their boxes, tiles, badges, favourite and hide buttons, thumbnail
+// actions, the album folders' timer, the tile templates, the group viewer and its splitter, and the tag menu.
+std::unique_ptr<TListsView> WireLists(TForm& Form, IListsHost& host);
+// The tag menu's handlers on the tiles of the user's presentations (part of WireLists).
+void WireMarkerMenu(TForm& Form, TListsView& view);

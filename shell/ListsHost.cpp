@@ -1,0 +1,90 @@
+#include "shell/ListsHost.h"
+
+#include "library/AlbumsView.h"
+#include "library/ListsView.h"
+#include "library/PresentationsView.h"
+#include "library/info/InfoView.h"
+#include "library/search/SearchView.h"
+#include "playback/ViewerView.h"
+#include "shell/MainWindow.h"
+#include "uikit/dialogs/AboutBox.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+TContentStore& TListsShellHost::Content() {
+  return fForm.Content();
+}
+
+TListsParts TListsShellHost::Parts() {
+  TAboutBoxDlg* splash = fForm.abMain && fForm.abMain->Showing() ? fForm.abMain : nullptr;
+  return {fForm.anImageCache, &fForm.Albums(), &fForm.ContrastColors(), splash,
+          fForm.Choices().editDefaultPresentations};
+}
+
+void TListsShellHost::DeferUpdates(TWinControl* control, bool deferred) {
+  if (deferred)
+    fForm.DeferUpdate(control);
+  else
+    fForm.DeferUpdateEnd(control);
+}
+
+void TListsShellHost::PostUnique(unsigned message, WPARAM wParam, LPARAM lParam) {
+  fForm.PostUnique(message, wParam, lParam);
+}
+
+void TListsShellHost::CountUse(TObject* sender) {
+  fForm.TrackControlEvent(sender);
+}
+
+TRefreshItem TListsShellHost::CurrentPage() const {
+  return fForm.currentPage;
+}
+
+void TListsShellHost::ShowPage(TAction* action) {
+  action->SetChecked(true);
+  action->SetTag(1);
+  fForm.AdjustMainArea(action);
+  action->SetTag(0);
+}
+
+TListsSearch TListsShellHost::Search() {
+  TSearchView& search = fForm.Search();
+  return {search.Active(), search.Comment(), [&search](TXMLElement* item) { return search.SearchSelect(item); }};
+}
+
+void TListsShellHost::SearchAgain(TObject* sender) {
+  fForm.Search().ssSearchChange(sender);
+}
+
+void TListsShellHost::RefreshAll(TRefreshItems items, bool onlyIfVisible, bool search) {
+  fForm.RefreshAll(items, onlyIfVisible, search);
+}
+
+void TListsShellHost::ShowItemAgain() {
+  fForm.ShowItemAgain();
+}
+
+void TListsShellHost::ListActivated(TXMLElement* group) {
+  fForm.currentSequenceName = TContentStore::getSequenceName(group);
+  // The viewer's list tracker follows the item's place in the new list.
+  if (TViewer* viewer = fForm.Viewer().Viewer()) viewer->AdjustForMovieSequenceRelationship();
+  fForm.Viewer().CheckButtonEnabling();
+  fForm.Info().SetPresInfo(group);
+}
+
+bool TListsShellHost::ListRebuilt(TRefreshItem list, TWinControl* box) {
+  if (list == riPictures) return fForm.AlbumsView().ScrollToClickedAlbum();
+  if (list == riPresentations) {
+    TListsView& lists = fForm.Lists();
+    lists.currentInfoSequenceXML = fForm.Info().SequenceInfoXML(lists.currentInfoSequenceXML);
+    fForm.Info().AdjustPresInfoButtons(box);
+  }
+  return false;
+}
+
+void TListsShellHost::EndInPlaceEdit() {
+  fForm.Presentations().EndInPlaceEdit();
+}
+
+void TListsShellHost::SetPlaybackUI(TWinControl* panel, bool on) {
+  fForm.Presentations().setPlaybackUI(panel, on);
+}

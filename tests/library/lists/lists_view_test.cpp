@@ -1,0 +1,193 @@
+// The lists' view on a small form with a fake host: a list refreshed builds its groups' panels inside one deferred
+// stretch and takes only its own favourites change and scroll position; a click activates a group's panel (once the
+// guard of the click before is spent), which makes its list current for the host and the labels; the panel badge
+// shows the count of the page shown and hides on the pages without one.
+#include "AddControl.h"
+#include "tests/platform/UiTestEnvironment.h"
+
+#include "content/ContentStore.h"
+#include "foundation/xml/XMLModel.h"
+#include "library/LibraryLists.h"
+#include "library/ListsHost.h"
+#include "library/ListsView.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/Timers.h"
+#include "uikit/controls/ContrastColor.h"
+#include "uikit/controls/ControlLookup.h"
+#include "uikit/controls/DragPanel.h"
+#include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnLabel.h"
+#include "uikit/templates/TemplateClone.h"
+
+namespace {
+
+class TFakeListsHost : public IListsHost {
+public:
+  explicit TFakeListsHost(TContentStore& store) : fStore(store) {}
+  TContentStore& Content() override { return fStore; }
+  TListsParts Parts() override { return {nullptr, nullptr, &colors, nullptr, false}; }
+  void DeferUpdates(TWinControl* control, bool deferred) override {
+    calls << QStringLiteral("%1 %2").arg(deferred ? "defer" : "end", control->Name());
+  }
+  void PostUnique(unsigned message, WPARAM, LPARAM) override { calls << QStringLiteral("post %1").arg(message); }
+  void CountUse(TObject*) override { calls << "count"; }
+  TRefreshItem CurrentPage() const override { return page; }
+  void ShowPage(TAction* action) override { calls << "page " + action->Name(); }
+  TListsSearch Search() override { return {}; }
+  void SearchAgain(TObject*) override { calls << "search"; }
+  void RefreshAll(TRefreshItems items, bool, bool) override { calls << QStringLiteral("refresh %1").arg(items); }
+  void ShowItemAgain() override { calls << "again"; }
+  void ListActivated(TXMLElement* group) override { activated << group; }
+  bool ListRebuilt(TRefreshItem list, TWinControl*) override {
+    if (list == riPresentations) calls << "presentations";
+    return false;
+  }
+  void EndInPlaceEdit() override {}
+  void SetPlaybackUI(TWinControl*, bool) override {}
+
+  TContrastColors colors;
+  TRefreshItem page = riNone;
+  QStringList calls;
+  QList<TXMLElement*> activated;
+
+private:
+  TContentStore& fStore;
+};
+
+class ListsView : public ::testing::Test {
+protected:
+  void SetUp() override {
+    store.mainXML = std::make_unique<TXML>();
+    store.mainXML->XMLFromString(QStringLiteral("<VELMORA><MOVIEGROUPS>"
+                                                "<MOVIEGROUP Name=\"Opening\"><MOVIE Name=\"o1\"/><MOVIE Name=\"o2\"/>"
+                                                "</MOVIEGROUP>"
+                                                "<MOVIEGROUP Name=\"Closing\"><MOVIE Name=\"c1\"/></MOVIEGROUP>"
+                                                "</MOVIEGROUPS></VELMORA>"));
+    store.MovieGroupsXML = store.mainXML->GetFirstElementByName("VELMORA")->GetFirstElementByName("MOVIEGROUPS");
+    for (const char* name : {"sbMovies", "sbPictures", "sbSequences", "sbPresentations"})
+      AddControl<TScrollBox>(form, &form, name)->SetBounds(0, 0, 600, 400);
+    auto* tile = AddControl<TPanel>(form, &form, "spDragTemplate");
+    tile->SetBounds(0, 0, 120, 90);
+    AddControl<TImage>(form, tile, "iDrop")->SetBounds(4, 4, 80, 60);
+    AddControl<TShape>(form, tile, "sDropMarker")->SetBounds(110, 0, 4, 90);
+    AddControl<TLabel>(form, AddControl<TPanel>(form, &form, "pDragPanelInfo"), "lCaption");
+    for (const char* name :
+         {"pArea", "spGroupViewer", "pPanelUpdateCount", "spFeatureSet", "pFeatureSetName", "spControl"})
+      AddControl<TPanel>(form, &form, name);
+    AddControl<TSplitter>(form, &form, "splitGroupViewer");
+    AddControl<TSarnImageButton>(form, &form, "sibFavoriteControl");
+    AddControl<TImage>(form, &form, "iDisableMask");
+    AddControl<TShape>(form, &form, "sPanelUpdateCount");
+    AddControl<TPanel>(form, &form, "bddbSearchSummary");
+    AddControl<TSarnLabel>(form, &form, "lPanelUpdateCount");
+    for (const char* name : {"lTitle", "lSequenceName", "lSequenceItemName"})
+      AddControl<TLabel>(form, &form, name);
+    for (const char* name : {"tFeatureSetName", "tAlbumChange"}) {
+      auto* timer = new TTimer(&form);
+      timer->SetName(name);
+      timer->SetEnabled(false);
+    }
+    for (const char* name :
+         {"aMenuHideUserImages", "aDeleteGroup", "aDuplicateSequence", "aPlaySequence", "aPlaybackSettings"}) {
+      auto* action = new TAction(&form);
+      action->SetName(name);
+    }
+    for (const char* name : {"lMovieChangeCount", "lPictureChangeCount", "lPresentationChangeCount"})
+      AddControl<TSarnLabel>(form, &form, name)->Hide();
+    view = std::make_unique<TListsView>(form, host);
+  }
+  void TearDown() override {
+    view.reset();
+    ResetTemplateClones();
+  }
+  TWinControl* Box(const char* name) { return form.Named<TWinControl>(name); }
+  TXMLElement* Group(int i) { return store.MovieGroupsXML->GetElement(i); }
+
+  TContentStore store;
+  TFakeListsHost host{store};
+  TForm form{nullptr};
+  std::unique_ptr<TListsView> view;
+};
+
+TEST_F(ListsView, ARefreshBuildsItsListAndTakesOnlyItsOwnChanges) {
+  view->favoritesChanged = RefreshItemBit(riMovies) | RefreshItemBit(riPictures);
+  view->nextMoviesVertScrollPosition = 0;
+  view->nextPicturesVertScrollPosition = 0;
+  view->RefreshMovies(false);
+
+  const QList<TDragPanel*> panels = GroupPanels(Box("sbMovies"));
+  ASSERT_EQ(panels.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(ElementOf(panels[i]), Group(i)) << i;
+    EXPECT_EQ(PanelTiles(panels[i]).size(), Group(i)->ElementCount()) << i;
+    EXPECT_FALSE(panels[i]->Active()) << "no group of the animations is the current list";
+  }
+  EXPECT_TRUE(GroupPanels(Box("sbPictures")).isEmpty());
+  EXPECT_EQ(host.calls, QStringList({"defer sbMovies", "end sbMovies"})) << "one stretch, nothing posted";
+  EXPECT_EQ(view->favoritesChanged, RefreshItemBit(riPictures));
+  EXPECT_EQ(view->nextMoviesVertScrollPosition, -1) << "restored once";
+  EXPECT_EQ(view->nextPicturesVertScrollPosition, 0);
+}
+
+TEST_F(ListsView, AClickActivatesItsGroupsPanelOnceTheGuardIsSpent) {
+  form.Show(); // the panels of a list that shows are marked
+  view->RefreshMovies(false);
+  const QList<TDragPanel*> panels = GroupPanels(Box("sbMovies"));
+  ASSERT_EQ(panels.size(), 2);
+  TControl* caption = GetSubControlByName(panels[1]->InfoArea(), "lCaption");
+  ASSERT_TRUE(caption);
+
+  // The click that ended a drag only spends the guard.
+  view->ignoreNextActivate = true;
+  view->ClickToActivatePanel(caption);
+  EXPECT_FALSE(view->ignoreNextActivate);
+  EXPECT_TRUE(host.activated.isEmpty());
+  EXPECT_EQ(store.currentSequenceXML, nullptr);
+
+  view->ClickToActivatePanel(caption);
+  EXPECT_EQ(host.activated, QList<TXMLElement*>{Group(1)});
+  EXPECT_EQ(store.currentSequenceXML, Group(1));
+  EXPECT_EQ(store.currentMovieXML, Group(1)->GetElement(0)) << "the list's first item, as it held no current one";
+  EXPECT_TRUE(panels[1]->Active());
+  EXPECT_FALSE(panels[0]->Active());
+  EXPECT_EQ(form.Named<TLabel>("lSequenceName")->Caption(), store.DisplayNameFromXML(Group(1)));
+
+  // The current item stays when the list activated holds it.
+  store.currentMovieXML = Group(0)->GetElement(1);
+  view->ClickToActivatePanel(GetSubControlByName(panels[0]->InfoArea(), "lCaption"));
+  EXPECT_EQ(store.currentSequenceXML, Group(0));
+  EXPECT_EQ(store.currentMovieXML, Group(0)->GetElement(1));
+  EXPECT_TRUE(panels[0]->Active());
+  EXPECT_FALSE(panels[1]->Active());
+}
+
+TEST_F(ListsView, ThePanelBadgeShowsTheCountOfThePageShown) {
+  auto* badge = form.Named<TControl>("pPanelUpdateCount");
+  auto* count = form.Named<TSarnLabel>("lPresentationChangeCount");
+  const struct {
+    TRefreshItem page;
+    bool counted; // the page's own badge shows a count
+    bool shown;
+  } cases[] = {
+      {riPresentations, true, true},
+      {riPresentations, false, false}, // no count on the page's button: none on the panel
+      {riAlbums, true, false},         // a page without a badge
+      {riSessionLog, true, false},
+  };
+  for (const auto& c : cases) {
+    count->SetCaption("3");
+    count->SetVisible(c.counted);
+    badge->SetVisible(!c.shown);
+    view->CheckPanelUpdate(c.page, true);
+    EXPECT_EQ(badge->Visible(), c.shown) << int(c.page) << " " << c.counted;
+    if (c.shown) {
+      EXPECT_EQ(form.Named<TSarnLabel>("lPanelUpdateCount")->Caption(), "3");
+      EXPECT_GE(badge->Left(), 0);
+    }
+  }
+}
+
+} // namespace
