@@ -88,7 +88,7 @@ class TfVelmora;
 // What the content store asks of the main window.
 class TVelmoraHost : public TContentHost {
 public:
-  explicit TVelmoraHost(TfVelmora& window) : fWindow(window) {}
+  explicit TVelmoraHost(TfVelmora& Form) : fWindow(Form) {}
   TOptionValues& Options() override;
   const TContentTranslator* Translator() const override;
   int ShowMessageBox(const QString& body, const QString& title, int flags) override;

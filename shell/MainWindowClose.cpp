@@ -172,8 +172,8 @@ namespace {
 
 // What emptying the lists takes from the window: the information-area template, the caption label's
 // name and the picture cache.
-TTileTidy WindowTileTidy(const TfVelmora& w) {
-  return {w.Named<TControl>(QStringLiteral("pDragPanelInfo")), QStringLiteral("lCaption"), w.anImageCache};
+TTileTidy WindowTileTidy(const TfVelmora& Form) {
+  return {Form.Named<TControl>(QStringLiteral("pDragPanelInfo")), QStringLiteral("lCaption"), Form.anImageCache};
 }
 
 } // namespace

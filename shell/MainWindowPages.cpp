@@ -23,9 +23,9 @@
 namespace {
 
 // The page a view action stands for, from the action's table; riNone for none.
-TRefreshItem PageOf(const TfVelmora& w, const TObject* action) {
+TRefreshItem PageOf(const TfVelmora& Form, const TObject* action) {
   for (int i = 0; i < kRefreshItemCount; ++i)
-    if (action && w.spa[i] == action) return TRefreshItem(i);
+    if (action && Form.spa[i] == action) return TRefreshItem(i);
   return riNone;
 }
 

@@ -7,7 +7,7 @@ class TfVelmora;
 
 class TSessionsShellHost : public ISessionsHost {
 public:
-  explicit TSessionsShellHost(TfVelmora& form) : fForm(form) {}
+  explicit TSessionsShellHost(TfVelmora& Form) : fForm(Form) {}
 
   TContentStore& Content() override;
   TOptionValues& Options() override;

@@ -159,12 +159,12 @@ void RegisterProgramForms() {
       QStringLiteral("fUpdate"), [](TComponent* owner) { return new TfUpdate(owner); }, &TfUpdate::ProcessStrings);
 }
 
-void CollectProgramTexts(TfVelmora& w) {
-  if (!w.xlMain || !w.xlMain->genMode) return;
-  w.Debug(QStringLiteral("FormCreate:XLMain.genMode"));
+void CollectProgramTexts(TfVelmora& Form) {
+  if (!Form.xlMain || !Form.xlMain->genMode) return;
+  Form.Debug(QStringLiteral("FormCreate:XLMain.genMode"));
   RegisterProgramForms();
   for (const char* name : {"lUpdateCount", "lFrameNumber", "lTitle", "spControl"})
-    w.xlMain->ExcludeCaption(w.Named<TControl>(QString::fromLatin1(name)));
-  CollectFormTexts(*w.xlMain, &w);
-  RegisterMainStrings([&w](const QString& text) { return w.xlMain->Xlate(text); });
+    Form.xlMain->ExcludeCaption(Form.Named<TControl>(QString::fromLatin1(name)));
+  CollectFormTexts(*Form.xlMain, &Form);
+  RegisterMainStrings([&Form](const QString& text) { return Form.xlMain->Xlate(text); });
 }

@@ -11,4 +11,4 @@ void RegisterMainStrings(const TStringProcessor& sp);
 // Registers the program's windows that bring texts of their own.
 void RegisterProgramForms();
 // Generation mode only: every window's texts and the main window's code texts reach the translator.
-void CollectProgramTexts(TfVelmora& w);
+void CollectProgramTexts(TfVelmora& Form);
