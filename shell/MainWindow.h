@@ -1,16 +1,16 @@
 // TfVelmora: the main program's one main window, a switchboard between the form and the features.
 //
-// A feature is an object. Each feature keeps its state and logic in one window-free class in its own folder
-// (the hand-over, the paths and the deferred repaint in shell/, and so on), which the window holds through one
-// std::unique_ptr and hands out through an accessor of the feature's name (Paths(), HandOver()); the content
-// store, the floor below every feature (content/), is held the same way (Content()). The main window's methods
-// keep their names and are short forwarders into the feature's object, in shell/MainWindow<Feature>.cpp. Each
-// feature wires itself there too: its Wire<Feature>(TfVelmora&) (shell/MainWindowWiring.h) sets the handlers
-// of its actions, controls, timers and messages and resolves the controls it uses once through the raising
-// look-up Named<T>(name).
+// A feature is an object. Its view (the lists, the presentations, the viewer, the sessions, ...) lives in its own
+// folder, owns its controls, resolved once through the raising look-up Named<T>(name), and its state, and reaches
+// the program through one small host that shell/<Feature>Host implements. The window holds each through one
+// std::unique_ptr and hands it out through an accessor of the feature's name (Lists(), Viewer()); the content
+// store, the floor below every feature (content/), is held the same way (Content()). The shell's own parts (the
+// hand-over, the paths, the deferred repaint, ...) are objects in shell/ held alike. Each feature is wired by its
+// shell/MainWindow<Feature>.cpp (declared in shell/MainWindowWiring.h), which makes the view with its host and
+// registers the window messages it handles; the window's methods that remain are short forwarders the system's
+// names need, and the shell's own steps.
 //
-// This header grows only by forwarder declarations and one pointer per feature. The fields below that belong to
-// features not built yet move into their feature's object when that feature is built.
+// This header grows only by forwarder declarations and one pointer per feature.
 #pragma once
 
 #include "content/ContentHost.h"
