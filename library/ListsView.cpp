@@ -37,7 +37,8 @@
 const QString ListsTexts::kInitializing = QStringLiteral("Initializing %1: %2%");
 
 TListsView::TListsView(TForm& Form, IListsHost& host)
-    : fForm(Form), fHost(host), fMovies(Form.Named<TWinControl>(QStringLiteral("sbMovies"))),
+    : currentInfoSequenceXML(host.Content().Removals()), fForm(Form), fHost(host),
+      fMovies(Form.Named<TWinControl>(QStringLiteral("sbMovies"))),
       fPictures(Form.Named<TWinControl>(QStringLiteral("sbPictures"))),
       fSequences(Form.Named<TWinControl>(QStringLiteral("sbSequences"))),
       fPresentations(Form.Named<TWinControl>(QStringLiteral("sbPresentations"))),

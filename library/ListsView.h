@@ -6,6 +6,7 @@
 #pragma once
 
 #include "content/RefreshItems.h"
+#include "foundation/xml/XMLRemovals.h"
 #include "library/TileTemplates.h"
 #include "platform/ui/graphics/Colors.h"
 
@@ -167,8 +168,9 @@ public:
   int lastThumbnailSize = 0;
   TSarnImageButton* sibFavoriteCurrent = nullptr;
   int lastDragPanelInfoWidth = 0;
-  bool ignoreNextActivate = false;               // the next click on a panel only clears this
-  TXMLElement* currentInfoSequenceXML = nullptr; // the list whose text the information view shows
+  bool ignoreNextActivate = false; // the next click on a panel only clears this
+  // The list whose text the information view shows; let go of when it is removed.
+  TXMLElementHandle currentInfoSequenceXML;
   // The picture-tile template, cloned from the animation tile when the templates are prepared.
   TPanel* spDragTemplateImage = nullptr;
 

@@ -277,8 +277,6 @@ public:
   // and the bottom groups, each continuing the panel's gradient; the page buttons with their change badges.
   void spControlResize(TObject* Sender);
   void spPageControlResize(TObject* Sender);
-  // The middle groups fill the panel exactly: the last one's bottom and a gap end at the bottom groups.
-  bool controlPanelFilled = false;
   // The title bar: the search box beside the control panel, the search summary left of it, the title.
   void spTitleResize(TObject* Sender);
   // The page panels' resizing, and their being shown (end-dock: Sender the panel shown before, Target theirs).

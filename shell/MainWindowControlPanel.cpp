@@ -78,7 +78,6 @@ void TfVelmora::spControlResize(TObject*) {
   const TControlColumn column = SpreadControlColumn(top, limit, heights);
   for (int i = 0; i < kControlGroups; ++i)
     if (groups[i]->Visible()) groups[i]->SetTop(column.Tops[size_t(i)]);
-  controlPanelFilled = column.Filled;
 
   // The debug overlays below the top row.
   TControl* debug = c("pMovieDebug");
