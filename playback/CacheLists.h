@@ -17,6 +17,12 @@
 // v × num ÷ den without overflow, for limits that start at the largest 64-bit value.
 int64_t ScaleLimit(int64_t v, int num, int den);
 
+// A cached entry at key stays while the position is at most window away from it, on either side.
+inline bool InWindow(int64_t key, int64_t position, int64_t window) {
+  const __int128 distance = __int128(key) - position;
+  return -distance <= window && distance <= window;
+}
+
 // Every member takes the list's own lock: the decode thread fills a list while the video and the
 // audio thread look into it and the main thread sets its limit. An entry never leaves the lock
 // by pointer; readers get references of their own.
@@ -103,6 +109,17 @@ public:
     while (!pruneTo(preserve, ScaleLimit(fMaxSize, 4, 5)) && !fItems.empty())
       fMaxSize = ScaleLimit(fMaxSize, 3, 4);
     return true;
+  }
+
+  // Removes the entries that lie outside window of position (InWindow). Returns true when the size changed.
+  bool KeepAround(int64_t position, int64_t window) {
+    Guard g(fLock);
+    size_t lo = 0, hi = fItems.size();
+    while (lo < hi && !InWindow(Traits::key(fItems[lo]), position, window))
+      ++lo;
+    while (hi > lo && !InWindow(Traits::key(fItems[hi - 1]), position, window))
+      --hi;
+    return keepOnly(lo, hi);
   }
 
   // Pruning for play: removes entries until the list holds less than four fifths of its limit, first those before

@@ -73,15 +73,23 @@ void TFFMpegDecodeThread::Run() {
     if (mm->atEOF)
       mm->PruneCache(false); // nothing more is read: the pictures drained at the end go now, not after the sleep
     else
-      mm->frameRequest.notifyDecoderTS = std::max<int64_t>(0, lastDecodedPTS - 30 * packetDuration);
+      mm->frameRequest.notifyDecoderTS =
+          std::max<int64_t>(0, lastDecodedPTS - std::min(30 * packetDuration, readAhead() / 2));
     mm->DTTrigger.WaitFor();
     mm->DTTrigger.ResetEvent();
     mm->PruneCache(false);
   }
 }
 
+int64_t TFFMpegDecodeThread::readAhead() const {
+  return mm->pictureWindow / 4;
+}
+
+// At the cache's limit, or read ahead far enough past the position shown while no worker waits for more.
 bool TFFMpegDecodeThread::pictureCacheFull() {
-  return mm->PictureDict.isFull();
+  if (mm->PictureDict.isFull()) return true;
+  const bool waited = isSet(mm->decodeRequest.notifyVideoTS.load()) || isSet(mm->decodeRequest.notifyAudioTS.load());
+  return !waited && isSet(lastDecodedPTS) && __int128(lastDecodedPTS) - mm->currentTS.load() >= readAhead();
 }
 
 // Only the video decoder: the sound is decoded by the audio thread, which owns its decoder's state.
@@ -268,7 +276,10 @@ void TFFMpegDecodeThread::ReceiveVideoFrames() {
       AVProc.av_frame_unref(frame);
       break;
     }
+    // The cache keeps to the window around the position shown with every picture, also while the decoder reads on
+    // for a worker without pruning otherwise.
     mm->PictureDict.Add(frame);
+    mm->PictureDict.KeepAround(mm->currentTS.load(), mm->pictureWindow);
     lastDecodedPTS = pts;
     mm->decodedTS = pts;
     AVProc.av_frame_unref(frame);

@@ -22,6 +22,7 @@ private:
   void ReceiveVideoFrames();
   int64_t StoreAudioPacket(AVPacket* p);
   bool pictureCacheFull();
+  int64_t readAhead() const;
   void releaseAll();
 
   AVFrame* frame = nullptr;

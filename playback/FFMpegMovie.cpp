@@ -158,6 +158,11 @@ void TFFMpegMovie::OpenPost() {
   if (videoStream != nullptr && ptsVideoFrameStep <= 0)
     throw EFFMPeg(QStringLiteral("Cannot determine the frame rate"));
   if (audioStream != nullptr && ptsAudioFrameStep <= 0) ptsAudioFrameStep = 1;
+  pictureWindow = std::numeric_limits<int64_t>::max();
+  if (videoStream != nullptr && videoStream->time_base.num > 0) {
+    const double ticks = pictureWindowSeconds * videoStream->time_base.den / videoStream->time_base.num;
+    if (ticks < double(pictureWindow)) pictureWindow = int64_t(ticks);
+  }
   // Nothing is asked of the new movie's threads yet; reset before the decode thread starts, which reads
   // and writes these from its first pass.
   decodeRequest.notifyVideoTS = TSUnset;
@@ -274,6 +279,7 @@ bool TFFMpegMovie::PruneCache(bool force) {
   int64_t before = CacheBytes();
   const int64_t decoded = decodedTS.load();
   const int64_t passed = isSet(decoded) && !force ? decoded : std::numeric_limits<int64_t>::min();
+  PictureDict.KeepAround(currentTS.load(), pictureWindow);
   for (int pass = 0; pass < 3; ++pass) {
     PictureDict.PruneForPlay(currentTS.load(), passed);
     AudioDict.Prune(TPacketList::KeepOldest, false);

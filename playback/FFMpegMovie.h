@@ -58,9 +58,10 @@ public:
   int64_t setDecodeSeek(int64_t vts, int64_t ats);
   // An audio position in video ticks, the unit of decode positions (unchanged without video).
   int64_t AudioToVideoTicks(int64_t ats) const;
-  // Prunes both caches: the pictures before the shown position first, then those the decoder gives again before
-  // they are due (beyond decodedTS); the ones in between stay. With force, any picture may go, and the limits are
-  // lowered until the caches lose a fifth. Returns true when the caches hold as many bytes as before.
+  // Prunes both caches: the pictures outside the window around the shown position, then those before it first, then
+  // those the decoder gives again before they are due (beyond decodedTS); the ones in between stay. With force, any
+  // picture may go, and the limits are lowered until the caches lose a fifth. Returns true when the caches hold as many
+  // bytes as before.
   bool PruneCache(bool force);
   int64_t CacheBytes();
   int64_t GetCacheLimit(TCacheKind kind);
@@ -89,6 +90,10 @@ public:
   // Cache limits, in percent of CacheBase; the player sets them.
   int maxPictureCache = 65;
   int maxAudioCache = 10;
+  // The pictures kept, in seconds either side of the position shown: a frame step within it shows a picture decoded
+  // already, and the cache's memory follows the picture size, not the movie's length. The decoder reads ahead of the
+  // position for a quarter of it. Taken by the next open.
+  double pictureWindowSeconds = 2.0;
 
   QString Filename;
   std::unique_ptr<TStream> fileStream;
@@ -116,6 +121,8 @@ public:
   TPacketList AudioDict;
   int32_t ptsVideoFrameStep = 0;
   int32_t ptsAudioFrameStep = 0;
+  // pictureWindowSeconds in video ticks for the open movie.
+  int64_t pictureWindow = std::numeric_limits<int64_t>::max();
 
   std::atomic<TFFMpegStatus> status{ffsIdle};
   TDecodeRequest decodeRequest; // acted on by the decode thread

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t HugePage = size_t(2) << 20;
+constexpr size_t SlabGranule = size_t(2) << 20;
 constexpr size_t SlabSize = size_t(64) << 20;
 // Plane starts and the tail the decoders may read past a plane's end.
 constexpr size_t PlaneAlign = 64;
@@ -94,8 +94,9 @@ uint8_t* fromReserve(size_t& size) {
       return base;
     }
   void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // Small pages: a huge page asked for is made by compacting memory on the first touch, which on a busy machine
+  // stalls the decoder for longer than the faults it saves.
   if (base == MAP_FAILED) return nullptr;
-  madvise(base, size, MADV_HUGEPAGE);
   ++r.mapped;
   return static_cast<uint8_t*>(base);
 }
@@ -188,7 +189,7 @@ TFramePool::TSlab* TFramePool::carvingSlab() {
       s.bufferSize = fBufferSize;
       return &s;
     }
-  size_t size = std::max(SlabSize, alignUp(fBufferSize, HugePage));
+  size_t size = std::max(SlabSize, alignUp(fBufferSize, SlabGranule));
   uint8_t* base = fromReserve(size);
   if (base == nullptr) return nullptr;
   fSlabs.push_back({base, size, fBufferSize});

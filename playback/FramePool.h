@@ -1,7 +1,7 @@
-// The picture buffers of a movie's video decoders. The movie keeps every decoded picture in its
-// cache, so FFmpeg's own pool never gets a buffer back while the cache fills and would hand out a
-// fresh, zero-filled allocation for every frame. This pool gives the decoder buffers that are not
-// cleared (the decoder writes every byte it shows), carved from large huge-page slabs, and takes
+// The picture buffers of a movie's video decoders. The movie keeps the decoded pictures of a few
+// seconds in its cache, so FFmpeg's own pool gets no buffer back while the cache fills and would
+// hand out a fresh, zero-filled allocation for every frame until then. This pool gives the decoder buffers that are not
+// cleared (the decoder writes every byte it shows), carved from large slabs, and takes
 // back the buffer of every picture the cache lets go for the next frame. The slabs outlive the
 // movie, whatever its picture size: a pool lets go of those with no buffer out when its movie
 // closes or it ends, and the next pool to need a slab, of any movie object, takes one of those

@@ -117,10 +117,13 @@ bool TFFMpegVideoThread::ensureRenderer() {
     mm->renderer = SDLProc.SDL_CreateRenderer(mm->panel, -1, 0);
   }
   SDL_RendererInfo info{};
-  if (mm->renderer != nullptr && SDLProc.SDL_GetRendererInfo(mm->renderer, &info) == 0)
+  softwareRenderer = false;
+  if (mm->renderer != nullptr && SDLProc.SDL_GetRendererInfo(mm->renderer, &info) == 0) {
+    softwareRenderer = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     PlayerLog::Report(AV_LOG_ERROR, Format("Render is: %s; flags: %4x; formats: %d; max %d x %d",
                                            {info.name, info.flags, info.num_texture_formats, info.max_texture_width,
                                             info.max_texture_height}));
+  }
   return mm->renderer != nullptr;
 }
 
@@ -286,8 +289,11 @@ void TFFMpegVideoThread::Draw(const AVFrame* pic) {
                   mm->renderRequest.reservedSpace.top() + (d.aHeight - d.bHeight) / 2, d.bWidth, d.bHeight};
   SDLProc.SDL_SetRenderDrawColor(mm->renderer, 0, 0, 0, 255);
   SDLProc.SDL_RenderClear(mm->renderer);
-  int tw = mm->renderRequest.ScaledTexture ? d.bWidth : pic->width;
-  int th = mm->renderRequest.ScaledTexture ? d.bHeight : pic->height;
+  // A renderer without hardware scales on the processor, and less well than the picture's own scaler: the picture
+  // then comes to the texture at the size it is drawn.
+  const bool scaled = mm->renderRequest.ScaledTexture || softwareRenderer;
+  int tw = scaled ? d.bWidth : pic->width;
+  int th = scaled ? d.bHeight : pic->height;
   int qw = 0, qh = 0;
   if (mm->texture != nullptr && SDLProc.SDL_QueryTexture(mm->texture, nullptr, nullptr, &qw, &qh) == 0 &&
       (qw != tw || qh != th)) {
@@ -303,7 +309,7 @@ void TFFMpegVideoThread::Draw(const AVFrame* pic) {
     }
     SDLProc.SDL_SetTextureBlendMode(mm->texture, SDL_BLENDMODE_NONE);
   }
-  if (mm->renderRequest.ScaledTexture || pic->format != AV_PIX_FMT_YUV420P) {
+  if (scaled || pic->format != AV_PIX_FMT_YUV420P) {
     mm->swsContext = AVProc.sws_getCachedContext(mm->swsContext, pic->width, pic->height, AVPixelFormat(pic->format),
                                                  tw, th, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     void* pixels = nullptr;

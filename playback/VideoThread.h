@@ -44,7 +44,8 @@ private:
   // Set when play starts: the clock starts over with the first picture presented after it, so that
   // the time spent waiting for that picture does not make play start behind the clock.
   std::atomic<bool> clockStartPending{false};
-  AVFrame* picture = nullptr; // our own reference to the picture shown
+  bool softwareRenderer = false; // the renderer draws on the processor
+  AVFrame* picture = nullptr;    // our own reference to the picture shown
   std::mutex presentedLock;
   AVFrame* presented = nullptr; // under presentedLock: a reference to the picture presented last
 };

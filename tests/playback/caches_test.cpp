@@ -246,6 +246,45 @@ TEST(CacheList, PruningForPlayKeepsWhatTheDecoderPassedAheadOfThePosition) {
   }
 }
 
+// The window around the position shown, as the position moves: an entry stays while the position is at most the
+// window away from it, on either side; one that went never comes back by moving the position.
+TEST_F(FFmpeg, AWindowAroundThePositionKeepsWhatLiesWithinIt) {
+  constexpr int64_t Unbounded = std::numeric_limits<int64_t>::max();
+  struct Case {
+    int64_t window;
+    std::vector<int64_t> positions; // in the order the position moves
+    std::vector<int64_t> kept;
+  };
+  const Case cases[] = {
+      // Both sides, each limit kept, one step beyond it gone.
+      {20, {50}, {30, 40, 50, 60, 70}},
+      {19, {50}, {40, 50, 60}},
+      {20, {45}, {30, 40, 50, 60}},
+      {0, {50}, {50}},
+      {0, {55}, {}},
+      // Moving forward leaves what lies behind the window.
+      {20, {60, 70, 80}, {60, 70, 80}},
+      // Stepping back within the window loses nothing that lies after the position.
+      {20, {90, 80, 70}, {70, 80, 90}},
+      {30, {90, 75, 60}, {60, 70, 80, 90}},
+      // Stepping back beyond it: what lay there had gone already.
+      {20, {90, 40}, {}},
+      // Positions before and after every entry.
+      {150, {-100}, {0, 10, 20, 30, 40, 50}},
+      {25, {115}, {90}},
+      {Unbounded, {Unbounded}, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+      {Unbounded, {-1000}, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+  };
+  for (const Case& c : cases) {
+    TPacketList list;
+    fill(list, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90});
+    for (int64_t p : c.positions)
+      list.KeepAround(p, c.window);
+    EXPECT_EQ(list.Keys(), c.kept) << ::testing::PrintToString(c.positions) << " window " << c.window;
+    EXPECT_EQ(list.Size(), int64_t(c.kept.size()) * 100);
+  }
+}
+
 // On a simulated clock: a sleep goes until its due tick, and none is asked for 0 or fewer ticks.
 TEST(HRTimer, WaitsAndZeroOnASimulatedClock) {
   int64_t now = 1000;

@@ -60,7 +60,8 @@ TEST(Movie, OpensEveryFixtureAndDecodesItIntoTheCaches) {
       {"h264_late_start.mp4", "h264", "no audio codec loaded", 320, 240, 50, 512, 25, 5120},
   };
   TStatusLog log;
-  TFFMpegMovie movie; // one movie object serves every clip, as in the player
+  TFFMpegMovie movie;             // one movie object serves every clip, as in the player
+  movie.pictureWindowSeconds = 8; // reads ahead over the whole of each two-second clip
   log.Attach(movie);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -179,6 +180,7 @@ TEST(Movie, OpensFromAContainerEntryStream) {
 TEST(Movie, ForcedPruningLowersTheLimitsToWhatIsHeld) {
   TStatusLog log;
   TFFMpegMovie movie;
+  movie.pictureWindowSeconds = 8; // reads ahead over the whole of the two-second clip
   log.Attach(movie);
   movie.OpenMovie(new TMemoryStream(FixtureBytes("h264_aac_25fps.mp4")), "clip");
   ASSERT_TRUE(log.WaitFor(ffsReadComplete));
@@ -299,6 +301,7 @@ TEST(Movie, DecodedPicturesGoRoundThePool) {
   ASSERT_GE(mapped, 1);
   TStatusLog log;
   TFFMpegMovie movie;
+  movie.pictureWindowSeconds = 8; // reads ahead over the whole of each two-second clip
   log.Attach(movie);
   struct Case {
     const char* file;
@@ -400,8 +403,9 @@ TEST(Movie, PresentsOnTheVideoThreadsOwnRenderer) {
     int flip;
     int textureWidth, textureHeight;
   };
-  // The window is 200×150, which the odd-sized clip fills; a scaled texture gets multiples of 4.
-  const Case cases[] = {{false, 0, 175, 131}, {true, flipHorizontally | flipVertically, 200, 148}};
+  // The window is 200×150, which the odd-sized clip fills; a scaled texture gets multiples of 4. The renderer here
+  // is SDL's software one, which gets the picture at the size it is drawn also when the texture is not scaled.
+  const Case cases[] = {{false, 0, 200, 150}, {true, flipHorizontally | flipVertically, 200, 148}};
   for (const Case& c : cases) {
     TStatusLog log;
     TFFMpegMovie movie;

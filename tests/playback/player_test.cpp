@@ -122,6 +122,31 @@ private:
   static inline bool closed = false, holding = false;
 };
 
+// Counts the packets with data sent to the decoders of one player, that is what they decode. Made before the
+// player opens a movie.
+class TDecodedPackets {
+public:
+  explicit TDecodedPackets(TFFMpegMoviePlayer& player) : fPlayer(player) {
+    real = AVProc.avcodec_send_packet;
+    count = 0;
+    AVProc.avcodec_send_packet = [](AVCodecContext* c, const AVPacket* p) {
+      if (p != nullptr && p->size > 0) ++count;
+      return real(c, p);
+    };
+  }
+  // No decoder runs once the movie is closed.
+  ~TDecodedPackets() {
+    fPlayer.CloseMovie();
+    AVProc.avcodec_send_packet = real;
+  }
+  int64_t Count() const { return count.load(); }
+
+private:
+  TFFMpegMoviePlayer& fPlayer;
+  static inline decltype(AVProc.avcodec_send_packet) real = nullptr;
+  static inline std::atomic<int64_t> count{0};
+};
+
 // A clock that the test moves on itself, as time passes while the decoder has not delivered yet.
 class MovedClock : public Player {
 protected:
@@ -241,6 +266,31 @@ TEST_F(Player, AStepForwardAndStraightBackEndsWhereItStarted) {
     ASSERT_TRUE(ProcessUntil(atRest));
     EXPECT_EQ(player.CurrentFrame(), 10);
   }
+}
+
+// The pictures within the window around the position shown stay decoded: stepping back through them decodes
+// nothing, while a step to a picture that fell out of the window decodes again.
+TEST_F(Player, AStepBackWithinThePictureWindowNeedsNoDecode) {
+  TDecodedPackets decoded(player);
+  player.Movie().pictureWindowSeconds = 1.0; // 30 frames of the clip
+  Open("mpeg4_silent_30fps.mp4");
+  TFFMpegMovie& m = player.Movie();
+  auto show = [&](int frame) {
+    player.SetCurrentFrame(frame);
+    return ProcessUntil(
+        [&] { return !isSet(m.frameRequest.requestTS.load()) && m.lastPresentedPTS.load() == frame * 512; });
+  };
+  for (int frame = 1; frame <= 59; ++frame)
+    ASSERT_TRUE(show(frame)) << frame;
+  ASSERT_TRUE(WaitForStatus(ffsReadComplete));
+  // Pruned at the end of the reading, with the position near the last frame.
+  ASSERT_TRUE(ProcessUntil([&] { return !m.PictureDict.ContainsKey(10 * 512); }));
+  const int64_t before = decoded.Count();
+  for (int frame = 58; frame >= 29; --frame)
+    ASSERT_TRUE(show(frame)) << frame;
+  EXPECT_EQ(decoded.Count(), before);
+  ASSERT_TRUE(show(10));
+  EXPECT_GT(decoded.Count(), before);
 }
 
 TEST_F(Player, SplitsTheCacheLimitBetweenSoundAndPictures) {
