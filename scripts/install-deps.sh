@@ -17,7 +17,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation2
   # tests, fuzzers and benchmark peers
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libpugixml-dev libxml2-dev nginx xdotool
-  poppler-utils
+  poppler-utils mpv
   # journeys: real X input (XTest) and a window manager
   libxtst-dev openbox
 )

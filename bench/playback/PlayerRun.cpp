@@ -86,7 +86,6 @@ int RunPlayer(const std::string& clip, int width, int height) {
     return 2;
   }
   const int64_t step = movie.ptsVideoFrameStep;
-  const double bound = double(player.MaxCache()) / (1024.0 * 1024.0);
   const int frames = int(player.FrameCount());
 
   player.Play(true);
@@ -94,8 +93,8 @@ int RunPlayer(const std::string& clip, int width, int height) {
   auto print = [&](double stepMedian, double stepMax) {
     std::lock_guard<std::mutex> g(log.lock);
     const int shown = int(log.shown.size());
-    std::printf("frames %d shown %d dropped %d step_median_ms %.2f step_max_ms %.2f cache_bound_mib %.1f\n", frames,
-                shown, std::max(log.Skipped(step), frames - shown), stepMedian, stepMax, bound);
+    std::printf("frames %d shown %d dropped %d step_median_ms %.2f step_max_ms %.2f\n", frames, shown,
+                std::max(log.Skipped(step), frames - shown), stepMedian, stepMax);
   };
   if (!ProcessUntil(
           log, [&] { return log.ended; }, playTime)) {
@@ -126,9 +125,8 @@ int RunPlayer(const std::string& clip, int width, int height) {
 
 std::optional<TPlayerFigures> ParsePlayerFigures(const std::string& output) {
   TPlayerFigures f;
-  const int n = std::sscanf(output.c_str(),
-                            "frames %d shown %d dropped %d step_median_ms %lf step_max_ms %lf cache_bound_mib %lf",
-                            &f.frames, &f.shown, &f.dropped, &f.stepMedianMs, &f.stepMaxMs, &f.cacheBoundMiB);
-  if (n != 6) return std::nullopt;
+  const int n = std::sscanf(output.c_str(), "frames %d shown %d dropped %d step_median_ms %lf step_max_ms %lf",
+                            &f.frames, &f.shown, &f.dropped, &f.stepMedianMs, &f.stepMaxMs);
+  if (n != 5) return std::nullopt;
   return f;
 }

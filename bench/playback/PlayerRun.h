@@ -12,7 +12,6 @@ struct TPlayerFigures {
   int dropped = 0;
   double stepMedianMs = 0;
   double stepMaxMs = 0;
-  double cacheBoundMiB = 0;
 };
 
 // Exit code of a run that printed its figures but did not reach the end in three times the clip's

@@ -1,8 +1,7 @@
-// Playing the 20-second 1080p clip of the demo data in a window, our player against ffplay, each
-// in a child process under the same X server (the program runs itself again under xvfb-run when
+// Playing the 20-second 1080p clip of the demo data in a window, our player against mpv and ffplay,
+// each in a child process under the same X server (the program runs itself again under xvfb-run when
 // there is no display). Per player: processor time and peak resident memory as the kernel counted
-// them for the child; for ours also the frames shown and dropped, the latency of a frame step and
-// the bound of its caches.
+// them for the child; for ours also the frames shown and dropped and the latency of a frame step.
 #include "ChildRun.h"
 #include "PlayerRun.h"
 #include "bench/PlaybackClip.h"
@@ -28,6 +27,19 @@ constexpr int Width = 1280, Height = 720;
 std::string self;
 TPlayerFigures oursFigures;
 
+// The machine's load averages over 1, 5 and 15 minutes, as the kernel gives them.
+std::string LoadAverage() {
+  std::FILE* f = std::fopen("/proc/loadavg", "r");
+  if (f == nullptr) return "unknown";
+  double one = 0, five = 0, fifteen = 0;
+  const int n = std::fscanf(f, "%lf %lf %lf", &one, &five, &fifteen);
+  std::fclose(f);
+  if (n != 3) return "unknown";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f %.1f %.1f", one, five, fifteen);
+  return text;
+}
+
 void report(benchmark::State& state, const TChildRun& run) {
   state.SetIterationTime(run.wallSeconds);
   state.counters["cpu_s"] = run.cpuSeconds;
@@ -51,6 +63,21 @@ void BM_OurPlayer(benchmark::State& state) {
   }
 }
 
+void BM_Mpv(benchmark::State& state) {
+  for (auto _ : state) {
+    TChildRun run = RunChild({"mpv", "--no-config", "--really-quiet", "--no-terminal", "--vo=x11", "--ao=null",
+                              "--geometry=" + std::to_string(Width) + "x" + std::to_string(Height),
+                              std::string("--script=") + MPV_DROPPED_SCRIPT, ClipPath});
+    int dropped = -1;
+    if (run.exitStatus != 0 || std::sscanf(run.output.c_str(), "dropped %d", &dropped) != 1) {
+      state.SkipWithError("mpv failed");
+      return;
+    }
+    report(state, run);
+    state.counters["dropped"] = dropped;
+  }
+}
+
 void BM_FFplay(benchmark::State& state) {
   for (auto _ : state) {
     TChildRun run = RunChild({"ffplay", "-hide_banner", "-loglevel", "error", "-nostats", "-autoexit", "-x",
@@ -64,10 +91,12 @@ void BM_FFplay(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OurPlayer)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Mpv)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_FFplay)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-// Both players draw with SDL's software renderer into an X11 window and send their sound to a
-// device that plays nothing, so that neither has work the other has not.
+// Every player scales the picture to the window in software, puts it into an X11 window and sends its sound to a
+// device that plays nothing (SDL's software renderer and dummy driver, mpv's X11 output and null sound), so that
+// none has work the others have not.
 void setPlayerEnvironment() {
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -96,24 +125,29 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   ClipPath = PlaybackClip();
+  const std::string loadBefore = LoadAverage();
   TRunsReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
   const double oursCpu = reporter.Counter("BM_OurPlayer", "cpu_s");
-  const double peerCpu = reporter.Counter("BM_FFplay", "cpu_s");
+  const double mpvCpu = reporter.Counter("BM_Mpv", "cpu_s");
+  const double ffplayCpu = reporter.Counter("BM_FFplay", "cpu_s");
   const double oursRss = reporter.Counter("BM_OurPlayer", "peak_rss_mib");
-  const double peerRss = reporter.Counter("BM_FFplay", "peak_rss_mib");
+  const double mpvRss = reporter.Counter("BM_Mpv", "peak_rss_mib");
+  const double ffplayRss = reporter.Counter("BM_FFplay", "peak_rss_mib");
   const std::vector<double> shownRuns = reporter.EveryCounter("BM_OurPlayer", "shown");
   const std::vector<double> droppedRuns = reporter.EveryCounter("BM_OurPlayer", "dropped");
   const double stepMs = reporter.Counter("BM_OurPlayer", "step_ms");
-  const double bound = oursFigures.cacheBoundMiB;
   const bool atEnd = reporter.Counter("BM_OurPlayer", "at_end") > 0;
   auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
-  std::printf("\n1080p H.264 + AAC, %d frames, %dx%d window (medians of the runs)\n", oursFigures.frames, Width,
-              Height);
-  std::printf("processor time: ours %.2f s, ffplay %.2f s, ratio %.2f (target at most 1.00: %s)\n", oursCpu, peerCpu,
-              peerCpu > 0 ? oursCpu / peerCpu : 0.0, verdict(oursCpu > 0 && peerCpu > 0 && oursCpu <= peerCpu));
+  auto ratio = [](double ours, double peer) { return peer > 0 ? ours / peer : 0.0; };
+  std::printf("\n1080p H.264 + AAC, %d frames, %dx%d window (medians of the runs); load average %s -> %s\n",
+              oursFigures.frames, Width, Height, loadBefore.c_str(), LoadAverage().c_str());
+  std::printf("processor time: ours %.2f s, mpv %.2f s, ffplay %.2f s; ratio to mpv %.2f (target at most 1.00: %s), "
+              "to ffplay %.2f\n",
+              oursCpu, mpvCpu, ffplayCpu, ratio(oursCpu, mpvCpu),
+              verdict(oursCpu > 0 && mpvCpu > 0 && oursCpu <= mpvCpu), ratio(oursCpu, ffplayCpu));
   if (!atEnd) std::printf("our player did not reach the end in three times the clip's length\n");
   // One run that drops pictures is a jump the practitioner sees: every run counts, not the median.
   bool noneDropped = !droppedRuns.empty();
@@ -127,11 +161,15 @@ int main(int argc, char** argv) {
     std::printf(" %.0f/%.0f", shownRuns[i], droppedRuns[i]);
     noneDropped = noneDropped && droppedRuns[i] == 0;
   }
-  std::printf(" (target 0 dropped in every run: %s)\n", verdict(noneDropped));
+  std::printf(" (target 0 dropped in every run: %s); mpv dropped", verdict(noneDropped));
+  for (double d : reporter.EveryCounter("BM_Mpv", "dropped"))
+    std::isnan(d) ? std::printf(" failed") : std::printf(" %.0f", d);
+  std::printf("\n");
   std::printf("frame step: median %.1f ms, slowest of the last run %.1f ms (target at most 50 ms: %s)\n", stepMs,
               oursFigures.stepMaxMs, verdict(atEnd && stepMs <= 50));
-  std::printf("peak resident memory: ours %.0f MiB with a cache bound of %.0f MiB, ffplay %.0f MiB "
-              "(target at most bound + 300 MiB: %s)\n",
-              oursRss, bound, peerRss, verdict(oursRss <= bound + 300));
+  std::printf("peak resident memory: ours %.0f MiB, mpv %.0f MiB, ffplay %.0f MiB; ratio to mpv %.2f (target at most "
+              "3.00: %s), to ffplay %.2f\n",
+              oursRss, mpvRss, ffplayRss, ratio(oursRss, mpvRss),
+              verdict(oursRss > 0 && mpvRss > 0 && oursRss <= 3 * mpvRss), ratio(oursRss, ffplayRss));
   return 0;
 }
