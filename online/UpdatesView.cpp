@@ -64,7 +64,6 @@ void TUpdatesView::InitializeUpdateManager() {
   updateManager->fDataFolder = run.dataFolder;
   updateManager->ProductData.SetValues(QStringLiteral("HTTPRequest"), HTTPRequest);
   updateManager->ProductData.SetValues(QStringLiteral("pn"), run.product);
-  updateManager->fExpandPath = [this](const QString& path) { return fHost.ExpandPath(path); };
   updateManager->fDebug = run.debugMode > 0;
   updateManager->fXlator = fHost.Translator();
   fNotifyToken = updateManager->NotifyRequest([this](TUpdateNotify n) { UpdateNotify(n); });
