@@ -56,7 +56,9 @@ void TUpdatesView::InitializeUpdateManager() {
   updateManager->SetName(QStringLiteral("updateManager"));
   const TOnlineRun run = fHost.Run();
   QString folder = run.downloadFolder;
-  if (folder.isEmpty() || !ForceDirectories(folder)) {
+  // The installation's cache, when this user may not write it, is the installation's own: the user's downloads
+  // go to the user's cache, and from there to the updater.
+  if (folder.isEmpty() || !ForceDirectories(folder) || IsAccessDenied(folder, false)) {
     folder = run.spareDownloadFolder;
     ForceDirectories(folder);
   }
