@@ -134,9 +134,9 @@ bool TUpdateThread::AddAvailableUpdate(std::unique_ptr<TXML>& document, const QS
     }
 
     TXMLElement* status = StatusOf(root);
-    // An update is in place when it brings files, all of them in place, and asks for nothing else.
-    if (status->GetAttribute(kInstalled) != kYes && root->GetFirstElementByName(kFile) &&
-        !root->GetFirstElementByName(QStringLiteral("DELETE")) &&
+    // An update is in place when every file it brings is in place and it asks for nothing else (a deletion or a
+    // command still has to run).
+    if (status->GetAttribute(kInstalled) != kYes && !root->GetFirstElementByName(QStringLiteral("DELETE")) &&
         !root->GetFirstElementByName(QStringLiteral("COMMAND"))) {
       bool all = true;
       for (const TXMLElement* f = root->GetFirstElementByName(kFile); f && all; f = root->GetNextElementByName(f))
