@@ -1,26 +1,41 @@
 # The installation: `cmake --install build --prefix P` puts Velmora and VelmoraUpdate in one program folder
 # (P/lib/velmora) with the installation's settings file, lays the demo content out as the content of the all-users
-# folder that the machine's users share, and adds the desktop's menu entry and icon.
+# folder that the machine's users share, and adds the desktop's menu entry and icon. With DESTDIR the same tree is
+# laid out below that folder for a package to carry, every file naming the final places.
 #
 # The shared folder is VELMORA_COMMON_DATA_DIR; left empty, it is /var/lib/velmora for the prefixes / and /usr,
-# and P/var/lib/velmora for any other. It is made writable by the group VELMORA_GROUP (when the install runs as
-# root and the group exists), with the set-group-ID bit, so that the practice's users share what one of them adds.
+# and P/var/lib/velmora for any other. Its content and update cache are the installation's alone (the users read
+# them); only the shared thumbnail folder is the users' to write, through the group VELMORA_GROUP (see
+# InstallShared.cmake). Every file and folder gets its mode from these rules, whatever the installer's umask.
 set(VELMORA_COMMON_DATA_DIR "" CACHE PATH "The all-users data folder the machine's users share (empty: by prefix)")
-set(VELMORA_GROUP "users" CACHE STRING "The group of the users who share the all-users data folder")
+set(VELMORA_GROUP "users" CACHE STRING "The group of the users who share the all-users thumbnail folder")
+
+set(VELMORA_FOLDER_MODE OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(VELMORA_FILE_MODE OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${VELMORA_FOLDER_MODE})
 
 set(VELMORA_PROGRAM_DIR lib/velmora)
-install(TARGETS Velmora VelmoraUpdate RUNTIME DESTINATION ${VELMORA_PROGRAM_DIR})
+install(TARGETS Velmora VelmoraUpdate RUNTIME DESTINATION ${VELMORA_PROGRAM_DIR} PERMISSIONS ${VELMORA_FOLDER_MODE})
+# A sanitizer build links its layers as shared libraries: they lie beside the programs, which find them there.
+if(VELMORA_SANITIZE)
+  set(layers velmora_platform velmora_foundation velmora_uikit velmora_content velmora_app velmora_updater)
+  set_target_properties(Velmora VelmoraUpdate ${layers} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${layers} LIBRARY DESTINATION ${VELMORA_PROGRAM_DIR} PERMISSIONS ${VELMORA_FOLDER_MODE})
+endif()
 # The credits page and the licence agreement that the About box opens from the program's folder.
 install(FILES ${CMAKE_SOURCE_DIR}/demo/program/credits.html ${CMAKE_SOURCE_DIR}/demo/program/Eula.rtf
-        DESTINATION ${VELMORA_PROGRAM_DIR})
+        DESTINATION ${VELMORA_PROGRAM_DIR} PERMISSIONS ${VELMORA_FILE_MODE})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/art/shell/VelmoraIcon.svg DESTINATION share/icons/hicolor/scalable/apps
-        RENAME velmora.svg)
+        RENAME velmora.svg PERMISSIONS ${VELMORA_FILE_MODE})
 install(CODE "
   set(VELMORA_COMMON_DATA_DIR \"${VELMORA_COMMON_DATA_DIR}\")
   set(VELMORA_GROUP \"${VELMORA_GROUP}\")
   set(VELMORA_PROGRAM_DIR \"${VELMORA_PROGRAM_DIR}\")
   set(VELMORA_MAJOR \"${PROJECT_VERSION_MAJOR}\")
   set(VELMORA_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")
+  set(VELMORA_BINARY_DIR \"${CMAKE_BINARY_DIR}\")
+  set(VELMORA_FOLDER_MODE ${VELMORA_FOLDER_MODE})
+  set(VELMORA_FILE_MODE ${VELMORA_FILE_MODE})
   set(DEMO_DATA \"${DEMO_DATA}\")
   set(DEMO_INITIAL \"$<TARGET_FILE:velmora_demoinitial>\")
 ")

@@ -3,6 +3,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/updatefiles/UpdateFields.h"
 #include "foundation/updatefiles/UpdateFiles.h"
+#include "foundation/updatefiles/UpdateMacros.h"
 #include "foundation/updatefiles/UpdatePaths.h"
 #include "foundation/updatefiles/UpdatePayload.h"
 #include "foundation/updatefiles/UpdateSignature.h"
@@ -44,16 +45,16 @@ THttpResult Send(THttpClient& client, const QString& address, QByteArray& body, 
 }
 
 // Destinations are expanded once, kept with "\" as update files hold them, and must lie inside the
-// program or data folder; commands are expanded once. Raises EUpdatePath for a destination outside.
+// program or data folder; commands are expanded once. Raises EUpdatePath for a destination outside, or a
+// macro the installation cannot give.
 void ExpandDocument(TXMLElement* root, const TUpdate& u, const QString& address) {
-  const auto expand = [&u](const QString& text) { return u.fExpandPath ? u.fExpandPath(text) : text; };
   const auto place = [&](TXMLElement* e, bool isFile) {
     QString destination = e->GetAttribute(QStringLiteral("DESTINATION")).replace(u'/', u'\\');
     if (destination.isEmpty()) {
       if (isFile) throw EUpdatePath(QStringLiteral("Update file without destination"));
       return;
     }
-    destination = expand(destination);
+    destination = ExpandUpdateMacros(destination, u.fProgramFolder, u.fDataFolder);
     QString native = ConfineUpdatePath(destination, u.fProgramFolder, u.fDataFolder);
     if (isFile && QFileInfo(native).isDir()) {
       // The file keeps the name the download gives it.
@@ -69,7 +70,7 @@ void ExpandDocument(TXMLElement* root, const TUpdate& u, const QString& address)
     place(e, true);
   }
   for (TXMLElement* e = root->GetFirstElementByName(QStringLiteral("COMMAND")); e; e = root->GetNextElementByName(e))
-    if (!e->Value().isEmpty()) e->SetValue(expand(e->Value()));
+    if (!e->Value().isEmpty()) e->SetValue(ExpandUpdateCommand(e->Value(), u.fProgramFolder, u.fDataFolder));
 }
 
 } // namespace

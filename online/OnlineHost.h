@@ -19,7 +19,9 @@ struct TOnlineRun {
   bool allowRestart = false;   // the updater may start the program again after installing
   bool writesUserFiles = true; // this start writes the user's files, the statistics file among them
   QString downloadFolder;      // the update cache
-  QString spareDownloadFolder; // the cache when downloadFolder is empty or cannot be made (a temporary folder's)
+  // The user's own cache (below the per-user data folder): when downloadFolder is empty, cannot be made, or is
+  // the installation's and this user may not write it.
+  QString spareDownloadFolder;
   QString dataFolder;    // where the updates' data files go
   QString statsFilename; // the usage counters between runs
   QString appDataPath;   // the per-user folder of the statistics upload's debug log

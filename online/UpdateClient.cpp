@@ -45,6 +45,11 @@ TUpdate::~TUpdate() {
   fNotifyList.clear();
 }
 
+TUpdateInstallation TUpdate::Installation() const {
+  return {fProgramFolder, fDataFolder, GetVersionInfoString(QStringLiteral("ProductName")),
+          GetProgramVersion(QStringLiteral("1111"), true)};
+}
+
 void TUpdate::CheckUpdates(bool goOnline, bool userInitiated) {
   setTask(goOnline ? ttCheckOnlineUpdates : ttCheckLocalUpdates, userInitiated);
 }

@@ -2,6 +2,7 @@
 // and notifications to its subscribers on the main thread.
 #pragma once
 
+#include "foundation/updatefiles/SignedUpdates.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/net/HttpClient.h"
 #include "platform/rtl/StringList.h"
@@ -64,16 +65,10 @@ enum TUpdatePrompt {
 };
 
 using TUpdateNotifyMethod = std::function<void(TUpdateNotify)>;
-using TStringFunction = std::function<QString(const QString&)>;
 
 // "INSTALL" for the tasks of the initial download, else "UPDATE".
 QString UpdateRootName(TThreadTask task);
 QString ThreadTaskName(TThreadTask task);
-// Compares dotted versions component by component, as numbers ("10" is above "9"; a component that is
-// not a number compares as text without regard to case); only the first parts components when parts > 0;
-// trailing zero components do not count, and with equal components the longer version is the greater.
-// Negative, zero or positive.
-int CompareVersions(const QString& a, const QString& b, int parts);
 // An "Initial<version>-<date>.upd" file of the running version lies in the folder and every file it names
 // is in place with its size. Versions match by whole components ("5" matches 5.x, not 51.x).
 bool CheckInitialIfComplete(const QString& folder);
@@ -177,7 +172,9 @@ public:
   // The folders that update destinations must lie in (the running program's folder by default).
   QString fProgramFolder, fDataFolder;
   TStringList ProductData; // HTTPRequest=..., pn=...
-  TStringFunction fExpandPath;
+  // What updates are checked for: the two folders, the product (the program's ProductName) and the version
+  // of the running program.
+  TUpdateInstallation Installation() const;
   std::atomic<TUpdateState> us{usNotSet};
   std::atomic<bool> fCeased{false};
   TXlate* fXlator = nullptr; // translates the hand-over's boxes when set

@@ -9,9 +9,11 @@
 #include "online/UpdateReply.h"
 #include "platform/net/URLText.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SharedFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace {
 
@@ -29,10 +31,13 @@ const QString kYes = QStringLiteral("Y");
 class TProgressFileSink : public THttpSink {
 public:
   // The file ends at limit bytes: a server that sends more is stopped there.
-  TProgressFileSink(TUpdateThread& worker, const QString& path, int64_t limit)
-      : fWorker(worker), fFile(path), fLimit(limit) {
-    if (!fFile.open(QIODevice::ReadWrite))
+  TProgressFileSink(TUpdateThread& worker, const QString& path, int64_t limit) : fWorker(worker), fLimit(limit) {
+    // A partial file in a cache other users share must be this user's own, never one reached through a link.
+    const int fd = OpenOwnFile(path);
+    if (!fFile.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+      ::close(fd);
       throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, fFile.errorString()));
+    }
     fTrackedSize = fFile.size();
     fFile.seek(fTrackedSize);
   }
@@ -208,6 +213,10 @@ bool TUpdateThread::downloadUpdate(TXMLElement* root, bool& success) {
           }
           u.us = usElevationRequired;
         } else {
+          // The update's own folder in a cache other users share: a link planted there would lead the download
+          // into one of this user's folders.
+          if (const QString why = SharedSubfolderRefusal(folder); !why.isEmpty())
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, why));
           try {
             downloadFile(url, target, size, SameOrigin(url, u.ProductData.Values(QStringLiteral("HTTPRequest"))), root);
           } catch (const EDownloadTerminated&) {

@@ -91,7 +91,7 @@ bool TUpdate::InstallUpdates(TUpdatePrompt prompt, bool restart, TForm* aForm) {
   {
     std::lock_guard lock(fListMonitor);
     LogIf(llUpdates, QStringLiteral("Install Updates: Enter Monitor OK"));
-    TSignedUpdates signedUpdates(fPublicKey, fProgramFolder, fDataFolder);
+    TSignedUpdates signedUpdates(fPublicKey, Installation());
     for (const TAvailableUpdate& entry : fAvailableUpdates)
       signedUpdates.Vouch(UpdateRoot(*entry.document)->GetAttribute(QStringLiteral("FILENAME")));
     for (const TAvailableUpdate& entry : fAvailableUpdates) {

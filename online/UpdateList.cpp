@@ -1,7 +1,10 @@
 // The list of known updates: the local check of the update cache folder and the rules by which an
 // update enters or leaves the list.
 #include "foundation/log/Log.h"
+#include "foundation/updatefiles/SignedUpdates.h"
+#include "foundation/updatefiles/UpdateFields.h"
 #include "foundation/updatefiles/UpdateFiles.h"
+#include "foundation/updatefiles/UpdateMacros.h"
 #include "foundation/updatefiles/UpdatePaths.h"
 #include "foundation/updatefiles/UpdatePayload.h"
 #include "foundation/winhelpers/WinHelpers.h"
@@ -41,6 +44,19 @@ QString FirstToken(const QString& text) {
 
 QString VersionText(const TFileVersion& v) {
   return QStringLiteral("%1.%2.%3.%4").arg(v.major).arg(v.minor).arg(v.release).arg(v.build);
+}
+
+// Why an update that is not installed is of no use here: one of another product, or one not newer than the
+// version installed, is never offered (and nothing of it runs). Empty when it is wanted.
+QString Unwanted(const TXMLElement* root, const TUpdateInstallation& installation) {
+  const TXMLElement* status = root->GetFirstElementByName(kStatus);
+  if (root->Name() != QStringLiteral("UPDATE") || (status && status->GetAttribute(kInstalled) == kYes)) return {};
+  const QString product = root->GetAttribute(QStringLiteral("PRODUCT"));
+  if (product != installation.product) return QStringLiteral("an update of another product (%1)").arg(product);
+  const QString version = FirstToken(root->GetAttribute(QStringLiteral("VERSION")));
+  if (CompareVersions(version, installation.version, 0) <= 0)
+    return QStringLiteral("version %1 is not newer than %2").arg(version, installation.version);
+  return {};
 }
 
 } // namespace
@@ -86,6 +102,10 @@ bool TUpdateThread::AddAvailableUpdate(std::unique_ptr<TXML>& document, const QS
                                                         : descriptionElement->Value();
   const QString date = root->GetAttribute(kDate);
   const QString updateVersion = FirstToken(root->GetAttribute(QStringLiteral("VERSION")));
+  if (const QString refusal = Unwanted(root, u.Installation()); !refusal.isEmpty()) {
+    LogIf(llUpdates, QStringLiteral("Update %1 left out: %2").arg(UpdateFileStem(root), refusal));
+    return false;
+  }
   bool changed = false;
   {
     std::lock_guard lock(u.fListMonitor);
@@ -94,12 +114,14 @@ bool TUpdateThread::AddAvailableUpdate(std::unique_ptr<TXML>& document, const QS
     while (index < int(list.size()) && UpdateRoot(*list[index].document)->GetAttribute(kDate).compare(date) <= 0)
       ++index;
 
+    // Deletions the update asks for on arrival come from its signed description; in a stored file they are
+    // left over from a failed save, or planted, and are dropped unread.
     for (TXMLElement* e = root->GetFirstElementByName(QStringLiteral("DELETE-IMMEDIATELY")); e;) {
       TXMLElement* next = root->GetNextElementByName(e);
       const QString destination = NativePath(e->GetAttribute(kDestination));
-      if (!destination.isEmpty()) {
+      if (online && !destination.isEmpty()) {
         try {
-          const QString confined = ConfineUpdatePath(u.fExpandPath ? u.fExpandPath(destination) : destination,
+          const QString confined = ConfineUpdatePath(ExpandUpdateMacros(destination, u.fProgramFolder, u.fDataFolder),
                                                      u.fProgramFolder, u.fDataFolder);
           if (QFileInfo(confined).isFile()) DeleteFile(confined);
         } catch (const EUpdatePath& refused) {
@@ -112,7 +134,10 @@ bool TUpdateThread::AddAvailableUpdate(std::unique_ptr<TXML>& document, const QS
     }
 
     TXMLElement* status = StatusOf(root);
-    if (status->GetAttribute(kInstalled) != kYes) {
+    // An update is in place when every file it brings is in place and it asks for nothing else (a deletion or a
+    // command still has to run).
+    if (status->GetAttribute(kInstalled) != kYes && !root->GetFirstElementByName(QStringLiteral("DELETE")) &&
+        !root->GetFirstElementByName(QStringLiteral("COMMAND"))) {
       bool all = true;
       for (const TXMLElement* f = root->GetFirstElementByName(kFile); f && all; f = root->GetNextElementByName(f))
         all = fileInstalled(f, mode, updateVersion);

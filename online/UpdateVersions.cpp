@@ -1,5 +1,6 @@
-// Version comparison, description keys and the check that the initial download is complete.
+// Description keys and the check that the initial download is complete.
 #include "foundation/log/Log.h"
+#include "foundation/updatefiles/UpdateFields.h"
 #include "foundation/updatefiles/UpdateFiles.h"
 #include "foundation/updatefiles/UpdatePayload.h"
 #include "foundation/winhelpers/WinHelpers.h"
@@ -8,50 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <algorithm>
-
-namespace {
-
-bool IsNumber(const QString& s) {
-  return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-QString WithoutLeadingZeros(const QString& s) {
-  qsizetype i = 0;
-  while (i + 1 < s.size() && s[i] == u'0')
-    ++i;
-  return s.mid(i);
-}
-
-bool IsZero(const QString& s) {
-  return IsNumber(s) && WithoutLeadingZeros(s) == QStringLiteral("0");
-}
-
-QStringList Components(const QString& version, int parts) {
-  QStringList c = version.isEmpty() ? QStringList() : version.split(u'.');
-  if (parts > 0 && c.size() > parts) c = c.mid(0, parts);
-  while (!c.isEmpty() && IsZero(c.last()))
-    c.removeLast();
-  return c;
-}
-
-int CompareComponents(const QString& a, const QString& b) {
-  if (IsNumber(a) && IsNumber(b)) {
-    const QString x = WithoutLeadingZeros(a), y = WithoutLeadingZeros(b);
-    if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
-    return x.compare(y);
-  }
-  return a.compare(b, Qt::CaseInsensitive);
-}
-
-} // namespace
-
-int CompareVersions(const QString& a, const QString& b, int parts) {
-  const QStringList x = Components(a, parts), y = Components(b, parts);
-  for (qsizetype i = 0; i < std::min(x.size(), y.size()); ++i)
-    if (const int c = CompareComponents(x[i], y[i])) return c < 0 ? -1 : 1;
-  return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
-}
 
 QString DescriptionKey(const QString& description) {
   const qsizetype colon = description.indexOf(u':');

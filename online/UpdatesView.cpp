@@ -56,7 +56,9 @@ void TUpdatesView::InitializeUpdateManager() {
   updateManager->SetName(QStringLiteral("updateManager"));
   const TOnlineRun run = fHost.Run();
   QString folder = run.downloadFolder;
-  if (folder.isEmpty() || !ForceDirectories(folder)) {
+  // The installation's cache, when this user may not write it, is the installation's own: the user's downloads
+  // go to the user's cache, and from there to the updater.
+  if (folder.isEmpty() || !ForceDirectories(folder) || IsAccessDenied(folder, false)) {
     folder = run.spareDownloadFolder;
     ForceDirectories(folder);
   }
@@ -64,7 +66,6 @@ void TUpdatesView::InitializeUpdateManager() {
   updateManager->fDataFolder = run.dataFolder;
   updateManager->ProductData.SetValues(QStringLiteral("HTTPRequest"), HTTPRequest);
   updateManager->ProductData.SetValues(QStringLiteral("pn"), run.product);
-  updateManager->fExpandPath = [this](const QString& path) { return fHost.ExpandPath(path); };
   updateManager->fDebug = run.debugMode > 0;
   updateManager->fXlator = fHost.Translator();
   fNotifyToken = updateManager->NotifyRequest([this](TUpdateNotify n) { UpdateNotify(n); });

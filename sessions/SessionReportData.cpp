@@ -4,6 +4,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "sessions/SessionReportNames.h"
 #include "sessions/SessionReportSettings.h"
 #include "sessions/SessionRows.h"
 #include "sessions/SessionTimeStamps.h"
@@ -98,7 +99,7 @@ TSessionReportTrees BuildReportData(const TSessionReportSource& s) {
   TSessionReportTrees trees{datasetTree(kHeadingFields), datasetTree(kRowsFields), {}};
   LogLine(QStringLiteral("Initializing Header"));
   TXMLElement* heading = dataOf(*trees.heading)->NewElement(QStringLiteral("ROW"));
-  heading->SetAttribute(QStringLiteral("SESSIONNAME"), s.title);
+  heading->SetAttribute(QStringLiteral("SESSIONNAME"), IsolatedTitle(s.title));
   heading->SetAttribute(QStringLiteral("SESSIONDATE"), s.timeText);
   for (int i = 0; i < s.config->AttributeCount(); ++i) {
     const QStringView line = s.config->AttributeLine(i);

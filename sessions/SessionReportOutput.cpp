@@ -137,7 +137,8 @@ void TfSessionReport::aSendEmailExecute() {
   // The title keeps every character inside the report; the attachment's name only plain ones.
   const QString file = QDir(folder).filePath(PlainAttachmentName(VelmoraReportFilename()));
   if (!GenerateReport(file, false)) return;
-  const QString subject = xlate(QStringLiteral("Velmora Session Report:")) + QLatin1Char(' ') + titleString;
+  const QString subject =
+      xlate(QStringLiteral("Velmora Session Report:")) + QLatin1Char(' ') + IsolatedTitle(titleString);
   const QString body = xlate(QStringLiteral("Attached is a summary of our occlusion discussion.")) +
                        QStringLiteral("\r\n\r\n") + xlate(QStringLiteral("Sincerely,")) + QStringLiteral("\r\n\r\n") +
                        reContactEmail->Text();

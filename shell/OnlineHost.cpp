@@ -1,10 +1,12 @@
 // The main window as the online side's host.
 #include "shell/OnlineHost.h"
 
+#include "foundation/winhelpers/WinHelpers.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Actions.h"
 #include "library/info/InfoView.h"
 #include "shell/MainWindow.h"
+#include "shell/ShellPaths.h"
 #include "shell/Startup.h"
 
 TSarnOptionsDlg& TOnlineShellHost::Options() {
@@ -35,8 +37,9 @@ TOnlineRun TOnlineShellHost::Run() {
   run.allowRestart = Form.Choices().allowRestart;
   run.writesUserFiles = WritesUserFiles;
   run.downloadFolder = paths.downloadFolder;
-  run.spareDownloadFolder = Form.Content().ExpandPath(
-      MakeAbsolutePath(paths.tempPath, ChangeFileExt(paths.rootName, QString()) + QStringLiteral("updates")));
+  run.spareDownloadFolder =
+      PublicFolderIn(GetSpecialFolderPath(CSIDL_LOCAL_APPDATA), GetProgramVersion(QStringLiteral("1"), true)) +
+      QStringLiteral("/updates");
   run.dataFolder = paths.DataFolder();
   run.statsFilename = paths.statsFilename;
   run.appDataPath = paths.appDataPath;

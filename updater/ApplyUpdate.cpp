@@ -3,6 +3,7 @@
 #include "foundation/updatefiles/UpdateFiles.h"
 #include "foundation/updatefiles/UpdatePaths.h"
 #include "foundation/updatefiles/UpdatePayload.h"
+#include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileUtils.h"
@@ -36,6 +37,14 @@ bool Newer(const TFileVersion& a, const TFileVersion& b) {
   return a.ms() != b.ms() ? a.ms() > b.ms() : a.ls() > b.ls();
 }
 
+// What the updates must be made for: the folders of the command line, this build's product and the version of
+// the main program in the program folder (none there: any version is newer).
+TUpdateInstallation Installation(const TUpdaterCommand& command) {
+  const TFileVersion v = ReadProgramFileVersion(command.defaultDestination + QStringLiteral("/Velmora"));
+  return {command.defaultDestination, command.dataFolder, GetVersionInfoString(QStringLiteral("ProductName")),
+          QStringLiteral("%1.%2.%3.%4").arg(v.major).arg(v.minor).arg(v.release).arg(v.build)};
+}
+
 void MarkInstalled(TXMLElement* e, const QString& version) {
   e->SetAttribute(QStringLiteral("INSTALLED"), kYes);
   e->SetAttribute(QStringLiteral("INSTALLINGVERSION"), version);
@@ -46,8 +55,7 @@ void MarkInstalled(TXMLElement* e, const QString& version) {
 } // namespace
 
 TUpdateApplier::TUpdateApplier(const TUpdaterCommand& command, QByteArray publicKey)
-    : fCommand(command), fSigned(std::move(publicKey), command.defaultDestination, command.dataFolder),
-      fRoot(geteuid() == 0) {
+    : fCommand(command), fSigned(std::move(publicKey), Installation(command)), fRoot(geteuid() == 0) {
   if (fRoot) fUser = InvokingUser();
 }
 
@@ -141,7 +149,7 @@ void TUpdateApplier::Apply(const QString& updateFile) {
     if (e->Name() == QStringLiteral("FILE")) {
       if (e->GetAttribute(QStringLiteral("DOWNLOADED")) == kYes) fileStep(root, e, date, outcome);
     } else if (e->Name() == QStringLiteral("DELETE")) {
-      deleteStep(e);
+      deleteStep(e, outcome);
     } else if (e->Name() == QStringLiteral("COMMAND")) {
       if (!e->Value().isEmpty()) commandStep(e);
     }
@@ -258,7 +266,7 @@ bool TUpdateApplier::writeFile(const QString& source, const TXMLElement* file, c
   return true;
 }
 
-void TUpdateApplier::deleteStep(const TXMLElement* element) {
+void TUpdateApplier::deleteStep(const TXMLElement* element, TOutcome& outcome) {
   const QString destination = element->GetAttribute(QStringLiteral("DESTINATION"));
   add(QStringLiteral("Deleting \"%1\" ... "), ExtractFileName(UpdatePathToNative(destination)));
   QString path;
@@ -274,6 +282,8 @@ void TUpdateApplier::deleteStep(const TXMLElement* element) {
     append(QStringLiteral("%1 could not be deleted."), destination);
     line(refused.Message());
     ++fErrors;
+    outcome.complete = false;
+    outcome.error = tr(QStringLiteral("%1 could not be deleted.")).arg(destination);
     return;
   }
   if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
@@ -287,10 +297,14 @@ void TUpdateApplier::deleteStep(const TXMLElement* element) {
   } catch (const EActingAsUser& e) {
     line(e.Message());
   }
-  if (deleted)
+  if (deleted) {
     append(QStringLiteral("Done."));
-  else
-    append(QStringLiteral("%1 could not be deleted."), path);
+    return;
+  }
+  append(QStringLiteral("%1 could not be deleted."), path);
+  ++fErrors;
+  outcome.complete = false;
+  outcome.error = tr(QStringLiteral("%1 could not be deleted.")).arg(path);
 }
 
 void TUpdateApplier::commandStep(const TXMLElement* element) {

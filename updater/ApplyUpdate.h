@@ -20,7 +20,8 @@ class TXMLElement;
 class TUpdateApplier {
 public:
   // The command line gives the folders destinations must lie in (-d, -a), the version that handed
-  // over and the verbosity; the update files' descriptions must be signed with the public key's private half.
+  // over and the verbosity; the update files' descriptions must be signed with the public key's private half,
+  // for this build's product and a version above that of the main program in the program folder.
   TUpdateApplier(const TUpdaterCommand& command, QByteArray publicKey);
 
   // The running log: a new line; text added to the last line. Every text passes Translate first.
@@ -37,11 +38,12 @@ public:
 
 private:
   struct TOutcome {
-    bool complete = true; // every file was put in place
+    bool complete = true; // every file was put in place and every deletion done
     QString error;        // the text of the last failure
   };
   void fileStep(TXMLElement* root, TXMLElement* file, TDateTime date, TOutcome& outcome);
-  void deleteStep(const TXMLElement* element);
+  // A deletion that is refused or fails leaves the update not installed.
+  void deleteStep(const TXMLElement* element, TOutcome& outcome);
   void commandStep(const TXMLElement* element);
   // Copies the source over the target atomically, as the owner of the target's folder, and only when the
   // bytes copied are the file the update describes; false (counted and logged) when it could not.

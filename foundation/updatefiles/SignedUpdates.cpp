@@ -1,14 +1,14 @@
 #include "foundation/updatefiles/SignedUpdates.h"
 
+#include "foundation/updatefiles/UpdateFields.h"
 #include "foundation/updatefiles/UpdateFiles.h"
+#include "foundation/updatefiles/UpdateMacros.h"
+#include "foundation/updatefiles/UpdatePaths.h"
 #include "foundation/updatefiles/UpdatePayload.h"
 #include "foundation/updatefiles/UpdateSignature.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
-
-#include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
@@ -22,22 +22,17 @@ bool Acted(const TXMLElement* e) {
   return e->Name() == kFile || e->Name() == kDelete || e->Name() == kCommand;
 }
 
-// "\" for "/" in a path, and no "\" doubled (as the main program's expansion leaves a text).
-QString Normalised(QString text, bool path) {
-  if (path) text.replace(u'/', u'\\');
-  for (qsizetype i = text.indexOf(QStringLiteral("\\\\")); i >= 0; i = text.indexOf(QStringLiteral("\\\\"), i))
-    text.remove(i, 1);
-  return text;
+// "\" for "/", and no "\" doubled: a path as update files hold it.
+QString Normalised(QString path) {
+  path.replace(u'/', u'\\');
+  for (qsizetype i = path.indexOf(QStringLiteral("\\\\")); i >= 0; i = path.indexOf(QStringLiteral("\\\\"), i))
+    path.remove(i, 1);
+  return path;
 }
 
 QString ContentKey(const TXMLElement* file) {
   return file->GetAttribute(QStringLiteral("MD5")).toUpper() + u'|' + QString::number(UpdateFileSize(file)) + u'|' +
          UpdatePayloadName(file->GetAttribute(QStringLiteral("URL")));
-}
-
-QString RealFolder(const QString& folder) {
-  const QString real = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
-  return real.isEmpty() ? QString() : Normalised(real, true);
 }
 
 // How an element is named in a refusal.
@@ -48,8 +43,8 @@ QString Described(const TXMLElement* e) {
 
 } // namespace
 
-TSignedUpdates::TSignedUpdates(QByteArray publicKey, QString programFolder, QString dataFolder)
-    : fKey(std::move(publicKey)), fProgramFolder(RealFolder(programFolder)), fDataFolder(RealFolder(dataFolder)) {}
+TSignedUpdates::TSignedUpdates(QByteArray publicKey, const TUpdateInstallation& installation)
+    : fKey(std::move(publicKey)), fInstallation(installation) {}
 
 void TSignedUpdates::Vouch(const QString& updateFile) {
   TSigned& entry = fSigned[updateFile];
@@ -87,6 +82,13 @@ QString TSignedUpdates::Refusal(const QString& updateFile, const TXMLElement* ro
   for (const char* attribute : {"PRODUCT", "VERSION", "DATE"})
     if (signedRoot->GetAttribute(QString::fromLatin1(attribute)) != root->GetAttribute(QString::fromLatin1(attribute)))
       return QStringLiteral("It is not the update its publisher signed.");
+  const QString product = signedRoot->GetAttribute(QStringLiteral("PRODUCT"));
+  if (product != fInstallation.product)
+    return QStringLiteral("It is an update of another product (%1), not of %2.").arg(product, fInstallation.product);
+  const QString version = signedRoot->GetAttribute(QStringLiteral("VERSION")).trimmed().section(u' ', 0, 0);
+  if (CompareVersions(version, fInstallation.version, 0) <= 0)
+    return QStringLiteral("Its version %1 is not newer than the version installed, %2.")
+        .arg(version, fInstallation.version);
   return derivedRefusal(signedRoot, root);
 }
 
@@ -98,57 +100,26 @@ QString TSignedUpdates::derivedRefusal(const TXMLElement* signedRoot, const TXML
     return list;
   };
   const QList<const TXMLElement*> signedSteps = acted(signedRoot), steps = acted(root);
-  for (qsizetype i = 0; i < steps.size(); ++i) {
-    const TXMLElement* e = steps[i];
-    const TXMLElement* s = signedSteps.value(i);
-    bool same = s && s->Name() == e->Name();
-    if (same && e->Name() == kCommand) {
-      same = QRegularExpression(QRegularExpression::anchoredPattern(pattern(s->Value(), false)))
-                 .match(Normalised(e->Value(), false))
-                 .hasMatch();
-    } else if (same) {
-      const QString name = e->Name() == kFile ? UpdatePayloadName(e->GetAttribute(QStringLiteral("URL"))) : QString();
-      same = destinationMatches(s->GetAttribute(kDestination), e->GetAttribute(kDestination), name) &&
-             (e->Name() != kFile || fContents.contains(ContentKey(e)));
-    }
-    if (!same) return QStringLiteral("It asks for more than its publisher signed: %1.").arg(Described(e));
-  }
+  for (qsizetype i = 0; i < steps.size(); ++i)
+    if (!sameStep(signedSteps.value(i), steps[i]))
+      return QStringLiteral("It asks for more than its publisher signed: %1.").arg(Described(steps[i]));
   if (signedSteps.size() != steps.size()) return QStringLiteral("It leaves out steps its publisher signed.");
   return {};
 }
 
-QString TSignedUpdates::pattern(const QString& signedText, bool path) const {
-  static const QRegularExpression macro(QStringLiteral("%([^%\\s\\\\/]+)%"));
-  // Text the shell gives no meaning to, for a macro in a command.
-  static const QString kPlain = QStringLiteral("[\\p{L}\\p{N} ./:+,=@_-]*");
-  QString result, literal;
-  const auto flush = [&] {
-    result += QRegularExpression::escape(Normalised(literal, path));
-    literal.clear();
-  };
-  qsizetype at = 0;
-  for (QRegularExpressionMatchIterator it = macro.globalMatch(signedText); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    literal += signedText.mid(at, m.capturedStart() - at);
-    at = m.capturedEnd();
-    const QString name = m.captured(1).toLower();
-    const QString& folder = name == QStringLiteral("exepath") || name == QStringLiteral("exedir")     ? fProgramFolder
-                            : name == QStringLiteral("basepath") || name == QStringLiteral("basedir") ? fDataFolder
-                                                                                                      : QString();
-    if (path && !folder.isEmpty()) {
-      literal += folder + u'\\';
-    } else {
-      flush();
-      result += path ? QStringLiteral(".*") : kPlain;
-    }
+bool TSignedUpdates::sameStep(const TXMLElement* signedStep, const TXMLElement* step) const {
+  if (!signedStep || signedStep->Name() != step->Name()) return false;
+  const QString& program = fInstallation.programFolder;
+  const QString& data = fInstallation.dataFolder;
+  try {
+    if (step->Name() == kCommand) return step->Value() == ExpandUpdateCommand(signedStep->Value(), program, data);
+    const QString expected = ExpandUpdateMacros(signedStep->GetAttribute(kDestination), program, data);
+    const QString destination = Normalised(step->GetAttribute(kDestination));
+    if (step->Name() == kDelete) return destination == Normalised(expected);
+    const QString name = UpdatePayloadName(step->GetAttribute(QStringLiteral("URL")));
+    return (destination == Normalised(expected) || destination == Normalised(expected + u'\\' + name)) &&
+           fContents.contains(ContentKey(step));
+  } catch (const EUpdatePath&) {
+    return false; // a macro this installation gives no value
   }
-  literal += signedText.mid(at);
-  flush();
-  return result;
-}
-
-bool TSignedUpdates::destinationMatches(const QString& signedText, const QString& text, const QString& fileName) const {
-  QString expected = pattern(signedText, true);
-  if (!fileName.isEmpty()) expected += QStringLiteral("(?:\\\\?") + QRegularExpression::escape(fileName) + u')' + u'?';
-  return QRegularExpression(QRegularExpression::anchoredPattern(expected)).match(Normalised(text, true)).hasMatch();
 }

@@ -2,13 +2,12 @@
 // put in place. The main program makes an update file from a signed description: it keeps the description and
 // its signature beside it, places each destination (path macros expanded, made absolute and real, a folder
 // given the file's name), expands each command's macros once, and records its progress. So an update file
-// passes when the description beside it is genuine, names the same update, and holds the same FILE, DELETE
-// and COMMAND elements in the same order, each as the main program placed it:
-//  - a destination is the signed one with its macros expanded: "%exepath%" and "%exedir%" to the program
-//    folder, "%basepath%" and "%basedir%" to the data folder, any other to any text; a FILE's may end in the
-//    name of its file;
-//  - a command is the signed one with each macro expanded to text that the shell gives no meaning to
-//    (letters, digits, blanks and . / : + , = @ _ -);
+// passes when the description beside it is genuine, is of this installation's product and newer than the
+// version installed, names the same update, and holds the same FILE, DELETE and COMMAND elements in the same
+// order, each exactly as the main program placed it:
+//  - a destination is the signed one with its macros expanded to this installation's folders
+//    (ExpandUpdateMacros); a FILE's may end in the name of its file;
+//  - a command is the signed one with its macros expanded (ExpandUpdateCommand), nothing more or less;
 //  - a FILE's content (digest, size and name) is one that a genuine description of the same run names (an
 //    earlier update takes over a newer one's file for the same destination).
 #pragma once
@@ -20,9 +19,16 @@
 
 class TXMLElement;
 
+// The installation the updates are checked for.
+struct TUpdateInstallation {
+  QString programFolder, dataFolder; // the folders the path macros name
+  QString product;                   // the PRODUCT its updates carry
+  QString version;                   // the version installed: an update must be newer
+};
+
 class TSignedUpdates {
 public:
-  TSignedUpdates(QByteArray publicKey, QString programFolder, QString dataFolder);
+  TSignedUpdates(QByteArray publicKey, const TUpdateInstallation& installation);
 
   // Reads and checks the signed description kept beside the update file; a genuine one vouches for the
   // contents of the files it names. Every update file of a run is vouched for before the first is checked.
@@ -37,12 +43,10 @@ private:
     QString refusal; // why it is not
   };
   QString derivedRefusal(const TXMLElement* signedRoot, const TXMLElement* root) const;
-  // A regular expression of the texts the signed text may become: a path (a destination) or a command.
-  QString pattern(const QString& signedText, bool path) const;
-  bool destinationMatches(const QString& signedText, const QString& text, const QString& fileName) const;
+  bool sameStep(const TXMLElement* signedStep, const TXMLElement* step) const;
 
   QByteArray fKey;
-  QString fProgramFolder, fDataFolder; // real paths, with "\" between folders
-  std::map<QString, TSigned> fSigned;  // by update file
-  QSet<QString> fContents;             // digest|size|name of every file a genuine description names
+  TUpdateInstallation fInstallation;
+  std::map<QString, TSigned> fSigned; // by update file
+  QSet<QString> fContents;            // digest|size|name of every file a genuine description names
 };

@@ -1,23 +1,21 @@
 #include "platform/net/FileDigest.h"
 
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <QFile>
 #include <memory>
 #include <openssl/evp.h>
 #include <vector>
 
 QString FileMD5Hex(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+  // Opened as every file the program reads: a pipe is refused, and so is a link in a folder others may change.
+  TFileStream file(path, fmOpenRead | fmShareDenyNone);
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)
     throw EReadError(QStringLiteral("MD5 digest not available"));
   std::vector<char> buffer(1 << 20);
   for (;;) {
-    const qint64 n = file.read(buffer.data(), qint64(buffer.size()));
-    if (n < 0) throw EReadError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    const int64_t n = file.Read(buffer.data(), int64_t(buffer.size()));
     if (n == 0) break;
     EVP_DigestUpdate(ctx.get(), buffer.data(), size_t(n));
   }

@@ -1,5 +1,6 @@
 #include "platform/rtl/AtomicFile.h"
 
+#include "platform/rtl/SharedFolder.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDir>
@@ -46,15 +47,27 @@ QByteArray linkTarget(const QString& fileName) {
 // The temporary file beside target: its name and six random characters.
 constexpr char kTempSuffix[] = ".tmp-XXXXXX";
 
-QByteArray folderOf(const QByteArray& path) {
-  const qsizetype slash = path.lastIndexOf('/');
-  return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+// The file a write of fileName replaces: in a folder other users may change, the entry itself (a link there is
+// never followed); elsewhere the file its links lead to.
+QByteArray writtenPath(const QString& fileName) {
+  const QByteArray path = QFile::encodeName(fileName);
+  return IsSharedFolder(FolderOfPath(path)) ? path : linkTarget(fileName);
+}
+
+// In a folder other users may change, only an entry of this user's own is replaced; the new file is made
+// there afresh (exclusively, never through a link) and renamed into place.
+QByteArray checkedTarget(const QString& fileName) {
+  const QByteArray path = QFile::encodeName(fileName);
+  if (!IsSharedFolder(FolderOfPath(path))) return linkTarget(fileName);
+  if (const QString why = SharedEntryRefusal(path); !why.isEmpty())
+    throw EFCreateError(QString("Cannot create file \"%1\". %2").arg(fileName, why));
+  return path;
 }
 } // namespace
 
 TAtomicFileStream::TAtomicFileStream(const QString& fileName)
-    : fFileName(fileName), fTarget(linkTarget(fileName)), fTemp(fTarget + kTempSuffix) {
-  fFd = mkstemp(fTemp.data());
+    : fFileName(fileName), fTarget(checkedTarget(fileName)), fTemp(fTarget + kTempSuffix) {
+  fFd = mkostemp(fTemp.data(), O_CLOEXEC | O_NOFOLLOW);
   if (fFd < 0) failCreate(fileName, errno);
   // Keep the permissions of the file being replaced; a new file gets the usual ones.
   struct stat st;
@@ -121,7 +134,7 @@ void TAtomicFileStream::Commit() {
     throw EWriteError(QString("Cannot write file \"%1\". %2").arg(fFileName, reason(err)));
   }
   // Make the rename itself durable.
-  const int dfd = ::open(folderOf(fTarget).constData(), O_RDONLY | O_DIRECTORY);
+  const int dfd = ::open(FolderOfPath(fTarget).constData(), O_RDONLY | O_DIRECTORY);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
@@ -135,7 +148,7 @@ void WriteFileAtomic(const QString& fileName, const QByteArray& data) {
 }
 
 int RemoveStaleTemporaries(const QString& fileName) {
-  const QFileInfo target(QFile::decodeName(linkTarget(fileName)));
+  const QFileInfo target(QFile::decodeName(writtenPath(fileName)));
   const QString prefix = target.fileName() + QString::fromLatin1(kTempSuffix).chopped(6);
   int removed = 0;
   const QStringList names = QDir(target.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);

@@ -1,6 +1,8 @@
 // Files the program writes are written to a temporary file beside the target, flushed and
 // renamed over it, so that a crash or a full disk never leaves a half-written file. A target that
-// is a symbolic link stays one: the file it leads to is replaced, in that file's folder.
+// is a symbolic link stays one: the file it leads to is replaced, in that file's folder; but in a folder
+// that other users may change (platform/rtl/SharedFolder.h) a link, another user's entry or one that is
+// no regular file is refused, never written through.
 #pragma once
 
 #include "platform/rtl/Streams.h"

@@ -1,6 +1,7 @@
 #include "platform/rtl/Streams.h"
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/SharedFolder.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QFile>
@@ -71,7 +72,9 @@ int64_t TStream::Size() {
   return end;
 }
 
-void TStream::SetSize(int64_t) { throw EStreamError("Stream size cannot be changed"); }
+void TStream::SetSize(int64_t) {
+  throw EStreamError("Stream size cannot be changed");
+}
 
 void TStream::ReadBuffer(void* buffer, int64_t count) {
   auto* p = static_cast<char*>(buffer);
@@ -111,7 +114,8 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
 
 QByteArray TStream::ReadAll(int64_t maxSize) {
   QByteArray out;
-  if (!readRest(*this, std::min(maxSize, kInMemoryLimit), out)) throw EReadError("Stream too large to read into memory");
+  if (!readRest(*this, std::min(maxSize, kInMemoryLimit), out))
+    throw EReadError("Stream too large to read into memory");
   return out;
 }
 
@@ -128,13 +132,23 @@ TFileStream::TFileStream(const QString& fileName, uint32_t mode) : fFileName(fil
   // another program writes to it. Only a regular file is kept, and then read and written as usual.
   int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode & 3) {
-  case fmOpenWrite: flags |= O_WRONLY; break;
-  case fmOpenReadWrite: flags |= O_RDWR; break;
-  default: flags |= O_RDONLY; break;
+  case fmOpenWrite:
+    flags |= O_WRONLY;
+    break;
+  case fmOpenReadWrite:
+    flags |= O_RDWR;
+    break;
+  default:
+    flags |= O_RDONLY;
+    break;
   }
-  fFd = ::open(path.constData(), flags);
+  // In a folder other users may change, a link may lead to anything of this user's: it is not followed.
+  const bool shared = IsSharedFolder(FolderOfPath(path));
+  fFd = ::open(path.constData(), flags | (shared ? O_NOFOLLOW : 0));
   if (fFd < 0)
-    throw EFOpenError(QString("Cannot open file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(strerror(errno))));
+    throw EFOpenError(QString("Cannot open file \"%1\". %2")
+                          .arg(fileName, shared && errno == ELOOP ? SharedEntryRefusal(path)
+                                                                  : QString::fromLocal8Bit(strerror(errno))));
   const char* refused = notAFile(fFd);
   if (refused) {
     ::close(fFd);
@@ -163,7 +177,9 @@ int64_t SeekDescriptor(int fd, int64_t offset, TSeekOrigin origin, const QString
   return r;
 }
 
-int64_t TFileStream::Read(void* buffer, int64_t count) { return ReadDescriptor(fFd, buffer, count); }
+int64_t TFileStream::Read(void* buffer, int64_t count) {
+  return ReadDescriptor(fFd, buffer, count);
+}
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
@@ -223,7 +239,9 @@ void TMemoryStream::LoadFromStream(TStream& source) {
   fPos = 0;
 }
 
-void TMemoryStream::SaveToFile(const QString& fileName) const { WriteFileAtomic(fileName, fData); }
+void TMemoryStream::SaveToFile(const QString& fileName) const {
+  WriteFileAtomic(fileName, fData);
+}
 
 QByteArray ReadFileBytes(const QString& fileName, int64_t maxSize) {
   const int64_t limit = std::min(maxSize, kInMemoryLimit);

@@ -15,8 +15,8 @@ namespace {
 
 constexpr int64_t kMaxSettingsSize = 64 * 1024;
 
-bool Writable(const QString& folder) {
-  return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+bool Readable(const QString& folder) {
+  return ::access(QFile::encodeName(folder).constData(), R_OK | X_OK) == 0;
 }
 
 } // namespace
@@ -50,8 +50,8 @@ QString SharedDataFolderOf(const QString& programFolder, QString* why) {
     folder = QDir::cleanPath(folder);
     if (!QDir::isAbsolutePath(folder))
       reason = QStringLiteral("the shared data folder \"%1\" is no absolute path").arg(folder);
-    else if (!QDir().mkpath(folder) || !Writable(folder))
-      reason = QStringLiteral("the shared data folder \"%1\" cannot be written").arg(folder);
+    else if (!QDir().mkpath(folder) || !Readable(folder))
+      reason = QStringLiteral("the shared data folder \"%1\" cannot be read").arg(folder);
     else
       return folder;
   }

@@ -3,8 +3,9 @@
 // begins with "#" is a comment.
 //
 // CommonDataFolder names the folder the machine's users share for the all-users data (content, the update cache
-// and the record of the initial download). The installation makes it owned by a group of the practice's users,
-// writable by the group, with the set-group-ID bit, so that what one user adds belongs to the group too.
+// and the record of the initial download, the shared thumbnails). Its content and update cache are the
+// installation's to write and the users' to read; only the thumbnail folder is shared by a group of the
+// practice's users, with the set-group-ID and sticky bits.
 #pragma once
 
 #include <QString>
@@ -15,7 +16,7 @@ QString InstallationFile(const QString& programFolder);
 // for a file that cannot be read, EReadError for one larger than 64 KiB.
 QString InstallationSetting(const QString& programFolder, const QString& name);
 // The installation's shared data folder when it is an absolute path that exists, or can be made, and this user may
-// write; empty otherwise (the per-user folder is used then). why, when given, says why it is empty.
+// read; empty otherwise (the per-user folder is used then). why, when given, says why it is empty.
 QString SharedDataFolderOf(const QString& programFolder, QString* why = nullptr);
 // The same for the running program, looked up once; a reason why it is not used goes to stderr.
 QString SharedDataFolder();

@@ -13,9 +13,6 @@ protected:
     SetExtraCAFile(TServer::CAFile());
     client->ProductData.SetValues(QStringLiteral("HTTPRequest"), server.URL("/check"));
     client->ProductData.SetValues(QStringLiteral("pn"), QStringLiteral("Velmora"));
-    client->fExpandPath = [this](const QString& s) {
-      return QString(s).replace(QStringLiteral("%basepath%"), Folder("data"));
-    };
   }
   void TearDown() override {
     UpdateClientFixture::TearDown();

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,6 +66,37 @@ protected:
   }
   QString updateFile;
 };
+
+// In a cache other users may change, links planted where the download writes lead nowhere: the user's files stay.
+TEST_F(Download, PlantedLinksInASharedCacheAreNotWrittenThrough) {
+  server.Serve("/f/x.bin", TStandInReply::Status(200, "OK", kContent));
+  QDir().mkpath(Folder("mine"));
+  WriteTextFile(Folder("mine") + "/letter.txt", "precious");
+  ASSERT_EQ(chmod(QFile::encodeName(Folder("updates")).constData(), 01777), 0);
+  const struct {
+    const char* what;
+    QString link, target;
+  } cases[] = {
+      {"the file", Target(), Folder("mine") + "/letter.txt"},
+      {"the update's folder", QFileInfo(Target()).path(), Folder("mine")},
+  };
+  for (const auto& c : cases) {
+    const QString folder = QFileInfo(Target()).path();
+    QFile::remove(Target());
+    QDir().rmdir(folder);
+    QFile::remove(folder);
+    if (c.link == Target()) { // the update's folder, made by another user where the cache is shared
+      QDir().mkpath(folder);
+      ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    }
+    ASSERT_TRUE(QFile::link(c.target, c.link)) << c.what;
+    List(server.URL("/f/x.bin"));
+    Run();
+    EXPECT_EQ(ReadTextFile(Folder("mine") + "/letter.txt", 1 << 10), "precious") << c.what;
+    EXPECT_FALSE(QFile::exists(Folder("mine") + "/x.bin")) << c.what;
+    EXPECT_NE(Mark(), "Y") << c.what;
+  }
+}
 
 TEST_F(Download, AnswersOfTheServer) {
   struct {

@@ -12,11 +12,12 @@ namespace {
 const QString kDate = QStringLiteral("20261214000000");
 
 // Each description is told apart by the date's last digit, the character before its ":".
-QByteArray Description(const QString& date, const QString& fileURL, const QString& destination) {
-  return QStringLiteral(
-             "<UPDATE PRODUCT=\"Velmora\" VERSION=\"1.1\" DATE=\"%1\"><DESCRIPTION>Update %1: data</DESCRIPTION>"
-             "<FILE URL=\"%2\" DESTINATION=\"%3\" FILESIZE=\"3\" MD5=\"00\"/></UPDATE>")
-      .arg(date, fileURL, destination)
+QByteArray Description(const QString& date, const QString& fileURL, const QString& destination,
+                       const QString& product = QStringLiteral("Velmora"),
+                       const QString& version = QStringLiteral("1.1"), const QString& more = {}) {
+  return QStringLiteral("<UPDATE PRODUCT=\"%4\" VERSION=\"%5\" DATE=\"%1\"><DESCRIPTION>Update %1: data</DESCRIPTION>"
+                        "<FILE URL=\"%2\" DESTINATION=\"%3\" FILESIZE=\"3\" MD5=\"00\"/>%6</UPDATE>")
+      .arg(date, fileURL, destination, product, version, more)
       .toUtf8();
 }
 
@@ -82,6 +83,30 @@ TEST_F(OnlineCheck, NewUpdatesAreStoredWithResolvedAddressesAndConfinedDestinati
   // Credentials went to the update server with each description.
   EXPECT_TRUE(server.RequestsTo("/d/u.xml").value(0).headers.contains("authorization"));
   EXPECT_FALSE(server.RequestsTo("/check").value(0).headers.contains("authorization"));
+}
+
+TEST_F(OnlineCheck, OnlyNewerUpdatesOfThisProductAreOfferedAndActOnArrival) {
+  // Each asks on arrival for a file of the data folder to go, and for one outside it.
+  for (const char* name : {"1", "2", "3", "4"})
+    WriteTextFile(Folder("data") + "/old" + name, "x");
+  WriteTextFile(root.filePath("outside"), "x");
+  const auto served = [&](int i, const QString& product, const QString& version) {
+    const QString date = QStringLiteral("2026121400000%1").arg(i);
+    server.ServeSigned(QStringLiteral("/d/%1.xml").arg(i).toUtf8(),
+                       Description(date, "x.bin", "%basepath%\\x.bin", product, version,
+                                   QStringLiteral("<DELETE-IMMEDIATELY DESTINATION=\"%basepath%\\old%1\"/>"
+                                                  "<DELETE-IMMEDIATELY DESTINATION=\"%basepath%\\..\\outside\"/>")
+                                       .arg(i)));
+    return Line(product, date, QStringLiteral("/d/%1.xml").arg(i));
+  };
+  const QStringList reply = {served(1, "Velmora", "1.0.0.1"), served(2, "SomeOtherProduct", "1.1"),
+                             served(3, "Velmora", GetProgramVersion("1111", true)), served(4, "Velmora", "0.9")};
+  EXPECT_EQ(Check(TStandInReply::Status(200, "OK", reply.join("\r\n").toUtf8())), usCheckComplete);
+  EXPECT_EQ(Descriptions(), QStringList({"Update 20261214000001: data"}));
+  EXPECT_FALSE(QFile::exists(Folder("data") + "/old1"));
+  for (const char* kept : {"2", "3", "4"})
+    EXPECT_TRUE(QFile::exists(Folder("data") + "/old" + kept)) << kept;
+  EXPECT_TRUE(QFile::exists(root.filePath("outside")));
 }
 
 TEST_F(OnlineCheck, AFolderDestinationTakesTheNameTheDownloadGivesTheFile) {

@@ -1,5 +1,6 @@
 // The update client: versions, the local check's rules for the list, and the worker's task handling.
 #include "UpdateClientFixture.h"
+#include "foundation/updatefiles/UpdateFields.h"
 #include "foundation/updatefiles/UpdateFiles.h"
 #include "platform/net/FileDigest.h"
 #include "platform/sys/VersionInfo.h"
@@ -81,7 +82,7 @@ TEST_F(UpdateClientFixture, UpdatesAlreadyInPlaceEnterAsInstalled) {
   const QString data = Folder("data") + QStringLiteral("/base.qvn");
   WriteTextFile(data, QStringLiteral("content"));
   const QString md5 = FileMD5Hex(data).toLower();
-  // The program file carries its version: the same version counts as installed, a newer one does not.
+  // The program file carries its version: a newer update's is not in place.
   const QString program = Folder("program") + QStringLiteral("/Velmora");
   ASSERT_TRUE(QFile::copy(QStringLiteral("/proc/self/exe"), program));
   const QString file = QStringLiteral("<FILE DESTINATION=\"%1\" FILESIZE=\"7\" MD5=\"%2\" DATE=\"29990101000000\"/>")
@@ -89,38 +90,44 @@ TEST_F(UpdateClientFixture, UpdatesAlreadyInPlaceEnterAsInstalled) {
   const QString programFile = QStringLiteral("<FILE DESTINATION=\"%1\" FILESIZE=\"1\" MD5=\"00\"/>").arg(program);
   const TFileVersion v = BuildFileVersion();
   const QString same = QStringLiteral("%1.%2.%3.%4").arg(v.major).arg(v.minor).arg(v.release).arg(v.build);
-  const QString inPlace = WriteUpdate("a.upd", Update(major, "20260101000000", "A: data", file));
-  WriteUpdate("b.upd", Update(same, "20260201000000", "B: program", programFile));
-  WriteUpdate("c.upd", Update(same + ".1", "20260301000000", "C: program", programFile));
+  const QString inPlace = WriteUpdate("a.upd", Update(same + ".1", "20260101000000", "A: data", file));
+  // Not in place while it asks for more than its files.
+  WriteUpdate("b.upd", Update(same + ".1", "20260201000000", "B: data", file + "<COMMAND>true</COMMAND>"));
+  WriteUpdate("c.upd", Update(same + ".1", "20260301000000", "C: command", "<COMMAND>true</COMMAND>"));
+  WriteUpdate("d.upd", Update(same + ".1", "20260401000000", "D: data", file + "<DELETE DESTINATION=\"/x\"/>"));
+  WriteUpdate("e.upd", Update(same + ".1", "20260501000000", "E: program", programFile));
+  // The version running: not offered again, though its program file is in place.
+  WriteUpdate("f.upd", Update(same, "20260601000000", "F: program", programFile));
   ASSERT_TRUE(RunUntil(ttCheckLocalUpdates, unCheckedLocal));
   std::lock_guard lock(client->ListMonitor());
-  ASSERT_EQ(client->auTotalCount, 3);
-  EXPECT_EQ(client->auInstalledCount, 2);
+  ASSERT_EQ(client->auTotalCount, 5);
+  EXPECT_EQ(client->auInstalledCount, 1);
   const auto installed = [&](int i) {
     return UpdateRoot(*client->AvailableUpdates()[i].document)
         ->GetFirstElementByName("STATUS")
         ->GetAttribute("INSTALLED");
   };
   EXPECT_EQ(installed(0), "Y");
-  EXPECT_EQ(installed(1), "Y");
-  EXPECT_EQ(installed(2), "");
+  for (int i = 1; i < 5; ++i)
+    EXPECT_EQ(installed(i), "") << i;
   const QString stored = ReadTextFile(inPlace, 1 << 20);
   EXPECT_TRUE(stored.contains("INSTALLED=\"Y\""));
   EXPECT_TRUE(stored.contains("ISCURRENT=\"Unknown\""));
   EXPECT_FALSE(stored.contains("FILENAME"));
 }
 
-TEST_F(UpdateClientFixture, DeleteImmediatelyStaysInsideTheFolders) {
+// They act when the update arrives (see the online check); what a stored file still holds is planted.
+TEST_F(UpdateClientFixture, DeleteImmediatelyOfAStoredUpdateIsDroppedUnread) {
   const QString inside = Folder("data") + QStringLiteral("/old.qvn");
   const QString outside = root.filePath(QStringLiteral("outside.txt"));
   WriteTextFile(inside, "x");
   WriteTextFile(outside, "x");
   const QString path = WriteUpdate(
-      "a.upd", Update(QString::number(BuildFileVersion().major), "20260101000000", "A",
+      "a.upd", Update(QString::number(BuildFileVersion().major) + ".1", "20260101000000", "A",
                       QStringLiteral("<DELETE-IMMEDIATELY DESTINATION=\"%1\"/><DELETE-IMMEDIATELY DESTINATION=\"%2\"/>")
                           .arg(QString(inside).replace('/', '\\'), Folder("data") + "/../outside.txt")));
   ASSERT_TRUE(RunUntil(ttCheckLocalUpdates, unCheckedLocal));
-  EXPECT_FALSE(QFile::exists(inside));
+  EXPECT_TRUE(QFile::exists(inside));
   EXPECT_TRUE(QFile::exists(outside));
   EXPECT_FALSE(ReadTextFile(path, 1 << 20).contains("DELETE-IMMEDIATELY"));
 }

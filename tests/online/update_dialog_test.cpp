@@ -178,7 +178,7 @@ protected:
     Free(dialog);
     UpdateClientFixture::TearDown();
   }
-  // An update of the running version; installed, or with a file not in place.
+  // An update newer than the running version; installed, or with a file not in place.
   void Lay(const char* name, const char* description, const char* date, bool installed) {
     const QString status = installed ? "<STATUS INSTALLED=\"Y\" INSTALLINGVERSION=\"4.9.0.0\"/>" : "";
     const QString file = QStringLiteral("<FILE URL=\"https://127.0.0.1/f/%1.bin\" DESTINATION=\"%2/%1.bin\" "
@@ -187,7 +187,7 @@ protected:
     WriteUpdate(QString::fromLatin1(name) + ".upd",
                 QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"%1\" DATE=\"%2\"><DESCRIPTION>%3</DESCRIPTION>"
                                "%4%5</UPDATE>")
-                    .arg(GetProgramVersion("1111"), date, description, status, installed ? "" : file));
+                    .arg(GetProgramVersion("1111") + ".1", date, description, status, installed ? "" : file));
   }
   void Open() {
     dialog = new TfUpdate(nullptr);

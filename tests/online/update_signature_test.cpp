@@ -72,10 +72,12 @@ protected:
     return QString(QFileInfo(Path(name)).canonicalFilePath()).replace('/', '\\');
   }
   // The description of an update with these elements, as published.
-  static QByteArray Published(const QString& body, const QString& date = QStringLiteral("20261214000000")) {
-    return QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"1.1\" DATE=\"%1\"><DESCRIPTION>x</DESCRIPTION>%2"
+  static QByteArray Published(const QString& body, const QString& date = QStringLiteral("20261214000000"),
+                              const QString& product = QStringLiteral("Velmora"),
+                              const QString& version = QStringLiteral("1.1")) {
+    return QStringLiteral("<UPDATE PRODUCT=\"%3\" VERSION=\"%4\" DATE=\"%1\"><DESCRIPTION>x</DESCRIPTION>%2"
                           "</UPDATE>")
-        .arg(date, body)
+        .arg(date, body, product, version)
         .toUtf8();
   }
   // Keeps the description (signed) in the cache with the update file the main program made of it.
@@ -87,7 +89,7 @@ protected:
   }
   // The refusal for the update file, every kept file vouched for first.
   QString Refusal(const QString& file, const QStringList& run = {}) {
-    TSignedUpdates check(TestPublisherPublicKey(), Path("program"), Path("data"));
+    TSignedUpdates check(TestPublisherPublicKey(), installation);
     for (const QString& f : run.isEmpty() ? QStringList{file} : run)
       check.Vouch(f);
     TXML document;
@@ -96,6 +98,7 @@ protected:
   }
 
   QTemporaryDir root;
+  TUpdateInstallation installation{Path("program"), Path("data"), "Velmora", "1.0.0.0"};
 };
 
 TEST_F(SignedUpdates, WhatTheMainProgramMakesOfADescriptionPassesAndNothingMore) {
@@ -117,7 +120,8 @@ TEST_F(SignedUpdates, WhatTheMainProgramMakesOfADescriptionPassesAndNothingMore)
              Real("program") + "\\old\\x.dll");
   };
   const QString program = QFileInfo(Path("program")).canonicalFilePath();
-  const QString expanded = "\"" + program + "/tool\" --clean " + Path("data") + "/";
+  const QString data = QFileInfo(Path("data")).canonicalFilePath();
+  const QString expanded = "\"" + program + "/tool\" --clean " + data;
   EXPECT_EQ(Refusal(Keep("ok", published, made(Real("data") + "\\a.dat", expanded))), "");
   struct {
     const char* what;
@@ -127,8 +131,15 @@ TEST_F(SignedUpdates, WhatTheMainProgramMakesOfADescriptionPassesAndNothingMore)
       {"another name", made(Real("data") + "\\b.dat", expanded)},
       {"another file's content", made(Real("data") + "\\a.dat", expanded, "EF")},
       {"a folder file under another name", made(Real("data") + "\\a.dat", expanded, "AB", Real("data") + "\\c.dat")},
+      // Commands: each macro is this installation's folder, and nothing else.
+      {"another program folder",
+       made(Real("data") + "\\a.dat", "\"" + root.filePath("evil") + "/tool\" --clean " + data)},
+      {"a macro's text changed", made(Real("data") + "\\a.dat", "\"" + program + "/tool\" --clean x")},
+      {"a folder below the macro's",
+       made(Real("data") + "\\a.dat", "\"" + program + "/tool\" --clean " + data + "/sub")},
+      {"the macros left as signed", made(Real("data") + "\\a.dat", "\"%exepath%/tool\" --clean %basepath%")},
       {"a command added to", made(Real("data") + "\\a.dat", expanded + "; id")},
-      {"a macro that runs a command", made(Real("data") + "\\a.dat", "\"$(id)/tool\" --clean " + Path("data"))},
+      {"a macro that runs a command", made(Real("data") + "\\a.dat", "\"$(id)/tool\" --clean " + data)},
   };
   for (const auto& c : refused)
     EXPECT_TRUE(Refusal(Keep(c.what, published, c.made)).startsWith("It asks for more than its publisher signed: "))
@@ -142,6 +153,51 @@ TEST_F(SignedUpdates, WhatTheMainProgramMakesOfADescriptionPassesAndNothingMore)
             "It asks for more than its publisher signed: COMMAND \"id\".");
   EXPECT_EQ(Refusal(Keep("date", published, QString(base).replace("20261214000000", "20261214000001"))),
             "It is not the update its publisher signed.");
+}
+
+TEST_F(SignedUpdates, AMacroTheInstallationCannotNameInACommandLeavesNothingToRun) {
+  const QByteArray published = Published("<COMMAND>\"%exepath%/tool\" %prespath%</COMMAND>");
+  const QString program = QFileInfo(Path("program")).canonicalFilePath();
+  const auto stored = [&](const QString& command) {
+    return Keep("u", published,
+                QString::fromUtf8(published).replace(QRegularExpression("<COMMAND>.*</COMMAND>"),
+                                                     "<COMMAND>" + command + "</COMMAND>"));
+  };
+  EXPECT_EQ(Refusal(stored("\"" + program + "/tool\" %prespath%")), "") << "a macro of no folder stays as signed";
+  EXPECT_NE(Refusal(stored("\"" + program + "/tool\" " + Path("data"))), "");
+  // A program folder whose name the shell would read as a command.
+  ASSERT_TRUE(QDir().mkpath(Path("tool$(id)")));
+  installation.programFolder = Path("tool$(id)");
+  const QString odd = QFileInfo(Path("tool$(id)")).canonicalFilePath();
+  EXPECT_TRUE(Refusal(stored("\"" + odd + "/tool\" %prespath%")).startsWith("It asks for more than its publisher"));
+}
+
+TEST_F(SignedUpdates, OnlyANewerUpdateOfThisProductPasses) {
+  // Installed: 1.0.0.0 of Velmora.
+  struct {
+    const char* product;
+    const char* version;
+    const char* refusal; // the start of it; empty: it passes
+  } cases[] = {
+      {"Velmora", "1.0.0.1", ""},
+      {"Velmora", "1.1", ""},
+      {"Velmora", "2", ""},
+      {"Velmora", "1.0.0.0", "Its version 1.0.0.0 is not newer than the version installed, 1.0.0.0."},
+      {"Velmora", "1.0", "Its version 1.0 is not newer"},
+      {"Velmora", "1", "Its version 1 is not newer"},
+      {"Velmora", "0.9.9", "Its version 0.9.9 is not newer"},
+      {"Velmora", "", "Its version  is not newer"},
+      {"SomeOtherProduct", "1.1", "It is an update of another product (SomeOtherProduct), not of Velmora."},
+      {"velmora", "1.1", "It is an update of another product (velmora)"},
+  };
+  for (const auto& c : cases) {
+    const QByteArray published = Published("<COMMAND>echo</COMMAND>", "20201214000000", c.product, c.version);
+    const QString refusal = Refusal(Keep("u", published, QString::fromUtf8(published)));
+    if (*c.refusal == 0)
+      EXPECT_EQ(refusal, "") << c.product << ' ' << c.version;
+    else
+      EXPECT_TRUE(refusal.startsWith(c.refusal)) << c.product << ' ' << c.version << ": " << refusal.toStdString();
+  }
 }
 
 TEST_F(SignedUpdates, ADescriptionWithoutItsPublishersSignatureVouchesForNothing) {

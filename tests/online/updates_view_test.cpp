@@ -3,6 +3,7 @@
 #include "../platform/UiTestEnvironment.h"
 #include "FakeOnlineHost.h"
 #include "content/RefreshItems.h"
+#include "foundation/winhelpers/WinHelpers.h"
 #include "online/UpdatesView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -91,7 +92,11 @@ TEST_F(UpdatesView, TheClientIsMadeOnceWithThisRunsServerProductAndCache) {
     QString downloadFolder, used;
   } cases[] = {{fFolder.filePath("cache"), fFolder.filePath("cache")},
                {"", fallBack},
-               {fFolder.filePath("a file/cache"), fallBack}}; // cannot be made
+               {fFolder.filePath("a file/cache"), fallBack}, // cannot be made
+               {fFolder.filePath("theirs"), fallBack}};      // the installation's, this user may not write it
+  // This user may not make entries in the installation's cache (the tests run as root, who may).
+  QDir().mkpath(fFolder.filePath("theirs"));
+  SetAccessCheck([this](const QString& path, bool) { return path == fFolder.filePath("theirs"); });
   view->HTTPRequest = "https://updates.example.org/check";
   for (const auto& c : cases) {
     host.run.downloadFolder = c.downloadFolder;
@@ -112,4 +117,5 @@ TEST_F(UpdatesView, TheClientIsMadeOnceWithThisRunsServerProductAndCache) {
     view->FreeUpdateManager();
     EXPECT_FALSE(view->Manager());
   }
+  SetAccessCheck(nullptr);
 }

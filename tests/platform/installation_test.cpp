@@ -1,5 +1,6 @@
 // The installation's settings file and the shared data folder it names: only an absolute folder this user can
-// write is shared; anything else leaves the per-user folder in use and says why.
+// read is shared (the installation may keep it from the users' writes); anything else leaves the per-user folder
+// in use and says why.
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/Installation.h"
 #include "tests/platform/TempHome.h"
@@ -47,10 +48,13 @@ TEST(Installation, SharedFolderOnlyWhenUsable) {
       {"CommonDataFolder=" + home.path("shared").toUtf8(), home.path("shared"), ""},
       {"CommonDataFolder=" + home.path("made/below").toUtf8() + "/", home.path("made/below"), ""},
       {"CommonDataFolder=relative/folder", "", "the shared data folder \"relative/folder\" is no absolute path"},
+      {"CommonDataFolder=" + home.path("readonly").toUtf8(), home.path("readonly"), ""},
       {"CommonDataFolder=" + home.path("file/below").toUtf8(), "",
-       "the shared data folder \"" + home.path("file/below") + "\" cannot be written"},
+       "the shared data folder \"" + home.path("file/below") + "\" cannot be read"},
   };
   QDir().mkpath(home.path("shared"));
+  QDir().mkpath(home.path("readonly"));
+  QFile::setPermissions(home.path("readonly"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
   for (const auto& c : cases) {
     WriteSettings(programs, c.setting);
     QString why;

@@ -306,6 +306,32 @@ TEST(SessionReportNames, FileNameAddressAndExportKind) {
   EXPECT_FALSE(IsHtmlReportFile("/r/s.pdf"));
 }
 
+// A title's marks of direction stay inside it: the text after it in the report, the HTML and the mail's subject
+// keeps its own direction. (FSI U+2068 ... PDI U+2069 set it apart; RLO U+202E, RLE U+202B end with PDF U+202C.)
+TEST(SessionReportNames, ATitlesDirectionStaysInsideIt) {
+  const struct {
+    const char16_t* title;
+    const char16_t* shown;
+  } cases[] = {
+      {u"Smith", u"Smith"},
+      {u"\u05e9\u05dc\u05d5\u05dd Cohen", u"\u05e9\u05dc\u05d5\u05dd Cohen"}, // right to left, no marks
+      {u"Smith\u202Efdp.exe", u"\u2068Smith\u202Efdp.exe\u202C\u2069"},
+      {u"a\u202Eb\u202Cc", u"\u2068a\u202Eb\u202Cc\u2069"},
+      {u"a\u202C\u202Cb", u"\u2068ab\u2069"},                           // closes nothing of the title's
+      {u"a\u2069\u202Eb", u"\u2068a\u202Eb\u202C\u2069"},               // would end the isolate early
+      {u"\u2067a\u202Bb\u2069c", u"\u2068\u2067a\u202Bb\u2069c\u2069"}, // an isolate ends what it holds
+      {u"\u202B\u2066a", u"\u2068\u202B\u2066a\u2069\u202C\u2069"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsolatedTitle(QString::fromUtf16(c.title)), QString::fromUtf16(c.shown))
+        << QString::fromUtf16(c.title).toStdString();
+  TSessionReportFixture f;
+  TSessionReportSource source = f.source();
+  source.title = QString::fromUtf16(u"Smith\u202Efdp.exe");
+  const TSessionReportTrees trees = BuildReportData(source);
+  EXPECT_EQ(rowsOf(*trees.heading)->GetElement(0)->GetAttribute("SESSIONNAME"), IsolatedTitle(source.title));
+}
+
 TEST(SessionReportData, FittingAPictureSize) {
   const struct {
     QSize size, fitted;

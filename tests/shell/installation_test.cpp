@@ -71,11 +71,17 @@ TEST(Installation, BothProgramsTheContentAndTheMenuEntryServeTwoHomes) {
   EXPECT_TRUE(entry.contains("\nExec=\"" + programs + "/Velmora\"\n")) << entry.toStdString();
   EXPECT_TRUE(entry.contains("\nIcon=velmora\n"));
   EXPECT_TRUE(QFileInfo::exists(prefix.path() + "/share/icons/hicolor/scalable/apps/velmora.svg"));
-  // The shared folders are the group's to write, and keep what is made in them the group's.
-  for (const QString& folder : {shared, shared + "/VelmoraV1/updates", shared + "/VelmoraV1/thumbCache"}) {
+  // The content and the update cache are the installation's to write; only the shared thumbnails are the group's,
+  // who keep what is made in them the group's and cannot remove one another's.
+  const struct {
+    QString folder;
+    unsigned mode;
+  } folders[] = {{shared, 0755}, {data, 0755}, {shared + "/VelmoraV1/updates", 0755},
+                 {shared + "/VelmoraV1/thumbCache", 03775}};
+  for (const auto& f : folders) {
     struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0) << folder.toStdString();
-    EXPECT_EQ(st.st_mode & 07777, 02775u) << folder.toStdString();
+    ASSERT_EQ(::stat(QFile::encodeName(f.folder).constData(), &st), 0) << f.folder.toStdString();
+    EXPECT_EQ(st.st_mode & 07777, f.mode) << f.folder.toStdString();
   }
   // The content names its album where it was installed; the record of the initial files lies beside it.
   EXPECT_TRUE(Read(data + "/Velmora.mvi").contains("\"" + data + "/DemoAlbum\""));

@@ -158,13 +158,13 @@ TEST_F(UpdateEndToEnd, FoundDownloadedHandedOverAppliedAndStartedAgain) {
       QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"%1\" DATE=\"%2\"><DESCRIPTION>Data: new</DESCRIPTION>"
                      "<FILE URL=\"files/a.dat\" DESTINATION=\"%basepath%\\a.dat\" FILESIZE=\"%3\" MD5=\"%4\"/>"
                      "</UPDATE>")
-          .arg(GetProgramVersion("1111"), kDate)
+          .arg(GetProgramVersion("1111") + ".1", kDate)
           .arg(newData.size())
           .arg(QString::fromLatin1(QCryptographicHash::hash(newData, QCryptographicHash::Md5).toHex()))
           .toUtf8());
   server.Serve("/update/check",
                TStandInReply::Status(
-                   200, "OK", ("Velmora!" + GetProgramVersion("1111") + "!" + kDate + "!/d/u.xml\r\n").toUtf8()));
+                   200, "OK", ("Velmora!" + GetProgramVersion("1111") + ".1!" + kDate + "!/d/u.xml\r\n").toUtf8()));
   ASSERT_NO_FATAL_FAILURE(GiveTree(home.root, user));
 
   QProcess first;

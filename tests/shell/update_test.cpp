@@ -31,7 +31,7 @@ void LayUpdate(const QString& name, const QString& description, const QString& d
   WriteTextFile(ProgramDownloadFolder() + "/" + name + ".upd",
                 QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"%1\" DATE=\"%2\"><DESCRIPTION>%3</DESCRIPTION>"
                                "%4</UPDATE>")
-                    .arg(GetProgramVersion("1111"), date, description, file));
+                    .arg(GetProgramVersion("1111") + ".1", date, description, file));
 }
 
 // A copy of the demo data folder that a download may write into.
@@ -112,7 +112,7 @@ TEST(ShellUpdates, ClosingWithInstallUpdatesCloseHandsTheDownloadedUpdateToTheUp
                                        "</DESCRIPTION><STATUS DOWNLOADED=\"Y\"/><FILE URL=\"https://127.0.0.1/x.bin\" "
                                        "DESTINATION=\"%3\" FILESIZE=\"3\" MD5=\"00112233445566778899aabbccddeeff\"/>"
                                        "</UPDATE>")
-                            .arg(GetProgramVersion("1111"), kDate, program.filePath("x.bin")));
+                            .arg(GetProgramVersion("1111") + ".1", kDate, program.filePath("x.bin")));
   SignBeside(update);
   ASSERT_TRUE(run.Create());
   ASSERT_TRUE(run.Show());

@@ -43,11 +43,12 @@ protected:
         .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()), extra);
   }
   // The update file in the cache with these elements, with its signed description beside it.
-  QString Update(const QString& body) const {
+  QString Update(const QString& body, const QString& product = QStringLiteral("Velmora"),
+                 const QString& version = QStringLiteral("1.1")) const {
     const QString path = Path(QStringLiteral("cache/%1.upd").arg(QString::fromLatin1(kStem)));
-    WriteTextFile(path, QStringLiteral("<UPDATE PRODUCT=\"Velmora\" VERSION=\"1.1\" DATE=\"20261214000000\">"
+    WriteTextFile(path, QStringLiteral("<UPDATE PRODUCT=\"%2\" VERSION=\"%3\" DATE=\"20261214000000\">"
                                        "<DESCRIPTION>x</DESCRIPTION><STATUS DOWNLOADED=\"Y\"/>%1</UPDATE>\r\n")
-                            .arg(body));
+                            .arg(body, product, version));
     SignBeside(path);
     return path;
   }

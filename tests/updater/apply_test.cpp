@@ -178,9 +178,13 @@ TEST_F(Apply, DeletionsGoToTheTrashAndNeverLeaveTheFolders) {
   EXPECT_EQ(applier->Errors(), 0);
   EXPECT_EQ(Stored(file, "STATUS", "INSTALLED"), "Y") << "a missing file to delete is no failure";
 
+  // A refused deletion leaves the update not installed, with its error.
   for (const QString& outside : {Path("outside/keep.dat"), Path("data/../outside/keep.dat"), Path("data")}) {
-    Run(Update("<DELETE DESTINATION=\"" + outside + "\"/>"));
+    const QString refused = Update("<DELETE DESTINATION=\"" + outside + "\"/>");
+    Run(refused);
     EXPECT_EQ(applier->Errors(), 1) << outside.toStdString();
+    EXPECT_EQ(Stored(refused, "STATUS", "INSTALLED"), "") << outside.toStdString();
+    EXPECT_EQ(Stored(refused, "STATUS", "ERROR"), outside + " could not be deleted.");
   }
   EXPECT_EQ(ReadBytes(Path("outside/keep.dat")), "keep");
   EXPECT_TRUE(QFileInfo(Path("data")).isDir());
@@ -235,11 +239,37 @@ TEST_F(Apply, NothingRunsOrLandsOfAnUpdateFileItsPublisherDidNotSign) {
     const QStringList log = Run(file);
     EXPECT_EQ(applier->Errors(), 1) << c.what;
     ASSERT_EQ(applier->ErrorLines().size(), 1) << c.what;
-    EXPECT_TRUE(applier->ErrorLines()[0].startsWith(file + ": " + c.refusal))
-        << applier->ErrorLines()[0].toStdString();
+    EXPECT_TRUE(applier->ErrorLines()[0].startsWith(file + ": " + c.refusal)) << applier->ErrorLines()[0].toStdString();
     EXPECT_FALSE(QFile::exists(marker)) << c.what;
     EXPECT_FALSE(QFile::exists(Path("data/a.dat"))) << c.what;
     EXPECT_EQ(ReadBytes(file), before) << c.what << ": the file is left as it was";
+  }
+}
+
+TEST_F(Apply, OnlyANewerUpdateOfThisProductRunsAndItsCommandAsSigned) {
+  // The main program installed, with the version its file carries.
+  WriteBytes(Path("program/Velmora"), ReadBytes(kDummy));
+  const TFileVersion v = ReadProgramFileVersion(Path("program/Velmora"));
+  const QString installed = QStringLiteral("%1.%2.%3.%4").arg(v.major).arg(v.minor).arg(v.release).arg(v.build);
+  const QString marker = Path("data/ran");
+  struct {
+    const char* product;
+    QString version;
+    bool runs;
+  } cases[] = {
+      {"Velmora", installed + ".1", true},
+      {"Velmora", installed, false},
+      {"SomeOtherProduct", installed + ".1", false},
+  };
+  for (const auto& c : cases) {
+    QFile::remove(marker);
+    // As the main program keeps it: the signed "%basepath%" expanded to the data folder.
+    const QString file = Update("<COMMAND>touch %basepath%/ran</COMMAND>", c.product, c.version);
+    WriteTextFile(file, ReadTextFile(file, 1 << 16).replace("%basepath%", QFileInfo(Path("data")).canonicalFilePath()));
+    Run(file);
+    EXPECT_EQ(QFile::exists(marker), c.runs) << c.product << ' ' << c.version.toStdString();
+    EXPECT_EQ(applier->Errors(), c.runs ? 0 : 1) << c.product << ' ' << c.version.toStdString();
+    EXPECT_EQ(Stored(file, "STATUS", "INSTALLED"), c.runs ? "Y" : "") << c.product << ' ' << c.version.toStdString();
   }
 }
 

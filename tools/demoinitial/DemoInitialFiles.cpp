@@ -46,9 +46,10 @@ QString ProgramDownloadFolder(const QString& commonFolder) {
   return ExpandEnvironmentText(MakeAbsolutePath(publicPath, QStringLiteral("updates")));
 }
 
-QString WriteInitialUpdate(const QString& dataFolder, const QString& downloadFolder) {
-  const QString data = QFileInfo(dataFolder).absoluteFilePath();
-  const QList<QFileInfo> files = InstalledFiles(data);
+QString WriteInitialUpdate(const QString& dataFolder, const QString& downloadFolder, const QString& installedAs) {
+  const QString laidOut = QFileInfo(dataFolder).absoluteFilePath();
+  const QList<QFileInfo> files = InstalledFiles(laidOut);
+  const QString data = installedAs.isEmpty() ? laidOut : QDir::cleanPath(installedAs);
   const QString version = GetProgramVersion(QStringLiteral("1111"), true);
   // Named after the data folder, so that data folders laid out side by side keep a record each.
   const QString tag =
@@ -66,7 +67,7 @@ QString WriteInitialUpdate(const QString& dataFolder, const QString& downloadFol
   status->SetAttribute(QStringLiteral("INSTALLED"), QStringLiteral("Y"));
   for (const QFileInfo& file : files) {
     TXMLElement* e = root->NewElement(QStringLiteral("FILE"));
-    e->SetAttribute(QStringLiteral("DESTINATION"), StoredPath(file.absoluteFilePath()));
+    e->SetAttribute(QStringLiteral("DESTINATION"), StoredPath(data + file.absoluteFilePath().mid(laidOut.size())));
     e->SetAttribute(QStringLiteral("FILESIZE"), QString::number(file.size()));
     e->SetAttribute(QStringLiteral("DOWNLOADED"), QStringLiteral("Y"));
   }
