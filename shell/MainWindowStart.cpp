@@ -129,6 +129,8 @@ void TfVelmora::CheckFilenames(bool silent) {
   }
   xlMainGetContext(this);
   paths.LocateFiles();
+  // The user file the command line names stays the one used.
+  if (fCommandLine.userFilename) paths.userFilename = *fCommandLine.userFilename;
   if (!anImageCache) {
     anImageCache = new TImageCache(this);
     anImageCache->SetName(QStringLiteral("anImageCache"));
