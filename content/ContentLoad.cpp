@@ -102,13 +102,16 @@ class TContentLoad {
 public:
   explicit TContentLoad(TContentStore& store) : s(store), host(store.Host()) {}
   TTryAgain Run();
+  QString Replace(std::unique_ptr<TXML> doc);
 
 private:
   void LoadContent();
   void MergeFurtherBaseFile(const QString& fileName);
   QStringList FurtherBaseFiles() const;
   bool SetViews();
-  QString MissingContent() const;
+  void SetPlaceholders();
+  // What a content root lacks that loading needs; empty when it lacks nothing.
+  QString MissingContent(const TXMLElement* root) const;
   void LoadUser();
   void StartUserFromDefaults();
   void KeepDamagedUserFile(const QString& reason);
@@ -131,18 +134,21 @@ TTryAgain TContentStore::LoadXML() {
   return TContentLoad(*this).Run();
 }
 
+QString TContentStore::ReplaceContent(std::unique_ptr<TXML> doc) {
+  return TContentLoad(*this).Replace(std::move(doc));
+}
+
 TTryAgain TContentLoad::Run() {
   s.fBaseFileFault.clear();
   if (!GlobalImageFiles || !GlobalImageFiles->FileExists(s.baseFilename)) return taFatal;
   LoadContent();
   if (!SetViews()) {
-    if (s.fBaseFileFault.isEmpty()) s.fBaseFileFault = MissingContent();
+    if (s.fBaseFileFault.isEmpty()) s.fBaseFileFault = MissingContent(s.VelmoraXML);
     if (LoggingEnabled && (LoggingLevel & llStartup) && s.VelmoraXML) LogStrings(DocumentLines(*s.VelmoraXML));
     s.FreeDocuments();
     return taFatal;
   }
-  s.nilMovieXML = EnsurePlaceholder(s.MoviesXML, cv::NilMovie);
-  s.nilSequenceXML = EnsurePlaceholder(s.PresentationsXML, cv::NilPresentation);
+  SetPlaceholders();
   s.SearchSummaryXML = s.Standalone(s.fSearchSummary, cv::MARKER);
   s.FavoritesFilterOutAllXML = s.Standalone(s.fFavoritesFilter, cv::MARKER);
 
@@ -252,11 +258,21 @@ std::unique_ptr<TXML> TContentLoad::ReadAddedFile(const QString& fileName, const
   return nullptr;
 }
 
-// What the content read lacks, for the message that ends the start.
-QString TContentLoad::MissingContent() const {
-  if (!s.VelmoraXML) return host.Xlate(kNoRoot);
-  if (!s.MoviesXML || s.MoviesXML->ElementCount() == 0) return host.Xlate(kNoMovies);
-  return host.Xlate(kNoMovieGroups);
+QString TContentLoad::Replace(std::unique_ptr<TXML> doc) {
+  if (const QString missing = MissingContent(VelmoraRoot(doc.get())); !missing.isEmpty()) return missing;
+  s.fRemovals.Tell(TXMLGoing::ChildrenOf(s.mainXML.get()));
+  s.mainXML = std::move(doc);
+  SetViews();
+  SetPlaceholders();
+  return {};
+}
+
+QString TContentLoad::MissingContent(const TXMLElement* root) const {
+  if (!root) return host.Xlate(kNoRoot);
+  const TXMLElement* movies = root->GetFirstElementByName(cv::MOVIES);
+  if (!movies || movies->ElementCount() == 0) return host.Xlate(kNoMovies);
+  if (!root->GetFirstElementByName(cv::MOVIEGROUPS)) return host.Xlate(kNoMovieGroups);
+  return {};
 }
 
 bool TContentLoad::SetViews() {
@@ -278,6 +294,12 @@ bool TContentLoad::SetViews() {
     LogLine(QStringLiteral("FEATURES holds no FEATURE: the presentation sets are not offered"));
   host.SetFeatureNames();
   return s.MoviesXML && s.MoviesXML->ElementCount() > 0 && s.MovieGroupsXML;
+}
+
+// The placeholders the viewer and the lists fall back to, at the end of their lists.
+void TContentLoad::SetPlaceholders() {
+  s.nilMovieXML = EnsurePlaceholder(s.MoviesXML, cv::NilMovie);
+  s.nilSequenceXML = EnsurePlaceholder(s.PresentationsXML, cv::NilPresentation);
 }
 
 void TContentLoad::LoadUser() {

@@ -23,6 +23,9 @@ void TContentStore::Forget(const TXMLGoing& going) {
   ++changeCount;
   if (going.Takes(currentSequenceXML)) currentSequenceXML = going.Takes(nilSequenceXML) ? nullptr : nilSequenceXML;
   if (going.Takes(currentMovieXML)) currentMovieXML = going.Takes(nilMovieXML) ? nullptr : nilMovieXML;
+  // The feature set shown goes: the lists show every presentation until another is chosen.
+  if (going.Takes(PresentationsXML))
+    PresentationsXML = going.Takes(AllPresentationsXML) ? nullptr : AllPresentationsXML;
   // A feature set lists the shared presentations it shows without owning them: one that goes leaves the set.
   for (TXMLElement* set = FeaturesXML ? FeaturesXML->GetFirstElementByName(cv::FEATURE) : nullptr; set;
        set = FeaturesXML->GetNextElementByName(set)) {

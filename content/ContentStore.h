@@ -81,6 +81,10 @@ public:
 
   // Loading (the content, further base, user, shared and merge files) and saving (the user and shared files).
   TTryAgain LoadXML();
+  // The content document replaced by another (the user's side stays): every holder is told that the old one goes,
+  // and the views are resolved again as loading resolves them. Nothing changes when the document lacks what
+  // loading needs: the answer is then why, else empty.
+  QString ReplaceContent(std::unique_ptr<TXML> doc);
   bool SaveXML(bool prompt);
   QString getSharedMVSFilename() const;
   // The message, and its title, for the caller that ends the start when LoadXML failed: a missing base file, or

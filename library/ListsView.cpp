@@ -284,6 +284,16 @@ void TListsView::ListsRefreshed(TXMLElement* shown) {
   HighlightActiveItem(nullptr, nullptr, shown);
 }
 
+void TListsView::spGroupViewerEndDock() {
+  fHost.DeferUpdates(fGroupViewer, true);
+  fHost.RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
+                       RefreshItemBit(riSequences),
+                   true, fHost.Search().active);
+  fHost.DeferUpdates(fGroupViewer, false);
+  // The thumbnails the page asked for as it was painted again are made now.
+  if (TImageCache* cache = fHost.Parts().cache) cache->StopWaiting();
+}
+
 void TListsView::WMRefreshAll(TMessage& Message) {
   fHost.RefreshAll(TRefreshItems(Message.WParam), Message.LParam & 1, Message.LParam & 2);
 }

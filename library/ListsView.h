@@ -46,6 +46,8 @@ public:
   void RefreshLists(TRefreshItems refreshSet, bool onlyIfVisible, bool search);
   // After a refresh: the thumbnails asked for are made and the item shown last (shown) is highlighted.
   void ListsRefreshed(TXMLElement* shown);
+  // The page of the lists was shown: the lists showing are brought up to date and their thumbnails made.
+  void spGroupViewerEndDock();
   void WMRefreshAll(TMessage& Message);
   void WMRefreshSequences(TMessage& Message);
   // Builds a list (a TListKind) on its box from the panel continueAt on; returns the index after its last panel.

@@ -100,7 +100,7 @@ void WireActivation(TForm& Form, TListsView& v) {
                                                                       int) { v.ClickToActivatePanel(Sender); };
 }
 
-void WireLayout(TForm& Form, TListsView& v, IListsHost& host) {
+void WireLayout(TForm& Form, TListsView& v) {
   // The favourite button of a tile is told from its corner buttons by its Tag.
   Form.Named<TControl>(QStringLiteral("sibFavorite"))->SetTag(kFavoriteButtonTag);
   Form.Named<TControl>(QStringLiteral("spDragTemplate"))->OnResize = [&v](TObject* Sender) {
@@ -113,14 +113,8 @@ void WireLayout(TForm& Form, TListsView& v, IListsHost& host) {
   // are built again).
   for (const char* box : {"sbMovies", "sbPictures", "sbPresentations"})
     Form.Named<TControl>(QString::fromLatin1(box))->OnResize = [&v](TObject*) { v.PlacePanelBadgeAgain(); };
-  // The page of the lists was shown: the lists showing are brought up to date.
-  Form.Named<TControl>(QStringLiteral("spGroupViewer"))->OnEndDock = [&Form, &host](TObject*, TObject*, int, int) {
-    auto* viewer = Form.Named<TWinControl>(QStringLiteral("spGroupViewer"));
-    host.DeferUpdates(viewer, true);
-    host.RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
-                        RefreshItemBit(riSequences),
-                    true, host.Search().active);
-    host.DeferUpdates(viewer, false);
+  Form.Named<TControl>(QStringLiteral("spGroupViewer"))->OnEndDock = [&v](TObject*, TObject*, int, int) {
+    v.spGroupViewerEndDock();
   };
 }
 } // namespace
@@ -135,7 +129,7 @@ std::unique_ptr<TListsView> WireLists(TForm& Form, IListsHost& host) {
   WireBadges(Form, v);
   WireButtons(Form, v);
   WireActivation(Form, v);
-  WireLayout(Form, v, host);
+  WireLayout(Form, v);
   WireMarkerMenu(Form, v);
   return view;
 }

@@ -62,7 +62,7 @@ TSessionReportJob::~TSessionReportJob() {
   if (!fWorker) return;
   Cancel();
   WaitFor();
-  fRows.Pictures = nullptr;
+  fRows.SetPictures(nullptr);
   // The pictures' threads hand their progress to the main thread too.
   fPictures.reset();
   TThread::RemoveQueuedEvents(fWorker.get());
@@ -78,7 +78,7 @@ void TSessionReportJob::Start() {
   std::function<void(int)> onMade;
   if (fOutput != sroPdf) onMade = [this, count](int made) { progress(made, count); };
   fPictures = std::make_unique<TSessionReportPictures>(std::move(fMakers), ahead, std::move(onMade));
-  fRows.Pictures = fPictures.get();
+  fRows.SetPictures(fPictures.get());
   fWorker->Start();
 }
 

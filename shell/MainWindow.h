@@ -121,9 +121,9 @@ public:
   TActionList* alMain = nullptr;
   TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr, *spMovies = nullptr;
   TLabel* lTitle = nullptr;
-  TSarnImage* iMain = nullptr;                          // the picture viewer, made by CorrectDisplayItems
-  TFFMpegMoviePlayer* ffmpegMain = nullptr;             // the movie player; nil when running without movies
-  TImageCache* anImageCache = nullptr;                  // the picture cache, made by CheckFilenames
+  TSarnImage* iMain = nullptr;              // the picture viewer, made by CorrectDisplayItems
+  TFFMpegMoviePlayer* ffmpegMain = nullptr; // the movie player; nil when running without movies
+  TImageCache* anImageCache = nullptr;      // the picture cache, made by CheckFilenames
   TControl* sibMenu = nullptr;
 
   // --- The features' objects.
@@ -209,6 +209,8 @@ public:
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
   void CorrectDisplayItems();
+  // The list boxes carry the content's lists they show.
+  void TagListBoxes();
   static QString removeSummarySection(const QString& text, const QString& section);
   // "tt" of a locale time format becomes "AM/PM", then any other "t" becomes "a/p".
   static QString ConvertLocaleTimeFormat(const QString& text);
@@ -331,7 +333,8 @@ public:
   TXMLElementHolder* DebugTree(const QString& name) const;
   // Without a sender the first tree, else the one after the tree shown.
   void pDebugTopClick(TObject* Sender);
-  // From debug level 2: the tree shown is re-read from the memo once the text has been read without error.
+  // The tree shown is re-read from the memo once the text has been read without error (the content document is
+  // replaced); the current list and item are chosen again by name and the lists built anew.
   void bXMLSaveClick(TObject* Sender);
   void aMemoryUsageExecute(TObject* Sender);
   // The player's figures of the item shown last and its open movie; an empty box without a player.

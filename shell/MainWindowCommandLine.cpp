@@ -29,7 +29,6 @@ void TfVelmora::ProcessCommandLine() {
   Sessions().SetOverrideSessionName(r.OverrideSessionName);
   Sessions().SetOverrideReportFolder(r.OverrideSessionReportFolder);
   if (r.basePath) Paths().basePath = *r.basePath;
-  if (r.userFilename) Paths().userFilename = *r.userFilename;
   if (r.HTTPRequest != Updates().HTTPRequest) LogIf(llStartup, QStringLiteral("HTTPRequest=") + r.HTTPRequest);
   if (r.scsURL != Stats().scsURL) LogIf(llStartup, QStringLiteral("scsURL=") + r.scsURL);
   Updates().HTTPRequest = r.HTTPRequest;

@@ -3,6 +3,7 @@
 // the live memory read-out, the about box's technical information and the program's exception box.
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/FeatureSetsView.h"
 #include "library/search/SearchView.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Threads.h"
@@ -76,27 +77,19 @@ void TfVelmora::pDebugTopClick(TObject* Sender) {
 }
 
 void TfVelmora::bXMLSaveClick(TObject*) {
-  if (debugMode < 2) return;
   TContentStore& c = Content();
-  const QString name = Named<TPanel>(QStringLiteral("pDebugTop"))->Caption();
-  // The content document and the feature sets hold what every list, tile and page points to while the window
-  // runs: only the user's trees, whose pointers are resolved again below, are re-read.
-  TXMLElement* tree = nullptr;
-  if (name == QStringLiteral("Notes")) tree = c.userNotesXML;
-  if (name == QStringLiteral("Presentations")) tree = c.SequencesXML;
-  if (name == QStringLiteral("Session")) tree = c.SessionRecordXML;
+  TXMLElementHolder* tree = DebugTree(Named<TPanel>(QStringLiteral("pDebugTop"))->Caption());
   if (!tree) return;
-
+  const bool content = tree == c.VelmoraXML;
+  const bool features = tree == c.FeaturesXML;
   const QString text = Named<TMemo>(QStringLiteral("mXML"))->Text();
+  auto read = std::make_unique<TXML>();
+  QString fault;
   try {
-    TXML checked;
-    checked.XMLFromString(text);
+    read->XMLFromString(text);
   } catch (const std::exception& e) {
     const auto* error = dynamic_cast<const Exception*>(&e);
-    ShellMessageBox(Format(Xlate(QStringLiteral("The XML contains an error.\r\n%s")),
-                           {error ? error->Message() : QString::fromUtf8(e.what())}),
-                    Xlate(QStringLiteral("XML Error")), mbOK | mbPlainBody);
-    return;
+    fault = error ? error->Message() : QString::fromUtf8(e.what());
   }
 
   const QString sequence = TContentStore::getSequenceName(c.currentSequenceXML);
@@ -104,9 +97,24 @@ void TfVelmora::bXMLSaveClick(TObject*) {
   TSessionRecorder& recorder = Sessions().Recorder();
   const int preview =
       recorder.LastSessionPreview() ? c.SessionRecordXML->IndexOfElement(recorder.LastSessionPreview()) : -1;
-  c.Removals().Clear(tree);
-  tree->XMLFromString(text);
-  if (tree == c.SequencesXML) c.SetCurrentSequenceAndMovieFromName(sequence, movie);
+  if (fault.isEmpty() && content) {
+    fault = c.ReplaceContent(std::move(read));
+  } else if (fault.isEmpty()) {
+    c.Removals().Clear(tree);
+    tree->XMLFromString(text);
+  }
+  if (!fault.isEmpty()) {
+    // The tree stays as it was.
+    ShellMessageBox(Format(Xlate(QStringLiteral("The XML contains an error.\r\n%s")), {fault}),
+                    Xlate(QStringLiteral("XML Error")), mbOK | mbPlainBody);
+    return;
+  }
+  if (content) TagListBoxes();
+  if (content || features) {
+    FeatureSets().setFeatureNames();
+    if (currentPage != riFeatureSet) FeatureSets().selectFeatureSet(FeatureSets().CurrentName());
+  }
+  c.SetCurrentSequenceAndMovieFromName(sequence, movie);
   if (tree == c.SessionRecordXML)
     recorder.SetLastSessionPreview(preview >= 0 && preview < tree->ElementCount() ? tree->GetElement(preview)
                                                                                   : nullptr);
@@ -115,6 +123,8 @@ void TfVelmora::bXMLSaveClick(TObject*) {
   Lists().favoritesChanged = TRefreshItems(~0u);
   // At once, so that no tile keeps an element of the old tree.
   RefreshAll(TRefreshItems(~0u), false, Search().Active());
+  // The item shown went with the content: the current item, chosen again, takes its place.
+  if (content && !lastDisplayedMovieXML) SetMovie(c.currentMovieXML, true, currentPage == riMovies, false);
 }
 
 // --- The debug menu's reports.

@@ -129,6 +129,8 @@ void TfVelmora::CheckFilenames(bool silent) {
   }
   xlMainGetContext(this);
   paths.LocateFiles();
+  // The user file the command line names stays the one used.
+  if (fCommandLine.userFilename) paths.userFilename = *fCommandLine.userFilename;
   if (!anImageCache) {
     anImageCache = new TImageCache(this);
     anImageCache->SetName(QStringLiteral("anImageCache"));
@@ -564,12 +566,7 @@ void TfVelmora::FormCreate(TObject*) {
       if (Lists().spDragTemplateImage) RegisterTemplate(Lists().spDragTemplateImage, 100);
       RegisterTemplate(Named<TControl>(QStringLiteral("pDragPanelInfo")), 100);
       Splash(QStringLiteral("Loading images"));
-      TContentStore& c = Content();
-      if (c.mainXML) {
-        Named<TControl>(QStringLiteral("sbPresentations"))->SetTag(intptr_t(c.PresentationsXML));
-        Named<TControl>(QStringLiteral("sbPictures"))->SetTag(intptr_t(c.ImageGroupsXML));
-        Named<TControl>(QStringLiteral("sbMovies"))->SetTag(intptr_t(c.MovieGroupsXML));
-      }
+      if (Content().mainXML) TagListBoxes();
       anImageCache->StopWaiting();
       Splash(QStringLiteral(" "));
       AddSecondaryShortCuts();
@@ -589,6 +586,13 @@ void TfVelmora::FormCreate(TObject*) {
     if (!StartupAborted) search->Invalidate();
   }
   TraceScope(false, QStringLiteral("FormCreate"));
+}
+
+void TfVelmora::TagListBoxes() {
+  const TContentStore& c = Content();
+  Named<TControl>(QStringLiteral("sbPresentations"))->SetTag(intptr_t(c.PresentationsXML));
+  Named<TControl>(QStringLiteral("sbPictures"))->SetTag(intptr_t(c.ImageGroupsXML));
+  Named<TControl>(QStringLiteral("sbMovies"))->SetTag(intptr_t(c.MovieGroupsXML));
 }
 
 // --- Showing.

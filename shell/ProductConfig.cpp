@@ -85,12 +85,8 @@ QList<QPair<QString, QString>> ProductDefaults(const TXMLElement* root, const TX
 void SetOptionDefault(TSarnOptionsDlg& options, const QString& name, const QString& value) {
   QList<TXMLElement*> definitions;
   TSarnOptionsDlg::OptionsFromXML(options.xmlDefinition(), definitions);
-  TXMLElement* definition = options.defaultFromName(name);
-  if (!definition) return;
-  TXMLElement* stored = options.valueFromName(name);
-  if (stored && TSarnOptionsDlg::ValueFromElement(stored) == TSarnOptionsDlg::ValueFromElement(definition))
-    TSarnOptionsDlg::SetValue(stored, value);
-  // Every definition of that name, so that whichever a reader finds has the new default.
+  // Every definition of that name, so that whichever a reader finds has the new default. A stored value is the
+  // user's, even one equal to the built-in default (it was stored because it differed from the product's): it stays.
   for (TXMLElement* d : definitions)
     if (SameText(d->GetAttribute(kName), name)) TSarnOptionsDlg::SetValue(d, value);
 }

@@ -17,7 +17,7 @@ TXMLElement* FindProduct(const TXMLElement* root, const QString& product, bool f
 // The DEFAULT entries (Name, text) of the product and then of every FEATURE of FEATURES, in document order.
 QList<QPair<QString, QString>> ProductDefaults(const TXMLElement* root, const TXMLElement* product);
 
-// The option's default becomes the value; an option whose value is still its default takes the value too.
+// The option's default becomes the value; a value stored for the option stays.
 void SetOptionDefault(TSarnOptionsDlg& options, const QString& name, const QString& value);
 
 // Applies the product's CONFIG entries for options, from the last to the first (so the first one wins): a

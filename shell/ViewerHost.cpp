@@ -46,7 +46,7 @@ TPicture* TViewerShellHost::DisplayPicture(TXMLElement* entry) {
   return Form.anImageCache ? Form.anImageCache->GetImage(path) : nullptr;
 }
 
-void TViewerShellHost::ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement*) {
+void TViewerShellHost::ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement* highlight) {
   Form.Info().SetInfo();
   if (!use.isEmpty()) {
     Form.UpdateItemTitle();
@@ -55,7 +55,7 @@ void TViewerShellHost::ItemShown(TXMLElement* item, const QString& use, bool swi
   Form.Lists().UpdateSequenceNameLabel();
   Form.Info().SetPresInfo(Form.Info().Presentation());
   if (switchTo) Form.Sessions().Recorder().ItemShown(item);
-  Form.Lists().HighlightActiveItem(nullptr, nullptr, Form.lastDisplayedMovieXML);
+  Form.Lists().HighlightActiveItem(nullptr, nullptr, highlight);
 }
 
 void TViewerShellHost::CheckInfoVisible() {

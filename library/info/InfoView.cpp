@@ -330,6 +330,7 @@ void TInfoView::aViewHelpExecute(const TInfoHelpPage& page) {
 void TInfoView::bCloseInfoClick() {
   if (fInfoView->CanFocus()) fInfoView->SetFocus();
   fViewHelp->SetChecked(false);
+  fViewHelp->SecondaryShortCuts().clear(); // Esc is the play controls' again
   fShowingHelp = false;
   fViewInfo->SetEnabled(true);
   fViewInfo->SetChecked(true);

@@ -1,11 +1,12 @@
-// A practitioner at the keyboard: on the main screen Esc closes the help page, the play keys work and typing
-// goes nowhere; on a list page
+// A practitioner at the keyboard: on the main screen Esc closes the help page, and once help is closed by its
+// cross Esc stops play again; the play keys work and typing goes nowhere; on a list page
 // typing in the search box searches and Esc ends the search; the search's summary goes with the search box. In
 // an edition that hides buttons, their keys leave them hidden.
 #include "Journey.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
 #include "playback/MoviePlayer.h"
+#include "library/info/InfoView.h"
 #include "library/search/SearchView.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnSearch.h"
@@ -54,6 +55,13 @@ TEST(KeysJourney, TypingAndEscWhereTheyBelong) {
     EXPECT_TRUE(j.Until(
         "the help page closed", [&] { return !help->Showing(); }, [&] { return State(j); }));
   }
+  // Help opened by F1 and closed by its cross: Esc belongs to the play controls again.
+  j.Key("F1");
+  ASSERT_TRUE(j.Until(
+      "the help page shown", [&] { return help->Showing() && w.Info().ShowingHelp(); }, [&] { return State(j); }));
+  j.Click("bCloseInfo");
+  ASSERT_TRUE(j.Until(
+      "the help page closed by its cross", [&] { return !help->Showing(); }, [&] { return State(j); }));
   j.Key("p");
   EXPECT_TRUE(j.Until(
       "the animation playing", [&] { return w.ffmpegMain->isPlaying() && play->Down(); }, [&] { return State(j); }));
@@ -70,7 +78,7 @@ TEST(KeysJourney, TypingAndEscWhereTheyBelong) {
                w.ffmpegMain->CurrentFrame() == j.Find<TSarnTracker>("stPlayTracker")->Position();
       },
       [&] { return State(j); }));
-  EXPECT_FALSE(help->Showing()) << "Esc opened the help pane again";
+  EXPECT_FALSE(help->Showing() || j.Find<TAction>("aViewHelp")->Checked()) << "Esc opened the help pane again";
   const int frame = j.Find<TSarnTracker>("stPlayTracker")->Position();
   j.Key("Right");
   EXPECT_TRUE(j.Until(

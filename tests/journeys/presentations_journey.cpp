@@ -13,10 +13,13 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
@@ -151,16 +154,38 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
       "the picture added", [&] { return Items(mine) == "GoodCloseFront,Molars"; }, [&] { return State(j); }));
   j.Shot("built");
 
-  // Renamed in place: a double click on its caption, the name typed, Enter.
-  // A person's double click: the program has read the first click before the second comes.
-  j.MoveTo(AtRest(j, [&] { return Part(PanelOf(j, mine), "lCaption"); }).center());
-  for (int i = 0; i < 2; ++i) {
-    j.Input().Press(1);
-    j.Input().Release(1);
+  // Renamed in place: a double click on its caption, the name typed, Enter. First a quick double click (the program
+  // has read the first click before the second comes), then one at a person's usual pace, each press held a moment
+  // and the second click coming when most of the desktop's double-click time has passed.
+  const auto openEditor = [&](int hold, int pause) {
+    j.MoveTo(AtRest(j, [&] { return Part(PanelOf(j, mine), "lCaption"); }).center());
+    QElapsedTimer since;
+    const auto after = [&](const char* what, int ms) {
+      return j.Until(
+          what, [&] { return since.elapsed() >= ms; }, [&] { return State(j); });
+    };
+    for (int click = 0; click < 2; ++click) {
+      if (click == 1) {
+        ASSERT_TRUE(after("the pause between the clicks", pause));
+      }
+      j.Input().Press(1);
+      since.start();
+      ASSERT_TRUE(after("the button held", hold));
+      j.Input().Release(1);
+      since.start();
+    }
     j.Settle();
-  }
+    ASSERT_TRUE(j.Until(
+        QStringLiteral("the editor after clicks held %1 ms, %2 ms apart").arg(hold).arg(pause),
+        [&] { return j.Find("mInPlace")->Showing(); }, [&] { return State(j); }));
+  };
+  ASSERT_NO_FATAL_FAILURE(openEditor(0, 0));
+  j.Type("Jaw");
+  j.Key("Return");
   ASSERT_TRUE(j.Until(
-      "the editor", [&] { return j.Find("mInPlace")->Showing(); }, [&] { return State(j); }));
+      "the first name", [&] { return mine->GetAttribute("Name") == "Jaw"; }, [&] { return State(j); }));
+  const int doubleClickTime = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+  ASSERT_NO_FATAL_FAILURE(openEditor(doubleClickTime / 5, doubleClickTime / 2));
   j.Type("Jaw exercise");
   j.Shot("renaming");
   auto* editor = qobject_cast<QAbstractScrollArea*>(WidgetOf(j.Find("mInPlace")));

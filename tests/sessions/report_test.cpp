@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -191,7 +193,7 @@ TEST(SessionReportData, RowPicturesComeFromTheirMakers) {
   TField* image = data.AddField("IMAGE", ftBlob, 0);
   data.OpenFile = TSessionReportFixture::open;
   data.SetXML(trees.rows.get());
-  data.Pictures = &pictures;
+  data.SetPictures(&pictures);
   const struct {
     QByteArray bytes;
     QSize size;
@@ -218,6 +220,56 @@ TEST(SessionReportData, RowPicturesComeFromTheirMakers) {
     data.Next();
   }
   EXPECT_EQ(calls, 4);
+}
+
+// A design that names the picture's file (IMAGEFILE) gets one for every row with a picture, made in memory or
+// read through the file tree alike: written once into a folder only the user can open, which goes with the output.
+// The row's IMAGE then comes from that file.
+TEST(SessionReportData, ADesignNamingThePictureFileGetsOneWrittenForIt) {
+  TSessionReportFixture f;
+  QByteArray inMemory;
+  QBuffer buffer(&inMemory);
+  QImage(30, 20, QImage::Format_RGB32).save(&buffer, "BMP");
+  QImage made(16, 12, QImage::Format_RGB32);
+  made.fill(Qt::green);
+  TSessionReportTrees trees = BuildReportData(f.source());
+  for (const char* more : {"Nothing to show", "Drawn"})
+    rowsOf(*trees.rows)->NewElement("ROW")->SetAttribute("ITEMNAME", more);
+  const auto maker = [](TReportImage image) -> TReportImageMaker { return [image] { return image; }; };
+  TSessionReportPictures pictures({maker({QString(), inMemory, QImage()}), maker({f.file("molar.png"), {}, {}}),
+                                   maker({f.file("missing.png"), {}, {}}), nullptr, maker({QString(), {}, made})},
+                                  5, nullptr);
+  TSessionReportRows data;
+  data.UseAttributes = true;
+  data.TagValue = "";
+  TField* image = data.AddField("IMAGE", ftBlob, 0);
+  TField* imageFile = data.AddField("IMAGEFILE", ftWideString, 250);
+  TField* name = data.AddField("ITEMNAME", ftWideString, 60);
+  data.OpenFile = TSessionReportFixture::open;
+  data.SetXML(trees.rows.get());
+  data.SetPictures(&pictures);
+  const QSize expected[] = {{30, 20}, {64, 48}, {}, {}, {16, 12}};
+  QString folder;
+  for (const QSize& size : expected) {
+    const QString file = imageFile->AsString();
+    EXPECT_EQ(imageFile->AsString(), file) << "written once, " << data.RecNo();
+    EXPECT_EQ(file.isEmpty(), size.isEmpty()) << data.RecNo();
+    EXPECT_FALSE(name->AsString().isEmpty()) << "the other fields read as before, " << data.RecNo();
+    if (!file.isEmpty()) {
+      EXPECT_EQ(QImage(file).size(), size) << data.RecNo();
+      if (folder.isEmpty()) folder = QFileInfo(file).path();
+      EXPECT_EQ(QFileInfo(file).path(), folder) << data.RecNo();
+      const auto drawn = data.Picture(image, false);
+      ASSERT_TRUE(drawn) << data.RecNo();
+      EXPECT_EQ(drawn->Size(), size) << data.RecNo();
+    }
+    data.Next();
+  }
+  ASSERT_FALSE(folder.isEmpty());
+  EXPECT_EQ(QFile::permissions(folder) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  data.SetPictures(nullptr);
+  EXPECT_FALSE(QFileInfo::exists(folder)) << "the pictures' folder outlived its output";
 }
 
 TEST(SessionReportData, ExcludedOrEmptyMarkerTextDropsItsHeading) {

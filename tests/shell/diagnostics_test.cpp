@@ -11,6 +11,8 @@
 #include "platform/ui/StdCtrls.h"
 #include "playback/FFMpegApi.h"
 #include "playback/MoviePlayer.h"
+#include "library/FeatureSets.h"
+#include "uikit/options/SarnOptionsDlg.h"
 #include "shell/DiagnosticTexts.h"
 #include "uikit/dialogs/AboutBox.h"
 
@@ -189,57 +191,88 @@ TEST_P(DiagnosticsWindow, DebugActionsFollowTheLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, DiagnosticsWindow, ::testing::Values(0, 1));
 
-// Saving the debug page's memo: refused below level 2 and for the content and feature trees; a text with an
-// error leaves the tree as it was; a good text replaces the user's tree, and what pointed into it follows.
-TEST(DebugPageSave, ReReadsOnlyCheckedTextIntoTheUserTrees) {
-  for (const int level : {1, 2}) {
-    MainWindowRun run(kDemoData, {"-" + QString(level, 'D')});
-    ASSERT_TRUE(run.Create());
-    ASSERT_TRUE(run.Show());
-    TfVelmora& w = *run.w;
-    TContentStore& c = w.Content();
-    auto* top = w.Named<TPanel>("pDebugTop");
-    auto* memo = w.Named<TMemo>("mXML");
-    auto save = [&](const QString& tree, const QString& text) {
-      top->SetCaption(tree);
-      memo->SetText(text);
-      run.boxes.clear();
-      w.Named<TControl>("bXMLSave")->Click();
-    };
-    const QString notesBefore = c.userNotesXML->AsString();
-    const QString edited = QString("<%1><MOVIE Name=\"edited\"/></%1>").arg(c.userNotesXML->Name());
+// Saving the debug page's memo, from debug level 1: a text with an error, or content that lacks what loading needs,
+// leaves the tree as it was and says why; a good text is read back into the tree shown, and what pointed into it
+// follows. The content document is replaced whole: its views are resolved in the new one and the current list and
+// item are chosen again by name.
+TEST(DebugPageSave, EveryTreeIsReadBackFromCheckedText) {
+  MainWindowRun run(kDemoData, {"-D"});
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  TfVelmora& w = *run.w;
+  TContentStore& c = w.Content();
+  auto* top = w.Named<TPanel>("pDebugTop");
+  auto* memo = w.Named<TMemo>("mXML");
+  auto save = [&](const QString& tree, const QString& text) {
+    top->SetCaption(tree);
+    memo->SetText(text);
+    run.boxes.clear();
+    w.Named<TControl>("bXMLSave")->Click();
+  };
 
-    if (level == 1) {
-      save("Notes", edited);
-      EXPECT_EQ(c.userNotesXML->AsString(), notesBefore);
-      continue;
-    }
-    for (const char* refused : {"Main", "Features"}) {
-      const QString before = w.DebugTree(refused)->AsString();
-      save(refused, "<VELMORA/>");
-      EXPECT_EQ(w.DebugTree(refused)->AsString(), before) << refused;
-    }
-
-    save("Notes", "<" + c.userNotesXML->Name() + "><MOVIE Name=\"x\"");
-    ASSERT_EQ(run.boxes.size(), 1);
+  const struct {
+    const char* tree;
+    QString text, reason;
+  } broken[] = {
+      {"Notes", "<USERNOTES><MOVIE Name=\"x\"", {}},
+      {"Main", "<VELMORA><MOVIES>", {}},
+      {"Main", "<VELMORA><MOVIEGROUPS/></VELMORA>", "The content has no MOVIES."},
+      {"Main", "<VELMORA><MOVIES><MOVIE Name=\"a\"/></MOVIES></VELMORA>", "The content has no MOVIEGROUPS."},
+      {"Main", "<OTHER/>", "The file has no VELMORA root."},
+      {"Features", "<FEATURES><FEATURE", {}},
+  };
+  for (const auto& b : broken) {
+    TXMLElementHolder* tree = w.DebugTree(b.tree);
+    const QString before = tree->AsString();
+    save(b.tree, b.text);
+    ASSERT_EQ(run.boxes.size(), 1) << b.text.toStdString();
     EXPECT_TRUE(run.boxes[0].startsWith("XML Error: The XML contains an error.\r\n")) << run.boxes[0].toStdString();
-    EXPECT_EQ(c.userNotesXML->AsString(), notesBefore);
-
-    TXMLElement* notes = c.userNotesXML;
-    save("Notes", edited);
-    EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
-    EXPECT_EQ(c.userNotesXML, notes) << "the store's view stays the same element";
-    ASSERT_EQ(notes->ElementCount(), 1);
-    EXPECT_EQ(notes->GetElement(0)->GetAttribute("Name"), "edited");
-
-    // The presentations read back as they were: the current one is found again in the new tree.
-    const QString sequence = TContentStore::getSequenceName(c.currentSequenceXML);
-    const bool inside = c.SequencesXML->IndexOfElement(c.currentSequenceXML) >= 0;
-    save("Presentations", c.SequencesXML->AsString());
-    EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
-    EXPECT_EQ(TContentStore::getSequenceName(c.currentSequenceXML), sequence);
-    if (inside) {
-      EXPECT_GE(c.SequencesXML->IndexOfElement(c.currentSequenceXML), 0);
-    }
+    EXPECT_TRUE(run.boxes[0].endsWith(b.reason)) << run.boxes[0].toStdString();
+    EXPECT_EQ(w.DebugTree(b.tree), tree) << b.text.toStdString();
+    EXPECT_EQ(tree->AsString(), before) << b.text.toStdString();
   }
+
+  TXMLElement* notes = c.userNotesXML;
+  save("Notes", QString("<%1><MOVIE Name=\"edited\"/></%1>").arg(c.userNotesXML->Name()));
+  EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
+  EXPECT_EQ(c.userNotesXML, notes) << "the store's view stays the same element";
+  ASSERT_EQ(notes->ElementCount(), 1);
+  EXPECT_EQ(notes->GetElement(0)->GetAttribute("Name"), "edited");
+
+  // The presentations read back as they were: the current one is found again in the new tree.
+  const QString sequence = TContentStore::getSequenceName(c.currentSequenceXML);
+  const bool inside = c.SequencesXML->IndexOfElement(c.currentSequenceXML) >= 0;
+  save("Presentations", c.SequencesXML->AsString());
+  EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
+  EXPECT_EQ(TContentStore::getSequenceName(c.currentSequenceXML), sequence);
+  if (inside) {
+    EXPECT_GE(c.SequencesXML->IndexOfElement(c.currentSequenceXML), 0);
+  }
+
+  // A feature set renamed: the chooser names it so.
+  TXMLElement* features = c.FeaturesXML;
+  save("Features", features->AsString().replace("Function and habits", "Habits"));
+  EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
+  EXPECT_EQ(c.FeaturesXML, features);
+  EXPECT_EQ(FeatureSetNames(c), QStringList({"The basics", "Habits", "Treatment", "Family practice"}));
+
+  // The content with a group renamed, while an animation of the second group is shown.
+  w.odMain->SetBooleanValue("RestrictToPresentaton", false);
+  w.SetMovie(c.MovieGroupsXML->GetElement(1)->GetElement(1), true, true, false);
+  const QString group = TContentStore::getSequenceName(c.currentSequenceXML);
+  const QString movie = TContentStore::getMovieName(c.currentMovieXML);
+  TXMLElement* root = c.VelmoraXML;
+  save("Main", root->AsString().replace("Opening and closing", "Open wide"));
+  EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
+  EXPECT_NE(c.VelmoraXML, root);
+  EXPECT_EQ(c.VelmoraXML, c.mainXML->GetFirstElementByName("VELMORA"));
+  for (TXMLElement* view : {c.MoviesXML, c.MovieGroupsXML, c.ImageGroupsXML, c.AllPresentationsXML, c.FeaturesXML})
+    EXPECT_EQ(view->Owner(), c.VelmoraXML) << view->Name().toStdString();
+  EXPECT_EQ(c.nilMovieXML->Owner(), c.MoviesXML);
+  EXPECT_EQ(c.DisplayNameFromXML(c.MovieGroupsXML->GetElement(0)), "Open wide");
+  EXPECT_EQ(c.currentSequenceXML, c.MovieGroupsXML->GetElement(1));
+  EXPECT_EQ(TContentStore::getSequenceName(c.currentSequenceXML), group);
+  EXPECT_EQ(TContentStore::getMovieName(c.currentMovieXML), movie);
+  EXPECT_EQ(c.currentMovieXML->Owner(), c.currentSequenceXML);
+  EXPECT_EQ(w.lastDisplayedMovieXML, c.currentMovieXML);
 }

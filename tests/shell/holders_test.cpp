@@ -496,11 +496,63 @@ TEST_F(Holders, DebugPageReadsThePresentationsAgain) {
   PointWindowListsAt(Sequence("Quick check"));
   Going(list, false);
   RemoveAndCheck([&] {
-    w().debugMode = 2;
     w().Named<TPanel>("pDebugTop")->SetCaption("Presentations");
     w().Named<TMemo>("mXML")->SetText(list->AsString());
     w().bXMLSaveClick(nullptr);
     ASSERT_TRUE(Sequence("Quick check"));
+  });
+}
+
+// The content document replaced from the debug page's text, while an animation of a group is shown and its notes
+// are open, a shared presentation of the chosen feature set is in the information view and a search found both.
+TEST_F(Holders, DebugPageReplacesTheContent) {
+  TContentStore& c = w().Content();
+  TXMLElement* set = c.FeaturesXML->GetFirstElementByName("FEATURE");
+  w().FeatureSets().selectFeatureSet(set->GetAttribute("Name"));
+  ASSERT_EQ(c.PresentationsXML, set);
+  const QString setName = set->GetAttribute("Name");
+  TXMLElement* presentation = set->GetFirstElementByName("PRESENTATION");
+  TXMLElement* item = c.MovieGroupsXML->GetElement(1)->GetElement(0);
+  const QString movie = TContentStore::getMovieName(item);
+  ShowPage("aViewAnimations");
+  PointViewerAt(item);
+  ShowPage("aViewAnimations");
+  PointNotesAt(item);
+  PointWindowListsAt(presentation);
+  PointSearchAt({item, presentation});
+  PointListsAt();
+  probes.push_back({"feature set", [this] { return QList<const void*>{w().Content().PresentationsXML}; },
+                    [this] { w().FeatureSets().selectFeatureSet(w().FeatureSets().CurrentName()); }});
+  Going(c.mainXML.get(), false);
+  RemoveAndCheck([&] {
+    w().Named<TPanel>("pDebugTop")->SetCaption("Main");
+    w().Named<TMemo>("mXML")->SetText(c.VelmoraXML->AsString());
+    w().bXMLSaveClick(nullptr);
+    ASSERT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
+    ASSERT_EQ(TContentStore::getMovieName(c.currentMovieXML), movie);
+    ASSERT_EQ(c.PresentationsXML->GetAttribute("Name"), setName);
+  });
+}
+
+// The feature sets read again from the debug page's text while one is chosen and the presentations page shows it.
+TEST_F(Holders, DebugPageReadsTheFeatureSetsAgain) {
+  TContentStore& c = w().Content();
+  TXMLElement* set = c.FeaturesXML->GetFirstElementByName("FEATURE");
+  const QString name = set->GetAttribute("Name");
+  w().FeatureSets().selectFeatureSet(name);
+  ShowPage("aViewPresentations");
+  PointWindowListsAt(set);
+  PointListsAt();
+  probes.push_back({"feature set", [this] { return QList<const void*>{w().Content().PresentationsXML}; },
+                    [this] { w().FeatureSets().selectFeatureSet(w().FeatureSets().CurrentName()); }});
+  Going(c.FeaturesXML, false);
+  RemoveAndCheck([&] {
+    w().Named<TPanel>("pDebugTop")->SetCaption("Features");
+    w().Named<TMemo>("mXML")->SetText(c.FeaturesXML->AsString());
+    w().bXMLSaveClick(nullptr);
+    ASSERT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
+    ASSERT_EQ(c.PresentationsXML->Owner(), c.FeaturesXML);
+    ASSERT_EQ(c.PresentationsXML->GetAttribute("Name"), name);
   });
 }
 

@@ -303,6 +303,31 @@ TEST_F(ListsScreenshot, ActivatingAPanelMakesItsListCurrent) {
   Save(w(), "list-presentations-active.png");
 }
 
+// With Previous/Next kept to the user's presentations, an item shown from another list leaves the highlight on the
+// item last chosen from the presentation.
+TEST_F(ListsScreenshot, KeptToMyPresentationsTheHighlightStaysOnThePresentationsItem) {
+  Show("aViewPresentations");
+  auto* mine = w().Named<TWinControl>("sbSequences");
+  ASSERT_TRUE(IsControlShowing(mine));
+  TXMLElement* sequence = w().Content().SequencesXML->GetElement(0);
+  TXMLElement* chosen = sequence->GetElement(1);
+  TXMLElement* elsewhere = w().Content().PresentationsXML->GetElement(0)->GetElement(0);
+  ASSERT_TRUE(chosen && elsewhere);
+  w().odMain->SetBooleanValue("RestrictToPresentaton", true);
+  w().SetMovie(chosen, false, true, false);
+  w().SetMovie(elsewhere, false, true, false);
+  EXPECT_EQ(w().lastDisplayedMovieXML, elsewhere);
+  ASSERT_EQ(w().Content().currentSequenceXML, sequence);
+  TDragPanel* panel = nullptr;
+  for (TDragPanel* p : GroupPanels(mine))
+    if (reinterpret_cast<TXMLElement*>(p->Tag()) == sequence) panel = p;
+  ASSERT_TRUE(panel);
+  for (TWinControl* tile : PanelTiles(panel)) {
+    const TColor back = dynamic_cast<TShape*>(GetSubControlByName(tile, "sDropBack"))->Brush()->Color();
+    EXPECT_EQ(back == 0x4696F7, reinterpret_cast<TXMLElement*>(tile->Tag()) == chosen) << tile->Name().toStdString();
+  }
+}
+
 TEST_F(ListsScreenshot, AddingAndRemovingAnAlbum) {
   QTemporaryDir folder;
   ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(folder.filePath("a.png")));
@@ -428,7 +453,8 @@ TEST_F(ListsScreenshot, APlayingPanelsControlsAreOffWhileItsTilesResize) {
   EXPECT_EQ(settings->Width(), SubControl<TControl>(tile, "iDrop")->Width()) << "on at the new size";
   for (TDragPanel* p : GroupPanels(box)) {
     if (p == playing) continue;
-    for (TWinControl* other : PanelTiles(p)) EXPECT_FALSE(settingsOf(other)) << other->Name().toStdString();
+    for (TWinControl* other : PanelTiles(p))
+      EXPECT_FALSE(settingsOf(other)) << other->Name().toStdString();
   }
 }
 

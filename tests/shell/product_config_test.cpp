@@ -66,12 +66,16 @@ TEST(ProductConfig, TheProductAndItsDefaults) {
 
   TSarnOptionsDlg options;
   options.xmlDefinition()->XMLFromString(kDefinitions);
-  options.SetStringValue("Width", "7"); // the user's own value stays
+  options.SetStringValue("Width", "7"); // the user's own values stay
+  // Stored by the user when the product's default was off: equal to the built-in default, and still the user's.
+  options.SetStringValue("CheckUpdates", "True");
   SetOptionDefault(options, "Speed", "4");
   SetOptionDefault(options, "Width", "2");
+  SetOptionDefault(options, "CheckUpdates", "");
   SetOptionDefault(options, "Missing", "2");
   EXPECT_EQ(options.GetStringValue("Speed"), QStringLiteral("4"));
   EXPECT_EQ(options.GetStringValue("Width"), QStringLiteral("7"));
+  EXPECT_TRUE(options.GetBooleanValue("CheckUpdates"));
   EXPECT_EQ(TSarnOptionsDlg::ValueFromElement(options.defaultFromName("Width")), QStringLiteral("2"));
 }
 

@@ -90,6 +90,29 @@ TEST(UserFile, ALinkedUserFileStaysALinkAndItsTargetIsSaved) {
   EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
 }
 
+// "-U" names the user file: it is the one loaded and saved, and the per-user folder's own is left alone.
+TEST(UserFile, TheOneTheCommandLineNamesIsLoadedAndSaved) {
+  QTemporaryDir elsewhere;
+  const QString named = elsewhere.filePath("practice.mvs");
+  MainWindowRun run(kDemoData, {"-U", named});
+  const QString folder = UserFolder(run);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  WriteFileAtomic(named, "<?xml version=\"1.0\"?>\r\n<VELMORA><FAVORITES><MOVIE Name=\"ChewingCycle\"/></FAVORITES>"
+                         "</VELMORA>");
+  WriteFileAtomic(folder + "Velmora.mvs", "<?xml version=\"1.0\"?>\r\n<VELMORA><FAVORITES><MOVIE "
+                                          "Name=\"GoodCloseFront\"/></FAVORITES></VELMORA>");
+  const QString decoy = ReadUserFile(folder + "Velmora.mvs");
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  TContentStore& c = run.w->Content();
+  EXPECT_EQ(c.userFilename, named);
+  EXPECT_EQ(Names(c.FavoritesXML), "ChewingCycle");
+
+  c.FavoritesXML->NewElement(cv::MOVIE)->SetAttribute(cv::Name, "GoodOpenNoMusclesSide");
+  ASSERT_TRUE(c.SaveXML(true));
+  EXPECT_TRUE(ReadUserFile(named).contains("Name=\"GoodOpenNoMusclesSide\"")) << ReadUserFile(named).toStdString();
+  EXPECT_EQ(ReadUserFile(folder + "Velmora.mvs"), decoy);
+}
+
 TEST(UserFile, AFailedSaveNamesTheSystemsReason) {
   MainWindowRun run;
   ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();

@@ -6,6 +6,8 @@
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "content/ContentStore.h"
+#include "foundation/files/SarnImageFiles.h"
+#include "foundation/imagecache/ImageCache.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
 #include "library/ListsHost.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
+#include "platform/ui/graphics/Picture.h"
 #include "uikit/controls/ContrastColor.h"
 #include "uikit/controls/ControlLookup.h"
 #include "uikit/controls/DragPanel.h"
@@ -22,13 +25,16 @@
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/templates/TemplateClone.h"
 
+#include <QImage>
+#include <QTemporaryDir>
+
 namespace {
 
 class TFakeListsHost : public IListsHost {
 public:
   explicit TFakeListsHost(TContentStore& store) : fStore(store) {}
   TContentStore& Content() override { return fStore; }
-  TListsParts Parts() override { return {nullptr, nullptr, &colors, nullptr, false}; }
+  TListsParts Parts() override { return {cache, nullptr, &colors, nullptr, false}; }
   void DeferUpdates(TWinControl* control, bool deferred) override {
     calls << QStringLiteral("%1 %2").arg(deferred ? "defer" : "end", control->Name());
   }
@@ -49,6 +55,7 @@ public:
   void SetPlaybackUI(TWinControl*, bool) override {}
 
   TContrastColors colors;
+  TImageCache* cache = nullptr;
   TRefreshItem page = riNone;
   QStringList calls;
   QList<TXMLElement*> activated;
@@ -188,6 +195,31 @@ TEST_F(ListsView, ThePanelBadgeShowsTheCountOfThePageShown) {
       EXPECT_GE(badge->Left(), 0);
     }
   }
+}
+
+// The page shown: its lists are brought up to date in one deferred stretch, and a thumbnail asked for on the way,
+// held for the worker's next round, is made without waiting.
+TEST_F(ListsView, ShowingThePageBringsItsListsUpToDateAndMakesItsThumbnails) {
+  QTemporaryDir dir;
+  QImage image(400, 300, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  ASSERT_TRUE(image.save(dir.filePath("a.png")));
+  TSarnImageFiles files;
+  GlobalImageFiles = &files;
+  TImageCache cache(nullptr);
+  cache.SetCacheDir(dir.filePath("thumbCache"));
+  host.cache = &cache;
+  TPicture thumbnail;
+  cache.GetThumbnailNoWait(dir.filePath("a.png"), QSize(96, 96), &thumbnail, true);
+
+  view->spGroupViewerEndDock();
+  const int lists = RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
+                    RefreshItemBit(riSequences);
+  EXPECT_EQ(host.calls,
+            QStringList({"defer spGroupViewer", QStringLiteral("refresh %1").arg(lists), "end spGroupViewer"}));
+  EXPECT_TRUE(ProcessUntil([&] { return thumbnail.Width() == 128 && thumbnail.Height() == 96; }));
+  cache.Cease();
+  GlobalImageFiles = nullptr;
 }
 
 } // namespace
