@@ -262,7 +262,11 @@ void TThread::Run() {
 }
 
 void TThread::DoTerminate() {
-  if (!OnTerminate) return;
+  // The exception that ended a worker is its owner's to report in OnTerminate; without one, nobody would.
+  if (!OnTerminate) {
+    if (std::exception_ptr error = fFatalException) Queue(nullptr, [error] { HandleSynchronizeException(error); });
+    return;
+  }
   Synchronize([this] {
     try {
       OnTerminate(this);

@@ -100,7 +100,8 @@ public:
   // The exception that ended Execute, or null. Read it after the thread ended (in OnTerminate).
   std::exception_ptr FatalException() const { return fFatalException; }
   // Runs on the main thread when Execute has returned, with the thread as Sender; set it before
-  // the thread starts.
+  // the thread starts. A thread without one hands the exception that ended Execute to the main
+  // thread's handler (HandleSynchronizeException).
   TNotifyEvent OnTerminate;
 
   // Runs method on the main thread and blocks until it ran there; its exception is raised here.
