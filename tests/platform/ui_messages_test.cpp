@@ -152,13 +152,14 @@ public:
 
 } // namespace
 
-// An exception that leaves a worker, a timer, a slot or an event goes to the application's handler, and the
-// program goes on: the next one still runs.
+// An exception that leaves a worker (a TThread or a thread of its own), a timer, a slot or an event goes to the
+// application's handler, and the program goes on: the next one still runs.
 TEST(Messages, ExceptionsLeavingWorkersTimersSlotsAndEventsReachTheHandler) {
   QStringList handled;
   const TExceptionEvent saved = Application()->OnException;
   Application()->OnException = [&](TObject*, const std::exception& e) { handled << QString::fromUtf8(e.what()); };
   TFailingThread worker;
+  std::thread plain;
   TFailingReceiver receiver;
   const struct {
     const char* kind;
@@ -166,6 +167,8 @@ TEST(Messages, ExceptionsLeavingWorkersTimersSlotsAndEventsReachTheHandler) {
     const char* message;
   } rows[] = {
       {"worker", [&] { worker.Start(); }, "worker"},
+      {"thread of its own",
+       [&] { plain = std::thread([] { RunWorker([] { throw Exception(QStringLiteral("thread")); }); }); }, "thread"},
       {"timer", [] { QTimer::singleShot(0, [] { throw Exception(QStringLiteral("timer")); }); }, "timer"},
       {"slot",
        [] {
@@ -183,5 +186,6 @@ TEST(Messages, ExceptionsLeavingWorkersTimersSlotsAndEventsReachTheHandler) {
     EXPECT_EQ(handled, QStringList{QString::fromLatin1(r.message)}) << r.kind;
   }
   worker.WaitFor();
+  plain.join();
   Application()->OnException = saved;
 }
