@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -13,13 +14,22 @@ namespace {
 
 // The signal handler only writes a byte here; the main thread reads it through a notifier.
 int gPipe[2] = {-1, -1};
+// A request the main thread has not taken up yet; one taken up.
+std::atomic<bool> gPending{false}, gRequested{false};
+constexpr int kSignals[] = {SIGTERM, SIGHUP};
 
 std::function<void()>& CurrentHandler() {
   static auto* handler = new std::function<void()>;
   return *handler;
 }
 
-void OnSignal(int) {
+void OnSignal(int sig) {
+  // Asked again while the first request still waits: the program cannot answer, and ends as it would have.
+  if (gPending.exchange(true)) {
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
   const int saved = errno;
   const char byte = 1;
   (void)!write(gPipe[1], &byte, 1);
@@ -30,6 +40,8 @@ void Drain() {
   char bytes[64];
   while (read(gPipe[0], bytes, sizeof bytes) > 0) {
   }
+  gRequested = true;
+  gPending = false;
   // A copy: the handler may set another one.
   const std::function<void()> handler = CurrentHandler();
   if (handler) RunGuarded(nullptr, handler);
@@ -55,5 +67,16 @@ bool SetEndRequestHandler(std::function<void()> Handler) {
     action.sa_handler = OnSignal;
     action.sa_flags = SA_RESTART;
   }
-  return sigaction(SIGTERM, &action, nullptr) == 0;
+  bool caught = true;
+  for (const int sig : kSignals)
+    caught = sigaction(sig, &action, nullptr) == 0 && caught;
+  return caught;
+}
+
+bool EndRequested() {
+  return gRequested;
+}
+
+void RequestEnd() {
+  gRequested = true;
 }
