@@ -14,8 +14,8 @@ namespace {
 
 // The signal handler only writes a byte here; the main thread reads it through a notifier.
 int gPipe[2] = {-1, -1};
-// A request the main thread has not taken up yet; one taken up.
-std::atomic<bool> gPending{false}, gRequested{false};
+// A request taken up by the main thread.
+std::atomic<bool> gRequested{false};
 constexpr int kSignals[] = {SIGTERM, SIGHUP};
 
 std::function<void()>& CurrentHandler() {
@@ -23,13 +23,7 @@ std::function<void()>& CurrentHandler() {
   return *handler;
 }
 
-void OnSignal(int sig) {
-  // Asked again while the first request still waits: the program cannot answer, and ends as it would have.
-  if (gPending.exchange(true)) {
-    signal(sig, SIG_DFL);
-    raise(sig);
-    return;
-  }
+void OnSignal(int) {
   const int saved = errno;
   const char byte = 1;
   (void)!write(gPipe[1], &byte, 1);
@@ -41,7 +35,6 @@ void Drain() {
   while (read(gPipe[0], bytes, sizeof bytes) > 0) {
   }
   gRequested = true;
-  gPending = false;
   // A copy: the handler may set another one.
   const std::function<void()> handler = CurrentHandler();
   if (handler) RunGuarded(nullptr, handler);

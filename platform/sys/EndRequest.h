@@ -6,9 +6,8 @@
 #include <functional>
 
 // From now on SIGTERM and SIGHUP run Handler on the main thread, from the event loop, instead of ending
-// the process at once; an empty Handler gives both their default action back. A second request that
-// comes before the main thread took up the first (a program too busy to answer) ends the process at
-// once. Main thread only, once the application object exists. False when the request cannot be caught.
+// the process at once; an empty Handler gives both their default action back. Main thread only, once
+// the application object exists. False when the request cannot be caught.
 bool SetEndRequestHandler(std::function<void()> Handler);
 // Whether a request to end came (and was taken up by the main thread), or the program asked itself to end so.
 bool EndRequested();
