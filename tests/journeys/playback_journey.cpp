@@ -260,8 +260,10 @@ TEST(PlaybackJourney, AnAnimationThatCannotBeOpenedSaysWhyAndAnotherPlays) {
                w.iMain->Showing() && !w.ffmpegMain->Visible();
       },
       [&] { return PlayState(j) + QStringLiteral(", picture shown %1").arg(w.iMain->Showing()); }));
-  const QImage error = j.Shot("cannot-open");
-  EXPECT_TRUE(HasPicture(error.copy(j.ScreenRect(w.iMain)))) << "the viewer shows no text";
+  EXPECT_TRUE(j.Until(
+      "the error written in the viewer", [&] { return HasPicture(j.Look().copy(j.ScreenRect(w.iMain))); },
+      [] { return QStringLiteral("the viewer is black"); }));
+  j.Shot("cannot-open");
 
   // The next animation of the presentation, with the control panel's button.
   j.Click("sibAnimationForward");
