@@ -186,7 +186,19 @@ TXMLElement* TViewer::ShowMovie(TXMLElement* item, bool rewind, bool switchTo) {
   const QString path = MoviePath(entry);
   Debug(QStringLiteral("SetMovie: ") + path);
   if (fPlayer && (rewind || QString::compare(fScreen.OpenedMovie(), path, Qt::CaseInsensitive) != 0)) {
-    fControls.SetFrameRate(fScreen.OpenMovie(path));
+    float frameRate = 0;
+    try {
+      frameRate = fScreen.OpenMovie(path);
+    } catch (const std::exception& e) {
+      // A file that cannot be opened (no permission, not a file, gone) is this item's error, shown in its place.
+      const QString error = QString::fromUtf8(e.what());
+      LogLine(QStringLiteral("SetMovie: ") + error);
+      fControls.Stop();
+      ShowPlayState();
+      fScreen.ShowMovieError(error);
+      return entry;
+    }
+    fControls.SetFrameRate(frameRate);
     DebugDetail(QStringLiteral("SetMovie(Set FPS)"));
     // The player keeps its playing state across movies: only the start is explicit.
     if (fControls.Playing()) fPlayer->Play(true);

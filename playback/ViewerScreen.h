@@ -12,8 +12,11 @@ public:
 
   // The file the player has open.
   virtual QString OpenedMovie() = 0;
-  // Closes the player's movie and opens the file; the frame rate of what opened.
+  // Closes the player's movie and opens the file; the frame rate of what opened. Raises when the file cannot be
+  // opened (missing, not readable, not a file); a file that opens but does not play leaves the player without a movie.
   virtual float OpenMovie(const QString& path) = 0;
+  // In place of the player: the text of an animation's error.
+  virtual void ShowMovieError(const QString& text) = 0;
   virtual void SetFlip(TXMLElement* entry) = 0;
   // The close button's hint for an animation or a picture.
   virtual void SetCloseHint(bool movie) = 0;

@@ -26,6 +26,10 @@
 #include "uikit/controls/SarnTracker.h"
 #include "uikit/options/OptionValues.h"
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QTextOption>
 #include <algorithm>
 
 const QString TViewerView::kPlaySpeed = QStringLiteral("Control play speed");
@@ -238,6 +242,7 @@ float TViewerView::OpenMovie(const QString& path) {
   }
   fPlayer->CloseMovie();
   std::unique_ptr<TStream> stream = GlobalImageFiles ? GlobalImageFiles->OpenFile(path) : nullptr;
+  if (!stream) throw EFOpenError(Format("Cannot open file \"%s\".", {path}));
   fPlayer->OpenMovie(stream.release(), path);
   if (detail) Debug(QStringLiteral("SetMovie(OpenMovie OK)"));
   Debug(QStringLiteral("SetMovie: [") + fPlayer->MovieFile() + QStringLiteral("]"));
@@ -300,6 +305,32 @@ void TViewerView::ShowPicture(TXMLElement* entry, int fadeMs) {
     spMovies->Show();
   }
   fHost.DeferUpdate(spMovies, false);
+}
+
+void TViewerView::ShowMovieError(const QString& text) {
+  QImage page(std::max(1, fPicture->Width()), std::max(1, fPicture->Height()), QImage::Format_RGB32);
+  page.fill(Qt::black);
+  {
+    QPainter painter(&page);
+    QFont font = painter.font();
+    font.setPixelSize(std::clamp(page.height() / 30, 12, 20));
+    painter.setFont(font);
+    painter.setPen(QColor(230, 230, 230));
+    QTextOption layout(Qt::AlignCenter);
+    layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const int margin = page.width() / 10;
+    painter.drawText(QRectF(page.rect().adjusted(margin, 0, -margin, 0)), text, layout);
+  }
+  TPicture picture;
+  picture.Bitmap()->SetImage(page);
+  fPicture->FadeTo(&picture, 0);
+  fPicture->Show();
+  if (fPlayer && fPlayer->Visible()) {
+    fPlayer->Hide();
+    spMovies->Hide();
+    spMovies->Show();
+  }
+  spTracker->Hide();
 }
 
 void TViewerView::RevealPicture() {

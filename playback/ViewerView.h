@@ -83,6 +83,7 @@ public:
   void SetCloseHint(bool movie) override;
   void ShowPlayer() override;
   void ShowPicture(TXMLElement* entry, int fadeMs) override;
+  void ShowMovieError(const QString& text) override;
   void RevealPicture() override;
   void ShowPictureBars() override;
   bool PlayerVisible() const override;

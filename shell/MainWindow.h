@@ -262,6 +262,9 @@ public:
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormDestroy(TObject* Sender);
+  // A request from outside ended the run (shell/ProgramMain.cpp): the window closes without asking, unless it
+  // closed already.
+  void CloseOnEndRequest();
   void SaveAllSettings();
   // Empties a list's scroll box, or one holder of it, giving the tiles back to Template's pool when
   // recycling (the closing and the rebuilding of the lists).
@@ -479,6 +482,7 @@ private:
   bool fSettingsRestored = false;
   // While the window is being shown a close waits (fCloseAfterShow) and comes once the show is over.
   bool fShowing = false, fCloseAfterShow = false;
+  bool fClosed = false; // the close has run
 };
 
 // The main window, from its creation by the entry routine to the end of the run.

@@ -8,6 +8,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "library/lists/TileTidy.h"
 #include "library/search/SearchView.h"
+#include "platform/sys/EndRequest.h"
 #include "platform/sys/Registry.h"
 #include "platform/web/WebBrowser.h"
 #include "playback/MoviePlayer.h"
@@ -63,7 +64,10 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
   // Notes typed since the last automatic save are stored with the user file.
   Sessions().ApplyPendingNotes();
   LogIf(llClosing, QStringLiteral("XML:Save"));
-  CanClose = Content().SaveXML(true);
+  CanClose = Content().SaveXML(!EndRequested());
+  // Asked from outside to end (before or while the save asked), the program saves what it can without asking and
+  // ends whatever the save gave: every file it writes is replaced whole or not at all.
+  if (EndRequested()) CanClose = true;
   LogIf(llClosing, QStringLiteral("XML:Saved"));
   Stats().SaveStats();
   LogIf(llClosing, QStringLiteral("Stats:Saved"));
@@ -94,11 +98,19 @@ void TfVelmora::SaveAllSettings() {
   if (!fullScreen) rcMain->SaveLocation(this);
 }
 
+void TfVelmora::CloseOnEndRequest() {
+  if (fClosed) return;
+  LogLine(QStringLiteral("Asked to end: closing without asking"));
+  Close();
+}
+
 void TfVelmora::FormClose(TObject*, TCloseAction&) {
   LogIf(llClosing, QStringLiteral("FormClose - start"));
+  fClosed = true;
   // A window closed before it was ever shown has not read its stored screen mode and location back: storing
   // would put the designed defaults over the user's full screen, screen mode and window location.
-  if (fSettingsRestored) SaveAllSettings();
+  // A run beside the writer stores nothing of the user's, its settings included.
+  if (fSettingsRestored && WritesUserFiles) SaveAllSettings();
   odMain->SetImagePanel(nullptr); // the panel belongs to the options form freed next
   vlmOptions.reset();
   UnregisterForHandOver();

@@ -627,11 +627,6 @@ void TfVelmora::FormShow(TObject*) {
   if (currentPage != riFeatureSet) FeatureSets().selectFeatureSet(FeatureSets().CurrentName());
   if (FeatureSets().CurrentName().isEmpty() && Content().FeaturesXML) fChoices.OverrideCurrentPage = riFeatureSet;
   StartupInProgress = false;
-  // From the end of the start-up on, a request from outside to end (a log-out, a later start that found this one
-  // stalled) closes the window the normal way, so that the user's work and the settings are saved. It is caught
-  // before the start-up lock goes, so that whoever waits for that end can rely on it.
-  SetEndRequestHandler([this] { PostMessage(Handle(), WM_CLOSE, 0, 0); });
-  StartupLock.Release();
   Application()->ProcessMessages();
   for (const QStringList& lines : HandOver().TakeDeferred())
     ApplySideload(lines);
@@ -680,6 +675,12 @@ void TfVelmora::FormShow(TObject*) {
   Application()->OnIdle = [this](TObject* Sender, bool& Done) { VelmoraIdle(Sender, Done); };
   FeatureSets().AdjustFeatureSetName(true);
   Updates().StartAutomaticCheck();
+  // Until here a request from outside to end (a log-out, a later start that found this one stalled) ends the
+  // start at once: nothing of the user's is open yet. From now on it ends the run, leaving every box and dialog
+  // unanswered, and the entry routine then closes the window without asking, saving the user's work and the
+  // settings. It is caught before the start-up lock goes, so that whoever waits for that end can rely on it.
+  SetEndRequestHandler([] { Application()->Terminate(); });
+  StartupLock.Release();
 }
 
 // --- Wiring.

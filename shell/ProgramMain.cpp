@@ -5,6 +5,7 @@
 #include "foundation/params/Params.h"
 #include "foundation/trace/StackTrace.h"
 #include "foundation/winhelpers/WinHelpers.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/sys/EndRequest.h"
 #include "platform/sys/Environment.h"
 #include "platform/ui/MessageBox.h"
@@ -17,6 +18,9 @@
 #include "uikit/options/OptionDlg.h"
 
 #include <QDateTime>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <gnu/libc-version.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -37,10 +41,13 @@ void Tell(const QString& text, const QString& title) {
 // still reach the file, and the start-up lock goes.
 void SettleWriter(TWriterLock& lock) {
   const QString userFile = StartUserFile();
+  if (!lock.Take(userFile)) TWriterLock::JoinWritersSession(userFile);
   const TStartDecision start = DecideStart(HasParam(QStringLiteral("--Allow2")), HasParam(QStringLiteral("--Restart")),
                                            LiveInstanceProbe(userFile, lock, ParamList().ToQStringList(), Tell));
   switch (start.Role) {
   case TStartRole::srWriter:
+    // Temporary files of the user file that a killed run left: only the writer writes it.
+    RemoveStaleTemporaries(userFile);
     break;
   case TStartRole::srHandedOver:
     StartupLock.Release();
@@ -58,11 +65,27 @@ void SettleWriter(TWriterLock& lock) {
   }
 }
 
+// While the message loop runs: a display that goes away ends the process from inside the toolkit (exit), and the
+// window then saves what the user had on the way out, as a request to end saves it.
+std::atomic<bool> gRunning{false};
+
+void CloseOnExitDuringRun() {
+  if (!gRunning.exchange(false) || !fVelmora) return;
+  LogLine(QStringLiteral("The program ends while it runs (its display went away)"));
+  RequestEnd();
+  Application()->Terminate();
+  fVelmora->CloseOnEndRequest();
+  FinishLogging();
+}
+
 } // namespace
 
 int ProgramMain(int argc, char** argv) {
   // First of all, so that another start does not take this one for stalled while it gets going.
   StartupLock.Acquire();
+  // A write past the file-size limit fails with its error, which the writer reports, instead of ending the program.
+  // Caught rather than ignored: the programs this one starts get the usual behaviour back.
+  std::signal(SIGXFSZ, [](int) {});
   InstallStackTraceHooks();
   InitEnvironment();
   SetProcessCommandLine(argc, argv);
@@ -102,7 +125,13 @@ int ProgramMain(int argc, char** argv) {
   };
   fVelmora = nullptr;
   if (!StartupAborted) Application()->CreateForm(fVelmora);
+  // Registered after the toolkit's own exit handlers, so that it runs before them.
+  std::atexit(CloseOnExitDuringRun);
+  gRunning = true;
   if (!StartupAborted) Application()->Run();
+  gRunning = false;
+  // Asked from outside to end, the run ended with every box and dialog left unanswered: the window closes now.
+  if (fVelmora && EndRequested()) fVelmora->CloseOnEndRequest();
   SetEndRequestHandler(nullptr);
   StartupLock.Release();
   Free(fVelmora);

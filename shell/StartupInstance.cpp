@@ -33,8 +33,17 @@ const QString kWriterUnreachable = QStringLiteral("Velmora is already running, b
 
 namespace {
 
-// The lock file holds a process number and a line end.
-constexpr int64_t kMaxHolderText = 32;
+// The lock file holds the writer's process number and, on a second line, the runtime folder its window and
+// start-up lock are found in (its session's, which another start's session need not share).
+constexpr int64_t kMaxLockText = 8192;
+
+QStringList LockLines(const QString& userFile) {
+  try {
+    return QString::fromUtf8(ReadFileBytes(TWriterLock::FileName(userFile), kMaxLockText)).split('\n');
+  } catch (const Exception&) {
+    return {};
+  }
+}
 
 } // namespace
 
@@ -47,7 +56,16 @@ bool TWriterLock::Take(const QString& userFile) {
   if (fFd >= 0) return true;
   const QString name = FileName(userFile);
   QDir().mkpath(QFileInfo(name).absolutePath());
-  const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const QByteArray native = QFile::encodeName(name);
+  const auto open = [&] { return ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600); };
+  int fd = open();
+  // A link or a folder in the lock's place would leave the user file without its one writer: it goes, and the
+  // lock is made anew.
+  if (fd < 0 && (errno == ELOOP || errno == EISDIR) &&
+      (::unlink(native.constData()) == 0 || ::rmdir(native.constData()) == 0)) {
+    LogLine(QStringLiteral("Writer lock: %1 was no lock file and was removed").arg(name));
+    fd = open();
+  }
   if (fd < 0) {
     // Where no lock file can be made, no user file can be written either: the start goes on and finds out.
     LogLine(QStringLiteral("No writer lock: cannot create %1: %2").arg(name, QString::fromLocal8Bit(strerror(errno))));
@@ -61,7 +79,8 @@ bool TWriterLock::Take(const QString& userFile) {
     return false;
   }
   if (locked != 0) LogLine(QStringLiteral("No writer lock: the file system of %1 has no locks").arg(name));
-  const QByteArray pid = QByteArray::number(qint64(getpid())) + '\n';
+  const QByteArray pid =
+      QByteArray::number(qint64(getpid())) + '\n' + QFile::encodeName(qEnvironmentVariable("XDG_RUNTIME_DIR")) + '\n';
   if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) != pid.size())
     LogLine(QStringLiteral("Writer lock: cannot write the process number into %1").arg(name));
   fFd = fd;
@@ -75,13 +94,32 @@ void TWriterLock::Release() {
 }
 
 qint64 TWriterLock::Holder(const QString& userFile) {
-  try {
-    bool ok = false;
-    const qint64 pid = ReadFileBytes(FileName(userFile), kMaxHolderText).trimmed().toLongLong(&ok);
-    return ok && pid > 0 ? pid : 0;
-  } catch (const Exception&) {
-    return 0;
+  const QStringList lines = LockLines(userFile);
+  bool ok = false;
+  const qint64 pid = lines.isEmpty() ? 0 : lines[0].trimmed().toLongLong(&ok);
+  return ok && pid > 0 ? pid : 0;
+}
+
+void TWriterLock::JoinWritersSession(const QString& userFile) {
+  const QStringList lines = LockLines(userFile);
+  if (lines.size() < 3) return; // no runtime line: the writer's session is not known
+  const QString theirs = lines[1], ours = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (theirs == ours) return;
+  // Taken only when it gives a private folder of this user; otherwise this start stays with its own.
+  const auto use = [](const QString& folder) {
+    if (folder.isEmpty())
+      qunsetenv("XDG_RUNTIME_DIR");
+    else
+      qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+  };
+  use(theirs);
+  QString why;
+  if (!PrivateRuntimeFolder(&why).isEmpty()) {
+    LogLine(QStringLiteral("The writer runs in another session: its runtime folder \"%1\" is used").arg(theirs));
+    return;
   }
+  LogLine(QStringLiteral("The writer's runtime folder cannot be used: %1").arg(why));
+  use(ours);
 }
 
 TStartDecision DecideStart(bool Beside, bool Restart, const TInstanceProbe& Probe) {

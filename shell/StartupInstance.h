@@ -29,6 +29,10 @@ public:
   static QString FileName(const QString& userFile);
   // The process that holds the lock, as it wrote itself in; 0 when none is written.
   static qint64 Holder(const QString& userFile);
+  // The writer may have started in another session (another runtime folder, or none): this process looks for its
+  // window, start-up lock and hand-over where the writer wrote in the lock that they are, when that is a private
+  // folder of this user.
+  static void JoinWritersSession(const QString& userFile);
 
 private:
   int fFd = -1;

@@ -101,6 +101,11 @@ std::list<TSyncCallPtr> TakeCallsThatBlockWorkers() {
   return taken;
 }
 
+// The exception that ended a worker's code, for the main thread's handler.
+void HandToMainThread(std::exception_ptr error) {
+  TThread::Queue(nullptr, [error] { HandleSynchronizeException(error); });
+}
+
 } // namespace
 
 bool IsMainThread() { return std::this_thread::get_id() == gMainThreadId; }
@@ -138,6 +143,14 @@ void HandleSynchronizeException(std::exception_ptr error) {
     qWarning("%s", e.what());
   } catch (...) {
     qWarning("Unknown exception in a call handed to the main thread");
+  }
+}
+
+void RunWorker(const std::function<void()>& Code) {
+  try {
+    Code();
+  } catch (...) {
+    HandToMainThread(std::current_exception());
   }
 }
 
@@ -262,7 +275,11 @@ void TThread::Run() {
 }
 
 void TThread::DoTerminate() {
-  if (!OnTerminate) return;
+  // The exception that ended a worker is its owner's to report in OnTerminate; without one, nobody would.
+  if (!OnTerminate) {
+    if (fFatalException) HandToMainThread(fFatalException);
+    return;
+  }
   Synchronize([this] {
     try {
       OnTerminate(this);

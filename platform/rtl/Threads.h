@@ -40,6 +40,9 @@ bool CheckSynchronize();
 // A Synchronize call's exception goes back to the worker that called it instead.
 void SetSynchronizeExceptionHandler(std::function<void(std::exception_ptr)> handler);
 void HandleSynchronizeException(std::exception_ptr error);
+// Runs a worker's code on a thread that is no TThread (a socket server's, a pool's): an exception that leaves it
+// is handed to the main thread's handler, as a TThread's is.
+void RunWorker(const std::function<void()>& Code);
 
 // A recursive lock with wait and pulse. Wait releases every level the caller holds and takes them
 // all again before it returns. Meets BasicLockable, so std::lock_guard and std::unique_lock serve.
@@ -100,7 +103,8 @@ public:
   // The exception that ended Execute, or null. Read it after the thread ended (in OnTerminate).
   std::exception_ptr FatalException() const { return fFatalException; }
   // Runs on the main thread when Execute has returned, with the thread as Sender; set it before
-  // the thread starts.
+  // the thread starts. A thread without one hands the exception that ended Execute to the main
+  // thread's handler (HandleSynchronizeException).
   TNotifyEvent OnTerminate;
 
   // Runs method on the main thread and blocks until it ran there; its exception is raised here.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -13,6 +14,9 @@ namespace {
 
 // The signal handler only writes a byte here; the main thread reads it through a notifier.
 int gPipe[2] = {-1, -1};
+// A request taken up by the main thread.
+std::atomic<bool> gRequested{false};
+constexpr int kSignals[] = {SIGTERM, SIGHUP};
 
 std::function<void()>& CurrentHandler() {
   static auto* handler = new std::function<void()>;
@@ -30,6 +34,7 @@ void Drain() {
   char bytes[64];
   while (read(gPipe[0], bytes, sizeof bytes) > 0) {
   }
+  gRequested = true;
   // A copy: the handler may set another one.
   const std::function<void()> handler = CurrentHandler();
   if (handler) RunGuarded(nullptr, handler);
@@ -55,5 +60,16 @@ bool SetEndRequestHandler(std::function<void()> Handler) {
     action.sa_handler = OnSignal;
     action.sa_flags = SA_RESTART;
   }
-  return sigaction(SIGTERM, &action, nullptr) == 0;
+  bool caught = true;
+  for (const int sig : kSignals)
+    caught = sigaction(sig, &action, nullptr) == 0 && caught;
+  return caught;
+}
+
+bool EndRequested() {
+  return gRequested;
+}
+
+void RequestEnd() {
+  gRequested = true;
 }

@@ -1,10 +1,15 @@
 // A request from outside to end the program (SIGTERM: a log-out, a shut-down, another start of the
-// program) taken as a call on the main thread, so that the program can close the normal way.
+// program; SIGHUP: the session or terminal went away) taken as a call on the main thread, so that the
+// program can close the normal way.
 #pragma once
 
 #include <functional>
 
-// From now on SIGTERM runs Handler on the main thread, from the event loop, instead of ending the
-// process at once; an empty Handler gives SIGTERM its default action back. Main thread only, once
+// From now on SIGTERM and SIGHUP run Handler on the main thread, from the event loop, instead of ending
+// the process at once; an empty Handler gives both their default action back. Main thread only, once
 // the application object exists. False when the request cannot be caught.
 bool SetEndRequestHandler(std::function<void()> Handler);
+// Whether a request to end came (and was taken up by the main thread), or the program asked itself to end so.
+bool EndRequested();
+// The program ends as on a request from outside (its display went away): nothing is asked any more.
+void RequestEnd();

@@ -1,5 +1,6 @@
 #include "platform/sys/WindowSocketServer.h"
 
+#include "platform/rtl/Threads.h"
 #include "platform/sys/UserSockets.h"
 #include "platform/sys/WindowSocketFrames.h"
 
@@ -64,7 +65,7 @@ TWindowSocketServer::TWindowSocketServer(int ListenFd, const QString& ClassName,
     : fListen(ListenFd), fWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), fClassName(ClassName),
       fEndpoint(std::move(Endpoint)), fScopeTag(ScopeTag), fShared(std::make_shared<TShared>()) {
   fShared->window = Window;
-  fThread = std::thread([this] { Run(); });
+  fThread = std::thread([this] { RunWorker([this] { Run(); }); });
 }
 
 TWindowSocketServer::~TWindowSocketServer() {

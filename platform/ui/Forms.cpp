@@ -320,6 +320,8 @@ void TApplication::Initialize() {
       std::rethrow_exception(Error);
     } catch (const std::exception& E) {
       HandleException(this, E);
+    } catch (...) {
+      HandleException(this, Exception(QStringLiteral("Unknown exception")));
     }
   });
   WsInitialize();

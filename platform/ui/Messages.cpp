@@ -194,13 +194,18 @@ bool RunMessageHooks(TMsg& Msg) {
 void SetExceptionHandler(TExceptionHandler Handler) { State().exceptionHandler = std::move(Handler); }
 
 void RunGuarded(TObject* Sender, const std::function<void()>& Code) {
-  try {
-    Code();
-  } catch (const std::exception& e) {
+  const auto report = [Sender](const std::exception& e) {
     const TExceptionHandler& handler = State().exceptionHandler;
     if (handler)
       handler(Sender, e);
     else
       qWarning("Unhandled exception: %s", e.what());
+  };
+  try {
+    Code();
+  } catch (const std::exception& e) {
+    report(e);
+  } catch (...) {
+    report(Exception(QStringLiteral("Unknown exception")));
   }
 }

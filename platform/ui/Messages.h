@@ -120,7 +120,7 @@ void RemoveMessageHook(int Id);
 // Runs the hooks on a message, newest first, until one handles it; true when one did.
 bool RunMessageHooks(TMsg& Msg);
 
-// Runs Code on the main thread's terms: an exception goes to the exception handler (the
+// Runs Code on the main thread's terms: an exception (of any type) goes to the exception handler (the
 // application's, once it is there) instead of unwinding through the toolkit.
 void RunGuarded(TObject* Sender, const std::function<void()>& Code);
 using TExceptionHandler = std::function<void(TObject* Sender, const std::exception& E)>;

@@ -32,6 +32,11 @@ namespace {
 
 const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data");
 
+// The data folder the program starts on: the demo's, unless the journey names one of its own in the environment.
+QString DataFolder() {
+  return qEnvironmentVariable("VELMORA_JOURNEY_DATA", kDemoData);
+}
+
 // Points the home, XDG and runtime folders of this process, and of the processes it starts, into Root, so that
 // nothing of the user's own settings is read or written and no other run finds the window.
 void UseHome(const QString& Root) {
@@ -92,10 +97,10 @@ TJourney::TJourney(const QString& Name, const QStringList& Params, const std::fu
   InitEnvironment();
   if (BeforeStart) BeforeStart();
   InstallOptionDialog();
-  if (fHome) WriteInitialUpdate(kDemoData, ProgramDownloadFolder()); // the data folder counts as installed
+  if (fHome) WriteInitialUpdate(DataFolder(), ProgramDownloadFolder()); // the data folder counts as installed
   // The program's file names the program folder; a journey that needs one of its own names it in the environment.
   const QString program = qEnvironmentVariable("VELMORA_JOURNEY_PROGRAM", QStringLiteral("/opt/velmora/Velmora"));
-  SetProcessCommandLine(QStringList{program, "-p", kDemoData} + Params);
+  SetProcessCommandLine(QStringList{program, "-p", DataFolder()} + Params);
   InitParams(false);
   // A second start of the program hands over to the writer of the user files: this process, as it would be.
   EXPECT_TRUE(fWriterLock.Take(StartUserFile())) << "another process writes the journey's user files";
@@ -199,7 +204,7 @@ void TJourney::RestoreFromOutside() {
 bool TJourney::StartAgain(const QStringList& Params) {
   QProcess second;
   second.setProcessChannelMode(QProcess::ForwardedChannels);
-  second.start(QStringLiteral(VELMORA_BINARY_DIR "/shell/Velmora"), QStringList{"-p", kDemoData} + Params);
+  second.start(QStringLiteral(VELMORA_BINARY_DIR "/shell/Velmora"), QStringList{"-p", DataFolder()} + Params);
   // This window answers the hand-over while the second start waits for it.
   const bool ended = Until(
       "the second start to hand over and end", [&] { return second.state() == QProcess::NotRunning; },

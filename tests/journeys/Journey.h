@@ -36,8 +36,9 @@ TJourneyRun& JourneyRun();
 class TJourney {
 public:
   // The program starts in a fresh home (in a continuation: the home of the process that started it) with these
-  // parameters after the demo data folder's, and shows its main window.
-  // BeforeStart runs in the new home before the program starts (to put stored settings in place).
+  // parameters after the data folder's, and shows its main window. The data folder is the demo's, or the one the
+  // environment names in VELMORA_JOURNEY_DATA. BeforeStart runs in the new home before the program starts (to put
+  // stored settings in place).
   explicit TJourney(const QString& Name, const QStringList& Params = {}, const std::function<void()>& BeforeStart = {});
   ~TJourney();
   TJourney(const TJourney&) = delete;

@@ -1,17 +1,23 @@
 // A practitioner picks an animation from the list and goes through the play controls: play, pause, a frame each
 // way with the buttons and by holding them, the play tracker dragged, the speed changed, the picture mirrored and
 // the animation looped. The same in a restored window, maximised, in full screen, and after the program was
-// closed in full screen and started again.
+// closed in full screen and started again. An animation whose file cannot be opened, asked for when the program
+// starts, shows why in the viewer; the next one then plays.
 #include "../ScreenShot.h"
 #include "Journey.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
 #include "playback/MoviePlayer.h"
+#include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -233,6 +239,53 @@ void PlayThrough(TJourney& j, const QString& Label) {
       },
       [&] { return PlayState(j); }));
   EXPECT_EQ(w.BoundsRect(), window) << "the play controls moved the window";
+}
+
+// The program started on an animation whose file, in the data folder, is a pipe: nothing to play. The viewer says
+// so where the animation would show, and the program goes on: the next animation of the presentation plays.
+TEST(PlaybackJourney, AnAnimationThatCannotBeOpenedSaysWhyAndAnotherPlays) {
+  QTemporaryDir data;
+  for (const QFileInfo& entry : QDir(QStringLiteral(VELMORA_BINARY_DIR "/demo/data")).entryInfoList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(entry.filePath(), data.filePath(entry.fileName())));
+  ASSERT_TRUE(QDir(data.path()).mkpath("movies"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(data.filePath("movies/open.mp4")).constData(), 0600), 0);
+  qputenv("VELMORA_JOURNEY_DATA", data.path().toLocal8Bit());
+  TJourney j("unopenable", {"-A", "GoodOpenNoMusclesSide"});
+  qunsetenv("VELMORA_JOURNEY_DATA");
+  TfVelmora& w = j.Window();
+  ASSERT_TRUE(j.Until(
+      "the animation's error in the viewer",
+      [&] {
+        return w.lastDisplayedMovieXML && w.lastDisplayedMovieXML->GetAttribute("Name") == "GoodOpenNoMusclesSide" &&
+               w.iMain->Showing() && !w.ffmpegMain->Visible();
+      },
+      [&] { return PlayState(j) + QStringLiteral(", picture shown %1").arg(w.iMain->Showing()); }));
+  EXPECT_TRUE(j.Until(
+      "the error written in the viewer", [&] { return HasPicture(j.Look().copy(j.ScreenRect(w.iMain))); },
+      [] { return QStringLiteral("the viewer is black"); }));
+  j.Shot("cannot-open");
+
+  // The next animation of the presentation, with the control panel's button.
+  j.Click("sibAnimationForward");
+  ASSERT_TRUE(j.Until(
+      "the next animation in the viewer",
+      [&] {
+        return w.lastDisplayedMovieXML && w.lastDisplayedMovieXML->GetAttribute("Name") != "GoodOpenNoMusclesSide" &&
+               w.ffmpegMain->Visible() && !w.iMain->Visible();
+      },
+      [&] { return PlayState(j); }));
+  j.Click("sibPlay");
+  int shown = Frame(j), changes = 0;
+  EXPECT_TRUE(j.Until(
+      "the other animation playing",
+      [&] {
+        changes += Frame(j) != shown;
+        shown = Frame(j);
+        return changes >= 5 && Playing(j);
+      },
+      [&] { return PlayState(j); }));
+  const QImage playing = j.Shot("another-playing");
+  EXPECT_TRUE(HasPicture(playing.copy(j.ScreenRect(w.ffmpegMain)))) << "the viewer is black";
 }
 
 TEST(PlaybackJourney, AnAnimationPlayedInEveryScreenMode) {

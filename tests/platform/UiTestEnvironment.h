@@ -1,9 +1,10 @@
-// Included by the UI test programs: one application object on the offscreen platform (or the one
+// Included by the UI test programs: the program's application object on the offscreen platform (or the one
 // VELMORA_TEST_PLATFORM names), and a failure inside a handler reported as a test failure instead
 // of a message box.
 #pragma once
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/ToolkitApplication.h"
 #include "platform/ui/qt/WidgetAccess.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ public:
     static int argc = 1;
     static char name[] = "velmora_test";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    CreateToolkitApplication(argc, argv);
     Application()->Initialize();
     Application()->OnException = [](TObject*, const std::exception& e) { ADD_FAILURE() << e.what(); };
   }

@@ -3,6 +3,9 @@
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Controls.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
 #include <thread>
 
 namespace {
@@ -127,4 +130,62 @@ TEST(Messages, SendFromAWorkerTheMainThreadWaitsFor) {
   t->WaitFor();
   EXPECT_EQ(t->result, 16);
   delete t;
+}
+
+namespace {
+
+// A worker that fails, with nobody waiting for its end.
+class TFailingThread : public TThread {
+public:
+  TFailingThread() : TThread(true) {}
+  ~TFailingThread() override { StopAndWait(); }
+
+protected:
+  void Execute() override { throw Exception(QStringLiteral("worker")); }
+};
+
+// An object whose handling of any event fails.
+class TFailingReceiver : public QObject {
+public:
+  bool event(QEvent*) override { throw Exception(QStringLiteral("event")); }
+};
+
+} // namespace
+
+// An exception that leaves a worker (a TThread or a thread of its own), a timer, a slot or an event goes to the
+// application's handler, and the program goes on: the next one still runs.
+TEST(Messages, ExceptionsLeavingWorkersTimersSlotsAndEventsReachTheHandler) {
+  QStringList handled;
+  const TExceptionEvent saved = Application()->OnException;
+  Application()->OnException = [&](TObject*, const std::exception& e) { handled << QString::fromUtf8(e.what()); };
+  TFailingThread worker;
+  std::thread plain;
+  TFailingReceiver receiver;
+  const struct {
+    const char* kind;
+    std::function<void()> start;
+    const char* message;
+  } rows[] = {
+      {"worker", [&] { worker.Start(); }, "worker"},
+      {"thread of its own",
+       [&] { plain = std::thread([] { RunWorker([] { throw Exception(QStringLiteral("thread")); }); }); }, "thread"},
+      {"timer", [] { QTimer::singleShot(0, [] { throw Exception(QStringLiteral("timer")); }); }, "timer"},
+      {"slot",
+       [] {
+         QMetaObject::invokeMethod(
+             QCoreApplication::instance(), [] { throw std::runtime_error("slot"); }, Qt::QueuedConnection);
+       },
+       "slot"},
+      {"event", [&] { QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User)); }, "event"},
+      {"not an exception", [] { QTimer::singleShot(0, [] { throw 42; }); }, "Unknown exception"},
+  };
+  for (const auto& r : rows) {
+    handled.clear();
+    r.start();
+    EXPECT_TRUE(ProcessUntil([&] { return !handled.isEmpty(); })) << r.kind;
+    EXPECT_EQ(handled, QStringList{QString::fromLatin1(r.message)}) << r.kind;
+  }
+  worker.WaitFor();
+  plain.join();
+  Application()->OnException = saved;
 }

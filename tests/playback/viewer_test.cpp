@@ -347,6 +347,7 @@ struct FakeWindow : IViewerScreen, IViewerControls {
     lastFadeMs = fadeMs;
     pictureVisible = true, playerVisible = false;
   }
+  void ShowMovieError(const QString&) override {}
   void RevealPicture() override { pictureVisible = true; }
   void ShowPictureBars() override {}
   bool PlayerVisible() const override { return playerVisible; }

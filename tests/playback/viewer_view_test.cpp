@@ -1,6 +1,7 @@
 // The viewer in the main window on the demo content: an animation steps frame by frame, a picture is zoomed
-// into by a drag and shown whole again by a click, the animation shown is drawn again when the window asks, and
-// at debug level 2 the viewer's detail lines and the player's reports join the log.
+// into by a drag and shown whole again by a click, the animation shown is drawn again when the window asks, at
+// debug level 2 the viewer's detail lines and the player's reports join the log, and an animation whose file
+// cannot be opened shows its error in the viewer, which then plays the next one.
 #include "../ScreenShot.h"
 #include "../shell/MainWindowRun.h"
 #include "foundation/log/Log.h"
@@ -16,7 +17,12 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -222,6 +228,99 @@ TEST_F(ViewerOnDemo, TheMovieReportTellsOfTheAnimationShown) {
                                  .arg(w->ffmpegMain->Height())))
       << report.toStdString();
   EXPECT_TRUE(report.contains("\r\n\r\n" + FFMpegApi::GetFFMpegVersionInfo())) << report.toStdString();
+}
+
+// The calling thread without the rights that pass over a file's permissions (an administrator's), so that a file
+// without read permission is unreadable to it whoever runs the test; the rights come back at the end of the scope.
+class TWithoutFileRights {
+public:
+  TWithoutFileRights() {
+    syscall(SYS_capget, &fHeader, fSaved);
+    __user_cap_data_struct reduced[2] = {fSaved[0], fSaved[1]};
+    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    syscall(SYS_capset, &fHeader, reduced);
+  }
+  ~TWithoutFileRights() { syscall(SYS_capset, &fHeader, fSaved); }
+  TWithoutFileRights(const TWithoutFileRights&) = delete;
+  TWithoutFileRights& operator=(const TWithoutFileRights&) = delete;
+
+private:
+  __user_cap_header_struct fHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct fSaved[2]{};
+};
+
+// Every way an animation's file can fail to open, each planted as a loose file of the data folder, which comes
+// before the demo's container: the viewer shows the error in place of the player and logs it, the program goes
+// on, and the next animation plays.
+TEST(ViewerOnPlantedData, AnAnimationThatCannotBeOpenedShowsItsErrorAndTheNextPlays) {
+  QTemporaryDir data;
+  for (const QFileInfo& entry : QDir(kDemoData).entryInfoList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(entry.filePath(), data.filePath(entry.fileName())));
+  ASSERT_TRUE(QDir(data.path()).mkpath("movies"));
+  const QString planted = data.filePath("movies/planted.mp4");
+  MainWindowRun run(data.path());
+  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+  ASSERT_TRUE(run.Show());
+  TfVelmora* w = run.w;
+  ASSERT_NE(w->ffmpegMain, nullptr);
+  SetLogFileName(run.home.path("viewer"));
+  NewLogFile();
+  SetLogging(true);
+  auto log = [] {
+    QFile file(LogFileName());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  };
+  TXMLElement* broken = w->Content().MoviesXML->GetElement(0);
+  TXMLElement* good = w->Content().MoviesXML->GetElement(1);
+  broken->SetAttribute("MOVIE", "movies\\planted.mp4");
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+    const char* reason; // how the error ends
+  } rows[] = {
+      {"gone", [] {}, "planted.mp4\"."},
+      {"unreadable",
+       [&] {
+         QFile file(planted);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write(QByteArray(1000, 'x'));
+         file.close();
+         ASSERT_EQ(chmod(QFile::encodeName(planted).constData(), 0), 0);
+       },
+       "Permission denied"},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(QFile::encodeName(planted).constData(), 0600), 0); },
+       "It is not a regular file."},
+      {"a device", [&] { ASSERT_TRUE(QFile::link("/dev/zero", planted)); }, "It is not a regular file."},
+      {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(planted)); }, "planted.mp4\"."},
+  };
+  int failures = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    r.plant();
+    {
+      TWithoutFileRights unprivileged;
+      w->SetMovie(broken, true, true, true);
+    }
+    EXPECT_FALSE(w->ffmpegMain->Visible());
+    EXPECT_TRUE(w->iMain->Visible());
+    const TGraphic* shown = w->iMain->Picture()->Graphic();
+    EXPECT_TRUE(shown && HasPicture(shown->ToImage())) << "the error is written in the viewer";
+    const QString logged = log();
+    EXPECT_EQ(logged.count("SetMovie: Cannot open file \""), ++failures) << logged.toStdString();
+    const QString line = logged.section(QStringLiteral("SetMovie: Cannot open file \""), -1).section('\n', 0, 0);
+    EXPECT_TRUE(line.contains("planted.mp4\".")) << line.toStdString();
+    EXPECT_TRUE(line.trimmed().endsWith(QString::fromLatin1(r.reason))) << line.toStdString();
+    EXPECT_FALSE(w->Named<TAction>("aFrameForward")->Enabled()) << "play controls without a movie";
+
+    w->SetMovie(good, true, true, true);
+    EXPECT_TRUE(w->ffmpegMain->Visible());
+    EXPECT_FALSE(w->iMain->Visible());
+    EXPECT_GT(w->ffmpegMain->FrameCount(), 1);
+    QFile::setPermissions(planted, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(planted);
+    QDir().rmdir(planted);
+  }
+  SetLogging(false);
 }
 
 } // namespace

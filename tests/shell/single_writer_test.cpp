@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/socket.h>
@@ -71,6 +72,37 @@ TEST(WriterLock, OneHolderPerUserFileWhoWritesItselfIn) {
   ASSERT_EQ(stat(QFile::encodeName(TWriterLock::FileName(userFile)).constData(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino);
   EXPECT_FALSE(first.Take(userFile)) << "still held by the second";
+}
+
+// A link or a folder in the lock's place gives way to a real lock, which then keeps a second writer out; what the
+// link led to is left as it was.
+TEST(WriterLock, ALinkOrAFolderInTheLocksPlaceGivesWayToARealLock) {
+  const struct {
+    const char* what;
+    std::function<void(const QString& lock, const QString& elsewhere)> plant;
+  } rows[] = {
+      {"a link", [](const QString& lock, const QString& elsewhere) { ASSERT_TRUE(QFile::link(elsewhere, lock)); }},
+      {"a folder", [](const QString& lock, const QString&) { ASSERT_TRUE(QDir().mkpath(lock)); }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    TempHome home;
+    const QString userFile = home.path("config/VelmoraV1/Velmora.mvs"), elsewhere = home.path("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(home.path("config/VelmoraV1")));
+    QFile other(elsewhere);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("kept");
+    other.close();
+    r.plant(TWriterLock::FileName(userFile), elsewhere);
+    TWriterLock first, second;
+    ASSERT_TRUE(first.Take(userFile));
+    EXPECT_FALSE(second.Take(userFile)) << "two writers";
+    EXPECT_FALSE(QFileInfo(TWriterLock::FileName(userFile)).isSymLink());
+    EXPECT_EQ(TWriterLock::Holder(userFile), qint64(getpid()));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "kept");
+    other.close();
+  }
 }
 
 namespace {
@@ -326,14 +358,18 @@ TEST_F(SingleWriter, LaterStartsHandOverOrRunBesideWithoutWriting) {
   EXPECT_EQ(writer->exitCode(), 0);
   const QString stats = home.path("config/VelmoraV1/Velmora.stats");
   ASSERT_TRUE(QFile::exists(userFile));
-  const QByteArray stored = Digest(userFile), counted = Digest(stats);
-  const QDateTime storedAt = QFileInfo(userFile).lastModified();
+  const QString settings = home.path("config/Norvane/registry/HKCU.reg");
+  const QByteArray stored = Digest(userFile), counted = Digest(stats), set = Digest(settings);
+  const QDateTime storedAt = QFileInfo(userFile).lastModified(), setAt = QFileInfo(settings).lastModified();
   kill(pid_t(beside->processId()), SIGTERM); // closes the window the normal way
   ASSERT_TRUE(beside->waitForFinished(20000));
   EXPECT_EQ(beside->exitCode(), 0);
   EXPECT_EQ(Digest(userFile), stored);
   EXPECT_EQ(QFileInfo(userFile).lastModified(), storedAt);
   EXPECT_EQ(Digest(stats), counted);
+  EXPECT_NE(set, QByteArray("missing"));
+  EXPECT_EQ(Digest(settings), set) << "the settings were written";
+  EXPECT_EQ(QFileInfo(settings).lastModified(), setAt);
 
   // Another home is another user file: its start does not hand over to this one's writer, and writes its own.
   QProcess* first = Start({});
@@ -432,4 +468,31 @@ TEST_F(SingleWriter, NeitherAHostileFileNorAFloodBreaksTheHandOver) {
   SendMessage(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(writer->waitForFinished(20000));
   if (root) QFile::remove(QString::fromLatin1(oldPlace));
+}
+
+// A start from another session (another runtime folder, or none) finds the writer through its lock, beside the
+// user file, and hands over to it: the writer is not taken for a stalled one, and goes on.
+TEST_F(SingleWriter, AStartFromAnotherSessionHandsOverToTheWriter) {
+  const QString userFile = UserFile(home);
+  QProcess* writer = Start({"-D", "--Logging", "--Logfile", home.path("writer")});
+  ASSERT_NE(WaitForWriter(*writer, userFile), HWND(0));
+  QDir().mkpath(home.path("other-run"));
+  QFile::setPermissions(home.path("other-run"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QProcessEnvironment other = QProcessEnvironment::systemEnvironment(), none = other;
+  other.insert("XDG_RUNTIME_DIR", home.path("other-run"));
+  none.remove("XDG_RUNTIME_DIR");
+  const struct {
+    const char* session;
+    QProcessEnvironment env;
+    const char* movie;
+  } rows[] = {{"another runtime folder", other, "LateralGlide"}, {"no runtime folder", none, "ChewingCycle"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.session);
+    ExpectHandedOver(*Start({"-A", r.movie}, r.env));
+    EXPECT_TRUE(WaitFor([&] { return Log("writer").contains("SetMovie: Movie=MOVIE\\" + QByteArray(r.movie)); }, 20000))
+        << Log("writer").toStdString();
+    EXPECT_EQ(writer->state(), QProcess::Running);
+    EXPECT_EQ(TWriterLock::Holder(userFile), writer->processId());
+  }
 }
