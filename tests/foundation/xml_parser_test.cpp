@@ -2,6 +2,7 @@
 #include "foundation/xml/XMLInternedNames.h"
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLNames.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
 #include "tests/platform/TempHome.h"
@@ -26,6 +27,14 @@ QString roundTrip(const QString& text) {
   return doc.AsString();
 }
 
+// The text read as a file's bytes are, then written back.
+QString fileRoundTrip(const QString& text) {
+  TMemoryStream file(text.toUtf8());
+  TXML doc;
+  doc.XMLFromStream(file);
+  return doc.AsString();
+}
+
 } // namespace
 
 TEST(XMLEscape, Table) {
@@ -35,6 +44,8 @@ TEST(XMLEscape, Table) {
       {"\tlead", "&#9;lead"},
       {"\nlead", "&#10;lead"},
       {"in side\tx\r\ny", "in side\tx\r\ny"},
+      {"a\rb\nc\n\rd\r\n", "a&#13;b&#10;c&#10;&#13;d\r\n"},
+      {"\r\nx\r\r\ny", "&#13;&#10;x&#13;\r\ny"},
       {"a<b", "a&lt;b"},
       {"<>&'\"", "&lt;&gt;&amp;&apos;&quot;"},
       {QString::fromUtf8("é"), "&#233;"},
@@ -197,8 +208,8 @@ TEST(XMLParser, NamesTheWriterCannotWriteBackAreRefused) {
     EXPECT_EQ(parseError(text), message) << text.toStdString();
 }
 
-// Whatever is read is written so that it reads back the same: writing again changes nothing. Among these
-// the names the diff markers, other languages and other planes give.
+// Whatever is read is written so that its file reads back the same: writing again changes nothing. Among
+// these the names the diff markers, other languages and other planes give, and lone line breaks.
 TEST(XMLParser, WrittenTextReadsBackUnchanged) {
   const QString texts[] = {
       "",
@@ -209,10 +220,11 @@ TEST(XMLParser, WrittenTextReadsBackUnchanged) {
       QString::fromUtf8("<R><été a.b=\"&#0;\"/><𝄞 x=\"\" y=\"a=b\"/></R>"),
       "<A a&#61;b=\"c\" \"q=r\" z=1/>",
       "<A>x<B>y</B></A><C> <D/></C>",
+      "<A x=\"a&#10;b&#13;\">&#13;&#10;c&#13;d</A>",
   };
   for (const QString& text : texts) {
     const QString once = roundTrip(text);
-    EXPECT_EQ(roundTrip(once), once) << text.toStdString();
+    EXPECT_EQ(fileRoundTrip(once), once) << text.toStdString();
   }
   EXPECT_EQ(roundTrip(""), "<?xml version=\"1.0\"?>\r\n");
 }
