@@ -1,5 +1,5 @@
-// The rich-text reader over arbitrary bytes, then the writer: what it wrote must read back and write
-// again to the same text.
+// The rich-text reader over arbitrary text (the bytes taken as UTF-16, as the program hands rich text
+// on), then the writer: what it wrote must read back and write again to the same text.
 #include "platform/rtf/RtfCodec.h"
 
 #include <QGuiApplication>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QGuiApplication* app = [] {
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return new QGuiApplication(argc, argv);
   }();
   (void)app;
-  const QString input = QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QString input(static_cast<qsizetype>(size / 2), Qt::Uninitialized);
+  std::memcpy(input.data(), data, size / 2 * sizeof(char16_t));
   QTextDocument doc;
   RtfToDocument(input, doc);
   const QString written = DocumentToRtf(doc);
