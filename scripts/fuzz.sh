@@ -33,7 +33,7 @@ run() {
   # Leaks at exit are not findings: the targets keep their Qt objects to the end.
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" \
     "$build/fuzz/$name/fuzz_$name" -max_total_time="$secs" -timeout=30 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$corpus" $seeds > "$log" 2>&1
+    -artifact_prefix="$findings/" "$corpus" ${seeds:+"$seeds"} > "$log" 2>&1
 }
 
 if [ "$1" != all ]; then
