@@ -8,8 +8,8 @@
 #include "platform/report/PdfExport.h"
 #include "platform/report/Render.h"
 #include "tests/platform/ReportFixture.h"
+#include "fuzz/GuiApplication.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
@@ -62,14 +62,7 @@ void produce(const TReportDesign& design) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QGuiApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_report_design";
-    static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
+  EnsureGuiApplication();
   TReportDesign design;
   design.Title = QStringLiteral("kept");
   try {
