@@ -42,7 +42,15 @@ TXMLElement* VelmoraRoot(const TXMLElementHolder* holder) {
 }
 
 QByteArray DocumentBytes(const TXML& doc) {
-  return doc.AsString().toUtf8();
+  QByteArray bytes = doc.AsString().toUtf8();
+  // Read back as the next start will read the file, before they may replace it.
+  TMemoryStream written(bytes);
+  try {
+    TXML().XMLFromStream(written);
+  } catch (const Exception& e) {
+    throw Exception("What would be written does not read back, so the file was not changed: " + e.Message());
+  }
+  return bytes;
 }
 
 TStringList UserDocumentLogLines(const TXMLElementHolder& doc) {

@@ -20,7 +20,8 @@ std::unique_ptr<TXML> ReadContentFile(const QString& fileName);
 std::unique_ptr<TXML> ReadXMLFile(const QString& fileName);
 // The first VELMORA element of a holder, or nothing.
 TXMLElement* VelmoraRoot(const TXMLElementHolder* holder);
-// The bytes the file of a document holds.
+// The bytes the file of a document holds. Raises when the document holds a name the writer cannot write,
+// or when the bytes would not read back as a document.
 QByteArray DocumentBytes(const TXML& doc);
 // The lines of a user document for the log: the session log's titles and notes are left out.
 TStringList UserDocumentLogLines(const TXMLElementHolder& doc);

@@ -156,6 +156,9 @@ QString WhatsNewLinkTarget(const QString& url, const QString& lastPage) {
     if (folder < 0 || path.mid(folder + 1, up - folder - 1).contains(':')) return QString();
     path.remove(folder, up + 3 - folder);
   }
+  // A step up left at either end has no folder before it to take.
+  if (path == QLatin1String("..") || path.startsWith(QLatin1String("..\\")) || path.endsWith(QLatin1String("\\..")))
+    return QString();
   return path;
 }
 

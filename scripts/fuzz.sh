@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang, AddressSanitizer and UBSan, and runs one of them.
+# Builds the libFuzzer targets with clang, AddressSanitizer and UBSan (in build-fuzz, the targets and the
+# libraries under them only), and runs them.
 #   scripts/fuzz.sh                 build only, list the targets
-#   scripts/fuzz.sh NAME [SECONDS]  run fuzz/NAME on its seed corpus (default 60 s)
+#   scripts/fuzz.sh NAME [SECONDS]  run fuzz/NAME on its corpus and seeds (default 60 s)
+#   scripts/fuzz.sh all MINUTES     run every target in turn, then print a table of executions, coverage
+#                                   and findings; fails when any target found something
+# An input that fails goes to build-fuzz/findings/NAME/; an input slower than 30 s counts as one.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
@@ -11,13 +15,53 @@ if [ ! -f "$build/build.ninja" ]; then
     -DVELMORA_FUZZ=ON -DVELMORA_BENCH=OFF -DVELMORA_SANITIZE=asan \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link"
 fi
-cmake --build "$build" -j "${VELMORA_JOBS:-$(nproc)}"
+cmake --build "$build" -j "${VELMORA_JOBS:-$(nproc)}" --target fuzz_targets
+targets() { find "$root/fuzz" -mindepth 2 -maxdepth 2 -name CMakeLists.txt -printf '%h\n' | xargs -n1 basename | sort; }
+
 if [ $# -eq 0 ]; then
-  ls "$build"/fuzz/*/fuzz_* 2>/dev/null | grep -v '\.' || echo "no fuzz targets yet"
+  targets
   exit 0
 fi
-name="$1"; secs="${2:-60}"
-corpus="$build/corpus/$name"
-mkdir -p "$corpus"
-seeds="$root/fuzz/$name/seeds"
-exec "$build/fuzz/$name/fuzz_$name" -max_total_time="$secs" "$corpus" ${seeds:+$([ -d "$seeds" ] && echo "$seeds")}
+
+# Runs one target for $2 seconds, its output in $3.
+run() {
+  local name="$1" secs="$2" log="$3"
+  local corpus="$build/corpus/$name" findings="$build/findings/$name" seeds="$root/fuzz/$name/seeds"
+  mkdir -p "$corpus" "$findings"
+  [ -d "$seeds" ] || seeds=""
+  touch "$findings/.since"
+  # Leaks at exit are not findings: the targets keep their Qt objects to the end.
+  ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" \
+    "$build/fuzz/$name/fuzz_$name" -max_total_time="$secs" -timeout=30 -print_final_stats=1 \
+    -artifact_prefix="$findings/" "$corpus" ${seeds:+"$seeds"} > "$log" 2>&1
+}
+
+if [ "$1" != all ]; then
+  name="$1"; secs="${2:-60}"
+  log="$build/findings/$name.log"
+  mkdir -p "$build/findings"
+  run "$name" "$secs" "$log" || { tail -n 40 "$log"; exit 1; }
+  tail -n 12 "$log"
+  exit 0
+fi
+
+minutes="${2:?scripts/fuzz.sh all MINUTES}"
+mkdir -p "$build/findings"
+failed=0
+table="target | executions | coverage | findings"
+for name in $(targets); do
+  log="$build/findings/$name.log"
+  echo "fuzzing $name for $minutes min" >&2
+  status=0
+  run "$name" $((minutes * 60)) "$log" || status=$?
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+  found=$(find "$build/findings/$name" -type f -newer "$build/findings/$name/.since" | wc -l)
+  if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
+    failed=1
+    found="$found (exit $status, see $log)"
+  fi
+  table+=$'\n'"$name | ${execs:-?} | ${cov:-?} | $found"
+done
+echo "$table"
+exit "$failed"

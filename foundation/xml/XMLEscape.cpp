@@ -21,8 +21,13 @@ bool isLineBlank(char16_t c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool needsNumeric(char16_t c, bool first) {
-  return c > 127 || (c < 32 && c != '\t' && c != '\r' && c != '\n') || (first && isLineBlank(c));
+// The character at i of s. A line break stays as it is only as an inner CR LF pair: a file's lines are read
+// with every line break made CR LF, so a lone CR or LF is written as a reference to read back as it was.
+bool needsNumeric(QStringView s, qsizetype i) {
+  const char16_t c = s[i].unicode();
+  if (c == '\r') return i == 0 || i + 1 >= s.size() || s[i + 1] != u'\n';
+  if (c == '\n') return i < 2 || s[i - 1] != u'\r';
+  return c > 127 || (c < 32 && c != '\t') || (i == 0 && isLineBlank(c));
 }
 
 const char* entityName(char16_t c) {
@@ -31,8 +36,9 @@ const char* entityName(char16_t c) {
   return nullptr;
 }
 
-bool needsEscape(char16_t c, bool first) {
-  return needsNumeric(c, first) || c == '<' || c == '>' || c == '&' || c == '\'' || c == '"';
+bool needsEscape(QStringView s, qsizetype i) {
+  const char16_t c = s[i].unicode();
+  return needsNumeric(s, i) || c == '<' || c == '>' || c == '&' || c == '\'' || c == '"';
 }
 
 void appendDecimal(QString& out, unsigned v) {
@@ -119,11 +125,11 @@ void AppendXMLEscaped(QString& out, QStringView s) {
   const qsizetype n = s.size();
   qsizetype runStart = 0;
   for (qsizetype i = 0; i < n; ++i) {
+    if (!needsEscape(s, i)) continue;
     const char16_t c = s[i].unicode();
-    if (!needsEscape(c, i == 0)) continue;
     out += s.mid(runStart, i - runStart);
     runStart = i + 1;
-    const char* name = needsNumeric(c, i == 0) ? nullptr : entityName(c);
+    const char* name = needsNumeric(s, i) ? nullptr : entityName(c);
     if (name) {
       out += u'&';
       out += QLatin1String(name);
@@ -140,7 +146,7 @@ void AppendXMLEscaped(QString& out, QStringView s) {
 QString XMLEscape(const QString& s) {
   bool clean = true;
   for (qsizetype i = 0; i < s.size() && clean; ++i)
-    clean = !needsEscape(s[i].unicode(), i == 0);
+    clean = !needsEscape(s, i);
   if (clean) return s;
   QString out;
   out.reserve(s.size() + 16);

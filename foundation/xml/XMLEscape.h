@@ -4,8 +4,9 @@
 #include <QString>
 #include <QStringView>
 
-// A leading blank, TAB, CR or LF, every character above 127 and every control character other than
-// TAB, CR and LF become "&#" code ";"; < > & ' " become their named references; the rest stays.
+// A leading blank, TAB, CR or LF, a CR or LF that is not half of an inner CR LF pair, every character
+// above 127 and every control character other than TAB become "&#" code ";"; < > & ' " become their named
+// references; the rest stays.
 QString XMLEscape(const QString& s);
 // The same, appended to out.
 void AppendXMLEscaped(QString& out, QStringView s);

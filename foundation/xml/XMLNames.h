@@ -24,6 +24,22 @@ inline bool SameAttributeName(QStringView a, QStringView b) {
   return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Whether the writer writes the element or attribute name so that the reader reads it back as it is: not
+// empty, not beginning with "!" or "?" (the prolog's tags), and without characters below 33 (blanks among
+// them), double quotes, "&", "/", ">" or a surrogate that is not half of a pair.
+inline bool IsWritableXMLName(QStringView name) {
+  if (name.isEmpty() || name.front() == u'!' || name.front() == u'?') return false;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    if (c < 33 || c == u'"' || c == u'&' || c == u'/' || c == u'>') return false;
+    if (QChar::isHighSurrogate(c) && i + 1 < name.size() && QChar::isLowSurrogate(name[i + 1].unicode()))
+      ++i;
+    else if (QChar::isSurrogate(c))
+      return false;
+  }
+  return true;
+}
+
 // The name and the value of a "name=value" attribute line (a line without "=" has no name).
 inline QStringView AttributeLineName(QStringView line) {
   const qsizetype eq = line.indexOf(u'=');

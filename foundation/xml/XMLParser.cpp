@@ -3,6 +3,7 @@
 #include "foundation/xml/XMLEscape.h"
 #include "foundation/xml/XMLInternedNames.h"
 #include "foundation/xml/XMLModel.h"
+#include "foundation/xml/XMLNames.h"
 #include "foundation/xml/XMLScan.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -288,7 +289,10 @@ void TXMLParser::readAttributes(TPackedLines& lines, qsizetype tagLength) {
   int ended = 0;
   for (size_t k = 1; k < fItems.size(); ++k)
     if (fItems[k].eq >= 0) {
+      QChar* const line = w;
       w = writeAttributeLine(w, fItems[k]);
+      const QStringView name = AttributeLineName(QStringView(line, w));
+      if (!IsWritableXMLName(name)) badName(fItems[k].from, name);
       lines.EndLine(ended++, w);
     }
   lines.Finish(fPool, count, tagLength);
@@ -300,17 +304,26 @@ const QString& TXMLParser::sharedName(qsizetype from, qsizetype to) {
       name.isEmpty() ? 0 : (name.size() * 31u + name.front().unicode() * 7u + name.back().unicode()) & 63u;
   QString& cached = fNames[slot];
   // Compared as code units in place: names are short, and the usual case is a hit.
-  if (cached.size() != name.size() || !sameChars(cached.constData(), name.data(), name.size()))
+  if (name.isEmpty() || cached.size() != name.size() || !sameChars(cached.constData(), name.data(), name.size())) {
+    if (!IsWritableXMLName(name)) badName(from, name);
     cached = InternedXMLName(name);
+  }
   return cached;
+}
+
+void TXMLParser::badName(qsizetype at, QStringView name) {
+  throw Exception(
+      Format("Malformed XML (invalid name \"%s\" at position %d) [%s]", {name.toString(), place(at), excerpt(at)}));
 }
 
 void TXMLParser::ParseDocument(TXML* doc) {
   doc->Clear();
   qsizetype i = 0;
   if (!have(i, 1)) return;
-  for (;;) {
+  // A prolog alone is the text of an empty document.
+  for (bool prolog = false;; prolog = true) {
     i = skipBlanks(i);
+    if (prolog && i >= n) return;
     if (i >= n || p[i] != u'<')
       throw Exception(Format("Malformed XML (expecting < at position %d) [%s]", {place(i), excerpt(i)}));
     const qsizetype tagEnd = scanTag(i, true);
@@ -325,6 +338,7 @@ void TXMLParser::ParseDocument(TXML* doc) {
       QString docType = fItems.size() > 1 ? itemText(fItems[1]) : QString();
       if (docType.size() >= 2 && docType.front() == u'"' && docType.back() == u'"')
         docType = docType.mid(1, docType.size() - 2);
+      if (!docType.isEmpty() && !IsWritableXMLName(docType)) badName(fItems[1].from, docType);
       doc->fDocType = docType;
       i = tagEnd + 1;
     } else if (name == QLatin1String("!--")) {

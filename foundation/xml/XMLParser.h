@@ -92,9 +92,13 @@ private:
   QString itemText(const TItem& item) const;
   // Writes an attribute item (name="value") at w as one unescaped name=value line; returns its end.
   QChar* writeAttributeLine(QChar* w, const TItem& item) const;
-  // The attribute lines of the tag whose items were just collected.
+  // The attribute lines of the tag whose items were just collected; raises for a name the writer could not
+  // write back.
   void readAttributes(TPackedLines& lines, qsizetype tagLength);
+  // The element name from..to, shared with the elements read before; raises for a name the writer could
+  // not write back (IsWritableXMLName).
   const QString& sharedName(qsizetype from, qsizetype to);
+  [[noreturn]] void badName(qsizetype at, QStringView name);
 
   TXMLTextWindow& fWindow;
   const QChar* p;

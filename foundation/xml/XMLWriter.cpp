@@ -1,9 +1,16 @@
 // The writer: no indentation, one element per line; only values are escaped, names are written as they are.
+// A name the reader would not read back raises instead of being written.
 #include "foundation/xml/XMLEscape.h"
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLNames.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
+
+QStringView writableName(QStringView name) {
+  if (!IsWritableXMLName(name)) throw Exception(Format("Cannot write XML: invalid name \"%s\"", {name.toString()}));
+  return name;
+}
 
 const QString kDefaultHeader = QStringLiteral("<?xml version=\"1.0\"?>");
 
@@ -35,10 +42,10 @@ QStringView writtenValue(const TXMLElement& e, int index) {
 
 void appendStartTag(QString& out, const TXMLElement& e) {
   out += u'<';
-  out += e.Name();
+  out += writableName(e.Name());
   for (int i = 0; i < e.AttributeCount(); ++i) {
     out += u' ';
-    out += AttributeLineName(e.AttributeLine(i));
+    out += writableName(AttributeLineName(e.AttributeLine(i)));
     out += QLatin1String("=\"");
     AppendXMLEscaped(out, writtenValue(e, i));
     out += u'"';
@@ -72,7 +79,7 @@ template <class Sink> void writeDocument(const TXML& doc, const QString& header,
   sink.line() += header;
   sink.endLine();
   if (!doc.DocType().isEmpty()) {
-    sink.line() += QStringLiteral("<!DOCTYPE %1 SYSTEM \"%1.dtd\">").arg(doc.DocType());
+    sink.line() += QStringLiteral("<!DOCTYPE %1 SYSTEM \"%1.dtd\">").arg(writableName(doc.DocType()));
     sink.endLine();
   }
   for (int i = 0; i < doc.ElementCount(); ++i)

@@ -1,18 +1,32 @@
-// Picture loading: the kind is sniffed from the bytes, the picture decoded, and what the system
-// reads of it (size, PNG rows, JPEG scales, drawing into a bitmap) exercised. A bad picture must
-// fail with an EInvalidGraphic (or another Exception), never crash or hang.
+// Picture loading, with the image reader's limits as the program leaves them: the kind is sniffed from the
+// bytes, the picture decoded, and what the system reads of it (size, PNG rows, JPEG scales, drawing into a
+// bitmap) exercised; and the same bytes as a report's picture, its size read alone and then decoded at that
+// size. A bad picture must fail with an EInvalidGraphic (or another Exception), never crash or hang.
 #include "platform/ui/graphics/JpegImage.h"
 #include "platform/ui/graphics/Picture.h"
 #include "platform/ui/graphics/PngImage.h"
+#include "platform/report/ReportPicture.h"
+#include "platform/rtl/Streams.h"
 
-#include <QImageReader>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 20)) return 0;
-  QImageReader::setAllocationLimit(32); // MB; keeps each run quick
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  TMemoryStream stream(bytes);
+  if (const auto sized = TReportPicture::Read(stream, true)) {
+    const auto picture = TReportPicture::FromBytes(bytes);
+    const QImage image = picture ? picture->Decode() : QImage();
+    if (!image.isNull() && image.size() != sized->Size()) {
+      std::fprintf(stderr, "a report picture of %dx%d decodes as %dx%d\n", sized->Size().width(),
+                   sized->Size().height(), image.width(), image.height());
+      std::abort();
+    }
+  }
   try {
-    std::unique_ptr<TGraphic> graphic = LoadGraphic(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    std::unique_ptr<TGraphic> graphic = LoadGraphic(bytes);
     if (auto* png = dynamic_cast<TPngImage*>(graphic.get())) {
       for (int y = 0; y < png->Height(); ++y) {
         (void)png->Scanline(y)[0];

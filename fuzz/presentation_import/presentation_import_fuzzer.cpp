@@ -1,17 +1,20 @@
 // A presentation file of arbitrary bytes read, imported and appended into a presentation list: the pictures it
-// carries are checked and written only into the imported-pictures folder; what was imported is exported and
-// read back. A bad file must be refused with a message, never crash or hang.
+// carries are checked and written only into the imported-pictures folder; what was imported is exported, read
+// back and written again to the same text. A bad file must be refused with a message, never crash or hang.
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
 #include "library/PresentationFiles.h"
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QDir>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 // The folders of one run: the file read, and the imported pictures (emptied for every input).
@@ -49,12 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What was imported travels again.
   QStringList warnings;
   std::unique_ptr<TXMLElement> all = files.ExportAll(warnings);
+  const QString exported = all->AsString();
   TXML again;
   try {
-    again.XMLFromString(all->AsString());
-  } catch (const std::exception&) {
-    return 0;
+    again.XMLFromString(exported);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "the export does not read back: %s\n", qPrintable(e.Message()));
+    std::abort();
   }
-  if (TXMLElement* root = again.GetElement(0)) files.Import(std::unique_ptr<TXMLElement>(root->Clone()));
+  TXMLElement* root = again.GetElement(0);
+  if (!root || root->AsString() != exported) {
+    std::fprintf(stderr, "the export changes when read back:\n%s\n", qPrintable(exported));
+    std::abort();
+  }
+  files.Import(std::unique_ptr<TXMLElement>(root->Clone()));
   return 0;
 }

@@ -1,24 +1,19 @@
-// The rich-text reader over arbitrary bytes, then the writer: what it wrote must read back and write
-// again to the same text.
+// The rich-text reader over arbitrary text (the bytes taken as UTF-16, as the program hands rich text
+// on), then the writer: what it wrote must read back and write again to the same text.
 #include "platform/rtf/RtfCodec.h"
+#include "fuzz/GuiApplication.h"
 
-#include <QGuiApplication>
 #include <QTextDocument>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QGuiApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_rtf_read";
-    static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
-  const QString input = QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  EnsureGuiApplication();
+  QString input(static_cast<qsizetype>(size / 2), Qt::Uninitialized);
+  std::memcpy(input.data(), data, size / 2 * sizeof(char16_t));
   QTextDocument doc;
   RtfToDocument(input, doc);
   const QString written = DocumentToRtf(doc);

@@ -1,5 +1,5 @@
 // The document reader over arbitrary bytes, also in windows of a few bytes, then the writer, the diff and
-// the merge over what it read.
+// the merge over what it read. What it reads it writes as a file that reads back and writes again the same.
 #include "foundation/xml/XMLDiff.h"
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLParser.h"
@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -48,9 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!error.isEmpty()) return 0;
   const QString written = doc.AsString();
   TXML again;
+  TMemoryStream file(written.toUtf8());
   try {
-    again.XMLFromString(written);
-  } catch (const Exception&) {
+    again.XMLFromStream(file);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "the written text does not read back: %s\n%s\n", qPrintable(e.Message()), qPrintable(written));
+    std::abort();
+  }
+  if (again.AsString() != written) {
+    std::fprintf(stderr, "the written text changes when written again:\n%s\n", qPrintable(written));
+    std::abort();
   }
   if (size > 4096) return 0;
   // The document as a diff against the document read back, and merged over it.

@@ -113,17 +113,43 @@ TEST_F(ContentFiles, NewUserFromDefaults) {
   EXPECT_NE(store->userNotesXML, nullptr);
 }
 
+// A user file that does not read, or holds a name that would not be written back, is kept aside as it is, and
+// the save at close writes a new one beside it.
 TEST_F(ContentFiles, DamagedUserFileIsKeptAside) {
   WriteBase("<VELMORA><MOVIES><MOVIE Name=\"A\"/></MOVIES><MOVIEGROUPS/><USERDEFAULT><SEQUENCES>"
             "<SEQUENCE Name=\"Default\"/></SEQUENCES></USERDEFAULT></VELMORA>");
-  WriteUser("<VELMORA><SEQUENCES><SEQUENCE Name=\"Mine\">text");
-  ASSERT_EQ(store->LoadXML(), taSuccess);
-  EXPECT_EQ(Names(store->SequencesXML), QString("Default"));
-  ASSERT_EQ(host.boxes.size(), 1);
-  const QStringList kept = QDir(userDir).entryList({"Velmora.mvs.*.damaged"}, QDir::Files);
-  ASSERT_EQ(kept.size(), 1);
-  EXPECT_TRUE(ReadTextFile(userDir + kept[0], 1 << 20).contains("Mine"));
-  EXPECT_FALSE(FileExists(store->userFilename));
+  const struct {
+    const char *body, *reason;
+  } cases[] = {
+      {"<VELMORA><SEQUENCES><SEQUENCE Name=\"Mine\">text", "Missing end-element: </SEQUENCE>"},
+      {"<VELMORA><SEQUENCES><SEQUENCE Name=\"Mine\"><MOVIE Name=\"A\"/></SEQUENCE><\r\"=\"L/></SEQUENCES>"
+       "<USERNOTES><MOVIE Name=\"A\" NOTES=\"Mine\"/></USERNOTES></VELMORA>",
+       "Malformed XML (invalid name \"\" at position 95)"},
+  };
+  for (const auto& c : cases) {
+    for (const QString& f : QDir(userDir).entryList(QDir::Files))
+      QFile::remove(userDir + f);
+    WriteUser(c.body);
+    const QString before = ReadTextFile(store->userFilename, 1 << 20);
+    NewStore();
+    host.boxes.clear();
+    ASSERT_EQ(store->LoadXML(), taSuccess);
+    EXPECT_EQ(Names(store->SequencesXML), QString("Default"));
+    ASSERT_EQ(host.boxes.size(), 1);
+    EXPECT_TRUE(host.boxes[0].first.contains(c.reason)) << host.boxes[0].first.toStdString();
+    const QStringList kept = QDir(userDir).entryList({"Velmora.mvs.*.damaged"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(ReadTextFile(userDir + kept[0], 1 << 20), before);
+    EXPECT_FALSE(FileExists(store->userFilename));
+
+    ASSERT_TRUE(store->SaveXML(true));
+    EXPECT_EQ(ReadTextFile(userDir + kept[0], 1 << 20), before);
+    NewStore();
+    host.boxes.clear();
+    ASSERT_EQ(store->LoadXML(), taSuccess);
+    EXPECT_EQ(Names(store->SequencesXML), QString("Default"));
+    EXPECT_TRUE(host.boxes.isEmpty());
+  }
 }
 
 // A user file with nothing in it is no user file: kept aside like a damaged one, and the defaults are loaded.

@@ -118,6 +118,36 @@ TEST_F(ContentFiles, FailedWriteKeepsTheOldFile) {
   EXPECT_TRUE(host.boxes.last().first.startsWith("Cannot save to " + store->userFilename));
 }
 
+// A tree whose text would not read back, by a name or by its depth, leaves the old file as it was; at close
+// the user may still go on without saving.
+TEST_F(ContentFiles, SaveThatWouldNotReadBackKeepsTheOldFile) {
+  WriteBase(kMinimalContent);
+  const struct {
+    const char* name;
+    int depth;
+    const char* reason;
+  } cases[] = {
+      {"A B", 1, "Cannot write XML: invalid name \"A B\""},
+      {"MOVIE", 999, "Malformed XML (elements nested deeper than 1000 levels"},
+  };
+  for (const auto& c : cases) {
+    WriteUser("<VELMORA><FAVORITES><MOVIE Name=\"A\"/></FAVORITES></VELMORA>");
+    const QString old = ReadTextFile(store->userFilename, 1 << 20);
+    NewStore();
+    host.boxes.clear();
+    ASSERT_EQ(store->LoadXML(), taSuccess);
+    TXMLElement* e = store->userNotesXML;
+    for (int i = 0; i < c.depth; ++i)
+      e = e->NewElement(c.name);
+    EXPECT_FALSE(store->SaveXML(false)) << c.name;
+    host.answers = {idNo};
+    EXPECT_TRUE(store->SaveXML(true)) << c.name;
+    EXPECT_EQ(ReadTextFile(store->userFilename, 1 << 20), old) << c.name;
+    ASSERT_EQ(host.boxes.size(), 1);
+    EXPECT_TRUE(host.boxes[0].first.contains(c.reason)) << host.boxes[0].first.toStdString();
+  }
+}
+
 class SharedInformation : public ContentFiles {
 protected:
   void SetUp() override {

@@ -1,6 +1,8 @@
 #include "foundation/xml/XMLEscape.h"
 #include "foundation/xml/XMLInternedNames.h"
 #include "foundation/xml/XMLModel.h"
+#include "foundation/xml/XMLNames.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
 #include "tests/platform/TempHome.h"
@@ -25,6 +27,14 @@ QString roundTrip(const QString& text) {
   return doc.AsString();
 }
 
+// The text read as a file's bytes are, then written back.
+QString fileRoundTrip(const QString& text) {
+  TMemoryStream file(text.toUtf8());
+  TXML doc;
+  doc.XMLFromStream(file);
+  return doc.AsString();
+}
+
 } // namespace
 
 TEST(XMLEscape, Table) {
@@ -34,6 +44,8 @@ TEST(XMLEscape, Table) {
       {"\tlead", "&#9;lead"},
       {"\nlead", "&#10;lead"},
       {"in side\tx\r\ny", "in side\tx\r\ny"},
+      {"a\rb\nc\n\rd\r\n", "a&#13;b&#10;c&#10;&#13;d\r\n"},
+      {"\r\nx\r\r\ny", "&#13;&#10;x&#13;\r\ny"},
       {"a<b", "a&lt;b"},
       {"<>&'\"", "&lt;&gt;&amp;&apos;&quot;"},
       {QString::fromUtf8("é"), "&#233;"},
@@ -94,8 +106,6 @@ TEST(XMLUnescape, ReferencesAndErrors) {
 TEST(XMLParser, ErrorMessagesWithPositions) {
   const std::pair<QString, QString> cases[] = {
       {"   ", "Malformed XML (expecting < at position 4) []"},
-      {"<?xml version=\"1.0\"?>", "Malformed XML (expecting < at position 22) []"},
-      {"<?xml version=\"1.0\"?>\r\n<!-- only a comment -->", "Malformed XML (expecting < at position 47) []"},
       {"x<A/>", "Malformed XML (expecting < at position 1) [x<A/>]"},
       {"<?xml version=\"1.0\"", "Malformed XML (expecting > at position 1 in tag ?xml) [<?xml version=\"1.0\"]"},
       {"<A>text</a>", "Missing end-element: </A>"},
@@ -172,6 +182,74 @@ TEST(XMLParser, TagQuirksReadTheSameAtEveryOffset) {
                 h + "<R>\r\n" + first + written + "\r\n<Z/>\r\n</R>\r\n")
           << tag.toStdString() << " after " << pad;
     }
+}
+
+// Names that the writer could not write back as they were read, as the fuzzer found them: the whole text is
+// refused rather than read into a tree that saves as a file nothing reads.
+TEST(XMLParser, NamesTheWriterCannotWriteBackAreRefused) {
+  const std::pair<QString, QString> cases[] = {
+      {"< \"=\"/>", "Malformed XML (invalid name \"\" at position 2) [ \"=\"/>]"},
+      {"<VELMORA><SEQUENCES><\r\"=\"L/>", "Malformed XML (invalid name \"\" at position 22) [\r\"=\"L/>]"},
+      {"<>", "Malformed XML (invalid name \"\" at position 2) [>]"},
+      {QString::fromLatin1("<A\0/>", 5), "Malformed XML (invalid name \"" + QString::fromLatin1("A\0", 2) +
+                                             "\" at position 2) [" + QString::fromLatin1("A\0/>", 4) + "]"},
+      {QString("<A") + QChar(0xD800) + "/>", "Malformed XML (invalid name \"A" + QString(QChar(0xD800)) +
+                                                 "\" at position 2) [A" + QString(QChar(0xD800)) + "/>]"},
+      {"<A><B/></C></A>", "Malformed XML (invalid name \"/C\" at position 9) [/C></A>]"},
+      {"<A><?x/></A>", "Malformed XML (invalid name \"?x\" at position 5) [?x/></A>]"},
+      {"<A/><!x/>", "Malformed XML (invalid name \"!x\" at position 6) [!x/>]"},
+      {"<A \"x\"=\"1\"/>", "Malformed XML (invalid name \"\"x\"\" at position 4) [\"x\"=\"1\"/>]"},
+      {"<A ok=\"1\" =\"1\"/>", "Malformed XML (invalid name \"\" at position 11) [=\"1\"/>]"},
+      {"<A a&amp;b=\"1\"/>", "Malformed XML (invalid name \"a&b\" at position 4) [a&amp;b=\"1\"/>]"},
+      {"<A a/b=\"1\"/>", "Malformed XML (invalid name \"a/b\" at position 4) [a/b=\"1\"/>]"},
+      {"<!DOCTYPE \"a>b\"><A/>", "Malformed XML (invalid name \"a>b\" at position 11) [\"a>b\"><A/>]"},
+  };
+  for (const auto& [text, message] : cases)
+    EXPECT_EQ(parseError(text), message) << text.toStdString();
+}
+
+// Whatever is read is written so that its file reads back the same: writing again changes nothing. Among
+// these the names the diff markers, other languages and other planes give, and lone line breaks.
+TEST(XMLParser, WrittenTextReadsBackUnchanged) {
+  const QString texts[] = {
+      "",
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+      "<?xml version=\"1.0\"?><!DOCTYPE Opts SYSTEM \"Opts.dtd\"><!-- only a comment -->",
+      "<L><@@xA/><@@+E/><@@</><velmora:SEEK_E y=\"1\"/></L>",
+      "<L><@@=B Name=\"b\" @@-x=\"1\" velmora:DELE_Color=\"2\"/></L>",
+      QString::fromUtf8("<R><été a.b=\"&#0;\"/><𝄞 x=\"\" y=\"a=b\"/></R>"),
+      "<A a&#61;b=\"c\" \"q=r\" z=1/>",
+      "<A>x<B>y</B></A><C> <D/></C>",
+      "<A x=\"a&#10;b&#13;\">&#13;&#10;c&#13;d</A>",
+  };
+  for (const QString& text : texts) {
+    const QString once = roundTrip(text);
+    EXPECT_EQ(fileRoundTrip(once), once) << text.toStdString();
+  }
+  EXPECT_EQ(roundTrip(""), "<?xml version=\"1.0\"?>\r\n");
+}
+
+// What the program itself names wrongly is not written at all: the writer raises and nothing is written.
+TEST(XMLWriter, RefusesNamesTheReaderWouldNotReadBack) {
+  const struct {
+    const char *element, *attribute, *docType;
+  } cases[] = {
+      {"", "x", ""},    {"A B", "x", ""}, {"!A", "x", ""}, {"A/", "x", ""},
+      {"A", "x y", ""}, {"A", "a&b", ""}, {"A", "", ""},   {"A", "x", "a b"},
+  };
+  for (const auto& c : cases) {
+    TXML doc;
+    doc.SetDocType(c.docType);
+    TXMLElement* e = doc.NewElement(c.element);
+    e->SetAttribute(c.attribute, "1");
+    const QString bad = *c.docType ? c.docType : !IsWritableXMLName(QString(c.element)) ? c.element : c.attribute;
+    try {
+      doc.AsString();
+      ADD_FAILURE() << "written: " << c.element << " " << c.attribute << " " << c.docType;
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.Message(), "Cannot write XML: invalid name \"" + bad + "\"");
+    }
+  }
 }
 
 TEST(XMLParser, EmptyTextGivesEmptyDocumentAndKeepsProlog) {

@@ -98,6 +98,16 @@ TEST(WhatsNew, RelativeLinksStayInTheTree) {
                {"/../x.html", ""}};
   for (const auto& c : cases)
     EXPECT_EQ(WhatsNewLinkTarget(c.url, last), c.target) << c.url;
+  // A page at the top of the tree, and links that end in a step up; a name holding two dots stays.
+  const struct {
+    const char *url, *page, *target;
+  } edges[] = {{"../pe:notIt/", "WhatsNew]2024-06 New pictures.html", ""},
+               {"..", "page.html", ""},
+               {"x/..", "page.html", ""},
+               {"x/..", "/data\\page.html", ""},
+               {"x..y.html", "page.html", "x..y.html"}};
+  for (const auto& e : edges)
+    EXPECT_EQ(WhatsNewLinkTarget(e.url, e.page), e.target) << e.url << " on " << e.page;
 }
 
 TEST(WhatsNew, APagesNameIsItsFileNameWithoutExtension) {
