@@ -1,5 +1,6 @@
 #include "Journey.h"
 #include "JourneyStack.h"
+#include "JourneyWaits.h"
 
 #include "../ScreenShot.h"
 #include "foundation/params/Params.h"
@@ -19,6 +20,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -26,6 +28,8 @@
 #include <QStyleHints>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <mutex>
 #include <xcb/xcb.h>
 
 namespace {
@@ -56,7 +60,41 @@ void UseHome(const QString& Root) {
     qunsetenv(name);
 }
 
+// The program's windows that show, as "class "title"", the modal one and the open menu marked: where the program
+// is held when it does not come back from a handler.
+QString OpenWindows() {
+  QStringList open;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible())
+      open << QStringLiteral("%1 \"%2\"%3")
+                  .arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle(),
+                       w == QApplication::activeModalWidget()   ? QStringLiteral(" (modal)")
+                       : w == QApplication::activePopupWidget() ? QStringLiteral(" (open menu)")
+                                                                : QString());
+  return open.isEmpty() ? QStringLiteral("no window") : open.join(", ");
+}
+
+std::mutex gLastWaitMutex;
+QString gLastWait;
+
+QString Placement(const QRect& X, const QRect& Program) {
+  return QStringLiteral("the X server has it at %1,%2 %3x%4, the program at %5,%6 %7x%8")
+      .arg(X.x())
+      .arg(X.y())
+      .arg(X.width())
+      .arg(X.height())
+      .arg(Program.x())
+      .arg(Program.y())
+      .arg(Program.width())
+      .arg(Program.height());
+}
+
 } // namespace
+
+QString LastWait() {
+  std::lock_guard lock(gLastWaitMutex);
+  return gLastWait;
+}
 
 TJourneyRun& JourneyRun() {
   static TJourneyRun run;
@@ -147,11 +185,14 @@ void TJourney::FreeWindow() {
     Application()->OnIdle = nullptr;
     Application()->SetMainForm(nullptr);
   };
-  if (!RunAtProgramRest(freeWindow, kWaitMs)) {
-    ADD_FAILURE() << fName.toStdString() << ": the program stayed inside a handler or a loop of its own for " << kWaitMs
-                  << " ms; its window is freed there";
-    freeWindow();
-  }
+  const int limit = ScaledWaitMs(kWaitMs);
+  if (RunAtProgramRest(freeWindow, limit)) return;
+  // A handler still runs on the window: freeing it would pull the window from under it. The journey ends here.
+  EndJourneys(QStringLiteral("%1: the program stayed inside a handler or a loop of its own for %2 ms, showing %3; "
+                             "the journey ends there")
+                  .arg(fName)
+                  .arg(limit)
+                  .arg(OpenWindows()));
 }
 
 void TJourney::CloseByUser() {
@@ -252,27 +293,42 @@ QRect TJourney::MenuItemRect(const QString& Caption) {
 }
 
 QPoint TJourney::WherePlaced(QPoint Screen) {
-  QWidget* window = QApplication::topLevelAt(Screen);
-  if (!window || !window->testAttribute(Qt::WA_WState_Created)) return Screen;
-  const QPoint inside = Screen - window->geometry().topLeft();
-  const uint32_t id = uint32_t(window->winId());
+  // The program's windows over the point, where the program has them now. The X server may not show a window
+  // just opened yet (a window manager maps it a moment later), and the one under it would take the press.
+  struct TCovering {
+    QPointer<QWidget> Window;
+    QRect Was;
+  };
+  QList<TCovering> covering;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !w->isMinimized() && w->testAttribute(Qt::WA_WState_Created) &&
+        w->geometry().contains(Screen))
+      covering.append({w, w->geometry()});
+  if (covering.isEmpty()) return Screen;
+  // Each shown by the X server where the program placed it, unless it closed meanwhile.
+  const auto placed = [&](const TCovering& c) {
+    return !c.Window || !c.Window->isVisible() ||
+           (fInput->Viewable(uint32_t(c.Window->winId())) &&
+            fInput->Geometry(uint32_t(c.Window->winId())) == c.Window->geometry());
+  };
   Until(
-      QStringLiteral("the window \"%1\" shown where the program placed it").arg(window->windowTitle()),
-      [&] { return fInput->Viewable(id) && fInput->Geometry(id) == window->geometry(); },
+      QStringLiteral("the windows at %1,%2 shown where the program placed them").arg(Screen.x()).arg(Screen.y()),
+      [&] { return std::all_of(covering.begin(), covering.end(), placed); },
       [&] {
-        const QRect x = fInput->Geometry(id), q = window->geometry();
-        return QStringLiteral("viewable %1, the X server has it at %2,%3 %4x%5, the program at %6,%7 %8x%9")
-            .arg(fInput->Viewable(id))
-            .arg(x.x())
-            .arg(x.y())
-            .arg(x.width())
-            .arg(x.height())
-            .arg(q.x())
-            .arg(q.y())
-            .arg(q.width())
-            .arg(q.height());
+        QStringList seen;
+        for (const TCovering& c : covering)
+          if (!placed(c))
+            seen << QStringLiteral("\"%1\": viewable %2, %3")
+                        .arg(c.Window->windowTitle())
+                        .arg(fInput->Viewable(uint32_t(c.Window->winId())))
+                        .arg(Placement(fInput->Geometry(uint32_t(c.Window->winId())), c.Window->geometry()));
+        return seen.join("; ");
       });
-  return window->geometry().topLeft() + inside;
+  // A window the window manager moved while placing it takes the point with it.
+  QWidget* top = QApplication::topLevelAt(Screen);
+  for (const TCovering& c : covering)
+    if (c.Window && c.Window == top) return Screen + c.Window->geometry().topLeft() - c.Was.topLeft();
+  return Screen;
 }
 
 void TJourney::PaceClick(QPoint Screen) {
@@ -349,12 +405,31 @@ void TJourney::Wheel(QPoint Screen, int Notches) {
   Settle();
 }
 
+void TJourney::AwaitKeyboard() {
+  Until(
+      "the keyboard on the program's window in front",
+      [&] {
+        if (QApplication::activePopupWidget()) return true;
+        if (QWidget* modal = QApplication::activeModalWidget()) return modal->isActiveWindow();
+        // Without a window manager the keys go to the window under the pointer.
+        return QGuiApplication::focusWindow() != nullptr || !fInput->HasWindowManager();
+      },
+      [] {
+        QWindow* focus = QGuiApplication::focusWindow();
+        return QStringLiteral("the keyboard on %1; %2")
+            .arg(focus ? QStringLiteral("\"%1\"").arg(focus->title()) : QStringLiteral("no window of the program"),
+                 OpenWindows());
+      });
+}
+
 void TJourney::Key(const QString& Name, const QStringList& Modifiers) {
+  AwaitKeyboard();
   fInput->Key(Name, Modifiers);
   Settle();
 }
 
 void TJourney::Type(const QString& Text) {
+  AwaitKeyboard();
   fInput->Type(Text);
   Settle();
 }
@@ -386,11 +461,12 @@ bool TJourney::ChooseFile(const QString& Path, const QString& Step) {
 void TJourney::Settle() {
   const uint32_t serial = ++fSerial;
   fInput->Mark(uint32_t(fMarkWindow->winId()), serial);
+  const int limit = ScaledWaitMs(kWaitMs);
   QElapsedTimer t;
   t.start();
   while (fMarkFilter->Seen != serial) {
-    if (t.elapsed() > kWaitMs) {
-      ADD_FAILURE() << "the program did not read its input within " << kWaitMs << " ms";
+    if (t.elapsed() > limit) {
+      ADD_FAILURE() << "the program did not read its input within " << limit << " ms";
       return;
     }
     LetProgramRun();
@@ -402,14 +478,19 @@ void TJourney::Settle() {
 
 bool TJourney::Until(const QString& What, const std::function<bool()>& Done, const std::function<QString()>& Seen,
                      int Ms) {
+  {
+    std::lock_guard lock(gLastWaitMutex);
+    gLastWait = What;
+  }
+  const int limit = ScaledWaitMs(Ms);
   QElapsedTimer t;
   t.start();
   for (;;) {
     if (Done()) return true;
-    if (t.elapsed() >= Ms) break;
+    if (t.elapsed() >= limit) break;
     LetProgramRun();
   }
-  ADD_FAILURE() << fName.toStdString() << ": waited " << Ms << " ms for " << What.toStdString() << "; saw "
+  ADD_FAILURE() << fName.toStdString() << ": waited " << limit << " ms for " << What.toStdString() << "; saw "
                 << (Seen ? Seen().toStdString() : std::string("nothing said"));
   Shot(QStringLiteral("failed"));
   return false;

@@ -32,6 +32,12 @@ struct TJourneyRun {
   QString Display, Variant, Continued;
 };
 TJourneyRun& JourneyRun();
+// Ends the journey program now with a failure, saying Why, and its X server with it: for a program held inside a
+// handler of its own, whose windows cannot be closed or freed under it.
+[[noreturn]] void EndJourneys(const QString& Why);
+// What the journey waited for last, as its step said it: where the journey was when the program hangs. Read from
+// any thread.
+QString LastWait();
 
 class TJourney {
 public:
@@ -73,7 +79,8 @@ public:
   // Turns the wheel over the point: positive notches down, negative up.
   void Wheel(QPoint Screen, int Notches);
   void MoveTo(QPoint Screen);
-  // Keys by their X names, with modifiers ("Control_L"); Type writes text.
+  // Keys by their X names, with modifiers ("Control_L"), once the window in front has the keyboard; Type
+  // writes text.
   void Key(const QString& Name, const QStringList& Modifiers = {});
   void Type(const QString& Text);
   // The file dialog open: once it has the keyboard, the path typed over its name (kept as the picture Step) and
@@ -91,8 +98,8 @@ public:
 
   // The program has handled all the input sent so far, and what it posted meanwhile.
   void Settle();
-  // Runs the program until Done holds; on time-out the journey fails, saying what it waited for and what
-  // Seen tells was there instead.
+  // Runs the program until Done holds; on time-out (Ms stretched on a busy machine, see JourneyWaits.h) the
+  // journey fails, saying what it waited for and what Seen tells was there instead.
   bool Until(const QString& What, const std::function<bool()>& Done, const std::function<QString()>& Seen,
              int Ms = kWaitMs);
   // The screen as a person sees it now.
@@ -118,8 +125,13 @@ private:
   // The point, on the window the program shows there, once the X server shows that window where the program
   // placed it: a window manager places a new window a moment later, and a press before that lands elsewhere.
   QPoint WherePlaced(QPoint Screen);
+  // Keys go to the window with the keyboard, which a window manager hands to a window a moment after it shows
+  // (without one, to the window under the pointer): a person types once the window in front (the modal one when
+  // one is open) has it.
+  void AwaitKeyboard();
   // Frees the window where the program would: out of every handler of the program, which a journey's step may
-  // have interrupted (a handler letting the events at hand run lets the journey go on).
+  // have interrupted (a handler letting the events at hand run lets the journey go on). A program that does not
+  // come back from its handlers ends the journey program there, saying which of its windows show.
   void FreeWindow();
 
   QString fName;

@@ -4,17 +4,37 @@
 // first process leaves the continuations out (their names begin with "Continued").
 #include "Journey.h"
 #include "JourneyStack.h"
+#include "JourneyWaits.h"
 #include "XServer.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace {
+
+std::unique_ptr<TXServer> server; // none in a continuation
+
+// What was written goes out, the X server ends; the toolkit's objects stay with the process: their display is gone.
+[[noreturn]] void End(int Result) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (server) server->Stop();
+  std::_Exit(Result);
+}
+
+} // namespace
+
+void EndJourneys(const QString& Why) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "journey: %s\n", qPrintable(Why));
+  End(1);
+}
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   TJourneyRun& run = JourneyRun();
   run.Continued = qEnvironmentVariable("VELMORA_JOURNEY_CONTINUE");
-  std::unique_ptr<TXServer> server;
   if (run.Continued.isEmpty()) {
     const QString wm = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (wm != "--wm=nowm" && wm != "--wm=openbox") {
@@ -37,10 +57,12 @@ int main(int argc, char** argv) {
   qputenv("SDL_VIDEODRIVER", "x11");
   qputenv("SDL_RENDER_DRIVER", "software");
   qputenv("SDL_AUDIODRIVER", "dummy");
-  const int result = RunBesideProgram([] { return RUN_ALL_TESTS(); });
-  std::fflush(stdout);
-  std::fflush(stderr);
-  if (server) server->Stop();
-  // The toolkit's objects stay with the process: their display is gone.
-  std::_Exit(result);
+  End(RunBesideProgram(
+      [] { return RUN_ALL_TESTS(); }, ScaledWaitMs(TJourney::kWaitMs),
+      [](int HeldMs) {
+        EndJourneys(QStringLiteral("the program has stayed inside a handler of its own for %1 ms, not letting the "
+                                   "journey go on; the journey last waited for %2")
+                        .arg(HeldMs)
+                        .arg(LastWait()));
+      }));
 }

@@ -3,10 +3,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <sys/mman.h>
 #include <ucontext.h>
@@ -34,6 +39,13 @@ const std::function<int()>* gBody = nullptr;
 const std::function<void()>* gAtRest = nullptr; // what the journey waits to have run at the program's rest
 int gResult = 0;
 bool gInJourney = false, gDone = false;
+// Since when the program's side runs while the journey waits to go on (steady clock, ms); 0 while it does not.
+std::atomic<int64_t> gProgramSince{0};
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // Leaves From for To; returns when something switches back to From. The sanitizers are told of every switch.
 void Switch(TSide& From, TSide& To, bool FromEnds = false) {
@@ -44,7 +56,7 @@ void Switch(TSide& From, TSide& To, bool FromEnds = false) {
 #if defined(__SANITIZE_THREAD__)
   __tsan_switch_to_fiber(To.Tsan, 0);
 #endif
-  (void)FromEnds;
+  gProgramSince = &To == &gProgram && !FromEnds ? NowMs() : 0;
   swapcontext(&From.Context, &To.Context);
 #if defined(__SANITIZE_ADDRESS__)
   // Back on From: whoever switched here was on the other side.
@@ -72,9 +84,39 @@ void Resume() {
   gInJourney = false;
 }
 
+// Watches the program's side from a thread of its own until the journey has ended.
+class THangWatch {
+public:
+  THangWatch(int HangMs, const std::function<void(int)>& OnHang)
+      : fThread([this, HangMs, OnHang] {
+          std::unique_lock lock(fMutex);
+          while (!fEnded) {
+            fWake.wait_for(lock, std::chrono::milliseconds(100));
+            const int64_t since = gProgramSince;
+            if (since && NowMs() - since > HangMs) OnHang(int(NowMs() - since));
+          }
+        }) {}
+  ~THangWatch() {
+    {
+      std::lock_guard lock(fMutex);
+      fEnded = true;
+    }
+    fWake.notify_one();
+    fThread.join();
+  }
+  THangWatch(const THangWatch&) = delete;
+  THangWatch& operator=(const THangWatch&) = delete;
+
+private:
+  std::mutex fMutex;
+  std::condition_variable fWake;
+  bool fEnded = false;
+  std::thread fThread;
+};
+
 } // namespace
 
-int RunBesideProgram(const std::function<int()>& Journey) {
+int RunBesideProgram(const std::function<int()>& Journey, int HangMs, const std::function<void(int)>& OnHang) {
   void* stack = mmap(nullptr, kStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (stack == MAP_FAILED) {
     std::fprintf(stderr, "journey: no stack for the journey\n");
@@ -96,6 +138,7 @@ int RunBesideProgram(const std::function<int()>& Journey) {
   // The application comes with the journey's first test: the program's side runs its events once it is there,
   // and a timer in every loop of it, nested ones too, lets the journey go on.
   std::unique_ptr<QTimer> timer;
+  const THangWatch watch(HangMs, OnHang);
   Resume();
   while (!gDone) {
     if (!timer && QCoreApplication::instance()) {

@@ -7,7 +7,9 @@
 #include <functional>
 
 // Runs Journey (in main) on its stack, with the program's event loop beside it, and returns what it returned.
-int RunBesideProgram(const std::function<int()>& Journey);
+// A program that stays on its side for longer than HangMs (a handler that neither returns nor runs the events at
+// hand, so the journey cannot go on) is reported to OnHang with the time it has stayed, from a thread of its own.
+int RunBesideProgram(const std::function<int()>& Journey, int HangMs, const std::function<void(int HeldMs)>& OnHang);
 
 // From the journey: the program runs a round of whichever event loop it is in, then the journey goes on.
 // Outside RunBesideProgram the events at hand are processed here instead.

@@ -1,4 +1,5 @@
 #include "XInput.h"
+#include "JourneyWaits.h"
 
 #include <QElapsedTimer>
 #include <QRect>
@@ -74,10 +75,11 @@ bool TXInput::KeyDown(unsigned Code) {
 void TXInput::AwaitInput(const QString& What, const std::function<bool()>& Done) {
   // The server takes faked input into its queue of input and sends it on from there, later than requests such
   // as the mark's: the next step waits until the server has taken it in, as its state of the devices shows.
+  const int limit = ScaledWaitMs(kInputWaitMs);
   QElapsedTimer t;
   t.start();
   while (!Done())
-    if (t.elapsed() > kInputWaitMs) Fail(QStringLiteral("the X server did not take in %1").arg(What));
+    if (t.elapsed() > limit) Fail(QStringLiteral("the X server did not take in %1 within %2 ms").arg(What).arg(limit));
 }
 
 void TXInput::KeyEvent(const QString& Name, bool Down) {

@@ -1,4 +1,5 @@
 #include "XServer.h"
+#include "JourneyWaits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -107,6 +108,7 @@ TXServer::TXServer(TWindowManager Manager) {
                     {"XDG_CACHE_HOME", (fHome + "/cache").toLocal8Bit()}});
   ::Display* dpy = XOpenDisplay(fDisplay.toLocal8Bit().constData());
   if (!dpy) Fail(QStringLiteral("cannot open the journey's display %1").arg(fDisplay));
+  const int limit = ScaledWaitMs(kStartMs);
   QElapsedTimer t;
   t.start();
   while (!ManagesWindows(dpy)) {
@@ -114,7 +116,7 @@ TXServer::TXServer(TWindowManager Manager) {
       fManager = 0;
       Fail(QStringLiteral("openbox ended before it managed the display"));
     }
-    if (t.elapsed() > kStartMs) Fail(QStringLiteral("openbox does not manage the display after %1 ms").arg(kStartMs));
+    if (t.elapsed() > limit) Fail(QStringLiteral("openbox does not manage the display after %1 ms").arg(limit));
     QThread::msleep(20);
   }
   XCloseDisplay(dpy);

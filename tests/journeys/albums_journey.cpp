@@ -86,10 +86,7 @@ TEST(AlbumsJourney, AFolderOfPicturesInAndOut) {
       "the folder dialog", [&] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
       [&] { return State(j); }));
   EXPECT_EQ(qobject_cast<QFileDialog*>(QApplication::activeModalWidget())->fileMode(), QFileDialog::Directory);
-  j.Key("a", {"Control_L"});
-  j.Type(folder.path());
-  j.Shot("folder-dialog");
-  j.Key("Return");
+  ASSERT_TRUE(j.ChooseFile(folder.path(), "folder-dialog"));
   ASSERT_TRUE(j.Until(
       "the album added", [&] { return albums->ElementCount() == before + 1 && !QApplication::activeModalWidget(); },
       [&] { return State(j); }));

@@ -291,10 +291,9 @@ TEST(PracticeJourney, ASessionRecordedAndReported) {
   }
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
-  // Typed once the address box has the keyboard, as a person sees its cursor first (a window manager gives the
-  // dialog back its keyboard after the save dialog at its own pace).
-  ASSERT_TRUE(j.Until(
-      "the report dialog active again", [&] { return report->Active(); }, state));
+  // Typed once the address box has the keyboard, as a person sees its cursor first: the click gives the dialog
+  // back its keyboard (a window manager may do so after the save dialog at its own pace; without one, nothing
+  // else does).
   j.ClickAt(j.ScreenRect(report->eEmailAddress).center());
   ASSERT_TRUE(j.Until(
       "the address box with the keyboard",

@@ -8,6 +8,7 @@
 #include "uikit/controls/SarnTracker.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -67,6 +68,7 @@ protected:
     const bool press = type == QEvent::MouseButtonPress;
     QMouseEvent e(type, QPointF(at), QPointF(widget->mapToGlobal(at)), press ? Qt::LeftButton : Qt::NoButton,
                   type == QEvent::MouseMove || press ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCursor::setPos(widget->mapToGlobal(at)); // where the pointer is, as the X server tells it
     QApplication::sendEvent(widget, &e);
   }
   void Drag(const char* control, QPoint from, QPoint to) {

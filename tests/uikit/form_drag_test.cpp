@@ -4,6 +4,7 @@
 #include "tests/platform/UiTestEnvironment.h"
 #include "uikit/controls/FormDrag.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 
 namespace {
@@ -106,6 +107,7 @@ protected:
     QMouseEvent e(type, QPointF(at), QPointF(widget->mapToGlobal(at)),
                   type == QEvent::MouseMove ? Qt::NoButton : button,
                   type == QEvent::MouseMove || press ? button : Qt::NoButton, Qt::NoModifier);
+    QCursor::setPos(widget->mapToGlobal(at)); // where the pointer is, as the X server tells it
     QApplication::sendEvent(widget, &e);
   }
   void Drag(TControl* part, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton) {
@@ -143,6 +145,18 @@ TEST_F(FormMouse, APartMovesTheFormAndTheCornerSizesItDownToTheMinimum) {
   Drag(corner, QPoint(7, 7), QPoint(-243, -163));
   EXPECT_EQ(form.BoundsRect(), QRect(110, 90, 200, 150)) << "the corner stops at the minimum size";
   EXPECT_EQ(sized, 2);
+}
+
+TEST_F(FormMouse, AMovementSeenBeforeTheFormsLastMoveCountsOnce) {
+  Mouse(title, QEvent::MouseButtonPress, QPoint(50, 10));
+  Mouse(title, QEvent::MouseMove, QPoint(80, 0));
+  EXPECT_EQ(form.BoundsRect(), QRect(130, 70, 400, 300));
+  // The pointer stays; the X server, not having moved the window yet, reports it where it was on the old window.
+  const QPoint pointer = QCursor::pos();
+  QMouseEvent stale(QEvent::MouseMove, QPointF(80, 0), QPointF(pointer), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(WidgetOf(title), &stale);
+  Mouse(title, QEvent::MouseButtonRelease, QPoint(50, 10));
+  EXPECT_EQ(form.BoundsRect(), QRect(130, 70, 400, 300)) << "the movement was counted twice";
 }
 
 TEST_F(FormMouse, OnlyTheLeftButtonDragsAndAMaximisedFormStays) {

@@ -172,6 +172,15 @@ TWindowDrag::TMove TFormDrag::Move(TObject* Sender, QPoint At) {
 }
 
 void TFormDrag::Place(QPoint Delta) {
+  // A moved form follows the pointer where it is now, the point gripped staying under it. A movement's Delta is
+  // measured from where the X server had the window when it saw the movement, which lags behind the form's last
+  // move while a window manager carries that out: added up, such a movement would count twice.
+  if (fDrag.State() == wdsMove && fDriver) {
+    const QRect bounds = fForm.BoundsRect();
+    const QPoint gripped = fDriver->ClientToScreen(fDrag.Start()) - bounds.topLeft();
+    fForm.SetBoundsRect(QRect(Screen()->CursorPos() - gripped, bounds.size()));
+    return;
+  }
   TSizeConstraints* minimum = fForm.Constraints();
   fForm.SetBoundsRect(
       DraggedBounds(fDrag.State(), Delta, fForm.BoundsRect(), QSize(minimum->MinWidth(), minimum->MinHeight())));

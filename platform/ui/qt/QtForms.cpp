@@ -130,6 +130,13 @@ protected:
   }
 };
 
+// The windows the form owns that show go in front of it.
+void RaiseOwnedForms(TForm& Form) {
+  for (int i = 0; i < Form.ComponentCount(); ++i)
+    if (auto* owned = dynamic_cast<TForm*>(Form.Components(i)); owned && owned->Visible())
+      if (QWidget* o = WidgetOf(owned); o && o->isVisible()) o->raise();
+}
+
 } // namespace
 
 // ---- TForm ----
@@ -197,9 +204,7 @@ void TForm::WsShowWindow() {
   }
   w->raise();
   // The windows a form owns stay in front of it (a window opened while its owner was being shown, too).
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* owned = dynamic_cast<TForm*>(Components(i)); owned && owned->Visible())
-      if (QWidget* o = WidgetOf(owned); o && o->isVisible()) o->raise();
+  RaiseOwnedForms(*this);
   if (!fShowNoActivate && !fPopupMode) w->activateWindow();
 }
 
@@ -246,6 +251,9 @@ bool TForm::WidgetEvent(QEvent* Event) {
     return true;
   case QEvent::WindowActivate:
     if (fPopupMode) return false; // told when shown and when closed
+    // A window manager raises the window it activates, and knows a plain window's owner as little as the
+    // toolkit tells it (only a dialog's): the windows this one owns come in front of it again.
+    RaiseOwnedForms(*this);
     Perform(WM_ACTIVATE, WA_ACTIVE, 0);
     Activate();
     return false;
