@@ -209,7 +209,7 @@ TPicture* TImageItem::ImageIfLoaded() {
 
 int TImageItem::ThumbnailA(QSize Size) {
   std::lock_guard lock(tnLock);
-  if (cacheBase.isEmpty()) cacheBase = ThumbnailCacheBase(fImageCache->fCacheDir, fRealFilename);
+  if (cacheBase.isEmpty()) cacheBase = ThumbnailCacheBase(fImageCache->CacheDirFor(fRealFilename), fRealFilename);
   const QString line = QString(QChar(Size.width())) + QChar(Size.height()) + cacheBase + '.' +
                        QString::number(Size.width()) + 'x' + QString::number(Size.height()) + ".bmp";
   int index = tnList.IndexOf(line);
@@ -222,7 +222,7 @@ QString TImageItem::CacheFileName(int index) {
   const QString& line = tnList[index];
   iiSize = QSize(line[0].unicode(), line[1].unicode());
   // The whole path stays in the name, so two pictures never share one cache file.
-  return IncludeTrailingPathDelimiter(fImageCache->fCacheDir) + line.mid(2);
+  return IncludeTrailingPathDelimiter(fImageCache->CacheDirFor(fRealFilename)) + line.mid(2);
 }
 
 void TImageItem::writeThumbnailFile(int index, const TPicture& thumbnail) {
