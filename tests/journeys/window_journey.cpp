@@ -75,6 +75,19 @@ TEST(WindowJourney, TheWindowInAPractitionersHands) {
   EXPECT_EQ(w.BoundsRect(), before) << "a drag on the control panel moved the window";
   j.Shot("moved-by-title");
 
+  // The bottom-right corner sizes the window both ways, smaller and back.
+  for (const QPoint by : {QPoint(-90, -60), QPoint(90, 60)}) {
+    before = w.BoundsRect();
+    const QPoint corner = j.Center("iSizeCorner");
+    j.Drag(corner, corner + by);
+    EXPECT_TRUE(j.Until(
+        "the window sized by its corner",
+        [&] { return w.BoundsRect() == QRect(before.topLeft(), before.size() + QSize(by.x(), by.y())); },
+        [&] { return WindowState(j); }));
+  }
+  before = w.BoundsRect();
+  j.Shot("sized-by-corner");
+
   // The main menu, twice: once for a command, once closed again by its button.
   for (int round = 0; round < 2; ++round) {
     j.Click("sibMenu");
