@@ -3,6 +3,8 @@
 #include "sessions/SessionReportView.h"
 
 #include "content/ContentStore.h"
+#include "content/OwnAttribute.h"
+#include "content/ContentVocabulary.h"
 #include "foundation/files/AbsolutePaths.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
@@ -35,9 +37,8 @@ QString dataFolder(TContentStore& content) {
   return content.ExpandPath(content.basePath);
 }
 
-// An item's file attribute made absolute against the data folder and expanded.
-QString itemFile(TContentStore& content, TXMLElement* item, const QString& tag) {
-  const QString value = content.IndirectAttributeFromXMLdefault(item, tag);
+// An item's file made absolute against the data folder and expanded.
+QString itemFile(TContentStore& content, const QString& value) {
   return value.isEmpty() ? QString() : content.ExpandPath(MakeAbsolutePath(content.basePath, value));
 }
 
@@ -76,12 +77,12 @@ TReportImageMaker GetReportImageFileName(ISessionsHost& host, TXMLElement* xmlE,
                                                 options.GetIntgerValue(QStringLiteral("SessionImageY"))),
                                           maxSize);
     QString path;
-    if (usePredefinedThumbnail) path = itemFile(content, xmlE, QStringLiteral("THUMBNAIL"));
-    if (path.isEmpty()) path = itemFile(content, xmlE, QStringLiteral("FILENAME"));
+    if (usePredefinedThumbnail) path = itemFile(content, OwnAttributeFromXML(content, xmlE, cv::THUMBNAIL));
+    if (path.isEmpty()) path = itemFile(content, content.IndirectAttributeFromXMLdefault(xmlE, cv::FILENAME));
     if (!shown(path) || !cache) return {};
     return [cache, path, size] { return reportThumbnail(*cache, path, size); };
   }
-  const QString path = itemFile(content, xmlE, QStringLiteral("FILENAME"));
+  const QString path = itemFile(content, content.IndirectAttributeFromXMLdefault(xmlE, cv::FILENAME));
   if (!shown(path)) return {};
   return [cache, path, maxSize] {
     const QSize own = pictureSize(path);

@@ -2,6 +2,7 @@
 #include "sessions/SessionUi.h"
 
 #include "content/ContentStore.h"
+#include "content/OwnAttribute.h"
 #include "content/ContentVocabulary.h"
 #include "content/RefreshItems.h"
 #include "foundation/files/SarnImageFiles.h"
@@ -274,7 +275,7 @@ bool TSessionUi::FillPreviewPanel(TXMLElement* child, int position, bool onlyVis
   auto* label = SubControl<TLabel>(panel, "lSessionNoteName");
   auto* notes = SubControl<TRichEdit>(panel, "reDefaultNotes");
   image->SetBounds(image->Left(), image->Top(), pictureSize.width(), pictureSize.height());
-  QString file = content.IndirectAttributeFromXMLdefault(child, QStringLiteral("THUMBNAIL"));
+  QString file = OwnAttributeFromXML(content, child, cv::THUMBNAIL);
   if (file.isEmpty()) file = content.IndirectAttributeFromXMLdefault(child, cv::FILENAME);
   image->SetVisible(!file.isEmpty());
   TImageCache* cache = fView.Host().ImageCache();

@@ -11,10 +11,10 @@
 
 namespace {
 
-// The sizing borders, shown only while the window is not maximised.
-const char* const kSizingControls[] = {"iSizeCorner",    "pSizeBorderB",  "pSizeBorderB2", "pSizeBorderR",
-                                       "pSizeBorderL",   "psizeBorderL2", "pSizeBorderL3", "pSizeBorderT",
-                                       "pSizeBorderBL1", "pSizeBorderBL2"};
+// The sizing borders and the corner, shown only while the window is not maximised.
+const char* const kSizingControls[] = {"pSizeCorner",  "iSizeCorner",    "pSizeBorderB",  "pSizeBorderB2",
+                                       "pSizeBorderR", "pSizeBorderL",   "psizeBorderL2", "pSizeBorderL3",
+                                       "pSizeBorderT", "pSizeBorderBL1", "pSizeBorderBL2"};
 
 } // namespace
 

@@ -45,6 +45,7 @@
 #include "uikit/xlate/XlateOptionsTranslator.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStorageInfo>
@@ -135,11 +136,20 @@ void TfVelmora::CheckFilenames(bool silent) {
     anImageCache = new TImageCache(this);
     anImageCache->SetName(QStringLiteral("anImageCache"));
   }
+  // The user's own pictures' thumbnails stay the user's; only those of the content every user has are shared.
   try {
-    anImageCache->SetCacheDir(ExpandEnvironmentText(paths.publicPath + QStringLiteral("/thumbCache")));
+    anImageCache->SetCacheDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                              QStringLiteral("/VelmoraV") + GetProgramVersion(QStringLiteral("1"), true) +
+                              QStringLiteral("/thumbCache"));
   } catch (const EImageCache&) {
     anImageCache->SetCacheDir(IncludeTrailingPathDelimiter(paths.tempPath) + ChangeFileExt(paths.rootName, QString()) +
                               QStringLiteral("thumbCache"));
+  }
+  try {
+    anImageCache->SetSharedCacheDir(dataFolder,
+                                    ExpandEnvironmentText(paths.publicPath + QStringLiteral("/thumbCache")));
+  } catch (const EImageCache& e) {
+    LogIf(llStartup, e.Message()); // the content's thumbnails then go with the user's own
   }
   QDir().mkpath(ExpandEnvironmentText(paths.appDataPath));
   QDir().mkpath(paths.importedUserImagesFolder);

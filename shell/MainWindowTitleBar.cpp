@@ -284,6 +284,7 @@ void WireTitleBar(TfVelmora& Form) {
   grip(&Form);
   for (const auto& g : kGrips)
     grip(Form.Named<TControl>(QString::fromLatin1(g.Name)));
+  Form.Named<TControl>(QStringLiteral("iSizeCorner"))->SetCursor(crSizeNWSE);
   for (const char* name : {"spTitle", "lTitle", "lProductName"})
     Form.Named<TControl>(QString::fromLatin1(name))->OnDblClick = [&Form](TObject* Sender) {
       Form.spTitleDblClick(Sender);

@@ -8,6 +8,7 @@
 #include "platform/ui/graphics/Picture.h"
 
 #include <QDir>
+#include <QFile>
 #include <mutex>
 #include <thread>
 
@@ -27,9 +28,31 @@ TImageCache::~TImageCache() {
   if (LoggingEnabled) LogLine("ImageCache.Destroy - end");
 }
 
+namespace {
+// A folder path for comparing: "/" for every separator, no "." or ".." steps, a trailing "/".
+QString comparable(const QString& path) {
+  return QDir::cleanPath(QString(path).replace('\\', '/')) + '/';
+}
+} // namespace
+
 void TImageCache::SetCacheDir(const QString& Value) {
   fCacheDir = Value;
-  if (!ForceDirectories(Value)) throw EImageCache("Cannot create directory: " + Value);
+  // The user's own pictures are patients' pictures: their thumbnails are for nobody else's eyes.
+  if (!ForceDirectories(Value) ||
+      !QFile::setPermissions(Value, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    throw EImageCache("Cannot create directory: " + Value);
+}
+
+void TImageCache::SetSharedCacheDir(const QString& ContentFolder, const QString& Folder) {
+  if (!ForceDirectories(Folder)) throw EImageCache("Cannot create directory: " + Folder);
+  fSharedContent = comparable(ContentFolder);
+  fSharedCacheDir = Folder;
+}
+
+const QString& TImageCache::CacheDirFor(const QString& filename) const {
+  const bool shared =
+      !fSharedCacheDir.isEmpty() && comparable(filename).startsWith(fSharedContent, Qt::CaseInsensitive);
+  return shared ? fSharedCacheDir : fCacheDir;
 }
 
 void TImageCache::SetLoadingImage(const TPicture* Value) { fLoadingImage->SetGraphic(Value ? Value->Graphic() : nullptr); }
@@ -186,8 +209,12 @@ void TImageCache::ClearCache() {
   try {
     ClearActions();
     ClearImageList();
-    QDir dir(fCacheDir);
-    for (const QString& name : dir.entryList(QDir::Files)) DeleteFile(dir.filePath(name));
+    for (const QString& folder : {fCacheDir, fSharedCacheDir}) {
+      if (folder.isEmpty()) continue;
+      QDir dir(folder);
+      for (const QString& name : dir.entryList(QDir::Files))
+        DeleteFile(dir.filePath(name));
+    }
   } catch (...) {
     Pause(false);
     throw;

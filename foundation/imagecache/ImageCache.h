@@ -195,8 +195,14 @@ public:
   void ClearCacheFolder(const QString& aFolder);
   void ClearImageList();
 
+  // The folder of the thumbnails of the user's own pictures: made when missing, readable by the user only.
   const QString& CacheDir() const { return fCacheDir; }
   void SetCacheDir(const QString& Value);
+  // The thumbnails of the pictures in ContentFolder (the content every user of the machine has) go to Folder
+  // instead, which the machine's users share; made when missing.
+  void SetSharedCacheDir(const QString& ContentFolder, const QString& Folder);
+  // The folder a picture's thumbnails go to.
+  const QString& CacheDirFor(const QString& filename) const;
   TPicture* LoadingImage() const { return fLoadingImage.get(); }
   void SetLoadingImage(const TPicture* Value);
   TPicture* NotFoundImage() const { return fNotFoundImage.get(); }
@@ -218,6 +224,7 @@ private:
   TStringList ImageList; // file names, each line's object its TImageItem; line 0 the most recently used
   TMonitor ImageListLock;
   QString fCacheDir;
+  QString fSharedContent, fSharedCacheDir; // the content folder with a trailing separator, and its thumbnails' folder
   std::unique_ptr<TPicture> fLoadingImage;
   std::unique_ptr<TPicture> fNotFoundImage;
   std::unique_ptr<TImageWorker> workThread;

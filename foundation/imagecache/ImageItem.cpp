@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTransform>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -69,11 +70,30 @@ QByteArray readHead(TStream& s, qsizetype count) {
   return head;
 }
 
-// The size a JPEG's frame header gives; invalid when the bytes do not reach it.
-QSize jpegSize(const QByteArray& bytes) {
+// What a JPEG's head tells: the size of its stored pixels (invalid when the bytes do not reach the frame header)
+// and how they are turned to stand upright (the camera's Exif orientation).
+struct TJpegHead {
+  QSize stored;
+  QImageIOHandler::Transformations turn;
+  bool Sideways() const { return turn & QImageIOHandler::TransformationRotate90; }
+  // A size upright, or a size of the upright picture in stored pixels: a quarter turn swaps the sides.
+  QSize Turned(QSize size) const { return Sideways() ? size.transposed() : size; }
+};
+
+TJpegHead jpegHead(const QByteArray& bytes) {
   QByteArray copy = bytes;
   QBuffer buffer(&copy);
-  return QImageReader(&buffer, "JPEG").size();
+  QImageReader reader(&buffer, "JPEG");
+  const QSize stored = reader.size();
+  return TJpegHead{stored, stored.isValid() ? reader.transformation() : QImageIOHandler::TransformationNone};
+}
+
+// The stored pixels turned upright: mirrored and flipped first, then a quarter turn clockwise.
+QImage upright(const QImage& image, QImageIOHandler::Transformations turn) {
+  QImage turned =
+      image.mirrored(turn & QImageIOHandler::TransformationMirror, turn & QImageIOHandler::TransformationFlip);
+  if (turn & QImageIOHandler::TransformationRotate90) turned = turned.transformed(QTransform().rotate(90));
+  return turned;
 }
 
 // The picture a camera embedded in the Exif block when it covers the thumbnail's size and has the picture's
@@ -209,7 +229,7 @@ TPicture* TImageItem::ImageIfLoaded() {
 
 int TImageItem::ThumbnailA(QSize Size) {
   std::lock_guard lock(tnLock);
-  if (cacheBase.isEmpty()) cacheBase = ThumbnailCacheBase(fImageCache->fCacheDir, fRealFilename);
+  if (cacheBase.isEmpty()) cacheBase = ThumbnailCacheBase(fImageCache->CacheDirFor(fRealFilename), fRealFilename);
   const QString line = QString(QChar(Size.width())) + QChar(Size.height()) + cacheBase + '.' +
                        QString::number(Size.width()) + 'x' + QString::number(Size.height()) + ".bmp";
   int index = tnList.IndexOf(line);
@@ -222,7 +242,7 @@ QString TImageItem::CacheFileName(int index) {
   const QString& line = tnList[index];
   iiSize = QSize(line[0].unicode(), line[1].unicode());
   // The whole path stays in the name, so two pictures never share one cache file.
-  return IncludeTrailingPathDelimiter(fImageCache->fCacheDir) + line.mid(2);
+  return IncludeTrailingPathDelimiter(fImageCache->CacheDirFor(fRealFilename)) + line.mid(2);
 }
 
 void TImageItem::writeThumbnailFile(int index, const TPicture& thumbnail) {
@@ -268,23 +288,28 @@ bool TImageItem::jpegThumbnail(int index, QSize box, bool resultNeeded) {
   QByteArray bytes = readHead(*s, kJpegHead);
   if (SniffPicture(bytes.left(16)) != pkJPEG) return false;
   bool whole = bytes.size() < kJpegHead;
-  QSize full = jpegSize(bytes);
-  if (!full.isValid() && !whole) {
+  TJpegHead head = jpegHead(bytes);
+  if (!head.stored.isValid() && !whole) {
     bytes += ReadPictureBytes(*s);
     whole = true;
-    full = jpegSize(bytes);
+    head = jpegHead(bytes);
   }
+  // The thumbnail is of the upright picture; the embedded picture and the decoder's reduction are in stored pixels.
+  const QSize full = head.Turned(head.stored);
   const float aspect = full.isValid() ? aspectOf(full.width(), full.height()) : 0.0f;
   if (aspect == 0.0f) return false;
   const QSize size = coveringSize(aspect, box);
   if (size.isEmpty() || size == full) return false; // none, or the full picture itself is the thumbnail
-  QImage image = embeddedThumbnail(bytes, full, size);
-  if (image.isNull()) {
+  QImage image = embeddedThumbnail(bytes, head.stored, head.Turned(size));
+  if (!image.isNull()) {
+    image = upright(image, head.turn);
+  } else {
     if (!whole) bytes += ReadPictureBytes(*s);
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, "JPEG");
+    reader.setAutoTransform(true);
     // The decoder does most of the reduction itself (it decodes M/8 of each side); the rest is averaged here.
-    reader.setScaledSize(dctSize(full, size));
+    reader.setScaledSize(dctSize(head.stored, head.Turned(size)));
     image = reader.read();
   }
   if (image.isNull()) return false;

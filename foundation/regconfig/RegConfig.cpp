@@ -5,6 +5,7 @@
 #include "foundation/winhelpers/WinHelpers.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/WorkArea.h"
 
 #include <QMetaType>
 #include <QRegularExpression>
@@ -327,26 +328,29 @@ QRect TRegConfig::GetLocation(const QString& name, const QRect& defaults) {
   return r;
 }
 
-// The stored place, or, when too little of it would show on any monitor, the same size cut to the first
-// monitor's work area and centred in it.
-QRect TRegConfig::restoredRect(const QString& name, const QRect& current) {
-  const QRect r = GetLocation(name, current);
+// The stored place (of the control's own size without withSize), cut to the work area of the monitor it shows on
+// and moved onto it, so that no part of it (a window's buttons) is out of reach on a smaller screen; when too
+// little of it would show on any monitor, the same size cut to the first monitor's work area and centred in it.
+// A place that keeps the control's size is only moved.
+QRect TRegConfig::restoredRect(const QString& name, const QRect& current, bool withSize) {
+  QRect r = GetLocation(name, current);
+  if (!withSize) r.setSize(current.size());
   const QVector<TMonitorInfo> list = monitors();
   if (list.isEmpty()) return r;
   const int l = r.left(), t = r.top(), w = r.width(), h = r.height();
-  const bool visible = std::any_of(list.begin(), list.end(), [&](const TMonitorInfo& m) {
+  const auto on = std::find_if(list.begin(), list.end(), [&](const TMonitorInfo& m) {
     const QRect& a = m.workArea;
     return (inside(a, l, t) && inside(a, l + w / 3, t + h / 3)) ||
            (inside(a, l + w - w / 3, t) && inside(a, l + w, t + h / 3));
   });
-  if (visible) return r;
+  if (on != list.end()) return FitToWorkArea(r, on->workArea, !withSize);
   const QRect& a = list.first().workArea;
-  const int cw = std::min(w, a.width()), ch = std::min(h, a.height());
+  const int cw = withSize ? std::min(w, a.width()) : w, ch = withSize ? std::min(h, a.height()) : h;
   return QRect(a.left() + (a.width() - cw) / 2, a.top() + (a.height() - ch) / 2, cw, ch);
 }
 
 void TRegConfig::RestoreLocation(TControl* aControl, const QString& name, bool allowMaximize, bool withSize) {
-  const QRect r = restoredRect(name, aControl->BoundsRect());
+  const QRect r = restoredRect(name, aControl->BoundsRect(), withSize);
   if (!withSize) {
     aControl->SetBounds(r.left(), r.top(), aControl->Width(), aControl->Height());
     return;

@@ -86,7 +86,7 @@ public:
 
 private:
   bool readValue(const TRegistry& key, const QString& name, QVariant& value) const;
-  QRect restoredRect(const QString& name, const QRect& current);
+  QRect restoredRect(const QString& name, const QRect& current, bool withSize);
   QRect storedRect(const QString& name, const QRect& defaults);
   void copyPreviousVersions(const QString& base, const QString& target, const QStringList& subkeys);
 

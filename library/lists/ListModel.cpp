@@ -3,6 +3,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "content/Albums.h"
 #include "content/ContentStore.h"
+#include "content/OwnAttribute.h"
 #include "content/ContentVocabulary.h"
 #include "library/UpdateMarkers.h"
 #include "platform/rtl/FileUtils.h"
@@ -86,19 +87,10 @@ QString TListModel::GetTextFor(TXMLElement* xml, int lines) const {
   return fStore.IndirectAttributeFromXMLdefault(xml, cv::DISPLAYNAME);
 }
 
-QString TListModel::OwnAttribute(TXMLElement* item, const QString& tag) const {
-  // The item's own value: its user notes, the reference, the content element; never a list's attribute that
-  // merely ends with the name (the pictures list's HIDDENTHUMBNAIL is no picture's THUMBNAIL).
-  for (TXMLElement* e :
-       {fStore.XMLFromParallel(fStore.userNotesXML, item, false, 0), item, fStore.IndirectXMLFromXML(item)})
-    if (e && !e->GetAttribute(tag).isEmpty()) return e->GetAttribute(tag);
-  return QString();
-}
-
 QString TListModel::Thumbnail(TXMLElement* item, bool hidden) const {
   QString name =
       hidden ? (fStore.PredefinedImagesXML ? fStore.PredefinedImagesXML->GetAttribute(cv::HIDDENTHUMBNAIL) : QString())
-             : OwnAttribute(item, cv::THUMBNAIL);
+             : OwnAttributeFromXML(fStore, item, cv::THUMBNAIL);
   if (name.isEmpty())
     name = fContext.albums ? fContext.albums->GetDisplayImage(item)
                            : fStore.IndirectAttributeFromXMLdefault(item, cv::FILENAME);

@@ -99,7 +99,6 @@ private:
   void AddPseudoGroups(std::vector<TGroupModel>& groups, bool noGroups, bool anyVisible, TSearchMode searchMode) const;
   bool PassesFilter(TXMLElement* item, TSarnImageButtonState state) const;
   QList<TXMLElement*> Items(TXMLElement* group, const QString& tag) const;
-  QString OwnAttribute(TXMLElement* item, const QString& tag) const;
   QString Thumbnail(TXMLElement* item, bool hidden) const;
   TContentStore& fStore;
   const TListContext& fContext;

@@ -1,4 +1,5 @@
 #include "platform/ui/Forms.h"
+#include "platform/ui/WorkArea.h"
 
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Actions.h"
@@ -122,8 +123,11 @@ void TForm::PlaceForShowing() {
     const QRect area = over ? over->BoundsRect()
                             : (fPosition == TPosition::poDesktopCenter ? Screen()->DesktopRect()
                                                                         : Screen()->PrimaryMonitor().BoundsRect);
-    SetBounds(area.left() + (area.width() - Width()) / 2, area.top() + (area.height() - Height()) / 2, Width(),
-              Height());
+    // Centred, then cut to the work area of its monitor and kept on it: a dialog larger than the window it is
+    // centred on, or on a small screen, keeps its buttons in reach.
+    const QRect centred(area.left() + (area.width() - Width()) / 2, area.top() + (area.height() - Height()) / 2,
+                        Width(), Height());
+    SetBoundsRect(FitToWorkArea(centred, Screen()->MonitorFromRect(area).WorkareaRect));
     break;
   }
   default: break;

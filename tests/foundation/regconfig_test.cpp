@@ -229,3 +229,39 @@ TEST_F(RegConfigTest, WithoutAMonitorSourceThePlaceIsKeptOnTheScreen) {
   EXPECT_EQ(lost.BoundsRect(),
             QRect(work.left() + (work.width() - 200) / 2, work.top() + (work.height() - 100) / 2, 200, 100));
 }
+
+// A place stored on a larger screen is cut to the work area of the monitor it shows on and moved onto it, so that
+// a window's buttons stay in reach; a place that keeps its size (a dialog's position) is only moved.
+TEST_F(RegConfigTest, APlaceFromALargerScreenIsCutToTheWorkArea) {
+  TRegConfig::SetMonitorSource([] {
+    return QVector<TMonitorInfo>{{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 728)},
+                                 {QRect(1024, 0, 1280, 1024), QRect(1024, 0, 1280, 1024)}};
+  });
+  TRegConfig rc(nullptr);
+  rc.SetKeyBase(kKey);
+  rc.SetKeyLocation(rkCurrentUser);
+  struct Case {
+    const char* what;
+    QRect stored;
+    bool withSize;
+    QRect restored;
+  } cases[] = {
+      {"the whole window on the screen", QRect(100, 50, 800, 600), true, QRect(100, 50, 800, 600)},
+      {"filling the work area", QRect(0, 0, 1024, 728), true, QRect(0, 0, 1024, 728)},
+      {"a pixel over its right edge", QRect(1, 0, 1024, 728), true, QRect(0, 0, 1024, 728)},
+      {"a pixel over its bottom edge", QRect(0, 1, 1024, 728), true, QRect(0, 0, 1024, 728)},
+      {"stored on a 1600 x 1000 screen", QRect(40, 30, 1190, 944), true, QRect(0, 0, 1024, 728)},
+      {"running off the right and bottom", QRect(600, 400, 600, 500), true, QRect(424, 228, 600, 500)},
+      {"on the second monitor", QRect(1900, 600, 600, 500), true, QRect(1704, 524, 600, 500)},
+      {"a dialog's position only", QRect(500, 300, 200, 100), false, QRect(124, 28, 900, 700)},
+  };
+  for (const Case& c : cases) {
+    TForm form(nullptr);
+    form.SetName("fPlace");
+    form.SetBounds(c.stored.left(), c.stored.top(), c.stored.width(), c.stored.height());
+    rc.SaveLocation(&form);
+    form.SetBounds(0, 0, 900, 700);
+    rc.RestoreLocation(&form, "fPlace", false, c.withSize);
+    EXPECT_EQ(form.BoundsRect(), c.restored) << c.what;
+  }
+}

@@ -518,6 +518,12 @@ TMessageBox* OpenBox() {
   return nullptr;
 }
 
+TForm* ShownForm(const QString& Name) {
+  for (int i = 0; i < Screen()->FormCount(); ++i)
+    if (TForm* f = Screen()->Forms(i); f->Name() == Name && f->Visible()) return f;
+  return nullptr;
+}
+
 // The box's button with that caption, where a person clicks it.
 QRect BoxButton(TJourney& j, TMessageBox* Box, const QString& Caption) {
   for (TButton* b : {Box->b1, Box->b2, Box->b3})

@@ -150,5 +150,7 @@ private:
 
 // The message box showing, if any.
 TMessageBox* OpenBox();
+// The program's form of that name while it shows; nothing otherwise.
+TForm* ShownForm(const QString& Name);
 // The box's button with that caption, where a person clicks it.
 QRect BoxButton(TJourney& j, TMessageBox* Box, const QString& Caption);

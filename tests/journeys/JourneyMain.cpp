@@ -1,7 +1,7 @@
 // The main of every journey program. "--wm=nowm" runs its journeys on an X server of its own with no window
-// manager, "--wm=openbox" under openbox. A continuation (a restart of the program, see TJourney::RestartInto)
-// runs on the display and in the home of the process that started it, and runs only the test it names; the
-// first process leaves the continuations out (their names begin with "Continued").
+// manager, "--wm=openbox" under openbox; a following "--screen=WxH" gives that server's size. A continuation (a restart
+// of the program, see TJourney::RestartInto) runs on the display and in the home of the process that started it, and
+// runs only the test it names; the first process leaves the continuations out (their names begin with "Continued").
 #include "Journey.h"
 #include "JourneyStack.h"
 #include "JourneyWaits.h"
@@ -37,12 +37,16 @@ int main(int argc, char** argv) {
   run.Continued = qEnvironmentVariable("VELMORA_JOURNEY_CONTINUE");
   if (run.Continued.isEmpty()) {
     const QString wm = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (wm != "--wm=nowm" && wm != "--wm=openbox") {
-      std::fprintf(stderr, "usage: %s --wm=nowm|--wm=openbox [gtest options]\n", argv[0]);
+    const QString screen = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QStringList size = screen.startsWith("--screen=") ? screen.mid(9).split('x') : QStringList{"1600", "1000"};
+    if ((wm != "--wm=nowm" && wm != "--wm=openbox") || size.size() != 2 || size[0].toInt() <= 0 ||
+        size[1].toInt() <= 0) {
+      std::fprintf(stderr, "usage: %s --wm=nowm|--wm=openbox [--screen=WxH] [gtest options]\n", argv[0]);
       return 2;
     }
     run.Variant = wm.mid(5);
-    server = std::make_unique<TXServer>(run.Variant == "openbox" ? TWindowManager::Openbox : TWindowManager::NoManager);
+    server = std::make_unique<TXServer>(run.Variant == "openbox" ? TWindowManager::Openbox : TWindowManager::NoManager,
+                                        QSize(size[0].toInt(), size[1].toInt()));
     // The program, and its restarts, show on this display only.
     qputenv("DISPLAY", server->Display().toLocal8Bit());
     qputenv("VELMORA_JOURNEY_VARIANT", run.Variant.toLocal8Bit());

@@ -81,11 +81,11 @@ bool ManagesWindows(Display* Dpy) {
 
 } // namespace
 
-TXServer::TXServer(TWindowManager Manager) {
+TXServer::TXServer(TWindowManager Manager, QSize Size) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) Fail(QStringLiteral("no pipe for the X server's display number"));
-  fServer = Spawn({"Xvfb", "-displayfd", QString::number(pipeFds[1]), "-screen", "0", "1600x1000x24", "-nolisten",
-                   "tcp", "-noreset"},
+  fServer = Spawn({"Xvfb", "-displayfd", QString::number(pipeFds[1]), "-screen", "0",
+                   QStringLiteral("%1x%2x24").arg(Size.width()).arg(Size.height()), "-nolisten", "tcp", "-noreset"},
                   pipeFds[1]);
   close(pipeFds[1]);
   // The server writes its display number once it accepts connections.

@@ -40,13 +40,6 @@
 
 namespace {
 
-// The program's form of that name while it shows; nothing otherwise.
-TForm* ShownForm(const QString& Name) {
-  for (int i = 0; i < Screen()->FormCount(); ++i)
-    if (TForm* f = Screen()->Forms(i); f->Name() == Name && f->Visible()) return f;
-  return nullptr;
-}
-
 template <class T> T* Part(TForm* Form, const char* Name) {
   return dynamic_cast<T*>(Form->FindComponent(QString::fromLatin1(Name)));
 }

@@ -1,12 +1,15 @@
-// A practitioner handles the window itself: restores it, moves it by its title bar and by nothing else, opens
-// and closes the main menu twice, minimises it and gets it back from outside, goes to full screen and back, and
-// starts the program whose stored screen mode to return to is damaged.
+// A practitioner handles the window itself: restores it, moves it by its title bar and by nothing else, sizes it by
+// its bottom-right corner, opens and closes the main menu twice, minimises it and gets it back from outside, goes to
+// full screen, opens dialogs there, goes back, and starts the program whose stored screen mode to return to is
+// damaged.
 #include "Journey.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "platform/ui/Actions.h"
 #include "uikit/controls/SarnImageButton.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <utility>
 
@@ -47,6 +50,19 @@ QString BadgesAway(TJourney& j) {
   return away;
 }
 
+// The window shows in front of the others: where it is, the screen shows its own picture (a few pixels may differ:
+// a caret's blink, a button under the pointer).
+bool InFront(TJourney& j, QWidget* Window) {
+  const QImage own = Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage screen = j.Look().copy(QRect(Window->mapToGlobal(QPoint(0, 0)), own.size()));
+  if (screen.size() != own.size() || own.isNull()) return false;
+  int same = 0, all = 0;
+  for (int y = 0; y < own.height(); y += 7)
+    for (int x = 0; x < own.width(); x += 7, ++all)
+      same += (own.pixel(x, y) & 0xFFFFFF) == (screen.pixel(x, y) & 0xFFFFFF);
+  return same * 10 >= all * 9;
+}
+
 TEST(WindowJourney, TheWindowInAPractitionersHands) {
   TJourney j("window");
   TfVelmora& w = j.Window();
@@ -74,6 +90,19 @@ TEST(WindowJourney, TheWindowInAPractitionersHands) {
   j.Drag(QPoint(panel.left() + 4, panel.bottom() - 2), QPoint(panel.left() + 80, panel.bottom() + 60));
   EXPECT_EQ(w.BoundsRect(), before) << "a drag on the control panel moved the window";
   j.Shot("moved-by-title");
+
+  // The bottom-right corner sizes the window both ways, smaller and back.
+  for (const QPoint by : {QPoint(-90, -60), QPoint(90, 60)}) {
+    before = w.BoundsRect();
+    const QPoint corner = j.Center("iSizeCorner");
+    j.Drag(corner, corner + by);
+    EXPECT_TRUE(j.Until(
+        "the window sized by its corner",
+        [&] { return w.BoundsRect() == QRect(before.topLeft(), before.size() + QSize(by.x(), by.y())); },
+        [&] { return WindowState(j); }));
+  }
+  before = w.BoundsRect();
+  j.Shot("sized-by-corner");
 
   // The main menu, twice: once for a command, once closed again by its button.
   for (int round = 0; round < 2; ++round) {
@@ -109,6 +138,38 @@ TEST(WindowJourney, TheWindowInAPractitionersHands) {
   ASSERT_TRUE(j.Until(
       "full screen", [&] { return w.ScreenModes().current == smFullscreen; }, [&] { return WindowState(j); }));
   j.Shot("fullscreen");
+
+  // In full screen, after an animation played, the dialogs the program opens come up in front of the window: the
+  // file dialog of an import and the options dialog, each from the main menu.
+  j.Key("m", {"Control_L"});
+  ASSERT_TRUE(j.Until(
+      "the main screen", [&] { return w.currentPage == riMovies; }, [&] { return WindowState(j); }));
+  j.Click("sibPlay");
+  ASSERT_TRUE(j.Until(
+      "the animation playing", [&] { return j.Find<TSarnImageButton>("sibPlay")->Down(); },
+      [&] { return WindowState(j); }));
+  j.Click("sibPlay");
+  for (const QString& item : {QStringLiteral("Import Presentations"), QStringLiteral("Options")}) {
+    j.Click("sibMenu");
+    ASSERT_TRUE(j.Until("the main menu open", MenuOpen, [&] { return QStringLiteral("no menu"); }));
+    j.ClickAt(j.MenuItemRect(item).center());
+    QPointer<QWidget> dialog; // the file dialog goes when it closes
+    EXPECT_TRUE(j.Until(
+        "the dialog of " + item + " in front",
+        [&] {
+          dialog = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+          return dialog && dialog != WidgetOf(&w) && InFront(j, dialog);
+        },
+        [&] {
+          return QStringLiteral("dialog %1, %2")
+              .arg(dialog ? dialog->windowTitle() : QStringLiteral("none"), WindowState(j));
+        }));
+    j.Shot("fullscreen-" + item.section(' ', 0, 0).toLower());
+    j.Key("Escape");
+    EXPECT_TRUE(j.Until(
+        "the dialog closed", [&] { return !QApplication::activeModalWidget() && (!dialog || !dialog->isVisible()); },
+        [&] { return WindowState(j); }));
+  }
   j.Key("F9", {"Control_L"});
   EXPECT_TRUE(j.Until(
       "the window as before full screen",

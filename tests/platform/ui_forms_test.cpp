@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 TEST(Forms, ModalInsideModal) {
   TForm outer(nullptr), inner(nullptr);
@@ -436,4 +437,50 @@ TEST(Controls, ControlsTakenOutWaitInTheirWindow) {
   inner.SetParent(&other);
   inner.SetParent(nullptr);
   EXPECT_TRUE(WidgetOf(&inner)->isWindow());
+}
+
+// A centred window is cut to the work area of its monitor and kept on it: a dialog larger than the window it is
+// centred on, or than the screen, keeps its buttons in reach.
+TEST(Forms, ACentredWindowFitsTheWorkArea) {
+  const QRect work = Screen()->PrimaryMonitor().WorkareaRect;
+  ASSERT_FALSE(work.isEmpty());
+  TForm owner(nullptr);
+  owner.SetBounds(work.left() + work.width() - 200, work.top() + work.height() - 150, 200, 150);
+  owner.Show();
+  struct Case {
+    const char* what;
+    TPosition position;
+    QSize size;
+    QRect placed;
+  } cases[] = {
+      {"on the screen", TPosition::poScreenCenter, QSize(300, 200),
+       QRect(work.left() + (work.width() - 300) / 2, work.top() + (work.height() - 200) / 2, 300, 200)},
+      {"larger than the screen", TPosition::poScreenCenter, work.size() + QSize(100, 1),
+       QRect(work.topLeft(), work.size())},
+      {"over its owner in a corner", TPosition::poOwnerFormCenter, QSize(400, 300),
+       QRect(work.left() + work.width() - 400, work.top() + work.height() - 300, 400, 300)},
+      {"as large as the screen over its owner", TPosition::poOwnerFormCenter, work.size(),
+       QRect(work.topLeft(), work.size())},
+  };
+  for (const Case& c : cases) {
+    TForm dialog(&owner);
+    dialog.SetPosition(c.position);
+    dialog.SetBounds(0, 0, c.size.width(), c.size.height());
+    dialog.Show();
+    EXPECT_EQ(dialog.BoundsRect(), c.placed) << c.what;
+    dialog.Hide();
+  }
+}
+
+// A window opens in front of the window it belongs to, also when a component of that window owns it (a dialog
+// component's form): the window is its transient parent, which a window manager keeps it above.
+TEST(Forms, AWindowBelongsToTheFormAmongItsOwners) {
+  TForm main(nullptr), hidden(nullptr);
+  main.Show();
+  TComponent dialogs(&main), hiddenDialogs(&hidden);
+  TForm dialog(&dialogs), other(&hiddenDialogs);
+  dialog.Show();
+  ASSERT_TRUE(WidgetOf(&dialog)->windowHandle());
+  EXPECT_EQ(WidgetOf(&dialog)->windowHandle()->transientParent(), WidgetOf(&main)->windowHandle());
+  EXPECT_EQ(OwnerWindowOf(&other), nullptr) << "a hidden form holds no window in front of it";
 }

@@ -128,7 +128,7 @@ TEST(ScreenModes, AWindowStoredMaximisedGoesBackToItsStoredPlace) {
   ASSERT_TRUE(run.Show());
   EXPECT_EQ(run.w->ScreenModes().current, smMaximized) << "a first start is maximised";
   run.w->SetScreenMode(smNormal);
-  run.w->SetBounds(60, 50, 900, 650);
+  run.w->SetBounds(0, 0, 800, 650); // as far as the test's screen takes it: a place beyond it would be fitted to it
   const QRect normal = run.w->BoundsRect();
   run.w->Named<TAction>("aMaximize")->Execute();
   ASSERT_EQ(run.w->ScreenModes().current, smMaximized);

@@ -72,7 +72,8 @@ TEST(WhatsNew, ConfirmationsLastAcrossStartsAndANewerPageShows) {
   EXPECT_TRUE(form->cbWhatsNew->Visible());
   EXPECT_EQ(form->cbWhatsNew->Items(), QStringList({"newer", "older"}));
   EXPECT_FALSE(form->bConfirmWhatsNew->Visible()); // the main window's window confirms by the page's link
-  EXPECT_EQ(form->Width(), 850);
+  // As designed, as far as the test's screen allows.
+  EXPECT_EQ(form->Width(), std::min(850, Screen()->MonitorFromRect(form->BoundsRect()).WorkareaRect.width()));
   EXPECT_GE(form->Height(), 700);
   TMenuItem* menu = run.w->Named<TPopupMenu>("pmWhatsNew")->Items();
   ASSERT_EQ(menu->Count(), 2);

@@ -43,8 +43,9 @@ protected:
   // The dialog shown at width x 600 on the page of that title.
   TOptionDlg& Open(const QString& page = {}, int width = 800) {
     dlg = new TOptionDlg(&od);
-    dlg->SetBounds(0, 0, width, 600);
     dlg->Show();
+    // As wide as asked once shown, also where the test's screen is narrower (showing fits it to the screen).
+    dlg->SetBounds(0, 0, width, 600);
     if (!page.isEmpty()) Select(page);
     return *dlg;
   }

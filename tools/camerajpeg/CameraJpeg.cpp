@@ -58,25 +58,27 @@ private:
 
 QByteArray CameraJpeg(const QImage& picture, const TCameraJpeg& how) {
   QByteArray file = jpegOf(picture, how.quality);
-  if (how.thumbnail.isNull()) return file;
-  const QByteArray small = jpegOf(how.thumbnail, 75);
-  // The TIFF header, a first directory with the picture's orientation, a second one naming the small JPEG, and
-  // the small JPEG after it.
+  if (how.thumbnail.isNull() && how.orientation == 1) return file;
+  const QByteArray small = how.thumbnail.isNull() ? QByteArray() : jpegOf(how.thumbnail, 75);
+  // The TIFF header, a first directory with the picture's orientation, a second one naming the small JPEG (when
+  // there is one), and the small JPEG after it.
   TTiffWriter t(how.bigEndian);
   t.out.append(how.bigEndian ? "MM" : "II");
   t.u16(42);
   t.u32(8);
   t.u16(1); // first directory: one entry
-  t.entry(0x0112, 3, 1);
+  t.entry(0x0112, 3, uint32_t(how.orientation));
   const uint32_t second = 8 + 2 + 12 + 4;
-  t.u32(second);
-  t.u16(3); // second directory: three entries
-  const uint32_t jpegAt = second + 2 + 3 * 12 + 4;
-  t.entry(0x0103, 3, 6);
-  t.entry(0x0201, 4, jpegAt);
-  t.entry(0x0202, 4, uint32_t(small.size()));
-  t.u32(0);
-  t.out.append(small);
+  t.u32(small.isEmpty() ? 0 : second);
+  if (!small.isEmpty()) {
+    t.u16(3); // second directory: three entries
+    const uint32_t jpegAt = second + 2 + 3 * 12 + 4;
+    t.entry(0x0103, 3, 6);
+    t.entry(0x0201, 4, jpegAt);
+    t.entry(0x0202, 4, uint32_t(small.size()));
+    t.u32(0);
+    t.out.append(small);
+  }
   const QByteArray exif = QByteArray("Exif\0\0", 6) + t.out;
   if (exif.size() + 2 > 0xFFFF) throw std::runtime_error("the embedded picture is too large for an Exif block");
   QByteArray app1("\xFF\xE1", 2);

@@ -4,6 +4,7 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/WorkArea.h"
 #include "uikit/dialogs/DialogParts.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/OptionDialogGeometry.h"
@@ -259,7 +260,10 @@ void TOptionDlg::fitToPage(QSize extent) {
       OptionDialogFit(frame, QSize(std::max(extent.width(), fWidestPage), extent.height()), work.size());
   Constraints()->SetMinWidth(fit.minimum.width());
   Constraints()->SetMinHeight(fit.minimum.height());
-  SetBounds(Left(), Top(), std::max(Width(), fit.minimum.width()), std::max(fit.height, fit.minimum.height()));
+  // Grown to the page, it stays on the work area.
+  SetBoundsRect(FitToWorkArea(
+      QRect(Left(), Top(), std::max(Width(), fit.minimum.width()), std::max(fit.height, fit.minimum.height())), work,
+      true));
 }
 
 void TOptionDlg::tTimerTimer(TObject*) {

@@ -55,7 +55,7 @@ QImage DecodePicture(const QByteArray& bytes, const char* format, const QString&
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
-  reader.setAutoTransform(false);
+  reader.setAutoTransform(true); // upright, as a camera's orientation says
   QImage image = reader.read();
   if (image.isNull()) throw EInvalidGraphic(errorText);
   return image;

@@ -32,10 +32,11 @@ TBitmap* TJPEGImage::Bitmap() const {
   buffer.setData(fData);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "JPEG");
-  reader.setAutoTransform(false);
+  // Upright, as the camera was held (its Exif orientation).
+  reader.setAutoTransform(true);
   const QSize full = reader.size();
   const int divisor = 1 << int(fScale);
-  // The decoder scales by 1/2, 1/4 and 1/8 while it decodes.
+  // The decoder scales by 1/2, 1/4 and 1/8 while it decodes (in the stored pixels' orientation, before turning).
   if (divisor > 1 && full.isValid())
     reader.setScaledSize(QSize((full.width() + divisor - 1) / divisor, (full.height() + divisor - 1) / divisor));
   QImage image = reader.read();

@@ -16,7 +16,7 @@ QStringList TOpenDialog::ToolkitFilters(const QString& Filter) {
 }
 
 bool TOpenDialog::Run(bool Save) {
-  QWidget* parent = Screen()->ActiveForm() ? WidgetOf(Screen()->ActiveForm()) : nullptr;
+  QWidget* parent = OwnerWindowOf(this);
   QFileDialog dialog(parent, fTitle, fInitialDir);
   dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (Save)
@@ -66,7 +66,7 @@ bool TColorDialog::Execute() {
     const uint color = value.toUInt(&ok, 16);
     if (ok) QColorDialog::setCustomColor(slot, ToQColor(TColor(color)));
   }
-  QWidget* parent = Screen()->ActiveForm() ? WidgetOf(Screen()->ActiveForm()) : nullptr;
+  QWidget* parent = OwnerWindowOf(this);
   const QColor chosen = QColorDialog::getColor(ToQColor(fColor), parent);
   // The dialog keeps a custom colour the user made even when no colour was chosen.
   for (int slot = 0; slot < slotCount; ++slot) {

@@ -19,7 +19,7 @@ void SetFolderDialogRunner(std::function<bool(const TFolderDialogRequest&, QStri
 
 bool RunFolderDialog(const TFolderDialogRequest& request, QString& folder) {
   if (Runner()) return Runner()(request, folder);
-  QWidget* parent = request.Owner ? WidgetOf(request.Owner) : nullptr;
+  QWidget* parent = request.Owner ? WidgetOf(request.Owner) : OwnerWindowOf(nullptr);
   // The toolkit's own dialog, so that it can be placed where the caller asks.
   QFileDialog dialog(parent, request.Text, request.InitialFolder);
   dialog.setFileMode(QFileDialog::Directory);

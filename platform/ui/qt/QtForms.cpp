@@ -130,13 +130,6 @@ protected:
   }
 };
 
-// The windows the form owns that show go in front of it.
-void RaiseOwnedForms(TForm& Form) {
-  for (int i = 0; i < Form.ComponentCount(); ++i)
-    if (auto* owned = dynamic_cast<TForm*>(Form.Components(i)); owned && owned->Visible())
-      if (QWidget* o = WidgetOf(owned); o && o->isVisible()) o->raise();
-}
-
 } // namespace
 
 // ---- TForm ----
@@ -160,6 +153,31 @@ void TForm::WsSetSizeLimits(const TMinMaxInfo& Info) {
   w->setMaximumSize(Info.ptMaxTrackSize.x(), Info.ptMaxTrackSize.y());
 }
 
+QWidget* OwnerWindowOf(const TComponent* Owned) {
+  TForm* form = nullptr;
+  for (TComponent* c = Owned ? Owned->Owner() : nullptr; c && !form; c = c->Owner())
+    form = dynamic_cast<TForm*>(c);
+  if (!form) form = Screen()->ActiveForm();
+  if (!form || form == Owned) form = Application()->MainForm();
+  QWidget* w = form && form != Owned ? WidgetOf(form) : nullptr;
+  return w && w->isVisible() && w->windowHandle() ? w : nullptr;
+}
+
+namespace {
+
+// The windows that belong to a form stay in front of it: its toolkit dialogs and the forms it owns.
+void RaiseOwnedWindows(const TForm* Form) {
+  QWidget* w = WidgetOf(Form);
+  if (!w) return;
+  for (QWidget* dialog : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (dialog->isWindow() && dialog->isVisible()) dialog->raise();
+  for (int i = 0; i < Screen()->FormCount(); ++i)
+    if (TForm* owned = Screen()->Forms(i); owned != Form && owned->Visible() && OwnerWindowOf(owned) == w)
+      if (QWidget* o = WidgetOf(owned); o && o->isVisible()) o->raise();
+}
+
+} // namespace
+
 void TForm::WsApplyWindowFlags() {
   QWidget* w = WidgetOf(this);
   if (!w) return;
@@ -180,19 +198,21 @@ void TForm::WsApplyStayOnTop() {
     return;
   }
   if (!SetX11StayOnTop(window, fStayOnTop)) window->setFlag(Qt::WindowStaysOnTopHint, fStayOnTop);
+  // Without a window manager the window was raised: the windows that belong to it go back in front of it.
+  if (fStayOnTop) RaiseOwnedWindows(this);
 }
 
 void TForm::WsShowWindow() {
   QWidget* w = WidgetOf(this);
   w->setAttribute(Qt::WA_ShowWithoutActivating, fShowNoActivate);
   if (IsModal()) w->setWindowModality(Qt::ApplicationModal);
-  // A form owned by a shown form stays in front of it: a window manager learns whose window it is (without one,
+  // A form stays in front of the window it belongs to: a window manager learns whose window it is (without one,
   // the owner's showing raises it again, below).
-  if (auto* owner = dynamic_cast<TForm*>(Owner()))
-    if (QWidget* o = WidgetOf(owner); o && o->windowHandle() && w->isWindow() && !w->windowHandle()) {
-      w->winId();
-      w->windowHandle()->setTransientParent(o->windowHandle());
-    }
+  if (QWidget* o = fPopupMode || Application()->MainForm() == this ? nullptr : OwnerWindowOf(this);
+      o && w->isWindow() && !w->windowHandle()) {
+    w->winId();
+    w->windowHandle()->setTransientParent(o->windowHandle());
+  }
   switch (fWindowState) {
   case TWindowState::wsMaximized: w->showMaximized(); break;
   case TWindowState::wsMinimized:
@@ -204,7 +224,7 @@ void TForm::WsShowWindow() {
   }
   w->raise();
   // The windows a form owns stay in front of it (a window opened while its owner was being shown, too).
-  RaiseOwnedForms(*this);
+  RaiseOwnedWindows(this);
   if (!fShowNoActivate && !fPopupMode) w->activateWindow();
 }
 
@@ -253,7 +273,7 @@ bool TForm::WidgetEvent(QEvent* Event) {
     if (fPopupMode) return false; // told when shown and when closed
     // A window manager raises the window it activates, and knows a plain window's owner as little as the
     // toolkit tells it (only a dialog's): the windows this one owns come in front of it again.
-    RaiseOwnedForms(*this);
+    RaiseOwnedWindows(this);
     Perform(WM_ACTIVATE, WA_ACTIVE, 0);
     Activate();
     return false;

@@ -1,4 +1,5 @@
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/qt/WidgetAccess.h"
 
 #include <QMessageBox>
 
@@ -10,7 +11,7 @@ int PlatformMessageBox(const QString& Text, const QString& Caption, unsigned Fla
   QMessageBox::StandardButtons buttons = QMessageBox::Ok;
   if ((Flags & 0xF) == MB_OKCANCEL) buttons = QMessageBox::Ok | QMessageBox::Cancel;
   if ((Flags & 0xF) == MB_YESNO) buttons = QMessageBox::Yes | QMessageBox::No;
-  QMessageBox box(icon, Caption, Text, buttons);
+  QMessageBox box(icon, Caption, Text, buttons, OwnerWindowOf(nullptr));
   box.setTextFormat(Qt::PlainText);
   switch (box.exec()) {
   case QMessageBox::Cancel: return IDCANCEL;

@@ -27,3 +27,6 @@ template <class W> W* WidgetOf(const TControl* Control) {
 }
 // The control whose widget holds Widget, or nil.
 TControl* FindControlOfWidget(const QWidget* Widget);
+// The widget of the shown window a window or dialog belongs to, so that it opens and stays in front of it: the first
+// form among the owners of Owned, else the active form, else the main form; nil when that is none or Owned itself.
+QWidget* OwnerWindowOf(const TComponent* Owned);
