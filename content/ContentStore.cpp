@@ -21,6 +21,7 @@ TXMLElement* TContentStore::Standalone(std::unique_ptr<TXMLElement>& slot, const
 void TContentStore::Forget(const TXMLGoing& going) {
   if (fEnding) return;
   ++changeCount;
+  fFavorites.Forget();
   if (going.Takes(currentSequenceXML)) currentSequenceXML = going.Takes(nilSequenceXML) ? nullptr : nilSequenceXML;
   if (going.Takes(currentMovieXML)) currentMovieXML = going.Takes(nilMovieXML) ? nullptr : nilMovieXML;
   // A feature set lists the shared presentations it shows without owning them: one that goes leaves the set.
