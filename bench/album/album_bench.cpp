@@ -115,7 +115,10 @@ TFigures openOnce(int pictures) {
 }
 
 void album(benchmark::State& state, int pictures) {
-  if (!makeAlbum(pictures)) {
+  // Written in a child: the toolkit's threads that scale the pictures would not exist in the children forked later.
+  const auto written =
+      benchrun::InChild<1>([pictures] { return std::array<double, 1>{makeAlbum(pictures) ? 1.0 : 0.0}; });
+  if (!written || (*written)[0] != 1.0) {
     state.SkipWithError("the album could not be written");
     return;
   }
