@@ -29,6 +29,7 @@ struct TAlbums::TListing {
   std::unique_ptr<QDirIterator> it;
   QStringList files; // names, in the order listed
   bool complete = false;
+  int sliceEntries = 0; // the most the next slice lists
 };
 
 TAlbums::TAlbums(TContentStore& store) : fStore(store) {}
@@ -67,7 +68,11 @@ QList<TXMLElement*> TAlbums::Pictures(TXMLElement* album, bool& complete) {
   if (!listing.complete) {
     QElapsedTimer clock;
     clock.start();
-    for (int n = 0; n < slice.MaxEntries && clock.elapsed() < slice.MaxMillis; ++n) {
+    // Each slice may list twice as many as the one before: every slice shows the album again, and shown in slices
+    // of one size a large album would cost the square of its pictures.
+    listing.sliceEntries =
+        listing.sliceEntries > 0 ? std::min(listing.sliceEntries, (1 << 30) / 2) * 2 : slice.MaxEntries;
+    for (int n = 0; n < listing.sliceEntries && clock.elapsed() < slice.MaxMillis; ++n) {
       if (!listing.it->hasNext()) {
         listing.complete = true;
         listing.it.reset();

@@ -16,7 +16,7 @@ class TContentStore;
 class TXMLElement;
 class QDirIterator;
 
-// How much of a folder one slice lists.
+// How much of a folder the first slice lists; each further slice may list twice as many entries.
 struct TListingSlice {
   int MaxEntries = 2000;
   int MaxMillis = 100;

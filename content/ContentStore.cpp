@@ -21,6 +21,7 @@ TXMLElement* TContentStore::Standalone(std::unique_ptr<TXMLElement>& slot, const
 void TContentStore::Forget(const TXMLGoing& going) {
   if (fEnding) return;
   ++changeCount;
+  fFavorites.Forget();
   if (going.Takes(currentSequenceXML)) currentSequenceXML = going.Takes(nilSequenceXML) ? nullptr : nilSequenceXML;
   if (going.Takes(currentMovieXML)) currentMovieXML = going.Takes(nilMovieXML) ? nullptr : nilMovieXML;
   // The feature set shown goes: the lists show every presentation until another is chosen.

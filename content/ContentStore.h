@@ -5,6 +5,7 @@
 
 #include "foundation/xml/XMLRemovals.h"
 #include "content/ContentHost.h"
+#include "content/FavoritesIndex.h"
 #include "platform/rtl/StringList.h"
 
 #include <QByteArray>
@@ -153,6 +154,8 @@ private:
   // The store's own holders let go of what goes: the current list and item fall back to the placeholders, the
   // feature sets drop the shared presentations they show.
   void Forget(const TXMLGoing& going);
+  // Appends a favourite entry of that element name and name.
+  void addFavorite(const QString& element, const QString& name);
 
   int fSearchCompleteListAt = -1; // the change count the completions were built at
   bool fEnding = false;           // the store is being freed: its views are not looked at any more
@@ -160,6 +163,8 @@ private:
   TContentHost* fHost;
   // Why the last LoadXML could not use the base file; empty when the file is missing.
   QString fBaseFileFault;
+  // The favourites by key; their look-ups build it again when the list changed behind it.
+  mutable TFavoritesIndex fFavorites;
   // Standalone elements owned by the store.
   std::unique_ptr<TXMLElement> fSequences, fAlbums, fRecording, fSessionConfig, fSearchSummary, fFavoritesFilter;
   // The destructor frees the documents while these still tell.

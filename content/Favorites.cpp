@@ -7,17 +7,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <QSet>
-
 namespace {
-TXMLElement* FindFavorite(TXMLElement* favorites, TXMLElement* xml) {
-  if (!favorites || !xml) return nullptr;
-  const QString name = xml->GetAttribute(cv::Name);
-  for (TXMLElement* f = favorites->GetFirstElementByName(xml->Name()); f; f = favorites->GetNextElementByName(f))
-    if (AnsiSameText(f->GetAttribute(cv::Name), name)) return f;
-  return nullptr;
-}
-
 void MarkHidden(TXMLElement* xml, bool hide) {
   xml->SetAttribute(cv::HC, cv::Y);
   xml->prioritiseAttribtue(cv::HC);
@@ -29,29 +19,29 @@ void MarkHidden(TXMLElement* xml, bool hide) {
 } // namespace
 
 bool TContentStore::isFavorite(TXMLElement* xml) const {
-  return FindFavorite(FavoritesXML, xml) != nullptr;
+  return FavoritesXML && fFavorites.Find(FavoritesXML, xml) != nullptr;
 }
 
 void TContentStore::setFavorite(TXMLElement* xml, bool on,
                                 bool /*onlyIfNotPresent: an entry is only added when absent*/) {
   if (!FavoritesXML || !xml) return;
-  TXMLElement* entry = FindFavorite(FavoritesXML, xml);
+  TXMLElement* entry = fFavorites.Find(FavoritesXML, xml);
   if (!on)
     Removals().Delete(entry);
   else if (!entry)
-    FavoritesXML->NewElement(xml->Name())->SetAttribute(cv::Name, xml->GetAttribute(cv::Name));
+    addFavorite(xml->Name(), xml->GetAttribute(cv::Name));
+}
+
+void TContentStore::addFavorite(const QString& element, const QString& name) {
+  TXMLElement* entry = FavoritesXML->NewElement(element);
+  entry->SetAttribute(cv::Name, name);
+  fFavorites.Added(FavoritesXML, entry);
 }
 
 void TContentStore::AddFavorites(const QString& element, const QStringList& names) {
   if (!FavoritesXML) return;
-  QSet<QString> known;
-  for (TXMLElement* f = FavoritesXML->GetFirstElementByName(element); f; f = FavoritesXML->GetNextElementByName(f))
-    known.insert(f->GetAttribute(cv::Name).toLower());
   for (const QString& name : names)
-    if (!known.contains(name.toLower())) {
-      known.insert(name.toLower());
-      FavoritesXML->NewElement(element)->SetAttribute(cv::Name, name);
-    }
+    if (!fFavorites.Find(FavoritesXML, element, name)) addFavorite(element, name);
 }
 
 void TContentStore::SetFavoritesFromDefault() {
@@ -64,8 +54,7 @@ void TContentStore::SetFavoritesFromDefault() {
     for (TXMLElement* list : {MoviesXML, PredefinedImagesXML, AllPresentationsXML})
       for (int i = 0; list && i < list->ElementCount(); ++i) {
         TXMLElement* item = list->GetElement(i);
-        if (item->GetAttribute(cv::FAVORITE) == cv::YES)
-          FavoritesXML->NewElement(item->Name())->SetAttribute(cv::Name, item->GetAttribute(cv::Name));
+        if (item->GetAttribute(cv::FAVORITE) == cv::YES) addFavorite(item->Name(), item->GetAttribute(cv::Name));
       }
   }
   Host().RestartSearch();

@@ -19,6 +19,7 @@
 #include "uikit/templates/TemplateClone.h"
 
 #include <QFontMetrics>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
@@ -29,10 +30,12 @@ intptr_t TagOf(TXMLElement* e) {
   return reinterpret_cast<intptr_t>(e);
 }
 
-TDragPanel* PanelAt(const TLibraryListBox& list, int i) {
+// The box's panels by name.
+using TPanelsByName = QHash<QString, TDragPanel*>;
+
+TDragPanel* PanelAt(const TLibraryListBox& list, const TPanelsByName& panels, int i) {
   const QString name = list.Box->Name() + '_' + QString::number(i);
-  for (int c = 0; c < list.Box->ControlCount(); ++c)
-    if (auto* p = dynamic_cast<TDragPanel*>(list.Box->Controls(c)); p && p->Name() == name) return p;
+  if (TDragPanel* p = panels.value(name)) return p;
   auto* panel = new TDragPanel(list.Box->Owner());
   panel->SetName(name);
   panel->SetBevelOuter(TPanelBevel::bvNone);
@@ -245,10 +248,19 @@ QList<TWinControl*> PanelTiles(const TDragPanel* panel) {
 
 int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& groups, int continueAt, bool rebuildTiles,
                bool isFinal) {
+  // The box, and each panel with its tiles, are laid out once for the whole batch rather than again for every
+  // panel or tile added: that would cost the square of their number.
+  list.Box->DisableAlign();
+  const auto align = qScopeGuard([&list] { list.Box->EnableAlign(); });
+  TPanelsByName panels;
+  for (TDragPanel* p : GroupPanels(list.Box))
+    if (!panels.contains(p->Name())) panels.insert(p->Name(), p);
   int i = continueAt;
   for (const TGroupModel& group : groups) {
     if (list.Progress) list.Progress(i);
-    TDragPanel* panel = PanelAt(list, i++);
+    TDragPanel* panel = PanelAt(list, panels, i++);
+    panel->DisableAlign();
+    const auto alignPanel = qScopeGuard([panel] { panel->EnableAlign(); });
     const bool changed = panel->Tag() != TagOf(group.group);
     panel->SetTag(TagOf(group.group));
     if (panel->InfoArea()) panel->InfoArea()->SetTag(TagOf(group.group));
@@ -269,8 +281,7 @@ int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& grou
     panel->SetVisible(group.visible);
   }
   if (!isFinal) return i;
-  const QList<TDragPanel*> panels = GroupPanels(list.Box);
-  for (TDragPanel* panel : panels) {
+  for (TDragPanel* panel : GroupPanels(list.Box)) {
     const QString name = panel->Name();
     const int index = name.mid(name.lastIndexOf('_') + 1).toInt();
     if (index >= i) TidySubPanel(list.Tidy, list.TileTemplate, panel, true);
@@ -335,6 +346,9 @@ int InfoAreaWidth(QSize tile) {
 }
 
 void SizeTiles(TWinControl* box, QSize tile) {
+  // The box is laid out once, after every panel has its height.
+  box->DisableAlign();
+  auto align = qScopeGuard([box] { box->EnableAlign(); });
   int top = 0;
   for (TDragPanel* panel : GroupPanels(box)) {
     if (TPanel* info = panel->InfoArea()) {
@@ -355,5 +369,7 @@ void SizeTiles(TWinControl* box, QSize tile) {
     panel->SetHeight(std::max(bottom, 1));
     if (panel->Visible()) top += panel->Height();
   }
+  align.dismiss();
+  box->EnableAlign();
   box->Realign();
 }

@@ -14,6 +14,7 @@
 #include "platform/rtl/TextFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -133,13 +134,18 @@ void BM_PugixmlParse(benchmark::State& state, int scale) {
   }
 }
 
+// The user's content as loaded, saved to a file of its own (the user file the load read stays as it was).
 void BM_Save(benchmark::State& state, int scale) {
   TContentStore store;
   Files(scale).Prepare(store);
-  store.userFilename = Files(scale).dir.path() + "/user/saved.mvs";
   if (store.LoadXML() != taSuccess) state.SkipWithError("load failed");
+  store.userFilename = Files(scale).dir.path() + "/user/saved.mvs";
   for (auto _ : state)
     if (!store.SaveXML(false)) state.SkipWithError("save failed");
+  // What the save wrote is the user's content, not an empty document.
+  const qint64 saved = QFileInfo(store.userFilename).size(), read = QFileInfo(Files(scale).user).size();
+  if (saved < read / 2) state.SkipWithError("the save wrote less than half of the user file");
+  state.counters["bytes"] = double(saved);
 }
 
 void BM_Writer(benchmark::State& state, int scale) {

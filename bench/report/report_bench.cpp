@@ -4,6 +4,8 @@
 // entries and for 100 (the peak should not grow with the entries, as the pages are written as they are laid out).
 // The pictures are written once into the build folder (bench/report/fixture); 20 contents under 200 names, each
 // content coming back only every 20 entries.
+#include "bench/CameraPictures.h"
+#include "bench/RunsReporter.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/xml/XMLModel.h"
@@ -17,14 +19,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -45,24 +46,6 @@ QString pictureName(int i) {
   return fixtureDir() + QString("/IMG_%1.JPG").arg(i, 4, 10, QChar('0'));
 }
 
-// A camera-like picture: gradients and waves under a sensor's grain.
-QImage makePicture(int seed) {
-  QImage image(kCameraSize, QImage::Format_RGB32);
-  QRandomGenerator random(seed);
-  const int w = image.width(), h = image.height();
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const int grain = int(random.bounded(14));
-      const int wave = int(50 * std::sin((x + seed * 300) / 110.0) * std::cos(y / 90.0));
-      line[x] =
-          qRgb(std::clamp(x * 200 / w + wave + grain, 0, 255), std::clamp(y * 200 / h - wave + grain + 30, 0, 255),
-               std::clamp((x + y) / 40 + wave + grain, 0, 255));
-    }
-  }
-  return image;
-}
-
 void makeFixture() {
   const QString done = fixtureDir() + "/complete";
   if (QFileInfo::exists(done)) return;
@@ -70,7 +53,7 @@ void makeFixture() {
   fprintf(stderr, "Writing %d camera pictures of %dx%d...\n", kEntries, kCameraSize.width(), kCameraSize.height());
   QDir().mkpath(fixtureDir());
   for (int c = 0; c < kContents; ++c) {
-    makePicture(c).save(pictureName(c), "JPEG", 92);
+    benchpictures::Photograph(kCameraSize, c).save(pictureName(c), "JPEG", 92);
     // Further names of the same file: the cache sees 200 pictures, the disk holds 20.
     for (int i = c + kContents; i < kEntries; i += kContents)
       if (::link(QFile::encodeName(pictureName(c)).constData(), QFile::encodeName(pictureName(i)).constData()) != 0)
@@ -109,22 +92,18 @@ struct TSession {
   }
 };
 
-// Every run's figures by the number of entries; the time is quoted as the median, the memory as the largest.
-struct TFigures {
-  std::vector<double> seconds, peaks, heldPerEntry;
-  double before = 0, pdfMegabytes = 0;
-};
-std::map<int, TFigures> gFigures;
-
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
 
-void BM_SaveSessionReport(benchmark::State& state) {
-  const int entries = int(state.range(0));
+std::string caseName(int entries) {
+  return "BM_SaveSessionReport" + std::to_string(entries);
+}
+
+// Each run's figures are its counters: the summaries take the runs counted, not the warm-ups.
+void saveSessionReport(benchmark::State& state, int entries) {
   const TSession session(entries);
-  TFigures& figures = gFigures[entries];
   for (auto _ : state) {
     const QString cacheDir = benchDir() + "/thumbCache";
     QDir(cacheDir).removeRecursively();
@@ -147,27 +126,21 @@ void BM_SaveSessionReport(benchmark::State& state) {
     dialog.baseDir = benchDir();
     dialog.FormShow(nullptr);
     const QString pdf = benchDir() + "/session-report.pdf";
-    figures.before = statusMegabytes("VmRSS:");
+    const double before = statusMegabytes("VmRSS:");
     resetPeak();
     const auto start = std::chrono::steady_clock::now();
     const bool written = dialog.GenerateReport(pdf, false);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.seconds.push_back(seconds);
-    figures.peaks.push_back(statusMegabytes("VmHWM:"));
-    figures.heldPerEntry.push_back((statusMegabytes("VmRSS:") - figures.before) * 1024 / entries);
-    figures.pdfMegabytes = QFileInfo(pdf).size() / 1048576.0;
+    state.counters["seconds"] = seconds;
+    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+    state.counters["before_MB"] = before;
+    state.counters["held_kB_per_entry"] = (statusMegabytes("VmRSS:") - before) * 1024 / entries;
+    state.counters["pdf_MB"] = QFileInfo(pdf).size() / 1048576.0;
     if (!written) state.SkipWithError("the report was not written");
     state.SetIterationTime(seconds);
     QDir(cacheDir).removeRecursively();
   }
 }
-
-BENCHMARK(BM_SaveSessionReport)
-    ->Arg(kEntries / 2)
-    ->Arg(kEntries)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -178,20 +151,31 @@ int main(int argc, char** argv) {
   makeFixture();
   TSarnImageFiles tree;
   GlobalImageFiles = &tree;
+  for (int entries : {kEntries / 2, kEntries})
+    benchmark::RegisterBenchmark(caseName(entries).c_str(), saveSessionReport, entries)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  TRunsReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   GlobalImageFiles = nullptr;
-  for (const auto& [entries, f] : gFigures) {
-    if (f.seconds.empty()) continue;
-    printf("Session report, %d camera pictures, saved as PDF: %6.2f s median of %d", entries, median(f.seconds),
-           int(f.seconds.size()));
+  for (int entries : {kEntries / 2, kEntries}) {
+    const auto runs = [&](const char* counter) {
+      std::vector<double> values = reporter.EveryCounter(caseName(entries), counter);
+      std::erase_if(values, [](double v) { return std::isnan(v); });
+      return values;
+    };
+    const std::vector<double> seconds = runs("seconds"), peaks = runs("peak_MB"), held = runs("held_kB_per_entry");
+    if (seconds.empty()) continue;
+    printf("Session report, %d camera pictures, saved as PDF: %6.2f s median of %d", entries, median(seconds),
+           int(seconds.size()));
     if (entries == kEntries) printf(" (target: at most %.0f s)", kTargetSeconds);
     printf("\n  peak memory during a save:  %6.0f MB at most (%.0f MB before it; bounded: no more for more entries)\n",
-           *std::max_element(f.peaks.begin(), f.peaks.end()), f.before);
-    printf("  held after a save:          %6.0f kB per entry at most\n",
-           *std::max_element(f.heldPerEntry.begin(), f.heldPerEntry.end()));
-    printf("  PDF:                        %6.1f MB\n", f.pdfMegabytes);
+           *std::max_element(peaks.begin(), peaks.end()), median(runs("before_MB")));
+    printf("  held after a save:          %6.0f kB per entry at most\n", *std::max_element(held.begin(), held.end()));
+    printf("  PDF:                        %6.1f MB\n", median(runs("pdf_MB")));
   }
   return 0;
 }

@@ -3,12 +3,12 @@
 // asks for them, and the time runs until the last one shows; against a full decode followed by a smooth scale of
 // the same files, one after the other; then the album again, served from the cache files. The pictures are
 // written once into the build folder (bench/thumbnails/camera-fixture), ten distinct ones under many names.
+#include "bench/CameraPictures.h"
 #include "bench/RunsReporter.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/Picture.h"
-#include "tools/camerajpeg/CameraJpeg.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
@@ -45,25 +44,6 @@ QString pictureName(int i) {
   return fixtureDir() + QString("/IMG_%1.JPG").arg(i, 4, 10, QChar('0'));
 }
 
-// A photograph-like picture: soft gradients and waves under the grain of a sensor.
-QImage makePicture(int seed) {
-  QImage image(kFullSize, QImage::Format_RGB32);
-  QRandomGenerator random(seed);
-  const int w = image.width(), h = image.height();
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const quint32 r = random.generate();
-      auto grain = [r](int shift) { return int((r >> shift) & 31) - 16; };
-      const int wave = int(40 * std::sin((x + seed * 300) / 170.0) * std::cos(y / 130.0));
-      line[x] = qRgb(std::clamp(x * 200 / w + wave + grain(0), 0, 255),
-                     std::clamp(y * 200 / h - wave + grain(8) + 30, 0, 255),
-                     std::clamp((x + y) / 40 + wave + grain(16), 0, 255));
-    }
-  }
-  return image;
-}
-
 void makeFixture() {
   const QString done = fixtureDir() + "/complete";
   if (QFileInfo::exists(done)) return;
@@ -71,14 +51,8 @@ void makeFixture() {
   fprintf(stderr, "Writing %d camera pictures of %dx%d under %d names...\n", kDistinct, kFullSize.width(),
           kFullSize.height(), kLargest);
   QDir().mkpath(fixtureDir());
-  for (int d = 0; d < kDistinct; ++d) {
-    const QImage image = makePicture(d);
-    TCameraJpeg how;
-    how.quality = 92;
-    how.thumbnail = image.scaled(kBox, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QFile file(pictureName(d));
-    if (!file.open(QIODevice::WriteOnly) || file.write(CameraJpeg(image, how)) < 0) std::abort();
-  }
+  for (int d = 0; d < kDistinct; ++d)
+    if (!benchpictures::WriteCameraPicture(pictureName(d), kFullSize, d, kBox)) std::abort();
   // Further names are links to the same files: the album's size costs no disk.
   for (int i = kDistinct; i < kLargest; ++i)
     if (::link(QFile::encodeName(pictureName(i % kDistinct)).constData(),

@@ -1,8 +1,8 @@
 // Reading a content-like document of about 10 MB into our model, with pugixml and libxml2 on the same
 // text; writing it back; and a First/Next walk over many children. Prints MB/s and our ratios.
-// The program's own path, the file opened and read through its stream on the C library's default heap,
-// is measured beside pugixml reading the same file in a child process of its own, before the rest of the
-// program makes its heap steady.
+// The program's own path, the file opened and read through its stream on the C library's default heap, is
+// measured beside pugixml reading the same file with its own load_file, each in a child process of its own, before
+// the rest of the program makes its heap steady.
 #include "bench/RunsReporter.h"
 #include "bench/SteadyHeap.h"
 #include "foundation/xml/XMLModel.h"
@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -178,14 +179,10 @@ double megabytesPerSecond(const TRunsReporter& reporter, const char* name) {
   return seconds > 0 ? bytes().size() / 1e6 / seconds : 0.0;
 }
 
-// MB/s of our reader and of pugixml reading the file on the heap as the program has it.
-struct TFileFigures {
-  double ours = 0, pugi = 0;
-};
-
-// The cases that read the file run in a child, so that the heap the other cases set does not reach them;
-// the child's figures come back through a pipe.
-TFileFigures runFromFile() {
+// A case that reads the file, run in a child of its own, so that no other case's heap reaches it: ours reads on the
+// heap as the program has it, pugixml as pugixml alone reads (its own load_file). Its MB/s come back through a pipe;
+// 0 when it did not run.
+double runFromFile(const char* name) {
   file();
   std::fflush(stdout);
   int figures[2];
@@ -201,23 +198,23 @@ TFileFigures runFromFile() {
   if (pid == 0) {
     close(figures[0]);
     TRunsReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter, "FromFile");
-    const TFileFigures f{megabytesPerSecond(reporter, "OurFromFile"), megabytesPerSecond(reporter, "PugixmlFromFile")};
+    benchmark::RunSpecifiedBenchmarks(&reporter, std::string("^") + name + "$");
+    const double mbs = megabytesPerSecond(reporter, name);
     std::fflush(stdout);
-    const bool sent = write(figures[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+    const bool sent = write(figures[1], &mbs, sizeof mbs) == static_cast<ssize_t>(sizeof mbs);
     _exit(sent ? 0 : 1);
   }
   close(figures[1]);
-  TFileFigures f;
+  double mbs = 0;
   ssize_t got;
-  while ((got = read(figures[0], &f, sizeof f)) < 0 && errno == EINTR) {
+  while ((got = read(figures[0], &mbs, sizeof mbs)) < 0 && errno == EINTR) {
   }
-  if (got != static_cast<ssize_t>(sizeof f)) f = TFileFigures{};
+  if (got != static_cast<ssize_t>(sizeof mbs)) mbs = 0;
   close(figures[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return f;
+  return mbs;
 }
 
 } // namespace
@@ -227,7 +224,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   xmlInitParser();
   std::printf("Document: %.1f MB, %lld characters\n", bytes().size() / 1e6, static_cast<long long>(text().size()));
-  const TFileFigures fromFile = runFromFile();
+  const double oursFromFile = runFromFile("OurFromFile"), pugiFromFile = runFromFile("PugixmlFromFile");
   SteadyHeap();
   TRunsReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter, "-FromFile");
@@ -240,12 +237,12 @@ int main(int argc, char** argv) {
                 load / pugi, load / lx);
   // How fast pugixml is on the default heap swings with what the heap kept from the cases before it, ours
   // among them: ours is held against pugixml there and against pugixml's best, from memory on a steady heap.
-  const double sameHeap = fromFile.pugi > 0 ? fromFile.ours / fromFile.pugi : 0.0,
-               best = pugi > 0 ? fromFile.ours / pugi : 0.0;
+  const double sameFile = pugiFromFile > 0 ? oursFromFile / pugiFromFile : 0.0,
+               best = pugi > 0 ? oursFromFile / pugi : 0.0;
   std::printf(
-      "From a file on the default heap: ours %.0f MB/s, pugixml reading the same file %.0f MB/s; ours / pugixml "
-      "= %.2f, against pugixml from memory on a steady heap %.2f (target at least 0.33 on both: %s)\n",
-      fromFile.ours, fromFile.pugi, sameHeap, best, sameHeap >= 0.33 && best >= 0.33 ? "met" : "NOT met");
+      "From a file, each in a process of its own: ours %.0f MB/s, pugixml reading the same file %.0f MB/s; ours / "
+      "pugixml = %.2f, against pugixml from memory on a steady heap %.2f (target at least 0.33 on both: %s)\n",
+      oursFromFile, pugiFromFile, sameFile, best, sameFile >= 0.33 && best >= 0.33 ? "met" : "NOT met");
   benchmark::Shutdown();
   xmlCleanupParser();
   return 0;

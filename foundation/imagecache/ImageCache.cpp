@@ -13,18 +13,20 @@
 #include <thread>
 
 TImageCache::TImageCache(TComponent* AOwner)
-    : TComponent(AOwner), fLoadingImage(std::make_unique<TPicture>()), fNotFoundImage(std::make_unique<TPicture>()) {
-  ImageList.SetCaseSensitive(false);
-}
+    : TComponent(AOwner), fLoadingImage(std::make_unique<TPicture>()), fNotFoundImage(std::make_unique<TPicture>()) {}
 
 TImageCache::~TImageCache() {
   Cease();
   fLoadingImage.reset();
   fNotFoundImage.reset();
   if (LoggingEnabled) LogLine("ImageCache.Destroy - ClearImageList");
-  for (int i = ImageList.Count() - 1; i >= 0; --i) delete static_cast<TImageItem*>(ImageList.Objects(i));
+  for (auto i = ImageList.rbegin(); i != ImageList.rend(); ++i)
+    delete *i;
   if (LoggingEnabled) LogLine("ImageCache.Destroy - ImageList.free");
-  ImageList.Clear();
+  ImageList.clear();
+  fItemOf.clear();
+  fPlaceOf.clear();
+  fWithPicture.clear();
   if (LoggingEnabled) LogLine("ImageCache.Destroy - end");
 }
 
@@ -59,20 +61,29 @@ void TImageCache::SetLoadingImage(const TPicture* Value) { fLoadingImage->SetGra
 
 void TImageCache::SetNotFoundImage(const TPicture* Value) { fNotFoundImage->SetGraphic(Value ? Value->Graphic() : nullptr); }
 
+void TImageCache::use(TItemList::iterator place) {
+  ImageList.splice(ImageList.begin(), ImageList, place);
+  (*place)->lastUse = ++fUses;
+}
+
 TImageItem* TImageCache::GetImageItem(const QString& filename) {
   std::lock_guard lock(ImageListLock);
-  int index = ImageList.IndexOf(filename);
-  if (index < 0) {
-    ImageList.InsertObject(0, filename, new TImageItem(this, filename));
-  } else if (index > 0) {
-    ImageList.Move(index, 0);
+  const QString key = filename.toCaseFolded();
+  if (TImageItem* ii = fItemOf.value(key)) {
+    use(fPlaceOf.value(ii));
+    return ii;
   }
-  return static_cast<TImageItem*>(ImageList.Objects(0));
+  auto* ii = new TImageItem(this, filename);
+  ImageList.push_front(ii);
+  fItemOf.insert(key, ii);
+  fPlaceOf.insert(ii, ImageList.begin());
+  ii->lastUse = ++fUses;
+  return ii;
 }
 
 bool TImageCache::owns(const TImageItem* ii) {
   std::lock_guard lock(ImageListLock);
-  return ImageList.IndexOfObject(ii) >= 0;
+  return fPlaceOf.contains(ii);
 }
 
 TPicture* TImageCache::GetImage(const QString& filename) { return GetImageItem(filename)->Image(); }
@@ -128,8 +139,7 @@ TImageItem* TImageCache::ImageForFolder(const QString& path) {
   const QString folder = IncludeTrailingPathDelimiter(path);
   {
     std::lock_guard lock(ImageListLock);
-    for (int i = 0; i < ImageList.Count(); ++i) {
-      auto* ii = static_cast<TImageItem*>(ImageList.Objects(i));
+    for (TImageItem* ii : ImageList) {
       if (ExtractFilePath(ii->realFilename()).compare(folder, Qt::CaseInsensitive) == 0) return ii;
     }
   }
@@ -188,11 +198,12 @@ void TImageCache::StopWaiting() {
 
 int TImageCache::PendingActions() { return workThread ? workThread->outstandingActions() : 0; }
 
-// Frees the item at index; the worker is held, so it is not working on it.
-void TImageCache::freeItem(int index) {
-  auto* ii = static_cast<TImageItem*>(ImageList.Objects(index));
+// The worker is held, so it is not working on the item.
+void TImageCache::freeItem(TImageItem* ii) {
   if (workThread) workThread->DelAction(ii);
-  ImageList.Delete(index);
+  ImageList.erase(fPlaceOf.take(ii));
+  fItemOf.remove(ii->realFilename().toCaseFolded());
+  fWithPicture.remove(ii);
   delete ii;
 }
 
@@ -201,7 +212,8 @@ void TImageCache::ClearImageList() {
   std::unique_lock<TPauseGate> pause;
   if (workThread) pause = std::unique_lock<TPauseGate>(workThread->PauseLock);
   std::lock_guard lock(ImageListLock);
-  for (int i = ImageList.Count() - 1; i >= 0; --i) freeItem(i);
+  while (!ImageList.empty())
+    freeItem(ImageList.back());
 }
 
 void TImageCache::ClearCache() {
@@ -226,13 +238,14 @@ void TImageCache::ClearCacheFolder(const QString& aFolder) {
   std::unique_lock<TPauseGate> pause;
   if (workThread) pause = std::unique_lock<TPauseGate>(workThread->PauseLock);
   std::lock_guard lock(ImageListLock);
-  for (int i = ImageList.Count() - 1; i >= 0; --i) {
-    auto* ii = static_cast<TImageItem*>(ImageList.Objects(i));
+  for (auto i = ImageList.end(); i != ImageList.begin();) {
+    TImageItem* ii = *--i;
     if (!ii->realFilename().startsWith(aFolder, Qt::CaseInsensitive)) continue;
     {
       std::lock_guard itemLock(ii->tnLock);
       for (int t = 0; t < ii->tnList.Count(); ++t) DeleteFile(ii->CacheFileName(t));
     }
-    freeItem(i);
+    ++i; // past the item, which goes
+    freeItem(ii);
   }
 }

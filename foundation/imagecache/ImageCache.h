@@ -13,10 +13,13 @@
 #include "platform/ui/Classes.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QSize>
 #include <atomic>
+#include <list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -70,6 +73,7 @@ public:
   const QString& realFilename() const { return fRealFilename; }
   std::atomic<TImageItemFlags> flags{0};
   QSize iiSize;
+  uint64_t lastUse = 0; // under the cache's ImageListLock: the count of uses when it was last used
 
 private:
   friend class TImageCache;
@@ -97,7 +101,6 @@ struct TImageWorkerAction {
   TImageItem* ii = nullptr;
   QSize size;
   TPicture* target = nullptr;
-  bool inAction = false; // a worker thread is making it now
 };
 
 class TImageWorker;
@@ -151,15 +154,27 @@ private:
   bool handleOne(TImageWorkerThread& thread);
   void deliver(int id);
 
+  using TActionList = std::list<TImageWorkerAction>;
+  // Under Actions: one more (or one fewer) request of the item.
+  void countRequest(const TImageItem* ii, int change);
+  // Under Actions: frees a waiting request.
+  void dropWaiting(TActionList::iterator a);
+
   TImageCache* fCache;
   std::vector<std::unique_ptr<TImageWorkerThread>> fThreads;
-  TMonitor Actions; // guards fActions and fDeliveries
-  QList<TImageWorkerAction*> fActions;
+  // Guards the requests and the deliveries. The look-ups by target and by item keep a request's cost the same
+  // however many are queued (an album asks for thousands at once).
+  TMonitor Actions;
+  TActionList fWaiting;                                      // oldest first
+  TActionList fInHand;                                       // being made now, at most one per thread
+  QHash<const TPicture*, TActionList::iterator> fWaitingFor; // the one waiting request of each target
+  QHash<const TImageItem*, int> fRequestsOf;                 // the requests (waiting or in hand) of each item
   struct Delivery {
     TPicture* target;
     std::shared_ptr<TGraphic> graphic;
   };
-  std::map<int, Delivery> fDeliveries; // finished thumbnails on their way to the main thread
+  std::map<int, Delivery> fDeliveries;     // finished thumbnails on their way to the main thread
+  QHash<const TPicture*, int> fDeliveryTo; // the one delivery on its way to each target
   int fNextDelivery = 0;
   TMonitor StartStop;
   uint64_t fPulses = 0; // under StartStop: how often the threads were woken
@@ -219,9 +234,20 @@ private:
   // The main thread's second attempt at a thumbnail the worker could not make.
   void SyncThumbnail(TImageItem* ii, QSize size);
   bool owns(const TImageItem* ii);
-  void freeItem(int index);
+  // Under ImageListLock, with the worker held: frees the item.
+  void freeItem(TImageItem* ii);
 
-  TStringList ImageList; // file names, each line's object its TImageItem; line 0 the most recently used
+  using TItemList = std::list<TImageItem*>;
+  // Under ImageListLock: the item becomes the most recently used.
+  void use(TItemList::iterator place);
+
+  // The items, the most recently used first, found by file name (without regard to case) and by item, so that an
+  // album of thousands of pictures costs the same per picture as one of ten.
+  TItemList ImageList;
+  QHash<QString, TImageItem*> fItemOf;
+  QHash<const TImageItem*, TItemList::iterator> fPlaceOf;
+  QSet<TImageItem*> fWithPicture; // the items that hold their full picture (or held it until freed)
+  uint64_t fUses = 0;             // the uses counted so far
   TMonitor ImageListLock;
   QString fCacheDir;
   QString fSharedContent, fSharedCacheDir; // the content folder with a trailing separator, and its thumbnails' folder

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -182,17 +183,26 @@ TPicture* TImageItem::Image() {
   std::lock_guard lock(tnLock);
   if (fImage) return fImage.get();
   {
-    // Keep at most 50 full pictures: free those of the older items (not one another thread is using).
+    // Keep at most 50 full pictures, this one among them: the pictures of the items used longest ago go (not one
+    // another thread is using).
     std::lock_guard listLock(fImageCache->ImageListLock);
-    TStringList& list = fImageCache->ImageList;
-    for (int i = kFullPicturesKept; i < list.Count(); ++i) {
-      auto* other = static_cast<TImageItem*>(list.Objects(i));
-      if (other == this || (other->flags & (iifIsPermanant | iifInAction)) || !other->tnLock.TryEnter()) continue;
-      const bool loaded = other->fImage != nullptr;
-      other->freeImage();
-      other->tnLock.Exit();
-      if (loaded && LoggingEnabled) LogLine("Free picture " + QString::number(i));
+    QSet<TImageItem*>& loaded = fImageCache->fWithPicture;
+    loaded.remove(this);
+    if (loaded.size() >= kFullPicturesKept) {
+      std::vector<TImageItem*> older(loaded.begin(), loaded.end());
+      std::sort(older.begin(), older.end(),
+                [](const TImageItem* a, const TImageItem* b) { return a->lastUse > b->lastUse; });
+      for (size_t i = kFullPicturesKept - 1; i < older.size(); ++i) {
+        TImageItem* other = older[i];
+        if ((other->flags & (iifIsPermanant | iifInAction)) || !other->tnLock.TryEnter()) continue;
+        const bool had = other->fImage != nullptr;
+        other->freeImage();
+        other->tnLock.Exit();
+        loaded.remove(other);
+        if (had && LoggingEnabled) LogLine("Free picture " + QString::number(i + 1));
+      }
     }
+    loaded.insert(this);
   }
   for (;;) {
     auto picture = std::make_unique<TPicture>();
@@ -381,9 +391,9 @@ int TImageItem::FreeResources() {
   if (LoggingEnabled) LogLine("ImageCache: LoadImage Out of resources exception: " + fRealFilename);
   int freed = 0;
   std::lock_guard listLock(fImageCache->ImageListLock);
-  TStringList& list = fImageCache->ImageList;
-  for (int i = list.Count() - 1; i >= 0 && freed < kFreedPerShortage; --i) {
-    auto* item = static_cast<TImageItem*>(list.Objects(i));
+  const std::list<TImageItem*>& list = fImageCache->ImageList;
+  for (auto i = list.rbegin(); i != list.rend() && freed < kFreedPerShortage; ++i) {
+    TImageItem* item = *i;
     // This item's own lines stay: the caller is making one of them.
     if (item == this || (fImageCache->workThread && fImageCache->workThread->hasRequestFor(item))) continue;
     if (!item->tnLock.TryEnter()) continue;

@@ -35,75 +35,92 @@ void TImageWorker::Stop() {
     t->ShutdownThread();
 }
 
+void TImageWorker::countRequest(const TImageItem* ii, int change) {
+  if (!ii) return;
+  int& count = fRequestsOf[ii];
+  count += change;
+  if (count <= 0) fRequestsOf.remove(ii);
+}
+
+void TImageWorker::dropWaiting(TActionList::iterator a) {
+  countRequest(a->ii, -1);
+  fWaitingFor.remove(a->target);
+  fWaiting.erase(a);
+}
+
 void TImageWorker::AddAction(TImageItem* ii, QSize size, TPicture* target) {
   std::lock_guard lock(Actions);
-  for (TImageWorkerAction* a : fActions)
-    if (a->target == target && !a->inAction) {
-      a->ii = ii;
-      a->size = size;
-      return;
-    }
+  if (auto waiting = fWaitingFor.constFind(target); waiting != fWaitingFor.cend()) {
+    TImageWorkerAction& a = *waiting.value();
+    countRequest(a.ii, -1);
+    countRequest(ii, +1);
+    a.ii = ii;
+    a.size = size;
+    return;
+  }
   // A request in hand for the same target is superseded: its result goes nowhere.
-  for (TImageWorkerAction* a : fActions)
-    if (a->target == target) a->target = nullptr;
-  fActions.append(new TImageWorkerAction{ii, size, target});
+  for (TImageWorkerAction& a : fInHand)
+    if (a.target == target) a.target = nullptr;
+  fWaiting.push_back({ii, size, target});
+  fWaitingFor.insert(target, std::prev(fWaiting.end()));
+  countRequest(ii, +1);
 }
 
 bool TImageWorker::DelAction(TPicture* target) {
   std::lock_guard lock(Actions);
   bool result = true;
-  for (int i = fActions.size() - 1; i >= 0; --i) {
-    TImageWorkerAction* a = fActions[i];
-    if (a->target != target) continue;
-    if (a->inAction) {
-      if (a->ii) a->ii->flags |= iifToDelete;
-      a->target = nullptr;
-      result = false;
-    } else {
-      delete fActions.takeAt(i);
-    }
+  if (auto waiting = fWaitingFor.constFind(target); waiting != fWaitingFor.cend()) dropWaiting(waiting.value());
+  for (TImageWorkerAction& a : fInHand) {
+    if (a.target != target) continue;
+    if (a.ii) a.ii->flags |= iifToDelete;
+    a.target = nullptr;
+    result = false;
   }
   // A finished thumbnail still on its way to this target is dropped too.
-  std::erase_if(fDeliveries, [&](const auto& d) { return d.second.target == target; });
+  if (auto delivery = fDeliveryTo.constFind(target); delivery != fDeliveryTo.cend()) {
+    fDeliveries.erase(delivery.value());
+    fDeliveryTo.erase(delivery);
+  }
   return result;
 }
 
 void TImageWorker::DelAction(TImageItem* ii) {
   std::lock_guard lock(Actions);
-  for (int i = fActions.size() - 1; i >= 0; --i) {
-    TImageWorkerAction* a = fActions[i];
-    if (a->ii != ii) continue;
-    if (a->inAction) {
-      a->ii = nullptr;
-      a->target = nullptr;
-    } else {
-      delete fActions.takeAt(i);
+  if (!fRequestsOf.contains(ii)) return;
+  for (TImageWorkerAction& a : fInHand)
+    if (a.ii == ii) {
+      countRequest(ii, -1);
+      a.ii = nullptr;
+      a.target = nullptr;
     }
-  }
+  for (auto a = fWaiting.begin(); a != fWaiting.end();)
+    if (a->ii == ii)
+      dropWaiting(a++);
+    else
+      ++a;
 }
 
 void TImageWorker::ClearActions() {
   std::lock_guard lock(Actions);
-  for (int i = fActions.size() - 1; i >= 0; --i) {
-    if (fActions[i]->inAction) {
-      fActions[i]->target = nullptr;
-      continue;
-    }
-    delete fActions.takeAt(i);
+  fWaiting.clear();
+  fWaitingFor.clear();
+  fRequestsOf.clear();
+  for (TImageWorkerAction& a : fInHand) {
+    a.target = nullptr;
+    countRequest(a.ii, +1);
   }
   fDeliveries.clear();
+  fDeliveryTo.clear();
 }
 
 int TImageWorker::outstandingActions() {
   std::lock_guard lock(Actions);
-  return fActions.size();
+  return int(fWaiting.size() + fInHand.size());
 }
 
 bool TImageWorker::hasRequestFor(const TImageItem* ii) {
   std::lock_guard lock(Actions);
-  for (const TImageWorkerAction* a : fActions)
-    if (a->ii == ii) return true;
-  return false;
+  return fRequestsOf.contains(ii);
 }
 
 void TImageWorker::PulseThread() {
@@ -120,24 +137,23 @@ void TImageWorker::deliver(int id) {
     if (it == fDeliveries.end()) return;
     delivery = it->second;
     fDeliveries.erase(it);
+    fDeliveryTo.remove(delivery.target);
   }
   delivery.target->SetGraphic(delivery.graphic.get());
 }
 
 bool TImageWorker::handleOne(TImageWorkerThread& thread) {
-  TImageWorkerAction* action = nullptr;
+  TActionList::iterator action;
   TImageItem* ii;
   QSize size;
   {
     // The oldest request whose picture no other thread has in hand: that one's thumbnail is ready soon.
     std::lock_guard lock(Actions);
-    for (TImageWorkerAction* a : fActions)
-      if (!a->inAction && !(a->ii->flags & iifInAction)) {
-        action = a;
-        break;
-      }
-    if (!action) return false;
-    action->inAction = true;
+    action = std::find_if(fWaiting.begin(), fWaiting.end(),
+                          [](const TImageWorkerAction& a) { return !(a.ii->flags & iifInAction); });
+    if (action == fWaiting.end()) return false;
+    fWaitingFor.remove(action->target);
+    fInHand.splice(fInHand.end(), fWaiting, action);
     ii = action->ii;
     size = action->size;
     ii->flags |= iifInAction;
@@ -166,17 +182,23 @@ bool TImageWorker::handleOne(TImageWorkerThread& thread) {
     }
     std::lock_guard lock(Actions);
     if (made && action->ii == ii && action->target && !(ii->flags & iifToDelete)) {
+      // A delivery still on its way to the target would be overwritten by this one: it goes.
+      if (auto earlier = fDeliveryTo.constFind(action->target); earlier != fDeliveryTo.cend())
+        fDeliveries.erase(earlier.value());
       const int id = ++fNextDelivery;
       fDeliveries[id] = Delivery{action->target, std::move(made)};
+      fDeliveryTo.insert(action->target, id);
       TThread::Queue(&thread, [this, id] { deliver(id); });
     }
   } catch (const std::exception&) {
     // the request counts as done; its target keeps what it had
   }
   std::lock_guard lock(Actions);
-  if (action->ii) action->ii->flags &= ~(iifInAction | iifToDelete);
-  fActions.removeOne(action);
-  delete action;
+  if (action->ii) {
+    action->ii->flags &= ~(iifInAction | iifToDelete);
+    countRequest(action->ii, -1);
+  }
+  fInHand.erase(action);
   return true;
 }
 

@@ -9,7 +9,10 @@ TXML::TXML() : TXMLElementHolder(nullptr) {}
 
 void TXML::XMLFromString(const QString& s) {
   TXMLTextWindow text(s);
+  // The reader fills the list as it is, without the index of names.
+  forgetNames();
   TXMLParser(text).ParseDocument(this);
+  forgetNames();
 }
 
 void TXML::XMLFromStrings(const TStringList& sl) {
@@ -53,11 +56,15 @@ void readLines(TXML& doc, TStream& stream, const QString& name, const TStringLis
 void TXML::XMLFromFile(const QString& fileName, const TStringList* tagConvert) {
   TFileStream file(fileName, fmOpenRead | fmShareDenyNone);
   CheckFileSize(fileName, file.Size(), kMaxXMLFileSize);
+  forgetNames();
   readLines(*this, file, fileName, tagConvert);
+  forgetNames();
 }
 
 void TXML::XMLFromStream(TStream& aStream, const TStringList* tagConvert) {
+  forgetNames();
   readLines(*this, aStream, QString(), tagConvert);
+  forgetNames();
 }
 
 void TXML::XMLToFile(const QString& fileName) const {

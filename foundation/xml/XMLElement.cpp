@@ -7,6 +7,11 @@ TXMLElement::TXMLElement(TXMLElementHolder* aOwner, const QString& name) : TXMLE
 
 TXMLElement::~TXMLElement() = default;
 
+void TXMLElement::SetName(const QString& name) {
+  fName = name;
+  if (fOwner) fOwner->forgetNames();
+}
+
 void TXMLElement::Clear() {
   freeOwnedChildren();
   fPackedAttributes.Clear();
@@ -151,5 +156,10 @@ void TXMLElement::XMLFromStrings(const TStringList& sl) {
 
 void TXMLElement::XMLFromString(const QString& s) {
   TXMLTextWindow text(s);
+  // The reader fills the list and the name as they are, without the index.
+  forgetNames();
+  if (fOwner) fOwner->forgetNames();
   TXMLParser(text).ParseElement(this, 0, 1);
+  forgetNames();
+  if (fOwner) fOwner->forgetNames();
 }

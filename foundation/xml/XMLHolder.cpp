@@ -3,18 +3,63 @@
 #include "foundation/xml/XMLNames.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QHash>
 #include <algorithm>
+#include <vector>
+
+namespace {
+// A holder with fewer children is searched child by child.
+constexpr int kIndexedChildren = 32;
+
+// An element name with A-Z in one case, as SameElementName compares.
+QString foldedName(QStringView name) {
+  QString folded = name.toString();
+  for (QChar& c : folded)
+    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - (u'a' - u'A'));
+  return folded;
+}
+} // namespace
+
+// The positions of the children by name, each name's in order.
+struct TXMLElementHolder::TNameIndex {
+  QHash<QString, std::vector<int>> positions;
+};
 
 TXMLElementHolder::TXMLElementHolder(TXMLElementHolder* aOwner) : fOwner(aOwner) {}
 
 TXMLElementHolder::~TXMLElementHolder() {
   freeOwnedChildren();
+  forgetNames();
   // Freed while its owner still lists it: leave that list, so the owner keeps no dangling reference.
   if (fOwner) {
     auto& siblings = fOwner->fElements;
     auto it = std::find(siblings.begin(), siblings.end(), this);
-    if (it != siblings.end()) siblings.erase(it);
+    if (it != siblings.end()) {
+      siblings.erase(it);
+      fOwner->forgetNames();
+    }
   }
+}
+
+void TXMLElementHolder::forgetNames() {
+  delete fNames.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+void TXMLElementHolder::appended() {
+  if (TNameIndex* index = fNames.load(std::memory_order_acquire))
+    index->positions[foldedName(fElements.back()->Name())].push_back(ElementCount() - 1);
+}
+
+const TXMLElementHolder::TNameIndex* TXMLElementHolder::names() const {
+  if (TNameIndex* index = fNames.load(std::memory_order_acquire)) return index;
+  auto* made = new TNameIndex;
+  for (int i = 0; i < ElementCount(); ++i)
+    made->positions[foldedName(fElements[i]->Name())].push_back(i);
+  // Readers on other threads may make one at the same time: the first stored is the one kept.
+  TNameIndex* stored = nullptr;
+  if (fNames.compare_exchange_strong(stored, made, std::memory_order_acq_rel)) return made;
+  delete made;
+  return stored;
 }
 
 void TXMLElementHolder::freeOwnedChildren() {
@@ -22,6 +67,7 @@ void TXMLElementHolder::freeOwnedChildren() {
   dropForeignBelow();
   TXMLChildList children;
   children.swap(fElements);
+  forgetNames();
   TXMLElementPool::TReleaseBatch batch;
   // First to last: a tree read in one go lies in memory in that order.
   for (TXMLElement* child : children) {
@@ -40,11 +86,12 @@ void TXMLElementHolder::noteForeignBelow() {
 void TXMLElementHolder::dropForeignBelow() {
   if (!fForeignBelow) return;
   fForeignBelow = false;
-  std::erase_if(fElements, [this](TXMLElement* child) {
-    if (child->fOwner != this) return true;
-    child->dropForeignBelow();
-    return false;
-  });
+  if (std::erase_if(fElements, [this](TXMLElement* child) {
+        if (child->fOwner != this) return true;
+        child->dropForeignBelow();
+        return false;
+      }) > 0)
+    forgetNames();
 }
 
 void TXMLElementHolder::Clear() {
@@ -58,23 +105,27 @@ TXMLElement* TXMLElementHolder::GetElement(int index) const {
 void TXMLElementHolder::setElement(int index, TXMLElement* element) {
   if (index < 0 || index >= ElementCount()) return;
   fElements[index] = element;
+  forgetNames();
   if (element && (element->fOwner != this || element->fForeignBelow)) noteForeignBelow();
 }
 
 TXMLElement* TXMLElementHolder::NewElement(const QString& name) {
   auto* e = new TXMLElement(this, name);
   fElements.push_back(e);
+  appended();
   return e;
 }
 
 void TXMLElementHolder::AddElement(TXMLElement* element) {
   fElements.push_back(element);
+  appended();
   element->fOwner = this;
   if (element->fForeignBelow) noteForeignBelow();
 }
 
 void TXMLElementHolder::AddForeignElement(TXMLElement* element) {
   fElements.push_back(element);
+  appended();
   noteForeignBelow();
 }
 
@@ -85,6 +136,7 @@ void TXMLElementHolder::InsertElementBefore(TXMLElement* beforeMe, TXMLElement* 
     if (at < 0) throw Exception(Format("Insert before element not found: %s", {beforeMe->AsString()}));
   }
   fElements.insert(fElements.begin() + at, newElement);
+  forgetNames();
   newElement->fOwner = this;
   if (newElement->fForeignBelow) noteForeignBelow();
 }
@@ -97,6 +149,7 @@ void TXMLElementHolder::InsertElementAfter(TXMLElement* afterMe, TXMLElement* ne
     ++at;
   }
   fElements.insert(fElements.begin() + at, newElement);
+  forgetNames();
   newElement->fOwner = this;
   if (newElement->fForeignBelow) noteForeignBelow();
 }
@@ -105,6 +158,7 @@ void TXMLElementHolder::RemoveElement(TXMLElement* element) {
   auto it = std::find(fElements.begin(), fElements.end(), element);
   if (it == fElements.end()) return;
   fElements.erase(it);
+  forgetNames();
   if (element->fOwner == this) element->fOwner = nullptr;
 }
 
@@ -133,7 +187,10 @@ void TXMLElementHolder::DeleteElementsIf(const std::function<bool(TXMLElement*)>
     else
       fElements[kept++] = child;
   }
-  fElements.resize(kept);
+  if (!dropped.empty()) {
+    fElements.resize(kept);
+    forgetNames();
+  }
   if (fForeignBelow)
     for (TXMLElement* child : dropped)
       child->dropForeignBelow();
@@ -151,6 +208,7 @@ void TXMLElementHolder::Move(int oldIndex, int newIndex) {
   TXMLElement* e = fElements[oldIndex];
   fElements.erase(fElements.begin() + oldIndex);
   fElements.insert(fElements.begin() + newIndex, e);
+  forgetNames();
 }
 
 int TXMLElementHolder::IndexOfElement(const TXMLElement* element) const {
@@ -176,9 +234,17 @@ TXMLElement* TXMLElementHolder::ElementAtIndexType(const QString& name, int i) c
 
 int TXMLElementHolder::findChild(QStringView name, int from) const {
   const int n = ElementCount();
-  for (int i = std::max(from, 0); i < n; ++i)
-    if (SameElementName(fElements[i]->Name(), name)) return i;
-  return -1;
+  from = std::max(from, 0);
+  if (n < kIndexedChildren) {
+    for (int i = from; i < n; ++i)
+      if (SameElementName(fElements[i]->Name(), name)) return i;
+    return -1;
+  }
+  const TNameIndex* index = names();
+  const auto found = index->positions.constFind(foldedName(name));
+  if (found == index->positions.cend()) return -1;
+  const auto at = std::lower_bound(found->begin(), found->end(), from);
+  return at == found->end() ? -1 : *at;
 }
 
 TXMLElement* TXMLElementHolder::GetFirstElementByName(const QString& name) const {

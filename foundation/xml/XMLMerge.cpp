@@ -247,6 +247,7 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
     B->Clear();
     TXMLChildList moved;
     moved.swap(fElements);
+    forgetNames();
     QSet<QString> held;
     for (TXMLElement* c : moved) {
       c->fOwner = nullptr;

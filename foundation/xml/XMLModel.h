@@ -96,8 +96,13 @@ public:
   void XMLStripSchema();
 
 protected:
-  // The first child of that name from position `from` on, or -1; writes nothing.
+  // The first child of that name from position `from` on, or -1. A holder of many children answers from an index
+  // of their positions by name, made when first asked (its only write), so that a look-up in an album of thousands
+  // of pictures does not compare every name.
   int findChild(QStringView name, int from = 0) const;
+  // Every change to the list but an append, and every child renamed, drops the index; an append keeps it in step.
+  void forgetNames();
+  void appended();
   void freeOwnedChildren();
   // Notes on this holder and its owners up the chain that an element below them lists one it does not own.
   void noteForeignBelow();
@@ -113,7 +118,13 @@ protected:
   // Set by noteForeignBelow, cleared by dropForeignBelow.
   bool fForeignBelow = false;
 
+private:
+  struct TNameIndex;
+  const TNameIndex* names() const;
+  mutable std::atomic<TNameIndex*> fNames{nullptr};
+
   friend class TXMLParser;
+  friend class TXMLElement;
 };
 
 class TXMLElement final : public TXMLElementHolder {
@@ -137,7 +148,7 @@ public:
   void XMLFromString(const QString& s) override;
 
   const QString& Name() const { return fName; }
-  void SetName(const QString& name) { fName = name; }
+  void SetName(const QString& name);
   const QString& Value() const { return fValue; }
   void SetValue(const QString& value) { fValue = value; }
   // The name=value lines in document order.

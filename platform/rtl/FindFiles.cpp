@@ -140,7 +140,11 @@ int FindFirst(const QString& path, int attr, TSearchRec& sr) {
   sr.ExcludeAttr = ~attr & (faHidden | faSysFile | faVolumeID | faDirectory);
 
   auto search = std::make_unique<DiskSearch>();
-  QStringList names = listFolder(dir);
+  // A name without wildcards that is there as given is the one hit: a folder of thousands of pictures is not
+  // listed for each of them. Another case of it is found in the listing.
+  const bool exact = !mask.contains('*') && !mask.contains('?') && !mask.isEmpty() &&
+                     ::access(QFile::encodeName(dir + mask).constData(), F_OK) == 0;
+  QStringList names = exact ? QStringList{mask} : listFolder(dir);
   std::sort(names.begin(), names.end(),
             [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
   for (const QString& n : names) {

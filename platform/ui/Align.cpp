@@ -4,6 +4,7 @@
 #include "platform/ui/Controls.h"
 
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <vector>
 
 struct TAlignEngine {
@@ -25,9 +26,11 @@ struct TAlignEngine {
     for (int i = 0; i < Parent->ControlCount(); ++i) {
       TControl* c = Parent->Controls(i);
       if (c == AControl || c->Align() != Align || !c->Visible()) continue;
-      size_t j = 0;
-      while (j < list.size() && !InsertBefore(c, list[j], Align)) ++j;
-      list.insert(list.begin() + static_cast<std::ptrdiff_t>(j), c);
+      // The list stays in order, so the first child c goes before is found by halving: a box of thousands of
+      // children is aligned without comparing each with every other.
+      const auto at = std::partition_point(list.begin(), list.end(),
+                                           [&](const TControl* placed) { return !InsertBefore(c, placed, Align); });
+      list.insert(at, c);
     }
     return list;
   }

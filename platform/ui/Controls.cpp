@@ -448,7 +448,8 @@ void TWinControl::InsertControl(TControl* AControl) {
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
-  fControls.removeOne(AControl);
+  // Searched from the end: children are freed last first, and a box may hold thousands.
+  if (const qsizetype at = fControls.lastIndexOf(AControl); at >= 0) fControls.removeAt(at);
   AControl->fParent = nullptr;
   if (!IsDestroying() && AControl->Align() != TAlign::alNone && AControl->Visible()) Realign();
 }

@@ -78,23 +78,27 @@ TEST_F(Albums, SameFolderTwiceAndAFileRefused) {
 
 TEST_F(Albums, LargeFolderInSlices) {
   const QString folder = Folder("many");
-  for (int i = 0; i < 5000; ++i)
+  for (int i = 0; i < 8000; ++i)
     Touch(QStringLiteral("%1/p%2.jpg").arg(folder).arg(i, 4, 10, QChar('0')));
-  albums.slice = {2000, 1 << 30};
+  albums.slice = {1000, 1 << 30};
   TXMLElement* album = albums.AddAlbum(folder);
   bool complete = true;
-  EXPECT_EQ(albums.Pictures(album, complete).size(), 2000);
+  // Each slice lists twice as many as the one before, so that showing the album after every slice costs, all
+  // together, a few times showing it once.
+  EXPECT_EQ(albums.Pictures(album, complete).size(), 1000);
   EXPECT_FALSE(complete);
-  albums.rebuild = false;
-  EXPECT_EQ(albums.Pictures(album, complete).size(), 4000);
-  EXPECT_FALSE(complete);
-  EXPECT_FALSE(albums.rebuild);
+  albums.rebuild = false; // the watch that began asked for one
+  for (int listed : {3000, 7000}) {
+    EXPECT_EQ(albums.Pictures(album, complete).size(), listed);
+    EXPECT_FALSE(complete);
+    EXPECT_FALSE(albums.rebuild);
+  }
   const QList<TXMLElement*> all = albums.Pictures(album, complete);
   EXPECT_TRUE(complete);
   EXPECT_TRUE(albums.rebuild); // the completed listing asks for a rebuild
-  ASSERT_EQ(all.size(), 5000);
+  ASSERT_EQ(all.size(), 8000);
   EXPECT_EQ(all.first()->GetAttribute(cv::DISPLAYNAME), QString("p0000.jpg"));
-  EXPECT_EQ(all.last()->GetAttribute(cv::DISPLAYNAME), QString("p4999.jpg"));
+  EXPECT_EQ(all.last()->GetAttribute(cv::DISPLAYNAME), QString("p7999.jpg"));
 }
 
 TEST_F(Albums, WatchedFolderTellsOfANewFile) {

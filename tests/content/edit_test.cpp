@@ -85,6 +85,42 @@ TEST_F(ContentEdit, RenameAndDuplicate) {
   EXPECT_EQ(list->GetElement(list->ElementCount() - 1)->GetAttribute(cv::Name), QString());
 }
 
+// A favourite is found by its element name and its name, each without regard to case: an entry that matches one of
+// the two only is no match. The look-up follows what is done to the list behind it.
+TEST_F(ContentEdit, FavoritesAreFoundByElementAndName) {
+  TXMLElement* favorites = store.FavoritesXML;
+  favorites->NewElement("Image")->SetAttribute(cv::Name, "C:\\Pics\\a.jpg");
+  favorites->NewElement("MOVIE")->SetAttribute(cv::Name, "Open");
+  const auto favorite = [this](const char* element, const char* name) {
+    TXMLElement item(nullptr, element);
+    item.SetAttribute(cv::Name, name);
+    return store.isFavorite(&item);
+  };
+  const struct {
+    const char* element;
+    const char* name;
+    bool favorite;
+  } cases[] = {
+      {"Image", "C:\\Pics\\a.jpg", true},  {"IMAGE", "c:\\pics\\A.JPG", true},  {"movie", "OPEN", true},
+      {"MOVIE", "C:\\Pics\\a.jpg", false}, {"Image", "C:\\Pics\\b.jpg", false}, {"Image", "Open", false},
+      {"MOVIES", "Open", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(favorite(c.element, c.name), c.favorite) << c.element << " " << c.name;
+  // One entry removed and another added behind the look-up: as many entries as before.
+  store.Removals().Delete(favorites->GetElement(0));
+  favorites->NewElement("Image")->SetAttribute(cv::Name, "C:\\Pics\\b.jpg");
+  EXPECT_FALSE(favorite("Image", "C:\\Pics\\a.jpg"));
+  EXPECT_TRUE(favorite("Image", "C:\\Pics\\b.jpg"));
+  // Another list of favourites.
+  TXMLElement other(nullptr, cv::FAVORITES);
+  other.NewElement("Image")->SetAttribute(cv::Name, "C:\\Pics\\a.jpg");
+  store.FavoritesXML = &other;
+  EXPECT_TRUE(favorite("Image", "C:\\Pics\\a.jpg"));
+  EXPECT_FALSE(favorite("MOVIE", "Open"));
+  store.FavoritesXML = favorites;
+}
+
 TEST_F(ContentEdit, Favorites) {
   store.SetFavoritesFromDefault();
   EXPECT_EQ(Names(store.FavoritesXML), QString("Open,P"));

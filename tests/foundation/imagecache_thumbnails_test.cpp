@@ -235,6 +235,17 @@ TEST_F(ImageCacheTest, FiftyFirstPictureFreesTheOldestFullPictureButNotItsThumbn
   EXPECT_NE(oldest->ThumbnailIfLoaded(QSize(20, 20)), nullptr);
 }
 
+// A picture is found by its file name without regard to case; a name that differs in one character is another.
+TEST_F(ImageCacheTest, PicturesAreFoundByFileNameWithoutRegardToCase) {
+  auto c = cache();
+  const QString a = dir.filePath("Pics/a.png");
+  TImageItem* item = c->GetImageItem(a);
+  for (const QString& other : {dir.filePath("Pics/b.png"), dir.filePath("Pics/a.pn"), dir.filePath("Pics/a.png ")})
+    EXPECT_NE(c->GetImageItem(other), item) << other.toStdString();
+  EXPECT_EQ(c->GetImageItem(dir.filePath("PICS/A.PNG")), item);
+  EXPECT_EQ(item->realFilename(), a);
+}
+
 TEST_F(ImageCacheTest, LimitsMissingFilesAndTheContainer) {
   auto c = cache();
   c->SetMaxImageWidth(200);

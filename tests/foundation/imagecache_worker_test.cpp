@@ -2,6 +2,7 @@
 #include "foundation/imagecache/ImageCache.h"
 #include "platform/ui/graphics/Picture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
@@ -117,6 +118,27 @@ TEST_F(ImageWorkerTest, ReleasedTargetIsNeverWritten) {
   Pump(100);
   for (TPicture& t : targets) EXPECT_EQ(sizeOf(t), QSize(1, 1));
   EXPECT_TRUE(c->ReleasePicture(&targets[0]));
+}
+
+// A request is found by its target and by its picture: one that shares only the other of the two stays.
+TEST_F(ImageWorkerTest, RequestsAreFoundByTargetAndByPicture) {
+  QDir(dir.path()).mkpath("one");
+  QDir(dir.path()).mkpath("two");
+  const QString a = picture("one/a.png", 400, 300), b = picture("two/b.png", 300, 400);
+  TPicture onA, alsoOnA, onB;
+  c->Pause(true);
+  c->GetThumbnailNoWait(a, QSize(40, 40), &onA);
+  c->GetThumbnailNoWait(a, QSize(40, 40), &alsoOnA);
+  c->GetThumbnailNoWait(b, QSize(40, 40), &onB);
+  EXPECT_EQ(c->PendingActions(), 3);
+  EXPECT_TRUE(c->ReleasePicture(&onA)); // the other request of its picture stays
+  EXPECT_EQ(c->PendingActions(), 2);
+  c->ClearCacheFolder(dir.filePath("two")); // b's picture goes with its request, a's stays
+  EXPECT_EQ(c->PendingActions(), 1);
+  c->Pause(false);
+  ASSERT_TRUE(PumpUntil([&] { return sizeOf(alsoOnA) == QSize(53, 40); }));
+  EXPECT_EQ(sizeOf(onA), QSize(1, 1));
+  EXPECT_EQ(sizeOf(onB), QSize(1, 1));
 }
 
 TEST_F(ImageWorkerTest, UndecodablePictureKeepsThePlaceholderAndClearingWhileBusyIsSafe) {

@@ -179,6 +179,43 @@ TEST(XMLHolder, SearchesByNameIgnoreAsciiCase) {
             accents->GetElement(0)->GetElement(0));
 }
 
+// A child is found by its name however many children its holder has, and the right one as the list changes: a name
+// that differs in one letter is another, a renamed child goes by its new name, positions follow every change.
+TEST(XMLHolder, FindsChildrenByNameThroughEveryChange) {
+  for (int count : {4, 31, 32, 300}) {
+    SCOPED_TRACE(count);
+    TXMLElement r(nullptr, "ALBUM");
+    for (int i = 0; i < count; ++i)
+      r.NewElement("Image")->SetAttribute("i", IntToStr(i));
+    TXMLElement* decoy = r.NewElement("FOLDEX");
+    decoy->SetValue("decoy");
+    const auto walk = [&r] {
+      QStringList seen;
+      for (TXMLElement* e = r.GetFirstElementByName("folder"); e; e = r.GetNextElementByName(e))
+        seen << e->Value();
+      return seen.join(',');
+    };
+    EXPECT_EQ(walk(), "");
+    EXPECT_EQ(r.ValueFromSubElement("FOLDER"), "");
+    auto* folder = new TXMLElement(nullptr, "Folder");
+    folder->SetValue("first");
+    r.InsertElementBefore(r.GetElement(count / 2), folder);
+    EXPECT_EQ(r.ValueFromSubElement("FOLDER"), "first");
+    r.NewElement("FOLDER")->SetValue("last");
+    EXPECT_EQ(walk(), "first,last");
+    decoy->SetName("folder");
+    EXPECT_EQ(walk(), "first,decoy,last");
+    r.Move(r.ElementCount() - 1, 0);
+    EXPECT_EQ(walk(), "last,first,decoy");
+    r.DeleteElement(folder);
+    EXPECT_EQ(walk(), "last,decoy");
+    EXPECT_EQ(r.GetFirstElementByName("IMAGE")->GetAttribute("i"), "0");
+    EXPECT_EQ(r.ElementAtIndexType("image", count)->GetAttribute("i"), IntToStr(count - 1));
+    r.XMLFromString("<ALBUM><Image i=\"x\"/><FOLDER>read</FOLDER></ALBUM>");
+    EXPECT_EQ(walk(), "read");
+  }
+}
+
 TEST(XMLHolder, FirstNextWalkAfterRemovals) {
   TXMLElement r(nullptr, "R");
   for (int i = 0; i < 10; ++i)

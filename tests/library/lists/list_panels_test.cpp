@@ -19,6 +19,19 @@
 
 namespace {
 
+// A box that counts how often it lays its children out.
+class TCountingBox : public TScrollBox {
+public:
+  using TScrollBox::TScrollBox;
+  int alignments = 0;
+
+protected:
+  void AlignControls(TControl* AControl, QRect& Rect) override {
+    ++alignments;
+    TScrollBox::AlignControls(AControl, Rect);
+  }
+};
+
 class ListPanels : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -89,6 +102,40 @@ TEST_F(ListPanels, ACaptionlessGroupsCaptionGivesTheButtonsTheirRoom) {
     EXPECT_EQ(caption->Caption().isEmpty(), name.isEmpty()) << name.toStdString();
     EXPECT_FALSE(caption->BoundsRect().intersects(import->BoundsRect())) << name.toStdString();
   }
+}
+
+// A list of many groups costs as many layouts of its box as a list of one: the box is laid out once for the whole
+// batch, not again for every panel added.
+TEST_F(ListPanels, TheBoxIsLaidOutOncePerBatchWhateverTheNumberOfPanels) {
+  std::vector<int> alignments;
+  for (int count : {1, 2, 40}) {
+    auto* counting = AddControl<TCountingBox>(form, &form, QString("sbCount%1").arg(count));
+    counting->SetBounds(0, 0, 400, 300);
+    list.Box = counting;
+    std::vector<std::unique_ptr<TXMLElement>> elements;
+    std::vector<TGroupModel> groups;
+    for (int i = 0; i < count; ++i) {
+      elements.push_back(std::make_unique<TXMLElement>(nullptr, "SEQUENCE"));
+      groups.emplace_back();
+      groups.back().group = elements.back().get();
+      groups.back().visible = true;
+      groups.back().tiles.resize(3);
+      for (TTileModel& tile : groups.back().tiles) {
+        tile.item = elements.back().get();
+        tile.visible = true;
+      }
+    }
+    ASSERT_EQ(ShowGroups(list, groups, 0, true, true), count);
+    SizeTiles(counting, QSize(40, 30));
+    alignments.push_back(counting->alignments);
+    // The panels are stacked in their order, each below the one before.
+    const QList<TDragPanel*> panels = GroupPanels(counting);
+    ASSERT_EQ(panels.size(), count);
+    for (int i = 1; i < count; ++i)
+      EXPECT_EQ(panels[i]->Top(), panels[i - 1]->Top() + panels[i - 1]->Height()) << i;
+  }
+  EXPECT_EQ(alignments[1], alignments[0]);
+  EXPECT_EQ(alignments[2], alignments[0]);
 }
 
 TEST_F(ListPanels, AFailedCopyOfTheInformationAreaIsLoggedAndThePanelGoesOn) {

@@ -1,0 +1,82 @@
+// The main window started (as the program starts it, on the demo content) with a user file of 50 to 5,000
+// presentations of five items each: the start on the default page, then the pictures page, which lists them all
+// under "My Presentations", until every presentation has its panel. The growth of each with the number of
+// presentations is fitted as n^b, and the two together are held against the start's target.
+#include "bench/GrowthReport.h"
+#include "library/LibraryLists.h"
+
+#include <limits>
+
+namespace {
+
+const std::vector<int> kSizes = {50, 500, 1250, 2500, 5000};
+constexpr double kTargetSeconds = 2.0;
+const char* const kCase = "BM_ListsOfPresentations";
+
+QString userFile(int presentations) {
+  QString xml = "<?xml version=\"1.0\"?>\r\n<VELMORA><SEQUENCES>\r\n";
+  for (int i = 0; i < presentations; ++i)
+    xml += QString("<SEQUENCE Name=\"Patient %1\" DISPLAYNAME=\"Patient %1\"><MOVIE Name=\"GoodOpenNoMusclesSide\"/>"
+                   "<Image Name=\"Molars\"/><MOVIE Name=\"ChewingCycle\"/><Image Name=\"Incisors\"/>"
+                   "<MOVIE Name=\"GoodCloseFront\"/></SEQUENCE>\r\n")
+               .arg(i + 1, 5, 10, QChar('0'));
+  return xml + "</SEQUENCES></VELMORA>\r\n";
+}
+
+enum { kStart, kList, kBoth, kStall, kFigures };
+using TFigures = std::array<double, kFigures>;
+
+TFigures startOnce(int presentations) {
+  constexpr double failed = std::numeric_limits<double>::quiet_NaN();
+  const std::unique_ptr<TempHome> home = benchrun::FreshHome();
+  if (!benchrun::WriteUserFile(*home, userFile(presentations))) return {failed};
+  TFigures f{};
+  const auto start = std::chrono::steady_clock::now();
+  TfVelmora* w = benchrun::StartMainWindow();
+  if (!w) return {failed};
+  f[kStart] = benchrun::SecondsSince(start);
+  auto* box = w->Named<TWinControl>("sbSequences");
+  const auto list = std::chrono::steady_clock::now();
+  benchrun::ShowPage(w, "aViewPictures");
+  if (!benchrun::ProcessUntil([&] { return GroupPanels(box).size() >= presentations; }, &f[kStall], 900))
+    return {failed};
+  f[kList] = benchrun::SecondsSince(list);
+  f[kBoth] = f[kStart] + f[kList];
+  benchrun::CloseMainWindow(w);
+  return f;
+}
+
+void lists(benchmark::State& state, int presentations) {
+  benchgrowth::MeasureInChildren<kFigures>(
+      state, {"start_s", "list_s", "both_s", "stall_s"}, kBoth, [presentations] { return startOnce(presentations); },
+      "the presentations were not listed");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  benchgrowth::RegisterSizes(kCase, kSizes, lists);
+  TRunsReporter reporter;
+  if (!benchgrowth::RunAll(argc, argv, reporter)) return 1;
+  printf("\nThe user's presentations: the start, then the pictures page listing them (medians of the counted runs):\n");
+  printf("%14s %10s %10s %10s %10s\n", "presentations", "start s", "list s", "both s", "stall s");
+  std::vector<std::pair<double, double>> starts, listings;
+  double worst = 0;
+  for (int n : kSizes) {
+    const auto median = [&](const char* counter) {
+      return benchgrowth::Median(reporter, benchgrowth::CaseName(kCase, n), counter);
+    };
+    const double start = median("start_s"), list = median("list_s");
+    if (std::isnan(start) || std::isnan(list)) continue;
+    starts.emplace_back(n, start);
+    listings.emplace_back(n, list);
+    worst = std::max(worst, start + list);
+    printf("%14d %10.2f %10.2f %10.2f %10.3f\n", n, start, list, start + list, median("stall_s"));
+  }
+  if (starts.empty()) return 0;
+  benchgrowth::PrintGrowth("start", starts);
+  benchgrowth::PrintGrowth("listing on the pictures page", listings);
+  printf("start and listing: at most %.2f s (target at most %.1f s: %s)\n", worst, kTargetSeconds,
+         benchgrowth::Verdict(worst <= kTargetSeconds));
+  return 0;
+}
