@@ -16,12 +16,6 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${VELMORA_FOLDER_MODE})
 
 set(VELMORA_PROGRAM_DIR lib/velmora)
 install(TARGETS Velmora VelmoraUpdate RUNTIME DESTINATION ${VELMORA_PROGRAM_DIR} PERMISSIONS ${VELMORA_FOLDER_MODE})
-# A sanitizer build links its layers as shared libraries: they lie beside the programs, which find them there.
-if(VELMORA_SANITIZE)
-  set(layers velmora_platform velmora_foundation velmora_uikit velmora_content velmora_app velmora_updater)
-  set_target_properties(Velmora VelmoraUpdate ${layers} PROPERTIES INSTALL_RPATH "$ORIGIN")
-  install(TARGETS ${layers} LIBRARY DESTINATION ${VELMORA_PROGRAM_DIR} PERMISSIONS ${VELMORA_FOLDER_MODE})
-endif()
 # The credits page and the licence agreement that the About box opens from the program's folder.
 install(FILES ${CMAKE_SOURCE_DIR}/demo/program/credits.html ${CMAKE_SOURCE_DIR}/demo/program/Eula.rtf
         DESTINATION ${VELMORA_PROGRAM_DIR} PERMISSIONS ${VELMORA_FILE_MODE})

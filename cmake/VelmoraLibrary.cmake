@@ -1,6 +1,5 @@
 # velmora_library(NAME [DIRS dir...] [EXCLUDE regex...] DEPS lib...)
-# One library per layer, static, or shared in a sanitizer build (where a static copy of the layers in each of the
-# two hundred test programs would fill the disk): every .cpp below the folders (default: the current one) is part of it,
+# One static library per layer: every .cpp below the folders (default: the current one) is part of it,
 # so adding a file needs no edit here; without sources it is an interface library. Headers are included by their path from the tree's root
 # ("platform/rtl/SysUtils.h").
 function(velmora_library name)
@@ -18,11 +17,7 @@ function(velmora_library name)
   endforeach()
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(sources)
-    if(VELMORA_SANITIZE)
-      add_library(${name} SHARED ${sources})
-    else()
-      add_library(${name} STATIC ${sources})
-    endif()
+    add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()

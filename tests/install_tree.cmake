@@ -57,7 +57,7 @@ if(NOT direct_contents STREQUAL staged_contents)
   string(APPEND failures "Staged files differ from direct ones:\n${direct_contents}\n---\n${staged_contents}\n")
 endif()
 
-# Mode by mode: folders rwxr-xr-x, files rw-r--r--, the two programs (and the libraries of a sanitizer build)
+# Mode by mode: folders rwxr-xr-x, files rw-r--r--, the two programs
 # rwxr-xr-x, and the shared thumbnail folder the group's, with the set-group-ID and sticky bits.
 string(REPLACE "\n" ";" lines "${direct_entries}")
 foreach(line ${lines})
@@ -69,7 +69,7 @@ foreach(line ${lines})
   set(path "${CMAKE_MATCH_3}")
   if(path MATCHES "/thumbCache$")
     set(expected 3775)
-  elseif(type STREQUAL "d" OR path MATCHES "^lib/velmora/(Velmora(Update)?|lib[a-z_]+\\.so)$")
+  elseif(type STREQUAL "d" OR path MATCHES "^lib/velmora/Velmora(Update)?$")
     set(expected 755)
   elseif(type STREQUAL "f")
     set(expected 644)
