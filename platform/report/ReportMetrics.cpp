@@ -39,6 +39,13 @@ double TextHeightMm(const QString& text, const TReportFont& font, double widthMm
 }
 
 void LayoutDocument(QTextDocument& doc, double widthMm) {
+  // A document's fonts derive from its default font, which begins as the application's and shares its data with
+  // every window's font. A report is laid out on a worker thread, which fills that data's caches while the main thread
+  // paints with it: the document gets font data of its own.
+  const QFont shared = doc.defaultFont();
+  QFont own(shared.family());
+  own.fromString(shared.toString());
+  doc.setDefaultFont(own);
   doc.documentLayout()->setPaintDevice(&PointDevice());
   doc.setDocumentMargin(0);
   doc.setTextWidth(widthMm / kMmPerPt);
