@@ -165,6 +165,15 @@ QWidget* OwnerWindowOf(const TComponent* Owned) {
 
 namespace {
 
+// The form another form stays in front of: the first form among its owners, else the main form. Not the active
+// form, as a new window's owner may be: a dialog made active would otherwise raise the main window over itself.
+const TForm* FormInFrontOf(const TForm* Owned) {
+  for (TComponent* c = Owned->Owner(); c; c = c->Owner())
+    if (auto* form = dynamic_cast<TForm*>(c)) return form;
+  const TForm* main = Application()->MainForm();
+  return Owned == main ? nullptr : main;
+}
+
 // The windows that belong to a form stay in front of it: its toolkit dialogs and the forms it owns.
 void RaiseOwnedWindows(const TForm* Form) {
   QWidget* w = WidgetOf(Form);
@@ -172,7 +181,7 @@ void RaiseOwnedWindows(const TForm* Form) {
   for (QWidget* dialog : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (dialog->isWindow() && dialog->isVisible()) dialog->raise();
   for (int i = 0; i < Screen()->FormCount(); ++i)
-    if (TForm* owned = Screen()->Forms(i); owned != Form && owned->Visible() && OwnerWindowOf(owned) == w)
+    if (TForm* owned = Screen()->Forms(i); owned != Form && owned->Visible() && FormInFrontOf(owned) == Form)
       if (QWidget* o = WidgetOf(owned); o && o->isVisible()) o->raise();
 }
 
