@@ -134,6 +134,20 @@ struct TCountingMakers {
   }
 };
 
+// A picture's file made in memory (a 30 x 20 BMP), and a picture made as an image (16 x 12, green).
+QByteArray BmpInMemory() {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  QImage(30, 20, QImage::Format_RGB32).save(&buffer, "BMP");
+  return bytes;
+}
+
+QImage GreenPicture() {
+  QImage made(16, 12, QImage::Format_RGB32);
+  made.fill(Qt::green);
+  return made;
+}
+
 } // namespace
 
 // Pictures are made in row order and never more than the window ahead of the row taken: before each row is taken,
@@ -166,11 +180,8 @@ TEST(SessionReportData, RowPicturesComeFromTheirMakers) {
   QFile file(f.file("molar.png"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray onDisk = file.readAll();
-  QByteArray inMemory;
-  QBuffer buffer(&inMemory);
-  QImage(30, 20, QImage::Format_RGB32).save(&buffer, "BMP");
-  QImage made(16, 12, QImage::Format_RGB32);
-  made.fill(Qt::green);
+  const QByteArray inMemory = BmpInMemory();
+  const QImage made = GreenPicture();
   TSessionReportTrees trees = BuildReportData(f.source());
   int calls = 0;
   const auto counted = [&calls](TReportImage image) -> TReportImageMaker {
@@ -227,11 +238,8 @@ TEST(SessionReportData, RowPicturesComeFromTheirMakers) {
 // The row's IMAGE then comes from that file.
 TEST(SessionReportData, ADesignNamingThePictureFileGetsOneWrittenForIt) {
   TSessionReportFixture f;
-  QByteArray inMemory;
-  QBuffer buffer(&inMemory);
-  QImage(30, 20, QImage::Format_RGB32).save(&buffer, "BMP");
-  QImage made(16, 12, QImage::Format_RGB32);
-  made.fill(Qt::green);
+  const QByteArray inMemory = BmpInMemory();
+  const QImage made = GreenPicture();
   TSessionReportTrees trees = BuildReportData(f.source());
   for (const char* more : {"Nothing to show", "Drawn"})
     rowsOf(*trees.rows)->NewElement("ROW")->SetAttribute("ITEMNAME", more);
