@@ -1,17 +1,12 @@
-// What the content store asks of the program around it: options, the translator, the message box, the debug
-// panel, and the steps of other features that loading and saving call. Every call does nothing (or answers the
-// built-in default) until the main window supplies its own host.
+// What the content store asks of the program around it: options, the translator, the message box and the debug
+// panel. Every call answers the built-in default (or does nothing) until the main window supplies its own host.
 #pragma once
-
-#include "platform/rtl/StringList.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class TOptionValues;
-class TXMLElement;
-class TXMLElementHolder;
 
 // The translator as the lookups see it: the current locale, its fall-back list and the translation of a text.
 class TContentTranslator {
@@ -46,16 +41,6 @@ public:
   // The debug panel (debug mode at or above level).
   virtual int DebugMode() const { return 0; }
   virtual void Debug(const QString&) {}
-
-  // Steps of other features that the load and the favourites call.
-  virtual void SelectCurrentProduct() {}
-  virtual void AdjustDefaultKeyBase() {}
-  virtual void ProcessXMLOptions(TXMLElement*) {}
-  virtual void ProcessXMLStrings(TXMLElement*) {}
-  virtual void SetFeatureNames() {}
-  virtual void SetUpdateSignals(bool) {}
-  virtual void PrepareSearch(TXMLElementHolder*, TStringList&) {}
-  virtual void RestartSearch() {}
 
 private:
   std::unique_ptr<TOptionValues> fBuiltInOptions;

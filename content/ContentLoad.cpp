@@ -100,7 +100,7 @@ private:
 // The state of one LoadXML call.
 class TContentLoad {
 public:
-  explicit TContentLoad(TContentStore& store) : s(store), host(store.Host()) {}
+  TContentLoad(TContentStore& store, IContentSteps& steps) : s(store), host(store.Host()), steps(steps) {}
   TTryAgain Run();
   QString Replace(std::unique_ptr<TXML> doc);
 
@@ -127,15 +127,16 @@ private:
 
   TContentStore& s;
   TContentHost& host;
+  IContentSteps& steps;
   QStringList mergedFiles;
 };
 
-TTryAgain TContentStore::LoadXML() {
-  return TContentLoad(*this).Run();
+TTryAgain TContentStore::LoadXML(IContentSteps& steps) {
+  return TContentLoad(*this, steps).Run();
 }
 
-QString TContentStore::ReplaceContent(std::unique_ptr<TXML> doc) {
-  return TContentLoad(*this).Replace(std::move(doc));
+QString TContentStore::ReplaceContent(std::unique_ptr<TXML> doc, IContentSteps& steps) {
+  return TContentLoad(*this, steps).Replace(std::move(doc));
 }
 
 TTryAgain TContentLoad::Run() {
@@ -184,8 +185,6 @@ TTryAgain TContentLoad::Run() {
       llContentTree, "XML as loaded:", [&] { return DocumentLines(*s.mainXML); }, "XML ends.");
   LogDocument(
       llContentTree, "UserXML as loaded:", [&] { return UserDocumentLogLines(*s.userXML); }, "UserXML ends.");
-  if (s.preflightDownloaded) host.SetUpdateSignals(true);
-  s.BuildSearchCompleteList();
   return taSuccess;
 }
 
@@ -279,10 +278,10 @@ bool TContentLoad::SetViews() {
   s.VelmoraXML = VelmoraRoot(s.mainXML.get());
   TXMLElement* v = s.VelmoraXML;
   if (!v) return false;
-  host.SelectCurrentProduct();
-  host.AdjustDefaultKeyBase();
-  host.ProcessXMLOptions(v);
-  host.ProcessXMLStrings(s.CurrentProductXML);
+  steps.SelectCurrentProduct();
+  steps.AdjustDefaultKeyBase();
+  steps.ProcessXMLOptions(v);
+  steps.ProcessXMLStrings(s.CurrentProductXML);
   s.MoviesXML = v->GetFirstElementByName(cv::MOVIES);
   s.PredefinedImagesXML = v->GetFirstElementByName(cv::IMAGES);
   s.MovieGroupsXML = v->GetFirstElementByName(cv::MOVIEGROUPS);
@@ -292,7 +291,7 @@ bool TContentLoad::SetViews() {
   s.FeaturesXML = v->GetFirstElementByName(cv::FEATURES);
   if (s.FeaturesXML && !s.FeaturesXML->GetFirstElementByName(cv::FEATURE))
     LogLine(QStringLiteral("FEATURES holds no FEATURE: the presentation sets are not offered"));
-  host.SetFeatureNames();
+  steps.SetFeatureNames();
   return s.MoviesXML && s.MoviesXML->ElementCount() > 0 && s.MovieGroupsXML;
 }
 

@@ -196,11 +196,11 @@ QString TContentStore::getSequenceName(TXMLElement* xml) {
 }
 
 QString TContentStore::effectivetagSequence() const {
-  return sequenceIsPresentation ? cv::PRESENTATION : cv::SEQUENCE;
+  return fCurrent.PresentationMode() ? cv::PRESENTATION : cv::SEQUENCE;
 }
 
 QString TContentStore::effectivetagSequences() const {
-  return sequenceIsPresentation ? cv::PRESENTATIONS : cv::SEQUENCES;
+  return fCurrent.PresentationMode() ? cv::PRESENTATIONS : cv::SEQUENCES;
 }
 
 TXMLElement* GetOrCreateChild(TXMLElementHolder* parent, const QString& name) {

@@ -51,11 +51,11 @@ void TContentStore::SetCurrentSequenceAndMovieFromName(const QString& seqName, c
     start = FirstChild(AlbumsXML, cv::ALBUM);
     key = cv::FOLDER;
   } else
-    start = currentSequenceXML;
+    start = fCurrent.List();
   TXMLElement* list = FindSibling(start, key, listName, nilSequenceXML);
   if (!list) list = FirstChild(SequencesXML, cv::SEQUENCE);
   if (!list && !albumKey && MovieGroupsXML && MovieGroupsXML->ElementCount() > 0) list = MovieGroupsXML->GetElement(0);
-  currentSequenceXML = list;
+  fCurrent.SetList(list);
 
   // The item and the list it falls back to.
   const int itemCut = movieName.indexOf('\\');
@@ -82,17 +82,17 @@ void TContentStore::SetCurrentSequenceAndMovieFromName(const QString& seqName, c
     else {
       item = ItemFromKey(list, movieName);
       if (!item && fallback) {
-        currentSequenceXML = fallback;
+        fCurrent.SetList(fallback);
         for (TXMLElement* e = FirstChild(fallback, element); e && !item; e = fallback->GetNextElementByName(e))
           if (AnsiSameText(e->GetAttribute(cv::Name), name)) item = e;
       }
-      if (!item && currentSequenceXML && currentSequenceXML->ElementCount() > 0)
-        item = currentSequenceXML->GetElement(0);
+      if (TXMLElement* current = fCurrent.List(); !item && current && current->ElementCount() > 0)
+        item = current->GetElement(0);
       if (!item && SequencesXML && SequencesXML->ElementCount() > 0) {
-        currentSequenceXML = SequencesXML->GetElement(0);
-        if (currentSequenceXML->ElementCount() > 0) item = currentSequenceXML->GetElement(0);
+        fCurrent.SetList(SequencesXML->GetElement(0));
+        if (fCurrent.List()->ElementCount() > 0) item = fCurrent.List()->GetElement(0);
       }
     }
   }
-  currentMovieXML = item ? item : nilMovieXML;
+  fCurrent.SetItem(item ? item : nilMovieXML);
 }

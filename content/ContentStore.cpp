@@ -22,8 +22,7 @@ void TContentStore::Forget(const TXMLGoing& going) {
   if (fEnding) return;
   ++changeCount;
   fFavorites.Forget();
-  if (going.Takes(currentSequenceXML)) currentSequenceXML = going.Takes(nilSequenceXML) ? nullptr : nilSequenceXML;
-  if (going.Takes(currentMovieXML)) currentMovieXML = going.Takes(nilMovieXML) ? nullptr : nilMovieXML;
+  fCurrent.Forget(going, nilSequenceXML, nilMovieXML);
   // The feature set shown goes: the lists show every presentation until another is chosen.
   if (going.Takes(PresentationsXML))
     PresentationsXML = going.Takes(AllPresentationsXML) ? nullptr : AllPresentationsXML;
@@ -45,12 +44,13 @@ void TContentStore::FreeDocuments() {
   mainXML.reset();
   userXML.reset();
   for (TXMLElement** view :
-       {&VelmoraXML,         &UserVelmoraXML, &CurrentProductXML, &MoviesXML,           &PredefinedImagesXML,
-        &MovieGroupsXML,     &ImageGroupsXML, &PresentationsXML,  &AllPresentationsXML, &FeaturesXML,
-        &SequencesXML,       &AlbumsXML,      &userNotesXML,      &FavoritesXML,        &SessionRecordXML,
-        &SessionConfigXML,   &nilMovieXML,    &nilSequenceXML,    &SearchSummaryXML,    &FavoritesFilterOutAllXML,
-        &currentSequenceXML, &currentMovieXML})
+       {&VelmoraXML,       &UserVelmoraXML, &CurrentProductXML, &MoviesXML,           &PredefinedImagesXML,
+        &MovieGroupsXML,   &ImageGroupsXML, &PresentationsXML,  &AllPresentationsXML, &FeaturesXML,
+        &SequencesXML,     &AlbumsXML,      &userNotesXML,      &FavoritesXML,        &SessionRecordXML,
+        &SessionConfigXML, &nilMovieXML,    &nilSequenceXML,    &SearchSummaryXML,    &FavoritesFilterOutAllXML})
     *view = nullptr;
+  fCurrent.SetList(nullptr);
+  fCurrent.SetItem(nullptr);
   for (auto* slot : {&fSequences, &fAlbums, &fRecording, &fSessionConfig, &fSearchSummary, &fFavoritesFilter})
     slot->reset();
 }
@@ -61,29 +61,13 @@ void TContentStore::FreeSearchState() {
   FavoritesFilterOutAllXML = nullptr;
   fSearchSummary.reset();
   fFavoritesFilter.reset();
-  searchCompleteList.Clear();
-}
-
-void TContentStore::BuildSearchCompleteList() {
-  searchCompleteList.Clear();
-  searchCompleteList.SetCaseSensitive(false);
-  searchCompleteList.SetDuplicates(TStringList::dupIgnore);
-  searchCompleteList.SetSorted(true);
-  fHost->PrepareSearch(mainXML.get(), searchCompleteList);
-  fHost->PrepareSearch(AlbumsXML, searchCompleteList);
-  fSearchCompleteListAt = changeCount;
-}
-
-const TStringList& TContentStore::SearchCompleteList() {
-  if (fSearchCompleteListAt != changeCount) BuildSearchCompleteList();
-  return searchCompleteList;
 }
 
 void TContentStore::FreeUserSide() {
   fRemovals.Tell(TXMLGoing({fSequences.get(), fRecording.get(), fSessionConfig.get(), fAlbums.get()}));
   if (userXML) fRemovals.Tell(TXMLGoing::ChildrenOf(userXML.get()));
   // The current presentation may be one of the merged ones.
-  currentSequenceXML = nullptr;
+  fCurrent.SetList(nullptr);
   SequencesXML = nullptr;
   fSequences.reset();
   SessionRecordXML = nullptr;

@@ -5,6 +5,8 @@
 
 #include "foundation/xml/XMLRemovals.h"
 #include "content/ContentHost.h"
+#include "content/ContentSteps.h"
+#include "content/CurrentItem.h"
 #include "content/FavoritesIndex.h"
 #include "platform/rtl/StringList.h"
 
@@ -32,6 +34,9 @@ public:
   // The one way elements of the trees are freed while the program runs: every holder of an element pointer
   // listens here and lets go of what a notice takes before the memory goes.
   TXMLRemovals& Removals() { return fRemovals; }
+  // The current list and item, the item shown last, and their notice.
+  TCurrentItem& Current() { return fCurrent; }
+  const TCurrentItem& Current() const { return fCurrent; }
 
   // Paths, given by the main window.
   QString exePath;            // the program's folder with a trailing separator
@@ -65,27 +70,17 @@ public:
   TXMLElement* nilSequenceXML = nullptr;
   TXMLElement* SearchSummaryXML = nullptr;
   TXMLElement* FavoritesFilterOutAllXML = nullptr;
-  TXMLElement* currentSequenceXML = nullptr;
-  TXMLElement* currentMovieXML = nullptr;
   int sharedMVSRevision = 0;
-  bool sequenceIsPresentation = false;
-  TStringList searchCompleteList;
   // Counts the changes that add searchable elements (albums added or refreshed) or free elements (every removal):
-  // a search begun before a change drops its hits and starts again.
+  // a search begun before a change drops its hits and starts again, its completions are built again.
   int changeCount = 0;
-  // The search box's completions: the keywords of every searchable element of the content and the albums
-  // (sorted, without regard to case, each once).
-  void BuildSearchCompleteList();
-  // The completions, built again when the searchable elements changed since they were built (an album's
-  // pictures listed, an album added or removed).
-  const TStringList& SearchCompleteList();
 
   // Loading (the content, further base, user, shared and merge files) and saving (the user and shared files).
-  TTryAgain LoadXML();
+  TTryAgain LoadXML(IContentSteps& steps);
   // The content document replaced by another (the user's side stays): every holder is told that the old one goes,
   // and the views are resolved again as loading resolves them. Nothing changes when the document lacks what
   // loading needs: the answer is then why, else empty.
-  QString ReplaceContent(std::unique_ptr<TXML> doc);
+  QString ReplaceContent(std::unique_ptr<TXML> doc, IContentSteps& steps);
   bool SaveXML(bool prompt);
   QString getSharedMVSFilename() const;
   // The message, and its title, for the caller that ends the start when LoadXML failed: a missing base file, or
@@ -118,7 +113,7 @@ public:
   static QString getMovieName(TXMLElement* xml);
   static QString getSequenceName(TXMLElement* xml);
   void SetCurrentSequenceAndMovieFromName(const QString& seqName, const QString& movieName);
-  TXMLElement* effectiveSequencesXML() const { return sequenceIsPresentation ? PresentationsXML : SequencesXML; }
+  TXMLElement* effectiveSequencesXML() const { return fCurrent.PresentationMode() ? PresentationsXML : SequencesXML; }
   QString effectivetagSequence() const;
   QString effectivetagSequences() const;
 
@@ -140,7 +135,7 @@ public:
   // Copies a presentation (or another list, which becomes a presentation) under a unique name; returns the copy.
   TXMLElement* DuplicatePresentation(TXMLElement* source);
 
-  // Closing: the search's markers and its completion list go; the store keeps nothing of them.
+  // Closing: the search's markers go; the store keeps nothing of them.
   void FreeSearchState();
   // Closing: the user's side goes before the content (the merged presentations and albums, the session
   // log and configuration when the user file does not hold them, then the user file's tree).
@@ -157,8 +152,8 @@ private:
   // Appends a favourite entry of that element name and name.
   void addFavorite(const QString& element, const QString& name);
 
-  int fSearchCompleteListAt = -1; // the change count the completions were built at
-  bool fEnding = false;           // the store is being freed: its views are not looked at any more
+  bool fEnding = false; // the store is being freed: its views are not looked at any more
+  TCurrentItem fCurrent;
   TContentHost fDefaultHost;
   TContentHost* fHost;
   // Why the last LoadXML could not use the base file; empty when the file is missing.

@@ -57,7 +57,6 @@ void TContentStore::SetFavoritesFromDefault() {
         if (item->GetAttribute(cv::FAVORITE) == cv::YES) addFavorite(item->Name(), item->GetAttribute(cv::Name));
       }
   }
-  Host().RestartSearch();
 }
 
 void TContentStore::SetImageHidden(bool hide, const QString& path) {

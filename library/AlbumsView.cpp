@@ -68,7 +68,6 @@ TAlbumsView::TAlbumsView(TForm& Form, IPresentationsHost& host)
       fPictures(Form.Named<TWinControl>(QStringLiteral("sbPictures"))),
       fBox(Form.Named<TWinControl>(QStringLiteral("sbAlbums"))),
       fNewAlbum(Form.Named<TControl>(QStringLiteral("spNewAlbum"))),
-      fViewPictures(Form.Named<TAction>(QStringLiteral("aViewPictures"))),
       fFolderDialog(Form.Named<TOpenDialog>(QStringLiteral("fodAlbum"))),
       fBrowseDialog(Form.Named<TBrowseFolderDlg>(QStringLiteral("bfAlbum"))),
       fWatch(Form.Named<TTimer>(QStringLiteral("tAlbumChange"))),
@@ -190,7 +189,7 @@ void TAlbumsView::iAlbumClick(TObject* Sender) {
   TXMLElement* element = effectiveSenderXML(Sender, QStringLiteral("spAlbum"));
   if (!element) return;
   fClickedAlbum = element;
-  fHost.ShowPage(fViewPictures->Name());
+  fHost.ShowPage(riPictures);
 }
 
 bool TAlbumsView::ScrollToClickedAlbum() {
@@ -245,14 +244,15 @@ void TAlbumsView::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom)
     if (ElementOf(panel) == album) panel->Hide();
   TContentStore& store = fHost.Content();
   const TLibraryState state = fHost.State();
-  if (store.currentSequenceXML == album)
-    state.listName = fHost.Settings().GetDefault(QStringLiteral("Presentation")).toString();
-  if (ofAlbum(store.currentMovieXML)) state.itemName = fHost.Settings().GetDefault(QStringLiteral("Movie")).toString();
-  const bool shownGoes = ofAlbum(state.shownItem);
+  TCurrentItem& current = store.Current();
+  if (current.List() == album)
+    current.SetListName(fHost.Settings().GetDefault(QStringLiteral("Presentation")).toString());
+  if (ofAlbum(current.Item())) current.SetItemName(fHost.Settings().GetDefault(QStringLiteral("Movie")).toString());
+  const bool shownGoes = ofAlbum(current.Shown());
   fHost.Albums().RemoveAlbum(album);
   if (shownGoes) {
-    store.SetCurrentSequenceAndMovieFromName(state.listName, state.itemName);
-    fHost.ShowItem(store.currentMovieXML, {.rewind = true});
+    store.SetCurrentSequenceAndMovieFromName(current.ListName(), current.ItemName());
+    fHost.ShowItem(store.Current().Item(), {.rewind = true});
   }
   fHost.ShowListState(TListState::HiddenChecks);
   state.rebuildAlbums = true;

@@ -61,7 +61,6 @@ private:
   IPresentationsHost& fHost;
   TWinControl *fFlow, *fDebug, *fTileTemplate, *fPictures, *fBox;
   TControl* fNewAlbum;
-  TAction* fViewPictures;
   TOpenDialog* fFolderDialog;
   TBrowseFolderDlg* fBrowseDialog;
   TTimer* fWatch;

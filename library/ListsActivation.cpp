@@ -96,7 +96,7 @@ void TListsView::ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, b
   TContrastColors& colors = *fHost.Parts().colors;
   panel->SetTitle(QString(QChar(1)), [&colors](TColor c, bool) { return colors.ContrastColorBias(c); });
   if (!box || !scroll) return;
-  TXMLElement* target = scrollTo ? scrollTo : content.currentMovieXML;
+  TXMLElement* target = scrollTo ? scrollTo : content.Current().Item();
   TWinControl* tile = nullptr;
   for (TWinControl* t : PanelTiles(panel))
     if (!tile && target && ElementOf(t) == target) tile = t;
@@ -108,10 +108,10 @@ void TListsView::SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo
   TXMLElement* list = ElementOf(panel);
   if (!list) return;
   TContentStore& store = fHost.Content();
-  store.currentSequenceXML = list;
+  store.Current().SetList(list);
   // The item shown stays current when the list holds it; else the list's entry for the same file or name,
   // else its first item.
-  TXMLElement* item = store.currentMovieXML;
+  TXMLElement* item = store.Current().Item();
   if (!item || item->Owner() != list) {
     TXMLElement* found = nullptr;
     if (item) {
@@ -119,18 +119,18 @@ void TListsView::SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo
       for (TXMLElement* e = list->GetFirstElementByName(item->Name()); e && !found; e = list->GetNextElementByName(e))
         if (e->GetAttribute(tag) == item->GetAttribute(tag)) found = e;
     }
-    store.currentMovieXML = found ? found : list->ElementCount() > 0 ? list->GetElement(0) : item;
+    store.Current().SetItem(found ? found : list->ElementCount() > 0 ? list->GetElement(0) : item);
   }
   TWinControl* box = sbFromXML(list);
-  ScrollItemInView(scrollTo ? scrollTo : store.currentMovieXML, box);
+  ScrollItemInView(scrollTo ? scrollTo : store.Current().Item(), box);
   UpdateSequenceNameLabel();
-  HighlightActiveItem(box, panel, store.currentMovieXML);
+  HighlightActiveItem(box, panel, store.Current().Item());
 }
 
 void TListsView::HighlightActiveItem(TWinControl* box, TDragPanel* panel, TXMLElement* item) {
   TContentStore& content = fHost.Content();
   TOptionValues& options = fHost.Content().Host().Options();
-  TXMLElement* list = content.currentSequenceXML;
+  TXMLElement* list = content.Current().List();
   if (!box) box = sbFromXML(list);
   if (!panel)
     for (TDragPanel* p : GroupPanels(box))
@@ -183,7 +183,7 @@ void TListsView::HighlightActiveItem(TWinControl* box, TDragPanel* panel, TXMLEl
 
 void TListsView::UpdateSequenceNameLabel() {
   TContentStore& store = fHost.Content();
-  TXMLElement* list = store.currentSequenceXML;
+  TXMLElement* list = store.Current().List();
   const bool named = list && list != store.nilSequenceXML && list->Name() != cv::MOVIES && list->Name() != cv::IMAGES;
   fSequenceName->SetCaption(named ? store.DisplayNameFromXML(list) : QString());
   if (named && !list->GetAttributeEx(cv::Text).isEmpty() &&

@@ -102,17 +102,17 @@ void TListsView::ScrollToFirstChanged(TWinControl* box) {
 
 void TListsView::ChangeCountClick(TObject* Sender) {
   const struct {
-    const char *badge, *label, *action;
+    const char *badge, *label;
+    TRefreshItem page;
     TWinControl* box;
-  } pages[] = {{"sMovieChangeCount", "lMovieChangeCount", "aViewAnimations", fMovies},
-               {"sPictureChangeCount", "lPictureChangeCount", "aViewPictures", fPictures},
-               {"sPresentationChangeCount", "lPresentationChangeCount", "aViewPresentations", fPresentations}};
+  } pages[] = {{"sMovieChangeCount", "lMovieChangeCount", riAnimations, fMovies},
+               {"sPictureChangeCount", "lPictureChangeCount", riPictures, fPictures},
+               {"sPresentationChangeCount", "lPresentationChangeCount", riPresentations, fPresentations}};
   for (const auto& p : pages) {
     if (Sender != fForm.Named<TControl>(QString::fromLatin1(p.badge)) &&
         Sender != fForm.Named<TControl>(QString::fromLatin1(p.label)))
       continue;
-    auto* action = fForm.Named<TAction>(QString::fromLatin1(p.action));
-    if (!action->Checked()) fHost.ShowPage(action);
+    if (fHost.CurrentPage() != p.page) fHost.ShowPage(p.page);
     FavoritesOff();
     ScrollToFirstChanged(p.box);
   }

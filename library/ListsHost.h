@@ -51,9 +51,9 @@ public:
   // Counts a click on the control.
   virtual void CountUse(TObject* sender) = 0;
 
-  // The page shown; the page of the view action shown.
+  // The page shown; a page shown as its button shows it.
   virtual TRefreshItem CurrentPage() const = 0;
-  virtual void ShowPage(TAction* action) = 0;
+  virtual void ShowPage(TRefreshItem page) = 0;
   // The search's results; the search run again after the favourites filter changed (sender: its button).
   virtual TListsSearch Search() = 0;
   virtual void SearchAgain(TObject* sender) = 0;

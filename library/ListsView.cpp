@@ -166,7 +166,7 @@ void TListsView::RefreshPresentations(bool search) {
                      (favoritesChanged & RefreshItemBit(riPresentations)) || fHost.Parts().editingPresentations);
   favoritesChanged &= ~RefreshItemBit(riPresentations);
   RestoreScroll(box, nextPresentationsVertScrollPosition);
-  ScrollItemInView(fHost.Content().currentMovieXML, box);
+  ScrollItemInView(fHost.Content().Current().Item(), box);
   // A change of feature set brings other presentations: the one chosen for the panel must be among them.
   fHost.ListRebuilt(riPresentations, box);
   DeferUpdateEnd(box);
@@ -201,7 +201,7 @@ void TListsView::RefreshPictures() {
   forceRefreshAlbums = false;
   RestoreScroll(box, nextPicturesVertScrollPosition);
   // An album clicked on the albums page is scrolled to, once.
-  if (!fHost.ListRebuilt(riPictures, box)) ScrollItemInView(content.currentMovieXML, box);
+  if (!fHost.ListRebuilt(riPictures, box)) ScrollItemInView(content.Current().Item(), box);
   SetCaptionHints(box, false);
   DeferUpdateEnd(box);
   // The watches begin as the albums are built: the timer that polls them runs while the pictures show.
@@ -229,7 +229,7 @@ void TListsView::RefreshSequences(bool scrollToCurrent) {
                      (favoritesChanged & RefreshItemBit(riSequences)) || forceRefreshSequences || forceRefreshAlbums);
   favoritesChanged &= ~RefreshItemBit(riSequences);
   forceRefreshSequences = false;
-  const bool presentations = content.sequenceIsPresentation;
+  const bool presentations = content.Current().PresentationMode();
   TDragPanel* active = nullptr;
   for (TDragPanel* panel : GroupPanels(box)) {
     // The playback controls follow the panel's button; a list of presentations has none.
@@ -240,14 +240,14 @@ void TListsView::RefreshSequences(bool scrollToCurrent) {
       if (auto* play = SubControl<TControl>(info, "sibPlaySequenceVisibleSequence"); play && presentations)
         play->Hide();
     }
-    const bool current = ElementOf(panel) && ElementOf(panel) == content.currentSequenceXML;
+    const bool current = ElementOf(panel) && ElementOf(panel) == content.Current().List();
     panel->SetActive(current);
     if (current) active = panel;
   }
   if (active) ClickToActivatePanelX(active, nullptr, scrollToCurrent, false);
   if (const QList<TDragPanel*> panels = GroupPanels(box); !panels.isEmpty())
     panels.last()->SetVisibility(true, QStringLiteral("Blank"), false);
-  ScrollItemInView(content.currentMovieXML, box);
+  ScrollItemInView(content.Current().Item(), box);
   RestoreScroll(box, nextSequencesVertScrollPosition);
   DeferUpdateEnd(box);
   if (presentations && IsControlShowing(box)) RefreshPresentations(false);

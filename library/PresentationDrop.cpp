@@ -106,9 +106,9 @@ TDropOutcome TPresentationDrop::Between(TXMLElement* item, TXMLElement* presenta
 }
 
 bool TPresentationDrop::AfterRemove(TXMLElement* presentation, TXMLElement* replacementList) {
-  const bool current = fStore.currentSequenceXML == presentation;
+  const bool current = fStore.Current().List() == presentation;
   if (!fStore.CheckXMLSourceAfterRemove(presentation)) return false;
-  if (current) fStore.currentSequenceXML = replacementList;
+  if (current) fStore.Current().SetList(replacementList);
   return true;
 }
 
@@ -118,19 +118,19 @@ TDropOutcome TPresentationDrop::Remove(TXMLElement* item, TXMLElement*& lastShow
   // Without the presentation the viewer falls back to the first animation group, else to the nil items.
   TXMLElement* group = fStore.MovieGroupsXML ? fStore.MovieGroupsXML->GetFirstElementByName(cv::MOVIEGROUP) : nullptr;
   TXMLElement* fallbackList = group ? group : fStore.nilSequenceXML;
-  if (fStore.currentMovieXML == item) {
+  if (fStore.Current().Item() == item) {
     if (presentation->ElementCount() == 1) {
-      fStore.currentSequenceXML = fallbackList;
+      fStore.Current().SetList(fallbackList);
       TXMLElement* first = group ? group->GetFirstElementByName(cv::MOVIE) : nullptr;
-      fStore.currentMovieXML = first ? first : fStore.nilMovieXML;
+      fStore.Current().SetItem(first ? first : fStore.nilMovieXML);
     } else {
       const int at = presentation->IndexOfElement(item);
-      fStore.currentMovieXML = presentation->GetElement(at == 0 ? 1 : at - 1);
+      fStore.Current().SetItem(presentation->GetElement(at == 0 ? 1 : at - 1));
     }
   }
   if (lastShown == item) {
     TXMLElement* member = fStore.LookupXMLGroup(item);
-    lastShown = member ? member : fStore.currentMovieXML;
+    lastShown = member ? member : fStore.Current().Item();
   }
   fStore.Removals().Delete(item);
   TDropOutcome outcome;

@@ -35,7 +35,7 @@ TXMLElement* TPresentationsView::PresentationOf(TObject* sender) {
   const QString tag = fHost.Content().effectivetagSequence();
   for (TControl* c = ControlFromActionSender(sender); c; c = c->Parent())
     if (TXMLElement* e = ElementOf(c); e && SameText(e->Name(), tag)) return e;
-  TXMLElement* current = fHost.Content().currentSequenceXML;
+  TXMLElement* current = fHost.Content().Current().List();
   return current && SameText(current->Name(), tag) ? current : nullptr;
 }
 

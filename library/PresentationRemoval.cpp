@@ -17,7 +17,7 @@ TXMLElement* PreviousPresentation(TXMLElement* presentation) {
 TAfterRemoval AfterRemoval(const TContentStore& store, TXMLElement* presentation, TXMLElement* shown,
                            TXMLElement* fallback) {
   const auto inside = [presentation](const TXMLElement* e) { return e && e->Owner() == presentation; };
-  TAfterRemoval after{store.currentSequenceXML, store.currentMovieXML, shown};
+  TAfterRemoval after{store.Current().List(), store.Current().Item(), shown};
   if (inside(after.item)) {
     TXMLElement* entry = store.LookupXML(after.item);
     after.item = entry ? entry : store.nilMovieXML;

@@ -249,7 +249,7 @@ void TPresentationsView::iDropClick(TObject* Sender) {
   TXMLElement* item = NearestElement(dynamic_cast<TControl*>(Sender));
   if (!item) return;
   fSearchBox->RememberLastSearch();
-  fHost.Content().currentMovieXML = item;
+  fHost.Content().Current().SetItem(item);
   fHost.ActivatePanel(Sender, item, true, false);
   fHost.ShowItem(item, {.rewind = true, .switchTo = true, .fade = true});
   // While the tile's auto-play settings are open the user is editing the list: the page stays.
@@ -371,16 +371,17 @@ void TPresentationsView::sbMoviesDragDrop(TObject* Source) {
   if (!object || object->DragType != dtEditSequence) return;
   TContentStore& c = fHost.Content();
   const TLibraryState state = fHost.State();
-  TXMLElement* current = c.currentMovieXML;
-  TXMLElement* shown = state.shownItem;
-  const TDropOutcome outcome = TPresentationDrop(c).Remove(object->SourceXML, state.shownItem);
+  TXMLElement* current = c.Current().Item();
+  TXMLElement* const shown = c.Current().Shown();
+  TXMLElement* shownNext = shown;
+  const TDropOutcome outcome = TPresentationDrop(c).Remove(object->SourceXML, shownNext);
+  c.Current().SetShown(shownNext);
   if (!outcome.done) return;
   fHost.CountUse(outcome.usage, nullptr);
   // The tiles still hold the freed item until the list is rebuilt: the viewer follows after that.
   state.rebuildSequences = true;
   PostMessageUnique(fForm.Handle(), WM_RefreshSequences, 0, 0);
-  if (c.currentMovieXML != current || state.shownItem != shown)
-    PostMessageUnique(fForm.Handle(), WM_RefreshMovie, 1, 0);
+  if (c.Current().Item() != current || shownNext != shown) PostMessageUnique(fForm.Handle(), WM_RefreshMovie, 1, 0);
 }
 
 void TPresentationsView::SetDropMarkerA(TWinControl* panel, bool on) {

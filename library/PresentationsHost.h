@@ -19,9 +19,6 @@ class TXMLElement;
 
 // The program's state the views read (the values) and change (the references into the program).
 struct TLibraryState {
-  QString& listName; // the current list's and item's names, as the settings keep them
-  QString& itemName;
-  TXMLElement*& shownItem;         // the item the viewer showed last
   bool& rebuildSequences;          // the next refresh builds the user's presentations anew
   bool& rebuildAlbums;             // ... and the albums' panels
   TRefreshItems& favoritesChanged; // the lists whose favourites changed since they were last shown
@@ -89,7 +86,7 @@ public:
   virtual void RefreshLists(TRefreshItems lists, TListRefresh how) = 0;
   virtual void ActivatePanel(TObject* sender, TXMLElement* scrollTo, bool scroll, bool resetIsUpdate) = 0;
   virtual void ShowListState(TListState what) = 0;
-  virtual void ShowPage(const QString& action) = 0;
+  virtual void ShowPage(TRefreshItem page) = 0;
   // The repaint of the control held back (on) and let go again.
   virtual void DeferUpdates(TWinControl* control, bool on) = 0;
 };

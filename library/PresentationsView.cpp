@@ -105,8 +105,8 @@ TDragPanel* TPresentationsView::SequencePanelOf(TControl* control) const {
 void TPresentationsView::RebuildSequences(TXMLElement* current, const QString& name) {
   const TLibraryState state = fHost.State();
   if (current) {
-    fHost.Content().currentSequenceXML = current;
-    state.listName = name;
+    fHost.Content().Current().SetList(current);
+    fHost.Content().Current().SetListName(name);
   }
   state.rebuildSequences = true;
   fHost.RefreshLists(RefreshItemBit(riSequences), current ? TListRefresh::NowScrolled : TListRefresh::Now);
@@ -125,8 +125,8 @@ void TPresentationsView::SetInPlaceAttribute(TLabel* caption, const QString& tex
   caption->SetHint(name);
   caption->SetCaption(name);
   if (auto* info = dynamic_cast<TPanel*>(caption->Parent())) FitInfoArea(info);
-  if (presentation == store.currentSequenceXML) {
-    fHost.State().listName = TContentStore::getSequenceName(presentation);
+  if (presentation == store.Current().List()) {
+    store.Current().SetListName(TContentStore::getSequenceName(presentation));
     fHost.ShowListState(TListState::CurrentListName);
   }
 }
@@ -212,13 +212,13 @@ TXMLElement* TPresentationsView::FirstGroupShown() {
 // it or one of its items hears of it before it goes.
 void TPresentationsView::DeletePresentation(TXMLElement* presentation) {
   TContentStore& store = fHost.Content();
-  const TLibraryState state = fHost.State();
-  const TAfterRemoval after = AfterRemoval(store, presentation, state.shownItem, FirstGroupShown());
-  store.currentSequenceXML = after.list;
-  store.currentMovieXML = after.item;
-  state.listName = TContentStore::getSequenceName(after.list);
-  state.itemName = TContentStore::getMovieName(after.item);
-  state.shownItem = after.shown;
+  TCurrentItem& current = store.Current();
+  const TAfterRemoval after = AfterRemoval(store, presentation, current.Shown(), FirstGroupShown());
+  current.SetList(after.list);
+  current.SetItem(after.item);
+  current.SetListName(TContentStore::getSequenceName(after.list));
+  current.SetItemName(TContentStore::getMovieName(after.item));
+  current.SetShown(after.shown);
   fHost.ShowListState(TListState::CurrentListName);
   store.Removals().Delete(presentation);
   RebuildSequences(nullptr, QString());
@@ -247,9 +247,9 @@ void TPresentationsView::aDeleteGroupExecute(TObject* sender) {
 void TPresentationsView::aPlaySequenceExecute(TObject* sender) {
   TContentStore& store = fHost.Content();
   TDragPanel* panel = SequencePanelOf(ControlFromActionSender(sender));
-  TXMLElement* list = panel ? ElementOf(panel) : store.currentSequenceXML;
+  TXMLElement* list = panel ? ElementOf(panel) : store.Current().List();
   if (!list || list == store.nilSequenceXML) return;
-  TXMLElement* item = list == store.currentSequenceXML ? ItemFromKey(list, fHost.State().itemName) : nullptr;
+  TXMLElement* item = list == store.Current().List() ? ItemFromKey(list, store.Current().ItemName()) : nullptr;
   if (!item && list->ElementCount() > 0) item = list->GetElement(0);
   if (!item) return;
   fHost.ShowItem(item, {.rewind = true, .switchTo = true, .autoPlay = true});
@@ -257,10 +257,10 @@ void TPresentationsView::aPlaySequenceExecute(TObject* sender) {
 
 void TPresentationsView::sibSwitchSeqPresClick(TObject* sender) {
   TContentStore& store = fHost.Content();
-  store.sequenceIsPresentation = !store.sequenceIsPresentation;
+  store.Current().SetPresentationMode(!store.Current().PresentationMode());
   if (auto* button = dynamic_cast<TSarnImageButton*>(sender))
-    button->SetButtonState(store.sequenceIsPresentation ? TSarnImageButtonState::sibsDown
-                                                        : TSarnImageButtonState::sibsNormal);
+    button->SetButtonState(store.Current().PresentationMode() ? TSarnImageButtonState::sibsDown
+                                                              : TSarnImageButtonState::sibsNormal);
   RebuildSequences(nullptr, QString());
 }
 

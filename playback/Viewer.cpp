@@ -71,8 +71,8 @@ bool PictureChanged(const TXMLElement* last, const TXMLElement* item) {
 }
 
 TViewer::TViewer(IViewerHost& host, IViewerScreen& screen, IViewerControls& panel, IViewerPlayer* player)
-    : fHost(host), fContent(host.Content()), fScreen(screen), fPanel(panel), fPlayer(player), fItems(host.Items()),
-      fControls(player), fForgetGoing(fContent.Removals(), [this](const TXMLGoing& going) { Forget(going); }) {}
+    : fHost(host), fContent(host.Content()), fScreen(screen), fPanel(panel), fPlayer(player), fControls(player),
+      fForgetGoing(fContent.Removals(), [this](const TXMLGoing& going) { Forget(going); }) {}
 
 bool TViewer::Marked(TXMLElement* xml, const QString& tag, int level) const {
   return SameText(fContent.IndirectAttributeFromXML(xml, tag, false, false, level), kYes);
@@ -112,7 +112,7 @@ void TViewer::Forget(const TXMLGoing& going) {
 }
 
 TXMLElement* TViewer::Shown() const {
-  TXMLElement* last = fItems.lastDisplayed;
+  TXMLElement* last = fContent.Current().Shown();
   return last && last != fContent.nilMovieXML ? last : nullptr;
 }
 
@@ -127,7 +127,7 @@ void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade)
     EnableAutoPlay(false);
     return;
   case TAutoPlayStep::Skip:
-    fItems.currentMovie = item;
+    fContent.Current().SetItem(item);
     fLastSequenceItem = item;
     ItemForward();
     return;
@@ -142,10 +142,10 @@ void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade)
         fHost.ResetMarker(list, QStringLiteral("ISSEQUPDATE"));
       }
       if (SameText(list->Name(), fContent.effectivetagSequence()) || !Option(QStringLiteral("RestrictToPresentaton"))) {
-        fItems.currentSequenceName = TContentStore::getSequenceName(list);
-        fItems.currentSequence = list;
+        fContent.Current().SetListName(TContentStore::getSequenceName(list));
+        fContent.Current().SetList(list);
         fLastSequenceItem = item;
-        fItems.currentMovie = item;
+        fContent.Current().SetItem(item);
       }
     }
     TXMLElement* entry = nullptr;
@@ -155,7 +155,6 @@ void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade)
     else if (SameText(item->Name(), kImage))
       entry = ShowPicture(item, rewind, switchTo, fade, userPictureShown);
     fScreen.FrontAndFavorite(item);
-    fItems.lastDisplayed = item;
     Debug(QStringLiteral("SetMovie: End Processing"));
     fForceRedisplay = false;
     QString use;
@@ -164,12 +163,13 @@ void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade)
       use = userPictureShown ? item->Name() + QStringLiteral(": UserImage.") + QString::number(UserImageHash(title))
                              : item->Name() + QStringLiteral(":") + title;
     }
-    fHost.ItemShown(item, use, switchTo, Option(QStringLiteral("RestrictToPresentaton")) ? fLastSequenceItem : item);
+    fContent.Current().ItemShown(
+        {item, use, switchTo, Option(QStringLiteral("RestrictToPresentaton")) ? fLastSequenceItem : item});
   }
   fHost.CheckInfoVisible();
   fPanel.CheckButtonEnabling();
   fPanel.ApplySpeed();
-  fHost.EditSessionNotes(fItems.lastDisplayed);
+  fHost.EditSessionNotes(fContent.Current().Shown());
   AdjustForMovieSequenceRelationship();
 }
 
@@ -177,8 +177,8 @@ TXMLElement* TViewer::ShowMovie(TXMLElement* item, bool rewind, bool switchTo) {
   fScreen.SetCloseHint(true);
   TXMLElement* entry = fContent.LookupXML(item, fContent.MoviesXML);
   if (!entry) return nullptr;
-  fItems.currentMovieName = TContentStore::getMovieName(entry);
-  Debug(QStringLiteral("SetMovie: Movie=") + fItems.currentMovieName + QStringLiteral(" - ") +
+  fContent.Current().SetItemName(TContentStore::getMovieName(entry));
+  Debug(QStringLiteral("SetMovie: Movie=") + fContent.Current().ItemName() + QStringLiteral(" - ") +
         fContent.DisplayNameFromXML(entry));
   fPanel.ShowSpeed(SpeedPositionOf(item, entry));
   fScreen.SetFlip(entry);
@@ -221,8 +221,8 @@ TXMLElement* TViewer::ShowPicture(TXMLElement* item, bool rewind, bool switchTo,
     const bool userPicture = item->hasAttribute(kFileName);
     entry = userPicture ? item : fContent.LookupXML(item, fContent.PredefinedImagesXML);
     if (entry) {
-      fItems.currentMovieName = TContentStore::getMovieName(entry);
-      Debug(QStringLiteral("SetMovie: Image=") + fItems.currentMovieName);
+      fContent.Current().SetItemName(TContentStore::getMovieName(entry));
+      Debug(QStringLiteral("SetMovie: Image=") + fContent.Current().ItemName());
       if (switchTo) {
         const int fadeTime = fContent.Host().Options().GetIntgerValue(QStringLiteral("FadeTime"));
         fScreen.ShowPicture(entry, fade && fadeTime > 0 ? fadeTime * 100 : 0);
@@ -240,7 +240,7 @@ TXMLElement* TViewer::ShowPicture(TXMLElement* item, bool rewind, bool switchTo,
 // The new and moved markers of the item shown go once it has been seen.
 void TViewer::ResetMarkers(TXMLElement* shown) {
   if (Marked(shown, QStringLiteral("ISUPDATE"), 0)) fHost.ResetMarker(shown, QStringLiteral("ISUPDATE"));
-  TXMLElement* current = fItems.currentMovie;
+  TXMLElement* current = fContent.Current().Item();
   if (current && Marked(current, QStringLiteral("ISMOVED"), 1)) fHost.ResetMarker(shown, QStringLiteral("ISMOVED"));
 }
 
@@ -268,7 +268,7 @@ void TViewer::PlayerStatus(TFFMpegStatus status) {
     else
       fPanel.SetSliderPos(false);
     fHost.SessionFramePlayed(fPanel.PlayPosition());
-    if (TXMLElement* shown = fItems.lastDisplayed; shown && fScreen.ViewerVisible()) {
+    if (TXMLElement* shown = fContent.Current().Shown(); shown && fScreen.ViewerVisible()) {
       if (Marked(shown, QStringLiteral("ISUPDATE"), 0)) fHost.ResetMarker(shown, QStringLiteral("ISUPDATE"));
       if (Marked(shown, QStringLiteral("ISMOVED"), 1)) fHost.ResetMarker(shown, QStringLiteral("ISMOVED"));
     }
@@ -293,10 +293,11 @@ void TViewer::ItemForward() {
 }
 
 void TViewer::StepItem(bool forward) {
-  TXMLElement* current = Option(QStringLiteral("RestrictToPresentaton")) ? fLastSequenceItem : fItems.currentMovie;
+  TXMLElement* current =
+      Option(QStringLiteral("RestrictToPresentaton")) ? fLastSequenceItem : fContent.Current().Item();
   fControls.Stop();
   ShowPlayState();
-  if (TXMLElement* list = fItems.currentSequence) {
+  if (TXMLElement* list = fContent.Current().List()) {
     const int index = ListIndex(list, current, !forward), count = list->ElementCount();
     const std::optional<int> to =
         forward ? NextItemIndex(index, count, fControls.AutoPlay()) : PreviousItemIndex(index, count);
@@ -307,7 +308,8 @@ void TViewer::StepItem(bool forward) {
 
 void TViewer::PlayOnPageShown() {
   if (!fControls.AutoPlay() || !fPlayer) return;
-  const QString count = fItems.currentMovie ? fItems.currentMovie->GetAttribute(QStringLiteral("COUNT")) : QString();
+  const QString count =
+      fContent.Current().Item() ? fContent.Current().Item()->GetAttribute(QStringLiteral("COUNT")) : QString();
   if (fScreen.PlayerVisible()) {
     fControls.StartAutoPlayMovie(AutoPlayRepeats(count));
     ShowPlayState();
@@ -317,9 +319,9 @@ void TViewer::PlayOnPageShown() {
 }
 
 void TViewer::AdjustForMovieSequenceRelationship() {
-  TXMLElement* list = fItems.currentSequence;
+  TXMLElement* list = fContent.Current().List();
   const bool none = !list || list == fContent.nilSequenceXML;
-  const int index = none || !fItems.currentMovie ? -1 : list->IndexOfElement(fItems.currentMovie);
+  const int index = none || !fContent.Current().Item() ? -1 : list->IndexOfElement(fContent.Current().Item());
   fPanel.ShowSequencePosition(index, none ? 0 : list->ElementCount());
 }
 

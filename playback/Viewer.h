@@ -20,15 +20,6 @@ class IViewerScreen;
 class TContentStore;
 class TXMLElement;
 
-// The window's fields the viewer keeps: the current list and item, and the item shown last.
-struct TViewerItems {
-  TXMLElement*& currentMovie;
-  TXMLElement*& currentSequence;
-  TXMLElement*& lastDisplayed;
-  QString& currentMovieName;
-  QString& currentSequenceName;
-};
-
 // Whether a picture differs from the one shown last (none counts as different): by element name, then by
 // Name; two pictures without a Name by their files.
 bool PictureChanged(const TXMLElement* last, const TXMLElement* item);
@@ -90,7 +81,6 @@ private:
   IViewerScreen& fScreen;
   IViewerControls& fPanel;
   IViewerPlayer* fPlayer;
-  TViewerItems fItems;
   TPlayControls fControls;
   TAutoPlaySkipper fSkipper;
   TCircleController fCircle;

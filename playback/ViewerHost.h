@@ -20,8 +20,6 @@ public:
 
   // --- Content and the log.
   virtual TContentStore& Content() = 0;
-  // The window's current list and item and the item shown last, which the viewer keeps up to date.
-  virtual TViewerItems Items() = 0;
   // A line for the log file only (the player's lines, which its worker threads write too).
   virtual void DebugLog(const QString& text) = 0;
   // The newer-style file dialogs are chosen.
@@ -36,10 +34,6 @@ public:
   virtual TPicture* DisplayPicture(TXMLElement* entry) = 0;
 
   // --- The features that follow the viewer.
-  // An item was shown: the information views, the title, the lists and the session log follow it. use: what the
-  // usage statistics count (empty for the placeholder, which neither names the title nor counts); switchTo: the
-  // session log records it; highlight: the item the lists highlight.
-  virtual void ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement* highlight) = 0;
   virtual void CheckInfoVisible() = 0;
   // The new or updated marker of an item or list ("ISUPDATE", "ISMOVED" or "ISSEQUPDATE") is reset; the update
   // count follows.

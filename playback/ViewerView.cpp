@@ -96,14 +96,16 @@ void TViewerView::Start(TFFMpegMoviePlayer* player, TSarnImage* picture) {
 // --- What the shell calls.
 
 void TViewerView::SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade) {
-  if (fViewer) fViewer->SetMovie(xml, Rewind, SwitchTo, Fade);
+  if (!fViewer) return;
+  fViewer->SetMovie(xml, Rewind, SwitchTo, Fade);
+  if (SwitchTo) fShownForMainScreen = !fHost.MainScreenShown();
 }
 
 void TViewerView::WMRefreshMovie(TMessage& Message) {
   LogIf(llRefreshMovie, QStringLiteral("WM_RefreshMovie received"));
   TraceScope(true, QStringLiteral("WMRefreshMovie"));
   ++fRefreshMovieCount;
-  SetMovie(fHost.Items().lastDisplayed, false, false, true);
+  SetMovie(fHost.Content().Current().Shown(), false, false, true);
   if (!IsMessageQueued(Form.Handle(), Message.Msg)) {
     if (Message.WParam != 0) spMovies->Repaint();
     pArea->Invalidate();
@@ -136,12 +138,13 @@ void TViewerView::RedrawMovieFrame() {
 }
 
 void TViewerView::PlayOnPageShown() {
+  fShownForMainScreen = false;
   if (fViewer && fHost.MainScreenShown()) fViewer->PlayOnPageShown();
 }
 
 void TViewerView::ResetFlip() {
   if (!fPlayer) return;
-  TXMLElement* shown = fHost.Items().lastDisplayed;
+  TXMLElement* shown = fHost.Content().Current().Shown();
   TXMLElement* movie = shown != nullptr ? fHost.Content().LookupXML(shown) : nullptr;
   if (movie == nullptr) movie = shown;
   const QString orientation = movie != nullptr ? movie->GetAttributeEx(cv::HORIENT) : QString();
@@ -202,7 +205,7 @@ void TViewerView::FollowPlayPosition() {
 void TViewerView::FrameTimer(TObject* Sender) {
   if (Sender) FollowPlayPosition();
   fHost.SessionFramePlayed(PlayPosition());
-  TXMLElement* shown = fHost.Items().lastDisplayed;
+  TXMLElement* shown = fHost.Content().Current().Shown();
   if (!shown || !ViewerVisible()) return;
   TContentStore& content = fHost.Content();
   auto marked = [&](const char* tag, int level) {
@@ -457,7 +460,7 @@ void TViewerView::CheckButtonEnabling() {
   aFrameBack->SetEnabled(e.frameBack);
   aViewInfo->SetEnabled(e.play || spInfo->Visible());
   const bool notesPage = spMovies->Visible() || spSessionPreview->Visible() || spSessionLog->Visible() ||
-                         (spGroupViewer->Visible() && fHost.Items().lastDisplayed);
+                         (spGroupViewer->Visible() && fHost.Content().Current().Shown());
   aSessionNotes->SetEnabled(notesPage && mMainEditNotes->Visible());
   aViewAlbums->SetEnabled(false);
 }
@@ -568,12 +571,12 @@ void TViewerView::CircleTrackerChange(TObject* Sender) {
 void TViewerView::SequenceTrackerChange(TObject* Sender) {
   TrackerMoved(Sender);
   TContentStore& content = fHost.Content();
-  TXMLElement* list = content.currentSequenceXML;
+  TXMLElement* list = content.Current().List();
   const int position = stSequenceTracker->Position();
   if (!stSequenceTracker->Enabled() || !list || list == content.nilSequenceXML || position >= list->ElementCount())
     return;
   TXMLElement* child = list->GetElement(position);
-  if (!stSequenceTracker->isTracking() && Sender && child != content.currentMovieXML) {
+  if (!stSequenceTracker->isTracking() && Sender && child != content.Current().Item()) {
     SetMovie(child, false, true, true);
   } else {
     lSequenceItemName->SetCaption(content.DisplayNameFromXML(child));

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class IViewerHost;
 class TAction;
@@ -50,8 +51,12 @@ public:
   TViewer* Viewer() { return fViewer.get(); }
 
   // --- What the shell calls.
-  // Shows an item (see TViewer::SetMovie); nothing before Start.
+  // Shows an item (see TViewer::SetMovie); nothing before Start. Loaded and shown while another page shows, it is
+  // shown for the main screen that a click shows next.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);
+  // The main screen became the page shown: true when its item was shown for it just before (it is not shown
+  // again), once.
+  bool TakeShownForMainScreen() { return std::exchange(fShownForMainScreen, false); }
   // The item shown last is shown again after the posted refresh (WParam not 0: the movie panel repaints too); the
   // area is drawn once no further refresh is queued.
   void WMRefreshMovie(TMessage& Message);
@@ -65,7 +70,8 @@ public:
   void SaveMovieSpeed();
   // With a player, the viewer draws its item again: the player its picture while it shows, else the picture control.
   void RedrawMovieFrame();
-  // The main screen was shown: in auto-play the current item starts.
+  // A page was shown (the last step of every page switch): on the main screen in auto-play the current item
+  // starts; an item shown for the main screen is shown for it no longer.
   void PlayOnPageShown();
   // The flip follows the movie shown last and the option; a showing player shows the movie again.
   void ResetFlip();
@@ -173,6 +179,7 @@ private:
   TTimer *tFrame, *tAutoPlay, *tSequenceTracker;
   // The state.
   int fRefreshMovieCount = 0;
+  bool fShownForMainScreen = false;
   std::optional<std::chrono::steady_clock::time_point> fLastTrack; // the last tracker event
   bool fZoomDown = false;
   QPoint fZoomPress;

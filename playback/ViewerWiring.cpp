@@ -84,7 +84,7 @@ std::unique_ptr<TViewerView> WireViewer(TForm& Form, IViewerHost& host) {
   Form.Named<TSarnImageButton>(QStringLiteral("sibMovieFlip"))->OnClick = [&v, &host](TObject* Sender) {
     host.Content().Host().Options().SetBooleanValue(QStringLiteral("FlipMoviesHorizontally"),
                                                     static_cast<TSarnImageButton*>(Sender)->Down());
-    if (v.fPlayer && IsControlShowing(v.fPlayer)) v.SetFlip(host.Content().LookupXML(host.Items().lastDisplayed));
+    if (v.fPlayer && IsControlShowing(v.fPlayer)) v.SetFlip(host.Content().LookupXML(host.Content().Current().Shown()));
   };
   Form.Named<TAction>(QStringLiteral("aViewFile"))->OnExecute = [&v](TObject*) { v.ViewFile(); };
 
@@ -96,7 +96,7 @@ std::unique_ptr<TViewerView> WireViewer(TForm& Form, IViewerHost& host) {
   // The item under a dragged presentation tracker shows once the tracker rests.
   v.tSequenceTracker->OnTimer = [&v, &host](TObject*) {
     v.tSequenceTracker->SetEnabled(false);
-    TXMLElement* list = host.Content().currentSequenceXML;
+    TXMLElement* list = host.Content().Current().List();
     const int at = v.stSequenceTracker->Position();
     if (v.stSequenceTracker->isTracking() && list && at < list->ElementCount())
       v.SetMovie(list->GetElement(at), false, true, true);

@@ -168,7 +168,7 @@ TModalResult TSessionUi::SessionNotesResult(TForm* aForm, TModalResult mr) {
 
 void TSessionUi::aSessionNotesExecute() {
   TSessionRecorder& recorder = fView.Recorder();
-  TXMLElement* element = fView.Host().CurrentItem();
+  TXMLElement* element = fView.Content().Current().Shown();
   if (fView.LogPageShowing()) {
     const std::vector<TSessionRow> rows = recorder.Rows();
     const int row = recorder.SelectedRow();

@@ -39,10 +39,9 @@ public:
   virtual void CountUse(const QString& what, TComponent* source) = 0;
   virtual bool InState(TProgramState state) const = 0;
 
-  // The viewer: the play tracker's position; the item shown last; that item shown (and so logged) again when the
-  // viewer's page shows.
+  // The viewer: the play tracker's position; the item shown last (the content's) shown (and so logged) again when
+  // the viewer's page shows.
   virtual int PlayPosition() const = 0;
-  virtual TXMLElement* CurrentItem() const = 0;
   virtual void ShowItemAgain() = 0;
 
   // The page's title: kept as its title (keep), else only shown; the title bar follows when the page shows.

@@ -19,7 +19,7 @@ void THandOver::Begin() {
 void THandOver::SelectPresentation(TContentStore& content, const QString& value, const QString& listName) {
   fPresentation = value.contains('\\') ? value : listName + '\\' + value;
   content.SetCurrentSequenceAndMovieFromName(fPresentation, fMovie);
-  fChosen = content.currentSequenceXML != nullptr;
+  fChosen = content.Current().List() != nullptr;
 }
 
 void THandOver::SelectMovie(TContentStore& content, const QString& value, const QString& listName) {
@@ -32,9 +32,9 @@ void THandOver::SelectMovie(TContentStore& content, const QString& value, const 
   }
   fMovie = bare ? listName + '\\' + value : value;
   content.SetCurrentSequenceAndMovieFromName(fPresentation, fMovie);
-  TXMLElement*& sequence = content.currentSequenceXML;
-  if (content.currentMovieXML && sequence == content.MoviesXML)
-    sequence = dynamic_cast<TXMLElement*>(content.currentMovieXML->Owner());
-  else if (!sequence)
-    sequence = content.currentMovieXML;
+  TCurrentItem& current = content.Current();
+  if (current.Item() && current.List() == content.MoviesXML)
+    current.SetList(dynamic_cast<TXMLElement*>(current.Item()->Owner()));
+  else if (!current.List())
+    current.SetList(current.Item());
 }

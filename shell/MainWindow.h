@@ -26,8 +26,8 @@
 #include "shell/CommandLine.h"
 #include "shell/DeferredUpdates.h"
 #include "shell/HandOver.h"
-#include "shell/OnlineHost.h"
-#include "shell/PresentationsHost.h"
+#include "shell/ShellOnlineHost.h"
+#include "shell/ShellPresentationsHost.h"
 #include "shell/ScreenModes.h"
 #include "shell/WindowChrome.h"
 #include "shell/ShellPaths.h"
@@ -85,8 +85,8 @@ enum TPresentationMode : uint8_t { pmPresentations, pmFeatureSet };
 
 class TfVelmora;
 
-// What the content store asks of the main window.
-class TVelmoraHost : public TContentHost {
+// What the content store asks of the main window, and the steps its loading runs.
+class TVelmoraHost : public TContentHost, public IContentSteps {
 public:
   explicit TVelmoraHost(TfVelmora& Form) : fWindow(Form) {}
   TOptionValues& Options() override;
@@ -98,10 +98,7 @@ public:
   void AdjustDefaultKeyBase() override;
   void ProcessXMLOptions(TXMLElement* root) override;
   void ProcessXMLStrings(TXMLElement* product) override;
-  void SetUpdateSignals(bool TorF) override;
   void SetFeatureNames() override;
-  void PrepareSearch(TXMLElementHolder* tree, TStringList& list) override;
-  void RestartSearch() override;
 
 private:
   TfVelmora& fWindow;
@@ -164,8 +161,6 @@ public:
   std::array<TAction*, kRefreshItemCount> spa{};
   int debugMode = 0;
   int defaultTitleFontSize = 0;
-  QString currentSequenceName, currentMovieName;
-  TXMLElement* lastDisplayedMovieXML = nullptr;
   TPresentationMode presentationMode = pmPresentations;
   TRefreshItem currentPage = riNone;
   bool MinimalInitialize = true;
@@ -274,6 +269,8 @@ public:
   // --- Page switch.
   // Shows the page of the view action Sender (or toggles the page shown back to the main screen).
   void AdjustMainArea(TObject* Sender);
+  // Shows the page as its view action's button does (a page shown stays, it does not toggle back).
+  void ShowPage(TRefreshItem page);
   // The first page from aim on (wrapping once) whose view action exists and is visible; aim when none.
   TRefreshItem NextAvailablePage(TRefreshItem aim) const;
 
@@ -303,6 +300,8 @@ public:
   // Every page of the set refreshed (only those that show, with onlyIfVisible; search: for the search's results):
   // the lists, then the albums page, the session preview and the feature sets, then the title bar.
   void RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool search);
+  // The new and updated markers of the items set (clear: taken away); the update count follows.
+  void SetUpdateSignals(bool clear);
   // The tile templates sized for the tile options; with refresh, every tile follows (the feature set's name
   // hidden again over the presentations).
   void setDragPanelOptions(bool withRefresh);

@@ -92,13 +92,13 @@ void TfVelmora::bXMLSaveClick(TObject*) {
     fault = error ? error->Message() : QString::fromUtf8(e.what());
   }
 
-  const QString sequence = TContentStore::getSequenceName(c.currentSequenceXML);
-  const QString movie = TContentStore::getMovieName(c.currentMovieXML);
+  const QString sequence = TContentStore::getSequenceName(c.Current().List());
+  const QString movie = TContentStore::getMovieName(c.Current().Item());
   TSessionRecorder& recorder = Sessions().Recorder();
   const int preview =
       recorder.LastSessionPreview() ? c.SessionRecordXML->IndexOfElement(recorder.LastSessionPreview()) : -1;
   if (fault.isEmpty() && content) {
-    fault = c.ReplaceContent(std::move(read));
+    fault = c.ReplaceContent(std::move(read), *fHost);
   } else if (fault.isEmpty()) {
     c.Removals().Clear(tree);
     tree->XMLFromString(text);
@@ -124,7 +124,7 @@ void TfVelmora::bXMLSaveClick(TObject*) {
   // At once, so that no tile keeps an element of the old tree.
   RefreshAll(TRefreshItems(~0u), false, Search().Active());
   // The item shown went with the content: the current item, chosen again, takes its place.
-  if (content && !lastDisplayedMovieXML) SetMovie(c.currentMovieXML, true, currentPage == riMovies, false);
+  if (content && !Content().Current().Shown()) SetMovie(c.Current().Item(), true, currentPage == riMovies, false);
 }
 
 // --- The debug menu's reports.
@@ -149,7 +149,7 @@ void TfVelmora::aMovieInfoExecute(TObject*) {
   if (TFFMpegMoviePlayer* player = ffmpegMain) {
     TFFMpegMovie& movie = player->Movie();
     TMovieInfo info;
-    info.displayName = Content().DisplayNameFromXML(lastDisplayedMovieXML);
+    info.displayName = Content().DisplayNameFromXML(Content().Current().Shown());
     info.movieFile = player->MovieFile();
     info.videoCodec = movie.VideoCodecName();
     info.pixelFormat = movie.PixelFormatName();

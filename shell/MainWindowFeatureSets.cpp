@@ -1,7 +1,7 @@
 // The feature sets' glue on the main window: their view wired with the window as its host, their messages, and
 // the content store's call into them.
 #include "library/FeatureSetsView.h"
-#include "shell/FeatureSetsHost.h"
+#include "shell/ShellFeatureSetsHost.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 

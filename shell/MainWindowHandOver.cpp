@@ -45,8 +45,8 @@ void TfVelmora::ApplySideload(const QStringList& lines) {
     }
   }
   if (plan.ItemChosen) {
-    lastDisplayedMovieXML = nullptr;
-    SetMovie(Content().currentMovieXML, true, true, true);
+    Content().Current().SetShown(nullptr);
+    SetMovie(Content().Current().Item(), true, true, true);
     Named<TAction>(QStringLiteral("aViewNone"))->Execute();
   }
   if (WindowState() == TWindowState::wsMinimized)

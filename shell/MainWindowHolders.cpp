@@ -4,7 +4,6 @@
 #include "shell/MainWindow.h"
 
 void TfVelmora::ForgetGoing(const TXMLGoing& going) {
-  if (going.Takes(lastDisplayedMovieXML)) lastDisplayedMovieXML = nullptr;
   for (const char* box : {"sbMovies", "sbPictures", "sbPresentations", "sbSequences", "sbAlbums"})
     ForgetGoingTags(Named<TControl>(QString::fromLatin1(box)), going);
   // The item shown, for the favourite button beside the viewer.

@@ -2,7 +2,7 @@
 // message, and the user guide's command.
 #include "library/info/InfoView.h"
 #include "platform/ui/Actions.h"
-#include "shell/InfoHost.h"
+#include "shell/ShellInfoHost.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"

@@ -11,7 +11,7 @@
 #include "library/UpdateMarkers.h"
 #include "library/search/SearchView.h"
 #include "sessions/SessionsView.h"
-#include "shell/ListsHost.h"
+#include "shell/ShellListsHost.h"
 #include "shell/MainWindow.h"
 #include "library/FeatureSetsView.h"
 #include "shell/MainWindowWiring.h"
@@ -36,7 +36,7 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
   }
   if ((refreshSet & RefreshItemBit(riFeatureSet)) && (!onlyIfVisible || FeatureSets().Page()->Visible()))
     FeatureSets().spFeatureSetEndDock();
-  Lists().ListsRefreshed(lastDisplayedMovieXML);
+  Lists().ListsRefreshed(Content().Current().Shown());
   DeferUpdateEnd(pArea);
   Lists().PlacePanelBadgeAgain();
   if (search) Search().UpdateSearchCaption();
@@ -48,17 +48,18 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
 }
 
 void TfVelmora::setDragPanelOptions(bool withRefresh) {
-  Lists().setDragPanelOptions(withRefresh, lastDisplayedMovieXML);
+  Lists().setDragPanelOptions(withRefresh, Content().Current().Shown());
   if (withRefresh && FeatureSets().NamePanel()->Visible() &&
       IsControlShowing(Named<TControl>(QStringLiteral("sbPresentations"))))
     FeatureSets().HideFeatureSetName(true);
 }
 
 void TfVelmora::UpdateItemTitle() {
-  const QString text = Lists().UpdateItemTitle(lastDisplayedMovieXML);
+  const QString text = Lists().UpdateItemTitle(Content().Current().Shown());
   // The viewer's page names the item it shows.
   if (currentPage == riMovies)
-    resetTitleCaption(lastDisplayedMovieXML && lastDisplayedMovieXML->Name() == cv::MOVIE ? tmHot : tmDefault, text);
+    resetTitleCaption(
+        Content().Current().Shown() && Content().Current().Shown()->Name() == cv::MOVIE ? tmHot : tmDefault, text);
 }
 
 void TfVelmora::ShowTitleOrSearchSummary() {
@@ -71,9 +72,9 @@ void TfVelmora::ShowTitleOrSearchSummary() {
   spTitleResize(nullptr);
 }
 
-void TVelmoraHost::SetUpdateSignals(bool TorF) {
-  TUpdateMarkers(fWindow.Content()).SetUpdateSignals(TorF);
-  fWindow.PostUnique(WM_RefreshUpdateCount);
+void TfVelmora::SetUpdateSignals(bool clear) {
+  TUpdateMarkers(Content()).SetUpdateSignals(clear);
+  PostUnique(WM_RefreshUpdateCount);
 }
 
 void WireLists(TfVelmora& Form) {

@@ -118,6 +118,7 @@ void TfVelmora::odMainCallBack(const QString& command, TForm* dialog, TSarnOptio
     Free(wait);
   } else if (Is(command, "ResetFavorites")) {
     Content().SetFavoritesFromDefault();
+    Search().RestartSearch();
   } else if (Is(command, "ResetDefaults")) {
     track();
     odMain->ResetDefaults();
@@ -180,7 +181,7 @@ void TfVelmora::odMainCallBack(const QString& command, TForm* dialog, TSarnOptio
             preview && preview->Name().compare(QStringLiteral("iPreviewFontSize"), Qt::CaseInsensitive) == 0)
           DrawFontPreview(preview, *odMain);
   } else if (Is(command, "ClearUpdateSignals") || Is(command, "ResetUpdateSignals")) {
-    fHost->SetUpdateSignals(Is(command, "ClearUpdateSignals"));
+    SetUpdateSignals(Is(command, "ClearUpdateSignals"));
   }
 }
 
@@ -262,8 +263,8 @@ void TfVelmora::setLanguage(const QString& locale, bool initial) {
   xlMain->SetLocale(locale);
   Named<TAction>(QStringLiteral("aWhatsNew"))->SetCaption(Xlate(QStringLiteral("Welcome to Velmora...")));
   WhatsNew().LanguageChanged();
-  if (spMovies->Visible() && lastDisplayedMovieXML)
-    SetMovie(lastDisplayedMovieXML, false, true, true);
+  if (spMovies->Visible() && Content().Current().Shown())
+    SetMovie(Content().Current().Shown(), false, true, true);
   else
     Lists().UpdateSequenceNameLabel();
   UpdateItemTitle();

@@ -172,6 +172,14 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   Debug(QStringLiteral("AdjustMainArea End"));
 }
 
+void TfVelmora::ShowPage(TRefreshItem page) {
+  TAction* action = spa[page];
+  action->SetChecked(true);
+  action->SetTag(1); // shown, not toggled back to the main screen
+  AdjustMainArea(action);
+  action->SetTag(0);
+}
+
 // --- Wiring.
 
 void WireChrome(TfVelmora& Form) {

@@ -54,7 +54,7 @@ void TfVelmora::spAlbumsEndDock(TObject*, TObject*, int, int) {
 void TfVelmora::spMoviesEndDock(TObject*, TObject*, int, int) {
   TraceScope(true, QStringLiteral("spMoviesEndDock"));
   if (showComplete) {
-    ShowItemAgain();
+    if (!Viewer().TakeShownForMainScreen()) ShowItemAgain();
     Viewer().RedrawMovieFrame();
   }
   TraceScope(false, QStringLiteral("spMoviesEndDock"));

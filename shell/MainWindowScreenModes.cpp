@@ -49,7 +49,7 @@ void TfVelmora::SetScreenMode(TScreenMode mode) {
   if (!switched) return;
   CheckMaxMinCaptions();
   if (currentPage == riMovies) {
-    SetMovie(lastDisplayedMovieXML, true, false, true);
+    SetMovie(Content().Current().Shown(), true, false, true);
     Viewer().RedrawMovieFrame();
   }
 }

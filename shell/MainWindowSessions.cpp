@@ -2,7 +2,7 @@
 #include "sessions/SessionsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
-#include "shell/SessionsHost.h"
+#include "shell/ShellSessionsHost.h"
 #include "shell/ShellMessages.h"
 
 void WireSessions(TfVelmora& Form) {

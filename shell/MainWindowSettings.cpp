@@ -140,14 +140,14 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   Debug(QStringLiteral("ReadRegistry:Clockwise"));
   Debug(QStringLiteral("ReadRegistry:Presentation"));
   // An item the command line names is shown in this run only; the stored one stays for the next.
-  currentSequenceName = fCommandLine.RegistryDefault(QStringLiteral("Presentation"))
-                            .value_or(rc.GetString(QStringLiteral("Presentation")));
-  currentMovieName =
-      fCommandLine.RegistryDefault(QStringLiteral("Movie")).value_or(rc.GetString(QStringLiteral("Movie")));
+  Content().Current().SetListName(fCommandLine.RegistryDefault(QStringLiteral("Presentation"))
+                                      .value_or(rc.GetString(QStringLiteral("Presentation"))));
+  Content().Current().SetItemName(
+      fCommandLine.RegistryDefault(QStringLiteral("Movie")).value_or(rc.GetString(QStringLiteral("Movie"))));
   const QString back = rc.GetString(QStringLiteral("BackLocation"));
   backSender = back.isEmpty() ? nullptr : FindComponent(back);
   Debug(QStringLiteral("ReadRegistry:Movie"));
-  Content().SetCurrentSequenceAndMovieFromName(currentSequenceName, currentMovieName);
+  Content().SetCurrentSequenceAndMovieFromName(Content().Current().ListName(), Content().Current().ItemName());
   Lists().UpdateSequenceNameLabel();
 
   Debug(QStringLiteral("ReadRegistry:Speed"));
@@ -158,7 +158,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   Debug(QStringLiteral("ReadRegistry:Info"));
   action("aViewInfo")->SetChecked(rc.GetTruth(QStringLiteral("InfoPane")));
   Info().aViewInfoExecute();
-  const QString presentation = currentSequenceName.mid(currentSequenceName.lastIndexOf('\\') + 1);
+  const QString presentation = Content().Current().ListName().mid(Content().Current().ListName().lastIndexOf('\\') + 1);
   TXMLElement* shown = nullptr;
   if (TXMLElement* list = Content().PresentationsXML)
     for (TXMLElement* e = list->GetFirstElementByName(QStringLiteral("PRESENTATION")); e && !shown;
@@ -215,7 +215,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   Debug(QStringLiteral("ReadRegistry:ThumbnailSet"));
   Debug(QStringLiteral("ReadRegistry:CurrentPage"));
   currentPage = fChoices.OverrideCurrentPage != riNone ? fChoices.OverrideCurrentPage
-                                              : PageOrMainScreen(rc.GetInteger(QStringLiteral("CurrentPage")));
+                                                       : PageOrMainScreen(rc.GetInteger(QStringLiteral("CurrentPage")));
   Viewer().CheckButtonEnabling();
   showLiveMemoryStatus = odMain->GetBooleanValue(QStringLiteral("MemoryStatus"));
   Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->SetVisible(showLiveMemoryStatus);
@@ -234,12 +234,11 @@ void TfVelmora::WriteRegistry() {
   rc.SetString(QStringLiteral("FeatureSet"), FeatureSets().CurrentName());
   rc.SetInteger(QStringLiteral("FavoriteControl"),
                 int(Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"))->ButtonState()));
-  QString presentation = currentSequenceName;
+  QString presentation = Content().Current().ListName();
   while (presentation.endsWith('\\'))
     presentation.chop(1);
-  if (!presentation.isEmpty() && Content().currentSequenceXML)
-    rc.SetString(QStringLiteral("Presentation"), presentation);
-  rc.SetString(QStringLiteral("Movie"), currentMovieName);
+  if (!presentation.isEmpty() && Content().Current().List()) rc.SetString(QStringLiteral("Presentation"), presentation);
+  rc.SetString(QStringLiteral("Movie"), Content().Current().ItemName());
   rc.SetInteger(QStringLiteral("CurrentPage"), int(currentPage == riNone ? riFeatureSet : currentPage));
   rc.SetInteger(QStringLiteral("SplitPresentations"), Named<TControl>(QStringLiteral("sbSequences"))->Height());
   StorePanelSize(rc, Info().ItemPanel(), QStringLiteral("SplitInfo"));

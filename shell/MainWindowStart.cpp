@@ -244,13 +244,15 @@ void TfVelmora::LoadContent() {
   for (int attempt = 1; !Application()->Terminated() && !StartupAborted; ++attempt) {
     TTryAgain result;
     try {
-      result = Content().LoadXML();
+      result = Content().LoadXML(*fHost);
     } catch (const std::exception& e) {
       StartupAborted = true;
       LogIf(llClosing, QStringLiteral("LoadXML error: ") + QString::fromUtf8(e.what()));
       break;
     }
     if (result == taSuccess) {
+      if (Content().preflightDownloaded) SetUpdateSignals(true);
+      Search().BuildCompletions();
       Stats().ReloadStats();
       break;
     }
@@ -675,11 +677,11 @@ void TfVelmora::FormShow(TObject*) {
   DeferUpdateEnd(pArea);
   Application()->ProcessMessages();
   if (spMovies->Visible()) {
-    SetMovie(Content().currentMovieXML, false, true, true);
+    SetMovie(Content().Current().Item(), false, true, true);
   } else {
     spMovies->SendToBack();
     spMovies->Show();
-    SetMovie(Content().currentMovieXML, false, false, false);
+    SetMovie(Content().Current().Item(), false, false, false);
     spMovies->Hide();
   }
   Application()->OnIdle = [this](TObject* Sender, bool& Done) { VelmoraIdle(Sender, Done); };

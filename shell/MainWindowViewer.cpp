@@ -1,10 +1,14 @@
 // The main window's side of the viewer: the forwarders of the item shown and of auto-play, the viewer's view made
 // with its host, its messages, and its start once the player is made.
+#include "library/ListsView.h"
+#include "library/info/InfoView.h"
+#include "online/UsageStats.h"
 #include "playback/ViewerView.h"
+#include "sessions/SessionsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
-#include "shell/ViewerHost.h"
+#include "shell/ShellViewerHost.h"
 
 void TfVelmora::SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade) {
   Viewer().SetMovie(xml, Rewind, SwitchTo, Fade);
@@ -12,7 +16,7 @@ void TfVelmora::SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade
 
 void TfVelmora::ShowItemAgain() {
   if (TViewer* viewer = Viewer().Viewer()) viewer->ForceRedisplay();
-  SetMovie(lastDisplayedMovieXML, false, true, true);
+  SetMovie(Content().Current().Shown(), false, true, true);
 }
 
 void TfVelmora::EnableAutoPlay(bool on) {
@@ -28,8 +32,28 @@ void TfVelmora::AdjustPlayTracker(int frames) {
   Viewer().AdjustPlayTracker(frames);
 }
 
+// Who follows the item shown, in this order: the information panels, the title and the usage counters, the
+// current list's name, the presentation's panel, the session log's recorder and the lists' highlight.
+static void FollowItemShown(TfVelmora& Form) {
+  TCurrentItem& current = Form.Content().Current();
+  current.OnShown([&Form](const TItemShown&) { Form.Info().SetInfo(); });
+  current.OnShown([&Form](const TItemShown& shown) {
+    if (shown.use.isEmpty()) return;
+    Form.UpdateItemTitle();
+    UsageStats().TrackStringChange(shown.use);
+  });
+  current.OnShown([&Form](const TItemShown&) { Form.Lists().UpdateSequenceNameLabel(); });
+  current.OnShown([&Form](const TItemShown&) { Form.Info().SetPresInfo(Form.Info().Presentation()); });
+  current.OnShown([&Form](const TItemShown& shown) {
+    if (shown.switchTo) Form.Sessions().Recorder().ItemShown(shown.item);
+  });
+  current.OnShown(
+      [&Form](const TItemShown& shown) { Form.Lists().HighlightActiveItem(nullptr, nullptr, shown.highlight); });
+}
+
 void WireViewer(TfVelmora& Form) {
   Form.spMovies = Form.Named<TPanel>(QStringLiteral("spMovies"));
+  FollowItemShown(Form);
   Form.fViewerHost = std::make_unique<TViewerShellHost>(Form);
   Form.fViewer = WireViewer(Form, *Form.fViewerHost);
   Form.SetMessageHandler(WM_RefreshMovie, [&Form](TMessage& m) { Form.Viewer().WMRefreshMovie(m); });

@@ -8,6 +8,7 @@
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentStore.h"
+#include "tests/content/ContentTestHost.h"
 #include "content/SessionLogTrim.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/DateUtils.h"
@@ -110,7 +111,7 @@ void BM_LoadAndMerge(benchmark::State& state, int scale) {
   for (auto _ : state) {
     TContentStore store;
     Files(scale).Prepare(store);
-    if (store.LoadXML() != taSuccess) state.SkipWithError("load failed");
+    if (store.LoadXML(NoContentSteps()) != taSuccess) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(store.SequencesXML);
   }
 }
@@ -138,7 +139,7 @@ void BM_PugixmlParse(benchmark::State& state, int scale) {
 void BM_Save(benchmark::State& state, int scale) {
   TContentStore store;
   Files(scale).Prepare(store);
-  if (store.LoadXML() != taSuccess) state.SkipWithError("load failed");
+  if (store.LoadXML(NoContentSteps()) != taSuccess) state.SkipWithError("load failed");
   store.userFilename = Files(scale).dir.path() + "/user/saved.mvs";
   for (auto _ : state)
     if (!store.SaveXML(false)) state.SkipWithError("save failed");

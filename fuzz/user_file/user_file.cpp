@@ -3,6 +3,7 @@
 // kept aside byte for byte.
 #include "foundation/files/SarnImageFiles.h"
 #include "content/ContentStore.h"
+#include "tests/content/ContentTestHost.h"
 #include "platform/rtl/AtomicFile.h"
 
 #include <QDir>
@@ -50,7 +51,7 @@ int startAndClose(const TFolders& f) {
   store.basePath = f.root.path() + '/';
   store.baseFilename = f.base;
   store.userFilename = f.user;
-  if (store.LoadXML() != taSuccess) std::abort();
+  if (store.LoadXML(NoContentSteps()) != taSuccess) std::abort();
   if (!store.SaveXML(false)) {
     std::fprintf(stderr, "the user file does not save\n");
     std::abort();

@@ -31,8 +31,6 @@ public:
   // The repaint of a control waits (deferred) until it is let go (not deferred).
   virtual void DeferUpdate(TWinControl* control, bool deferred) = 0;
   virtual TRefreshItem CurrentPage() = 0;
-  // The item the viewer showed last; none before the first.
-  virtual TXMLElement* ShownItem() = 0;
   // The presentation of the list last activated, whose page the presentation's panel shows; none without one.
   virtual TXMLElement* ListPresentation() = 0;
   // The list holding the control becomes the active one (its presentation the list's presentation).

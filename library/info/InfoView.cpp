@@ -235,7 +235,8 @@ void TInfoView::SetInfo() {
   fWhatsNewMore->Hide();
   TContentStore& content = fHost.Content();
   TXMLElement* source = nullptr;
-  if (TXMLElement* shown = fHost.ShownItem(); OnItemPage(fHost.CurrentPage()) && shown && shown != content.nilMovieXML)
+  if (TXMLElement* shown = content.Current().Shown();
+      OnItemPage(fHost.CurrentPage()) && shown && shown != content.nilMovieXML)
     source = content.LookupXML(shown);
   QString address = QStringLiteral("about:blank");
   if (source && source->GetAttribute(QStringLiteral("Text")).isEmpty()) {

@@ -30,8 +30,8 @@ public:
   virtual void ShowTitle() = 0;
   virtual void SummaryShown() = 0;
   virtual void FitTitle() = 0;
-  // The page of the view action of that name shown.
-  virtual void ShowPage(const QString& action) = 0;
+  // The page shown as its button shows it.
+  virtual void ShowPage(TRefreshItem page) = 0;
   // The favourites filter set as its button would set it: on, only the favourites show.
   virtual void ShowFavorites(bool only) = 0;
   // The presentations of the feature set of that name shown.

@@ -95,7 +95,7 @@ void TSearchView::ssSearchEnableSearch(bool on) {
 
 void TSearchView::ssSearchPartialSearch(const QString& needle, QStringList& result, int count) {
   const TSearchPattern pattern(needle);
-  const TStringList& entries = fHost.Content().SearchCompleteList();
+  const TStringList& entries = Completions();
   for (int i = 0; i < entries.Count() && result.size() < count; ++i)
     if (pattern.Matches(entries[i])) result << entries[i];
 }
@@ -163,13 +163,13 @@ void TSearchView::bddbSearchSummaryLinkCallback(const QString& link) {
   switch (SummaryLinkTarget(
       link, fFeatureSetName->Caption(), [this](const QString& s) { return fHost.Xlate(s); }, name)) {
   case TSummaryLink::Animations:
-    fHost.ShowPage(QStringLiteral("aViewAnimations"));
+    fHost.ShowPage(riAnimations);
     break;
   case TSummaryLink::Pictures:
-    fHost.ShowPage(QStringLiteral("aViewPictures"));
+    fHost.ShowPage(riPictures);
     break;
   case TSummaryLink::Presentations:
-    fHost.ShowPage(QStringLiteral("aViewFeatureSet"));
+    fHost.ShowPage(riFeatureSet);
     break;
   case TSummaryLink::FavoritesOff:
     fHost.ShowFavorites(false);
@@ -183,7 +183,23 @@ void TSearchView::bddbSearchSummaryLinkCallback(const QString& link) {
   }
 }
 
-void TSearchView::PrepareSearch(TXMLElementHolder* tree, TStringList& list) {
+const TStringList& TSearchView::Completions() {
+  if (fCompletionsAt != fHost.Content().changeCount) BuildCompletions();
+  return fCompletions;
+}
+
+void TSearchView::BuildCompletions() {
+  TContentStore& content = fHost.Content();
+  fCompletions.Clear();
+  fCompletions.SetCaseSensitive(false);
+  fCompletions.SetDuplicates(TStringList::dupIgnore);
+  fCompletions.SetSorted(true);
+  AddKeywords(content.mainXML.get(), fCompletions);
+  AddKeywords(content.AlbumsXML, fCompletions);
+  fCompletionsAt = content.changeCount;
+}
+
+void TSearchView::AddKeywords(TXMLElementHolder* tree, TStringList& list) const {
   const TContentStore& content = fHost.Content();
   for (TXMLElement* e : SearchableElements(tree)) {
     const QString keywords = content.Realize(QStringLiteral("SEARCH"), e, content.Host().Translator()).trimmed();
@@ -203,6 +219,8 @@ void TSearchView::Stop() {
   fResults.Clear();
   fComment.clear();
   fActive = false;
+  fCompletions.Clear();
+  fCompletionsAt = -1;
 }
 
 void TSearchView::SetSearchHistory(const QStringList& entries) {

@@ -5,6 +5,7 @@
 #include "foundation/xml/XMLRemovals.h"
 #include "library/search/SearchResults.h"
 #include "library/search/SearchRunner.h"
+#include "platform/rtl/StringList.h"
 
 #include <QStringList>
 #include <memory>
@@ -17,7 +18,6 @@ class TPanel;
 class TSarnDropdownBox;
 class TSarnImageButton;
 class TSarnSearch;
-class TStringList;
 class TTimer;
 class TXMLElementHolder;
 
@@ -48,11 +48,15 @@ public:
   bool getSearchSummary();
   // The title bar shows the summary of the results, or the page's title without results.
   void UpdateSearchCaption();
-  // The completion list: the keywords of the tree's searchable elements.
-  void PrepareSearch(TXMLElementHolder* tree, TStringList& list);
+  // The search box's completions: the keywords of every searchable element of the content and the albums
+  // (sorted, without regard to case, each once), built again when the searchable elements changed since (an
+  // album's pictures listed, an album added or removed, anything freed).
+  const TStringList& Completions();
+  // The completions built now: after loading, so that the first keystroke finds them ready.
+  void BuildCompletions();
   // The content changed under the results: the last search runs again.
   void RestartSearch();
-  // Closing: the worker is stopped and waited for, the results go.
+  // Closing: the worker is stopped and waited for, the results and the completions go.
   void Stop();
 
   // The product and the settings allow the search box.
@@ -67,6 +71,8 @@ public:
 
 private:
   void ClearSummary();
+  // The keywords of the tree's searchable elements added to the list.
+  void AddKeywords(TXMLElementHolder* tree, TStringList& list) const;
 
   ISearchHost& fHost;
   TSarnSearch* fBox;
@@ -83,6 +89,8 @@ private:
   QString fText;
   QString fSummaryTemplate, fFavoritesTemplate;
   QStringList fHistory;
+  TStringList fCompletions;
+  int fCompletionsAt = -1; // the content's change count they were built at
   TXMLRemovals::TListener fForgetGoing;
 };
 

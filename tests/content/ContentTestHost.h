@@ -39,6 +39,21 @@ public:
   int DebugMode() const override { return debugMode; }
 };
 
+// Loading without the program around the content: no product to choose, no options or texts to apply, no feature
+// sets to name.
+struct TNoContentSteps : IContentSteps {
+  void SelectCurrentProduct() override {}
+  void AdjustDefaultKeyBase() override {}
+  void ProcessXMLOptions(TXMLElement*) override {}
+  void ProcessXMLStrings(TXMLElement*) override {}
+  void SetFeatureNames() override {}
+};
+
+inline IContentSteps& NoContentSteps() {
+  static TNoContentSteps steps;
+  return steps;
+}
+
 // The Name attributes of the children of a list, joined with ",".
 inline QString Names(TXMLElement* list) {
   QStringList names;

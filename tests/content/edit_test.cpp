@@ -173,16 +173,16 @@ TEST_F(ContentEdit, RemovalsLeaveNoCurrentListItemOrSetEntryBehind) {
   store.nilMovieXML = &nilMovie;
   store.nilSequenceXML = &nilSequence;
   TXMLElement* intro = store.SequencesXML->GetElement(0);
-  store.currentSequenceXML = intro;
-  store.currentMovieXML = intro->GetElement(0);
+  store.Current().SetList(intro);
+  store.Current().SetItem(intro->GetElement(0));
   store.Removals().Delete(store.SequencesXML->GetElement(1));
-  EXPECT_EQ(store.currentSequenceXML, intro);
-  EXPECT_EQ(store.currentMovieXML, intro->GetElement(0));
+  EXPECT_EQ(store.Current().List(), intro);
+  EXPECT_EQ(store.Current().Item(), intro->GetElement(0));
   store.Removals().Delete(intro->GetElement(0));
-  EXPECT_EQ(store.currentSequenceXML, intro);
-  EXPECT_EQ(store.currentMovieXML, &nilMovie);
+  EXPECT_EQ(store.Current().List(), intro);
+  EXPECT_EQ(store.Current().Item(), &nilMovie);
   store.Removals().Delete(intro);
-  EXPECT_EQ(store.currentSequenceXML, &nilSequence);
+  EXPECT_EQ(store.Current().List(), &nilSequence);
 
   TXMLElement* set = content.GetElement(0)->NewElement(cv::FEATURES)->NewElement(cv::FEATURE);
   store.FeaturesXML = dynamic_cast<TXMLElement*>(set->Owner());

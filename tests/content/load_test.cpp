@@ -15,7 +15,7 @@ QString Recent(int entryNumber) {
 } // namespace
 
 TEST_F(ContentFiles, BaseFileMissingOrIncomplete) {
-  EXPECT_EQ(store->LoadXML(), taFatal);
+  EXPECT_EQ(store->LoadXML(NoContentSteps()), taFatal);
   EXPECT_EQ(store->BaseFileErrorTitle(), "Base file missing.");
   EXPECT_EQ(store->BaseFileErrorText(),
             "The base file is not correct: " + store->baseFilename + ".\r\nReinstalling may fix this problem.");
@@ -31,7 +31,7 @@ TEST_F(ContentFiles, BaseFileMissingOrIncomplete) {
   for (const auto& c : cases) {
     WriteBase(c.body);
     NewStore();
-    EXPECT_EQ(store->LoadXML(), taFatal) << c.body;
+    EXPECT_EQ(store->LoadXML(NoContentSteps()), taFatal) << c.body;
     EXPECT_EQ(store->mainXML, nullptr);
     EXPECT_EQ(store->BaseFileErrorTitle(), "Base file damaged.") << c.body;
     const QString text = store->BaseFileErrorText();
@@ -47,7 +47,7 @@ TEST_F(ContentFiles, BaseFileMissingOrIncomplete) {
   }
   // The fault is the last load's: the file gone again, it is missing.
   QFile::remove(store->baseFilename);
-  EXPECT_EQ(store->LoadXML(), taFatal);
+  EXPECT_EQ(store->LoadXML(NoContentSteps()), taFatal);
   EXPECT_EQ(store->BaseFileErrorTitle(), "Base file missing.");
 }
 
@@ -64,7 +64,7 @@ TEST_F(ContentFiles, FurtherBaseFilesMergeInNameOrder) {
   // The root must come first: a VELMORA element after another one is not taken.
   WriteXML(dataDir + "d-late-root.mvi",
            "<OTHER/><VELMORA><MOVIES><velmora:SKIP_MOVIE/><velmora:PLUS_MOVIE Name=\"E\"/></MOVIES></VELMORA>");
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   EXPECT_EQ(Names(store->MoviesXML), QString("A,B,C,nil Movie"));
   EXPECT_EQ(Attr(store->VelmoraXML, "Title"), QString("base"));
   EXPECT_EQ(Attr(store->VelmoraXML, "Extra"), QString("e"));
@@ -76,14 +76,14 @@ TEST_F(ContentFiles, FurtherBaseFilesMergeInNameOrder) {
 
   NewStore();
   store->baseXMLOnly = true;
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   EXPECT_EQ(Names(store->MoviesXML), QString("A,B,nil Movie"));
 }
 
 TEST_F(ContentFiles, PlaceholdersAndViews) {
   WriteBase("<VELMORA><MOVIES><MOVIE Name=\"nil Movie\"/><MOVIE Name=\"A\"/></MOVIES><MOVIEGROUPS/>"
             "<IMAGES/><FEATURES/></VELMORA>");
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   EXPECT_EQ(Names(store->MoviesXML), QString("A,nil Movie"));
   EXPECT_EQ(store->nilMovieXML, store->MoviesXML->GetElement(1));
   ASSERT_NE(store->PresentationsXML, nullptr);
@@ -101,14 +101,14 @@ TEST_F(ContentFiles, NewUserFromDefaults) {
   WriteBase("<VELMORA><MOVIES><MOVIE Name=\"A\" FAVORITE=\"YES\"/><MOVIE Name=\"B\"/></MOVIES><MOVIEGROUPS/>"
             "<USERDEFAULT><SEQUENCES><SEQUENCE Name=\"Mine\"><MOVIE Name=\"A\"/></SEQUENCE></SEQUENCES>"
             "</USERDEFAULT></VELMORA>");
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   EXPECT_EQ(Names(store->SequencesXML), QString("Mine"));
   EXPECT_EQ(store->UserVelmoraXML->Name(), QString("VELMORA"));
   EXPECT_EQ(Names(store->FavoritesXML), QString("A")); // from FAVORITE="YES"
 
   WriteBase(kMinimalContent);
   NewStore();
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   EXPECT_EQ(store->SequencesXML->ElementCount(), 0);
   EXPECT_NE(store->userNotesXML, nullptr);
 }
@@ -133,7 +133,7 @@ TEST_F(ContentFiles, DamagedUserFileIsKeptAside) {
     const QString before = ReadTextFile(store->userFilename, 1 << 20);
     NewStore();
     host.boxes.clear();
-    ASSERT_EQ(store->LoadXML(), taSuccess);
+    ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
     EXPECT_EQ(Names(store->SequencesXML), QString("Default"));
     ASSERT_EQ(host.boxes.size(), 1);
     EXPECT_TRUE(host.boxes[0].first.contains(c.reason)) << host.boxes[0].first.toStdString();
@@ -146,7 +146,7 @@ TEST_F(ContentFiles, DamagedUserFileIsKeptAside) {
     EXPECT_EQ(ReadTextFile(userDir + kept[0], 1 << 20), before);
     NewStore();
     host.boxes.clear();
-    ASSERT_EQ(store->LoadXML(), taSuccess);
+    ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
     EXPECT_EQ(Names(store->SequencesXML), QString("Default"));
     EXPECT_TRUE(host.boxes.isEmpty());
   }
@@ -169,7 +169,7 @@ TEST_F(ContentFiles, EmptyUserFileIsKeptAside) {
     WriteFileAtomic(store->userFilename, c.text);
     NewStore();
     host.boxes.clear();
-    ASSERT_EQ(store->LoadXML(), taSuccess) << c.text;
+    ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess) << c.text;
     EXPECT_EQ(Names(store->SequencesXML), c.reason ? "Default" : "") << c.text;
     EXPECT_EQ(QDir(userDir).entryList({"Velmora.mvs.*.damaged"}, QDir::Files).size(), c.reason ? 1 : 0) << c.text;
     ASSERT_EQ(host.boxes.size(), c.reason ? 1 : 0) << c.text;
@@ -212,7 +212,7 @@ TEST_F(ContentFiles, CleanUpOfTheUserData) {
             "<USERNOTES><MOVIE Name=\"A\" ISUPDATE=\"YES\"><MOVIE Name=\"in\" ISUPDATE=\"YES\"/></MOVIE></USERNOTES>"
             "</VELMORA>");
   store->resetUpdated = true;
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   TXMLElement* s = store->SequencesXML->GetElement(0);
   QStringList kept;
   for (int i = 0; i < s->ElementCount(); ++i)
@@ -244,7 +244,7 @@ TEST_F(ContentFiles, SharedFileSections) {
   Write(SharedFile(), "<VELMORA REVISION=\"4\"><FAVORITES><MOVIE Name=\"B\"/></FAVORITES>"
                       "<USERNOTES><MOVIE Name=\"A\" NOTES=\"shared\"/></USERNOTES></VELMORA>");
   host.SetOption("SharedNotes", "False");
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   EXPECT_EQ(store->sharedMVSRevision, 4);
   EXPECT_EQ(Names(store->SequencesXML), QString("Own")); // the shared file has no SEQUENCES
   EXPECT_EQ(Names(store->FavoritesXML), QString("B"));
@@ -253,7 +253,7 @@ TEST_F(ContentFiles, SharedFileSections) {
   // A shared file that cannot be read gives nothing and keeps the revision.
   Write(SharedFile(), "<VELMORA REVISION=\"9\"><FAVORITES>");
   NewStore();
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   EXPECT_EQ(Names(store->FavoritesXML), QString("A"));
   EXPECT_EQ(store->sharedMVSRevision, 0);
 }
@@ -266,7 +266,7 @@ TEST_F(ContentFiles, MergeFilesInNameOrderThenDeleted) {
   WriteXML(userDir + "A.MVO", "<VELMORA><FAVORITES><velmora:SKIP_MOVIE/>"
                               "<velmora:PLUS_MOVIE Name=\"B1\"/></FAVORITES></VELMORA>");
   WriteXML(userDir + "c.mvo", "<OTHER/>");
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   EXPECT_EQ(Names(store->FavoritesXML), QString("A,B1,B2"));
   EXPECT_EQ(store->FavoritesXML->Owner(), store->UserVelmoraXML);
   EXPECT_FALSE(FileExists(userDir + "A.MVO"));
@@ -279,7 +279,7 @@ TEST_F(ContentFiles, MergeFilesInNameOrderThenDeleted) {
   WriteXML(userDir + "d.mvo", "<VELMORA><FAVORITES/></VELMORA>");
   NewStore();
   store->WriteFile = [](const QString&, const QByteArray&) { throw EWriteError("disk full"); };
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   EXPECT_TRUE(FileExists(userDir + "d.mvo"));
 }
 
@@ -305,7 +305,7 @@ TEST_F(ContentFiles, DemoContentSurvivesSaveAndLoad) {
   auto load = [&] {
     store->basePath = demo;
     store->baseFilename = demo + "Velmora.mvi";
-    EXPECT_EQ(store->LoadXML(), taSuccess);
+    EXPECT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
     QString trees;
     for (TXMLElement* view : {store->SequencesXML, store->AlbumsXML, store->FavoritesXML, store->userNotesXML,
                               store->SessionRecordXML, store->SessionConfigXML})
@@ -326,7 +326,7 @@ TEST_F(ContentFiles, ScrambledBaseFile) {
   QByteArray bytes = ("<?xml version=\"1.0\"?>\r\n" + kMinimalContent).toUtf8();
   TObfuscationStream::Transform("Velmora", bytes.data(), bytes.size(), 0);
   WriteFileAtomic(store->baseFilename, bytes);
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   EXPECT_EQ(Names(store->MoviesXML), QString("A,B,nil Movie"));
 }
 
@@ -338,7 +338,7 @@ TEST_F(ContentFiles, MergedViewsCarryNoDiffMarkers) {
   WriteUser("<VELMORA><SEQUENCES><velmora:SKIP_SEQUENCE/><velmora:PLUS_SEQUENCE Name=\"S2\"><velmora:SEEK_MOVIE/>"
             "<MOVIE Name=\"A\"/></velmora:PLUS_SEQUENCE></SEQUENCES><ALBUMS><velmora:SKIP_ALBUM/>"
             "<velmora:PLUS_ALBUM Name=\"L2\"><velmora:DELE_Image/></velmora:PLUS_ALBUM></ALBUMS></VELMORA>");
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   std::function<QStringList(const TXMLElement*)> markers = [&](const TXMLElement* e) {
     QStringList found;
     for (int i = 0; i < e->ElementCount(); ++i) {

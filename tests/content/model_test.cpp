@@ -228,19 +228,19 @@ TEST_F(ContentModel, StoredSelections) {
   EXPECT_EQ(TContentStore::getMovieName(pic.get()), QString("Image\\C:\\a.jpg"));
 
   store.SetCurrentSequenceAndMovieFromName("MOVIEGROUP\\g2", "MOVIE\\close");
-  EXPECT_EQ(store.currentSequenceXML, store.MovieGroupsXML->GetElement(1));
-  EXPECT_EQ(store.currentMovieXML, store.currentSequenceXML->GetElement(1));
+  EXPECT_EQ(store.Current().List(), store.MovieGroupsXML->GetElement(1));
+  EXPECT_EQ(store.Current().Item(), store.Current().List()->GetElement(1));
   // An item that the list does not hold falls back to its content list.
   store.SetCurrentSequenceAndMovieFromName("MOVIEGROUP\\G1", "Open");
-  EXPECT_EQ(store.currentSequenceXML, store.MoviesXML);
-  EXPECT_EQ(store.currentMovieXML, store.MoviesXML->GetElement(0));
+  EXPECT_EQ(store.Current().List(), store.MoviesXML);
+  EXPECT_EQ(store.Current().Item(), store.MoviesXML->GetElement(0));
   // No such list and no presentations: the first animation group.
   store.SetCurrentSequenceAndMovieFromName("PRESENTATION\\None", "");
-  EXPECT_EQ(store.currentSequenceXML, store.MovieGroupsXML->GetElement(0));
-  EXPECT_EQ(store.currentMovieXML, store.currentSequenceXML->GetElement(0));
+  EXPECT_EQ(store.Current().List(), store.MovieGroupsXML->GetElement(0));
+  EXPECT_EQ(store.Current().Item(), store.Current().List()->GetElement(0));
   store.SetCurrentSequenceAndMovieFromName("ALBUMS\\C:\\None", "MOVIE\\Open");
-  EXPECT_EQ(store.currentSequenceXML, nullptr);
-  EXPECT_EQ(store.currentMovieXML, store.nilMovieXML);
+  EXPECT_EQ(store.Current().List(), nullptr);
+  EXPECT_EQ(store.Current().Item(), store.nilMovieXML);
 }
 
 TEST(SessionLog, TimeStampsAndPruning) {

@@ -18,7 +18,7 @@ QString Sections(const TXML& doc) {
 
 TEST_F(ContentFiles, UserFileHoldsOnlyDifferencesAndOwnSections) {
   WriteBase(kMinimalContent);
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   for (const char* key : {"MOVIE\\b", "Image\\a", "MOVIE\\A"}) {
     const QString k = key;
     store->userNotesXML->NewElement(k.section('\\', 0, 0))->SetAttribute(cv::Name, k.section('\\', 1));
@@ -35,7 +35,7 @@ TEST_F(ContentFiles, UserFileHoldsOnlyDifferencesAndOwnSections) {
 
 TEST_F(ContentFiles, UserPresentationsRoundTrip) {
   WriteBase(kContent);
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   TXMLElement* mine = store->SequencesXML->NewElement(cv::SEQUENCE);
   mine->SetAttribute(cv::Name, "Mine");
   mine->NewElement(cv::MOVIE)->SetAttribute(cv::Name, "B");
@@ -48,7 +48,7 @@ TEST_F(ContentFiles, UserPresentationsRoundTrip) {
   EXPECT_EQ(Sections(*ReadDoc(store->userFilename)), QString("SEQUENCES,ALBUMS,RECORDING,SESSIONCONFIG,FAVORITES,"
                                                              "USERNOTES"));
   NewStore();
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   EXPECT_EQ(store->SequencesXML->AsString() + store->AlbumsXML->AsString(), before);
 }
 
@@ -60,7 +60,7 @@ TEST_F(ContentFiles, EditedShippedPresentationsStayAsLeft) {
       "<MOVIEGROUPS/><SEQUENCES><SEQUENCE Name=\"Consultation\" DISPLAYNAME=\"Consultation\"><MOVIE Name=\"A\"/>"
       "<MOVIE Name=\"B\"/></SEQUENCE><SEQUENCE Name=\"Quick check\" DISPLAYNAME=\"Quick check\"><MOVIE Name=\"C\"/>"
       "<MOVIE Name=\"D\"/></SEQUENCE><SEQUENCE Name=\"Kids\"><MOVIE Name=\"A\"/></SEQUENCE></SEQUENCES></VELMORA>");
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   TXMLElement* list = store->SequencesXML;
   store->RenamePresentation(list->GetElement(0), "First");
   store->RenamePresentation(list->GetElement(1), "Second");
@@ -70,7 +70,7 @@ TEST_F(ContentFiles, EditedShippedPresentationsStayAsLeft) {
   ASSERT_TRUE(store->SaveXML(false));
   for (int start = 0; start < 2; ++start) { // loaded, and saved again unchanged
     NewStore();
-    ASSERT_EQ(store->LoadXML(), taSuccess);
+    ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
     EXPECT_EQ(store->SequencesXML->AsString().toStdString(), before.toStdString());
     ASSERT_TRUE(store->SaveXML(false));
   }
@@ -79,7 +79,7 @@ TEST_F(ContentFiles, EditedShippedPresentationsStayAsLeft) {
 TEST_F(ContentFiles, FavouritesHiddenForTheRunAreKeptInTheUserFile) {
   WriteBase(kMinimalContent);
   WriteUser("<VELMORA><FAVORITES><MOVIE Name=\"A\"/></FAVORITES></VELMORA>");
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   store->FavoritesXML = nullptr; // favourites switched off by the product
   ASSERT_TRUE(store->SaveXML(false));
   const auto saved = ReadDoc(store->userFilename);
@@ -93,7 +93,7 @@ TEST_F(ContentFiles, FailedWriteKeepsTheOldFile) {
   WriteBase(kMinimalContent);
   WriteUser("<VELMORA><FAVORITES><MOVIE Name=\"A\"/></FAVORITES></VELMORA>");
   const QString old = ReadTextFile(store->userFilename, 1 << 20);
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   int attempts = 0;
   store->WriteFile = [&](const QString&, const QByteArray&) {
     ++attempts;
@@ -135,7 +135,7 @@ TEST_F(ContentFiles, SaveThatWouldNotReadBackKeepsTheOldFile) {
     const QString old = ReadTextFile(store->userFilename, 1 << 20);
     NewStore();
     host.boxes.clear();
-    ASSERT_EQ(store->LoadXML(), taSuccess);
+    ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
     TXMLElement* e = store->userNotesXML;
     for (int i = 0; i < c.depth; ++i)
       e = e->NewElement(c.name);
@@ -165,7 +165,7 @@ protected:
 };
 
 TEST_F(SharedInformation, WrittenWithRevisionAndLeftAloneWhenEqual) {
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   AddFavorite("A");
   ASSERT_TRUE(store->SaveXML(true));
   EXPECT_EQ(Revision(), 1);
@@ -178,7 +178,7 @@ TEST_F(SharedInformation, WrittenWithRevisionAndLeftAloneWhenEqual) {
 
 TEST_F(SharedInformation, ChangedByAnotherSession) {
   OtherSessionSaves(4);
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   EXPECT_EQ(store->sharedMVSRevision, 4);
   OtherSessionSaves(5);
   AddFavorite("Mine");
@@ -204,7 +204,7 @@ TEST_F(SharedInformation, ChangedByAnotherSession) {
 }
 
 TEST_F(SharedInformation, UnreadableOrSamePathIsNotWritten) {
-  ASSERT_EQ(store->LoadXML(), taSuccess);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   Write(SharedFile(), "<VELMORA REVISION=\"7\"><FAVORITES>");
   const QString damaged = ReadTextFile(SharedFile(), 1 << 20);
   AddFavorite("A");

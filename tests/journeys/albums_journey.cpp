@@ -44,7 +44,7 @@ QString State(TJourney& j) {
       .arg(int(w.currentPage))
       .arg(w.Content().AlbumsXML->ElementCount())
       .arg(dialog ? dialog->windowTitle() : QStringLiteral("none"))
-      .arg(w.lastDisplayedMovieXML ? w.lastDisplayedMovieXML->GetAttribute("Name") : QStringLiteral("none"))
+      .arg(w.Content().Current().Shown() ? w.Content().Current().Shown()->GetAttribute("Name") : QStringLiteral("none"))
       .arg(w.iMain->Picture()->Width())
       .arg(w.iMain->Picture()->Height())
       .arg(j.Boxes.join(" | "))

@@ -38,7 +38,8 @@ TEST(DebugPageJourney, TheContentReadBackFromItsText) {
         .arg(int(w.currentPage))
         .arg(top->Caption())
         .arg(OpenBox() ? OpenBox()->Caption() : QStringLiteral("none"))
-        .arg(w.lastDisplayedMovieXML ? TContentStore::getMovieName(w.lastDisplayedMovieXML) : QStringLiteral("none"));
+        .arg(w.Content().Current().Shown() ? TContentStore::getMovieName(w.Content().Current().Shown())
+                                           : QStringLiteral("none"));
   };
 
   // The debug page from the main menu.
@@ -87,8 +88,8 @@ TEST(DebugPageJourney, TheContentReadBackFromItsText) {
   ASSERT_TRUE(j.Until(
       "the main screen with the animation",
       [&] {
-        return w.currentPage == riMovies && InContent(w, w.lastDisplayedMovieXML) &&
-               w.lastDisplayedMovieXML->GetAttribute("Name") == "ChewingCycle";
+        return w.currentPage == riMovies && InContent(w, w.Content().Current().Shown()) &&
+               w.Content().Current().Shown()->GetAttribute("Name") == "ChewingCycle";
       },
       state));
   j.Shot("animation-after");

@@ -179,8 +179,8 @@ TEST(LibraryJourney, FavouritesOnTilesPanelsAndTheMainScreen) {
   ASSERT_TRUE(j.Until(
       "the animation on the main screen",
       [&] {
-        return w.currentPage == riMovies && w.lastDisplayedMovieXML &&
-               w.lastDisplayedMovieXML->GetAttribute("Name") == "GoodCloseFront";
+        return w.currentPage == riMovies && w.Content().Current().Shown() &&
+               w.Content().Current().Shown()->GetAttribute("Name") == "GoodCloseFront";
       },
       [&] { return State(j); }));
   TControl* star = j.Find("sibMovieFavorite");

@@ -10,7 +10,7 @@ QString Shown(TJourney& j) {
   TfVelmora& w = j.Window();
   return QStringLiteral("page %1, item %2, picture %3x%4, mode %5")
       .arg(int(w.currentPage))
-      .arg(w.lastDisplayedMovieXML ? w.lastDisplayedMovieXML->GetAttribute("Name") : QStringLiteral("none"))
+      .arg(w.Content().Current().Shown() ? w.Content().Current().Shown()->GetAttribute("Name") : QStringLiteral("none"))
       .arg(w.iMain->Picture()->Width())
       .arg(w.iMain->Picture()->Height())
       .arg(int(w.ScreenModes().current));
@@ -18,8 +18,8 @@ QString Shown(TJourney& j) {
 
 bool Showing(TJourney& j, const QString& Item) {
   TfVelmora& w = j.Window();
-  return w.currentPage == riMovies && w.lastDisplayedMovieXML &&
-         w.lastDisplayedMovieXML->GetAttribute("Name") == Item && w.iMain->Showing() && !w.iMain->Fading();
+  return w.currentPage == riMovies && w.Content().Current().Shown() &&
+         w.Content().Current().Shown()->GetAttribute("Name") == Item && w.iMain->Showing() && !w.iMain->Fading();
 }
 
 // Pixels of the zoom frame's blue in a part of the screen.

@@ -256,8 +256,9 @@ TEST(PlaybackJourney, AnAnimationThatCannotBeOpenedSaysWhyAndAnotherPlays) {
   ASSERT_TRUE(j.Until(
       "the animation's error in the viewer",
       [&] {
-        return w.lastDisplayedMovieXML && w.lastDisplayedMovieXML->GetAttribute("Name") == "GoodOpenNoMusclesSide" &&
-               w.iMain->Showing() && !w.ffmpegMain->Visible();
+        return w.Content().Current().Shown() &&
+               w.Content().Current().Shown()->GetAttribute("Name") == "GoodOpenNoMusclesSide" && w.iMain->Showing() &&
+               !w.ffmpegMain->Visible();
       },
       [&] { return PlayState(j) + QStringLiteral(", picture shown %1").arg(w.iMain->Showing()); }));
   EXPECT_TRUE(j.Until(
@@ -270,7 +271,8 @@ TEST(PlaybackJourney, AnAnimationThatCannotBeOpenedSaysWhyAndAnotherPlays) {
   ASSERT_TRUE(j.Until(
       "the next animation in the viewer",
       [&] {
-        return w.lastDisplayedMovieXML && w.lastDisplayedMovieXML->GetAttribute("Name") != "GoodOpenNoMusclesSide" &&
+        return w.Content().Current().Shown() &&
+               w.Content().Current().Shown()->GetAttribute("Name") != "GoodOpenNoMusclesSide" &&
                w.ffmpegMain->Visible() && !w.iMain->Visible();
       },
       [&] { return PlayState(j); }));
@@ -304,8 +306,8 @@ TEST(PlaybackJourney, AnAnimationPlayedInEveryScreenMode) {
   ASSERT_TRUE(j.Until(
       "the chosen animation in the viewer",
       [&] {
-        return w.currentPage == riMovies && w.lastDisplayedMovieXML &&
-               w.lastDisplayedMovieXML->GetAttribute("Name") == "GoodOpenNoMusclesSide";
+        return w.currentPage == riMovies && w.Content().Current().Shown() &&
+               w.Content().Current().Shown()->GetAttribute("Name") == "GoodOpenNoMusclesSide";
       },
       [&] { return PlayState(j); }));
 

@@ -120,15 +120,16 @@ TEST(PracticeJourney, ASessionRecordedAndReported) {
   QStringList shown;
   for (const char* button : {"sibAnimationForward", "sibAnimationBack"}) {
     const int children = log->ElementCount();
-    TXMLElement* before = w.lastDisplayedMovieXML;
+    TXMLElement* before = w.Content().Current().Shown();
     j.Click(button);
     ASSERT_TRUE(j.Until(
-        QStringLiteral("an item shown by %1").arg(button), [&] { return w.lastDisplayedMovieXML != before; }, state));
+        QStringLiteral("an item shown by %1").arg(button), [&] { return w.Content().Current().Shown() != before; },
+        state));
     j.Click("sibPlay");
     ASSERT_TRUE(j.Until(
         "the item recorded", [&] { return log->ElementCount() > children; }, state));
     j.Click("sibPlay");
-    shown << w.Content().DisplayNameFromXML(w.lastDisplayedMovieXML);
+    shown << w.Content().DisplayNameFromXML(w.Content().Current().Shown());
   }
   j.Shot("items-recorded");
 
@@ -320,7 +321,7 @@ TEST(PracticeJourney, StepsThroughAPresentationAndTheDialogs) {
   TJourney j("viewer-dialogs", {"--HTTPSERVER=127.0.0.1:9"});
   TfVelmora& w = j.Window();
   const auto state = [&] {
-    TXMLElement* shown = w.lastDisplayedMovieXML;
+    TXMLElement* shown = w.Content().Current().Shown();
     return QStringLiteral("page %1, shown %2 \"%3\", title \"%4\"")
         .arg(int(w.currentPage))
         .arg(shown ? shown->Name() : QString())
@@ -334,23 +335,24 @@ TEST(PracticeJourney, StepsThroughAPresentationAndTheDialogs) {
   ASSERT_TRUE(j.Until(
       "the main screen", [&] { return w.currentPage == riMovies; }, state));
   for (const char* button : {"sibAnimationForward", "sibAnimationBack"}) {
-    TXMLElement* before = w.lastDisplayedMovieXML;
+    TXMLElement* before = w.Content().Current().Shown();
     j.Click(button);
     ASSERT_TRUE(j.Until(
-        QStringLiteral("another item after %1").arg(button), [&] { return w.lastDisplayedMovieXML != before; }, state));
-    EXPECT_TRUE(w.lTitle->Caption().startsWith(w.Content().DisplayNameFromXML(w.lastDisplayedMovieXML)))
+        QStringLiteral("another item after %1").arg(button), [&] { return w.Content().Current().Shown() != before; },
+        state));
+    EXPECT_TRUE(w.lTitle->Caption().startsWith(w.Content().DisplayNameFromXML(w.Content().Current().Shown())))
         << state().toStdString();
   }
   j.Shot("stepped");
 
   // On an animation, a frame button held steps frame after frame.
-  for (int step = 0; step < 10 && w.lastDisplayedMovieXML->Name() != "MOVIE"; ++step) {
-    TXMLElement* before = w.lastDisplayedMovieXML;
+  for (int step = 0; step < 10 && w.Content().Current().Shown()->Name() != "MOVIE"; ++step) {
+    TXMLElement* before = w.Content().Current().Shown();
     j.Click("sibAnimationForward");
     ASSERT_TRUE(j.Until(
-        "the next item", [&] { return w.lastDisplayedMovieXML != before; }, state));
+        "the next item", [&] { return w.Content().Current().Shown() != before; }, state));
   }
-  ASSERT_EQ(w.lastDisplayedMovieXML->Name(), "MOVIE");
+  ASSERT_EQ(w.Content().Current().Shown()->Name(), "MOVIE");
   if (j.Find<TSarnImageButton>("sibPlay")->Down()) j.Click("sibPlay");
   auto* tracker = j.Find<TSarnTracker>("stPlayTracker");
   const int start = tracker->Position();

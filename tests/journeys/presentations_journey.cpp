@@ -69,7 +69,7 @@ QString State(TJourney& j) {
       .arg(int(w.currentPage))
       .arg(lists.join(' '))
       .arg(dialog ? dialog->windowTitle() : QStringLiteral("none"))
-      .arg(w.lastDisplayedMovieXML ? w.lastDisplayedMovieXML->GetAttribute("Name") : QStringLiteral("none"))
+      .arg(w.Content().Current().Shown() ? w.Content().Current().Shown()->GetAttribute("Name") : QStringLiteral("none"))
       .arg(w.AutoPlaying())
       .arg(j.Boxes.join(" | "));
 }
@@ -229,11 +229,13 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
   j.ClickAt(AtRest(j, [&] { return Part(PanelOf(j, mine), "sibPlaySequenceVisibleSequence"); }).center());
   EXPECT_TRUE(j.Until(
       "the presentation playing from its first item",
-      [&] { return w.currentPage == riMovies && w.AutoPlaying() && w.lastDisplayedMovieXML == mine->GetElement(0); },
+      [&] {
+        return w.currentPage == riMovies && w.AutoPlaying() && w.Content().Current().Shown() == mine->GetElement(0);
+      },
       [&] { return State(j); }));
   j.Shot("playing");
   EXPECT_TRUE(j.Until(
-      "its second item", [&] { return w.lastDisplayedMovieXML == mine->GetElement(1); }, [&] { return State(j); },
+      "its second item", [&] { return w.Content().Current().Shown() == mine->GetElement(1); }, [&] { return State(j); },
       3 * TJourney::kWaitMs));
   j.Shot("played-through");
 

@@ -115,18 +115,18 @@ TEST_F(DragDrop, ATileFromAListStartsAPresentationAndDraggedBackTheAutomaticOneG
 
   // Shown, then dragged back onto the animations: the presentation is gone and the viewer keeps an item.
   TWinControl* added = PanelTiles(PanelOf(blank)).first();
-  w().Content().currentSequenceXML = blank;
-  w().Content().currentMovieXML = blank->GetElement(0);
+  w().Content().Current().SetList(blank);
+  w().Content().Current().SetItem(blank->GetElement(0));
   const int removed = Count("Drag: remove from Presentation");
   Drag(Picture(added), movies, QPoint(50, 50));
   EXPECT_EQ(Count("Drag: remove from Presentation"), removed + 1);
   EXPECT_EQ(PanelOf(blank), nullptr);
   EXPECT_EQ(GroupPanels(sequences()).size(), blanks);
-  TXMLElement* current = w().Content().currentMovieXML;
+  TXMLElement* current = w().Content().Current().Item();
   ASSERT_NE(current, nullptr);
   EXPECT_EQ(current->Name(), cv::MOVIE);
-  EXPECT_EQ(current->Owner(), w().Content().currentSequenceXML);
-  EXPECT_EQ(w().Content().currentSequenceXML, w().Content().MovieGroupsXML->GetFirstElementByName(cv::MOVIEGROUP));
+  EXPECT_EQ(current->Owner(), w().Content().Current().List());
+  EXPECT_EQ(w().Content().Current().List(), w().Content().MovieGroupsXML->GetFirstElementByName(cv::MOVIEGROUP));
 }
 
 // With Previous/Next kept to the presentation the viewer steps on from the presentation's item it showed last. That
@@ -152,17 +152,17 @@ TEST_F(DragDrop, AnItemShownThenDraggedOutIsNotSteppedFrom) {
   remove->OnClick(remove);
   ASSERT_EQ(w().Content().SequencesXML->IndexOfElement(other), -1) << "deleted";
 
-  ASSERT_EQ(w().Content().currentSequenceXML, presentation);
+  ASSERT_EQ(w().Content().Current().List(), presentation);
   w().Named<TAction>("aItemForward")->Execute();
-  EXPECT_EQ(w().lastDisplayedMovieXML, presentation->GetElement(0));
+  EXPECT_EQ(w().Content().Current().Shown(), presentation->GetElement(0));
 }
 
 TEST_F(DragDrop, AClickShowsTheItemAndALongPressOpensTheContextMenuInstead) {
   TWinControl* tile = PanelTiles(PanelOf(presentation))[1];
   // A press released where it began: the item is shown.
   Drag(Picture(tile), Picture(tile), QPoint(10, 10));
-  EXPECT_EQ(w().Content().currentMovieXML, ElementOf(tile));
-  EXPECT_EQ(w().Content().currentSequenceXML, presentation);
+  EXPECT_EQ(w().Content().Current().Item(), ElementOf(tile));
+  EXPECT_EQ(w().Content().Current().List(), presentation);
   ShowPage("aViewAnimations"); // the click showed the main screen
   sequences()->Show();
 
@@ -189,7 +189,7 @@ TEST_F(DragDrop, AClickShowsTheItemAndALongPressOpensTheContextMenuInstead) {
   EXPECT_EQ(menu->PopupComponent(), other) << "the tile's menu, at the press";
   EXPECT_FALSE(other->Dragging());
   ReleaseOver(other, QPoint(10, 10));
-  EXPECT_EQ(w().Content().currentMovieXML, ElementOf(tile)) << "the menu took the press: no click";
+  EXPECT_EQ(w().Content().Current().Item(), ElementOf(tile)) << "the menu took the press: no click";
 
   // Moved away before the delay ends: no drag.
   Press(Picture(other));

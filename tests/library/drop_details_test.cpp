@@ -265,15 +265,15 @@ TEST_F(PresentationDrops, AddingFromAGroupOrAnAlbumCopiesTheTile) {
 TEST_F(PresentationDrops, MovingBetweenPresentationsDropsAnEmptiedAutomaticOne) {
   TXMLElement* n1 = Item(1, 0);
   TXMLElement* automatic = Seq(1);
-  store.currentSequenceXML = automatic;
-  store.currentMovieXML = n1;
+  store.Current().SetList(automatic);
+  store.Current().SetItem(n1);
   TDropOutcome o = drop.Drop(n1, dtEditSequence, Seq(0), Item(0, 2));
   EXPECT_EQ(o.usage, "Drag: between Presentations");
   EXPECT_TRUE(o.listRemoved);
   EXPECT_EQ(Names(store.SequencesXML), "A,Kept,");
   EXPECT_EQ(Names(Seq(0)), "a1,a2,a3,n1");
-  EXPECT_EQ(store.currentSequenceXML, Seq(0)) << "the current list follows its item";
-  EXPECT_EQ(store.currentMovieXML, n1);
+  EXPECT_EQ(store.Current().List(), Seq(0)) << "the current list follows its item";
+  EXPECT_EQ(store.Current().Item(), n1);
   // A renamed presentation stays, empty.
   o = drop.Drop(Item(1, 0), dtEditSequence, Seq(0), Seq(0));
   EXPECT_FALSE(o.listRemoved);
@@ -284,16 +284,16 @@ TEST_F(PresentationDrops, MovingBetweenPresentationsDropsAnEmptiedAutomaticOne) 
 
 TEST_F(PresentationDrops, RemovingKeepsACurrentItem) {
   // The current one of several: the one before it, or the second for the first.
-  store.currentSequenceXML = Seq(0);
-  store.currentMovieXML = Item(0, 0);
+  store.Current().SetList(Seq(0));
+  store.Current().SetItem(Item(0, 0));
   TXMLElement* lastShown = nullptr;
   TXMLElement* a2 = Item(0, 1);
   TDropOutcome o = drop.Remove(Item(0, 0), lastShown);
   EXPECT_EQ(o.usage, "Drag: remove from Presentation");
-  EXPECT_EQ(store.currentMovieXML, a2);
-  store.currentMovieXML = Item(0, 1);
+  EXPECT_EQ(store.Current().Item(), a2);
+  store.Current().SetItem(Item(0, 1));
   drop.Remove(Item(0, 1), lastShown);
-  EXPECT_EQ(store.currentMovieXML, a2);
+  EXPECT_EQ(store.Current().Item(), a2);
   EXPECT_EQ(Names(Seq(0)), "a2");
 
   // The only item of an automatic presentation: the presentation goes, the first animation becomes current and
@@ -301,24 +301,24 @@ TEST_F(PresentationDrops, RemovingKeepsACurrentItem) {
   TXMLElement* automatic = Seq(1);
   TXMLElement* n1 = Item(1, 0);
   n1->SetAttribute(cv::Name, "m2");
-  store.currentSequenceXML = automatic;
-  store.currentMovieXML = n1;
+  store.Current().SetList(automatic);
+  store.Current().SetItem(n1);
   lastShown = n1;
   o = drop.Remove(n1, lastShown);
   EXPECT_TRUE(o.listRemoved);
   EXPECT_EQ(Names(store.SequencesXML), "A,Kept,");
-  EXPECT_EQ(store.currentSequenceXML, Group());
-  EXPECT_EQ(store.currentMovieXML, Group()->GetElement(0));
+  EXPECT_EQ(store.Current().List(), Group());
+  EXPECT_EQ(store.Current().Item(), Group()->GetElement(0));
   EXPECT_EQ(lastShown, Group()->GetElement(1));
 
   // Without animations the nil items are current; a renamed presentation stays, empty.
   store.MovieGroupsXML = nullptr;
-  store.currentSequenceXML = Seq(1);
-  store.currentMovieXML = Item(1, 0);
+  store.Current().SetList(Seq(1));
+  store.Current().SetItem(Item(1, 0));
   o = drop.Remove(Item(1, 0), lastShown);
   EXPECT_FALSE(o.listRemoved);
-  EXPECT_EQ(store.currentSequenceXML, &nilSequence);
-  EXPECT_EQ(store.currentMovieXML, &nilMovie);
+  EXPECT_EQ(store.Current().List(), &nilSequence);
+  EXPECT_EQ(store.Current().Item(), &nilMovie);
   EXPECT_EQ(Names(store.SequencesXML), "A,Kept,");
 
   // Only the user's presentations give tiles away.

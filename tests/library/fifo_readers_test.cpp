@@ -47,7 +47,7 @@ TEST_F(FifoReaders, StreamsOpenOnlyRegularFiles) {
 
 TEST_F(FifoReaders, TheBaseFileIsNamedAsDamaged) {
   Fifo(store->baseFilename);
-  EXPECT_EQ(store->LoadXML(), taFatal);
+  EXPECT_EQ(store->LoadXML(NoContentSteps()), taFatal);
   EXPECT_EQ(store->BaseFileErrorTitle(), "Base file damaged.");
   EXPECT_TRUE(SaysNotARegularFile(store->BaseFileErrorText())) << store->BaseFileErrorText().toStdString();
 }

@@ -210,13 +210,13 @@ TEST_F(PresentationEdit, TheInPlaceEditorAsItLooks) {
 TEST_F(PresentationEdit, DuplicatingPlacesTheCopiesBelowTheOriginal) {
   TXMLElement* intro = Sequence("My consultation");
   w().Content().RenamePresentation(intro, "Intro");
-  w().Content().currentSequenceXML = Sequence("Quick check");
+  w().Content().Current().SetList(Sequence("Quick check"));
   for (int i = 0; i < 2; ++i)
     Click(PanelOf(intro), "sibDuplicateVisibleDupable");
   EXPECT_EQ(Names(), QStringList({"Intro", "Intro (2)", "Intro (1)", "Quick check", ""}));
   EXPECT_EQ(Sequences()->GetElement(1)->GetAttribute("DISPLAYNAME"), "Intro (2)");
   EXPECT_EQ(Sequences()->GetElement(1)->ElementCount(), intro->ElementCount());
-  EXPECT_EQ(w().Content().currentSequenceXML, Sequences()->GetElement(1));
+  EXPECT_EQ(w().Content().Current().List(), Sequences()->GetElement(1));
   const QList<TDragPanel*> panels = GroupPanels(Box());
   ASSERT_EQ(panels.size(), 5);
   for (int i = 0; i < 5; ++i)
@@ -230,8 +230,8 @@ TEST_F(PresentationEdit, DeletingTheCurrentPresentation) {
   TContentStore& store = w().Content();
   TXMLElement* quick = Sequence("Quick check");
   w().SetMovie(quick->GetElement(1), true, true, false);
-  ASSERT_EQ(store.currentSequenceXML, quick);
-  ASSERT_EQ(w().lastDisplayedMovieXML, quick->GetElement(1));
+  ASSERT_EQ(store.Current().List(), quick);
+  ASSERT_EQ(w().Content().Current().Shown(), quick->GetElement(1));
   run.Answer = [](const QString&, int) { return idNo; };
   Click(PanelOf(quick), "sibCloseVisibleDeletable");
   EXPECT_EQ(run.boxes.last(), "Delete Presentation: Are you sure you want to delete Presentation: Quick check?");
@@ -239,16 +239,16 @@ TEST_F(PresentationEdit, DeletingTheCurrentPresentation) {
   ASSERT_EQ(Sequence("Quick check"), quick) << "No keeps it";
 
   run.Answer = [](const QString&, int) { return idYes; };
-  TXMLElement* shown = w().lastDisplayedMovieXML;
+  TXMLElement* shown = w().Content().Current().Shown();
   TXMLElement* member = store.LookupXMLGroup(shown); // the same animation in a group of the animations
   ASSERT_TRUE(member);
   ASSERT_EQ(w().Viewer().Viewer()->LastSequenceItem(), shown);
   Click(PanelOf(quick), "sibCloseVisibleDeletable");
   ASSERT_EQ(Sequence("Quick check"), nullptr);
   TXMLElement* before = Sequence("My consultation");
-  EXPECT_EQ(store.currentSequenceXML, before);
-  EXPECT_EQ(store.currentMovieXML, before->GetElement(0));
-  EXPECT_EQ(w().lastDisplayedMovieXML, member);
+  EXPECT_EQ(store.Current().List(), before);
+  EXPECT_EQ(store.Current().Item(), before->GetElement(0));
+  EXPECT_EQ(w().Content().Current().Shown(), member);
   EXPECT_NE(w().Viewer().Viewer()->LastSequenceItem(), shown);
   EXPECT_EQ(w().Named<TLabel>("lSequenceName")->Caption(), store.DisplayNameFromXML(before));
   for (TDragPanel* panel : GroupPanels(Box()))
@@ -259,8 +259,8 @@ TEST_F(PresentationEdit, DeletingTheCurrentPresentation) {
   w().SetMovie(before->GetElement(0), true, true, false);
   TXMLElement* groups = store.MovieGroupsXML;
   Click(PanelOf(before), "sibCloseVisibleDeletable");
-  EXPECT_EQ(store.currentSequenceXML, groups->GetElement(0));
-  EXPECT_EQ(store.currentMovieXML, groups->GetElement(0)->GetElement(0));
+  EXPECT_EQ(store.Current().List(), groups->GetElement(0));
+  EXPECT_EQ(store.Current().Item(), groups->GetElement(0)->GetElement(0));
 
   TXMLElement* last = Sequences()->NewElement("SEQUENCE");
   last->SetAttribute("Name", "Last");
@@ -270,8 +270,8 @@ TEST_F(PresentationEdit, DeletingTheCurrentPresentation) {
   store.MovieGroupsXML = nullptr;
   Click(PanelOf(last), "sibCloseVisibleDeletable");
   store.MovieGroupsXML = groups;
-  EXPECT_EQ(store.currentSequenceXML, store.nilSequenceXML);
-  EXPECT_EQ(store.currentMovieXML, store.nilMovieXML);
+  EXPECT_EQ(store.Current().List(), store.nilSequenceXML);
+  EXPECT_EQ(store.Current().Item(), store.nilMovieXML);
 }
 
 // The settings button of a panel lays the settings over its tiles: an animation's count (1 without COUNT) beside
@@ -349,17 +349,17 @@ TEST_F(PresentationEdit, PlayingAPresentation) {
   TXMLElement* quick = Sequence("Quick check");
   TXMLElement* mine = Sequence("My consultation");
   w().SetMovie(mine->GetElement(1), true, true, false);
-  ASSERT_EQ(store.currentSequenceXML, mine);
+  ASSERT_EQ(store.Current().List(), mine);
   Click(PanelOf(quick), "sibPlaySequenceVisibleSequence");
   EXPECT_TRUE(w().AutoPlaying());
-  EXPECT_EQ(store.currentSequenceXML, quick);
-  EXPECT_EQ(w().lastDisplayedMovieXML, quick->GetElement(0));
+  EXPECT_EQ(store.Current().List(), quick);
+  EXPECT_EQ(w().Content().Current().Shown(), quick->GetElement(0));
   EXPECT_EQ(w().currentPage, riMovies);
 
   w().EnableAutoPlay(false);
   w().SetMovie(quick->GetElement(1), true, true, false);
-  w().lastDisplayedMovieXML = nullptr;
+  w().Content().Current().SetShown(nullptr);
   w().Named<TAction>("aPlaySequence")->Execute();
   EXPECT_TRUE(w().AutoPlaying());
-  EXPECT_EQ(w().lastDisplayedMovieXML, quick->GetElement(1));
+  EXPECT_EQ(w().Content().Current().Shown(), quick->GetElement(1));
 }

@@ -53,7 +53,7 @@ TEST_F(PresentationFileCommands, ExportAPanelImportItBackAndFillTheBlankOne) {
   // Another presentation is the current one: the button's own panel is exported.
   TXMLElement* decoy = ElementOf(Panels().last());
   ASSERT_NE(decoy, presentation);
-  w().Content().currentSequenceXML = decoy;
+  w().Content().Current().SetList(decoy);
 
   const QString file = tmp.filePath("exported.qvf");
   WithFile(file, [&] { Press(source, "sibExportVisibleSequence"); });
@@ -63,7 +63,7 @@ TEST_F(PresentationFileCommands, ExportAPanelImportItBackAndFillTheBlankOne) {
   EXPECT_EQ(written.GetElement(0)->GetAttribute("Name"), name);
 
   WithFile(file, [&] { w().Named<TAction>("aImportSequences")->Execute(); });
-  TXMLElement* imported = w().Content().currentSequenceXML;
+  TXMLElement* imported = w().Content().Current().List();
   ASSERT_TRUE(imported) << "the imported presentation is the current one";
   EXPECT_EQ(imported->GetAttribute("Name"), name + " (1)");
   EXPECT_EQ(imported->ElementCount(), items);

@@ -39,8 +39,6 @@ public:
   TContentStore content{&contentHost};
   TAlbums albums{content};
   TRegConfig settings;
-  QString listName, itemName;
-  TXMLElement* shownItem = nullptr;
   bool rebuildSequences = false, rebuildAlbums = false, ignoreNextActivate = false;
   TRefreshItems favoritesChanged = 0;
   int nextSequencesScroll = -1;
@@ -59,8 +57,7 @@ public:
   }
   void CountUse(const QString& what, TObject*) override { calls << "count " + what; }
   TLibraryState State() override {
-    return {listName,      itemName,         shownItem,          rebuildSequences,
-            rebuildAlbums, favoritesChanged, ignoreNextActivate, nextSequencesScroll};
+    return {rebuildSequences, rebuildAlbums, favoritesChanged, ignoreNextActivate, nextSequencesScroll};
   }
   void Debug(const QString&) override {}
   void ShowItem(TXMLElement* item, TShowItem) override { calls << "show " + (item ? item->Name() : QString()); }
@@ -69,7 +66,7 @@ public:
   void ShowListState(TListState what) override {
     calls << (what == TListState::HiddenChecks ? "hidden checks" : "list name");
   }
-  void ShowPage(const QString& action) override { calls << "page " + action; }
+  void ShowPage(TRefreshItem page) override { calls << QStringLiteral("page %1").arg(page); }
   void DeferUpdates(TWinControl*, bool) override {}
 };
 
@@ -160,20 +157,20 @@ TEST_F(PresentationsView, AnAlbumRemovedLetsGoOfItselfOnly) {
   TDragPanel* albumPanel = Panel(form.Named<TWinControl>("sbPictures"), "pa", album);
   TDragPanel* decoyPanel = Panel(form.Named<TWinControl>("sbPictures"), "pd", decoy);
   host.settings.SetDefault("Movie", "IMAGE\\default");
-  host.content.currentSequenceXML = decoy;
-  host.content.currentMovieXML = album->GetElement(0);
-  host.listName = "ALBUM\\decoy";
-  host.itemName = "IMAGE\\a";
-  host.shownItem = decoy->GetElement(0);
+  host.content.Current().SetList(decoy);
+  host.content.Current().SetItem(album->GetElement(0));
+  host.content.Current().SetListName("ALBUM\\decoy");
+  host.content.Current().SetItemName("IMAGE\\a");
+  host.content.Current().SetShown(decoy->GetElement(0));
 
   albums->RemoveAlbum(album, false);
   ASSERT_EQ(host.content.AlbumsXML->ElementCount(), 1);
   EXPECT_EQ(host.content.AlbumsXML->GetElement(0), decoy);
   EXPECT_FALSE(albumPanel->Visible());
   EXPECT_TRUE(decoyPanel->Visible());
-  EXPECT_EQ(host.listName, "ALBUM\\decoy");
-  EXPECT_EQ(host.itemName, "IMAGE\\default") << "the current item was the album's";
-  EXPECT_EQ(host.shownItem, decoy->GetElement(0));
+  EXPECT_EQ(host.content.Current().ListName(), "ALBUM\\decoy");
+  EXPECT_EQ(host.content.Current().ItemName(), "IMAGE\\default") << "the current item was the album's";
+  EXPECT_EQ(host.content.Current().Shown(), decoy->GetElement(0));
   EXPECT_TRUE(host.rebuildAlbums);
   EXPECT_EQ(host.calls, QStringList{"hidden checks"}) << "the viewer keeps the decoy's picture";
   EXPECT_TRUE(host.boxes.isEmpty());
@@ -216,7 +213,8 @@ TEST_F(PresentationsView, AnAlbumClickIsAReleaseNearThePress) {
     const QPoint press = picture->ScreenToClient(Screen()->CursorPos() - QPoint(c.dx, c.dy));
     albums->AlbumPressed(picture, press.x(), press.y());
     albums->iAlbumClick(picture);
-    EXPECT_EQ(host.calls, c.click ? QStringList{"page aViewPictures"} : QStringList{}) << c.dx << "," << c.dy;
+    EXPECT_EQ(host.calls, c.click ? QStringList{QStringLiteral("page %1").arg(riPictures)} : QStringList{})
+        << c.dx << "," << c.dy;
     EXPECT_EQ(albums->ClickedAlbum().get(), c.click ? album : nullptr) << c.dx << "," << c.dy;
   }
 }

@@ -1,5 +1,5 @@
 // The program around the viewer without a window: a content store over a host that records its debug lines at
-// the debug level set, and the window's current items; the features that follow the viewer are not there.
+// the debug level set; the features that follow the viewer are not there.
 #pragma once
 
 #include "content/ContentHost.h"
@@ -18,17 +18,13 @@ struct TRecordingContentHost : TContentHost {
 struct TFakeViewerHost : IViewerHost {
   TRecordingContentHost contentHost;
   TContentStore content{&contentHost};
-  TXMLElement *currentMovie = nullptr, *currentSequence = nullptr, *lastDisplayed = nullptr;
-  QString movieName, sequenceName;
 
   TContentStore& Content() override { return content; }
-  TViewerItems Items() override { return {currentMovie, currentSequence, lastDisplayed, movieName, sequenceName}; }
   void DebugLog(const QString&) override {}
   bool NewFileDialogs() const override { return true; }
   bool MainScreenShown() const override { return true; }
   void DeferUpdate(TWinControl*, bool) override {}
   TPicture* DisplayPicture(TXMLElement*) override { return nullptr; }
-  void ItemShown(TXMLElement*, const QString&, bool, TXMLElement*) override {}
   void CheckInfoVisible() override {}
   void ResetMarker(TXMLElement*, const QString&) override {}
   void SessionFramePlayed(int) override {}

@@ -383,7 +383,7 @@ struct Viewer : ::testing::Test {
     TContentStore& content = host.content;
     content.MoviesXML = library->GetFirstElementByName("MOVIES");
     content.PredefinedImagesXML = library->GetFirstElementByName("IMAGES");
-    content.sequenceIsPresentation = true;
+    content.Current().SetPresentationMode(true);
     window.player = &player;
     window.controls = &viewer.Controls();
     show = library->GetFirstElementByName("PRESENTATION");
@@ -393,26 +393,20 @@ struct Viewer : ::testing::Test {
     host.content.Host().Options().SetBooleanValue(QString::fromLatin1(name), on);
   }
   TXMLRemovals& removals() { return host.content.Removals(); }
+  TCurrentItem& current() { return host.content.Current(); }
 
   TXML doc;
   TXMLElement* show = nullptr;
   FakePlayer player;
   TFakeViewerHost host;
   FakeWindow window;
-  TXMLElement *&currentMovie = host.currentMovie, *&currentSequence = host.currentSequence,
-              *&lastDisplayed = host.lastDisplayed;
-  // The window lets go of the items it keeps, as the main window does.
-  TXMLRemovals::TListener windowForgets{removals(), [this](const TXMLGoing& going) {
-                                          for (TXMLElement** held : {&currentMovie, &currentSequence, &lastDisplayed})
-                                            if (going.Takes(*held)) *held = nullptr;
-                                        }};
   TViewer viewer{host, window, window, &player};
 };
 
 TEST_F(Viewer, AutoPlayRunsThroughThePresentationAndWraps) {
   viewer.EnableAutoPlay(true);
   viewer.SetMovie(Item(0), true, true, true);
-  EXPECT_EQ(currentSequence, show);
+  EXPECT_EQ(current().List(), show);
   viewer.PlayOnPageShown();
   EXPECT_TRUE(player.playing);
   int ends = 0; // the third end of the movie moves on
@@ -421,12 +415,12 @@ TEST_F(Viewer, AutoPlayRunsThroughThePresentationAndWraps) {
   EXPECT_EQ(ends, 3);
   // The next item has COUNT 0: skipped for the picture, shown for two seconds.
   viewer.ItemForward();
-  EXPECT_EQ(lastDisplayed, Item(2));
+  EXPECT_EQ(current().Shown(), Item(2));
   EXPECT_FALSE(player.playing);
   viewer.PlayOnPageShown();
   EXPECT_EQ(window.pictureTimerMs, 2000);
   viewer.ItemForward(); // wraps to the first
-  EXPECT_EQ(lastDisplayed, Item(0));
+  EXPECT_EQ(current().Shown(), Item(0));
   EXPECT_TRUE(viewer.AutoPlay());
 }
 
@@ -437,7 +431,7 @@ TEST_F(Viewer, AllItemsSkippedEndsAutoPlayWithNothingShown) {
   viewer.EnableAutoPlay(true);
   viewer.ItemForward();
   EXPECT_FALSE(viewer.AutoPlay());
-  EXPECT_EQ(lastDisplayed, Item(0));
+  EXPECT_EQ(current().Shown(), Item(0));
   EXPECT_EQ(window.opens, 1);
   EXPECT_EQ(window.pictureShows, 0);
 }
@@ -461,17 +455,17 @@ TEST_F(Viewer, EndOfMovieLoopsOrStops) {
 TEST_F(Viewer, NextAndPreviousAtTheEdges) {
   viewer.SetMovie(Item(0), true, true, true);
   viewer.ItemBack();
-  EXPECT_EQ(lastDisplayed, Item(0));
+  EXPECT_EQ(current().Shown(), Item(0));
   viewer.ItemForward();
-  EXPECT_EQ(lastDisplayed, Item(1));
+  EXPECT_EQ(current().Shown(), Item(1));
   viewer.ItemForward();
   viewer.ItemForward(); // outside auto-play the last item stays
-  EXPECT_EQ(lastDisplayed, Item(2));
+  EXPECT_EQ(current().Shown(), Item(2));
   // A copy of an item that is no child of the list is found by its Name.
   TXMLElement* copy = Item(1)->Clone();
-  currentMovie = copy;
+  current().SetItem(copy);
   viewer.ItemBack();
-  EXPECT_EQ(lastDisplayed, Item(0));
+  EXPECT_EQ(current().Shown(), Item(0));
   delete copy;
 }
 
@@ -488,13 +482,13 @@ TEST_F(Viewer, LetsGoOfTheItemItKeepsWhenItIsFreed) {
   removals().Delete(glide);
   EXPECT_EQ(viewer.LastSequenceItem(), nullptr);
   viewer.ItemForward();
-  EXPECT_EQ(lastDisplayed, bite) << "the first item left";
+  EXPECT_EQ(current().Shown(), bite) << "the first item left";
   EXPECT_EQ(viewer.LastSequenceItem(), bite);
   // The whole list goes: the viewer keeps nothing of it and a step does nothing.
   removals().Delete(show);
   EXPECT_EQ(viewer.LastSequenceItem(), nullptr);
   viewer.ItemBack();
-  EXPECT_EQ(lastDisplayed, nullptr);
+  EXPECT_EQ(current().Shown(), nullptr);
 }
 
 TEST_F(Viewer, SameItemIsNeitherReopenedNorReloadedUnlessRewound) {

@@ -44,9 +44,7 @@ public:
   void CountUse(const QString& what, TComponent*) override { counted << what; }
   bool InState(TProgramState) const override { return false; }
   int playPosition = 0;
-  TXMLElement* currentItem = nullptr; // the item the viewer shows
   int PlayPosition() const override { return playPosition; }
-  TXMLElement* CurrentItem() const override { return currentItem; }
   void ShowItemAgain() override {}
   void SetPageTitle(TRefreshItem page, const QString& title, bool keep) override {
     titles << QStringLiteral("%1 %2 %3").arg(page).arg(title, keep ? "kept" : "shown");
@@ -260,7 +258,7 @@ TEST_F(SessionsForm, TheNotesWindowMovesOnToAnAnimationOnceItPlays) {
   first->SetAttribute("Name", "Chewing");
   second->SetAttribute("Name", "Glide");
   auto show = [&](TXMLElement* movie) {
-    host.currentItem = movie;
+    host.Content().Current().SetShown(movie);
     view->Recorder().ItemShown(movie);
   };
   TXMLElement* before = notes->subjectXML;
@@ -279,7 +277,7 @@ TEST_F(SessionsForm, TheNotesWindowMovesOnToAnAnimationOnceItPlays) {
   EXPECT_EQ(log.ElementCount(), 10);
   EXPECT_FALSE(notes->Showing());
   EXPECT_EQ(notes->subjectXML, first);
-  host.currentItem = nullptr;
+  host.Content().Current().SetShown(nullptr);
   view->FreeNotesWindow();
 }
 

@@ -99,7 +99,6 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
   EXPECT_EQ(w->FeatureSets().Page()->ControlCount(), 1);
   EXPECT_EQ(c.SearchSummaryXML, nullptr);
   EXPECT_EQ(c.FavoritesFilterOutAllXML, nullptr);
-  EXPECT_EQ(c.searchCompleteList.Count(), 0);
   EXPECT_EQ(w->Info().ItemView(), nullptr);
   EXPECT_EQ(w->FindComponent("wbPresInfo"), nullptr);
 

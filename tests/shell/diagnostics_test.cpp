@@ -240,13 +240,13 @@ TEST(DebugPageSave, EveryTreeIsReadBackFromCheckedText) {
   EXPECT_EQ(notes->GetElement(0)->GetAttribute("Name"), "edited");
 
   // The presentations read back as they were: the current one is found again in the new tree.
-  const QString sequence = TContentStore::getSequenceName(c.currentSequenceXML);
-  const bool inside = c.SequencesXML->IndexOfElement(c.currentSequenceXML) >= 0;
+  const QString sequence = TContentStore::getSequenceName(c.Current().List());
+  const bool inside = c.SequencesXML->IndexOfElement(c.Current().List()) >= 0;
   save("Presentations", c.SequencesXML->AsString());
   EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
-  EXPECT_EQ(TContentStore::getSequenceName(c.currentSequenceXML), sequence);
+  EXPECT_EQ(TContentStore::getSequenceName(c.Current().List()), sequence);
   if (inside) {
-    EXPECT_GE(c.SequencesXML->IndexOfElement(c.currentSequenceXML), 0);
+    EXPECT_GE(c.SequencesXML->IndexOfElement(c.Current().List()), 0);
   }
 
   // A feature set renamed: the chooser names it so.
@@ -259,8 +259,8 @@ TEST(DebugPageSave, EveryTreeIsReadBackFromCheckedText) {
   // The content with a group renamed, while an animation of the second group is shown.
   w.odMain->SetBooleanValue("RestrictToPresentaton", false);
   w.SetMovie(c.MovieGroupsXML->GetElement(1)->GetElement(1), true, true, false);
-  const QString group = TContentStore::getSequenceName(c.currentSequenceXML);
-  const QString movie = TContentStore::getMovieName(c.currentMovieXML);
+  const QString group = TContentStore::getSequenceName(c.Current().List());
+  const QString movie = TContentStore::getMovieName(c.Current().Item());
   TXMLElement* root = c.VelmoraXML;
   save("Main", root->AsString().replace("Opening and closing", "Open wide"));
   EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
@@ -270,9 +270,9 @@ TEST(DebugPageSave, EveryTreeIsReadBackFromCheckedText) {
     EXPECT_EQ(view->Owner(), c.VelmoraXML) << view->Name().toStdString();
   EXPECT_EQ(c.nilMovieXML->Owner(), c.MoviesXML);
   EXPECT_EQ(c.DisplayNameFromXML(c.MovieGroupsXML->GetElement(0)), "Open wide");
-  EXPECT_EQ(c.currentSequenceXML, c.MovieGroupsXML->GetElement(1));
-  EXPECT_EQ(TContentStore::getSequenceName(c.currentSequenceXML), group);
-  EXPECT_EQ(TContentStore::getMovieName(c.currentMovieXML), movie);
-  EXPECT_EQ(c.currentMovieXML->Owner(), c.currentSequenceXML);
-  EXPECT_EQ(w.lastDisplayedMovieXML, c.currentMovieXML);
+  EXPECT_EQ(c.Current().List(), c.MovieGroupsXML->GetElement(1));
+  EXPECT_EQ(TContentStore::getSequenceName(c.Current().List()), group);
+  EXPECT_EQ(TContentStore::getMovieName(c.Current().Item()), movie);
+  EXPECT_EQ(c.Current().Item()->Owner(), c.Current().List());
+  EXPECT_EQ(w.Content().Current().Shown(), c.Current().Item());
 }

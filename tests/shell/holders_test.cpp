@@ -123,11 +123,11 @@ protected:
     TViewer* viewer = w().Viewer().Viewer();
     probes.push_back({"viewer", [viewer] { return QList<const void*>{viewer->LastSequenceItem()}; },
                       [viewer] { viewer->ItemForward(); }});
-    probes.push_back({"window's item shown", [this] { return QList<const void*>{w().lastDisplayedMovieXML}; },
-                      [this] { w().SetMovie(w().lastDisplayedMovieXML, false, false, true); }});
+    probes.push_back({"window's item shown", [this] { return QList<const void*>{w().Content().Current().Shown()}; },
+                      [this] { w().SetMovie(w().Content().Current().Shown(), false, false, true); }});
     probes.push_back({"current list and item",
                       [this] {
-                        return QList<const void*>{w().Content().currentSequenceXML, w().Content().currentMovieXML};
+                        return QList<const void*>{w().Content().Current().List(), w().Content().Current().Item()};
                       },
                       [this] { w().Viewer().Viewer()->AdjustForMovieSequenceRelationship(); }});
   }
@@ -337,7 +337,7 @@ TEST_F(Holders, DeletePredefinedPresentation) {
   TXMLElement* presentation = set->GetFirstElementByName("PRESENTATION");
   ASSERT_TRUE(presentation && presentation->Owner() != set && presentation->ElementCount() > 0)
       << "a shared presentation of the content";
-  c.sequenceIsPresentation = true;
+  c.Current().SetPresentationMode(true);
   ShowSequences();
   PointViewerAt(presentation->GetElement(0));
   ShowSequences();
@@ -426,10 +426,10 @@ TEST_F(Holders, Import) {
   TXMLElement* list = w().Content().SequencesXML;
   TXMLElement* blank = list->NewElement("SEQUENCE");
   ASSERT_EQ(list->GetElement(list->ElementCount() - 2)->ElementCount(), 0) << "the blank one before it";
-  w().Content().currentSequenceXML = blank;
+  w().Content().Current().SetList(blank);
   PointNotesAt(blank);
   PointWindowListsAt(blank);
-  probes.push_back({"current list", [this] { return QList<const void*>{w().Content().currentSequenceXML}; },
+  probes.push_back({"current list", [this] { return QList<const void*>{w().Content().Current().List()}; },
                     [this] { w().Viewer().Viewer()->AdjustForMovieSequenceRelationship(); }});
   Going(blank);
   const QString file = run.home.path("imported.xml");
@@ -529,7 +529,7 @@ TEST_F(Holders, DebugPageReplacesTheContent) {
     w().Named<TMemo>("mXML")->SetText(c.VelmoraXML->AsString());
     w().bXMLSaveClick(nullptr);
     ASSERT_TRUE(run.boxes.isEmpty()) << run.boxes.join('\n').toStdString();
-    ASSERT_EQ(TContentStore::getMovieName(c.currentMovieXML), movie);
+    ASSERT_EQ(TContentStore::getMovieName(c.Current().Item()), movie);
     ASSERT_EQ(c.PresentationsXML->GetAttribute("Name"), setName);
   });
 }

@@ -277,15 +277,15 @@ TEST_F(ListsScreenshot, ActivatingAPanelMakesItsListCurrent) {
   TControl* caption = GetSubControlByName(panel->InfoArea(), "lCaption");
   EXPECT_TRUE(caption->OnClick && panel->OnClick) << "a click on the panel or its caption activates it";
   // A click that only ends another gesture activates nothing.
-  TXMLElement* before = w().Content().currentSequenceXML;
+  TXMLElement* before = w().Content().Current().List();
   w().Lists().ignoreNextActivate = true;
   w().Lists().ClickToActivatePanel(caption);
   EXPECT_FALSE(w().Lists().ignoreNextActivate);
-  EXPECT_EQ(w().Content().currentSequenceXML, before);
+  EXPECT_EQ(w().Content().Current().List(), before);
 
   w().Lists().ClickToActivatePanel(caption);
-  EXPECT_EQ(w().Content().currentSequenceXML, list);
-  TXMLElement* item = w().Content().currentMovieXML;
+  EXPECT_EQ(w().Content().Current().List(), list);
+  TXMLElement* item = w().Content().Current().Item();
   ASSERT_TRUE(item);
   EXPECT_EQ(item->Owner(), list) << "the list's own entry becomes the current item";
   // The viewer's list tracker tells the item's place in the new list.
@@ -316,8 +316,8 @@ TEST_F(ListsScreenshot, KeptToMyPresentationsTheHighlightStaysOnThePresentations
   w().odMain->SetBooleanValue("RestrictToPresentaton", true);
   w().SetMovie(chosen, false, true, false);
   w().SetMovie(elsewhere, false, true, false);
-  EXPECT_EQ(w().lastDisplayedMovieXML, elsewhere);
-  ASSERT_EQ(w().Content().currentSequenceXML, sequence);
+  EXPECT_EQ(w().Content().Current().Shown(), elsewhere);
+  ASSERT_EQ(w().Content().Current().List(), sequence);
   TDragPanel* panel = nullptr;
   for (TDragPanel* p : GroupPanels(mine))
     if (reinterpret_cast<TXMLElement*>(p->Tag()) == sequence) panel = p;
@@ -350,8 +350,8 @@ TEST_F(ListsScreenshot, AddingAndRemovingAnAlbum) {
   ASSERT_TRUE(ProcessUntil([&] { return album->ElementCount() == 1; }));
   TXMLElement* picture = album->GetElement(0);
   EXPECT_TRUE(w().Content().isFavorite(picture));
-  w().Content().currentMovieXML = picture;
-  w().lastDisplayedMovieXML = picture;
+  w().Content().Current().SetItem(picture);
+  w().Content().Current().SetShown(picture);
 
   // Asked first, just above the album panel's remove button: No keeps it.
   run.Answer = [](const QString&, int) { return idNo; };
@@ -369,8 +369,8 @@ TEST_F(ListsScreenshot, AddingAndRemovingAnAlbum) {
   w().AlbumsView().RemoveAlbum(album, true);
   EXPECT_EQ(albums->ElementCount(), before);
   EXPECT_TRUE(QFile::exists(folder.filePath("a.png"))) << "the pictures stay";
-  EXPECT_NE(w().Content().currentMovieXML, picture);
-  EXPECT_NE(w().lastDisplayedMovieXML, picture);
+  EXPECT_NE(w().Content().Current().Item(), picture);
+  EXPECT_NE(w().Content().Current().Shown(), picture);
   for (TXMLElement* f = w().Content().FavoritesXML->GetFirstElementByName("Image"); f;
        f = w().Content().FavoritesXML->GetNextElementByName(f))
     EXPECT_NE(f->GetAttribute("Name"), folder.filePath("a.png"));
@@ -405,7 +405,7 @@ TEST_F(ListsScreenshot, APostedPanelCountsOnlyWhileItHoldsTheElement) {
     if (!panel && !PanelTiles(p).isEmpty()) panel = p;
   ASSERT_TRUE(panel) << "the demo content has a presentation of the user's with items";
   TWinControl* tile = PanelTiles(panel).first();
-  TXMLElement* before = w().Content().currentSequenceXML;
+  TXMLElement* before = w().Content().Current().List();
   ASSERT_NE(before, reinterpret_cast<TXMLElement*>(panel->Tag()));
   TMessage message{};
   message.Msg = WM_USER + 0x204;
@@ -413,16 +413,16 @@ TEST_F(ListsScreenshot, APostedPanelCountsOnlyWhileItHoldsTheElement) {
   message.WParam = reinterpret_cast<WPARAM>(panel);
   message.LParam = LPARAM(reinterpret_cast<intptr_t>(&message));
   w().Lists().WMRefreshSequences(message);
-  EXPECT_EQ(w().Content().currentSequenceXML, before);
+  EXPECT_EQ(w().Content().Current().List(), before);
   // A panel no longer in the box is dropped without being touched.
   message.WParam = WPARAM(0x1234);
   message.LParam = LPARAM(tile->Tag());
   w().Lists().WMRefreshSequences(message);
-  EXPECT_EQ(w().Content().currentSequenceXML, before);
+  EXPECT_EQ(w().Content().Current().List(), before);
   // The panel holding the element is activated at it.
   message.WParam = reinterpret_cast<WPARAM>(panel);
   w().Lists().WMRefreshSequences(message);
-  EXPECT_EQ(w().Content().currentSequenceXML, reinterpret_cast<TXMLElement*>(panel->Tag()));
+  EXPECT_EQ(w().Content().Current().List(), reinterpret_cast<TXMLElement*>(panel->Tag()));
 }
 
 // A presentation playing in its panel has its playback controls off while its tiles take their new size, and on

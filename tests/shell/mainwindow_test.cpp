@@ -98,14 +98,14 @@ TEST(MainWindow, AHandOverShowsTheAnimationOrGroupItNames) {
     // Each starts from an item that none ends on; a lost name would end on the first user presentation's first.
     w->Content().SetCurrentSequenceAndMovieFromName("MOVIEGROUP\\Function", "MOVIE\\LateralGlide");
     w->ApplySideload(c.lines);
-    TXMLElement* list = w->Content().currentSequenceXML;
-    TXMLElement* item = w->Content().currentMovieXML;
+    TXMLElement* list = w->Content().Current().List();
+    TXMLElement* item = w->Content().Current().Item();
     ASSERT_NE(list, nullptr);
     ASSERT_NE(item, nullptr);
     const QString name = list->GetAttribute("Name");
     EXPECT_EQ(name.isEmpty() ? list->Name() : list->Name() + ':' + name, QString::fromLatin1(c.list));
     EXPECT_EQ(item->GetAttribute("Name"), QString::fromLatin1(c.item));
-    EXPECT_EQ(w->lastDisplayedMovieXML, item) << "the viewer shows it";
+    EXPECT_EQ(w->Content().Current().Shown(), item) << "the viewer shows it";
   }
 }
 
@@ -185,8 +185,8 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   w->rcMain->SetInteger("CurrentPage", riMovies); // the main screen was open when the program last closed
   ASSERT_TRUE(run.Show());
   EXPECT_EQ(w->Sessions().OverrideReportFolder(), "/srv/reports");
-  ASSERT_NE(w->Content().currentSequenceXML, nullptr);
-  EXPECT_EQ(w->Content().currentSequenceXML->GetAttribute("Name"), "Quick check");
+  ASSERT_NE(w->Content().Current().List(), nullptr);
+  EXPECT_EQ(w->Content().Current().List()->GetAttribute("Name"), "Quick check");
   EXPECT_TRUE(w->spMovies->Visible());
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
   // The splash is gone; the kit's controls carry their artwork and tracks; the tile templates are pooled.

@@ -90,14 +90,14 @@ TEST(RegistryValues, CommandLineItemsHoldForTheirStartOnly) {
     run.Restart({"-S", "Open-Close", "-F", "Basics"});
     ASSERT_TRUE(run.Create());
     ASSERT_TRUE(run.Show());
-    EXPECT_EQ(run.w->currentSequenceName, QStringLiteral("MOVIEGROUP\\Open-Close"));
+    EXPECT_EQ(run.w->Content().Current().ListName(), QStringLiteral("MOVIEGROUP\\Open-Close"));
     EXPECT_EQ(run.w->FeatureSets().CurrentName(), QStringLiteral("Basics"));
     EXPECT_EQ(run.w->currentPage, riFeatureSet);
   }
   run.Restart();
   ASSERT_TRUE(run.Create());
   ASSERT_TRUE(run.Show());
-  EXPECT_EQ(run.w->currentSequenceName, QStringLiteral("MOVIEGROUP\\Function"));
+  EXPECT_EQ(run.w->Content().Current().ListName(), QStringLiteral("MOVIEGROUP\\Function"));
   EXPECT_EQ(run.w->FeatureSets().CurrentName(), QStringLiteral("Function"));
 }
 

@@ -45,7 +45,6 @@ struct FakeInfoHost : IInfoHost {
   void Debug(const QString&) override {}
   void DeferUpdate(TWinControl*, bool) override {}
   TRefreshItem CurrentPage() override { return page; }
-  TXMLElement* ShownItem() override { return nullptr; }
   TXMLElement* ListPresentation() override { return listPresentation; }
   void ActivateList(TComponent*) override { calls << "activate"; }
   void ScrollInView(TXMLElement* e) override { calls << "scroll " + Name(e); }

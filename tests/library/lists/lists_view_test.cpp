@@ -41,7 +41,7 @@ public:
   void PostUnique(unsigned message, WPARAM, LPARAM) override { calls << QStringLiteral("post %1").arg(message); }
   void CountUse(TObject*) override { calls << "count"; }
   TRefreshItem CurrentPage() const override { return page; }
-  void ShowPage(TAction* action) override { calls << "page " + action->Name(); }
+  void ShowPage(TRefreshItem page) override { calls << QStringLiteral("page %1").arg(page); }
   TListsSearch Search() override { return {}; }
   void SearchAgain(TObject*) override { calls << "search"; }
   void RefreshAll(TRefreshItems items, bool, bool) override { calls << QStringLiteral("refresh %1").arg(items); }
@@ -152,21 +152,21 @@ TEST_F(ListsView, AClickActivatesItsGroupsPanelOnceTheGuardIsSpent) {
   view->ClickToActivatePanel(caption);
   EXPECT_FALSE(view->ignoreNextActivate);
   EXPECT_TRUE(host.activated.isEmpty());
-  EXPECT_EQ(store.currentSequenceXML, nullptr);
+  EXPECT_EQ(store.Current().List(), nullptr);
 
   view->ClickToActivatePanel(caption);
   EXPECT_EQ(host.activated, QList<TXMLElement*>{Group(1)});
-  EXPECT_EQ(store.currentSequenceXML, Group(1));
-  EXPECT_EQ(store.currentMovieXML, Group(1)->GetElement(0)) << "the list's first item, as it held no current one";
+  EXPECT_EQ(store.Current().List(), Group(1));
+  EXPECT_EQ(store.Current().Item(), Group(1)->GetElement(0)) << "the list's first item, as it held no current one";
   EXPECT_TRUE(panels[1]->Active());
   EXPECT_FALSE(panels[0]->Active());
   EXPECT_EQ(form.Named<TLabel>("lSequenceName")->Caption(), store.DisplayNameFromXML(Group(1)));
 
   // The current item stays when the list activated holds it.
-  store.currentMovieXML = Group(0)->GetElement(1);
+  store.Current().SetItem(Group(0)->GetElement(1));
   view->ClickToActivatePanel(GetSubControlByName(panels[0]->InfoArea(), "lCaption"));
-  EXPECT_EQ(store.currentSequenceXML, Group(0));
-  EXPECT_EQ(store.currentMovieXML, Group(0)->GetElement(1));
+  EXPECT_EQ(store.Current().List(), Group(0));
+  EXPECT_EQ(store.Current().Item(), Group(0)->GetElement(1));
   EXPECT_TRUE(panels[0]->Active());
   EXPECT_FALSE(panels[1]->Active());
 }

@@ -40,7 +40,7 @@ public:
   void ShowTitle() override { calls << "title"; }
   void SummaryShown() override { calls << "summary"; }
   void FitTitle() override { calls << "fit"; }
-  void ShowPage(const QString& action) override { calls << "page " + action; }
+  void ShowPage(TRefreshItem page) override { calls << QStringLiteral("page %1").arg(page); }
   void ShowFavorites(bool only) override { calls << QStringLiteral("favorites %1").arg(only); }
   void ShowFeatureSet(const QString& name) override { calls << "set " + name; }
 
@@ -190,11 +190,11 @@ TEST_F(SearchView, TheContentChangedRunsTheLastSearchAgain) {
 TEST_F(SearchView, SummaryLinksAskForWhatTheyName) {
   const struct {
     QString link;
-    const char* call;
+    QString call;
   } cases[] = {
-      {"Animations", "page aViewAnimations"},
-      {"Pictures", "page aViewPictures"},
-      {"Sets", "page aViewFeatureSet"},
+      {"Animations", QStringLiteral("page %1").arg(riAnimations)},
+      {"Pictures", QStringLiteral("page %1").arg(riPictures)},
+      {"Sets", QStringLiteral("page %1").arg(riFeatureSet)},
       {"FavOff", "favorites 0"},
       {"FavOn", "favorites 1"},
       {MarkupEscape("Set_A"), "set Set_A"},

@@ -1,4 +1,4 @@
-#include "shell/SearchHost.h"
+#include "shell/ShellSearchHost.h"
 
 #include "foundation/xlate/Xlate.h"
 #include "online/UsageStats.h"
@@ -49,13 +49,8 @@ void TSearchShellHost::FitTitle() {
   fForm.FitLabelFontToWidth(fForm.defaultTitleFontSize);
 }
 
-void TSearchShellHost::ShowPage(const QString& name) {
-  auto* action = fForm.Named<TAction>(name);
-  if (action == fForm.Named<TAction>(QStringLiteral("aViewPresentations"))) fForm.presentationMode = pmPresentations;
-  action->SetChecked(true);
-  action->SetTag(1);
-  fForm.AdjustMainArea(action);
-  action->SetTag(0);
+void TSearchShellHost::ShowPage(TRefreshItem page) {
+  fForm.ShowPage(page);
 }
 
 void TSearchShellHost::ShowFavorites(bool only) {
@@ -64,11 +59,17 @@ void TSearchShellHost::ShowFavorites(bool only) {
   fForm.Lists().sibFavoriteControlClick(button);
 }
 
+// The presentations of the feature set chosen, not the sets' page.
+void TSearchShellHost::ShowPresentations() {
+  fForm.presentationMode = pmPresentations;
+  fForm.ShowPage(riPresentations);
+}
+
 void TSearchShellHost::ShowFeatureSet(const QString& name) {
   if (TXMLElement* set = fForm.FeatureSets().Current(); set && fForm.Content().DisplayNameFromXML(set) == name) {
-    if (fForm.currentPage != riPresentations) ShowPage(QStringLiteral("aViewPresentations"));
+    if (fForm.currentPage != riPresentations) ShowPresentations();
   } else if (fForm.Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))->items().IndexOf(name) >= 0) {
     fForm.FeatureSets().selectFeatureSet(name);
-    ShowPage(QStringLiteral("aViewPresentations"));
+    ShowPresentations();
   }
 }

@@ -1,4 +1,4 @@
-#include "shell/PresentationsHost.h"
+#include "shell/ShellPresentationsHost.h"
 
 #include "library/ListsView.h"
 #include "library/search/SearchView.h"
@@ -49,10 +49,9 @@ void TPresentationsShellHost::CountUse(const QString& what, TObject* source) {
 }
 
 TLibraryState TPresentationsShellHost::State() {
-  TLibraryState state{fForm.currentSequenceName,        fForm.currentMovieName,
-                      fForm.lastDisplayedMovieXML,      fForm.Lists().forceRefreshSequences,
-                      fForm.Lists().forceRefreshAlbums, fForm.Lists().favoritesChanged,
-                      fForm.Lists().ignoreNextActivate, fForm.Lists().nextSequencesVertScrollPosition};
+  TLibraryState state{fForm.Lists().forceRefreshSequences, fForm.Lists().forceRefreshAlbums,
+                      fForm.Lists().favoritesChanged, fForm.Lists().ignoreNextActivate,
+                      fForm.Lists().nextSequencesVertScrollPosition};
   state.thumbnailSize = fForm.Lists().lastThumbnailSize;
   state.debugLevel = fForm.debugMode;
   state.newFileDialogs = fForm.newFileDialogs;
@@ -99,12 +98,8 @@ void TPresentationsShellHost::ShowListState(TListState what) {
     fForm.Lists().SetMenuHiddenCheck();
 }
 
-void TPresentationsShellHost::ShowPage(const QString& name) {
-  auto* action = fForm.Named<TAction>(name);
-  action->SetChecked(true);
-  action->SetTag(1);
-  fForm.AdjustMainArea(action);
-  action->SetTag(0);
+void TPresentationsShellHost::ShowPage(TRefreshItem page) {
+  fForm.ShowPage(page);
 }
 
 void TPresentationsShellHost::DeferUpdates(TWinControl* control, bool on) {

@@ -22,7 +22,7 @@ public:
   void RefreshLists(TRefreshItems lists, TListRefresh how) override;
   void ActivatePanel(TObject* sender, TXMLElement* scrollTo, bool scroll, bool resetIsUpdate) override;
   void ShowListState(TListState what) override;
-  void ShowPage(const QString& action) override;
+  void ShowPage(TRefreshItem page) override;
   void DeferUpdates(TWinControl* control, bool on) override;
 
 private:

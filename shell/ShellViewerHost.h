@@ -11,13 +11,11 @@ public:
   explicit TViewerShellHost(TfVelmora& Form) : Form(Form) {}
 
   TContentStore& Content() override;
-  TViewerItems Items() override;
   void DebugLog(const QString& text) override;
   bool NewFileDialogs() const override;
   bool MainScreenShown() const override;
   void DeferUpdate(TWinControl* control, bool deferred) override;
   TPicture* DisplayPicture(TXMLElement* entry) override;
-  void ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement* highlight) override;
   void CheckInfoVisible() override;
   void ResetMarker(TXMLElement* xml, const QString& marker) override;
   void SessionFramePlayed(int playPosition) override;

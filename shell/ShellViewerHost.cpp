@@ -1,4 +1,4 @@
-#include "shell/ViewerHost.h"
+#include "shell/ShellViewerHost.h"
 
 #include "foundation/imagecache/ImageCache.h"
 #include "content/Albums.h"
@@ -14,11 +14,6 @@
 
 TContentStore& TViewerShellHost::Content() {
   return Form.Content();
-}
-
-TViewerItems TViewerShellHost::Items() {
-  return TViewerItems{Form.Content().currentMovieXML, Form.Content().currentSequenceXML, Form.lastDisplayedMovieXML,
-                      Form.currentMovieName, Form.currentSequenceName};
 }
 
 void TViewerShellHost::DebugLog(const QString& text) {
@@ -44,18 +39,6 @@ TPicture* TViewerShellHost::DisplayPicture(TXMLElement* entry) {
   TContentStore& c = Form.Content();
   const QString path = c.ExpandPath(MakeAbsolutePath(c.basePath, Form.Albums().GetDisplayImage(entry)));
   return Form.anImageCache ? Form.anImageCache->GetImage(path) : nullptr;
-}
-
-void TViewerShellHost::ItemShown(TXMLElement* item, const QString& use, bool switchTo, TXMLElement* highlight) {
-  Form.Info().SetInfo();
-  if (!use.isEmpty()) {
-    Form.UpdateItemTitle();
-    UsageStats().TrackStringChange(use);
-  }
-  Form.Lists().UpdateSequenceNameLabel();
-  Form.Info().SetPresInfo(Form.Info().Presentation());
-  if (switchTo) Form.Sessions().Recorder().ItemShown(item);
-  Form.Lists().HighlightActiveItem(nullptr, nullptr, highlight);
 }
 
 void TViewerShellHost::CheckInfoVisible() {

@@ -1,4 +1,4 @@
-#include "shell/FeatureSetsHost.h"
+#include "shell/ShellFeatureSetsHost.h"
 
 #include "foundation/imagecache/ImageCache.h"
 #include "library/info/InfoView.h"

@@ -1,4 +1,4 @@
-#include "shell/ListsHost.h"
+#include "shell/ShellListsHost.h"
 
 #include "library/AlbumsView.h"
 #include "library/ListsView.h"
@@ -39,11 +39,8 @@ TRefreshItem TListsShellHost::CurrentPage() const {
   return fForm.currentPage;
 }
 
-void TListsShellHost::ShowPage(TAction* action) {
-  action->SetChecked(true);
-  action->SetTag(1);
-  fForm.AdjustMainArea(action);
-  action->SetTag(0);
+void TListsShellHost::ShowPage(TRefreshItem page) {
+  fForm.ShowPage(page);
 }
 
 TListsSearch TListsShellHost::Search() {
@@ -64,7 +61,7 @@ void TListsShellHost::ShowItemAgain() {
 }
 
 void TListsShellHost::ListActivated(TXMLElement* group) {
-  fForm.currentSequenceName = TContentStore::getSequenceName(group);
+  fForm.Content().Current().SetListName(TContentStore::getSequenceName(group));
   // The viewer's list tracker follows the item's place in the new list.
   if (TViewer* viewer = fForm.Viewer().Viewer()) viewer->AdjustForMovieSequenceRelationship();
   fForm.Viewer().CheckButtonEnabling();

@@ -16,7 +16,7 @@ public:
   void PostUnique(unsigned message, WPARAM wParam, LPARAM lParam) override;
   void CountUse(TObject* sender) override;
   TRefreshItem CurrentPage() const override;
-  void ShowPage(TAction* action) override;
+  void ShowPage(TRefreshItem page) override;
   TListsSearch Search() override;
   void SearchAgain(TObject* sender) override;
   void RefreshAll(TRefreshItems items, bool onlyIfVisible, bool search) override;

@@ -1,5 +1,5 @@
 // The main window as the online side's host.
-#include "shell/OnlineHost.h"
+#include "shell/ShellOnlineHost.h"
 
 #include "foundation/winhelpers/WinHelpers.h"
 #include "platform/rtl/FileUtils.h"

@@ -1,5 +1,5 @@
 // The main window's answers to the session log's view.
-#include "shell/SessionsHost.h"
+#include "shell/ShellSessionsHost.h"
 
 #include "online/UsageStats.h"
 #include "library/ListsView.h"
@@ -56,12 +56,8 @@ int TSessionsShellHost::PlayPosition() const {
   return fForm.Named<TSarnTracker>(QStringLiteral("stPlayTracker"))->Position();
 }
 
-TXMLElement* TSessionsShellHost::CurrentItem() const {
-  return fForm.lastDisplayedMovieXML;
-}
-
 void TSessionsShellHost::ShowItemAgain() {
-  if (fForm.spMovies->Showing()) fForm.SetMovie(fForm.lastDisplayedMovieXML, false, true, true);
+  if (fForm.spMovies->Showing()) fForm.SetMovie(fForm.Content().Current().Shown(), false, true, true);
 }
 
 void TSessionsShellHost::SetPageTitle(TRefreshItem page, const QString& title, bool keep) {

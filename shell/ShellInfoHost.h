@@ -16,7 +16,6 @@ public:
   void Debug(const QString& text) override;
   void DeferUpdate(TWinControl* control, bool deferred) override;
   TRefreshItem CurrentPage() override;
-  TXMLElement* ShownItem() override;
   TXMLElement* ListPresentation() override;
   void ActivateList(TComponent* control) override;
   void ScrollInView(TXMLElement* presentation) override;

@@ -1,4 +1,4 @@
-#include "shell/InfoHost.h"
+#include "shell/ShellInfoHost.h"
 
 #include "library/FeatureSetsView.h"
 #include "online/WhatsNewView.h"
@@ -35,10 +35,6 @@ void TInfoShellHost::DeferUpdate(TWinControl* control, bool deferred) {
 
 TRefreshItem TInfoShellHost::CurrentPage() {
   return fForm.currentPage;
-}
-
-TXMLElement* TInfoShellHost::ShownItem() {
-  return fForm.lastDisplayedMovieXML;
 }
 
 TXMLElement* TInfoShellHost::ListPresentation() {

@@ -17,7 +17,6 @@ public:
   void CountUse(const QString& what, TComponent* source) override;
   bool InState(TProgramState state) const override;
   int PlayPosition() const override;
-  TXMLElement* CurrentItem() const override;
   void ShowItemAgain() override;
   void SetPageTitle(TRefreshItem page, const QString& title, bool keep) override;
   void PostUnique(unsigned message) override;

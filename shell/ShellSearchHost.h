@@ -18,10 +18,12 @@ public:
   void ShowTitle() override;
   void SummaryShown() override;
   void FitTitle() override;
-  void ShowPage(const QString& action) override;
+  void ShowPage(TRefreshItem page) override;
   void ShowFavorites(bool only) override;
   void ShowFeatureSet(const QString& name) override;
 
 private:
+  void ShowPresentations();
+
   TfVelmora& fForm;
 };
