@@ -64,7 +64,32 @@ protected:
     return groups;
   }
 
+  // A box that counts its layouts, named for the number of groups it is to hold, made the list's box.
+  TCountingBox* countingList(int count) {
+    auto* counting = AddControl<TCountingBox>(form, &form, QString("sbCount%1").arg(count));
+    counting->SetBounds(0, 0, 400, 300);
+    list.Box = counting;
+    return counting;
+  }
+  // That many groups of three showing tiles each, on elements the fixture keeps.
+  std::vector<TGroupModel> groupsOfThreeTiles(int count) {
+    std::vector<TGroupModel> groups;
+    for (int i = 0; i < count; ++i) {
+      elements.push_back(std::make_unique<TXMLElement>(nullptr, "SEQUENCE"));
+      groups.emplace_back();
+      groups.back().group = elements.back().get();
+      groups.back().visible = true;
+      groups.back().tiles.resize(3);
+      for (TTileModel& tile : groups.back().tiles) {
+        tile.item = elements.back().get();
+        tile.visible = true;
+      }
+    }
+    return groups;
+  }
+
   TForm form{nullptr};
+  std::vector<std::unique_ptr<TXMLElement>> elements;
   TPanel *info = nullptr, *tileTemplate = nullptr;
   TScrollBox* box = nullptr;
   TLibraryListBox list;
@@ -109,22 +134,8 @@ TEST_F(ListPanels, ACaptionlessGroupsCaptionGivesTheButtonsTheirRoom) {
 TEST_F(ListPanels, TheBoxIsLaidOutOncePerBatchWhateverTheNumberOfPanels) {
   std::vector<int> alignments;
   for (int count : {1, 2, 40}) {
-    auto* counting = AddControl<TCountingBox>(form, &form, QString("sbCount%1").arg(count));
-    counting->SetBounds(0, 0, 400, 300);
-    list.Box = counting;
-    std::vector<std::unique_ptr<TXMLElement>> elements;
-    std::vector<TGroupModel> groups;
-    for (int i = 0; i < count; ++i) {
-      elements.push_back(std::make_unique<TXMLElement>(nullptr, "SEQUENCE"));
-      groups.emplace_back();
-      groups.back().group = elements.back().get();
-      groups.back().visible = true;
-      groups.back().tiles.resize(3);
-      for (TTileModel& tile : groups.back().tiles) {
-        tile.item = elements.back().get();
-        tile.visible = true;
-      }
-    }
+    TCountingBox* counting = countingList(count);
+    const std::vector<TGroupModel> groups = groupsOfThreeTiles(count);
     ASSERT_EQ(ShowGroups(list, groups, 0, true, true), count);
     SizeTiles(counting, QSize(40, 30));
     alignments.push_back(counting->alignments);
@@ -167,22 +178,9 @@ TEST_F(ListPanels, ANewPanelIsFilledBeforeItShowsAndTheBoxIsEmptiedInOneLayout) 
   form.Show();
   std::vector<int> requests, tidyAlignments;
   for (int count : {1, 40}) {
-    auto* counting = AddControl<TCountingBox>(form, &form, QString("sbCount%1").arg(count));
-    counting->SetBounds(0, 0, 400, 300);
-    list.Box = counting;
-    std::vector<std::unique_ptr<TXMLElement>> elements;
-    std::vector<TGroupModel> groups;
-    for (int i = 0; i < count; ++i) {
-      elements.push_back(std::make_unique<TXMLElement>(nullptr, "SEQUENCE"));
-      groups.emplace_back();
-      groups.back().group = elements.back().get();
-      groups.back().visible = i != 1; // the second group is one a search leaves out
-      groups.back().tiles.resize(3);
-      for (TTileModel& tile : groups.back().tiles) {
-        tile.item = elements.back().get();
-        tile.visible = true;
-      }
-    }
+    TCountingBox* counting = countingList(count);
+    std::vector<TGroupModel> groups = groupsOfThreeTiles(count);
+    if (count > 1) groups[1].visible = false; // a group a search leaves out
     QCoreApplication::sendPostedEvents();
     TLayoutRequestsInside inside(counting);
     ASSERT_EQ(ShowGroups(list, groups, 0, true, true), count);
