@@ -80,11 +80,14 @@ inline const char* Verdict(bool met) {
   return met ? "met" : "NOT met";
 }
 
-// Prints the fitted growth of the work's time with its size beside the target.
+// Prints the fitted growth of the work's time with its size beside the target, and the growth between the two
+// largest sizes: a fit over all sizes is led by the small ones, where a cost that grows faster shows least.
 inline void PrintGrowth(const char* work, const std::vector<std::pair<double, double>>& sizeAndTime) {
   if (sizeAndTime.size() < 2) return;
   const double b = benchrun::GrowthExponent(sizeAndTime);
-  std::printf("%s: time grows as n^%.2f (target at most n^%.1f: %s)\n", work, b, kLinear, Verdict(b <= kLinear));
+  const double last = benchrun::GrowthExponent({sizeAndTime.end() - 2, sizeAndTime.end()});
+  std::printf("%s: time grows as n^%.2f, as n^%.2f between the two largest sizes (target at most n^%.1f: %s)\n", work,
+              b, last, kLinear, Verdict(std::max(b, last) <= kLinear));
 }
 
 } // namespace benchgrowth

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -110,6 +111,12 @@ inline void ShowPage(TfVelmora* w, const QString& action) {
   page->SetTag(1);
   w->AdjustMainArea(page);
   page->SetTag(0);
+}
+
+// Runs the work in the event loop's next turn, as a click delivered to the window runs it: the time the work takes
+// counts among the turns ProcessUntil watches, the longest the window could not answer.
+inline void InNextTurn(std::function<void()> work) {
+  QTimer::singleShot(0, QCoreApplication::instance(), std::move(work));
 }
 
 // Runs one measurement in a child process and hands back its N figures; nothing when the child failed (a figure

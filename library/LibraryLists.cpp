@@ -37,6 +37,10 @@ TDragPanel* PanelAt(const TLibraryListBox& list, const TPanelsByName& panels, in
   const QString name = list.Box->Name() + '_' + QString::number(i);
   if (TDragPanel* p = panels.value(name)) return p;
   auto* panel = new TDragPanel(list.Box->Owner());
+  // A new panel stays hidden until its group is shown on it (ShowGroups). Every child shown within a showing
+  // panel has the window system queue a layout request for the panel, and each further request for the same
+  // panel searches the whole queue: with thousands of panels built in one go that cost the square of their number.
+  panel->SetVisible(false);
   panel->SetName(name);
   panel->SetBevelOuter(TPanelBevel::bvNone);
   panel->SetAlign(TAlign::alTop);

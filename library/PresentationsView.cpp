@@ -306,12 +306,19 @@ void TPresentationsView::ShowSettings(TWinControl* tile) {
 void TPresentationsView::setPlaybackUI(TWinControl* panel, bool on) {
   auto* dragPanel = dynamic_cast<TDragPanel*>(panel);
   if (!dragPanel) return;
-  fHost.DeferUpdates(panel, true);
+  // The settings to free; a panel that has none to take away is left as it is. A rebuilt list asks this of every
+  // panel, and a panel held from painting is marked for painting whole, with all its tiles, when let go: thousands
+  // of panels marked so made the next paint cost the square of their number.
+  QList<TControl*> going;
   for (TWinControl* tile : PanelTiles(dragPanel))
-    if (on)
+    if (TControl* settings = on ? nullptr : tile->FindChildControl(tile->Name() + kSettingsSuffix)) going << settings;
+  if (!on && going.isEmpty()) return;
+  fHost.DeferUpdates(panel, true);
+  if (on)
+    for (TWinControl* tile : PanelTiles(dragPanel))
       ShowSettings(tile);
-    else
-      Free(tile->FindChildControl(tile->Name() + kSettingsSuffix));
+  for (TControl* settings : going)
+    Free(settings);
   fHost.DeferUpdates(panel, false);
 }
 

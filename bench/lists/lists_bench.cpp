@@ -37,7 +37,8 @@ TFigures startOnce(int presentations) {
   f[kStart] = benchrun::SecondsSince(start);
   auto* box = w->Named<TWinControl>("sbSequences");
   const auto list = std::chrono::steady_clock::now();
-  benchrun::ShowPage(w, "aViewPictures");
+  // The list is built as the page switches: the switch runs from the event loop, so that the stall counts it.
+  benchrun::InNextTurn([w] { benchrun::ShowPage(w, "aViewPictures"); });
   if (!benchrun::ProcessUntil([&] { return GroupPanels(box).size() >= presentations; }, &f[kStall], 900))
     return {failed};
   f[kList] = benchrun::SecondsSince(list);

@@ -45,7 +45,7 @@ TFigures showOnce(int entries) {
   // The preview's panels follow its title's two controls: one per entry and one per marker.
   auto* preview = w->Named<TWinControl>("sbSessionPreview");
   auto start = std::chrono::steady_clock::now();
-  w->Named<TAction>("aSessionPreview")->Execute();
+  benchrun::InNextTurn([w] { w->Named<TAction>("aSessionPreview")->Execute(); });
   if (!benchrun::ProcessUntil([&] { return preview->ControlCount() >= entries + 4; }, &f[kStall], 300)) {
     fprintf(stderr, "The preview showed %d of %d controls (log %d, page %d)\n", preview->ControlCount(), entries + 4,
             w->Content().SessionRecordXML ? w->Content().SessionRecordXML->ElementCount() : -1, int(w->currentPage));
@@ -55,7 +55,7 @@ TFigures showOnce(int entries) {
   // The log's rows: a heading and one per entry and marker.
   auto* log = w->Named<TDrawGrid>("dgSessionLog");
   start = std::chrono::steady_clock::now();
-  w->Named<TAction>("aSessionLog")->Execute();
+  benchrun::InNextTurn([w] { w->Named<TAction>("aSessionLog")->Execute(); });
   if (!benchrun::ProcessUntil([&] { return log->RowCount() >= entries + 3; }, &f[kStall], 300)) {
     fprintf(stderr, "The log showed %d of %d rows\n", log->RowCount(), entries + 3);
     return {failed};

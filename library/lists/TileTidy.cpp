@@ -6,6 +6,8 @@
 #include "platform/ui/ExtCtrls.h"
 #include "uikit/templates/TemplateClone.h"
 
+#include <QScopeGuard>
+
 void TidySubPanel(const TTileTidy& Tidy, TControl* Template, TWinControl* Holder, bool Recycle) {
   Holder->DisableAlign();
   Holder->Hide();
@@ -31,6 +33,9 @@ void TidySubPanel(const TTileTidy& Tidy, TControl* Template, TWinControl* Holder
 
 void TidySubPanels(const TTileTidy& Tidy, TControl* Template, TWinControl* ScrollBox, bool Recycle) {
   LogIf(llWindowState, QStringLiteral("TidySubPanels ") + ScrollBox->Name());
+  // The box is laid out once, emptied, rather than again for every holder that leaves it.
+  ScrollBox->DisableAlign();
+  const auto align = qScopeGuard([ScrollBox] { ScrollBox->EnableAlign(); });
   while (ScrollBox->ControlCount() > 0) {
     auto* holder = dynamic_cast<TWinControl*>(ScrollBox->Controls(ScrollBox->ControlCount() - 1));
     if (holder)

@@ -3,7 +3,7 @@
 // album's click shows the pictures page only when the release is within the drag distance of the press; the drop
 // markers show at the right edge of their tile or information area and go again with every marker of "My
 // Presentations", and only of those; a tile's auto-play settings show only for a panel of "My Presentations" whose
-// settings button is down.
+// settings button is down, and a panel is held from painting only while its settings change.
 #include "tests/content/ContentTestHost.h"
 #include "tests/library/lists/AddControl.h"
 #include "tests/platform/TempHome.h"
@@ -67,7 +67,8 @@ public:
     calls << (what == TListState::HiddenChecks ? "hidden checks" : "list name");
   }
   void ShowPage(TRefreshItem page) override { calls << QStringLiteral("page %1").arg(page); }
-  void DeferUpdates(TWinControl*, bool) override {}
+  QStringList deferred; // "name on|off" of each control held from painting or let go
+  void DeferUpdates(TWinControl* control, bool on) override { deferred << control->Name() + (on ? " on" : " off"); }
 };
 
 class PresentationsView : public ::testing::Test {
@@ -260,4 +261,19 @@ TEST_F(PresentationsView, AutoPlaySettingsShowForMyPresentationsWithTheButtonDow
     EXPECT_EQ(view->AutoPlaySettingsVisible(Part(Tile(c.panel), "_iDrop")), c.shows)
         << c.panel->Name().toStdString() << " " << c.down;
   }
+}
+
+// A panel is held from painting only while its tiles' settings change: a list rebuilt takes them from every panel,
+// and most have none. Those it has go.
+TEST_F(PresentationsView, OnlyAPanelWhoseSettingsChangeIsHeldFromPainting) {
+  TDragPanel* panel = Panel(sequences, "p1");
+  view->setPlaybackUI(panel, false);
+  EXPECT_EQ(host.deferred, QStringList());
+  AddControl<TPanel>(form, Tile(panel), Tile(panel)->Name() + "W");
+  view->setPlaybackUI(panel, false);
+  EXPECT_EQ(host.deferred, QStringList({"p1 on", "p1 off"}));
+  EXPECT_EQ(Tile(panel)->FindChildControl("p1_tileW"), nullptr);
+  host.deferred.clear();
+  view->setPlaybackUI(panel, true);
+  EXPECT_EQ(host.deferred, QStringList({"p1 on", "p1 off"}));
 }

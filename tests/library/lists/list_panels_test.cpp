@@ -64,7 +64,32 @@ protected:
     return groups;
   }
 
+  // A box that counts its layouts, named for the number of groups it is to hold, made the list's box.
+  TCountingBox* countingList(int count) {
+    auto* counting = AddControl<TCountingBox>(form, &form, QString("sbCount%1").arg(count));
+    counting->SetBounds(0, 0, 400, 300);
+    list.Box = counting;
+    return counting;
+  }
+  // That many groups of three showing tiles each, on elements the fixture keeps.
+  std::vector<TGroupModel> groupsOfThreeTiles(int count) {
+    std::vector<TGroupModel> groups;
+    for (int i = 0; i < count; ++i) {
+      elements.push_back(std::make_unique<TXMLElement>(nullptr, "SEQUENCE"));
+      groups.emplace_back();
+      groups.back().group = elements.back().get();
+      groups.back().visible = true;
+      groups.back().tiles.resize(3);
+      for (TTileModel& tile : groups.back().tiles) {
+        tile.item = elements.back().get();
+        tile.visible = true;
+      }
+    }
+    return groups;
+  }
+
   TForm form{nullptr};
+  std::vector<std::unique_ptr<TXMLElement>> elements;
   TPanel *info = nullptr, *tileTemplate = nullptr;
   TScrollBox* box = nullptr;
   TLibraryListBox list;
@@ -109,22 +134,8 @@ TEST_F(ListPanels, ACaptionlessGroupsCaptionGivesTheButtonsTheirRoom) {
 TEST_F(ListPanels, TheBoxIsLaidOutOncePerBatchWhateverTheNumberOfPanels) {
   std::vector<int> alignments;
   for (int count : {1, 2, 40}) {
-    auto* counting = AddControl<TCountingBox>(form, &form, QString("sbCount%1").arg(count));
-    counting->SetBounds(0, 0, 400, 300);
-    list.Box = counting;
-    std::vector<std::unique_ptr<TXMLElement>> elements;
-    std::vector<TGroupModel> groups;
-    for (int i = 0; i < count; ++i) {
-      elements.push_back(std::make_unique<TXMLElement>(nullptr, "SEQUENCE"));
-      groups.emplace_back();
-      groups.back().group = elements.back().get();
-      groups.back().visible = true;
-      groups.back().tiles.resize(3);
-      for (TTileModel& tile : groups.back().tiles) {
-        tile.item = elements.back().get();
-        tile.visible = true;
-      }
-    }
+    TCountingBox* counting = countingList(count);
+    const std::vector<TGroupModel> groups = groupsOfThreeTiles(count);
     ASSERT_EQ(ShowGroups(list, groups, 0, true, true), count);
     SizeTiles(counting, QSize(40, 30));
     alignments.push_back(counting->alignments);
@@ -136,6 +147,61 @@ TEST_F(ListPanels, TheBoxIsLaidOutOncePerBatchWhateverTheNumberOfPanels) {
   }
   EXPECT_EQ(alignments[1], alignments[0]);
   EXPECT_EQ(alignments[2], alignments[0]);
+}
+
+// The layout requests the window system delivers to the controls inside a box (not to the box's own widgets). Each
+// request it queues for a control that has one waiting already searches its whole queue for that one.
+class TLayoutRequestsInside : public QObject {
+public:
+  explicit TLayoutRequestsInside(TWinControl* box) : fBox(box) { qApp->installEventFilter(this); }
+  ~TLayoutRequestsInside() override { qApp->removeEventFilter(this); }
+  int count = 0;
+
+protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest)
+      if (auto* widget = qobject_cast<QWidget*>(target); widget && WidgetOf(fBox)->isAncestorOf(widget))
+        if (TControl* control = FindControlOfWidget(widget); control && control != fBox) ++count;
+    return false;
+  }
+
+private:
+  TWinControl* fBox;
+};
+
+// A showing list of many groups queues no layout request for its panels or their contents, as a list of one: a new
+// panel is filled before it shows. The panels show as their groups ask, and emptying the box lays it out once.
+TEST_F(ListPanels, ANewPanelIsFilledBeforeItShowsAndTheBoxIsEmptiedInOneLayout) {
+  AddControl<TPanel>(form, tileTemplate, "iDrop");
+  AddControl<TLabel>(form, tileTemplate, "lDropTitle");
+  form.SetBounds(0, 0, 500, 400);
+  form.Show();
+  std::vector<int> requests, tidyAlignments;
+  for (int count : {1, 40}) {
+    TCountingBox* counting = countingList(count);
+    std::vector<TGroupModel> groups = groupsOfThreeTiles(count);
+    if (count > 1) groups[1].visible = false; // a group a search leaves out
+    QCoreApplication::sendPostedEvents();
+    TLayoutRequestsInside inside(counting);
+    ASSERT_EQ(ShowGroups(list, groups, 0, true, true), count);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    requests.push_back(inside.count);
+    const QList<TDragPanel*> panels = GroupPanels(counting);
+    ASSERT_EQ(panels.size(), count);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(panels[i]->Visible(), i != 1) << i;
+      EXPECT_EQ(WidgetOf(panels[i])->isVisible(), i != 1) << i;
+      EXPECT_EQ(PanelTiles(panels[i]).size(), 3) << i;
+    }
+    counting->alignments = 0;
+    TidySubPanels(list.Tidy, tileTemplate, counting, true);
+    EXPECT_EQ(counting->ControlCount(), 0);
+    tidyAlignments.push_back(counting->alignments);
+  }
+  EXPECT_EQ(requests[0], 0);
+  EXPECT_EQ(requests[1], 0);
+  EXPECT_EQ(tidyAlignments[0], 1);
+  EXPECT_EQ(tidyAlignments[1], 1);
 }
 
 TEST_F(ListPanels, AFailedCopyOfTheInformationAreaIsLoggedAndThePanelGoesOn) {
