@@ -1,6 +1,7 @@
-// A program a test starts and waits for. It is started through posix_spawn, never through a fork of the test:
-// the test runs threads already, and the thread sanitizer takes a child that shares the test's memory (as a
-// vfork does) for a fork of a program with threads, and from then on ends the test at its next new thread.
+// A program a test starts and waits for, started through posix_spawn. QProcess starts a program from a child that
+// shares the test's memory; the thread sanitizer takes that child for a fork and marks the test itself as forked
+// with threads running: it no longer sees the starting thread's locks (false races) and ends the test at its next
+// new thread.
 #pragma once
 
 #include <QByteArray>
