@@ -2,6 +2,7 @@
 #include "JourneyStack.h"
 #include "JourneyWaits.h"
 
+#include "../ChildProgram.h"
 #include "../ScreenShot.h"
 #include "foundation/params/Params.h"
 #include "foundation/xml/XMLModel.h"
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QStyleHints>
 #include <QWidget>
 #include <QWindow>
@@ -211,21 +211,16 @@ void TJourney::CloseByUser() {
 
 bool TJourney::RestartInto(const QString& Continued) {
   CloseByUser();
-  QProcess next;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("VELMORA_JOURNEY_CONTINUE", Continued);
-  env.insert("VELMORA_JOURNEY_SHOT", QString::number(fShots));
-  next.setProcessEnvironment(env);
-  next.setProcessChannelMode(QProcess::ForwardedChannels);
-  next.start(QCoreApplication::applicationFilePath(), {});
-  if (!Until(
-          "the restarted program to end", [&] { return next.state() == QProcess::NotRunning; },
-          [] { return QStringLiteral("it still runs"); }, 10 * kWaitMs)) {
-    next.kill();
-    next.waitForFinished();
+  TChildProgram next;
+  if (!next.Start(QCoreApplication::applicationFilePath(), {},
+                  {{"VELMORA_JOURNEY_CONTINUE", Continued.toLocal8Bit()},
+                   {"VELMORA_JOURNEY_SHOT", QByteArray::number(fShots)}}))
     return false;
-  }
-  return next.exitStatus() == QProcess::NormalExit && next.exitCode() == 0;
+  // One still running at the limit is killed as the object goes.
+  return Until(
+             "the restarted program to end", [&] { return !next.Running(); },
+             [] { return QStringLiteral("it still runs"); }, 10 * kWaitMs) &&
+         next.ExitCode() == 0;
 }
 
 bool TJourney::Shown() {
@@ -243,19 +238,16 @@ void TJourney::RestoreFromOutside() {
 }
 
 bool TJourney::StartAgain(const QStringList& Params) {
-  QProcess second;
-  second.setProcessChannelMode(QProcess::ForwardedChannels);
-  second.start(QStringLiteral(VELMORA_BINARY_DIR "/shell/Velmora"), QStringList{"-p", DataFolder()} + Params);
-  // This window answers the hand-over while the second start waits for it.
+  TChildProgram second;
+  if (!second.Start(QStringLiteral(VELMORA_BINARY_DIR "/shell/Velmora"), QStringList{"-p", DataFolder()} + Params))
+    return false;
+  // This window answers the hand-over while the second start waits for it; one still running at the limit is
+  // killed as the object goes.
   const bool ended = Until(
-      "the second start to hand over and end", [&] { return second.state() == QProcess::NotRunning; },
+      "the second start to hand over and end", [&] { return !second.Running(); },
       [] { return QStringLiteral("it still runs"); });
-  if (!ended) {
-    second.kill();
-    second.waitForFinished();
-  }
   Settle();
-  return ended && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
+  return ended && second.ExitCode() == 0;
 }
 
 QRect TJourney::ScreenRect(const QString& Name) {

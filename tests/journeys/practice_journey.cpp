@@ -7,6 +7,7 @@
 // box shows its credits and technical information, every page of the options dialog is visited, and updates are checked
 // while the server is down.
 #include "Journey.h"
+#include "../ChildProgram.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Grids.h"
@@ -32,7 +33,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -64,10 +64,10 @@ void SaveAs(TJourney& j, const QString& Path, const QString& Step, const std::fu
 
 // The output of a tool run on the report's files.
 QString RunTool(const QString& Program, const QStringList& Args) {
-  QProcess p;
-  p.start(Program, Args);
-  EXPECT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << Program.toStdString() << " failed";
-  return QString::fromUtf8(p.readAllStandardOutput());
+  TChildProgram p;
+  EXPECT_TRUE(p.Start(Program, Args, {}, true) && p.WaitForEnd(30000) && p.ExitCode() == 0)
+      << Program.toStdString() << " failed";
+  return QString::fromUtf8(p.Output());
 }
 
 // The report preview: the visible window with a tool bar of its own (the report dialog holds the preview's).

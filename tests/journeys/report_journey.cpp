@@ -3,6 +3,7 @@
 // e-mail address typed shows as it is typed, a timer keeps firing), the progress bar shows and the dialog's
 // buttons wait; afterwards the file holds the session's title.
 #include "Journey.h"
+#include "../ChildProgram.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/SessionLogTrim.h"
 #include "platform/rtl/DateUtils.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -168,12 +168,12 @@ TEST(ReportJourney, SaveManyCameraPicturesWhileTheWindowAnswers) {
   j.Shot("saved");
 
   ASSERT_TRUE(QFileInfo(pdf).size() > 0) << "no report at " << pdf.toStdString();
-  QProcess text;
-  text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  TChildProgram text;
+  ASSERT_TRUE(text.Start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, {}, true));
   ASSERT_TRUE(j.Until(
-      "the report's text read", [&] { return text.state() == QProcess::NotRunning; },
+      "the report's text read", [&] { return !text.Running(); },
       [] { return QStringLiteral("pdftotext still runs"); }));
-  const QString words = QString::fromUtf8(text.readAllStandardOutput());
+  const QString words = QString::fromUtf8(text.Output());
   EXPECT_TRUE(words.contains(kTitle)) << words.left(400).toStdString();
   EXPECT_TRUE(words.contains(QStringLiteral("Picture %1").arg(kPictures))) << "the last picture's row is missing";
 

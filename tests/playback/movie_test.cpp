@@ -27,6 +27,15 @@ int cachedPicturesWhenComplete(TFFMpegMovie& m, int expected) {
   return cachedPictures(m);
 }
 
+// The decoder may be between adding pictures and pruning those behind: the count once the cache keeps to its
+// room, else the count after a bound of 20 seconds.
+int cachedPicturesOncePruned(TFFMpegMovie& m, int room) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (cachedPictures(m) > room && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  return cachedPictures(m);
+}
+
 int cachedPackets(TFFMpegMovie& m) {
   return m.AudioDict.Count();
 }
@@ -272,7 +281,7 @@ TEST(Movie, PlaysToTheEndOnWorkerThreads) {
     // clock's), so only the first and the last are certain.
     EXPECT_GE(std::count(s.begin(), s.end(), ffsFrame), 2);
     if (c.cachePictures > 0) {
-      EXPECT_LE(cachedPictures(movie), c.cachePictures);
+      EXPECT_LE(cachedPicturesOncePruned(movie, c.cachePictures), c.cachePictures);
     }
   }
 }
@@ -386,12 +395,7 @@ TEST(Movie, SeeksToAFrameAndStepsWithACacheTooSmallForTheMovie) {
       EXPECT_FALSE(movie.isPlaying);
     }
     if (c.smallCache) {
-      // The decoder may be between adding pictures and pruning those behind: the cache keeps to its room once it
-      // has pruned.
-      const auto deadline = std::chrono::steady_clock::now() + 20s;
-      while (cachedPictures(movie) > 6 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-      EXPECT_LE(cachedPictures(movie), 6);
+      EXPECT_LE(cachedPicturesOncePruned(movie, 6), 6);
     }
   }
 }

@@ -1,5 +1,6 @@
 // The real program on the demo content under the test display: a second start hands over a presentation to
 // auto-play; the first plays its animation as often as the presentation says and then moves on to the next.
+#include "../ChildProgram.h"
 #include "../ScreenShot.h"
 #include "../platform/TempHome.h"
 #include "../shell/RealProgram.h"
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
 #include <gtest/gtest.h>
 #include <memory>
@@ -37,21 +37,19 @@ TEST(ViewerRun, AutoPlayHandedOverPlaysEachAnimationAndMovesOn) {
   TempHome home;
   PrepareProgramHome(home, kDemoData);
   auto start = [](const QStringList& extra) {
-    auto* p = new QProcess;
-    p->setProcessChannelMode(QProcess::ForwardedChannels);
-    p->start(kProgram, QStringList{"-p", kDemoData} + extra);
-    return std::unique_ptr<QProcess>(p);
+    auto p = std::make_unique<TChildProgram>();
+    EXPECT_TRUE(p->Start(kProgram, QStringList{"-p", kDemoData} + extra));
+    return p;
   };
-  std::unique_ptr<QProcess> first = start({"-D", "--Logging", "--Logfile", home.path("viewer")});
-  ASSERT_TRUE(first->waitForStarted(10000));
+  std::unique_ptr<TChildProgram> first = start({"-D", "--Logging", "--Logfile", home.path("viewer")});
   HWND window = 0;
   ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(QString::fromLatin1(kMainWindowClass), UserFile(home))) != 0; },
                       30000));
-  ASSERT_TRUE(WaitFor([&] { return !TStartupLock::IsStarting(first->processId()); }, 30000));
+  ASSERT_TRUE(WaitFor([&] { return !TStartupLock::IsStarting(first->Pid()); }, 30000));
 
-  std::unique_ptr<QProcess> second = start({"-R", "Chewing"});
-  ASSERT_TRUE(second->waitForFinished(20000));
-  EXPECT_EQ(second->exitCode(), 0);
+  std::unique_ptr<TChildProgram> second = start({"-R", "Chewing"});
+  ASSERT_TRUE(second->WaitForEnd(20000));
+  EXPECT_EQ(second->ExitCode(), 0);
   EXPECT_TRUE(WaitFor([&] { return LogOf(home, "viewer").contains("SetMovie: Movie=MOVIE\\ChewingCycle"); }, 20000))
       << LogOf(home, "viewer").toStdString();
   QImage shot;
@@ -70,8 +68,8 @@ TEST(ViewerRun, AutoPlayHandedOverPlaysEachAnimationAndMovesOn) {
   EXPECT_LT(log.indexOf("SetMovie: Movie=MOVIE\\ChewingCycle"), log.indexOf("SetMovie: Movie=MOVIE\\LateralGlide"));
 
   SendMessage(window, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(first->waitForFinished(20000));
-  EXPECT_EQ(first->exitCode(), 0);
+  ASSERT_TRUE(first->WaitForEnd(20000));
+  EXPECT_EQ(first->ExitCode(), 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The session report's files: the PDF with every item and the page footer, the HTML with the hostile title
 // escaped, a PDF after the HTML on A4 pages again, a picture of the first page, and pictures of both
 // dialogs. The files stay in build/Testing/report to be looked at.
+#include "tests/ChildProgram.h"
 #include "tests/platform/UiTestEnvironment.h"
 #include "tests/sessions/SessionReportFixture.h"
 
@@ -10,7 +11,6 @@
 
 #include "platform/ui/Timers.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <chrono>
@@ -22,10 +22,9 @@ namespace {
 const QString kOut = QStringLiteral(VELMORA_BINARY_DIR "/Testing/report");
 
 QString run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(60000)) return QStringLiteral("(did not finish)");
-  return QString::fromUtf8(p.readAllStandardOutput());
+  TChildProgram p;
+  if (!p.Start(program, args, {}, true) || !p.WaitForEnd(60000)) return QStringLiteral("(did not finish)");
+  return QString::fromUtf8(p.Output());
 }
 
 bool haveTools() {

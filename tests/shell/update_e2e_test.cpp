@@ -2,6 +2,7 @@
 // stand-in server: the timer's check finds an update, the program downloads it, asks "Updates ready" (the test
 // answers it as a user would, through the display), hands over to the updater and closes; the updater replaces
 // the data file and starts the program again, as the same user.
+#include "../ChildProgram.h"
 #include "../online/StandInServer.h"
 #include "../platform/TempHome.h"
 #include "WaitFor.h"
@@ -14,11 +15,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
 #include <filesystem>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -73,14 +72,17 @@ void GiveTree(const QString& root, const TRunAs& user) {
 
 // The id of the visible window with that exact title, empty while there is none.
 QString WindowTitled(const QString& title) {
-  QProcess search;
-  search.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-  if (!search.waitForFinished(10000)) return {};
-  return QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).value(0);
+  TChildProgram search;
+  if (!search.Start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}, {}, true) ||
+      !search.WaitForEnd(10000))
+    return {};
+  return QString::fromLatin1(search.Output()).split('\n', Qt::SkipEmptyParts).value(0);
 }
 
 bool PressReturnIn(const QString& window) {
-  return QProcess::execute("xdotool", {"windowfocus", "--sync", window, "key", "Return"}) == 0;
+  TChildProgram press;
+  return press.Start("xdotool", {"windowfocus", "--sync", window, "key", "Return"}) && press.WaitForEnd(30000) &&
+         press.ExitCode() == 0;
 }
 
 class UpdateEndToEnd : public ::testing::Test {
@@ -167,15 +169,17 @@ TEST_F(UpdateEndToEnd, FoundDownloadedHandedOverAppliedAndStartedAgain) {
                    200, "OK", ("Velmora!" + GetProgramVersion("1111") + ".1!" + kDate + "!/d/u.xml\r\n").toUtf8()));
   ASSERT_NO_FATAL_FAILURE(GiveTree(home.root, user));
 
-  QProcess first;
-  first.setProcessChannelMode(QProcess::ForwardedChannels);
+  const QStringList args{"-p",        data,        "--AllowRestart", "--HTTPSERVER=" + server.BaseURL(),
+                         "--Logging", "--Logfile", home.path("log")};
+  TChildProgram first;
+  // As the other user, through the tool that takes its ids for good before it runs the program.
   if (user.other)
-    first.setChildProcessModifier([uid = user.uid, gid = user.gid] {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) _exit(126);
-    });
-  first.start(program, {"-p", data, "--AllowRestart", "--HTTPSERVER=" + server.BaseURL(), "--Logging", "--Logfile",
-                        home.path("log")});
-  ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(
+        first.Start("setpriv", QStringList{"--reuid=" + QString::number(user.uid),
+                                           "--regid=" + QString::number(user.gid), "--clear-groups", "--", program} +
+                                   args));
+  else
+    ASSERT_TRUE(first.Start(program, args));
 
   QString box;
   ASSERT_TRUE(WaitFor([&] { return !(box = WindowTitled("Updates ready")).isEmpty(); }, 60000))
@@ -189,8 +193,8 @@ TEST_F(UpdateEndToEnd, FoundDownloadedHandedOverAppliedAndStartedAgain) {
       << "\n"
       << ReadLog().toStdString();
   ASSERT_TRUE(PressReturnIn(box));
-  ASSERT_TRUE(first.waitForFinished(30000)) << "the program did not close for the update";
-  EXPECT_EQ(first.exitCode(), 0);
+  ASSERT_TRUE(first.WaitForEnd(30000)) << "the program did not close for the update";
+  EXPECT_EQ(first.ExitCode(), 0);
 
   qint64 again = 0;
   ASSERT_TRUE(WaitFor(
@@ -203,7 +207,7 @@ TEST_F(UpdateEndToEnd, FoundDownloadedHandedOverAppliedAndStartedAgain) {
       << "the program was not started again; the data file holds \""
       << ReadTextFile(data + "/a.dat", 1024).toStdString() << "\"\n"
       << ReadLog().toStdString();
-  EXPECT_NE(again, first.processId());
+  EXPECT_NE(again, first.Pid());
   EXPECT_EQ(ProcessesOf(program).value(again), user.uid);
   EXPECT_EQ(ReadTextFile(data + "/a.dat", 1024), QString::fromLatin1(newData));
 
