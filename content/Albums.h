@@ -18,7 +18,7 @@ class QDirIterator;
 
 // How much of a folder the first slice lists; each further slice may list twice as many entries.
 struct TListingSlice {
-  int MaxEntries = 2000;
+  int MaxEntries = 250;
   int MaxMillis = 100;
 };
 

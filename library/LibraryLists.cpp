@@ -4,6 +4,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "uikit/controls/ControlLookup.h"
+#include "library/NearTiles.h"
 #include "library/lists/MarkerHints.h"
 #include "library/lists/MarkerShape.h"
 #include "library/lists/TextFit.h"
@@ -178,10 +179,10 @@ void ShowTile(const TLibraryListBox& list, TWinControl* tile, const TTileModel& 
   auto* image = SubControl<TImage>(tile, "iDrop");
   if (image && list.Cache && (reload || image->Tag() != TagOf(t.item))) {
     image->SetTag(TagOf(t.item));
-    if (list.NoWait)
-      list.Cache->GetThumbnailNoWait(t.thumbnail, list.Thumbnail, image->Picture());
-    else if (TPicture* picture = list.Cache->GetThumbnail(t.thumbnail, list.Thumbnail))
-      image->Picture()->Assign(picture);
+    if (list.Near)
+      list.Near->Want(tile, image, t.thumbnail);
+    else
+      TNearTiles::Ask(list.Cache, list.Thumbnail, list.NoWait, image, t.thumbnail);
   }
   SetMarkerShape(SubControl<TSarnShape>(tile, "sDecoration"), image, t.marker);
   if (auto* favorite = SubControl<TSarnImageButton>(tile, "sibFavorite")) {
@@ -222,6 +223,8 @@ void ShowTiles(const TLibraryListBox& list, TDragPanel* panel, const TGroupModel
     if (!tile) {
       tile = dynamic_cast<TWinControl*>(GetTemplateClone(list.TileTemplate, QString(), panel));
       if (!tile) return;
+      // A list that draws only its tiles near the view draws a new one once it is found there.
+      tile->SetDrawn(!list.Near);
       tile->Show();
     }
     ShowTile(list, tile, group.tiles[i], rebuild);

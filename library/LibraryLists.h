@@ -21,6 +21,7 @@ class TPanel;
 class TImageCache;
 class TPicture;
 class TContrastColors;
+class TNearTiles;
 
 // One scroll box of the lists and what its panels and tiles are made from.
 struct TLibraryListBox {
@@ -30,6 +31,9 @@ struct TLibraryListBox {
   TImageCache* Cache = nullptr;
   QSize Thumbnail;    // the size asked of the picture cache
   bool NoWait = true; // thumbnails come later from the cache's worker
+  // When set, only the tiles near the box's view are drawn and ask for their thumbnails (see TNearTiles); else
+  // every tile is drawn and asks as it is shown.
+  TNearTiles* Near = nullptr;
   bool HangingIndent = false;
   TPicture* DisableMask = nullptr; // laid over a disabled tile
   TContrastColors* Colors = nullptr;

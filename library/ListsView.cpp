@@ -14,6 +14,7 @@
 #include "library/InfoAreaCommands.h"
 #include "library/LibraryLists.h"
 #include "library/ListsHost.h"
+#include "library/NearTiles.h"
 #include "library/lists/JpegSize.h"
 #include "library/lists/MarkerShape.h"
 #include "platform/rtl/Streams.h"
@@ -61,7 +62,8 @@ TListsView::TListsView(TForm& Form, IListsHost& host)
       fFeatureSetNameTimer(Form.Named<TTimer>(QStringLiteral("tFeatureSetName"))),
       fAlbumChange(Form.Named<TTimer>(QStringLiteral("tAlbumChange"))),
       fControlPanel(Form.Named<TControl>(QStringLiteral("spControl"))),
-      fHideUserImages(Form.Named<TAction>(QStringLiteral("aMenuHideUserImages"))) {}
+      fHideUserImages(Form.Named<TAction>(QStringLiteral("aMenuHideUserImages"))),
+      fPictureTiles(new TNearTiles(&Form)) {}
 
 void TListsView::DeferUpdate(TWinControl* control) {
   fHost.DeferUpdates(control, true);
@@ -135,6 +137,12 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   list.Cache = parts.cache;
   list.Thumbnail = QSize(large * 4 / 3, large);
   list.NoWait = options.GetBooleanValue(QStringLiteral("ImageNoWait"));
+  if (box == fPictures) {
+    fPictureTiles->Cache = list.Cache;
+    fPictureTiles->Size = list.Thumbnail;
+    fPictureTiles->NoWait = list.NoWait;
+    list.Near = fPictureTiles;
+  }
   list.HangingIndent = options.GetIntgerValue(QStringLiteral("HangingIndent")) != 0;
   list.DisableMask = fDisableMask->Picture();
   list.Colors = parts.colors;
@@ -204,6 +212,7 @@ void TListsView::RefreshPictures() {
   if (!fHost.ListRebuilt(riPictures, box)) ScrollItemInView(content.Current().Item(), box);
   SetCaptionHints(box, false);
   DeferUpdateEnd(box);
+  PictureTilesNearView();
   // The watches begin as the albums are built: the timer that polls them runs while the pictures show.
   fAlbumChange->SetEnabled(IsControlShowing(box) && albums.Watching());
   // A folder listed only in part is listed further by the next refresh.
@@ -335,6 +344,11 @@ void TListsView::SizeAllTiles() {
     }
   }
   SetConstraint(lastDragPanelInfoWidth, lastThumbnailSize);
+  PictureTilesNearView();
+}
+
+void TListsView::PictureTilesNearView() {
+  fPictureTiles->ShowInView(fPictures);
 }
 
 void TListsView::SetThumbnailSizeAll(int size) {

@@ -27,6 +27,7 @@ class TPanel;
 class TSarnImageButton;
 class TSarnLabel;
 class TSplitter;
+class TNearTiles;
 class TTimer;
 class TWinControl;
 class TXMLElement;
@@ -63,6 +64,8 @@ public:
   void SetThumbnailSizeAll(int size);
   // Lays every list's tiles out for lastThumbnailSize and sets the window's least width for them.
   void SizeAllTiles();
+  // The picture tiles near the view are drawn and ask for their thumbnails, those farther away give theirs back.
+  void PictureTilesNearView();
   // A picture's size: a JPEG's from its header, any other's from the picture itself; empty when unreadable.
   QSize fileSizeFromName(const QString& fileName);
   // The tag shape of a tile, from its element's MARKER.
@@ -204,6 +207,9 @@ private:
   TTimer *fFeatureSetNameTimer, *fAlbumChange;
   TControl* fControlPanel;
   TAction* fHideUserImages;
+  // The picture tiles near the view: an album may hold thousands of pictures, only those near it are drawn and
+  // hold their thumbnails.
+  TNearTiles* fPictureTiles;
 };
 
 // Makes the lists' view and sets the handlers of their boxes, tiles, badges, favourite and hide buttons, thumbnail

@@ -13,6 +13,7 @@
 #include "platform/ui/Timers.h"
 #include "uikit/controls/ContrastColor.h"
 #include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnScrollBox.h"
 #include "uikit/options/OptionValues.h"
 
 #include <QPainter>
@@ -111,8 +112,15 @@ void WireLayout(TForm& Form, TListsView& v) {
   splitter->OnPaint = [&v](TObject* Sender) { v.splitGroupViewerPaint(Sender); };
   // The panel badge keeps to the top right corner of the list's box as the box changes size (and as its lists
   // are built again).
-  for (const char* box : {"sbMovies", "sbPictures", "sbPresentations"})
+  for (const char* box : {"sbMovies", "sbPresentations"})
     Form.Named<TControl>(QString::fromLatin1(box))->OnResize = [&v](TObject*) { v.PlacePanelBadgeAgain(); };
+  // The picture tiles that come near the view are drawn as the box scrolls or grows.
+  auto* pictures = Form.Named<TSarnScrollBox>(QStringLiteral("sbPictures"));
+  pictures->OnResize = [&v](TObject*) {
+    v.PlacePanelBadgeAgain();
+    v.PictureTilesNearView();
+  };
+  pictures->OnVScroll = [&v](TObject*) { v.PictureTilesNearView(); };
   Form.Named<TControl>(QStringLiteral("spGroupViewer"))->OnEndDock = [&v](TObject*, TObject*, int, int) {
     v.spGroupViewerEndDock();
   };

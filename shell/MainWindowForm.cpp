@@ -152,7 +152,7 @@ const TFormEntry kForm[] = {
     {"sibSwitchSeqPres", "TSarnImageButton", "spGroupViewer", 8, 8, 28, 28, N, fHidden, kTL},
     {"sbSequences", "TScrollBox", "spGroupViewer", 0, 452, 466, 144, B, 0, kTL},
     {"sbMovies", "TScrollBox", "spGroupViewer", 0, 0, 466, 440, C, 0, kTL},
-    {"sbPictures", "TScrollBox", "spGroupViewer", 0, 0, 466, 440, C, fHidden, kTL},
+    {"sbPictures", "TSarnScrollBox", "spGroupViewer", 0, 0, 466, 440, C, fHidden, kTL},
     {"sbPresentations", "TSarnScrollBox", "spGroupViewer", 0, 0, 466, 440, C, fHidden, kTL},
     // Tile templates.
     {"sNameBack", "TShape", "pDragPanelInfo", 0, 130, 180, 30, N, 0, kTL},

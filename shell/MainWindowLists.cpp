@@ -42,9 +42,12 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
   if (search) Search().UpdateSearchCaption();
   ShowTitleOrSearchSummary();
   // What the rebuilt lists posted (their repaints, the thumbnails ready) is handled before the set's name is
-  // hidden, so that its timer starts after them.
-  Application()->ProcessMessages();
-  if (wanted(riPresentations, "sbPresentations")) FeatureSets().HideFeatureSetName(true);
+  // hidden, so that its timer starts after them. Only then: a list built in slices (an album's folder listed a
+  // slice at a time) posts its next slice, which waits for the next turn of the loop.
+  if (wanted(riPresentations, "sbPresentations")) {
+    Application()->ProcessMessages();
+    FeatureSets().HideFeatureSetName(true);
+  }
 }
 
 void TfVelmora::setDragPanelOptions(bool withRefresh) {

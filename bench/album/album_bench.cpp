@@ -1,7 +1,8 @@
 // An album of camera pictures opened on the pictures page of the main window (started as the program starts it, on
 // the demo content, with a cold thumbnail cache), through the real tiles, favourites and picture cache, for albums of
-// 1,000 to 20,000 pictures. Each run measures, from the click on the page: the first tile's thumbnail shown, every
-// thumbnail shown, the longest the window did not answer, the most memory the process held, and then the close. The
+// 1,000 to 20,000 pictures. Each run measures, from the click on the page: the first thumbnail shown in the view,
+// every tile made and those in view showing their thumbnails; then from a scroll to the album's end, the thumbnails
+// in view there; the longest the window did not answer, the most memory the process held, and then the close. The
 // growth of the whole with the number of pictures is fitted as n^b. The pictures (ten distinct ones, 1600 x 1200,
 // linked under many names) are written once into the build folder (bench/album/pictures-N).
 #include "bench/CameraPictures.h"
@@ -52,23 +53,58 @@ bool makeAlbum(int pictures) {
   return QFile(done).open(QIODevice::WriteOnly);
 }
 
-// The pictures of the album's tiles on the page, in order.
-std::vector<TImage*> albumPictures(TWinControl* box, const TXMLElement* album) {
-  std::vector<TImage*> pictures;
+// The tiles of the album's panel on the page, in order.
+std::vector<TWinControl*> albumTiles(TWinControl* box, const TXMLElement* album) {
+  std::vector<TWinControl*> tiles;
   for (TDragPanel* panel : GroupPanels(box))
     if (reinterpret_cast<const TXMLElement*>(panel->Tag()) == album)
       for (TWinControl* tile : PanelTiles(panel))
-        if (auto* picture = SubControl<TImage>(tile, "iDrop")) pictures.push_back(picture);
-  return pictures;
+        tiles.push_back(tile);
+  return tiles;
 }
 
-bool shown(TImage* picture, QSize loading) {
-  const TGraphic* g = picture->Picture()->Graphic();
+// The tile lies in the box's view.
+bool inView(TScrollBox* box, TWinControl* tile) {
+  const int at = tile->Parent()->Top() + tile->Top();
+  return at + tile->Height() > box->VertScrollPosition() && at < box->VertScrollPosition() + box->ClientHeight();
+}
+
+bool shown(TWinControl* tile, QSize loading) {
+  auto* picture = SubControl<TImage>(tile, "iDrop");
+  const TGraphic* g = picture ? picture->Picture()->Graphic() : nullptr;
   return g && !g->Empty() && QSize(g->Width(), g->Height()) != loading;
 }
 
-enum { kFirst, kAll, kStall, kPeak, kClose, kFigures };
+enum { kFirst, kAll, kEnd, kStall, kPeak, kClose, kFigures };
 using TFigures = std::array<double, kFigures>;
+
+// Runs the loop until the album has all its tiles and those in view show their thumbnails; the seconds until the
+// first of those showed goes to first when it is given.
+bool untilShownInView(TScrollBox* box, const TXMLElement* album, int pictures, QSize loading, double* stall,
+                      double* first, std::chrono::steady_clock::time_point start) {
+  std::vector<TWinControl*> tiles;
+  int tileCount = -1; // the controls of the box's panels when the tiles were last looked for
+  return benchrun::ProcessUntil(
+      [&] {
+        int count = 0;
+        for (int c = 0; c < box->ControlCount(); ++c)
+          if (auto* panel = dynamic_cast<TWinControl*>(box->Controls(c))) count += panel->ControlCount();
+        if (count != tileCount) {
+          tileCount = count;
+          tiles = albumTiles(box, album);
+        }
+        bool any = false, all = true;
+        for (TWinControl* tile : tiles) {
+          if (!tile->Visible() || !inView(box, tile)) continue;
+          const bool drawn = shown(tile, loading);
+          any = any || drawn;
+          all = all && drawn;
+        }
+        if (first && any && *first < 0) *first = benchrun::SecondsSince(start);
+        return tiles.size() == size_t(pictures) && any && all;
+      },
+      stall, 900);
+}
 
 TFigures openOnce(int pictures) {
   constexpr double failed = std::numeric_limits<double>::quiet_NaN();
@@ -81,34 +117,20 @@ TFigures openOnce(int pictures) {
   w->Lists().forceRefreshAlbums = true;
   const TGraphic* loadingGraphic = w->anImageCache->LoadingImage()->Graphic();
   const QSize loading = loadingGraphic ? QSize(loadingGraphic->Width(), loadingGraphic->Height()) : QSize();
-  auto* box = w->Named<TWinControl>("sbPictures");
+  auto* box = w->Named<TScrollBox>("sbPictures");
   TFigures f{};
-  const auto start = std::chrono::steady_clock::now();
-  benchrun::ShowPage(w, "aViewPictures");
-  std::vector<TImage*> tiles;
-  int tileCount = -1; // the controls of the box when the tiles were last looked for
-  size_t drawn = 0;   // the tiles before this one show their thumbnails
   f[kFirst] = -1;
-  const bool done = benchrun::ProcessUntil(
-      [&] {
-        if (tiles.size() < size_t(pictures)) {
-          int count = 0;
-          for (int c = 0; c < box->ControlCount(); ++c)
-            if (auto* panel = dynamic_cast<TWinControl*>(box->Controls(c))) count += panel->ControlCount();
-          if (count != tileCount) {
-            tileCount = count;
-            tiles = albumPictures(box, album);
-            drawn = 0;
-          }
-        }
-        while (drawn < tiles.size() && shown(tiles[drawn], loading))
-          ++drawn;
-        if (drawn > 0 && f[kFirst] < 0) f[kFirst] = benchrun::SecondsSince(start);
-        return tiles.size() == size_t(pictures) && drawn == tiles.size();
-      },
-      &f[kStall], 900);
-  if (!done) return {failed};
+  auto start = std::chrono::steady_clock::now();
+  // The click on the page's button is a turn of the loop as well.
+  benchrun::ShowPage(w, "aViewPictures");
+  f[kStall] = benchrun::SecondsSince(start);
+  if (!untilShownInView(box, album, pictures, loading, &f[kStall], &f[kFirst], start)) return {failed};
   f[kAll] = benchrun::SecondsSince(start);
+  // The user scrolls to the album's last pictures.
+  start = std::chrono::steady_clock::now();
+  box->SetVertScrollPosition(std::numeric_limits<int>::max());
+  if (!untilShownInView(box, album, pictures, loading, &f[kStall], nullptr, start)) return {failed};
+  f[kEnd] = benchrun::SecondsSince(start);
   f[kPeak] = benchrun::PeakMemoryMiB();
   f[kClose] = benchrun::CloseMainWindow(w);
   return f;
@@ -123,8 +145,8 @@ void album(benchmark::State& state, int pictures) {
     return;
   }
   benchgrowth::MeasureInChildren<kFigures>(
-      state, {"first_s", "all_s", "stall_s", "peak_MiB", "close_s"}, kAll, [pictures] { return openOnce(pictures); },
-      "the album was not shown");
+      state, {"first_s", "all_s", "end_s", "stall_s", "peak_MiB", "close_s"}, kAll,
+      [pictures] { return openOnce(pictures); }, "the album was not shown");
 }
 
 } // namespace
@@ -134,7 +156,8 @@ int main(int argc, char** argv) {
   TRunsReporter reporter;
   if (!benchgrowth::RunAll(argc, argv, reporter)) return 1;
   printf("\nAn album opened on the pictures page, cold thumbnail cache (medians of the counted runs):\n");
-  printf("%9s %10s %10s %10s %10s %10s\n", "pictures", "first s", "all s", "stall s", "peak MiB", "close s");
+  printf("%9s %10s %10s %10s %10s %10s %10s\n", "pictures", "first s", "all s", "end s", "stall s", "peak MiB",
+         "close s");
   std::vector<std::pair<double, double>> growth;
   double first = 0, stall = 0, close = 0;
   for (int n : kSizes) {
@@ -147,14 +170,14 @@ int main(int argc, char** argv) {
     first = std::max(first, median("first_s"));
     stall = std::max(stall, median("stall_s"));
     close = std::max(close, median("close_s"));
-    printf("%9d %10.2f %10.2f %10.3f %10.0f %10.2f\n", n, median("first_s"), all, median("stall_s"), median("peak_MiB"),
-           median("close_s"));
+    printf("%9d %10.2f %10.2f %10.2f %10.3f %10.0f %10.2f\n", n, median("first_s"), all, median("end_s"),
+           median("stall_s"), median("peak_MiB"), median("close_s"));
   }
   if (growth.empty()) return 0;
   const auto verdict = benchgrowth::Verdict;
   printf("first thumbnail: at most %.2f s (target at most %.1f s: %s)\n", first, kFirstTarget,
          verdict(first <= kFirstTarget));
-  benchgrowth::PrintGrowth("all thumbnails", growth);
+  benchgrowth::PrintGrowth("every tile, those in view with their thumbnails", growth);
   printf("longest stall: %.3f s (target at most %.1f s: %s)\n", stall, kStallTarget, verdict(stall <= kStallTarget));
   printf("close: at most %.2f s (target at most %.1f s: %s)\n", close, kCloseTarget, verdict(close <= kCloseTarget));
   return 0;

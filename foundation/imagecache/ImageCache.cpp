@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -27,6 +28,7 @@ TImageCache::~TImageCache() {
   fItemOf.clear();
   fPlaceOf.clear();
   fWithPicture.clear();
+  fWithThumbnails.clear();
   if (LoggingEnabled) LogLine("ImageCache.Destroy - end");
 }
 
@@ -204,7 +206,25 @@ void TImageCache::freeItem(TImageItem* ii) {
   ImageList.erase(fPlaceOf.take(ii));
   fItemOf.remove(ii->realFilename().toCaseFolded());
   fWithPicture.remove(ii);
+  fWithThumbnails.remove(ii);
   delete ii;
+}
+
+void TImageCache::thumbnailsHeld(TImageItem* ii) {
+  std::lock_guard lock(ImageListLock);
+  fWithThumbnails.insert(ii);
+  if (fWithThumbnails.size() < kThumbnailsKept + kThumbnailsKept / 4) return;
+  std::vector<TImageItem*> older(fWithThumbnails.begin(), fWithThumbnails.end());
+  std::sort(older.begin(), older.end(),
+            [](const TImageItem* a, const TImageItem* b) { return a->lastUse > b->lastUse; });
+  for (size_t i = kThumbnailsKept; i < older.size(); ++i) {
+    TImageItem* other = older[i];
+    // An item another thread is working on keeps its thumbnails until a later round.
+    if (other == ii || (other->flags & iifInAction) || !other->tnLock.TryEnter()) continue;
+    other->freeThumbnails();
+    other->tnLock.Exit();
+    fWithThumbnails.remove(other);
+  }
 }
 
 void TImageCache::ClearImageList() {

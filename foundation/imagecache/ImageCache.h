@@ -1,8 +1,9 @@
 // The picture and thumbnail cache. A picture is named by its file name and read through the global
 // file tree, so it may be a loose file or a container entry. Full pictures stay in memory for the
-// most recently used items only; thumbnails stay per size in memory and as bitmap files in the cache
-// folder, so that they survive the run. Thumbnails for the lists are made by worker threads,
-// "ImageCacheThread", one per core, which the main thread can pause while it repaints.
+// most recently used items only; thumbnails stay per size in memory for the most recently used
+// items and as bitmap files in the cache folder, so that they survive the run. Thumbnails for the
+// lists are made by worker threads, "ImageCacheThread", one per core, which the main thread can
+// pause while it repaints.
 #pragma once
 
 #include "foundation/imagecache/PauseGate.h"
@@ -182,6 +183,10 @@ private:
 
 class TImageCache : public TComponent {
 public:
+  // The most items that keep their thumbnails in memory: those used longest ago give theirs back (their cache
+  // files stay), a quarter of the limit at a time, so that an album of any size holds as many as a small one.
+  static constexpr int kThumbnailsKept = 400;
+
   explicit TImageCache(TComponent* AOwner);
   ~TImageCache() override;
 
@@ -236,6 +241,8 @@ private:
   bool owns(const TImageItem* ii);
   // Under ImageListLock, with the worker held: frees the item.
   void freeItem(TImageItem* ii);
+  // Under the item's tnLock: it holds a thumbnail now; beyond kThumbnailsKept the items used longest ago free theirs.
+  void thumbnailsHeld(TImageItem* ii);
 
   using TItemList = std::list<TImageItem*>;
   // Under ImageListLock: the item becomes the most recently used.
@@ -246,7 +253,8 @@ private:
   TItemList ImageList;
   QHash<QString, TImageItem*> fItemOf;
   QHash<const TImageItem*, TItemList::iterator> fPlaceOf;
-  QSet<TImageItem*> fWithPicture; // the items that hold their full picture (or held it until freed)
+  QSet<TImageItem*> fWithPicture;    // the items that hold their full picture (or held it until freed)
+  QSet<TImageItem*> fWithThumbnails; // the items that hold thumbnails (or held them until freed)
   uint64_t fUses = 0;             // the uses counted so far
   TMonitor ImageListLock;
   QString fCacheDir;

@@ -275,7 +275,9 @@ void TImageItem::writeThumbnailFile(int index, const TPicture& thumbnail) {
 
 void TImageItem::storeThumbnail(int index, std::unique_ptr<TPicture> thumbnail, bool writeFile, bool resultNeeded) {
   if (writeFile) writeThumbnailFile(index, *thumbnail);
-  if (resultNeeded) tnList.SetObjects(index, thumbnail.release());
+  if (!resultNeeded) return;
+  tnList.SetObjects(index, thumbnail.release());
+  fImageCache->thumbnailsHeld(this);
 }
 
 TThumbnailContent TImageItem::ThumbnailContent(int index) {
@@ -342,7 +344,7 @@ void TImageItem::ThumbnailB(int index, bool resultNeeded) {
     auto thumbnail = std::make_unique<TPicture>();
     try {
       thumbnail->LoadFromFile(cacheFile);
-      tnList.SetObjects(index, thumbnail.release());
+      storeThumbnail(index, std::move(thumbnail), false, true);
       return;
     } catch (const EInvalidGraphic&) {
       // a damaged cache file is made again below

@@ -235,6 +235,34 @@ TEST_F(ImageCacheTest, FiftyFirstPictureFreesTheOldestFullPictureButNotItsThumbn
   EXPECT_NE(oldest->ThumbnailIfLoaded(QSize(20, 20)), nullptr);
 }
 
+// However many pictures a list shows, the cache holds the thumbnails of the most recently used ones only: one more
+// than the batch frees the oldest items' thumbnails (their files stay), one fewer frees none.
+TEST_F(ImageCacheTest, ThumbnailsInMemoryAreBoundedByTheMostRecentlyUsed) {
+  const QString shown = picture("shown.png", 8, 6);
+  const int batch = TImageCache::kThumbnailsKept + TImageCache::kThumbnailsKept / 4;
+  for (int more : {-1, 0}) {
+    auto c = cache();
+    std::vector<TImageItem*> items;
+    for (int i = 0; i < batch + more; ++i) {
+      const QString name = shown + QString::number(i) + ".png";
+      if (!QFileInfo::exists(name)) {
+        ASSERT_TRUE(QFile::copy(shown, name));
+      }
+      ASSERT_NE(c->GetThumbnail(name, QSize(4, 3)), nullptr);
+      items.push_back(c->GetImageItem(name));
+    }
+    const bool trimmed = more == 0;
+    EXPECT_EQ(items.front()->ThumbnailIfLoaded(QSize(4, 3)) == nullptr, trimmed) << more;
+    EXPECT_NE(items.back()->ThumbnailIfLoaded(QSize(4, 3)), nullptr) << more;
+    int held = 0;
+    for (TImageItem* ii : items)
+      held += ii->ThumbnailIfLoaded(QSize(4, 3)) != nullptr;
+    EXPECT_EQ(held, trimmed ? TImageCache::kThumbnailsKept : batch + more) << more;
+    // A thumbnail given back is made again from its file.
+    EXPECT_NE(c->GetThumbnail(items.front()->realFilename(), QSize(4, 3)), nullptr);
+  }
+}
+
 // A picture is found by its file name without regard to case; a name that differs in one character is another.
 TEST_F(ImageCacheTest, PicturesAreFoundByFileNameWithoutRegardToCase) {
   auto c = cache();

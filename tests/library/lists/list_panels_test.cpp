@@ -6,12 +6,15 @@
 
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
+#include "foundation/imagecache/ImageCache.h"
 #include "library/LibraryLists.h"
+#include "library/NearTiles.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/graphics/Picture.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/templates/TemplateClone.h"
 
@@ -219,6 +222,76 @@ TEST_F(ListPanels, AFailedCopyOfTheInformationAreaIsLoggedAndThePanelGoesOn) {
   EXPECT_TRUE(log.contains("RefreshGenericList 1 (Exception ignored: EComponentError): cannot copy pInfoArea for "
                            "sbSequences_0"))
       << log.toStdString();
+}
+
+// A long list: only the tiles in the box's view or within a view's height of it are drawn and ask the cache for
+// their thumbnails, however many tiles the list has; scrolled on, the tiles left behind are no longer drawn and give
+// theirs back, and those come near are drawn and ask.
+TEST_F(ListPanels, OnlyTheTilesNearTheViewAreDrawnAndAskForTheirThumbnails) {
+  AddControl<TImage>(form, tileTemplate, "iDrop");
+  QTemporaryDir dir;
+  TImageCache cache(nullptr);
+  cache.SetCacheDir(dir.filePath("thumbs"));
+  TPicture loading;
+  loading.Bitmap()->SetSize(4, 3);
+  cache.SetLoadingImage(&loading);
+  // The worker is held: the requests wait, to be counted.
+  cache.Pause(true);
+  TNearTiles near(nullptr);
+  near.Cache = &cache;
+  near.Size = QSize(40, 30);
+  list.Cache = &cache;
+  list.Near = &near;
+  form.SetBounds(0, 0, 420, 320);
+  form.Show();
+  // Every tile within a view's height of the view is drawn and shows the loading picture, asked for; every other is
+  // not drawn and shows nothing.
+  const auto expectAskedNearTheView = [&](const char* when) {
+    const int top = box->VertScrollPosition(), height = box->ClientHeight();
+    int count = 0;
+    for (TDragPanel* panel : GroupPanels(box))
+      for (TWinControl* tile : PanelTiles(panel)) {
+        const int at = panel->Top() + tile->Top();
+        const bool wanted = at + tile->Height() >= top - height && at <= top + 2 * height;
+        count += wanted;
+        EXPECT_EQ(SubControl<TImage>(tile, "iDrop")->Picture()->Graphic() != nullptr, wanted) << when << " " << at;
+        EXPECT_EQ(tile->Drawn(), wanted) << when << " " << at;
+        EXPECT_TRUE(tile->Visible()) << when << " " << at;
+      }
+    EXPECT_EQ(near.Near(), count) << when;
+    EXPECT_EQ(cache.PendingActions(), count) << when;
+    return count;
+  };
+  std::vector<int> asked;
+  TXMLElement album(nullptr, "ALBUM");
+  for (int count : {500, 5000}) {
+    std::vector<TGroupModel> groups = groupsOf({&album});
+    std::vector<std::unique_ptr<TXMLElement>> pictures;
+    for (int i = 0; i < count; ++i) {
+      pictures.push_back(std::make_unique<TXMLElement>(nullptr, "Image"));
+      TTileModel t;
+      t.item = pictures.back().get();
+      t.thumbnail = dir.filePath(QString("p%1.jpg").arg(i));
+      t.visible = true;
+      groups[0].tiles.push_back(t);
+    }
+    box->SetVertScrollPosition(0);
+    ASSERT_EQ(ShowGroups(list, groups, 0, true, true), 1);
+    SizeTiles(box, QSize(40, 30));
+    near.ShowInView(box);
+    ASSERT_GT(GroupPanels(box)[0]->Height(), 4 * box->ClientHeight()) << count;
+    asked.push_back(expectAskedNearTheView("built"));
+    ASSERT_TRUE(ProcessUntil([&] {
+      box->SetVertScrollPosition(2 * box->ClientHeight());
+      return box->VertScrollPosition() == 2 * box->ClientHeight();
+    }));
+    near.ShowInView(box);
+    expectAskedNearTheView("scrolled");
+  }
+  // As many asked of ten times the tiles.
+  EXPECT_EQ(asked[0], asked[1]);
+  cache.Pause(false);
+  cache.Cease();
 }
 
 } // namespace
