@@ -71,9 +71,16 @@ TStalledScan EndStalledInstances(const QString& programFile, qint64 selfPid, con
     LogLine(QStringLiteral("Velmora already running without main window: assumed stalled. Asking process %1 to end")
                 .arg(pid));
     switch (source.End(pid)) {
-    case TEndOutcome::eoKilled:
-      LogLine(QStringLiteral("Process %1 did not end in time: killed").arg(pid));
-      [[fallthrough]];
+    case TEndOutcome::eoStillRunning:
+      LogLine(QStringLiteral("Process %1 did not end in time: left running").arg(pid));
+      scan.Stopped << pid;
+      if (Report)
+        Report(QStringLiteral("Velmora is already running and did not end when asked (process %1).\r\n"
+                              "It may still be saving or waiting for an answer: finish there or end it, then start "
+                              "Velmora again.")
+                   .arg(pid),
+               title);
+      break;
     case TEndOutcome::eoEnded:
       scan.Ended << pid;
       break;

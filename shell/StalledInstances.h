@@ -1,6 +1,7 @@
 // Instances of this program file that run without a main window are stalled: a new start asks them
-// to end (and kills them when they do not). An instance whose window socket takes connections is
-// never stalled, however slowly it answers; a stopped one is left alone and this start does not go on.
+// to end. An instance whose window socket takes connections is never stalled, however slowly it answers; a
+// stopped one, and one that does not end when asked, is left alone and this start does not go on: it may hold
+// the user's unsaved work, so it is never killed.
 // A start looks only at the writer of its own user file (shell/StartupInstance.h).
 #pragma once
 
@@ -21,7 +22,7 @@ struct TProcessSource {
   // The process has the main window's socket (it has a window, however slowly it answers).
   std::function<bool(qint64)> Reachable;
   std::function<bool(qint64)> Stopped = IsProcessStopped;
-  // Asks the process to end, and kills it when it does not within the grace time.
+  // Asks the process to end, and waits the grace time for it to go.
   std::function<TEndOutcome(qint64)> End;
 };
 
@@ -33,12 +34,13 @@ TProcessSource LiveProcessSource(const QString& userFile);
 QList<qint64> FindOtherInstances(const QString& programFile, qint64 selfPid, const TProcessSource& source);
 
 struct TStalledScan {
-  QList<qint64> Ended;   // asked to end, or killed when they did not
-  QList<qint64> Stopped; // left alone: this start must not run beside them on the same user file
+  QList<qint64> Ended;   // asked to end, and gone
+  QList<qint64> Stopped; // left alone (stopped, or still there when asked to end): this start must not run
+                         // beside them on the same user file
   QList<qint64> Refused; // may not be ended by this user
 };
 
-// Ends every stalled instance, logging each. One that cannot be ended, and one that is stopped, is
-// reported through Report with the system's text and title.
+// Ends every stalled instance, logging each. One that cannot be ended, one that is stopped and one that does not
+// end when asked is reported through Report with the system's text and title.
 TStalledScan EndStalledInstances(const QString& programFile, qint64 selfPid, const TProcessSource& source,
                                  const std::function<void(const QString& text, const QString& title)>& Report);

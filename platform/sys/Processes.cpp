@@ -27,8 +27,6 @@ QString withoutDeletedMark(QString path) {
 
 constexpr qint64 kMaxMapsSize = 8 * 1024 * 1024;
 constexpr qint64 kMaxStatSize = 4096;
-// How long a killed process is given to be gone.
-constexpr int kKillWaitMs = 1000;
 
 } // namespace
 
@@ -95,15 +93,11 @@ TEndOutcome EndProcess(qint64 pid, int GraceMs) {
     }
     return r > 0;
   };
-  TEndOutcome outcome = TEndOutcome::eoKilled;
+  TEndOutcome outcome = TEndOutcome::eoStillRunning;
   if (pidfd_send_signal(handle, SIGTERM, nullptr, 0) != 0)
     outcome = errno == ESRCH ? TEndOutcome::eoEnded : TEndOutcome::eoRefused;
   else if (endsWithin(GraceMs))
     outcome = TEndOutcome::eoEnded;
-  else if (pidfd_send_signal(handle, SIGKILL, nullptr, 0) != 0)
-    outcome = errno == ESRCH ? TEndOutcome::eoEnded : TEndOutcome::eoRefused;
-  else
-    endsWithin(kKillWaitMs);
   close(handle);
   return outcome;
 }

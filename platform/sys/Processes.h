@@ -23,13 +23,13 @@ QStringList ProcessModules(qint64 pid);
 bool IsProcessStopped(qint64 pid);
 
 enum class TEndOutcome {
-  eoEnded,  // it ended after the request (or was gone already)
-  eoKilled, // it did not end within the grace time and was killed
-  eoRefused // it may not be ended by this user
+  eoEnded,        // it ended after the request (or was gone already)
+  eoStillRunning, // it did not end within the grace time: it is left running
+  eoRefused       // it may not be ended by this user
 };
-// Asks the process to end (SIGTERM), as a user logging out would, and waits up to GraceMs for it to go;
-// one still there then is killed (SIGKILL). The process is held by a handle meanwhile, so a number
-// taken over by a new process is never hit.
+// Asks the process to end (SIGTERM), as a user logging out would, and waits up to GraceMs for it to go. One still
+// there then is left running, never killed: it may be saving the user's work or waiting on the user's answer. The
+// process is held by a handle meanwhile, so a number taken over by a new process is never hit.
 TEndOutcome EndProcess(qint64 pid, int GraceMs);
 // Starts the program detached from this one, with the arguments as they are (no shell).
 bool LaunchProgram(const QString& program, const QStringList& arguments);

@@ -32,16 +32,21 @@ pid_t WaitingChild(bool ignoreEndRequest) {
 
 } // namespace
 
-TEST(Processes, EndAsksFirstAndKillsOnlyWhatStays) {
+// A process that does not end when asked may hold the user's unsaved work: it is left running, never killed.
+TEST(Processes, EndAsksAndNeverKills) {
   struct Case {
     bool ignores;
     TEndOutcome outcome;
     int signal;
-  } cases[] = {{false, TEndOutcome::eoEnded, SIGTERM}, {true, TEndOutcome::eoKilled, SIGKILL}};
+  } cases[] = {{false, TEndOutcome::eoEnded, SIGTERM}, {true, TEndOutcome::eoStillRunning, SIGKILL}};
   for (const Case& c : cases) {
     const pid_t child = WaitingChild(c.ignores);
     ASSERT_GT(child, 0);
     EXPECT_EQ(EndProcess(child, 200), c.outcome) << "ignores the request: " << c.ignores;
+    siginfo_t ended{};
+    ASSERT_EQ(waitid(P_PID, id_t(child), &ended, WEXITED | WNOHANG | WNOWAIT), 0);
+    EXPECT_EQ(ended.si_pid != 0, !c.ignores) << "running afterwards only when it ignores the request";
+    if (c.ignores) kill(child, SIGKILL); // the test's own child, ended here
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "ignores the request: " << c.ignores;

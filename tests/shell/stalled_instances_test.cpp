@@ -69,18 +69,21 @@ TEST(StalledInstances, WhoIsAskedToEndAndWhoIsLeftAlone) {
   QList<qint64> asked;
   source.End = [&](qint64 pid) {
     asked << pid;
-    return pid == 18 ? TEndOutcome::eoKilled : pid == 19 ? TEndOutcome::eoRefused : TEndOutcome::eoEnded;
+    return pid == 18 ? TEndOutcome::eoStillRunning : pid == 19 ? TEndOutcome::eoRefused : TEndOutcome::eoEnded;
   };
   QStringList reports;
   const TStalledScan scan =
       EndStalledInstances("/opt/velmora/Velmora", 10, source,
                           [&](const QString& text, const QString& title) { reports << title + "|" + text; });
   EXPECT_EQ(asked, QList<qint64>({11, 18, 19}));
-  EXPECT_EQ(scan.Ended, QList<qint64>({11, 18}));
-  EXPECT_EQ(scan.Stopped, QList<qint64>({17}));
+  EXPECT_EQ(scan.Ended, QList<qint64>({11}));
+  EXPECT_EQ(scan.Stopped, QList<qint64>({17, 18})) << "one that does not end when asked is never killed";
   EXPECT_EQ(scan.Refused, QList<qint64>({19}));
   EXPECT_EQ(reports, QStringList({"Velmora already running|Velmora is already running but stopped (process 17).\r\n"
                                   "Let it go on or end it, then start Velmora again.",
+                                  "Velmora already running|Velmora is already running and did not end when asked "
+                                  "(process 18).\r\nIt may still be saving or waiting for an answer: finish there or "
+                                  "end it, then start Velmora again.",
                                   "Velmora already running|Velmora is already running but not showing its window.\r\n"
                                   "Recommend killing process 19"}));
 }
