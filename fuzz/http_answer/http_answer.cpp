@@ -4,13 +4,11 @@
 //  - a transfer that succeeded has the status of an answer (three digits) and a reason of one line of text;
 //  - the upload ends, and ends whole: either confirmed (the counts sent and gone, a new period begun, no status
 //    to show) or not (the counts and their period kept, a status to show), never part of each.
-// Addresses elsewhere (a redirect) meet a proxy that refuses at once: nothing leaves the machine.
+#include "fuzz/StandInServer.h"
 #include "online/UsageStats.h"
 #include "platform/net/HttpClient.h"
-#include "platform/net/HttpTrust.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Threads.h"
-#include "tests/online/StandInServer.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -23,25 +21,11 @@
 namespace {
 
 constexpr qsizetype kMaxBody = 4096;
-// The stand-in keeps a thread per connection until it stops: a new one every so many inputs.
 constexpr int kInputsPerServer = 200;
 
 [[noreturn]] void Fail(const char* what, const QString& detail) {
   std::fprintf(stderr, "%s: %s\n", what, qPrintable(detail));
   std::abort();
-}
-
-TStandInServer& Server() {
-  static std::unique_ptr<TStandInServer> server;
-  static int inputs = 0;
-  if (!server || ++inputs % kInputsPerServer == 0) {
-    server.reset();
-    qputenv("https_proxy", "http://127.0.0.1:9");
-    qputenv("no_proxy", "127.0.0.1");
-    SetExtraCAFile(TStandInServer::CAFile());
-    server = std::make_unique<TStandInServer>();
-  }
-  return *server;
 }
 
 void CheckGet(TStandInServer& server) {
@@ -89,7 +73,7 @@ void CheckUpload(TStandInServer& server) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 2 * kMaxBody) return 0;
-  TStandInServer& server = Server();
+  TStandInServer& server = StandInServer(kInputsPerServer);
   TStandInReply reply;
   reply.raw = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
   if (reply.raw.isNull()) reply.raw = QByteArray("");

@@ -4,13 +4,12 @@
 // the update cache then holds only update files, each beside a description the publisher signed as the server
 // served it and that signature, and nothing else (never the description without the publisher's signature, nothing
 // outside the cache).
+#include "fuzz/StandInServer.h"
 #include "foundation/updatefiles/UpdateFields.h"
 #include "foundation/updatefiles/UpdateSignature.h"
 #include "online/UpdateClient.h"
 #include "online/UpdateReply.h"
-#include "platform/net/HttpTrust.h"
 #include "platform/rtl/Threads.h"
-#include "tests/online/StandInServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,7 +23,6 @@
 
 namespace {
 
-// The stand-in keeps a thread per connection until it stops: a new one every so many inputs.
 constexpr int kInputsPerServer = 50;
 
 QByteArray Description(const char* date) {
@@ -53,25 +51,15 @@ void Helpers(const QByteArray& body) {
   }
 }
 
-TStandInServer& Server() {
-  static std::unique_ptr<TStandInServer> server;
-  static int inputs = 0;
-  if (!server || ++inputs % kInputsPerServer == 0) {
-    server.reset();
-    // Addresses elsewhere meet a proxy that refuses at once: nothing leaves the machine.
-    qputenv("https_proxy", "http://127.0.0.1:9");
-    qputenv("no_proxy", "127.0.0.1");
-    SetExtraCAFile(TStandInServer::CAFile());
-    server = std::make_unique<TStandInServer>();
-    server->ServeSigned("/d/u.xml", kSigned[0]);
-    server->ServeSigned("/d/v.xml", kSigned[1]);
-    const QByteArray forged = Description("20261214000009");
-    QByteArray signature = SignAsTestPublisher(forged);
-    signature[0] = char(signature[0] ^ 1);
-    server->Serve("/d/bad.xml", TStandInReply::Status(200, "OK", forged));
-    server->Serve("/d/bad.xml.sig", TStandInReply::Status(200, "OK", signature));
-  }
-  return *server;
+// The descriptions the server serves.
+void Serve(TStandInServer& server) {
+  server.ServeSigned("/d/u.xml", kSigned[0]);
+  server.ServeSigned("/d/v.xml", kSigned[1]);
+  const QByteArray forged = Description("20261214000009");
+  QByteArray signature = SignAsTestPublisher(forged);
+  signature[0] = char(signature[0] ^ 1);
+  server.Serve("/d/bad.xml", TStandInReply::Status(200, "OK", forged));
+  server.Serve("/d/bad.xml.sig", TStandInReply::Status(200, "OK", signature));
 }
 
 QByteArray Bytes(const QString& path) {
@@ -80,7 +68,7 @@ QByteArray Bytes(const QString& path) {
 }
 
 void CheckOnline(const QByteArray& body) {
-  TStandInServer& server = Server();
+  TStandInServer& server = StandInServer(kInputsPerServer, Serve);
   server.Serve("/check", TStandInReply::Status(200, "OK", body));
   QTemporaryDir root;
   for (const char* folder : {"updates", "program", "data"})
