@@ -1,6 +1,8 @@
 #include "shell/CommandLine.h"
 
+#include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -41,7 +43,13 @@ bool ChoosesCodeOrigin(const QString& name, const QString& value) {
   static const QStringList kOptions = {QStringLiteral("CheckUpdates"), QStringLiteral("DownloadUpdates"),
                                        QStringLiteral("InstallUpdates"), QStringLiteral("UpdateOptionsEnabled")};
   if (kNames.contains(name)) return true;
-  return name == QStringLiteral("OPTION") && kOptions.contains(value.section('=', 0, 0).trimmed(), Qt::CaseInsensitive);
+  if (name != QStringLiteral("OPTION")) return false;
+  // The start reads every line of the additional options as an option of its own, so every line of the value counts.
+  static const QRegularExpression kLineBreak(QStringLiteral("\r\n|\r|\n"));
+  const QStringList lines = value.split(kLineBreak);
+  return std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+    return kOptions.contains(line.section('=', 0, 0).trimmed(), Qt::CaseInsensitive);
+  });
 }
 
 // The "--" options that use a value; one not given after "=" is the next parameter, which it consumes.

@@ -246,7 +246,8 @@ void TSarnFileSystem::readMap(int64_t size) {
     const char* name = buf + fixed;
     const char* nul = static_cast<const char*>(memchr(name, 0, size_t(e->NameLen)));
     const int nameLen = nul ? int(nul - name) : int(e->NameLen);
-    items.push_back({QString::fromUtf8(name, nameLen), std::move(e)});
+    // A name stored with "/" between folders is read with the "\\" that look-ups and listings use.
+    items.push_back({QString::fromUtf8(name, nameLen).replace('/', '\\'), std::move(e)});
     off += items.back().entry->NameLen + fixed + 5;
   }
   std::stable_sort(items.begin(), items.end(),
@@ -297,7 +298,8 @@ QString TSarnFileSystem::FileInformation() const {
 
 namespace {
 void fillHit(TSearchRec& sr, const QString& name, const TFileEntry& e, const QString& path) {
-  sr.Name = !path.isEmpty() && name.startsWith(path) ? name.mid(path.size()) : name;
+  // The mask matched without regard to case: so is its folder taken off the name.
+  sr.Name = !path.isEmpty() && name.startsWith(path, Qt::CaseInsensitive) ? name.mid(path.size()) : name;
   sr.Size = e.DataLen;
   sr.Attr = faNormal;
   sr.FindData.ftLastWriteTime = fileTimeOf(e.DateTime);

@@ -1,6 +1,8 @@
-// A presentation file of arbitrary bytes read, imported and appended into a presentation list: the pictures it
-// carries are checked and written only into the imported-pictures folder; what was imported is exported, read
-// back and written again to the same text. A bad file must be refused with a message, never crash or hang.
+// A presentation file of arbitrary bytes read, imported and appended into a presentation list of a content store
+// loaded from its files (animations, a group, pictures and presentations of its own): the pictures it carries are
+// checked and written only into the imported-pictures folder; what was imported is exported, read back and written
+// again to the same text. A bad file must be refused with a message, never crash or hang.
+#include "foundation/files/SarnImageFiles.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
@@ -17,11 +19,23 @@
 #include <cstdlib>
 
 namespace {
-// The folders of one run: the file read, and the imported pictures (emptied for every input).
+const char kContent[] =
+    "<?xml version=\"1.0\"?>\r\n<VELMORA><MOVIES><MOVIE Name=\"A\"/><MOVIE Name=\"B\"/></MOVIES>"
+    "<MOVIEGROUPS><GROUP Name=\"G\"><MOVIE Name=\"A\"/></GROUP></MOVIEGROUPS><IMAGES><Image Name=\"P\"/></IMAGES>"
+    "<SEQUENCES><SEQUENCE Name=\"Base\"><MOVIE Name=\"A\"/><IMAGE Name=\"P\"/></SEQUENCE></SEQUENCES>"
+    "<USERDEFAULT><SEQUENCES><SEQUENCE Name=\"Default\"/></SEQUENCES></USERDEFAULT></VELMORA>";
+
+// The folders of one run: the content's files, the file read, and the imported pictures (emptied for every input).
 struct TFolders {
   QTemporaryDir root;
   QString file = root.path() + "/input.qvf";
   QString pictures = root.path() + "/imported";
+  QString base = root.path() + "/Velmora.mvi";
+  TSarnImageFiles tree;
+  TFolders() {
+    WriteFileAtomic(base, kContent);
+    GlobalImageFiles = &tree;
+  }
 };
 
 TFolders& Folders() {
@@ -37,10 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QDir(folders.pictures).removeRecursively();
   WriteFileAtomic(folders.file, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
 
-  TContentStore store;
-  TXMLElement list(nullptr, cv::SEQUENCES);
-  store.SequencesXML = &list;
-  TXMLElement* target = list.NewElement(cv::SEQUENCE);
+  TContentHost host;
+  TContentStore store(&host);
+  store.basePath = folders.root.path() + '/';
+  store.baseFilename = folders.base;
+  store.userFilename = folders.root.path() + "/user/Velmora.mvs";
+  if (store.LoadXML() != taSuccess || !store.SequencesXML) std::abort();
+  TXMLElement* target = store.SequencesXML->NewElement(cv::SEQUENCE);
   TPresentationFiles files(store, folders.pictures);
 
   QString error;

@@ -37,7 +37,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     QByteArray reason;
     for (qsizetype i = 2; i < parts.size(); ++i)
       reason += (i > 2 ? " " : "") + parts[i];
-    t->reason = QString::fromLatin1(reason);
+    // The reason is shown and logged as one line of text: a control character in it stands as a blank.
+    for (char& c : reason)
+      if (uchar(c) < 32 || uchar(c) == 127) c = ' ';
+    t->reason = QString::fromLatin1(reason).simplified();
   }
   return size * count;
 }

@@ -61,8 +61,13 @@ std::shared_ptr<const TReportPicture> TReportPicture::Read(TStream& stream, bool
 QImage TReportPicture::Decode() const {
   if (!fImage.isNull()) return fImage;
   // The picture cache's files are plain bitmaps: their rows are copied.
-  if (QImage bitmap = DecodeBmp32(fBytes); !bitmap.isNull()) return bitmap;
-  return decode(fBytes, nullptr);
+  QImage image = DecodeBmp32(fBytes);
+  if (image.isNull()) image = decode(fBytes, nullptr);
+  // Pages are laid out at the size read alone, and a reader may decode at another (a GIF frame smaller than its
+  // screen reads as the frame and decodes as the screen): the picture is drawn at the size it was laid out at,
+  // cut or filled out from its top left corner.
+  if (!image.isNull() && image.size() != fSize) image = image.copy(QRect(QPoint(), fSize));
+  return image;
 }
 
 QImage TPictureDecoder::Image(const TReportPicture& picture) {

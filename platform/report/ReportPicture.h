@@ -29,8 +29,8 @@ public:
   const QByteArray& Bytes() const { return fBytes; }
   // As the picture is shown (turned as its file says).
   QSize Size() const { return fSize; }
-  // The picture made in memory, else the bytes decoded: a null image when they cannot be decoded after all (or
-  // there are none).
+  // The picture made in memory, else the bytes decoded at Size(): a null image when they cannot be decoded after
+  // all (or there are none).
   QImage Decode() const;
 
   TReportPicture(QByteArray bytes, QSize size) : fBytes(std::move(bytes)), fSize(size) {}

@@ -193,6 +193,7 @@ TEST_F(Containers, SearchMasks) {
     QStringList expected;
   } cases[] = {
       {"Pictures\\*.jpg", {"a.jpg", "C.JPG", "sub\\b.jpg"}},
+      {"PICTURES\\*.jpg", {"a.jpg", "C.JPG", "sub\\b.jpg"}},
       {"\\Pictures\\*.jpg", {"Pictures\\a.jpg", "Pictures\\C.JPG", "Pictures\\sub\\b.jpg"}},
       {"pictures/?.jpg", {"Pictures\\a.jpg", "Pictures\\C.JPG"}},
       {"a.jpg", {}},
@@ -301,7 +302,8 @@ TEST_F(Containers, HandLaidContainerOfBothFormats) {
     std::memcpy(&bits, &d, 8);
     return le64(bits);
   };
-  const QByteArray nameA = "Docs\\a.txt", nameB = QString::fromUtf8("Bilder\\Z\u00e4hne.png").toUtf8();
+  // The first name is stored with "/" between its folders, as another tool may write it.
+  const QByteArray nameA = "Docs/a.txt", nameB = QString::fromUtf8("Bilder\\Z\u00e4hne.png").toUtf8();
   const double timeA = 44259.25; // 4 March 2021, 06:00
   for (int format : {1, 0}) {
     SCOPED_TRACE(format);
@@ -325,6 +327,13 @@ TEST_F(Containers, HandLaidContainerOfBothFormats) {
     EXPECT_EQ(fs.FileVersion(), format);
     EXPECT_EQ(fs.EntryCount(), 2);
     EXPECT_EQ(readEntry(fs, "docs\\A.TXT"), "hello");
+    TSearchRec sr;
+    ASSERT_EQ(fs.FindFirst("Docs\\*", faNormal, sr), 0);
+    EXPECT_EQ(sr.Name, "a.txt");
+    fs.FindClose(sr);
+    ASSERT_EQ(fs.FindFirst("*.txt", faNormal, sr), 0);
+    EXPECT_EQ(readEntry(fs, sr.Name), "hello") << sr.Name.toStdString();
+    fs.FindClose(sr);
     EXPECT_EQ(readEntry(fs, QString::fromUtf8("Bilder\\Z\u00e4hne.png")), "xy");
     const TFileEntry* a = fs.FindEntry("Docs\\a.txt");
     ASSERT_NE(a, nullptr);

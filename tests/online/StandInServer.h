@@ -33,6 +33,7 @@ struct TStandInReply {
   qsizetype cutAfter = -1;   // the connection closes after this many body bytes
   qsizetype stallAfter = -1; // after this many body bytes nothing more comes until the server stops
   QByteArray requireBasic;   // "user:password": anything else gets 401
+  QByteArray raw;            // when set: the whole answer as sent, status line and headers included
 
   static TStandInReply Redirect(const QString& to, int status = 302);
   static TStandInReply Status(int status, const QByteArray& reason, const QByteArray& body = QByteArray());

@@ -127,6 +127,29 @@ TEST_F(HttpClient, AbortEndsAStalledTransfer) {
   EXPECT_EQ(transfer.get().error, THttpErrorClass::heAborted);
 }
 
+// The reason of the status line is one line of text, however the server writes it.
+TEST_F(HttpClient, TheReasonIsOneLineOfText) {
+  const struct {
+    QByteArray answer;
+    QString reason;
+  } cases[] = {
+      {"HTTP/1.1 200 OK\rHTTP/4\r\n\r\n", "OK HTTP/4"},
+      {"HTTP/1.1 200 Fine\tThanks  \x01 \r\nContent-Length: 0\r\n\r\n", "Fine Thanks"},
+      {"HTTP/1.1 200 Fine Thanks\r\nContent-Length: 0\r\n\r\n", "Fine Thanks"},
+      {"HTTP/1.1 200\r\nContent-Length: 0\r\n\r\n", ""},
+  };
+  THttpClient client;
+  for (const auto& c : cases) {
+    TStandInReply reply;
+    reply.raw = c.answer;
+    server.Serve("/a", reply);
+    QByteArray body;
+    const THttpResult result = client.GetText(server.URL("/a"), body, 100);
+    EXPECT_TRUE(result.Succeeded()) << c.answer.toStdString() << result.errorText.toStdString();
+    EXPECT_EQ(result.reason, c.reason) << c.answer.toStdString();
+  }
+}
+
 TEST_F(HttpClient, ErrorBodiesNeverReachTheSinkAndRequestsCarryTheirHeaders) {
   server.Serve("/missing", TStandInReply::Status(404, "Not Found", "error page"));
   server.Serve("/file", TStandInReply::Status(200, "OK", "0123456789"));

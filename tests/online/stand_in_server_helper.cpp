@@ -210,22 +210,26 @@ void TStandInServer::handle(int fd) {
     }
     fChanged.notify_all();
     const TStandInReply reply = replyFor(request);
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n";
-    for (const auto& [name, value] : reply.headers)
-      head += name + ": " + value + "\r\n";
-    head += "\r\n";
-    qsizetype send = reply.body.size();
-    if (reply.cutAfter >= 0) send = std::min(send, reply.cutAfter);
-    if (reply.stallAfter >= 0) send = std::min(send, reply.stallAfter);
-    if (WriteAll(ssl, head.constData(), head.size()) && WriteAll(ssl, reply.body.constData(), send) &&
-        reply.stallAfter >= 0 && reply.stallAfter < reply.body.size()) {
-      std::unique_lock lock(fLock);
-      ++fStalled;
-      fChanged.notify_all();
-      fChanged.wait(lock, [this] { return fStopping; });
-    } else if (reply.cutAfter < 0) {
-      SSL_shutdown(ssl);
+    if (!reply.raw.isNull()) {
+      if (WriteAll(ssl, reply.raw.constData(), reply.raw.size())) SSL_shutdown(ssl);
+    } else {
+      QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
+      head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n";
+      for (const auto& [name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+      head += "\r\n";
+      qsizetype send = reply.body.size();
+      if (reply.cutAfter >= 0) send = std::min(send, reply.cutAfter);
+      if (reply.stallAfter >= 0) send = std::min(send, reply.stallAfter);
+      if (WriteAll(ssl, head.constData(), head.size()) && WriteAll(ssl, reply.body.constData(), send) &&
+          reply.stallAfter >= 0 && reply.stallAfter < reply.body.size()) {
+        std::unique_lock lock(fLock);
+        ++fStalled;
+        fChanged.notify_all();
+        fChanged.wait(lock, [this] { return fStopping; });
+      } else if (reply.cutAfter < 0) {
+        SSL_shutdown(ssl);
+      }
     }
   }
   SSL_free(ssl);

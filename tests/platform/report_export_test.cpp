@@ -7,6 +7,7 @@
 #include "platform/report/HtmlExport.h"
 #include "platform/report/PdfExport.h"
 #include "platform/report/Render.h"
+#include "platform/rtl/Streams.h"
 
 #include <QDir>
 #include <QPrinter>
@@ -95,6 +96,36 @@ TEST(ReportExport, AnEmptyPlaceDrawsNothingAfterAPictureMadeInMemory) {
   TPictureDecoder decoder;
   EXPECT_EQ(decoder.Image(*TReportPicture::FromImage(made)), made);
   EXPECT_TRUE(decoder.Image(TReportPicture(QByteArray(), made.size())).isNull());
+}
+
+// A picture is drawn at the size its pages were laid out at, read alone from the start of its file. A GIF whose
+// screen is much taller than its one-pixel frame reads as the frame and decodes as the screen: drawn at the frame's
+// size, its white pixel in the corner; the same GIF with the frame's screen is drawn as it is.
+TEST(ReportPicture, IsDrawnAtTheSizeItWasLaidOutAt) {
+  const struct {
+    const char* name;
+    const char* base64;
+    bool white;
+  } cases[] = {
+      {"a screen taller than its frame", "R0lGODlhAQABKoAAAAAAAP///ywAAAAAAQABAAACAkwBADs=", true},
+      {"the frame's screen", "R0lGODlhAQABAIAAAAAAAP///ywAAAAAAQABAAACAkwBADs=", true},
+      {"a screen taller than its frame, no pixels", "R0lGODlhAQABKoAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIAAAA7", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = QByteArray::fromBase64(c.base64);
+    TMemoryStream stream(bytes);
+    const auto laidOut = TReportPicture::Read(stream, true);
+    const auto drawn = TReportPicture::FromBytes(bytes);
+    ASSERT_TRUE(laidOut && drawn);
+    EXPECT_EQ(laidOut->Size(), QSize(1, 1));
+    EXPECT_EQ(drawn->Size(), QSize(1, 1));
+    const QImage image = TPictureDecoder().Image(*drawn);
+    ASSERT_EQ(image.size(), QSize(1, 1));
+    if (c.white) {
+      EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    }
+  }
 }
 
 TEST(ReportExport, PdfToAFolderThatCannotBeWrittenRaises) {

@@ -169,6 +169,9 @@ TEST(CommandLine, AParameterFileCannotChooseWhereUpdatesComeFrom) {
                               "--option=installupdates=Close",
                               "--noupdate",
                               "--OPTION=FlipMoviesHorizontally=True",
+                              "--OPTION=Language=de\nInstallUpdates=True",
+                              "--OPTION",
+                              "CheckUpdates\r\n/S",
                               "--RECORD=Morning",
                               "-D"};
   const TCommandLine r =
@@ -178,7 +181,8 @@ TEST(CommandLine, AParameterFileCannotChooseWhereUpdatesComeFrom) {
   EXPECT_EQ(r.scsURL, QStringLiteral("https://b.example/up"));
   EXPECT_EQ(r.refusedFromFiles,
             QStringList({"--UPDATE=INSTALL", "--HTTPSERVER=evil.example", "--HTTPREQUEST https://evil.example/x",
-                         "--OPTION=CheckUpdates=True", "--option=installupdates=Close", "--noupdate"}));
+                         "--OPTION=CheckUpdates=True", "--option=installupdates=Close", "--noupdate",
+                         "--OPTION=Language=de\nInstallUpdates=True", "--OPTION CheckUpdates\r\n/S"}));
   EXPECT_TRUE(r.refused.isEmpty());
   EXPECT_EQ(r.AdditionalOptions, QStringLiteral("\r\nFlipMoviesHorizontally=True"));
   EXPECT_EQ(r.OverrideSessionName, QStringLiteral("Morning"));
