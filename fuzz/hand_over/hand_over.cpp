@@ -3,6 +3,7 @@
 // hand-over names, what it chooses is an element of the content: the current presentation and item are each none or
 // an element of the content's documents.
 #include "content/ContentStore.h"
+#include "tests/content/ContentTestHost.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/AtomicFile.h"
@@ -34,7 +35,7 @@ TContentStore& Content() {
     store.basePath = root.path() + '/';
     store.baseFilename = root.filePath("Velmora.mvi");
     store.userFilename = root.filePath("user/Velmora.mvs");
-    if (store.LoadXML() != taSuccess) std::abort();
+    if (store.LoadXML(NoContentSteps()) != taSuccess) std::abort();
     loaded = true;
   }
   return store;
@@ -66,7 +67,8 @@ bool OfTheContent(const TContentStore& content, const TXMLElement* e) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (16 << 10)) return 0;
   TContentStore& content = Content();
-  content.currentSequenceXML = content.currentMovieXML = nullptr;
+  content.Current().SetList(nullptr);
+  content.Current().SetItem(nullptr);
   THandOver handOver;
   handOver.Begin();
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -79,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       handOver.SelectPresentation(content, value, list);
     else if (kind == QStringLiteral("M"))
       handOver.SelectMovie(content, value, list);
-    if (!OfTheContent(content, content.currentSequenceXML) || !OfTheContent(content, content.currentMovieXML)) {
+    if (!OfTheContent(content, content.Current().List()) || !OfTheContent(content, content.Current().Item())) {
       std::fprintf(stderr, "a hand-over chose what is not of the content: %s\n", qPrintable(line));
       std::abort();
     }

@@ -5,6 +5,7 @@
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentStore.h"
+#include "tests/content/ContentTestHost.h"
 #include "content/ContentVocabulary.h"
 #include "library/PresentationFiles.h"
 #include "platform/rtl/AtomicFile.h"
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   store.basePath = folders.root.path() + '/';
   store.baseFilename = folders.base;
   store.userFilename = folders.root.path() + "/user/Velmora.mvs";
-  if (store.LoadXML() != taSuccess || !store.SequencesXML) std::abort();
+  if (store.LoadXML(NoContentSteps()) != taSuccess || !store.SequencesXML) std::abort();
   TXMLElement* target = store.SequencesXML->NewElement(cv::SEQUENCE);
   TPresentationFiles files(store, folders.pictures);
 
