@@ -27,7 +27,9 @@ constexpr int64_t kFileTimeUnixEpoch = 116444736000000000LL;
 // What is read of a JPEG before deciding how to make its thumbnail: its Exif block (at most 64 KB) and frame header.
 constexpr qsizetype kJpegHead = 128 * 1024;
 
-bool isSeparator(QChar c) { return c == '\\' || c == '/'; }
+bool isSeparator(QChar c) {
+  return c == '\\' || c == '/';
+}
 
 int lastSeparator(const QString& s) {
   for (int i = s.length() - 1; i >= 0; --i)
@@ -35,13 +37,19 @@ int lastSeparator(const QString& s) {
   return -1;
 }
 
-// The thumbnail size for the box: it covers the box, one side exact and the other as long or longer.
-// aspect is width / height as a 32-bit float; products are taken in double, so that 1300 x 1000 in
-// 100 x 100 gives 129 x 100.
+// The longest side a thumbnail may have: a picture far out of its box's proportions (a few bytes may describe a
+// 1 x 10,000 picture) would otherwise make a thumbnail of hundreds of megabytes to cover a small box.
+constexpr double kMaxThumbnailSide = 8192;
+
+// The thumbnail size for the box: it covers the box, one side exact and the other as long or longer; none (empty)
+// when the longer side would pass kMaxThumbnailSide. aspect is width / height as a 32-bit float; products are taken
+// in double, so that 1300 x 1000 in 100 x 100 gives 129 x 100.
 QSize coveringSize(float aspect, QSize box) {
   const double x = aspect;
-  if (box.width() < x * box.height()) return QSize(int(std::trunc(x * box.height())), box.height());
-  return QSize(box.width(), int(std::trunc(box.width() / x)));
+  const bool wide = box.width() < x * box.height();
+  const double longer = std::trunc(wide ? x * box.height() : box.width() / x);
+  if (longer > kMaxThumbnailSide) return {};
+  return wide ? QSize(int(longer), box.height()) : QSize(box.width(), int(longer));
 }
 
 // The smallest size of the JPEG decoder's M/8 reductions that still covers target, asked for so that
@@ -56,7 +64,9 @@ QSize dctSize(QSize full, QSize target) {
   return target;
 }
 
-float aspectOf(int width, int height) { return height == 0 ? 0.0f : float(width) / float(height); }
+float aspectOf(int width, int height) {
+  return height == 0 ? 0.0f : float(width) / float(height);
+}
 
 // Up to count bytes from the stream's position.
 QByteArray readHead(TStream& s, qsizetype count) {
@@ -150,7 +160,8 @@ QString ThumbnailCacheBase(const QString& cacheDir, const QString& path) {
     // A path of fewer than three parts has no folder names to shorten: only the cut below applies.
     if (parts.size() > 2) {
       const int cut = (dirLength + path.length() - kCacheNameLimit) / (parts.size() - 2) + 1;
-      for (int i = 0; i + 1 < parts.size(); ++i) parts[i].chop(std::min(cut, int(parts[i].length())));
+      for (int i = 0; i + 1 < parts.size(); ++i)
+        parts[i].chop(std::min(cut, int(parts[i].length())));
       parts.removeAll(QString());
       text = parts.join('\\');
     }
@@ -172,10 +183,13 @@ TImageItem::~TImageItem() {
   freeImage();
 }
 
-void TImageItem::freeImage() { fImage.reset(); }
+void TImageItem::freeImage() {
+  fImage.reset();
+}
 
 void TImageItem::freeThumbnails() {
-  for (int i = 0; i < tnList.Count(); ++i) delete static_cast<TPicture*>(tnList.Objects(i));
+  for (int i = 0; i < tnList.Count(); ++i)
+    delete static_cast<TPicture*>(tnList.Objects(i));
   tnList.Clear();
 }
 

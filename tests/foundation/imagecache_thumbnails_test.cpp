@@ -347,4 +347,18 @@ TEST_F(ImageCacheTest, NoThumbnailWithoutPixels) {
   EXPECT_EQ(QDir(cacheDir).entryList({"*.0x0.bmp"}, QDir::Files).size(), 0);
 }
 
+// A picture far out of its box's proportions would need a thumbnail as long as the proportions demand to cover the
+// box: up to 8192 pixels it has one (1 x 136 in 60 x 40: 60 x 8160), beyond it none (1 x 137: 60 x 8220).
+TEST_F(ImageCacheTest, NoThumbnailLongerThanTheBound) {
+  auto c = cache();
+  for (const char* format : {"PNG", "JPEG"}) {
+    const QString inside = picture(QStringLiteral("thin136.") + format, 1, 136, format);
+    const QString beyond = picture(QStringLiteral("thin137.") + format, 1, 137, format);
+    TPicture* t = c->GetThumbnail(inside, QSize(60, 40));
+    ASSERT_NE(t, nullptr) << format;
+    EXPECT_EQ(QSize(t->Width(), t->Height()), QSize(60, 8160)) << format;
+    EXPECT_EQ(c->GetThumbnail(beyond, QSize(60, 40)), nullptr) << format;
+  }
+}
+
 } // namespace
