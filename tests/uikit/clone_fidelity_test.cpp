@@ -225,7 +225,8 @@ std::vector<TClassRows> CloneRows() {
         {"ClientWidth", "part of Bounds"},
         {"ClientHeight", "part of Bounds"},
         {"Caption", "the Text"},
-        {"MouseCapture", "a state of the moment"}}},
+        {"MouseCapture", "a state of the moment"},
+        {"Drawn", "a clone is drawn; the list that holds it decides whether it draws"}}},
       {"TWinControl",
        {Custom<TW>(
             "Padding", [](TW* c, TWorld&) { c->Padding()->SetBounds(1, 2, 4, 5); },
