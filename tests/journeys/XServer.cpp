@@ -96,6 +96,7 @@ TXServer::TXServer(TWindowManager Manager, QSize Size) {
   close(pipeFds[0]);
   if (number.isEmpty() || Ended(fServer)) Fail(QStringLiteral("Xvfb did not start"));
   fDisplay = ':' + QString::fromLatin1(number);
+  PublishDesktopSettings();
   if (Manager == TWindowManager::NoManager) return;
 
   // Openbox keeps its settings and cache in a home of its own, gone with the journey.
@@ -122,11 +123,40 @@ TXServer::TXServer(TWindowManager Manager, QSize Size) {
   XCloseDisplay(dpy);
 }
 
+void TXServer::PublishDesktopSettings() {
+  fSettings = XOpenDisplay(fDisplay.toLocal8Bit().constData());
+  if (!fSettings) Fail(QStringLiteral("cannot open the journey's display %1").arg(fDisplay));
+  // One integer setting, least significant byte first: the byte order and three unused bytes, the serial, the
+  // count; the setting's type, an unused byte, its name's length, the name padded to four bytes, the serial of its
+  // last change and the value.
+  const QByteArray name = "Net/DoubleClickTime";
+  const auto card = [](QByteArray& b, quint32 v, int size) {
+    for (int i = 0; i < size; ++i)
+      b.append(char((v >> (8 * i)) & 0xFF));
+  };
+  QByteArray settings(4, '\0');
+  card(settings, 0, 4);
+  card(settings, 1, 4);
+  settings.append('\0').append('\0');
+  card(settings, quint32(name.size()), 2);
+  settings.append(name).append((4 - name.size() % 4) % 4, '\0');
+  card(settings, 0, 4);
+  card(settings, quint32(kDesktopDoubleClickMs), 4);
+  const Window window = XCreateSimpleWindow(fSettings, DefaultRootWindow(fSettings), 0, 0, 1, 1, 0, 0, 0);
+  const Atom property = XInternAtom(fSettings, "_XSETTINGS_SETTINGS", False);
+  XChangeProperty(fSettings, window, property, property, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(settings.constData()), int(settings.size()));
+  XSetSelectionOwner(fSettings, XInternAtom(fSettings, "_XSETTINGS_S0", False), window, CurrentTime);
+  XSync(fSettings, False);
+}
+
 TXServer::~TXServer() {
   Stop();
 }
 
 void TXServer::Stop() {
+  if (fSettings) XCloseDisplay(fSettings);
+  fSettings = nullptr;
   End(fManager);
   End(fServer);
   if (!fHome.isEmpty()) QDir(fHome).removeRecursively();

@@ -2,6 +2,7 @@
 // presentation, renames it in place, swaps its two tiles, gives the picture an auto-play count, plays it through,
 // exports it, deletes it after the question asked over its delete button, and imports it back.
 #include "Journey.h"
+#include "XServer.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
 #include "uikit/controls/ControlLookup.h"
@@ -155,8 +156,9 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
   j.Shot("built");
 
   // Renamed in place: a double click on its caption, the name typed, Enter. First a quick double click (the program
-  // has read the first click before the second comes), then one at a person's usual pace, each press held a moment
-  // and the second click coming when most of the desktop's double-click time has passed.
+  // has read the first click before the second comes), then one at a person's usual pace for the desktop's
+  // double-click time (longer than the toolkit's own), each press held a moment and the second click coming when
+  // most of that time has passed.
   const auto openEditor = [&](int hold, int pause) {
     j.MoveTo(AtRest(j, [&] { return Part(PanelOf(j, mine), "lCaption"); }).center());
     QElapsedTimer since;
@@ -184,7 +186,9 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
   j.Key("Return");
   ASSERT_TRUE(j.Until(
       "the first name", [&] { return mine->GetAttribute("Name") == "Jaw"; }, [&] { return State(j); }));
-  const int doubleClickTime = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+  const int doubleClickTime = TXServer::kDesktopDoubleClickMs;
+  EXPECT_EQ(QGuiApplication::styleHints()->mouseDoubleClickInterval(), doubleClickTime)
+      << "the program takes the desktop's double-click time";
   ASSERT_NO_FATAL_FAILURE(openEditor(doubleClickTime / 5, doubleClickTime / 2));
   j.Type("Jaw exercise");
   j.Shot("renaming");

@@ -1,6 +1,7 @@
 #include "platform/ui/ToolkitApplication.h"
 
 #include "platform/ui/Messages.h"
+#include "platform/ui/qt/X11DesktopSettings.h"
 
 #include <QApplication>
 
@@ -24,4 +25,5 @@ public:
 void CreateToolkitApplication(int& argc, char** argv) {
   if (QCoreApplication::instance()) return;
   new TToolkitApplication(argc, argv);
+  FollowDesktopDoubleClickTime();
 }
