@@ -395,7 +395,11 @@ TEST(Movie, SeeksToAFrameAndStepsWithACacheTooSmallForTheMovie) {
       EXPECT_FALSE(movie.isPlaying);
     }
     if (c.smallCache) {
-      EXPECT_LE(cachedPicturesOncePruned(movie, 6), 6);
+      // Four pictures' room and two of slack; beyond them, the pictures the codec's frame threads still had in
+      // flight when the cache filled come out after it (one thread fewer than it has): they lie between the position
+      // shown and the decoder's, and stay until play moves on. On a busy machine all of them are in flight at once.
+      const int room = 6 + std::max(0, movie.videoCodecContext->thread_count - 1);
+      EXPECT_LE(cachedPicturesOncePruned(movie, room), room);
     }
   }
 }
