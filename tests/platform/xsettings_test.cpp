@@ -1,6 +1,7 @@
 // The desktop's settings as its settings manager publishes them: the property's bytes read without trusting
 // them, and the double-click time read from a manager on the test's X server.
 #include "platform/ui/XSettings.h"
+#include "platform/ui/qt/X11Atom.h"
 #include "platform/ui/qt/X11DesktopSettings.h"
 
 #include <QtEndian>
@@ -111,18 +112,11 @@ TEST(XSettings, TheDoubleClickTimeComesFromTheDesktopsSettingsManager) {
   xcb_connection_t* manager = xcb_connect(nullptr, nullptr);
   xcb_connection_t* program = xcb_connect(nullptr, nullptr);
   ASSERT_FALSE(xcb_connection_has_error(manager) || xcb_connection_has_error(program));
-  const auto atom = [manager](const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(manager, xcb_intern_atom(manager, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(r);
-    return a;
-  };
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(manager)).data;
   const xcb_window_t window = xcb_generate_id(manager);
   xcb_create_window(manager, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                     XCB_COPY_FROM_PARENT, 0, nullptr);
-  const xcb_atom_t selection = atom("_XSETTINGS_S0"), settings = atom("_XSETTINGS_SETTINGS");
+  const xcb_atom_t selection = X11Atom(manager, "_XSETTINGS_S0"), settings = X11Atom(manager, "_XSETTINGS_SETTINGS");
   const auto publish = [&](qint32 ms) {
     const QByteArray bytes = TProperty(false).String("Net/ThemeName", "Calm").Integer(kDoubleClick, ms).Bytes();
     xcb_change_property(manager, XCB_PROP_MODE_REPLACE, window, settings, settings, 8, uint32_t(bytes.size()),

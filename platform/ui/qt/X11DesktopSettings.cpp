@@ -1,6 +1,7 @@
 #include "platform/ui/qt/X11DesktopSettings.h"
 
 #include "platform/ui/XSettings.h"
+#include "platform/ui/qt/X11Atom.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -12,27 +13,19 @@ namespace {
 // The settings property is a few hundred bytes; more is not read.
 constexpr uint32_t kMaxPropertyBytes = 64 * 1024;
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-  free(reply);
-  return atom;
-}
-
 } // namespace
 
 std::optional<int> DesktopDoubleClickTime(xcb_connection_t* c) {
   if (!c || xcb_connection_has_error(c)) return {};
   xcb_get_selection_owner_reply_t* owner =
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, Atom(c, "_XSETTINGS_S0")), nullptr);
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, X11Atom(c, "_XSETTINGS_S0")), nullptr);
   const xcb_window_t manager = owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
   free(owner);
   if (manager == XCB_WINDOW_NONE) return {};
   xcb_get_property_reply_t* reply =
       xcb_get_property_reply(c,
-                             xcb_get_property(c, 0, manager, Atom(c, "_XSETTINGS_SETTINGS"), XCB_GET_PROPERTY_TYPE_ANY,
-                                              0, kMaxPropertyBytes / 4),
+                             xcb_get_property(c, 0, manager, X11Atom(c, "_XSETTINGS_SETTINGS"),
+                                              XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxPropertyBytes / 4),
                              nullptr);
   QByteArray bytes;
   if (reply && reply->format == 8)

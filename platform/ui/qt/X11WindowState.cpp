@@ -1,5 +1,7 @@
 #include "platform/ui/qt/X11WindowState.h"
 
+#include "platform/ui/qt/X11Atom.h"
+
 #include <QGuiApplication>
 #include <QList>
 #include <QWindow>
@@ -7,14 +9,6 @@
 #include <xcb/xcb.h>
 
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* Name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(Name)), Name), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-  free(reply);
-  return atom;
-}
 
 xcb_connection_t* X11Connection() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -27,7 +21,7 @@ void UnmapWithoutWindowManager(QWindow* Window) {
   xcb_connection_t* c = X11Connection();
   if (!c || !Window) return;
   xcb_get_selection_owner_reply_t* manager =
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, Atom(c, "WM_S0")), nullptr);
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, X11Atom(c, "WM_S0")), nullptr);
   const bool managed = manager && manager->owner != XCB_WINDOW_NONE;
   free(manager);
   if (managed) return;
@@ -39,7 +33,7 @@ bool SetX11StayOnTop(QWindow* Window, bool On) {
   xcb_connection_t* c = X11Connection();
   if (!c || !Window) return false;
   const auto id = xcb_window_t(Window->winId());
-  const xcb_atom_t state = Atom(c, "_NET_WM_STATE"), above = Atom(c, "_NET_WM_STATE_ABOVE");
+  const xcb_atom_t state = X11Atom(c, "_NET_WM_STATE"), above = X11Atom(c, "_NET_WM_STATE_ABOVE");
   xcb_get_window_attributes_reply_t* attributes =
       xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
   const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
