@@ -3,6 +3,7 @@
 // hand-over names, what it chooses is an element of the content: the current presentation and item are each none or
 // an element of the content's documents.
 #include "content/ContentStore.h"
+#include "fuzz/ContentFolder.h"
 #include "tests/content/ContentTestHost.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/xml/XMLModel.h"
@@ -24,17 +25,12 @@ const char kContent[] =
     "<USERDEFAULT><SEQUENCES><SEQUENCE Name=\"Default\"/></SEQUENCES></USERDEFAULT></VELMORA>";
 
 TContentStore& Content() {
-  static QTemporaryDir root;
-  static TSarnImageFiles tree;
+  static TContentFolder folder(kContent);
   static TContentHost host;
   static TContentStore store(&host);
   static bool loaded = false;
   if (!loaded) {
-    WriteFileAtomic(root.filePath("Velmora.mvi"), kContent);
-    GlobalImageFiles = &tree;
-    store.basePath = root.path() + '/';
-    store.baseFilename = root.filePath("Velmora.mvi");
-    store.userFilename = root.filePath("user/Velmora.mvs");
+    folder.PointAt(store);
     if (store.LoadXML(NoContentSteps()) != taSuccess) std::abort();
     loaded = true;
   }

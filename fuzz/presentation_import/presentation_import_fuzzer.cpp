@@ -5,6 +5,7 @@
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentStore.h"
+#include "fuzz/ContentFolder.h"
 #include "tests/content/ContentTestHost.h"
 #include "content/ContentVocabulary.h"
 #include "library/PresentationFiles.h"
@@ -27,16 +28,10 @@ const char kContent[] =
     "<USERDEFAULT><SEQUENCES><SEQUENCE Name=\"Default\"/></SEQUENCES></USERDEFAULT></VELMORA>";
 
 // The folders of one run: the content's files, the file read, and the imported pictures (emptied for every input).
-struct TFolders {
-  QTemporaryDir root;
+struct TFolders : TContentFolder {
+  TFolders() : TContentFolder(kContent) {}
   QString file = root.path() + "/input.qvf";
   QString pictures = root.path() + "/imported";
-  QString base = root.path() + "/Velmora.mvi";
-  TSarnImageFiles tree;
-  TFolders() {
-    WriteFileAtomic(base, kContent);
-    GlobalImageFiles = &tree;
-  }
 };
 
 TFolders& Folders() {
@@ -54,9 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TContentHost host;
   TContentStore store(&host);
-  store.basePath = folders.root.path() + '/';
-  store.baseFilename = folders.base;
-  store.userFilename = folders.root.path() + "/user/Velmora.mvs";
+  folders.PointAt(store);
   if (store.LoadXML(NoContentSteps()) != taSuccess || !store.SequencesXML) std::abort();
   TXMLElement* target = store.SequencesXML->NewElement(cv::SEQUENCE);
   TPresentationFiles files(store, folders.pictures);

@@ -3,6 +3,7 @@
 // kept aside byte for byte.
 #include "foundation/files/SarnImageFiles.h"
 #include "content/ContentStore.h"
+#include "fuzz/ContentFolder.h"
 #include "tests/content/ContentTestHost.h"
 #include "platform/rtl/AtomicFile.h"
 
@@ -21,25 +22,13 @@ const char kContent[] =
     "<SEQUENCES><SEQUENCE Name=\"Base\"><MOVIE Name=\"A\"/></SEQUENCE></SEQUENCES>"
     "<USERDEFAULT><SEQUENCES><SEQUENCE Name=\"Default\"/></SEQUENCES></USERDEFAULT></VELMORA>";
 
-struct TFolders {
-  QTemporaryDir root;
-  QString base = root.path() + "/Velmora.mvi";
-  QString userDir = root.path() + "/user/";
-  QString user = userDir + "Velmora.mvs";
-  TSarnImageFiles tree;
-  TFolders() {
-    WriteFileAtomic(base, kContent);
-    GlobalImageFiles = &tree;
-  }
-};
-
-TFolders& Folders() {
-  static TFolders folders;
+TContentFolder& Folders() {
+  static TContentFolder folders(kContent);
   return folders;
 }
 
 // One start of the program: loads and saves at close; the message boxes it showed.
-int startAndClose(const TFolders& f) {
+int startAndClose(const TContentFolder& f) {
   struct THost : TContentHost {
     int boxes = 0;
     int ShowMessageBox(const QString& body, const QString& title, int flags) override {
@@ -48,9 +37,7 @@ int startAndClose(const TFolders& f) {
     }
   } host;
   TContentStore store(&host);
-  store.basePath = f.root.path() + '/';
-  store.baseFilename = f.base;
-  store.userFilename = f.user;
+  f.PointAt(store);
   if (store.LoadXML(NoContentSteps()) != taSuccess) std::abort();
   if (!store.SaveXML(false)) {
     std::fprintf(stderr, "the user file does not save\n");
@@ -68,7 +55,7 @@ QByteArray fileBytes(const QString& name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (64 << 10)) return 0;
-  TFolders& f = Folders();
+  TContentFolder& f = Folders();
   QDir(f.userDir).removeRecursively();
   QDir().mkpath(f.userDir);
   const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
