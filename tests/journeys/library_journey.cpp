@@ -2,6 +2,7 @@
 // favourites from an animation's tile, a presentation's panel and the main screen, turns the filter on during a
 // search, searches for a presentation by its name, and picks a feature set from the drop-down.
 #include "Journey.h"
+#include "content/CurrentItem.h"
 #include "library/FeatureSetsView.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
@@ -16,6 +17,8 @@
 #include "uikit/controls/SarnSearch.h"
 #include "uikit/controls/ScrollingPopupMenu.h"
 #include "uikit/options/SarnOptionsDlg.h"
+
+#include <memory>
 
 namespace {
 
@@ -175,6 +178,9 @@ TEST(LibraryJourney, FavouritesOnTilesPanelsAndTheMainScreen) {
   j.Click("sibMovie");
   ASSERT_TRUE(j.Until(
       "the animations list", [&] { return j.Tile("sbMovies", "GoodCloseFront"); }, [&] { return State(j); }));
+  // One click shows the item once: the title, the lists, the session log and the usage counters hear of it once.
+  const auto shows = std::make_shared<int>(0);
+  w.Content().Current().OnShown([shows](const TItemShown&) { ++*shows; });
   j.ClickAt(j.ScreenRect(j.Tile("sbMovies", "GoodCloseFront")).center());
   ASSERT_TRUE(j.Until(
       "the animation on the main screen",
@@ -183,6 +189,8 @@ TEST(LibraryJourney, FavouritesOnTilesPanelsAndTheMainScreen) {
                w.Content().Current().Shown()->GetAttribute("Name") == "GoodCloseFront";
       },
       [&] { return State(j); }));
+  j.Settle();
+  EXPECT_EQ(*shows, 1) << "shows of the item for one click";
   TControl* star = j.Find("sibMovieFavorite");
   j.Click("sibMovieFavorite");
   EXPECT_TRUE(j.Until(
