@@ -5,6 +5,7 @@
 #   scripts/fuzz.sh NAME [SECONDS]  run fuzz/NAME on its corpus and seeds (default 60 s)
 #   scripts/fuzz.sh all MINUTES     run every target in turn, then print a table of executions, coverage
 #                                   and findings; fails when any target found something
+#                                   (VELMORA_FUZZ_JOBS=N runs N targets at a time; each still runs MINUTES)
 # An input that fails goes to build-fuzz/findings/NAME/; an input slower than 30 s counts as one.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -46,14 +47,20 @@ if [ "$1" != all ]; then
 fi
 
 minutes="${2:?scripts/fuzz.sh all MINUTES}"
+at_once="${VELMORA_FUZZ_JOBS:-1}"
+[[ "$at_once" =~ ^[1-9][0-9]*$ ]] || { echo "VELMORA_FUZZ_JOBS must be a positive number, not '$at_once'" >&2; exit 2; }
 mkdir -p "$build/findings"
+for name in $(targets); do
+  while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do wait -n || true; done
+  echo "fuzzing $name for $minutes min" >&2
+  ( status=0; run "$name" $((minutes * 60)) "$build/findings/$name.log" || status=$?; echo "$status" > "$build/findings/$name.status" ) &
+done
+wait
 failed=0
 table="target | executions | coverage | findings"
 for name in $(targets); do
   log="$build/findings/$name.log"
-  echo "fuzzing $name for $minutes min" >&2
-  status=0
-  run "$name" $((minutes * 60)) "$log" || status=$?
+  status=$(cat "$build/findings/$name.status")
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
   found=$(find "$build/findings/$name" -type f -newer "$build/findings/$name/.since" | wc -l)

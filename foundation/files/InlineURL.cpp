@@ -66,6 +66,17 @@ QString base64Lines(const QByteArray& data) {
   return out;
 }
 
+// Where the next style element at or after pos opens ("<style" followed by a space, "/" or ">"), or -1.
+int styleStart(const QString& text, int pos) {
+  for (;;) {
+    const int at = text.indexOf("<style", pos, Qt::CaseInsensitive);
+    if (at < 0 || at + 6 >= text.size()) return -1;
+    const QChar next = text[at + 6];
+    if (next == '>' || next == '/' || next.isSpace()) return at;
+    pos = at + 1;
+  }
+}
+
 } // namespace
 
 bool TSarnImageFiles::insideTree(const QString& name) const {
@@ -79,10 +90,20 @@ bool TSarnImageFiles::insideTree(const QString& name) const {
 
 QString TSarnImageFiles::InlineURL(const QString& URL, const QString& page) {
   QString text = page;
-  // Stylesheets: each linked sheet once; a sheet that links itself again is left alone.
+  // Stylesheets: each linked sheet once, a later link to a sheet already inlined dropped. The text of a style
+  // element is not markup, so a link inside it (an inlined sheet's own) is not one: rewriting the page again
+  // changes nothing.
   QSet<QString> inlined;
+  int style = styleStart(text, 0); // the next style element, kept in step with the changes before it
   for (int pos = 0;;) {
     const int start = text.indexOf("<link", pos, Qt::CaseInsensitive);
+    if (style >= 0 && style < pos) style = styleStart(text, pos);
+    if (style >= 0 && (start < 0 || style < start)) {
+      const int end = text.indexOf("</style", style, Qt::CaseInsensitive);
+      if (end < 0) break;
+      pos = end + 1;
+      continue;
+    }
     if (start < 0) break;
     const int close = text.indexOf('>', start);
     if (close < 0) break;
@@ -91,10 +112,22 @@ QString TSarnImageFiles::InlineURL(const QString& URL, const QString& page) {
       const AttributeValue href = findValue(tag, "href=", Qt::CaseInsensitive);
       const QString name = href.nameStart < 0 ? QString() : resolveValue(URL, href.value);
       const QString key = QDir::cleanPath(name.toLower().replace('\\', '/'));
-      if (!name.isEmpty() && !inlined.contains(key) && insideTree(name) && FileExists(name)) {
+      if (!name.isEmpty() && inlined.contains(key)) {
+        // An empty comment in its place: taking the tag out could join the text on either side into a tag.
+        const QString none = QStringLiteral("<!---->");
+        text.replace(start, tag.size(), none);
+        if (style >= 0) style -= int(tag.size() - none.size());
+        pos = start + int(none.size());
+        continue;
+      }
+      if (!name.isEmpty() && insideTree(name) && FileExists(name)) {
         if (auto s = OpenFile(name, true)) {
           inlined.insert(key);
-          text.replace(start, tag.size(), "<style>" + DecodeText(s->ReadAll()) + "</style>");
+          const QString sheet = "<style>" + DecodeText(s->ReadAll()) + "</style>";
+          text.replace(start, tag.size(), sheet);
+          style = start; // the sheet itself
+          pos = start;
+          continue;
         }
       }
     }

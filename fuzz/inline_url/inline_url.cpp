@@ -2,7 +2,7 @@
 // (that links itself again), a picture and a clip, and a loose page; beside the data folder lie a picture and a
 // stylesheet that are not of the tree. Invariant: only files of the tree are inlined: every data address the page
 // gains holds the bytes of a file of the tree, and nothing of the files beside the tree appears that the
-// page did not hold already.
+// page did not hold already; and a page rewritten again stays as it is.
 #include "foundation/files/SarnImageFiles.h"
 #include "tools/qvnwriter/QVNWriter.h"
 
@@ -78,6 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (gained > given) {
     std::fprintf(stderr, "a data address holds bytes of no file of the tree\n");
+    std::abort();
+  }
+  if (tree().InlineURL("pages\\info.html", inlined) != inlined) {
+    std::fprintf(stderr, "a page rewritten again changed\n");
     std::abort();
   }
   return 0;

@@ -195,9 +195,19 @@ TEST_F(FileTree, PagesGetTheirSheetsAndPicturesInline) {
        "<style>p{color:red}<link rel=\"stylesheet\" href=\"style.css\"></style><p>"},
       {"<link rel=\"stylesheet\" href=\"../../outside.png\">", "<link rel=\"stylesheet\" href=\"../../outside.png\">"},
       {"<img src=\"pics/a.png\"", "<img src=\"pics/a.png\""},
+      // A sheet once; inside a style element a link is text; an unclosed style element holds the rest.
+      {"<link rel=stylesheet href=style.css><p><link rel=stylesheet href=STYLE.css>",
+       "<style>p{color:red}<link rel=\"stylesheet\" href=\"style.css\"></style><p><!---->"},
+      {"<style>x<link rel=stylesheet href=style.css></style>", "<style>x<link rel=stylesheet href=style.css></style>"},
+      {"<style <link rel=stylesheet href=style.css>", "<style <link rel=stylesheet href=style.css>"},
+      {"<stylex><link rel=stylesheet href=style.css>",
+       "<stylex><style>p{color:red}<link rel=\"stylesheet\" href=\"style.css\"></style>"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(tree.InlineURL("pages\\info.html", c.page).toStdString(), c.expected.toStdString());
+  for (const Case& c : cases) {
+    const QString once = tree.InlineURL("pages\\info.html", c.page);
+    EXPECT_EQ(once.toStdString(), c.expected.toStdString());
+    EXPECT_EQ(tree.InlineURL("pages\\info.html", once).toStdString(), once.toStdString()) << "rewritten twice";
+  }
   QString page;
   EXPECT_TRUE(tree.LoadInlinedPage("pages\\info.html", page));
   EXPECT_EQ(page, "<p>page</p>");
