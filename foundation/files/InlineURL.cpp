@@ -3,6 +3,7 @@
 #include "foundation/files/SarnImageFiles.h"
 
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/FindFiles.h"
 #include "platform/rtl/TextFiles.h"
 
 #include <QDir>
@@ -90,6 +91,14 @@ bool TSarnImageFiles::insideTree(const QString& name) const {
 
 QString TSarnImageFiles::InlineURL(const QString& URL, const QString& page) {
   QString text = page;
+  // A name no file can have (an address already inlined, say) names no file of the tree.
+  auto ofTheTree = [this](const QString& name) {
+    try {
+      return insideTree(name) && FileExists(name);
+    } catch (const EInvalidPath&) {
+      return false;
+    }
+  };
   // Stylesheets: each linked sheet once, a later link to a sheet already inlined dropped. The text of a style
   // element is not markup, so a link inside it (an inlined sheet's own) is not one: rewriting the page again
   // changes nothing.
@@ -120,7 +129,7 @@ QString TSarnImageFiles::InlineURL(const QString& URL, const QString& page) {
         pos = start + int(none.size());
         continue;
       }
-      if (!name.isEmpty() && insideTree(name) && FileExists(name)) {
+      if (!name.isEmpty() && ofTheTree(name)) {
         if (auto s = OpenFile(name, true)) {
           inlined.insert(key);
           const QString sheet = "<style>" + DecodeText(s->ReadAll()) + "</style>";
@@ -156,7 +165,7 @@ QString TSarnImageFiles::InlineURL(const QString& URL, const QString& page) {
         replacement = "src=\"file://" + fBaseDir + src.value.mid(17) + '"';
       } else {
         const QString name = resolveValue(URL, src.value);
-        if (insideTree(name) && FileExists(name))
+        if (ofTheTree(name))
           if (auto s = OpenFile(name, true))
             replacement = QString("src=\"data:%1/%2;base64,%3\"")
                               .arg(item->dataType, ExtractFileExt(name).mid(1), base64Lines(s->ReadAll()));

@@ -2,7 +2,7 @@
 // (that links itself again), a picture and a clip, and a loose page; beside the data folder lie a picture and a
 // stylesheet that are not of the tree. Invariant: only files of the tree are inlined: every data address the page
 // gains holds the bytes of a file of the tree, and nothing of the files beside the tree appears that the
-// page did not hold already; and a page rewritten again stays as it is.
+// page did not hold already; a page rewritten again stays as it is; and no page makes the rewriting throw.
 #include "foundation/files/SarnImageFiles.h"
 #include "tools/qvnwriter/QVNWriter.h"
 
@@ -59,12 +59,8 @@ bool OfTheTree(const QByteArray& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (64 << 10)) return 0;
   const QString page = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-  QString inlined;
-  try {
-    inlined = tree().InlineURL("pages\\info.html", page);
-  } catch (const Exception&) {
-    return 0;
-  }
+  // No page makes the rewriting throw: a name no file can have is no file of the tree.
+  const QString inlined = tree().InlineURL("pages\\info.html", page);
   if (inlined.contains(QString::fromLatin1(kOutside)) && !page.contains(QString::fromLatin1(kOutside))) {
     std::fprintf(stderr, "a file beside the tree was inlined\n");
     std::abort();

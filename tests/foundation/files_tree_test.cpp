@@ -195,6 +195,10 @@ TEST_F(FileTree, PagesGetTheirSheetsAndPicturesInline) {
        "<style>p{color:red}<link rel=\"stylesheet\" href=\"style.css\"></style><p>"},
       {"<link rel=\"stylesheet\" href=\"../../outside.png\">", "<link rel=\"stylesheet\" href=\"../../outside.png\">"},
       {"<img src=\"pics/a.png\"", "<img src=\"pics/a.png\""},
+      // A name no file can have is left as it is, and the page around it is still rewritten.
+      {"<img src='a\"b.png'><img src=\"data:image/png;base64,AA\r\nAA\"><link rel=stylesheet href='x|y'><img src=pics/a.png>",
+       "<img src='a\"b.png'><img src=\"data:image/png;base64,AA\r\nAA\"><link rel=stylesheet href='x|y'><img src=\"data:image/png;base64," +
+           dataUrl + "\">"},
       // A sheet once; inside a style element a link is text; an unclosed style element holds the rest.
       {"<link rel=stylesheet href=style.css><p><link rel=stylesheet href=STYLE.css>",
        "<style>p{color:red}<link rel=\"stylesheet\" href=\"style.css\"></style><p><!---->"},
