@@ -12,6 +12,7 @@
 #include "content/ContentVocabulary.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Actions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -23,6 +24,7 @@
 #include "playback/ViewerHost.h"
 #include "playback/ViewerMessages.h"
 #include "uikit/controls/SarnImage.h"
+#include "uikit/controls/SarnPanel.h"
 #include "uikit/controls/SarnTracker.h"
 #include "uikit/options/OptionValues.h"
 
@@ -45,7 +47,7 @@ TViewerView::TViewerView(TForm& Form, IViewerHost& host)
       spSessionLog(Form.Named<TControl>(QStringLiteral("spSessionLog"))),
       sibHidePictures(Form.Named<TControl>(QStringLiteral("sibHidePictures"))),
       sibCloseMovie(Form.Named<TControl>(QStringLiteral("sibCloseMovie"))),
-      sibMovieFlip(Form.Named<TControl>(QStringLiteral("sibMovieFlip"))),
+      sibMovieFlip(Form.Named<TSarnImageButton>(QStringLiteral("sibMovieFlip"))),
       slSequenceProgress(Form.Named<TLabel>(QStringLiteral("slSequenceProgress"))),
       iTortoiseHare(Form.Named<TControl>(QStringLiteral("iTortoiseHare"))),
       iCircleControl(Form.Named<TControl>(QStringLiteral("iCircleControl"))),
@@ -65,7 +67,8 @@ TViewerView::TViewerView(TForm& Form, IViewerHost& host)
       lSequenceItemName(Form.Named<TLabel>(QStringLiteral("lSequenceItemName"))),
       mMainEditNotes(Form.Named<TMenuItem>(QStringLiteral("mMainEditNotes"))),
       mFile(Form.Named<TMemo>(QStringLiteral("mFile"))), rcMain(Form.Named<TRegConfig>(QStringLiteral("rcMain"))),
-      aPlay(Form.Named<TAction>(QStringLiteral("aPlay"))), aLoop(Form.Named<TAction>(QStringLiteral("aLoop"))),
+      aPlay(Form.Named<TAction>(QStringLiteral("aPlay"))), aStop(Form.Named<TAction>(QStringLiteral("aStop"))),
+      aLoop(Form.Named<TAction>(QStringLiteral("aLoop"))),
       aItemBack(Form.Named<TAction>(QStringLiteral("aItemBack"))),
       aItemForward(Form.Named<TAction>(QStringLiteral("aItemForward"))),
       aFrameBack(Form.Named<TAction>(QStringLiteral("aFrameBack"))),
@@ -86,11 +89,18 @@ void TViewerView::Start(TFFMpegMoviePlayer* player, TSarnImage* picture) {
   fViewer->Controls().SetSpeedMax(stSpeedTracker->Max());
   fViewer->Controls().SetSpeedPosition(stSpeedTracker->Position());
   WatchPointer();
-  if (fPlayer)
+  if (fPlayer) {
     fPlayer->StatusCallback = [this](TFFMpegStatus status) {
       fViewer->Controls().SetLoop(sibLoop->Down());
       fViewer->PlayerStatus(status);
     };
+    sibMovieFlip->SetButtonState(Options().GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"))
+                                     ? TSarnImageButtonState::sibsDown
+                                     : TSarnImageButtonState::sibsNormal);
+  }
+  aPlay->SecondaryShortCuts() << QStringLiteral("Shift+F5");
+  aStop->SecondaryShortCuts() << QStringLiteral("Esc");
+  LeavePageKeys(false);
 }
 
 // --- What the shell calls.
@@ -151,6 +161,53 @@ void TViewerView::ResetFlip() {
   fPlayer->SetFlipMode(MovieFlipMode(fPlayer->FlipMode(), orientation,
                                      Options().GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"))));
   if (IsControlShowing(fPlayer)) SetMovie(shown, false, false, true);
+}
+
+void TViewerView::DefaultSettings() {
+  rcMain->SetDefault(QStringLiteral("Speed"), stSpeedTracker->Position());
+  rcMain->SetDefault(QStringLiteral("Loop"), QStringLiteral("True"));
+}
+
+void TViewerView::ReadSettings() {
+  ApplySpeedLimit();
+  stSpeedTracker->SetPosition(rcMain->GetInteger(QStringLiteral("Speed")));
+  aLoop->SetChecked(rcMain->GetTruth(QStringLiteral("Loop")));
+}
+
+void TViewerView::WriteSettings() {
+  rcMain->SetInteger(QStringLiteral("Speed"), stSpeedTracker->Position());
+  rcMain->SetTruth(QStringLiteral("Loop"), aLoop->Checked());
+}
+
+void TViewerView::ApplySpeedLimit() {
+  stSpeedTracker->SetMax(Options().GetIntgerValue(QStringLiteral("SpeedLimit")));
+}
+
+void TViewerView::FitPage(TRefreshItem page) {
+  spTracker->SetVisible(page == riMovies && stPlayTracker->Visible());
+  spGroupViewerBar->SetVisible(page >= riMovies && page <= riSessionPreview);
+  sibHidePictures->SetVisible(page >= riMovies && page <= riAlbums && ActionVisible(sibHidePictures));
+  if (!spTracker->Visible() && sibPlay->ButtonState() == TSarnImageButtonState::sibsDown) aPlay->Execute();
+}
+
+void TViewerView::LeavePageKeys(bool toPage) {
+  for (const auto& [action, key] : {std::pair{aItemForward, "PageDown"}, std::pair{aItemBack, "PageUp"}}) {
+    QStringList& shortcuts = action->SecondaryShortCuts();
+    if (toPage)
+      shortcuts.removeAll(QString::fromLatin1(key));
+    else if (!shortcuts.contains(QString::fromLatin1(key)))
+      shortcuts << QString::fromLatin1(key);
+  }
+}
+
+void TViewerView::FitPlayTracker() {
+  stPlayTracker->SetPosition(stPlayTracker->Position());
+}
+
+void TViewerView::ShadeTrackerPanel() {
+  auto* control = dynamic_cast<TSarnPanel*>(spControl);
+  auto* tracker = dynamic_cast<TSarnPanel*>(spTracker);
+  if (control && tracker) tracker->SetColorEnd(control->ColorAtPos(QPoint(0, control->Height() - tracker->Height())));
 }
 
 void TViewerView::SetScaledTexture(bool scaled) {

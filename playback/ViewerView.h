@@ -4,6 +4,7 @@
 // the viewer itself once the player has been made, and reaches the rest of the program through IViewerHost.
 #pragma once
 
+#include "content/RefreshItems.h"
 #include "playback/Viewer.h"
 #include "playback/ViewerControls.h"
 #include "playback/ViewerPlayer.h"
@@ -81,6 +82,21 @@ public:
   void AdjustPlayTracker(int frames);
   // A text file of the program's file tree (a container's entry or a loose file) in the information panel's memo.
   void ViewFile();
+  // The user's speed (its default the tracker's own position) and loop, read and written with the window's settings.
+  void DefaultSettings();
+  void ReadSettings();
+  void WriteSettings();
+  // The speed tracker reaches as far as the options' speed limit.
+  void ApplySpeedLimit();
+  // The page shown from now on: the play tracker, the viewer's bar and the hide-pictures button show on the pages
+  // that have them, and away from the main screen the item playing stops.
+  void FitPage(TRefreshItem page);
+  // Page Down and Page Up step through the items, unless the page shown keeps them for itself.
+  void LeavePageKeys(bool toPage);
+  // The play tracker lays its thumb out again for its new length.
+  void FitPlayTracker();
+  // The tracker's panel ends in the colour of the control panel behind it.
+  void ShadeTrackerPanel();
 
   // --- IViewerScreen.
   QString OpenedMovie() override;
@@ -165,7 +181,8 @@ private:
   // The controls.
   TPanel *spMovies, *pArea, *spControl, *spInfo;
   TControl *spTracker, *spGroupViewerBar, *spGroupViewer, *spSessionPreview, *spSessionLog, *sibHidePictures,
-      *sibCloseMovie, *sibMovieFlip;
+      *sibCloseMovie;
+  TSarnImageButton* sibMovieFlip;
   TLabel* slSequenceProgress;
   TControl *iTortoiseHare, *iCircleControl, *spSequenceControl, *pSizeBorderB, *mInPlace;
   TSarnTracker *stPlayTracker, *stSpeedTracker, *stCircleTracker, *stSequenceTracker;
@@ -174,7 +191,7 @@ private:
   TMenuItem* mMainEditNotes;
   TMemo* mFile;
   TRegConfig* rcMain;
-  TAction *aPlay, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward, *aViewNone, *aViewInfo,
+  TAction *aPlay, *aStop, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward, *aViewNone, *aViewInfo,
       *aSessionNotes, *aViewAlbums;
   TTimer *tFrame, *tAutoPlay, *tSequenceTracker;
   // The state.

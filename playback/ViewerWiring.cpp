@@ -81,7 +81,12 @@ std::unique_ptr<TViewerView> WireViewer(TForm& Form, IViewerHost& host) {
   bind("aItemBack", [](TViewer& viewer) { viewer.ItemBack(); });
   bind("aFaster", [&v](TViewer&) { v.stSpeedTracker->SetPosition(v.stSpeedTracker->Position() - 1); });
   bind("aSlower", [&v](TViewer&) { v.stSpeedTracker->SetPosition(v.stSpeedTracker->Position() + 1); });
-  Form.Named<TSarnImageButton>(QStringLiteral("sibMovieFlip"))->OnClick = [&v, &host](TObject* Sender) {
+  // While the window is destroyed its panels realign over parts already gone: nothing is laid out then.
+  for (TControl* bar : {v.spTracker, v.spGroupViewerBar})
+    bar->OnResize = [&Form, &v](TObject*) {
+      if (!Form.IsDestroying()) v.FitPlayTracker();
+    };
+  v.sibMovieFlip->OnClick = [&v, &host](TObject* Sender) {
     host.Content().Host().Options().SetBooleanValue(QStringLiteral("FlipMoviesHorizontally"),
                                                     static_cast<TSarnImageButton*>(Sender)->Down());
     if (v.fPlayer && IsControlShowing(v.fPlayer)) v.SetFlip(host.Content().LookupXML(host.Content().Current().Shown()));

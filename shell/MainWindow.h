@@ -284,7 +284,7 @@ public:
   // The page panels' resizing, and their being shown (end-dock: Sender the panel shown before, Target theirs).
   void spMoviesResize(TObject* Sender);
   void spNewAlbumResize(TObject* Sender);
-  void spTrackerResize(TObject* Sender);
+  void spSessionBarResize(TObject* Sender);
   void pAreaResize(TObject* Sender);
   void spAlbumsEndDock(TObject* Sender, TObject* Target, int X, int Y);
   void spMoviesEndDock(TObject* Sender, TObject* Target, int X, int Y);
@@ -428,7 +428,6 @@ private:
   void SetSearchSummaries();
   void SetLanguageChoices();
   void HideFavoritesWhenOff();
-  void AddSecondaryShortCuts();
   // The window's element pointers and the Tags of its lists let go of what goes (shell/MainWindowHolders.cpp).
   void ForgetGoing(const TXMLGoing& going);
 

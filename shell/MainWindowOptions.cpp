@@ -25,7 +25,6 @@
 #include "sessions/SessionDateFormat.h"
 #include "shell/Startup.h"
 #include "uikit/dialogs/BrowseFolder.h"
-#include "uikit/controls/SarnTracker.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/xlate/XlateOptionsTranslator.h"
@@ -201,8 +200,7 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
     DeferUpdateEnd(pArea);
     Free(wait);
   }
-  if (changed("SpeedLimit"))
-    Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))->SetMax(odMain->GetIntgerValue(QStringLiteral("SpeedLimit")));
+  if (changed("SpeedLimit")) Viewer().ApplySpeedLimit();
   if (changed("FeatureSetName") && currentPage == riPresentations)
     RefreshAll(RefreshItemBit(riPresentations), true, Search().Active());
   if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) FeatureSets().spFeatureSetEndDock();

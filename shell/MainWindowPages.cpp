@@ -29,11 +29,6 @@ TRefreshItem PageOf(const TfVelmora& Form, const TObject* action) {
   return riNone;
 }
 
-bool ActionVisible(const TControl* control) {
-  const auto* action = dynamic_cast<const TAction*>(control->Action());
-  return !action || action->Visible();
-}
-
 bool Between(TRefreshItem page, TRefreshItem first, TRefreshItem last) {
   return page >= first && page <= last;
 }
@@ -130,22 +125,15 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   for (const auto& b : boxes)
     if (page != b.page) Named<TControl>(QString::fromLatin1(b.box))->Hide();
   debug("AdjustMainArea Visibile Controls: ", page);
-  auto* tracker = Named<TControl>(QStringLiteral("spTracker"));
-  tracker->SetVisible(page == riMovies && Named<TControl>(QStringLiteral("stPlayTracker"))->Visible());
   Named<TControl>(QStringLiteral("spSessionBar"))->SetVisible(page == riSessionLog);
-  Named<TControl>(QStringLiteral("spGroupViewerBar"))->SetVisible(Between(page, riMovies, riSessionPreview));
   auto* openAlbum = Named<TControl>(QStringLiteral("sibOpenAlbum"));
   openAlbum->SetVisible(Between(page, riPresentations, riAlbums) && ActionVisible(openAlbum));
   for (const char* name : {"sibThumbnailSmall", "sibThumbnailMedium", "sibThumbnailLarge"})
     Named<TControl>(QString::fromLatin1(name))->SetVisible(Between(page, riPresentations, riSessionPreview));
-  auto* hidePictures = Named<TControl>(QStringLiteral("sibHidePictures"));
-  hidePictures->SetVisible(Between(page, riMovies, riAlbums) && ActionVisible(hidePictures));
   FeatureSets().NamePanel()->SetVisible(page == riPresentations && featureSets);
   // 13-14: updates, playback, album watching, the lists' refresh.
   Lists().CheckPanelUpdate(page, true);
-  if (!tracker->Visible() &&
-      Named<TSarnImageButton>(QStringLiteral("sibPlay"))->ButtonState() == TSarnImageButtonState::sibsDown)
-    Named<TAction>(QStringLiteral("aPlay"))->Execute();
+  Viewer().FitPage(page);
   AlbumsView().WatchFolders(IsControlShowing(Named<TControl>(QStringLiteral("sbPictures"))));
   const TRefreshItems changed = Lists().favoritesChanged & (RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
                                                             RefreshItemBit(riPictures) | RefreshItemBit(riSequences));

@@ -11,8 +11,6 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnImage.h"
-#include "uikit/controls/SarnPanel.h"
-#include "uikit/controls/SarnTracker.h"
 
 void TfVelmora::spMoviesResize(TObject*) {
   if (iMain && iMain->Align() != TAlign::alClient)
@@ -31,16 +29,12 @@ void TfVelmora::spNewAlbumResize(TObject*) {
                     button->Width(), button->Height());
 }
 
-void TfVelmora::spTrackerResize(TObject*) {
-  // The tracker lays its thumb out again for its new length.
-  auto* tracker = Named<TSarnTracker>(QStringLiteral("stPlayTracker"));
-  tracker->SetPosition(tracker->Position());
+void TfVelmora::spSessionBarResize(TObject*) {
+  if (fViewer) Viewer().FitPlayTracker(); // the viewer is wired after the panels
 }
 
 void TfVelmora::pAreaResize(TObject*) {
-  auto* control = dynamic_cast<TSarnPanel*>(spControl);
-  auto* tracker = Named<TSarnPanel>(QStringLiteral("spTracker"));
-  if (control) tracker->SetColorEnd(control->ColorAtPos(QPoint(0, control->Height() - tracker->Height())));
+  if (fViewer) Viewer().ShadeTrackerPanel();
   if (fLists) Lists().CheckPanelUpdate(currentPage, false); // the lists are wired after the panels
 }
 
@@ -77,18 +71,7 @@ void TfVelmora::spSessionPreviewEndDock(TObject*, TObject*, int, int) {
 
 void TfVelmora::spDebugEndDock(TObject*, TObject*, int, int) {
   // The XML memo keeps Page Down and Page Up for itself.
-  const bool memo = Named<TControl>(QStringLiteral("mXML"))->Visible();
-  const struct {
-    const char* action;
-    const char* key;
-  } keys[] = {{"aItemForward", "PageDown"}, {"aItemBack", "PageUp"}};
-  for (const auto& k : keys) {
-    QStringList& shortcuts = Named<TAction>(QString::fromLatin1(k.action))->SecondaryShortCuts();
-    if (memo)
-      shortcuts.clear();
-    else if (!shortcuts.contains(QString::fromLatin1(k.key)))
-      shortcuts << QString::fromLatin1(k.key);
-  }
+  Viewer().LeavePageKeys(Named<TControl>(QStringLiteral("mXML"))->Visible());
   pDebugTopClick(nullptr);
 }
 
@@ -100,9 +83,10 @@ void WirePanels(TfVelmora& Form) {
   const struct {
     const char* panel;
     THandler handler;
-  } resizes[] = {{"spMovies", &TfVelmora::spMoviesResize},      {"spNewAlbum", &TfVelmora::spNewAlbumResize},
-                 {"spTracker", &TfVelmora::spTrackerResize},    {"spGroupViewerBar", &TfVelmora::spTrackerResize},
-                 {"spSessionBar", &TfVelmora::spTrackerResize}, {"pArea", &TfVelmora::pAreaResize}};
+  } resizes[] = {{"spMovies", &TfVelmora::spMoviesResize},
+                 {"spNewAlbum", &TfVelmora::spNewAlbumResize},
+                 {"spSessionBar", &TfVelmora::spSessionBarResize},
+                 {"pArea", &TfVelmora::pAreaResize}};
   for (const auto& r : resizes)
     Form.Named<TControl>(QString::fromLatin1(r.panel))->OnResize = [&Form, h = r.handler](TObject* Sender) {
       if (!Form.IsDestroying()) (Form.*h)(Sender);

@@ -17,7 +17,6 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "uikit/controls/SarnImageButton.h"
-#include "uikit/controls/SarnTracker.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <QStandardPaths>
@@ -36,34 +35,6 @@ const TScrollValue kScrollValues[] = {
     {"sbMovies", "ScrollPosMovies", &TListsView::nextMoviesVertScrollPosition},
     {"sbPictures", "ScrollPosImages", &TListsView::nextPicturesVertScrollPosition},
 };
-
-bool SideAligned(const TControl* panel) {
-  return panel->Align() == TAlign::alLeft || panel->Align() == TAlign::alRight;
-}
-
-// A side panel is as wide as its value says when it stands left or right, else as high as its "V" value.
-void RestorePanelSize(TRegConfig& rc, TControl* panel, const QString& value) {
-  if (SideAligned(panel))
-    panel->SetWidth(rc.GetInteger(value));
-  else
-    panel->SetHeight(rc.GetInteger(value + QStringLiteral("V")));
-}
-
-void StorePanelSize(TRegConfig& rc, const TControl* panel, const QString& value) {
-  if (SideAligned(panel))
-    rc.SetInteger(value, panel->Width());
-  else
-    rc.SetInteger(value + QStringLiteral("V"), panel->Height());
-}
-
-// An information panel takes the side its option names; any other text leaves it where it is.
-void AlignByOption(TControl* panel, const QString& location) {
-  static const QHash<QString, TAlign> sides = {{QStringLiteral("Left"), TAlign::alLeft},
-                                               {QStringLiteral("Right"), TAlign::alRight},
-                                               {QStringLiteral("Top"), TAlign::alTop},
-                                               {QStringLiteral("Bottom"), TAlign::alBottom}};
-  if (const auto side = sides.constFind(location); side != sides.cend()) panel->SetAlign(*side);
-}
 
 void LogRegistryValues(TRegConfig& rc) {
   if (!(LoggingLevel & llRegistry)) return;
@@ -84,23 +55,17 @@ TRefreshItem PageOrMainScreen(int page) {
 
 void TfVelmora::DefaultRegistry() {
   TRegConfig& rc = *rcMain;
-  const QRect workArea = Screen()->WorkAreaRect();
   try {
     rc.SetDefault(Name() + QStringLiteral(".Maximized"), QStringLiteral("Y"));
-    rc.SetDefault(QStringLiteral("HelpShowing"), QStringLiteral("Y"));
     rc.SetDefault(QStringLiteral("CurrentPage"), int(riFeatureSet));
-    rc.SetDefault(QStringLiteral("Speed"), Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))->Position());
+    Viewer().DefaultSettings();
     rc.SetDefault(QStringLiteral("SplitPresentations"), Named<TControl>(QStringLiteral("spGroupViewer"))->Height() / 2);
-    for (const char* value : {"SplitInfo", "SplitPresInfo"}) {
-      rc.SetDefault(QString::fromLatin1(value), workArea.width() / 4);
-      rc.SetDefault(QString::fromLatin1(value) + QStringLiteral("V"), workArea.height() / 4);
-    }
+    Info().DefaultSettings(Screen()->WorkAreaRect());
     for (const TScrollValue& s : kScrollValues)
       rc.SetDefault(QString::fromLatin1(s.Value), 0);
     rc.SetDefault(QStringLiteral("FavoriteControl"), 1);
     rc.SetDefault(QStringLiteral("ThumbnailSize"), 0);
     rc.SetDefault(QStringLiteral("Folder"), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-    rc.SetDefault(QStringLiteral("Loop"), QStringLiteral("True"));
     rc.SetDefault(QStringLiteral("Presentation"), QStringLiteral("MOVIEGROUP\\Open-Close"));
     rc.SetDefault(QStringLiteral("FeatureSet"), QString());
     rc.SetDefault(QStringLiteral("Movie"), QStringLiteral("MOVIE\\GoodOpenNoMusclesSide"));
@@ -150,21 +115,11 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   Content().SetCurrentSequenceAndMovieFromName(Content().Current().ListName(), Content().Current().ItemName());
   Lists().UpdateSequenceNameLabel();
 
-  Debug(QStringLiteral("ReadRegistry:Speed"));
-  auto* speed = Named<TSarnTracker>(QStringLiteral("stSpeedTracker"));
-  speed->SetMax(odMain->GetIntgerValue(QStringLiteral("SpeedLimit")));
-  speed->SetPosition(rc.GetInteger(QStringLiteral("Speed")));
+  Debug(QStringLiteral("ReadRegistry:Speed and loop"));
+  Viewer().ReadSettings();
 
   Debug(QStringLiteral("ReadRegistry:Info"));
-  action("aViewInfo")->SetChecked(rc.GetTruth(QStringLiteral("InfoPane")));
-  Info().aViewInfoExecute();
-  const QString presentation = Content().Current().ListName().mid(Content().Current().ListName().lastIndexOf('\\') + 1);
-  TXMLElement* shown = nullptr;
-  if (TXMLElement* list = Content().PresentationsXML)
-    for (TXMLElement* e = list->GetFirstElementByName(QStringLiteral("PRESENTATION")); e && !shown;
-         e = list->GetNextElementByName(e))
-      if (e->GetAttribute(QStringLiteral("Name")).compare(presentation, Qt::CaseInsensitive) == 0) shown = e;
-  Info().RestorePresInfo(rc.GetTruth(QStringLiteral("SeqInfoPane")), shown);
+  Info().ReadSettings();
 
   Debug(QStringLiteral("ReadRegistry:Presentations"));
   auto* groupViewer = Named<TPanel>(QStringLiteral("spGroupViewer"));
@@ -172,17 +127,9 @@ void TfVelmora::ReadRegistry(bool atCreate) {
       ->SetHeight(
           std::max(rc.GetInteger(QStringLiteral("SplitPresentations")),
                    Named<TControl>(QStringLiteral("pDragPanelInfo"))->Height() + 2 * groupViewer->BorderWidth()));
-  Debug(QStringLiteral("ReadRegistry:SplitInfo"));
-  AlignByOption(Info().ItemPanel(), odMain->GetStringValue(QStringLiteral("InfoLocation")));
-  AlignByOption(Info().PresentationPanel(), odMain->GetStringValue(QStringLiteral("PresInfoLocation")));
-  RestorePanelSize(rc, Info().ItemPanel(), QStringLiteral("SplitInfo"));
-  RestorePanelSize(rc, Info().PresentationPanel(), QStringLiteral("SplitPresInfo"));
   for (const TScrollValue& s : kScrollValues)
     Lists().*s.Next = rc.GetInteger(QString::fromLatin1(s.Value));
 
-  Debug(QStringLiteral("ReadRegistry:HelpShowing"));
-  action("aViewHelp")->SetChecked(rc.GetTruth(QStringLiteral("HelpShowing")));
-  if (action("aViewHelp")->Checked()) Info().aViewHelpExecute();
   Sessions().SetSessionFilename(rc.GetString(QStringLiteral("SessionFilename")));
   Sessions().SetLastSessionFolder(rc.GetString(QStringLiteral("SessionFolder")));
   auto* favorites = Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"));
@@ -209,7 +156,6 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));
   setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
 
-  action("aLoop")->SetChecked(rc.GetTruth(QStringLiteral("Loop")));
   Sessions().RestoreRecording(rc.GetTruth(QStringLiteral("SessionRecording")));
 
   Debug(QStringLiteral("ReadRegistry:ThumbnailSet"));
@@ -229,7 +175,7 @@ void TfVelmora::WriteRegistry() {
   auto checked = [this](const char* name) { return Named<TAction>(QString::fromLatin1(name))->Checked(); };
   odMain->SetStringValue(QStringLiteral("SearchHistory"), EncodeSearchHistory(Search().History()));
 
-  rc.SetInteger(QStringLiteral("Speed"), Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))->Position());
+  Viewer().WriteSettings();
   rc.SetInteger(QStringLiteral("PresentationMode"), int(presentationMode));
   rc.SetString(QStringLiteral("FeatureSet"), FeatureSets().CurrentName());
   rc.SetInteger(QStringLiteral("FavoriteControl"),
@@ -241,22 +187,17 @@ void TfVelmora::WriteRegistry() {
   rc.SetString(QStringLiteral("Movie"), Content().Current().ItemName());
   rc.SetInteger(QStringLiteral("CurrentPage"), int(currentPage == riNone ? riFeatureSet : currentPage));
   rc.SetInteger(QStringLiteral("SplitPresentations"), Named<TControl>(QStringLiteral("sbSequences"))->Height());
-  StorePanelSize(rc, Info().ItemPanel(), QStringLiteral("SplitInfo"));
-  StorePanelSize(rc, Info().PresentationPanel(), QStringLiteral("SplitPresInfo"));
+  Info().WriteSettings();
   for (const TScrollValue& s : kScrollValues)
     if (auto* box = dynamic_cast<TScrollBox*>(FindComponent(QString::fromLatin1(s.Box))))
       rc.SetInteger(QString::fromLatin1(s.Value), box->VertScrollPosition());
   rc.SetInteger(QStringLiteral("ThumbnailSize"), checked("aThumbnailLarge") ? 2 : checked("aThumbnailMedium") ? 1 : 0);
-  rc.SetTruth(QStringLiteral("InfoPane"), checked("aViewInfo"));
-  rc.SetTruth(QStringLiteral("SeqInfoPane"), Info().PresentationPanel()->Visible());
-  rc.SetTruth(QStringLiteral("HelpShowing"), checked("aViewHelp"));
   if (const QString file = Sessions().SessionFilename(); !file.isEmpty())
     rc.SetString(QStringLiteral("SessionFilename"), file);
   if (const QString& folder = Sessions().LastSessionFolder(); !folder.isEmpty())
     rc.SetString(QStringLiteral("SessionFolder"), folder);
   rc.SetString(QStringLiteral("CustomColors"), Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors().Text());
   if (backSender) rc.SetString(QStringLiteral("BackLocation"), backSender->Name());
-  rc.SetTruth(QStringLiteral("Loop"), checked("aLoop"));
   rc.SetTruth(QStringLiteral("SessionRecording"), checked("aSessionRecord"));
   LogRegistryValues(rc);
 }

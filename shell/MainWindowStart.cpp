@@ -400,13 +400,6 @@ void TfVelmora::SetLanguageChoices() {
   if (languages.Count() < 2 && debugMode == 0) odMain->HidePage(QStringLiteral("Language"), true);
 }
 
-void TfVelmora::AddSecondaryShortCuts() {
-  Named<TAction>(QStringLiteral("aPlay"))->SecondaryShortCuts() << QStringLiteral("Shift+F5");
-  Named<TAction>(QStringLiteral("aStop"))->SecondaryShortCuts() << QStringLiteral("Esc");
-  Named<TAction>(QStringLiteral("aItemForward"))->SecondaryShortCuts() << QStringLiteral("PageDown");
-  Named<TAction>(QStringLiteral("aItemBack"))->SecondaryShortCuts() << QStringLiteral("PageUp");
-}
-
 void TfVelmora::CorrectDisplayItems() {
   for (const char* name :
        {"spDebug", "spSessionLog", "spGroupViewer", "spAlbums", "spMovies", "spSessionPreview", "spFeatureSet"}) {
@@ -428,11 +421,7 @@ void TfVelmora::CorrectDisplayItems() {
   iMain->Hide();
   if (!fChoices.runWithoutFFMpeg) {
     Debug(QStringLiteral("CorrectDisplayItems:Initialize Movieplayer"));
-    if (CreateMoviePlayer())
-      Named<TSarnImageButton>(QStringLiteral("sibMovieFlip"))
-          ->SetButtonState(odMain->GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"))
-                               ? TSarnImageButtonState::sibsDown
-                               : TSarnImageButtonState::sibsNormal);
+    CreateMoviePlayer();
     Debug(QStringLiteral("CorrectDisplayItems:Movieplayer initialized"));
   }
   StartViewer(*this);
@@ -581,7 +570,6 @@ void TfVelmora::FormCreate(TObject*) {
       if (Content().mainXML) TagListBoxes();
       anImageCache->StopWaiting();
       Splash(QStringLiteral(" "));
-      AddSecondaryShortCuts();
       Named<TControl>(QStringLiteral("pSizeBorderR"))->SetMouseCapture(false);
       TSarnPopupList::SetAdvancedPopupMenuFunctionality(true);
       Lists().SetMenuHiddenCheck();

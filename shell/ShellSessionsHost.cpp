@@ -3,8 +3,8 @@
 
 #include "online/UsageStats.h"
 #include "library/ListsView.h"
+#include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
-#include "uikit/controls/SarnTracker.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 TContentStore& TSessionsShellHost::Content() {
@@ -53,7 +53,7 @@ bool TSessionsShellHost::InState(TProgramState state) const {
 }
 
 int TSessionsShellHost::PlayPosition() const {
-  return fForm.Named<TSarnTracker>(QStringLiteral("stPlayTracker"))->Position();
+  return fForm.Viewer().PlayPosition();
 }
 
 void TSessionsShellHost::ShowItemAgain() {

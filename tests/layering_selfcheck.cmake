@@ -6,8 +6,9 @@ cmake_minimum_required(VERSION 3.25)
 
 # What a clean tree holds: widgets inside the layer and in the tests, QtGui value types and painting on
 # an image above it, includes down the layers (the content floor below the features, the UI kit below it), a
-# forwarding header of a class that moved to QtGui, a commented-out include, and a build tree inside the source
-# tree.
+# forwarding header of a class that moved to QtGui, a commented-out include, a build tree inside the source
+# tree, a control looked up by its own feature alone (the window's definition, which makes it, and another folder
+# making one of the name are no look-ups), and one of playback/ that sessions/ still looks up, as its table says.
 set(clean_files
     "platform/ui/qt/Host.cpp|#include <QWidget>\n#include <QtWidgets/QScrollArea>\n#include \"platform/ui/Controls.h\""
     "tests/uikit/a_test.cpp|#include <QApplication>\n#include \"shell/MainWindow.h\""
@@ -17,6 +18,11 @@ set(clean_files
     "updater/Main.cpp|#include \"uikit/Panel.h\""
     "content/Store.cpp|#include \"content/Store.h\"\n#include \"uikit/Panel.h\"\n#include \"foundation/x.h\""
     "sessions/Log.cpp|#include \"content/Store.h\""
+    "playback/View.cpp|auto* bar = Form.Named<TControl>(QStringLiteral(\"spBar\"))\nForm.Named<TLabel>(\"lLone\")"
+    "sessions/Peek.cpp|Form.Named<TControl>(\"spBar\")->Visible()"
+    "cmake/ControlOwners.txt|# name owner still\nspBar playback sessions"
+    "shell/MainWindowForm.cpp|Form->Named<TLabel>(\"spBar\")->SetCaption(x)"
+    "library/Make.cpp|NewNamed<TPanel>(Form, \"spBar\")"
     "build/CMakeCache.txt|"
     "build/gen/moc.cpp|#include <QWidget>")
 
@@ -33,7 +39,11 @@ set(breaches
     "content/Load.cpp|#include \"library/Lists.h\""
     "content/Save.cpp|#include \"shell/MainWindow.h\""
     "uikit/Box.cpp|#include \"content/Store.h\""
-    "platform/ui/Forms.cpp|#include \"foundation/log/Log.h\"")
+    "platform/ui/Forms.cpp|#include \"foundation/log/Log.h\""
+    "library/Look.cpp|Form.Named<TControl>(\"spBar\")->Hide()"
+    "online/Look.cpp|Form.Named<TLabel>(QStringLiteral(\"lLone\"))"
+    "cmake/ControlOwners.txt|spBar playback sessions library"
+    "cmake/ControlOwners.txt|lLone playback")
 
 function(plant root entry)
   string(REPLACE "|" ";" parts "${entry}")
@@ -76,7 +86,7 @@ foreach(entry ${breaches})
   make_tree("${root}")
   plant("${root}" "${entry}")
   run_check("${root}" rc out)
-  if(rc EQUAL 0 OR NOT out MATCHES "${path}: #include")
+  if(rc EQUAL 0 OR NOT out MATCHES "${path}")
     message("FAIL: the breach in ${path} is not reported (exit ${rc}):\n${out}")
     math(EXPR failures "${failures} + 1")
   endif()

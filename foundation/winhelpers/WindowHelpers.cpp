@@ -1,5 +1,7 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 
+#include "platform/ui/Actions.h"
+
 #include <QCoreApplication>
 #include <QBitmap>
 
@@ -48,6 +50,11 @@ bool IsControlShowing(TControl* Control) {
   for (TControl* c = Control; c; c = c->Parent())
     if (!c->Visible()) return false;
   return true;
+}
+
+bool ActionVisible(const TControl* Control) {
+  const auto* action = dynamic_cast<const TAction*>(Control->Action());
+  return !action || action->Visible();
 }
 
 void KeepFormOnMonitor(TForm* Form) {

@@ -1,5 +1,5 @@
 // Window-bound helpers the subsystems share (PostMessageUnique is in WinHelpers.h): pumping a window's messages,
-// cloning a control tree, visibility up the parent chain, keeping a form on its monitor, and
+// cloning a control tree, visibility up the parent chain and by action, keeping a form on its monitor, and
 // bitmap masks and regions.
 #pragma once
 
@@ -19,6 +19,8 @@ TComponent* CloneComponent(TComponent* Component, const QString& NewName, const 
                            TWinControl* Parent);
 // The control and every parent up the chain are visible; false for nil.
 bool IsControlShowing(TControl* Control);
+// A control with an action may show only while its action is visible; one without may always.
+bool ActionVisible(const TControl* Control);
 // Moves the form so that it lies on the monitor that holds most of it (the monitor's full bounds);
 // a form larger than the monitor ends at the monitor's top-left corner.
 void KeepFormOnMonitor(TForm* Form);

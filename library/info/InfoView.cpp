@@ -177,32 +177,6 @@ void TInfoView::AdjustHeights() {
   if (heights.pres) fPresInfo->SetHeight(*heights.pres);
 }
 
-void TInfoView::UpdateInfoLocation(bool info) {
-  TPanel* panel = info ? fInfo : fPresInfo;
-  const QString option = info ? QStringLiteral("InfoLocation") : QStringLiteral("PresInfoLocation");
-  const QString value = info ? QStringLiteral("SplitInfo") : QStringLiteral("SplitPresInfo");
-  TSarnOptionsDlg& options = fHost.Options();
-  fHost.DeferUpdate(fArea, true);
-  const bool side = panel->Align() == TAlign::alLeft || panel->Align() == TAlign::alRight;
-  const int width = side ? panel->Width() : options.RegConfig()->GetInteger(value);
-  const int height = side ? options.RegConfig()->GetInteger(value + QStringLiteral("V")) : panel->Height();
-  const QString location = options.GetStringValue(option);
-  const struct {
-    const char* text;
-    TAlign align;
-  } sides[] = {
-      {"Left", TAlign::alLeft}, {"Right", TAlign::alRight}, {"Top", TAlign::alTop}, {"Bottom", TAlign::alBottom}};
-  for (const auto& s : sides)
-    if (location == QLatin1String(s.text)) panel->SetAlign(s.align);
-  if (panel->Align() == TAlign::alLeft || panel->Align() == TAlign::alRight)
-    panel->SetWidth(width);
-  else
-    panel->SetHeight(height);
-  CheckInfoAlign(info);
-  fHost.CountUse(panel);
-  fHost.DeferUpdate(fArea, false);
-}
-
 // --- The pages.
 
 QString TInfoView::GetPresInfoFilename(TXMLElement* element) {

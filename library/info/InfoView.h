@@ -16,6 +16,7 @@ class TForm;
 class TMessage;
 class TObject;
 class TPanel;
+class QRect;
 class TWebBrowser;
 class TWinControl;
 class TXMLElement;
@@ -45,6 +46,13 @@ public:
   // After the option naming a panel's side changed (info: the item's, else the presentation's): its side and its
   // stored width or height.
   void UpdateInfoLocation(bool info);
+
+  // --- Kept between runs (library/info/InfoSettings.cpp): whether each panel shows and help does, the panels'
+  // sides and sizes. The sizes start at a quarter of the work area; the presentation's panel comes back on the
+  // presentation the current list's name ends in.
+  void DefaultSettings(const QRect& workArea);
+  void ReadSettings();
+  void WriteSettings();
 
   // --- The pages.
   // The file of an element's page: its localised text, else its plain one; empty for no element.

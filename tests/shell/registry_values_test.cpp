@@ -4,14 +4,22 @@
 #include "library/FeatureSetsView.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
+#include "library/info/InfoView.h"
 #include "library/search/SearchView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Dialogs.h"
 #include "sessions/SessionsView.h"
 #include "uikit/dialogs/AboutBox.h"
+#include "platform/ui/ExtCtrls.h"
+#include "uikit/controls/SarnTracker.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 namespace {
+
+// The size of the item's information panel across the window: its width on a side, else its height.
+int Across(const TControl* panel) {
+  return panel->Align() == TAlign::alLeft || panel->Align() == TAlign::alRight ? panel->Width() : panel->Height();
+}
 
 bool Checked(const MainWindowRun& run, const char* action) {
   return run.w->Named<TAction>(QString::fromLatin1(action))->Checked();
@@ -21,10 +29,22 @@ bool Checked(const MainWindowRun& run, const char* action) {
 
 TEST(RegistryValues, WhatTheWindowWritesTheNextStartReads) {
   MainWindowRun run;
+  int speed = 0, across = 0;
   {
     ASSERT_TRUE(run.Create());
     ASSERT_TRUE(run.Show());
     run.w->Named<TAction>(QStringLiteral("aLoop"))->SetChecked(false);
+    auto* tracker = run.w->Named<TSarnTracker>(QStringLiteral("stSpeedTracker"));
+    speed = tracker->Position() == 2 ? 3 : 2;
+    tracker->SetPosition(speed);
+    run.w->Named<TAction>(QStringLiteral("aViewHelp"))->SetChecked(false);
+    run.w->Named<TAction>(QStringLiteral("aViewInfo"))->SetChecked(true);
+    TPanel* info = run.w->Info().ItemPanel();
+    across = Across(info) + 37;
+    if (info->Align() == TAlign::alLeft || info->Align() == TAlign::alRight)
+      info->SetWidth(across);
+    else
+      info->SetHeight(across);
     run.w->Named<TAction>(QStringLiteral("aThumbnailLarge"))->SetChecked(true);
     run.w->Named<TAction>(QStringLiteral("aThumbnailSmall"))->SetChecked(false);
     run.w->Sessions().SetSessionFilename(QStringLiteral("/tmp/morning.mvx"));
@@ -42,6 +62,11 @@ TEST(RegistryValues, WhatTheWindowWritesTheNextStartReads) {
   ASSERT_TRUE(run.Create());
   ASSERT_TRUE(run.Show());
   EXPECT_FALSE(Checked(run, "aLoop"));
+  // The speed remembered for items without one of their own (the item shown sets the tracker).
+  EXPECT_EQ(run.w->rcMain->GetInteger(QStringLiteral("Speed")), speed);
+  EXPECT_FALSE(Checked(run, "aViewHelp"));
+  EXPECT_TRUE(Checked(run, "aViewInfo"));
+  EXPECT_EQ(Across(run.w->Info().ItemPanel()), across);
   EXPECT_TRUE(Checked(run, "aThumbnailLarge"));
   EXPECT_EQ(run.w->Sessions().SessionFilename(), QStringLiteral("/tmp/morning.mvx"));
   EXPECT_EQ(run.w->currentPage, riAlbums);
