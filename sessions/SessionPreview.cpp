@@ -6,6 +6,8 @@
 #include "sessions/SessionRows.h"
 #include "content/ContentVocabulary.h"
 
+#include <algorithm>
+
 namespace {
 bool IsMarkerOf(const TXMLElement* child, const QString& type) {
   return IsSessionMarker(child) && SameText(child->GetAttribute(cv::MARKTYPE), type);
@@ -35,14 +37,43 @@ TSessionPreviewWalk SessionPreviewWalk(const TXMLElement* log, const TXMLElement
   return walk;
 }
 
-int PreviewPanelHeight(int notesHeight, std::optional<int> pictureHeight, int border, int panelHeight,
-                       int notesBoxHeight) {
+int PreviewPanelHeight(int notesHeight, std::optional<int> pictureHeight, int border, int besidesNotes) {
   int height = notesHeight, borders = 3;
   if (pictureHeight && *pictureHeight > notesHeight) {
     height = *pictureHeight;
     borders = -3;
   }
-  return height + border * borders + panelHeight - notesBoxHeight;
+  return height + border * borders + besidesNotes;
+}
+
+void TPreviewPlaces::Clear(int top) {
+  fPlaces.clear();
+  fTop = top;
+}
+
+void TPreviewPlaces::Add(TXMLElement* child, int height) {
+  const int top = fPlaces.empty() ? fTop : fPlaces.back().top + fPlaces.back().height;
+  fPlaces.push_back({child, top, height});
+}
+
+std::pair<int, int> TPreviewPlaces::Near(int viewTop, int viewHeight) const {
+  const int from = viewTop - viewHeight, to = viewTop + 2 * viewHeight;
+  // The places lie one below the other: the first that reaches below `from`, the first that starts at `to`.
+  const auto first = std::partition_point(fPlaces.begin(), fPlaces.end(),
+                                          [from](const TPlace& p) { return p.top + p.height <= from; });
+  const auto last =
+      std::partition_point(first, fPlaces.end(), [to](const TPlace& p) { return p.top < to; });
+  return {int(first - fPlaces.begin()), int(last - fPlaces.begin())};
+}
+
+bool TPreviewPlaces::InView(int i, int viewTop, int viewHeight) const {
+  const TPlace& p = fPlaces[size_t(i)];
+  return p.top < viewTop + viewHeight && p.top + p.height > viewTop;
+}
+
+void TPreviewPlaces::Forget(const TXMLGoing& going) {
+  for (TPlace& p : fPlaces)
+    if (going.Takes(p.child)) p.child = nullptr;
 }
 
 void TSessionPreviewQueue::Request(TXMLElement* location, bool onlyVisiblePart) {

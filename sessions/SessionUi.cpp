@@ -14,14 +14,19 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/RichEdit.h"
+#include "sessions/PreviewNotes.h"
 #include "sessions/SessionDateFormat.h"
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionTimeStamps.h"
 #include "sessions/SessionTitleDialog.h"
 #include "sessions/SessionsView.h"
 #include "uikit/controls/ControlLookup.h"
+#include "uikit/controls/SarnScrollBox.h"
 #include "uikit/options/OptionValues.h"
 
+#include <QScopedValueRollback>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -43,6 +48,11 @@ QString OwnNotes(const TXMLElement* element) {
   return element->GetAttribute(cv::NOTES);
 }
 
+// The width of a panel's notes box: what the panel leaves beside its picture (whether or not the picture shows).
+int NotesBoxWidth(int panelWidth, int pictureLeft, int pictureWidth) {
+  return std::max(panelWidth - pictureWidth - 3 * pictureLeft, 0);
+}
+
 // The panel a control of the preview lies on: the scroll box's child that holds it.
 TWinControl* PanelOf(TObject* Sender, TWinControl* box) {
   for (auto* c = dynamic_cast<TControl*>(Sender); c; c = c->Parent())
@@ -52,9 +62,11 @@ TWinControl* PanelOf(TObject* Sender, TWinControl* box) {
 } // namespace
 
 TSessionUi::TSessionUi(TSessionsView& view)
-    : fView(view), fForm(view.Form()), sbSessionPreview(fForm.Named<TScrollBox>(QStringLiteral("sbSessionPreview"))),
+    : fView(view), fForm(view.Form()),
+      sbSessionPreview(fForm.Named<TSarnScrollBox>(QStringLiteral("sbSessionPreview"))),
       pSessionTitle(fForm.Named<TWinControl>(QStringLiteral("pSessionTitle"))),
       pSessionNote(fForm.Named<TWinControl>(kNotePanel)),
+      reNotesTemplate(SubControl<TRichEdit>(pSessionNote, "reDefaultNotes")),
       lSessionTitle(fForm.Named<TLabel>(QStringLiteral("lSessionTitle"))),
       lSessionTime(fForm.Named<TLabel>(QStringLiteral("lSessionTime"))),
       bEditSessionTitle(fForm.Named<TControl>(QStringLiteral("bEditSessionTitle"))),
@@ -63,6 +75,7 @@ TSessionUi::TSessionUi(TSessionsView& view)
 void TSessionUi::Forget(const TXMLGoing& going) {
   if (formSessionNotes && going.Takes(formSessionNotes->subjectXML)) formSessionNotes->ForgetSubject();
   fQueue.Forget(going);
+  fPlaces.Forget(going);
   // The title panel and every item panel with its notes box.
   ForgetGoingTags(sbSessionPreview, going);
 }
@@ -237,46 +250,99 @@ void TSessionUi::RefreshSessionPreviewNow(TXMLElement* location, bool onlyVisibl
     recorder.SetSessionSelectedRow(walk.start ? log->IndexOfElement(walk.start) + 1 : 0);
   recorder.SetLastSessionPreview(location);
 
-  const QSize picture = host.ThumbnailSize().value_or(QSize(80, 60));
-  pSessionTitle->SetVisible(!walk.children.empty() && IsMarkerOf(walk.children.front(), cv::START));
-  int position = 2;
+  fPictureSize = host.ThumbnailSize().value_or(QSize(80, 60));
+  const bool titled = !walk.children.empty() && IsMarkerOf(walk.children.front(), cv::START);
+  pSessionTitle->SetVisible(titled);
+  if (titled) pSessionTitle->SetBounds(0, 0, pSessionTitle->Width(), pSessionTitle->Height());
+  // Every child's place, its notes measured as its panel's notes box would lay them out.
+  const TControl* image = SubControl<TControl>(pSessionNote, "iSessionNote");
+  TPreviewNotesHeights notesHeights(*reNotesTemplate,
+                                    NotesBoxWidth(sbSessionPreview->ClientWidth(), image->Left(), fPictureSize.width()));
+  const int besidesNotes = image->Left() + reNotesTemplate->Top();
+  TContentStore& content = host.Content();
+  fPlaces.Clear(titled ? pSessionTitle->Height() : 0);
   for (TXMLElement* child : walk.children) {
-    while (!FillPreviewPanel(child, position, onlyVisiblePart, picture)) {
-    }
-    ++position;
-    if (TImageCache* cache = host.ImageCache()) cache->StopWaiting();
+    if (IsMarkerOf(child, cv::START)) UpdateSessionPreviewTitle(child);
+    const std::optional<int> pictureHeight =
+        PictureFile(child).isEmpty() ? std::nullopt : std::optional<int>(fPictureSize.height());
+    fPlaces.Add(child, PreviewPanelHeight(notesHeights.Height(content.NotesFromXML(child, cv::NOTES)), pictureHeight,
+                                          kNotesBorder, besidesNotes));
   }
-  for (int i = sbSessionPreview->ControlCount() - 1; i >= position; --i)
-    Free(sbSessionPreview->Controls(i));
+  PanelsNearView(onlyVisiblePart ? TRefill::InView : TRefill::All);
+  // The scrolled area reaches the last panel (a view it no longer reaches moves up and has its panels).
+  sbSessionPreview->Realign();
   sbSessionPreviewResize(false);
   host.DeferAreaUpdates(false);
 }
 
-bool TSessionUi::FillPreviewPanel(TXMLElement* child, int position, bool onlyVisiblePart, QSize pictureSize) {
-  const QString name = kNotePanel + QStringLiteral("_") + QString::number(position);
-  if (position == sbSessionPreview->ControlCount()) {
-    auto* copy = dynamic_cast<TWinControl*>(CloneComponent(pSessionNote, name, QString(), sbSessionPreview));
-    if (!copy) throw Exception(QStringLiteral("The preview panel could not be copied"));
-    copy->SetVisible(true);
-    copy->OnResize = [this](TObject* Sender) { pSessionNoteResize(static_cast<TWinControl*>(Sender)); };
-    SubControl<TControl>(copy, "bEditNote")->OnClick = [this](TObject* Sender) { bEditNoteClick(Sender); };
-    SubControl<TControl>(copy, "reDefaultNotes")->OnClick = [this](TObject* Sender) { bEditNoteClick(Sender); };
-  }
-  auto* panel = dynamic_cast<TWinControl*>(sbSessionPreview->Controls(position));
-  if (!panel || panel->Name() != name) {
-    Free(sbSessionPreview->Controls(position));
-    return false;
-  }
-  const int top = panel->Top(), bottom = top + panel->Height();
-  if (onlyVisiblePart && (bottom <= 0 || top >= sbSessionPreview->ClientHeight())) return true;
+void TSessionUi::PanelsNearView(TRefill refill) {
+  // Placing the panels may move the view (the box's scrolled area changes), which asks again: the view it moved
+  // to is placed once the panels are in.
+  if (fPlacing) return;
+  const QScopedValueRollback placing(fPlacing, true);
+  const int scroll = sbSessionPreview->VertScrollPosition();
+  PlacePanelsNear(refill);
+  if (sbSessionPreview->VertScrollPosition() != scroll) PlacePanelsNear(TRefill::None);
+}
 
+void TSessionUi::PlacePanelsNear(TRefill refill) {
+  const int viewTop = sbSessionPreview->VertScrollPosition(), viewHeight = sbSessionPreview->ClientHeight();
+  const auto [first, last] = fPlaces.Near(viewTop, viewHeight);
+  const auto wanted = [&, first = first, last = last](int i) {
+    return (i >= first && i < last) || i == fPlaces.Count() - 1;
+  };
+  TImageCache* cache = fView.Host().ImageCache();
+  for (auto it = fPanels.begin(); it != fPanels.end();)
+    if (wanted(it->first)) {
+      ++it;
+    } else {
+      // A thumbnail on its way must not land in the picture freed.
+      if (cache) cache->ReleasePicture(SubControl<TImage>(it->second, "iSessionNote")->Picture());
+      Free(it->second);
+      it = fPanels.erase(it);
+    }
+  const auto place = [&](int i) {
+    TXMLElement* child = fPlaces.Child(i);
+    if (!child) return; // it went: the rebuild that follows places the session anew
+    auto made = fPanels.find(i);
+    TWinControl* panel = made == fPanels.end() ? MakePreviewPanel(i) : made->second;
+    panel->SetBounds(0, fPlaces.Top(i), sbSessionPreview->ClientWidth(), fPlaces.Height(i));
+    if (made == fPanels.end() || panel->Tag() != reinterpret_cast<intptr_t>(child) || refill == TRefill::All ||
+        (refill == TRefill::InView && fPlaces.InView(i, viewTop, viewHeight)))
+      FillPreviewPanel(panel, child);
+    pSessionNoteResize(panel);
+    if (cache) cache->StopWaiting();
+  };
+  for (int i = first; i < last; ++i)
+    place(i);
+  if (last < fPlaces.Count()) place(fPlaces.Count() - 1);
+}
+
+TWinControl* TSessionUi::MakePreviewPanel(int index) {
+  const QString name = kNotePanel + QStringLiteral("_") + QString::number(index + 2);
+  auto* panel = dynamic_cast<TWinControl*>(CloneComponent(pSessionNote, name, QString(), sbSessionPreview));
+  if (!panel) throw Exception(QStringLiteral("The preview panel could not be copied"));
+  panel->SetVisible(true);
+  panel->OnResize = [this](TObject* Sender) { pSessionNoteResize(static_cast<TWinControl*>(Sender)); };
+  SubControl<TControl>(panel, "bEditNote")->OnClick = [this](TObject* Sender) { bEditNoteClick(Sender); };
+  SubControl<TControl>(panel, "reDefaultNotes")->OnClick = [this](TObject* Sender) { bEditNoteClick(Sender); };
+  fPanels[index] = panel;
+  return panel;
+}
+
+QString TSessionUi::PictureFile(TXMLElement* child) const {
+  TContentStore& content = fView.Host().Content();
+  const QString file = OwnAttributeFromXML(content, child, cv::THUMBNAIL);
+  return file.isEmpty() ? content.IndirectAttributeFromXMLdefault(child, cv::FILENAME) : file;
+}
+
+void TSessionUi::FillPreviewPanel(TWinControl* panel, TXMLElement* child) {
   TContentStore& content = fView.Host().Content();
   auto* image = SubControl<TImage>(panel, "iSessionNote");
   auto* label = SubControl<TLabel>(panel, "lSessionNoteName");
   auto* notes = SubControl<TRichEdit>(panel, "reDefaultNotes");
-  image->SetBounds(image->Left(), image->Top(), pictureSize.width(), pictureSize.height());
-  QString file = OwnAttributeFromXML(content, child, cv::THUMBNAIL);
-  if (file.isEmpty()) file = content.IndirectAttributeFromXMLdefault(child, cv::FILENAME);
+  image->SetBounds(image->Left(), image->Top(), fPictureSize.width(), fPictureSize.height());
+  const QString file = PictureFile(child);
   image->SetVisible(!file.isEmpty());
   TImageCache* cache = fView.Host().ImageCache();
   if (!file.isEmpty() && cache) {
@@ -289,18 +355,6 @@ bool TSessionUi::FillPreviewPanel(TXMLElement* child, int position, bool onlyVis
     else if (TPicture* picture = cache->GetThumbnail(path, thumbnail))
       image->Picture()->Assign(picture);
   }
-
-  if (position == 2)
-    panel->SetBounds(0,
-                     pSessionTitle->Visible() ? -sbSessionPreview->VertScrollPosition() + pSessionTitle->Height() : 0,
-                     panel->Width(), panel->Height());
-  else {
-    const TControl* previous = sbSessionPreview->Controls(position - 1);
-    panel->SetBounds(0, previous->Top() + previous->Height(), panel->Width(), panel->Height());
-  }
-  if (position == 2 && pSessionTitle->Visible())
-    pSessionTitle->SetBounds(0, -sbSessionPreview->VertScrollPosition(), pSessionTitle->Width(),
-                             pSessionTitle->Height());
   panel->SetTag(reinterpret_cast<intptr_t>(child));
 
   QString caption;
@@ -311,7 +365,6 @@ bool TSessionUi::FillPreviewPanel(TXMLElement* child, int position, bool onlyVis
                   ? config->GetAttributeEx(end ? QStringLiteral("CFG_CONCLUSION") : QStringLiteral("CFG_INTRODUCTION"))
                   : QString();
     if (caption.isEmpty()) caption = fView.Xlate(end ? QStringLiteral("Conclusion") : QStringLiteral("Introduction"));
-    if (!end) UpdateSessionPreviewTitle(child);
   } else {
     caption = content.IndirectAttributeFromXMLdefault(child, cv::DISPLAYNAME);
     if (caption.isEmpty()) caption = content.IndirectAttributeFromXMLdefault(child, QStringLiteral("SHORTDISPLAYNAME"));
@@ -320,21 +373,8 @@ bool TSessionUi::FillPreviewPanel(TXMLElement* child, int position, bool onlyVis
   caption.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
   caption.replace(u'\n', u' ').replace(u'\r', u' ');
   label->SetCaption(caption);
-
-  const QString text = content.NotesFromXML(child, cv::NOTES);
-  if (text.isEmpty())
-    notes->SetText(QStringLiteral(" "));
-  else
-    notes->SetRtf(text);
-
-  panel->SetWidth(sbSessionPreview->ClientWidth());
-  pSessionNoteResize(panel);
-  const int notesHeight = notes->ContentHeight(notes->ClientWidth());
-  const std::optional<int> pictureHeight = image->Visible() ? std::optional<int>(image->Height()) : std::nullopt;
-  panel->SetHeight(PreviewPanelHeight(notesHeight, pictureHeight, kNotesBorder, panel->Height(), notes->Height()));
-  pSessionNoteResize(panel);
+  ShowPreviewNotes(notes, content.NotesFromXML(child, cv::NOTES));
   notes->SetTag(reinterpret_cast<intptr_t>(child));
-  return true;
 }
 
 void TSessionUi::pSessionNoteResize(TWinControl* panel) {
@@ -343,7 +383,7 @@ void TSessionUi::pSessionNoteResize(TWinControl* panel) {
   auto* button = SubControl<TControl>(panel, "bEditNote");
   if (!image || !notes || !button) return;
   const int left = 2 * image->Left() + image->Width();
-  const int width = std::max(panel->ClientWidth() - image->Width() - 3 * image->Left(), 0);
+  const int width = NotesBoxWidth(panel->ClientWidth(), image->Left(), image->Width());
   notes->SetBounds(left, notes->Top(), width, std::max(panel->ClientHeight() - image->Left() - notes->Top(), 0));
   // In the name's row, above the notes' right end.
   button->SetBounds(notes->Left() + notes->Width() - button->Width(), std::max(notes->Top() - button->Height() - 2, 0),
@@ -351,9 +391,8 @@ void TSessionUi::pSessionNoteResize(TWinControl* panel) {
 }
 
 void TSessionUi::pSessionTitleResize() {
-  if (sbSessionPreview->ControlCount() <= 2) return;
-  auto* first = dynamic_cast<TWinControl*>(sbSessionPreview->Controls(2));
-  if (!first) return;
+  if (fPanels.empty()) return;
+  TWinControl* first = fPanels.begin()->second;
   pSessionNoteResize(first);
   if (TControl* edit = SubControl<TControl>(first, "bEditNote"))
     bEditSessionTitle->SetBounds(edit->Left(), bEditSessionTitle->Top(), bEditSessionTitle->Width(),
@@ -365,8 +404,15 @@ void TSessionUi::sbSessionPreviewResize(bool realResize) {
   for (int i = 0; i < sbSessionPreview->ControlCount(); ++i)
     if (TControl* c = sbSessionPreview->Controls(i); c->Visible()) c->SetWidth(width);
   pSessionTitleResize();
-  if (realResize && width != fLastPreviewWidth && fView.PreviewShowing()) RefreshSessionPreview(nullptr, false);
+  if (realResize && width != fLastPreviewWidth && fView.PreviewShowing())
+    RefreshSessionPreview(nullptr, false);
+  else if (realResize)
+    PanelsNearView(TRefill::None); // as wide as before: the panels near a view that may be higher or lower
   fLastPreviewWidth = width;
+}
+
+void TSessionUi::sbSessionPreviewScroll() {
+  PanelsNearView(TRefill::None);
 }
 
 void TSessionUi::bEditNoteClick(TObject* Sender) {

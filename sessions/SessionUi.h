@@ -8,9 +8,14 @@
 #include "sessions/SessionPreview.h"
 #include "sessions/SessionTitle.h"
 
+#include <QSize>
+
+#include <map>
+
 class TfSessionNotes;
 class TLabel;
-class TScrollBox;
+class TRichEdit;
+class TSarnScrollBox;
 class TSessionsView;
 class TWinControl;
 class TXMLElement;
@@ -36,17 +41,32 @@ public:
 
   // Schedules a rebuild of the preview page; bursts of requests rebuild once.
   void RefreshSessionPreview(TXMLElement* location, bool onlyVisiblePart);
+  // Places every child of the session and gives those near the view their panels: all of them refilled, or with
+  // onlyVisiblePart those out of the view only when they showed another child.
   void RefreshSessionPreviewNow(TXMLElement* location, bool onlyVisiblePart);
   void UpdateSessionPreviewTitle(TXMLElement* xmlS);
   void WMRefreshSessionPreview();
   void sbSessionPreviewResize(bool realResize);
+  // The preview scrolled: the panels near its view.
+  void sbSessionPreviewScroll();
+  // The children the preview places (each its panel once near the view).
+  int PreviewEntries() const { return fPlaces.Count(); }
 
   // A double click on the title panel or its labels, or "Edit title": the session is renamed.
   void bEditSessionTitleClick(TObject* Sender);
 
 private:
-  // Gives a child a panel at position; false when the control there was not the child's panel and was freed.
-  bool FillPreviewPanel(TXMLElement* child, int position, bool onlyVisiblePart, QSize pictureSize);
+  // Which panels showing the child of their place are filled again (a panel made, or showing another child, is
+  // filled in any case).
+  enum class TRefill { None, InView, All };
+  // The places near the view have their panels (the last place too: it sets how far the box scrolls); the panels
+  // of the others go.
+  void PanelsNearView(TRefill refill);
+  void PlacePanelsNear(TRefill refill);
+  TWinControl* MakePreviewPanel(int index);
+  void FillPreviewPanel(TWinControl* panel, TXMLElement* child);
+  // The file of a child's picture; empty when it shows none.
+  QString PictureFile(TXMLElement* child) const;
   void pSessionNoteResize(TWinControl* panel);
   void pSessionTitleResize();
   void bEditNoteClick(TObject* Sender);
@@ -57,12 +77,18 @@ private:
 
   TSessionsView& fView;
   TForm& fForm;
-  TScrollBox* sbSessionPreview;
+  TSarnScrollBox* sbSessionPreview;
   TWinControl *pSessionTitle, *pSessionNote;
+  TRichEdit* reNotesTemplate;
   TLabel *lSessionTitle, *lSessionTime;
   TControl* bEditSessionTitle;
   TfSessionNotes* formSessionNotes = nullptr;
   TSessionPreviewQueue fQueue;
+  TPreviewPlaces fPlaces;
+  // The panels made, by the index of their place.
+  std::map<int, TWinControl*> fPanels;
+  QSize fPictureSize;
+  bool fPlacing = false;
   int fLastPreviewWidth = -1;
   TXMLRemovals::TListener fForgetGoing;
 };

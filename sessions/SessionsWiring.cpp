@@ -6,6 +6,7 @@
 #include "sessions/SessionReportView.h"
 #include "sessions/SessionUi.h"
 #include "sessions/SessionsView.h"
+#include "uikit/controls/SarnScrollBox.h"
 
 #include <functional>
 #include <utility>
@@ -40,9 +41,9 @@ std::unique_ptr<TSessionsView> WireSessions(TForm& Form, ISessionsHost& host) {
     Form.Named<TControl>(QString::fromLatin1(panel))->OnResize = [&Form, &s](TObject*) {
       if (!Form.IsDestroying()) s.PagesResized();
     };
-  Form.Named<TControl>(QStringLiteral("sbSessionPreview"))->OnResize = [&ui](TObject*) {
-    ui.sbSessionPreviewResize(true);
-  };
+  auto* preview = Form.Named<TSarnScrollBox>(QStringLiteral("sbSessionPreview"));
+  preview->OnResize = [&ui](TObject*) { ui.sbSessionPreviewResize(true); };
+  preview->OnVScroll = [&ui](TObject*) { ui.sbSessionPreviewScroll(); };
   for (const auto& [name, caption] :
        {std::pair{"bEditSessionTitle", "Edit title"}, std::pair{"bEditNote", "Edit note"}}) {
     auto* button = Form.Named<TButton>(QString::fromLatin1(name));

@@ -197,7 +197,7 @@ const TFormEntry kForm[] = {
     {"sibSessionStart", "TSarnImageButton", "spSessionBar", 908, 0, 41, 42, N, 0, akTop | akRight},
     {"sibSessionEnd", "TSarnImageButton", "spSessionBar", 949, 0, 41, 42, N, 0, akTop | akRight},
     {"psizeBorderL2", "TPanel", "spSessionBar", 0, 0, 2, 42, L, fHidden, kTL},
-    {"sbSessionPreview", "TScrollBox", "spSessionPreview", 0, 0, 466, 596, C, 0, kTL},
+    {"sbSessionPreview", "TSarnScrollBox", "spSessionPreview", 0, 0, 466, 596, C, 0, kTL},
     {"pSessionTitle", "TSarnPanel", "sbSessionPreview", 8, 8, 440, 60, N, 0, kTL},
     {"pSessionNote", "TSarnPanel", "sbSessionPreview", 8, 76, 440, 120, N, 0, kTL},
     {"lSessionTitle", "TSarnLabel", "pSessionTitle", 8, 8, 340, 20, N, fBold, kTL},

@@ -1,12 +1,14 @@
 // The session preview and the session log of a session of 20 to 8,000 entries, in the main window started (as the
 // program starts it, on the demo content) with a user file that holds the session: the preview page until every
-// entry has its panel, then the log page until every entry has its row. The growth of each with the number of
+// entry has its place (and those near the view their panels), then the log page until every entry has its row. The growth of each with the number of
 // entries is fitted as n^b, and the preview is held against its target.
 #include "bench/GrowthReport.h"
 #include "content/SessionLogTrim.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Grids.h"
+#include "sessions/SessionUi.h"
+#include "sessions/SessionsView.h"
 
 #include <limits>
 
@@ -42,12 +44,12 @@ TFigures showOnce(int entries) {
   TfVelmora* w = benchrun::StartMainWindow();
   if (!w) return {failed};
   TFigures f{};
-  // The preview's panels follow its title's two controls: one per entry and one per marker.
-  auto* preview = w->Named<TWinControl>("sbSessionPreview");
+  // The preview places one panel per entry and one per marker.
+  const TSessionUi& preview = w->Sessions().Ui();
   auto start = std::chrono::steady_clock::now();
   benchrun::InNextTurn([w] { w->Named<TAction>("aSessionPreview")->Execute(); });
-  if (!benchrun::ProcessUntil([&] { return preview->ControlCount() >= entries + 4; }, &f[kStall], 300)) {
-    fprintf(stderr, "The preview showed %d of %d controls (log %d, page %d)\n", preview->ControlCount(), entries + 4,
+  if (!benchrun::ProcessUntil([&] { return preview.PreviewEntries() >= entries + 2; }, &f[kStall], 300)) {
+    fprintf(stderr, "The preview placed %d of %d entries (log %d, page %d)\n", preview.PreviewEntries(), entries + 2,
             w->Content().SessionRecordXML ? w->Content().SessionRecordXML->ElementCount() : -1, int(w->currentPage));
     return {failed};
   }

@@ -71,12 +71,50 @@ TEST(SessionPreview, TheWalkCoversTheLocationsSession) {
 }
 
 TEST(SessionPreview, APanelIsAsHighAsItsNotesOrItsHigherPicture) {
-  // Notes 20 high, picture 60, border 4, panel 120 around a notes box 80 high.
-  EXPECT_EQ(PreviewPanelHeight(20, 60, 4, 120, 80), 60 - 12 + 40);
-  EXPECT_EQ(PreviewPanelHeight(20, std::nullopt, 4, 120, 80), 20 + 12 + 40);
-  EXPECT_EQ(PreviewPanelHeight(100, 60, 4, 120, 80), 100 + 12 + 40);
+  // Notes 20 high, picture 60, border 4, the panel holding 40 besides its notes box.
+  EXPECT_EQ(PreviewPanelHeight(20, 60, 4, 40), 60 - 12 + 40);
+  EXPECT_EQ(PreviewPanelHeight(20, std::nullopt, 4, 40), 20 + 12 + 40);
+  EXPECT_EQ(PreviewPanelHeight(100, 60, 4, 40), 100 + 12 + 40);
   // An item without notes: the picture sets the height whatever one blank line measures.
-  EXPECT_EQ(PreviewPanelHeight(14, 60, 4, 120, 80), PreviewPanelHeight(1, 60, 4, 120, 80));
+  EXPECT_EQ(PreviewPanelHeight(14, 60, 4, 40), PreviewPanelHeight(1, 60, 4, 40));
+}
+
+// 5,000 places of 100 below a title 60 high (place i from 60 + 100 i to 160 + 100 i), a view 400 high: the places
+// near it reach into the range from a view's height above it to a view's height below it.
+TEST(SessionPreview, ThePlacesNearTheViewAreThoseWithinAViewsHeightOfIt) {
+  TXMLElement log(nullptr, "RECORDING");
+  TPreviewPlaces places;
+  places.Clear(60);
+  for (int i = 0; i < 5000; ++i)
+    places.Add(log.NewElement("MOVIE"), 100);
+  ASSERT_EQ(places.Count(), 5000);
+  EXPECT_EQ(places.Top(0), 60);
+  EXPECT_EQ(places.Top(4999), 60 + 4999 * 100);
+  struct Case {
+    int viewTop;
+    std::pair<int, int> near;
+  };
+  for (const Case& c : {
+           Case{0, {0, 8}},   // nothing above; below down to 800 (place 7 starts at 760)
+           Case{60, {0, 8}},  // down to 860, where place 8 starts: not near
+           Case{61, {0, 9}},  // one pixel further it is
+           Case{559, {0, 13}}, // from 159: place 0 ends at 160
+           Case{560, {1, 13}}, // from 160: place 0 no more
+           Case{60 + 5000 * 100 - 400, {4992, 5000}}, // the end
+       }) {
+    EXPECT_EQ(places.Near(c.viewTop, 400), c.near) << c.viewTop;
+  }
+  // In view: a place reaching into the view by one pixel, not one that ends where the view begins or begins
+  // where it ends.
+  EXPECT_TRUE(places.InView(4, 559, 400));
+  EXPECT_FALSE(places.InView(4, 560, 400));
+  EXPECT_TRUE(places.InView(8, 560, 400));
+  EXPECT_FALSE(places.InView(9, 560, 400));
+  // A child that goes leaves its place empty; the one beside it stays.
+  places.Forget(TXMLGoing(log.GetElement(7)));
+  EXPECT_EQ(places.Child(7), nullptr);
+  EXPECT_EQ(places.Child(8), log.GetElement(8));
+  EXPECT_EQ(places.Child(6), log.GetElement(6));
 }
 
 TEST(SessionPreview, RequestsInARowRebuildOnceAtTheLatestLocation) {

@@ -23,7 +23,11 @@
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionUi.h"
 #include "sessions/SessionsView.h"
+#include "uikit/controls/ControlLookup.h"
+#include "uikit/controls/SarnScrollBox.h"
 
+#include <iterator>
+#include <map>
 #include <memory>
 
 namespace {
@@ -93,7 +97,7 @@ struct SessionsForm : ::testing::Test {
     Add<TLabel>("lCheckBox", logPage, {0, 0, 16, 16})->Hide();
     Add<TLabel>("lScrollData", logPage, {0, 0, 60, 16})->Hide();
     auto* previewPage = Add<TPanel>("spSessionPreview", form.get(), {0, 300, 480, 300});
-    auto* box = Add<TScrollBox>("sbSessionPreview", previewPage);
+    auto* box = Add<TSarnScrollBox>("sbSessionPreview", previewPage);
     auto* title = Add<TPanel>("pSessionTitle", box, {8, 8, 440, 60});
     Add<TLabel>("lSessionTitle", title, {8, 8, 340, 20});
     Add<TLabel>("lSessionTime", title, {8, 32, 340, 16});
@@ -157,6 +161,90 @@ TEST_F(SessionsForm, ThePreviewShowsTheSessionAskedForOnceItsMessageComes) {
   auto* box = form->Named<TScrollBox>("sbSessionPreview");
   ASSERT_EQ(box->ControlCount(), 5);
   EXPECT_EQ(box->Controls(3)->Tag(), reinterpret_cast<intptr_t>(log.GetElement(2)));
+}
+
+// A session of 600 entries in a view 300 high: only the panels near the view are made (and the conclusion's, which
+// sets how far the page scrolls), each where its place is and as high as its own notes or picture need; scrolling
+// makes those near the new view and lets the others go.
+TEST_F(SessionsForm, ALongSessionHasPanelsOnlyNearItsViewAndEachAsHighAsItsNotesNeed) {
+  log.Clear();
+  TXMLElement* start = log.NewElement("SESSIONMARKER");
+  start->SetAttribute("MARKTYPE", "START");
+  start->SetAttribute("TITLE", "Long");
+  const QString longNotes = QString("Discussed the grinding at night and what helps against it. ").repeated(6);
+  for (int i = 0; i < 600; ++i) {
+    TXMLElement* entry = log.NewElement(i % 2 ? "MOVIE" : "Image");
+    entry->SetAttribute("DISPLAYNAME", QString("Entry %1").arg(i));
+    if (i % 3) entry->SetAttribute("FILENAME", "/content/entry.dat"); // every third without a picture
+    if (i % 7 == 0) entry->SetAttribute("NOTES", i % 14 ? QString("Short") : longNotes);
+  }
+  log.NewElement("SESSIONMARKER")->SetAttribute("MARKTYPE", "END");
+  view->PreviewPageShown();
+  view->Ui().RefreshSessionPreviewNow(start, false);
+  ASSERT_EQ(view->Ui().PreviewEntries(), 602);
+
+  auto* box = form->Named<TScrollBox>("sbSessionPreview");
+  const auto panels = [&] {
+    std::map<int, TWinControl*> byEntry; // by the entry's place in the session, the start marker 0
+    for (int i = 2; i < box->ControlCount(); ++i) {
+      auto* panel = dynamic_cast<TWinControl*>(box->Controls(i));
+      const int at = log.IndexOfElement(reinterpret_cast<TXMLElement*>(panel->Tag()));
+      EXPECT_EQ(panel->Name(), QString("pSessionNote_%1").arg(at + 2));
+      byEntry[at] = panel;
+    }
+    return byEntry;
+  };
+  // The panels made: those of the entries near the view, one after the other, and the conclusion's. Each lies
+  // below the one before it and is as high as its own notes or picture need, as its notes box lays them out.
+  const auto check = [&] {
+    const std::map<int, TWinControl*> made = panels();
+    EXPECT_TRUE(made.count(601)) << "the conclusion's panel";
+    const int scroll = box->VertScrollPosition(), view = box->ClientHeight();
+    const int first = made.begin()->first, last = std::prev(made.end(), made.size() > 1 ? 2 : 1)->first;
+    for (const auto& [at, panel] : made) {
+      EXPECT_TRUE((at >= first && at <= last) || at == 601) << at;
+      if (at > first && at <= last) {
+        EXPECT_TRUE(made.count(at - 1)) << at;
+        if (made.count(at - 1)) {
+          EXPECT_EQ(panel->Top(), made.at(at - 1)->Top() + made.at(at - 1)->Height()) << at;
+        }
+      }
+      auto* notes = dynamic_cast<TRichEdit*>(GetSubControlByName(panel, "reDefaultNotes"));
+      const TControl* picture = GetSubControlByName(panel, "iSessionNote");
+      EXPECT_EQ(picture->Visible(), at >= 1 && at <= 600 && (at - 1) % 3 != 0) << at;
+      EXPECT_EQ(panel->Height(), PreviewPanelHeight(notes->ContentHeight(notes->ClientWidth()),
+                                                    picture->Visible() ? std::optional<int>(picture->Height())
+                                                                       : std::nullopt,
+                                                    4, panel->Height() - notes->Height()))
+          << at;
+    }
+    // Near: reaching into the range from a view above the view to a view below it; those just outside are not.
+    const TControl *above = made.at(first), *below = made.at(last);
+    EXPECT_GT(above->Top() + above->Height(), scroll - view);
+    EXPECT_TRUE(first == 0 || above->Top() <= scroll - view) << first;
+    EXPECT_LT(below->Top(), scroll + 2 * view);
+    EXPECT_TRUE(last == 600 || below->Top() + below->Height() >= scroll + 2 * view) << last;
+    return made;
+  };
+  std::map<int, TWinControl*> made = check();
+  EXPECT_EQ(made.begin()->first, 0);
+  EXPECT_LT(made.size(), 20u);
+  EXPECT_EQ(made.at(0)->Top(), form->Named<TControl>("pSessionTitle")->Height());
+
+  // Scrolled to the middle: the panels near the 300th entry; those of the top went.
+  ASSERT_FALSE(made.count(300));
+  box->SetVertScrollPosition(made.at(601)->Top() / 2);
+  made = check();
+  EXPECT_FALSE(made.count(0));
+  EXPECT_TRUE(made.count(300));
+  EXPECT_LT(made.size(), 20u);
+
+  // To the end: the page ends with the conclusion's panel.
+  box->SetVertScrollPosition(1 << 30);
+  made = check();
+  EXPECT_TRUE(made.count(600));
+  EXPECT_GT(box->VertScrollPosition(), made.at(601)->Top() - box->ClientHeight());
+  EXPECT_LE(made.at(601)->Top() + made.at(601)->Height() - box->VertScrollPosition(), box->ClientHeight());
 }
 
 TEST_F(SessionsForm, TheNotesWindowFollowsTheLogAndGoesWhenTold) {

@@ -5,6 +5,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/RichEdit.h"
 #include "platform/ui/StdCtrls.h"
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionTitleDialog.h"
@@ -109,6 +110,14 @@ TEST(SessionScreens, PreviewPage) {
     // The first panel starts below the title panel, each other one below the panel before it.
     const TControl* above = box->Controls(i == 2 ? 0 : i - 1);
     EXPECT_EQ(panel->Top(), above->Top() + above->Height()) << i;
+    // As high as its notes laid out in its notes box (measured before the panel was made), or its picture.
+    auto* notes = SubControl<TRichEdit>(panel, "reDefaultNotes");
+    const TControl* picture = SubControl<TControl>(panel, "iSessionNote");
+    EXPECT_EQ(panel->Height(),
+              PreviewPanelHeight(notes->ContentHeight(notes->ClientWidth()),
+                                 picture->Visible() ? std::optional<int>(picture->Height()) : std::nullopt, 4,
+                                 panel->Height() - notes->Height()))
+        << i;
   }
   auto caption = [box](int i) {
     return SubControl<TLabel>(static_cast<TWinControl*>(box->Controls(i)), "lSessionNoteName")->Caption();
