@@ -17,10 +17,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <pwd.h>
+#include <unistd.h>
 
 const QString UpdateMessages::kNeedsRights = QStringLiteral(
     "These updates change \"%1\", which you may not change, and Velmora does not raise its rights to do it."
-    "\r\n\r\nPlease update Velmora through your system's package tool, or ask your administrator to install them.");
+    "\r\n\r\nPlease update Velmora through your system's package tool, or ask your administrator to install them: "
+    "as root, they run\r\n\r\n%2");
 const QString UpdateMessages::kUntrustedProgram =
     QStringLiteral("The update program that came with the updates cannot be trusted:\r\n%1");
 const QString UpdateMessages::kNotSigned =
@@ -32,6 +35,22 @@ namespace {
 
 const QString kYes = QStringLiteral("Y");
 constexpr int kOkBox = 0, kYesNoBox = 4;
+
+// A word for the shell, quoted whatever it holds.
+QString ShellWord(const QString& word) {
+  return u'\'' + QString(word).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
+// What the installation's owner runs to install the update files this user downloaded: the installation's own
+// updater, acting for this user.
+QString AdministratorsCommand(const QString& updater, const QStringList& files) {
+  const passwd* me = getpwuid(getuid());
+  QStringList words{ShellWord(updater), QStringLiteral("-o"),
+                    ShellWord(me ? QString::fromLocal8Bit(me->pw_name) : QString::number(getuid()))};
+  for (const QString& file : files)
+    words << QStringLiteral("-u") << ShellWord(file);
+  return words.join(u' ');
+}
 
 // The nearest folder at or above the path's folder that exists.
 QString NearestExistingFolder(const QString& path) {
@@ -85,7 +104,9 @@ bool TUpdate::InstallUpdates(TUpdatePrompt prompt, bool restart, TForm* aForm) {
   const QString program = GetParam(0);
   const QFileInfo programFile(program);
   THandOverList list;
-  list.updater = programFile.path() + u'/' + programFile.completeBaseName() + QStringLiteral("Update");
+  const QString installedUpdater =
+      programFile.path() + u'/' + programFile.completeBaseName() + QStringLiteral("Update");
+  list.updater = installedUpdater;
   LogIf(llUpdates, QStringLiteral("UpdateProgram: ") + list.updater);
   LogIf(llUpdates, QStringLiteral("Install Updates: Enter Monitor"));
   {
@@ -143,9 +164,11 @@ bool TUpdate::InstallUpdates(TUpdatePrompt prompt, bool restart, TForm* aForm) {
     LogIf(llUpdates, QStringLiteral("Update refused: ") + list.refused + QStringLiteral(": ") + list.refusal);
     box(xlate(UpdateMessages::kNotSigned).arg(list.refused, list.refusal), QStringLiteral("Update refused"), kOkBox);
   } else if (!list.needsRights.isEmpty()) {
-    LogIf(llUpdates, QStringLiteral("Updates needs elevation: ") + list.needsRights);
-    box(xlate(UpdateMessages::kNeedsRights).arg(list.needsRights), QStringLiteral("Administrator permission required"),
-        kOkBox);
+    const QString command = AdministratorsCommand(installedUpdater, list.files);
+    LogIf(llUpdates,
+          QStringLiteral("Updates needs elevation: ") + list.needsRights + QStringLiteral("; as root: ") + command);
+    box(xlate(UpdateMessages::kNeedsRights).arg(list.needsRights, command),
+        QStringLiteral("Administrator permission required"), kOkBox);
   } else if (!list.untrusted.isEmpty()) {
     LogIf(llUpdates, QStringLiteral("Update program refused: ") + list.untrusted);
     box(xlate(UpdateMessages::kUntrustedProgram).arg(list.untrusted), QStringLiteral("Cannot run update program"),

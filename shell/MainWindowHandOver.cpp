@@ -5,6 +5,7 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/sys/IpcWindows.h"
+#include "platform/ui/ModalWindows.h"
 #include "sessions/SessionsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
@@ -17,6 +18,13 @@
 #include <cstring>
 
 void TfVelmora::WMSideload(TMessage& Message) {
+  // A window that waits for the user's answer, and what the user typed in it, stay as they are: the hand-over is
+  // not applied, and the start that sent it tells the user.
+  if (!StartupInProgress && ModalWindowShowing()) {
+    LogLine(QStringLiteral("Hand-over left untouched: a window waits for the user's answer"));
+    Message.Result = kSideloadBusy;
+    return;
+  }
   const QStringList lines = SplitLines(ReadSideloadText(qint64(Message.LParam), Paths().userFilename));
   Message.Result = LRESULT(Handle());
   // A hand-over during start-up waits until the window has been shown.

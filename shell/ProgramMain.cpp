@@ -59,7 +59,10 @@ void SettleWriter(TWriterLock& lock) {
     break;
   case TStartRole::srRefused:
     LogLine(QStringLiteral("Velmora already running: this start ends"));
-    if (!start.Message.isEmpty()) Tell(start.Message, kAlreadyRunningTitle);
+    if (!start.Message.isEmpty()) {
+      LogLine(start.Message);
+      Tell(start.Message, kAlreadyRunningTitle);
+    }
     StartupAborted = true;
     break;
   }

@@ -3,6 +3,7 @@
 
 #include "foundation/winhelpers/WinHelpers.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/sys/Installation.h"
 #include "platform/ui/Actions.h"
 #include "library/info/InfoView.h"
 #include "shell/MainWindow.h"

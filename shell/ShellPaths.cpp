@@ -5,6 +5,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/sys/Installation.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -40,10 +41,6 @@ QString ProgramRootName(const QString& programFile, QString* product) {
   const int dash = name.indexOf('-');
   if (product) *product = dash >= 0 ? ChangeFileExt(name.mid(dash + 1), QString()) : QString();
   return dash >= 0 ? name.left(dash) : name;
-}
-
-QString PublicFolderIn(const QString& commonFolder, const QString& major) {
-  return commonFolder + QStringLiteral("/VelmoraV") + major;
 }
 
 TShellFolders ComputeShellPaths(const QString& programFile, const QStringList& params, const QString& major) {

@@ -11,9 +11,6 @@
 // the part after that "-" without its extension (empty without one).
 QString ProgramRootName(const QString& programFile, QString* product = nullptr);
 
-// The program's all-users folder of a major version inside the machine's all-users folder.
-QString PublicFolderIn(const QString& commonFolder, const QString& major);
-
 struct TShellFolders {
   QString rootName, product, exePath, publicPath, basePath, appDataPath, userPath, picturePath, tempPath;
 };

@@ -49,19 +49,22 @@ QString SideloadMemoryName(const QString& userFile) {
   return QString::fromLatin1(kSideloadMemoryName) + '.' + WindowScopeKey(userFile);
 }
 
-bool SendSideload(quintptr window, const QString& text, const QString& userFile) {
+THandOverAnswer SendSideload(quintptr window, const QString& text, const QString& userFile) {
   std::unique_ptr<TSharedMemory> memory;
   if (!text.isEmpty()) {
     try {
       memory = TSharedMemory::Create(SideloadMemoryName(userFile), size_t(text.size()) * 2);
     } catch (const std::exception& e) {
       LogLine(QStringLiteral("Hand-over: ") + QString::fromUtf8(e.what()));
-      return false;
+      return THandOverAnswer::haNoAnswer;
     }
     std::memcpy(memory->Data(), text.utf16(), size_t(text.size()) * 2);
   }
-  // The running instance answers with its window's handle, never 0.
-  return SendMessage(window, WM_Sideload, 0, LPARAM(text.size())) != 0;
+  // The running instance answers with its window's handle, never 0, when it takes the command line.
+  const LRESULT answer = SendMessage(window, WM_Sideload, 0, LPARAM(text.size()));
+  return answer == kSideloadBusy ? THandOverAnswer::haBusy
+         : answer != 0           ? THandOverAnswer::haTaken
+                                 : THandOverAnswer::haNoAnswer;
 }
 
 QString ReadSideloadText(qint64 count, const QString& userFile) {

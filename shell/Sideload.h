@@ -34,9 +34,13 @@ TSideloadPlan PlanSideload(const QStringList& lines);
 
 // The shared memory of the hand-over to the window of a user file.
 QString SideloadMemoryName(const QString& userFile);
-// Writes the hand-over text into the shared memory of the user file and sends it to the window; true when the
-// running instance received it. Raises nothing: a failure to make the memory only skips the message.
-bool SendSideload(quintptr window, const QString& text, const QString& userFile);
+// What the running instance answers a hand-over: its window's handle when it took the command line, kSideloadBusy
+// when it left it untouched because one of its windows waits for the user's answer.
+constexpr LRESULT kSideloadBusy = -1;
+enum class THandOverAnswer { haTaken, haBusy, haNoAnswer };
+// Writes the hand-over text into the shared memory of the user file and sends it to the window; how the running
+// instance answered. Raises nothing: a failure to make the memory only skips the message.
+THandOverAnswer SendSideload(quintptr window, const QString& text, const QString& userFile);
 // Reads Count characters of the hand-over text from the shared memory of the user file; empty when it cannot be
 // opened.
 QString ReadSideloadText(qint64 count, const QString& userFile);

@@ -30,6 +30,9 @@ const QString kWriterNotAnswering =
 const QString kWriterStillStarting =
     QStringLiteral("Velmora is still starting.\r\nPlease wait until its window shows, then start Velmora again.");
 const QString kWriterUnreachable = QStringLiteral("Velmora is already running, but this start cannot reach it:\r\n%1");
+const QString kWriterWaitsForAnswer =
+    QStringLiteral("Velmora is already running and one of its windows waits for your answer.\r\nFinish there, then "
+                   "start Velmora again if you still need to.");
 
 namespace {
 
@@ -139,9 +142,17 @@ TStartDecision DecideStart(bool Beside, bool Restart, const TInstanceProbe& Prob
   if (const QString problem = Probe.HandOverProblem(); !problem.isEmpty())
     return {TStartRole::srRefused, kWriterUnreachable.arg(problem)};
   for (int waited = 0;; waited += kStartPollMs) {
-    if (const HWND window = Probe.FindWindow())
-      return Probe.HandOver(window) ? TStartDecision{TStartRole::srHandedOver, {}}
-                                    : TStartDecision{TStartRole::srRefused, kWriterNotAnswering};
+    if (const HWND window = Probe.FindWindow()) {
+      switch (Probe.HandOver(window)) {
+      case THandOverAnswer::haTaken:
+        return {TStartRole::srHandedOver, {}};
+      case THandOverAnswer::haBusy:
+        return {TStartRole::srRefused, kWriterWaitsForAnswer};
+      case THandOverAnswer::haNoAnswer:
+        break;
+      }
+      return {TStartRole::srRefused, kWriterNotAnswering};
+    }
     if (Probe.TakeLock()) return {TStartRole::srWriter, {}};
     // A window that takes connections but does not answer is busy, not gone.
     if (Probe.WindowListening()) return {TStartRole::srRefused, kWriterNotAnswering};

@@ -1,10 +1,12 @@
 // A start and the other processes of the same user and user file. One of them is the writer, which alone writes
 // the user's files: it holds the writer lock beside the user file. Another start hands its command line over to
 // the writer's window and ends, or, with --Allow2, runs beside it without writing; it never becomes a second
-// writer, and when it can neither hand over nor take the writer's place it says why and ends.
+// writer, and when it can neither hand over nor take the writer's place (or the writer waits for the user's answer
+// in one of its windows, which a hand-over leaves as it is) it says why and ends.
 #pragma once
 
 #include "platform/ui/Messages.h"
+#include "shell/Sideload.h"
 #include "shell/StalledInstances.h"
 
 #include <QString>
@@ -58,7 +60,7 @@ struct TInstanceProbe {
   std::function<QString()> HandOverProblem;
   std::function<HWND()> FindWindow;               // the writer's window, when it answers
   std::function<bool()> WindowListening;          // the writer's window socket takes connections, however slowly
-  std::function<bool(HWND)> HandOver;             // hands the command line over; true when the writer took it
+  std::function<THandOverAnswer(HWND)> HandOver;  // hands the command line over; how the writer answered
   std::function<bool(qint64)> Starting;           // the process holds its start-up lock
   std::function<TStalledScan(qint64)> EndStalled; // asks a writer without a window to end (kills it if it must)
   std::function<void(int Ms)> Pause;
@@ -71,7 +73,8 @@ constexpr int kRestartWaitMs = 30000, kStartingWaitMs = 60000, kClosingWaitMs = 
               kStartPollMs = 200;
 
 // The texts a refused start shows, titled kAlreadyRunningTitle.
-extern const QString kAlreadyRunningTitle, kWriterNotAnswering, kWriterStillStarting, kWriterUnreachable;
+extern const QString kAlreadyRunningTitle, kWriterNotAnswering, kWriterStillStarting, kWriterUnreachable,
+    kWriterWaitsForAnswer;
 
 // Beside: --Allow2 was given; Restart: --Restart (this start follows a writer that is ending).
 TStartDecision DecideStart(bool Beside, bool Restart, const TInstanceProbe& Probe);

@@ -56,7 +56,11 @@ void MarkInstalled(TXMLElement* e, const QString& version) {
 
 TUpdateApplier::TUpdateApplier(const TUpdaterCommand& command, QByteArray publicKey)
     : fCommand(command), fSigned(std::move(publicKey), Installation(command)), fRoot(geteuid() == 0) {
-  if (fRoot) fUser = InvokingUser();
+  if (fRoot) fUser = UserActedFor(command);
+}
+
+std::optional<TInvokingUser> UserActedFor(const TUpdaterCommand& command, QString* why) {
+  return command.forUser.isEmpty() ? InvokingUser(why) : NamedUser(command.forUser, why);
 }
 
 void TUpdateApplier::Vouch(const QStringList& updateFiles) {

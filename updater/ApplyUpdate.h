@@ -1,7 +1,7 @@
 // Applying one update file: its files put in place, its deletions moved to the trash and its commands run,
 // in document order, and the outcome written back into the file for the main program to read. Nothing is
 // done for an update file that is not what its publisher signed. Run as root, the updater reads only files
-// that root or the invoking user own, and does as that user what touches the user's folders (and every
+// that root or the user it acts for own, and does as that user what touches the user's folders (and every
 // command).
 #pragma once
 
@@ -16,6 +16,10 @@
 #include <optional>
 
 class TXMLElement;
+
+// The user an updater run as root acts for: the one the command names (-o), else the one who started it (sudo,
+// pkexec). Nothing, and why, when neither is a known user other than root.
+std::optional<TInvokingUser> UserActedFor(const TUpdaterCommand& command, QString* why = nullptr);
 
 class TUpdateApplier {
 public:
@@ -66,7 +70,7 @@ private:
   TUpdaterCommand fCommand;
   TSignedUpdates fSigned;
   bool fRoot;                         // the updater runs as root
-  std::optional<TInvokingUser> fUser; // then: the user who started it, when known
+  std::optional<TInvokingUser> fUser; // then: the user it acts for, when known
   int fErrors = 0;
   QStringList fErrorLines;
 };

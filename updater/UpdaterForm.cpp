@@ -3,12 +3,15 @@
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/params/Params.h"
 #include "foundation/updatefiles/UpdateSignature.h"
+#include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xlate/Xlate.h"
+#include "platform/sys/Environment.h"
 #include "platform/sys/InvokingUser.h"
 #include "platform/sys/Processes.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/controls/SarnPanel.h"
 #include "uikit/dialogs/MessageBox.h"
+#include "updater/UpdaterInstallation.h"
 
 #include <QFileInfo>
 #include <unistd.h>
@@ -57,6 +60,20 @@ const char* const kTexts[] = {
 
 constexpr int kYesNoBox = 4;
 
+// The command line; run as root, with the folders of the installation, or the reason it may apply nothing.
+TUpdaterCommand Command(const QString& programFolder, QString& refusal) {
+  TUpdaterCommand command = ParseUpdaterArguments(CommandLineParams());
+  if (geteuid() != 0) return command;
+  QString why;
+  const auto user = UserActedFor(command, &why);
+  if (!user && !command.forUser.isEmpty())
+    refusal = QStringLiteral("Refused: ") + why;
+  else
+    refusal = TakeInstallationFolders(programFolder, user ? user->uid : 0, GetProgramVersion(QStringLiteral("1"), true),
+                                      command);
+  return command;
+}
+
 // The updater's path without extension: where its language files are.
 QString XlateStem() {
   const QFileInfo program(GetParam(0));
@@ -65,8 +82,12 @@ QString XlateStem() {
 
 } // namespace
 
-TfUpdate::TfUpdate(TComponent* AOwner)
-    : TForm(AOwner), command(ParseUpdaterArguments(CommandLineParams())), fApplier(command, UpdatePublicKey()) {
+QString TfUpdate::OwnProgramFolder() {
+  return QFileInfo(ProgramFilePath()).path();
+}
+
+TfUpdate::TfUpdate(TComponent* AOwner, const QString& ProgramFolder)
+    : TForm(AOwner), command(Command(ProgramFolder, fRefusal)), fApplier(command, UpdatePublicKey()) {
   BeginLoading();
   SetName(QStringLiteral("fUpdate"));
   SetPosition(TPosition::poScreenCenter);
@@ -217,7 +238,7 @@ bool TfUpdate::mainProgramRunning() const {
   // The main program runs as the user who started this one, also when this one runs as root.
   uint uid = getuid();
   if (uid == 0)
-    if (const auto user = InvokingUser()) uid = user->uid;
+    if (const auto user = UserActedFor(command)) uid = user->uid;
   return IsProgramRunningAs(command.waitProgram, uid);
 }
 
@@ -241,6 +262,10 @@ void TfUpdate::tPollTimer(TObject*) {
 void TfUpdate::applyAll() {
   bClose->SetEnabled(false);
   bClose->SetCaption(tr(QStringLiteral("Close")));
+  if (!fRefusal.isEmpty()) {
+    AddMessage(fRefusal);
+    command.updatesToDo.clear();
+  }
   fApplier.Vouch(command.updatesToDo);
   while (!command.updatesToDo.isEmpty()) {
     fApplier.Apply(command.updatesToDo.takeFirst());
@@ -248,11 +273,13 @@ void TfUpdate::applyAll() {
   }
   SetCaption(tr(QStringLiteral("Update completed")));
   bClose->SetEnabled(true);
-  if (fApplier.Errors() != 0) {
+  if (Errors() != 0) {
+    QStringList errors = fApplier.ErrorLines();
+    if (!fRefusal.isEmpty()) errors.prepend(fRefusal);
     const QString body = tr(QStringLiteral("One or more updates did not install correctly")) +
                          QStringLiteral("\r\n\r\n") +
                          tr(QStringLiteral("Check the messages for details and retry the updates.")) +
-                         QStringLiteral("\r\n") + fApplier.ErrorLines().join(QStringLiteral("\r\n"));
+                         QStringLiteral("\r\n") + errors.join(QStringLiteral("\r\n"));
     ShowSummary(body, named(QStringLiteral("%1 Update encountered an error")));
     AddMessage(named(QStringLiteral("Update completed with errors. Please click Close and restart %1")));
   } else if (cbRestartOnClose->Checked()) {
@@ -282,7 +309,7 @@ bool TfUpdate::startMainProgram() {
   if (geteuid() != 0) {
     started = LaunchProgram(command.executeAfter, command.executeParams);
     if (!started) why = QStringLiteral("it could not be run");
-  } else if (const auto user = InvokingUser(&why)) {
+  } else if (const auto user = UserActedFor(command, &why)) {
     started = LaunchProgramAsUser(*user, command.executeAfter, command.executeParams, &why);
   }
   if (!started) AddMessage(tr(QStringLiteral("%1 was not started: %2")).arg(command.appName, why));

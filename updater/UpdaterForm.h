@@ -19,9 +19,14 @@ class TXlate;
 constexpr unsigned WM_ProcessUpdates = WM_USER + 0x200;
 
 class TfUpdate : public TForm {
+  // Why this run may apply nothing (run as root on folders that are not its installation's): made with the
+  // command, before it.
+  QString fRefusal;
+
 public:
-  // Reads the command line (the parameter list's command-line words).
-  explicit TfUpdate(TComponent* AOwner);
+  // Reads the command line (the parameter list's command-line words). Run as root, the updater works on the
+  // installation of the program folder it lies in (UpdaterInstallation.h); a test names the installation it made.
+  explicit TfUpdate(TComponent* AOwner, const QString& ProgramFolder = OwnProgramFolder());
   ~TfUpdate() override;
 
   TSarnPanel* spMain;
@@ -36,7 +41,8 @@ public:
   TUpdaterCommand command;
   int waitCount = 0;
   bool Aborted = false;
-  int Errors() const { return fApplier.Errors(); }
+  int Errors() const { return fApplier.Errors() + (fRefusal.isEmpty() ? 0 : 1); }
+  static QString OwnProgramFolder();
 
   void AddMessage(const QString& text);
   void AppendMessage(const QString& text);

@@ -14,6 +14,7 @@ QStringList UpdaterArguments(const TUpdaterCommand& c) {
   add("-a", c.dataFolder);
   add("-n", c.appName);
   add("-v", c.installingVersion);
+  add("-o", c.forUser);
   for (const QString& u : c.updatesToDo)
     add("-u", u);
   for (int i = 0; i < c.verbose; ++i)
@@ -46,6 +47,9 @@ TUpdaterCommand ParseUpdaterArguments(const QStringList& arguments) {
       break;
     case 'n':
       c.appName = value;
+      break;
+    case 'o':
+      c.forUser = value;
       break;
     case 'p':
       c.executeParams << value;

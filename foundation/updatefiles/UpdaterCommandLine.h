@@ -15,6 +15,7 @@ struct TUpdaterCommand {
   QString appName;             // -n: the product name for the texts
   QString installingVersion;   // -v: the version that handed over
   QStringList updatesToDo;     // -u, one per update file, in order
+  QString forUser;             // -o: run as root, the user (name or number) whose downloaded updates these are
   int verbose = 0;             // one per --verbose
 
   bool operator==(const TUpdaterCommand&) const = default;
@@ -23,7 +24,7 @@ struct TUpdaterCommand {
 // The arguments for the command: each option followed by its value as one argument; an empty value
 // leaves its option out; -L or -l only with a program to start.
 QStringList UpdaterArguments(const TUpdaterCommand& command);
-// Reads the arguments: an option is known by its second character; -a -d -n -p -r -u -v -w -x (either
+// Reads the arguments: an option is known by its second character; -a -d -n -o -p -r -u -v -w -x (either
 // case) take the next argument as their value whatever it holds (-r is read and not used); -L and -l
 // and --verbose take none; any other argument beginning with "-" takes the next one with it, unused;
 // an argument not beginning with "-" is ignored, and so is an option without its value at the end.

@@ -21,6 +21,10 @@ bool Readable(const QString& folder) {
 
 } // namespace
 
+QString PublicFolderIn(const QString& commonFolder, const QString& major) {
+  return commonFolder + QStringLiteral("/VelmoraV") + major;
+}
+
 QString InstallationFile(const QString& programFolder) {
   return QDir(programFolder).filePath(QStringLiteral("Installation.conf"));
 }

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+// The program's all-users folder of a major version inside the machine's all-users folder (or a user's data folder).
+QString PublicFolderIn(const QString& commonFolder, const QString& major);
 // The settings file of a program folder.
 QString InstallationFile(const QString& programFolder);
 // A setting of the program folder's installation; empty when there is no file or no such line. Raises EFOpenError

@@ -58,10 +58,23 @@ std::optional<TInvokingUser> InvokingUser(QString* why) {
     Fail(why, QStringLiteral("no user other than root started this program (SUDO_UID and PKEXEC_UID are unset)"));
     return std::nullopt;
   }
+  return NamedUser(QString::number(uid), why);
+}
+
+std::optional<TInvokingUser> NamedUser(const QString& nameOrNumber, QString* why) {
   std::vector<char> buffer(65536);
   passwd entry{}, *found = nullptr;
-  if (getpwuid_r(uid_t(uid), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
-    Fail(why, QStringLiteral("user %1 is unknown").arg(uid));
+  bool number = false;
+  const uint uid = nameOrNumber.toUInt(&number);
+  const int failed =
+      number ? getpwuid_r(uid_t(uid), &entry, buffer.data(), buffer.size(), &found)
+             : getpwnam_r(QFile::encodeName(nameOrNumber).constData(), &entry, buffer.data(), buffer.size(), &found);
+  if (failed != 0 || !found) {
+    Fail(why, QStringLiteral("user %1 is unknown").arg(nameOrNumber));
+    return std::nullopt;
+  }
+  if (found->pw_uid == 0) {
+    Fail(why, QStringLiteral("user %1 is root").arg(nameOrNumber));
     return std::nullopt;
   }
   TInvokingUser user;

@@ -21,6 +21,9 @@ struct TInvokingUser {
 // The user named by SUDO_UID or PKEXEC_UID, with the groups the user belongs to. Nothing (and the reason
 // in why) when neither names a user other than root, or the user is unknown to the system.
 std::optional<TInvokingUser> InvokingUser(QString* why = nullptr);
+// The user of that name or number, other than root, with the groups the user belongs to; nothing (and the reason in
+// why) otherwise.
+std::optional<TInvokingUser> NamedUser(const QString& nameOrNumber, QString* why = nullptr);
 // In a new process, after fork: takes the user's groups, group and user for good and goes to the user's home
 // (or "/"). 0, or the step that failed (1 groups, 2 group, 3 user, 4 folder) with errno telling why. Makes only
 // calls that are safe after fork.

@@ -12,3 +12,5 @@ bool IsPrivateFile(const QString& path, QString* why = nullptr);
 // The same for a file that root or the user may own, and that lies in folders only they own: what a program
 // running as root for that user may read.
 bool IsRootOrUserFile(const QString& path, uid_t user, QString* why = nullptr);
+// The same for a folder: root or the user owns it and it is writable by nobody else, even with the sticky bit.
+bool IsRootOrUserFolder(const QString& path, uid_t user, QString* why = nullptr);

@@ -10,6 +10,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTimer>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +26,7 @@ TEST(UpdaterCommandLine, ArgumentsReadBackAsTheyWereGiven) {
   full.appName = "Velmora Pro";
   full.installingVersion = "1.2.3.4";
   full.updatesToDo = {"/c/one.upd", "/c/two words.upd"};
+  full.forUser = "ann";
   full.verbose = 2;
   TUpdaterCommand closing; // no program to start: no -L or -l, and empty options left out
   closing.waitProgram = "/opt/Velmora";
@@ -218,6 +221,12 @@ TEST_F(HandOver, AnUpdateNeedingRightsNamesWhatNeedsThemAndStartsNothing) {
   ASSERT_EQ(boxes.shown.size(), 1);
   EXPECT_TRUE(boxes.shown[0].startsWith("Administrator permission required: ")) << boxes.shown[0].toStdString();
   EXPECT_TRUE(boxes.shown[0].contains('"' + Folder("data") + '"')) << boxes.shown[0].toStdString();
+  // The user is told what the installation's owner runs: the installed updater, acting for this user.
+  const passwd* me = getpwuid(getuid());
+  ASSERT_NE(me, nullptr);
+  EXPECT_TRUE(boxes.shown[0].endsWith("as root, they run\r\n\r\n'" + updater + "' -o '" + me->pw_name + "' -u '" +
+                                      Folder("updates") + "/Velmora20261214000000.upd'"))
+      << boxes.shown[0].toStdString();
   EXPECT_FALSE(QFile::exists(updater + ".args"));
 }
 

@@ -6,6 +6,8 @@
 #include "UpdateServerFixture.h"
 #include "foundation/params/Params.h"
 #include "foundation/updatefiles/UpdateFiles.h"
+#include "foundation/winhelpers/WinHelpers.h"
+#include "platform/rtl/TextFiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -30,9 +32,14 @@ TEST_F(UpdateEndToEnd, FoundDownloadedHandedOverAppliedAndRestarted) {
   const QString program = Folder("program") + "/Velmora";
   ASSERT_TRUE(QFile::copy(VELMORA_BINARY_DIR "/updater/VelmoraUpdate", Folder("program") + "/VelmoraUpdate"));
   ASSERT_TRUE(QFile::copy(VELMORA_BINARY_DIR "/tests/updater/updater_dummy_program", program));
+  // The installation: its settings name the shared data folder, whose content folder the update changes.
+  const QString data = Folder("common") + "/VelmoraV" + GetProgramVersion("1", true) + "/Run";
+  QDir().mkpath(data);
+  WriteTextFile(Folder("program") + "/Installation.conf", "CommonDataFolder=" + Folder("common") + "\n");
+  client->fDataFolder = data;
   const QString record = Folder("record") + "/started";
   QDir().mkpath(Folder("record"));
-  const uint expectedUser = ExpectInvokingUser({root.path(), Folder("program"), Folder("record")});
+  const uint expectedUser = ExpectInvokingUser({root.path(), Folder("record")});
   SetProcessCommandLine({program, "--record", record});
   InitParams(false);
 
@@ -60,7 +67,7 @@ TEST_F(UpdateEndToEnd, FoundDownloadedHandedOverAppliedAndRestarted) {
   EXPECT_EQ(started[1], QString::number(expectedUser));
   EXPECT_EQ(started.mid(3), QStringList({"--record", record}));
 
-  QFile applied(Folder("data") + "/a.dat");
+  QFile applied(data + "/a.dat");
   ASSERT_TRUE(applied.open(QIODevice::ReadOnly));
   EXPECT_EQ(applied.readAll(), content);
   TXML stored;

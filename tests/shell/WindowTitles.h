@@ -1,5 +1,8 @@
-// The titles of the top-level windows on the test display, as a window manager reads them.
+// The titles of the top-level windows on the test display, as a window manager reads them; a window found by its
+// title, and real input sent to it through the X server's test extension (xdotool).
 #pragma once
+
+#include "../ChildProgram.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,4 +32,28 @@ inline QStringList WindowTitles() {
   }
   xcb_disconnect(c);
   return titles;
+}
+
+// Runs xdotool with the arguments; true when it ended well, with what it wrote in Output when given.
+inline bool XDoTool(const QStringList& args, QString* Output = nullptr) {
+  TChildProgram tool;
+  const bool ok = tool.Start("xdotool", args, {}, true) && tool.WaitForEnd(30000) && tool.ExitCode() == 0;
+  if (Output) *Output = ok ? QString::fromLatin1(tool.Output()) : QString();
+  return ok;
+}
+
+// The id of the visible window with that exact title, empty while there is none.
+inline QString WindowTitled(const QString& title) {
+  QString found;
+  XDoTool({"search", "--onlyvisible", "--name", "^" + title + "$"}, &found);
+  return found.split('\n', Qt::SkipEmptyParts).value(0);
+}
+
+// The window takes the keyboard and the key is pressed and let go.
+inline bool PressKeyIn(const QString& window, const QString& key) {
+  return !window.isEmpty() && XDoTool({"windowfocus", "--sync", window, "key", key});
+}
+
+inline bool PressReturnIn(const QString& window) {
+  return PressKeyIn(window, "Return");
 }

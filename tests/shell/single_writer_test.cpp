@@ -1,7 +1,8 @@
 // One process writes a user's files. The writer lock beside the user file; how a start decides, on a clock of the
 // test's own, whether it writes, hands over, runs beside the writer or ends (it never becomes a second writer); and
 // the real program: later starts hand over, a start with --Allow2 says in its title that it stores nothing and does
-// not, and neither another user nor a hostile file breaks the hand-over.
+// not, neither another user nor a hostile file breaks the hand-over, and a start from another session leaves a writer
+// that waits for the user's answer as it is.
 #include "RealProgram.h"
 #include "WaitFor.h"
 #include "WindowTitles.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -115,7 +117,7 @@ struct TWorld {
   int windowAt = -1;     // -1: never
   int startingUntil = 0; // the writer holds its start-up lock until then
   qint64 holder = 4242;
-  bool handOverTaken = true;
+  THandOverAnswer answer = THandOverAnswer::haTaken;
   bool listening = false; // the window socket takes connections but the window does not answer
   QString folderProblem;
   TStalledScan stalled;    // what asking a stalled writer to end comes to
@@ -135,7 +137,7 @@ struct TWorld {
     p.HandOver = [this](HWND window) {
       EXPECT_EQ(window, HWND(7));
       ++handOvers;
-      return handOverTaken;
+      return answer;
     };
     p.Starting = [this](qint64 pid) {
       EXPECT_EQ(pid, holder);
@@ -185,9 +187,15 @@ TEST(StartDecision, AStartWritesOnlyWithTheLockAndOtherwiseHandsOverRunsBesideOr
       {"the writer's window does not take it", false, false,
        [](TWorld& w) {
          w.windowAt = 0;
-         w.handOverTaken = false;
+         w.answer = THandOverAnswer::haNoAnswer;
        },
        TStartRole::srRefused, kWriterNotAnswering, 0, 1, 0},
+      {"the writer's window waits for the user's answer", false, false,
+       [](TWorld& w) {
+         w.windowAt = 0;
+         w.answer = THandOverAnswer::haBusy;
+       },
+       TStartRole::srRefused, kWriterWaitsForAnswer, 0, 1, 0},
       // A flood or a hung window: its socket is there, so the writer is busy, not gone; it is never ended.
       {"the writer's socket is there but no answer comes", false, false, [](TWorld& w) { w.listening = true; },
        TStartRole::srRefused, kWriterNotAnswering, 0, 0, 0},
@@ -314,6 +322,21 @@ protected:
     ASSERT_TRUE(later.waitForFinished(20000)) << "a second process kept running";
     EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(later.exitCode(), 0);
+  }
+
+  // The environments of a start from another session than the writer's: another runtime folder, and none.
+  struct TSession {
+    const char* name;
+    QProcessEnvironment env;
+  };
+  std::vector<TSession> OtherSessions() {
+    QDir().mkpath(home.path("other-run"));
+    QFile::setPermissions(home.path("other-run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment other = QProcessEnvironment::systemEnvironment(), none = other;
+    other.insert("XDG_RUNTIME_DIR", home.path("other-run"));
+    none.remove("XDG_RUNTIME_DIR");
+    return {{"another runtime folder", other}, {"no runtime folder", none}};
   }
 
   QByteArray Log(const QString& stem) {
@@ -476,23 +499,67 @@ TEST_F(SingleWriter, AStartFromAnotherSessionHandsOverToTheWriter) {
   const QString userFile = UserFile(home);
   QProcess* writer = Start({"-D", "--Logging", "--Logfile", home.path("writer")});
   ASSERT_NE(WaitForWriter(*writer, userFile), HWND(0));
-  QDir().mkpath(home.path("other-run"));
-  QFile::setPermissions(home.path("other-run"),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QProcessEnvironment other = QProcessEnvironment::systemEnvironment(), none = other;
-  other.insert("XDG_RUNTIME_DIR", home.path("other-run"));
-  none.remove("XDG_RUNTIME_DIR");
-  const struct {
-    const char* session;
-    QProcessEnvironment env;
-    const char* movie;
-  } rows[] = {{"another runtime folder", other, "LateralGlide"}, {"no runtime folder", none, "ChewingCycle"}};
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.session);
-    ExpectHandedOver(*Start({"-A", r.movie}, r.env));
-    EXPECT_TRUE(WaitFor([&] { return Log("writer").contains("SetMovie: Movie=MOVIE\\" + QByteArray(r.movie)); }, 20000))
+  const std::vector<TSession> sessions = OtherSessions();
+  const char* movies[] = {"LateralGlide", "ChewingCycle"};
+  for (size_t i = 0; i < sessions.size(); ++i) {
+    SCOPED_TRACE(sessions[i].name);
+    const QByteArray movie = movies[i];
+    ExpectHandedOver(*Start({"-A", movie}, sessions[i].env));
+    EXPECT_TRUE(WaitFor([&] { return Log("writer").contains("SetMovie: Movie=MOVIE\\" + movie); }, 20000))
         << Log("writer").toStdString();
     EXPECT_EQ(writer->state(), QProcess::Running);
     EXPECT_EQ(TWriterLock::Holder(userFile), writer->processId());
   }
+}
+
+// The same start while the writer waits for the user's answer in a dialog, where the user typed a title: the writer
+// is left running and as it was (neither asked to end nor handed the command line), the start says that Velmora is
+// already running and ends, and the title the user typed is the session's once the user confirms it.
+TEST_F(SingleWriter, AStartFromAnotherSessionLeavesTheWritersDialogAndWhatWasTypedInIt) {
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh)";
+  const QString userFile = UserFile(home);
+  QProcess* writer = Start({"--Logging", "--Logfile", home.path("writer")});
+  const HWND window = WaitForWriter(*writer, userFile);
+  ASSERT_NE(window, HWND(0));
+  // Recording starts from its key; the title dialog asks, and the user types a name into it.
+  QString main, dialog;
+  ASSERT_TRUE(WaitFor([&] { return !(main = WindowTitled("Velmora")).isEmpty(); }, 30000))
+      << WindowTitles().join(", ").toStdString();
+  ASSERT_TRUE(PressKeyIn(main, "alt+s"));
+  ASSERT_TRUE(WaitFor([&] { return !(dialog = WindowTitled("Record Velmora Session")).isEmpty(); }, 30000))
+      << WindowTitles().join(", ").toStdString();
+  ASSERT_TRUE(XDoTool({"mousemove", "--sync", "--window", dialog, "100", "52", "click", "1"})); // the title's box
+  ASSERT_TRUE(XDoTool({"windowfocus", "--sync", dialog, "type", "Jones"}));
+
+  const std::vector<TSession> sessions = OtherSessions();
+  for (size_t i = 0; i < sessions.size(); ++i) {
+    SCOPED_TRACE(sessions[i].name);
+    const QString log = QStringLiteral("later%1").arg(i);
+    QProcess* later = Start({"-A", "LateralGlide", "--Logging", "--Logfile", home.path(log)}, sessions[i].env);
+    ASSERT_TRUE(later->waitForStarted(10000));
+    QString box;
+    ASSERT_TRUE(WaitFor([&] { return !(box = WindowTitled(kAlreadyRunningTitle)).isEmpty(); }, 30000))
+        << WindowTitles().join(", ").toStdString() << "\n"
+        << Log(log).toStdString();
+    EXPECT_TRUE(Log(log).contains(kWriterWaitsForAnswer.section('\r', 0, 0).toUtf8())) << Log(log).toStdString();
+    ASSERT_TRUE(PressReturnIn(box));
+    ASSERT_TRUE(later->waitForFinished(20000)) << "the later start kept running";
+  }
+  EXPECT_EQ(writer->state(), QProcess::Running);
+  EXPECT_EQ(TWriterLock::Holder(userFile), writer->processId());
+  EXPECT_EQ(WindowTitled("Record Velmora Session"), dialog) << "the dialog is still open";
+  const QByteArray log = Log("writer");
+  EXPECT_EQ(log.count("Hand-over left untouched: a window waits for the user's answer"), 2) << log.toStdString();
+  EXPECT_FALSE(log.contains("SetMovie: Movie=MOVIE\\LateralGlide")) << log.toStdString();
+  EXPECT_FALSE(log.contains("assumed stalled")) << log.toStdString();
+
+  // The user confirms the title, and it is the session's when the writer closes and stores its work.
+  ASSERT_TRUE(PressReturnIn(dialog));
+  ASSERT_TRUE(WaitFor([] { return WindowTitled("Record Velmora Session").isEmpty(); }, 30000));
+  SendMessage(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(writer->waitForFinished(30000));
+  EXPECT_EQ(writer->exitCode(), 0);
+  QFile stored(userFile);
+  ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(stored.readAll().contains("\"Jones\"")) << "the typed title was lost";
 }

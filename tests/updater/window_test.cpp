@@ -5,12 +5,15 @@
 #include "InvokingUserSetup.h"
 #include "UpdateFolders.h"
 #include "foundation/params/Params.h"
+#include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xlate/Xlate.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "updater/UpdaterForm.h"
 
 #include <QProcess>
 #include <QTimer>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,19 +28,28 @@ protected:
     QFile::copy(kDummy, program);
     record = Path("record/started");
     QDir().mkpath(QFileInfo(record).path());
+    // The installation the updater lies in, as the install lays it out: its settings name the shared data folder,
+    // whose content folder the updates change. Nobody but its owner may change any of it.
+    data = Path("common/VelmoraV" + GetProgramVersion("1", true) + "/Run");
+    QDir().mkpath(data);
+    WriteTextFile(Path("program/Installation.conf"), "CommonDataFolder=" + Path("common") + "\n");
+    chmod(QFile::encodeName(Path("program/Installation.conf")).constData(), 0644);
+    for (const QString& folder : {Path("program"), Path("common"), QFileInfo(data).path(), data})
+      chmod(QFile::encodeName(folder).constData(), 0755);
   }
   ~Window() override {
     delete form;
     SetProcessCommandLine({});
     qunsetenv("SUDO_UID");
   }
-  // Opens the window on a command line that restarts the program with "--record" and applies the file.
-  void Open(const QString& updateFile, const QStringList& more = {}) {
+  // Opens the window of the updater in the program folder on a command line that names the folders, restarts the
+  // program with "--record" and applies the file.
+  void Open(const QString& updateFile, const QStringList& more = {}, const QStringList& folders = {}) {
     SetProcessCommandLine(QStringList{Path("program/VelmoraUpdate"), "-x", program, "-p", "--record", "-p", record,
-                                      "-n", "Velmora", "-d", Path("program"), "-a", Path("data"), "-u", updateFile} +
-                          more);
+                                      "-n", "Velmora", "-u", updateFile} +
+                          (folders.isEmpty() ? QStringList{"-d", Path("program"), "-a", data} : folders) + more);
     InitParams(false);
-    form = new TfUpdate(nullptr);
+    form = new TfUpdate(nullptr, Path("program"));
     form->ShowSummary = [this](const QString& body, const QString& title) { summary = title + ": " + body; };
     form->Show();
   }
@@ -45,10 +57,10 @@ protected:
   bool Finished() const { return form->Caption() == "Update completed"; }
   // One second of the countdown.
   void Tick() { form->tWait->OnTimer(form->tWait); }
-  QString Good() const { return Update(Payload("a.dat", "a", Path("data/a.dat"))); }
+  QString Good() const { return Update(Payload("a.dat", "a", data + "/a.dat")); }
 
   TempHome home; // the installation's settings, which trust the test publisher
-  QString program, record, summary;
+  QString program, record, data, summary;
   TfUpdate* form = nullptr;
 };
 
@@ -59,11 +71,11 @@ TEST_F(Window, WaitsForTheProgramThenCountsDownAndClosesWithoutStartingWhenUnche
   Open(Good(), {"-w", program});
   ASSERT_TRUE(ProcessUntil([&] { return form->mMessage->Lines().contains("Waiting for Velmora to close."); }));
   EXPECT_EQ(form->bClose->Caption(), "Abort");
-  EXPECT_FALSE(QFile::exists(Path("data/a.dat"))) << "nothing is applied while the program runs";
+  EXPECT_FALSE(QFile::exists(data + "/a.dat")) << "nothing is applied while the program runs";
   running.kill();
   running.waitForFinished();
   ASSERT_TRUE(ProcessUntil([&] { return Finished(); }, 20000));
-  EXPECT_EQ(ReadBytes(Path("data/a.dat")), "a");
+  EXPECT_EQ(ReadBytes(data + "/a.dat"), "a");
   EXPECT_TRUE(form->cbRestartOnClose->Visible());
   EXPECT_EQ(LastLine(), "Restarting Velmora in 5 seconds.");
   EXPECT_TRUE(form->tWait->Enabled());
@@ -110,7 +122,7 @@ QStringList Recorded(const QString& record) {
 }
 
 TEST_F(Window, TheRestartRunsAsTheUserWhoStartedTheUpdater) {
-  const uint expected = ExpectInvokingUser({root.path(), Path("program"), Path("record")});
+  const uint expected = ExpectInvokingUser({root.path(), Path("record")});
   Open(Good());
   ASSERT_TRUE(ProcessUntil([&] { return Finished(); }));
   for (int i = 0; i < 5; ++i)
@@ -133,6 +145,54 @@ TEST_F(Window, AsRootWithoutAnInvokingUserNothingStartsAndTheWindowSaysWhy) {
   EXPECT_TRUE(form->Visible()) << "the window stays so that the user reads why";
   EXPECT_FALSE(form->Aborted);
   EXPECT_FALSE(QFile::exists(record));
+}
+
+// Run as root, the updater works on the installation it lies in: the administrator names the update files a user
+// downloaded and, when that user did not start it, the user (-o), never the folders. Folders named that are not the
+// installation's, an unknown user, and an installation someone else could change leave everything as it was.
+TEST_F(Window, AsRootOnlyTheInstallationItLiesInIsUpdated) {
+  if (geteuid() != 0) GTEST_SKIP() << "the folders of a run as root";
+  QFile::remove(program); // nothing to start again
+  const QString settings = Path("program/Installation.conf");
+  QDir().mkpath(Path("outside"));
+  const auto mode = [](const QString& path, mode_t m) { chmod(QFile::encodeName(path).constData(), m); };
+  const auto owner = [](const QString& path, uid_t u) { (void)!chown(QFile::encodeName(path).constData(), u, 0); };
+  const struct {
+    const char* what;
+    QStringList folders;
+    std::function<void(bool undo)> change;
+    bool applies;
+  } rows[] = {
+      {"the administrator's command for a user", {"-o", "nobody"}, {}, true},
+      {"the installation's own folders named", {"-d", Path("program") + "/", "-a", data}, {}, true},
+      {"another program folder", {"-d", Path("outside")}, {}, false},
+      {"another content folder", {"-a", Path("outside")}, {}, false},
+      {"an unknown user", {"-o", "no-such-user-54321"}, {}, false},
+      {"content writable by others", {"-o", "nobody"}, [&](bool undo) { mode(data, undo ? 0755 : 0757); }, false},
+      {"a program folder its group may change",
+       {"-o", "nobody"},
+       [&](bool undo) { mode(Path("program"), undo ? 0755 : 0775); },
+       false},
+      {"settings another user owns", {"-o", "nobody"}, [&](bool undo) { owner(settings, undo ? 0 : 54321); }, false},
+      {"settings naming no shared folder",
+       {"-o", "nobody"},
+       [&](bool undo) { WriteTextFile(settings, undo ? "CommonDataFolder=" + Path("common") + "\n" : "#\n"); },
+       false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    QFile::remove(data + "/a.dat");
+    if (r.change) r.change(false);
+    summary.clear();
+    Open(Good(), {}, r.folders);
+    ASSERT_TRUE(ProcessUntil([&] { return Finished(); }));
+    EXPECT_EQ(QFile::exists(data + "/a.dat"), r.applies);
+    EXPECT_FALSE(QFile::exists(Path("outside/a.dat")));
+    EXPECT_EQ(summary.contains("\r\nRefused: "), !r.applies) << summary.toStdString();
+    if (r.change) r.change(true);
+    delete std::exchange(form, nullptr);
+    SetProcessCommandLine({});
+  }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/sys/Installation.h"
 #include "shell/ShellPaths.h"
 
 #include <QCryptographicHash>

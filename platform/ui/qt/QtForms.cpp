@@ -1,5 +1,6 @@
 // The toolkit side of forms, the application and the screen.
 #include "platform/ui/Forms.h"
+#include "platform/ui/ModalWindows.h"
 #include "platform/ui/qt/WidgetHost.h"
 #include "platform/ui/qt/X11WindowState.h"
 
@@ -340,6 +341,8 @@ void TApplication::Terminate() {
   for (QEventLoop* loop : fModalLoops) loop->quit();
   QCoreApplication::quit();
 }
+
+bool ModalWindowShowing() { return QApplication::activeModalWidget() != nullptr; }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
