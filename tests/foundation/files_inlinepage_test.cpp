@@ -68,7 +68,8 @@ protected:
 };
 
 TEST_F(InlinePage, APageOfTheTreeIsLoadedRewrittenInsteadOfNavigatedTo) {
-  const QString rewritten = "<style>p{color:red}</style><link rel=\"stylesheet\" href=\"style.css\">"
+  // The second link to the same sheet gives way to an empty comment.
+  const QString rewritten = "<style>p{color:red}</style><!---->"
                             "<p>Info</p><img src=\"" + dataUrl(png) + "\"><a href=\"next.html\">next</a>";
   const QString location = QUrl::fromLocalFile(data + "pages/info.html").toString();
   // By name, and by the file address a link of another page resolves to.

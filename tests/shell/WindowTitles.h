@@ -42,10 +42,14 @@ inline bool XDoTool(const QStringList& args, QString* Output = nullptr) {
   return ok;
 }
 
-// The id of the visible window with that exact title, empty while there is none.
-inline QString WindowTitled(const QString& title) {
+// The id of the visible window with that exact title, of the process given (any with 0), empty while there is
+// none. The tests share one display: a window of another test's program may bear the same title.
+inline QString WindowTitled(const QString& title, qint64 pid = 0) {
+  QStringList args = {"search", "--all", "--onlyvisible"};
+  if (pid > 0) args << "--pid" << QString::number(pid);
+  args << "--name" << "^" + title + "$"; // the pattern comes last
   QString found;
-  XDoTool({"search", "--onlyvisible", "--name", "^" + title + "$"}, &found);
+  XDoTool(args, &found);
   return found.split('\n', Qt::SkipEmptyParts).value(0);
 }
 

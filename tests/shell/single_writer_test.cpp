@@ -523,10 +523,10 @@ TEST_F(SingleWriter, AStartFromAnotherSessionLeavesTheWritersDialogAndWhatWasTyp
   ASSERT_NE(window, HWND(0));
   // Recording starts from its key; the title dialog asks, and the user types a name into it.
   QString main, dialog;
-  ASSERT_TRUE(WaitFor([&] { return !(main = WindowTitled("Velmora")).isEmpty(); }, 30000))
+  ASSERT_TRUE(WaitFor([&] { return !(main = WindowTitled("Velmora", writer->processId())).isEmpty(); }, 30000))
       << WindowTitles().join(", ").toStdString();
   ASSERT_TRUE(PressKeyIn(main, "alt+s"));
-  ASSERT_TRUE(WaitFor([&] { return !(dialog = WindowTitled("Record Velmora Session")).isEmpty(); }, 30000))
+  ASSERT_TRUE(WaitFor([&] { return !(dialog = WindowTitled("Record Velmora Session", writer->processId())).isEmpty(); }, 30000))
       << WindowTitles().join(", ").toStdString();
   ASSERT_TRUE(XDoTool({"mousemove", "--sync", "--window", dialog, "100", "52", "click", "1"})); // the title's box
   ASSERT_TRUE(XDoTool({"windowfocus", "--sync", dialog, "type", "Jones"}));
@@ -538,7 +538,7 @@ TEST_F(SingleWriter, AStartFromAnotherSessionLeavesTheWritersDialogAndWhatWasTyp
     QProcess* later = Start({"-A", "LateralGlide", "--Logging", "--Logfile", home.path(log)}, sessions[i].env);
     ASSERT_TRUE(later->waitForStarted(10000));
     QString box;
-    ASSERT_TRUE(WaitFor([&] { return !(box = WindowTitled(kAlreadyRunningTitle)).isEmpty(); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return !(box = WindowTitled(kAlreadyRunningTitle, later->processId())).isEmpty(); }, 30000))
         << WindowTitles().join(", ").toStdString() << "\n"
         << Log(log).toStdString();
     EXPECT_TRUE(Log(log).contains(kWriterWaitsForAnswer.section('\r', 0, 0).toUtf8())) << Log(log).toStdString();
@@ -547,7 +547,7 @@ TEST_F(SingleWriter, AStartFromAnotherSessionLeavesTheWritersDialogAndWhatWasTyp
   }
   EXPECT_EQ(writer->state(), QProcess::Running);
   EXPECT_EQ(TWriterLock::Holder(userFile), writer->processId());
-  EXPECT_EQ(WindowTitled("Record Velmora Session"), dialog) << "the dialog is still open";
+  EXPECT_EQ(WindowTitled("Record Velmora Session", writer->processId()), dialog) << "the dialog is still open";
   const QByteArray log = Log("writer");
   EXPECT_EQ(log.count("Hand-over left untouched: a window waits for the user's answer"), 2) << log.toStdString();
   EXPECT_FALSE(log.contains("SetMovie: Movie=MOVIE\\LateralGlide")) << log.toStdString();
@@ -555,7 +555,7 @@ TEST_F(SingleWriter, AStartFromAnotherSessionLeavesTheWritersDialogAndWhatWasTyp
 
   // The user confirms the title, and it is the session's when the writer closes and stores its work.
   ASSERT_TRUE(PressReturnIn(dialog));
-  ASSERT_TRUE(WaitFor([] { return WindowTitled("Record Velmora Session").isEmpty(); }, 30000));
+  ASSERT_TRUE(WaitFor([&] { return WindowTitled("Record Velmora Session", writer->processId()).isEmpty(); }, 30000));
   SendMessage(window, WM_CLOSE, 0, 0);
   ASSERT_TRUE(writer->waitForFinished(30000));
   EXPECT_EQ(writer->exitCode(), 0);
