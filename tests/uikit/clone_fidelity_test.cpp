@@ -225,8 +225,7 @@ std::vector<TClassRows> CloneRows() {
         {"ClientWidth", "part of Bounds"},
         {"ClientHeight", "part of Bounds"},
         {"Caption", "the Text"},
-        {"MouseCapture", "a state of the moment"},
-        {"Drawn", "a clone is drawn; the list that holds it decides whether it draws"}}},
+        {"MouseCapture", "a state of the moment"}}},
       {"TWinControl",
        {Custom<TW>(
             "Padding", [](TW* c, TWorld&) { c->Padding()->SetBounds(1, 2, 4, 5); },
