@@ -164,6 +164,8 @@ void ShowMarkers(const TLibraryListBox& list, TDragPanel* panel, const TGroupMod
   }
 }
 
+} // namespace
+
 void ShowTile(const TLibraryListBox& list, TWinControl* tile, const TTileModel& t, bool reload) {
   tile->SetTag(TagOf(t.item));
   tile->SetHint(t.hint);
@@ -177,12 +179,10 @@ void ShowTile(const TLibraryListBox& list, TWinControl* tile, const TTileModel& 
     back->Pen()->SetColor(t.back);
   }
   auto* image = SubControl<TImage>(tile, "iDrop");
-  if (image && list.Cache && (reload || image->Tag() != TagOf(t.item))) {
+  // A list of tiles made near the view asks for a tile's thumbnail as it makes the tile.
+  if (image && list.Cache && !list.Near && (reload || image->Tag() != TagOf(t.item))) {
     image->SetTag(TagOf(t.item));
-    if (list.Near)
-      list.Near->Want(tile, image, t.thumbnail);
-    else
-      TNearTiles::Ask(list.Cache, list.Thumbnail, list.NoWait, image, t.thumbnail);
+    TNearTiles::Ask(list.Cache, list.Thumbnail, list.NoWait, image, t.thumbnail);
   }
   SetMarkerShape(SubControl<TSarnShape>(tile, "sDecoration"), image, t.marker);
   if (auto* favorite = SubControl<TSarnImageButton>(tile, "sibFavorite")) {
@@ -209,22 +209,24 @@ void ShowTile(const TLibraryListBox& list, TWinControl* tile, const TTileModel& 
   tile->SetVisible(t.visible);
 }
 
-// A tile no longer needed: its picture's end-dock handler lets the picture go, and the tile goes back to the pool.
 void ReleaseTile(const TLibraryListBox& list, TWinControl* tile) {
   if (auto* image = SubControl<TImage>(tile, "iDrop"); image && image->OnEndDock)
     image->OnEndDock(image, nullptr, 0, 0);
   ReturnTemplateClone(list.TileTemplate, tile);
 }
 
+namespace {
 void ShowTiles(const TLibraryListBox& list, TDragPanel* panel, const TGroupModel& group, bool rebuild) {
+  if (list.Near) {
+    list.Near->Hold(list, panel, group.tiles, rebuild);
+    return;
+  }
   QList<TWinControl*> tiles = PanelTiles(panel);
   for (size_t i = 0; i < group.tiles.size(); ++i) {
     TWinControl* tile = i < size_t(tiles.size()) ? tiles[int(i)] : nullptr;
     if (!tile) {
       tile = dynamic_cast<TWinControl*>(GetTemplateClone(list.TileTemplate, QString(), panel));
       if (!tile) return;
-      // A list that draws only its tiles near the view draws a new one once it is found there.
-      tile->SetDrawn(!list.Near);
       tile->Show();
     }
     ShowTile(list, tile, group.tiles[i], rebuild);
@@ -364,6 +366,7 @@ void SizeTiles(TWinControl* box, QSize tile) {
     }
     for (TWinControl* t : PanelTiles(panel))
       t->SetBounds(t->Left(), t->Top(), tile.width(), tile.height());
+    panel->SetSlots(panel->SlotCount(), tile);
     // A text in place of the tiles takes the room beside the information area.
     if (TSarnPanel* text = TextPanelOf(panel))
       text->SetBounds(text->Left(), text->Top(), std::max(0, panel->Width() - InfoWidthOf(panel) - 10), tile.height());
@@ -373,6 +376,8 @@ void SizeTiles(TWinControl* box, QSize tile) {
     for (int c = 0; c < panel->ControlCount(); ++c)
       if (TControl* child = panel->Controls(c); child->Visible())
         bottom = std::max(bottom, child->Top() + child->Height());
+    // The items without a tile take their room as well.
+    if (panel->SlotCount() > 0) bottom = std::max(bottom, panel->SlotRect(panel->SlotCount() - 1).bottom() + 1);
     panel->SetHeight(std::max(bottom, 1));
     if (panel->Visible()) top += panel->Height();
   }

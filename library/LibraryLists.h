@@ -31,8 +31,8 @@ struct TLibraryListBox {
   TImageCache* Cache = nullptr;
   QSize Thumbnail;    // the size asked of the picture cache
   bool NoWait = true; // thumbnails come later from the cache's worker
-  // When set, only the tiles near the box's view are drawn and ask for their thumbnails (see TNearTiles); else
-  // every tile is drawn and asks as it is shown.
+  // When set, the groups' panels hold their items and tiles are made only for those near the box's view, asking
+  // for their thumbnails as they are made (see TNearTiles); else every item has a tile that asks as it is shown.
   TNearTiles* Near = nullptr;
   bool HangingIndent = false;
   TPicture* DisableMask = nullptr; // laid over a disabled tile
@@ -51,6 +51,10 @@ struct TLibraryListBox {
 // pool once its picture ("iDrop") has been told through its end-dock handler.
 int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& groups, int continueAt, bool rebuildTiles,
                bool isFinal);
+// Makes the tile show its item; with reload (or another item than before) its thumbnail is asked for again.
+void ShowTile(const TLibraryListBox& list, TWinControl* tile, const TTileModel& t, bool reload);
+// A tile no longer needed: its picture's end-dock handler lets the picture go, and the tile goes back to the pool.
+void ReleaseTile(const TLibraryListBox& list, TWinControl* tile);
 // The drag panels of a box, in their order.
 QList<TDragPanel*> GroupPanels(const TWinControl* box);
 // The tiles of a panel (its children after the information area).

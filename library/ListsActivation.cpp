@@ -8,6 +8,7 @@
 #include "library/LibraryLists.h"
 #include "library/ListsHost.h"
 #include "library/ListsView.h"
+#include "library/NearTiles.h"
 #include "library/UpdateMarkers.h"
 #include "library/lists/TileHighlight.h"
 #include "platform/ui/ExtCtrls.h"
@@ -52,6 +53,10 @@ void TListsView::ScrollInView(TXMLElement* xml) {
 void TListsView::ScrollItemInView(TXMLElement* xml, TWinControl* box) {
   auto* scroll = dynamic_cast<TScrollBox*>(box);
   if (!scroll || !xml) return;
+  if (box == fPictures) {
+    fPictureTiles->ScrollTo(box, xml);
+    return;
+  }
   for (TDragPanel* panel : GroupPanels(box))
     for (TWinControl* tile : PanelTiles(panel))
       if (ElementOf(tile) == xml && tile->Visible()) scroll->ScrollInView(tile);
@@ -97,6 +102,7 @@ void TListsView::ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, b
   panel->SetTitle(QString(QChar(1)), [&colors](TColor c, bool) { return colors.ContrastColorBias(c); });
   if (!box || !scroll) return;
   TXMLElement* target = scrollTo ? scrollTo : content.Current().Item();
+  if (box == fPictures && fPictureTiles->ScrollTo(box, target, panel)) return;
   TWinControl* tile = nullptr;
   for (TWinControl* t : PanelTiles(panel))
     if (!tile && target && ElementOf(t) == target) tile = t;
@@ -128,57 +134,64 @@ void TListsView::SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo
 }
 
 void TListsView::HighlightActiveItem(TWinControl* box, TDragPanel* panel, TXMLElement* item) {
-  TContentStore& content = fHost.Content();
-  TOptionValues& options = fHost.Content().Host().Options();
-  TXMLElement* list = content.Current().List();
+  TXMLElement* list = fHost.Content().Current().List();
   if (!box) box = sbFromXML(list);
   if (!panel)
     for (TDragPanel* p : GroupPanels(box))
       if (list && ElementOf(p) == list) panel = p;
-  const TUpdateMarkers marks(content);
-  TContrastColors& colors = *fHost.Parts().colors;
-  const auto contrastWhite = [&colors](TColor c) { return colors.ContrastColorBiasWhite(c); };
-  const TListsSearch search = fHost.Search();
+  fHighlighted = item;
   for (TWinControl* listBox : {fMovies, fPictures, fSequences, fPresentations}) {
     if (!IsControlShowing(listBox)) continue;
-    // The animations and the user's presentations follow the animations' caption options, the others the
-    // pictures'; the shaded screen follows the animations' except on the pictures page.
-    const bool pictures = listBox == fPictures;
-    const bool movies = !pictures && listBox != fPresentations;
-    const auto isOverlap = [&options](const char* option) {
-      return options.GetStringValue(QString::fromLatin1(option)) == QLatin1String("Overlap");
-    };
-    TTileTextStyle style;
-    style.overlap = isOverlap(movies ? "TextOnMovieTextPosition" : "TextOnImageTextPosition");
-    style.screen = options.GetBooleanValue(QStringLiteral("TextOnImageShadeScreen")) &&
-                   isOverlap(pictures ? "TextOnImageTextPosition" : "TextOnMovieTextPosition");
+    const TTileTextStyle style = TileTextStyle(listBox);
     for (TDragPanel* p : GroupPanels(listBox)) {
       if (!ElementOf(p)) continue;
       p->SetActive(p == panel);
-      const TColor panelColor = p->Active() ? p->activeColor() : p->inactiveColor();
-      for (TWinControl* tile : PanelTiles(p)) {
-        TXMLElement* e = ElementOf(tile);
-        if (!e) continue;
-        TTileState state;
-        state.current = p == panel && e == item;
-        state.updated = marks.IsItemUpdated(e);
-        state.moved = marks.IsItemMoved(e);
-        state.searchHit = search.select && search.select(e);
-        const TTileHighlight h = TileHighlight(state, style, panelColor, contrastWhite);
-        if (auto* back = SubControl<TShape>(tile, "sDropBack")) {
-          back->Brush()->SetColor(h.fill);
-          back->Pen()->SetColor(h.pen);
-        }
-        if (auto* marker = SubControl<TControl>(tile, "ssSearchMarker")) marker->SetVisible(h.searchMarker);
-        if (auto* title = SubControl<TSarnLabel>(tile, "lDropTitle")) title->Font()->SetColor(h.text);
-        if (auto* screen = SubControl<TImage>(tile, "iDropTitleScreen"); screen && screen->Visible())
-          screen->Picture()->Assign(
-              fForm.Named<TImage>(h.newScreen ? QStringLiteral("iNewScreen") : QStringLiteral("iWhiteScreen"))
-                  ->Picture());
-      }
+      for (TWinControl* tile : PanelTiles(p))
+        HighlightTile(style, p, tile, p == panel && ElementOf(tile) == item);
     }
     listBox->Invalidate();
   }
+}
+
+TTileTextStyle TListsView::TileTextStyle(TWinControl* listBox) {
+  TOptionValues& options = fHost.Content().Host().Options();
+  // The animations and the user's presentations follow the animations' caption options, the others the
+  // pictures'; the shaded screen follows the animations' except on the pictures page.
+  const bool pictures = listBox == fPictures;
+  const bool movies = !pictures && listBox != fPresentations;
+  const auto isOverlap = [&options](const char* option) {
+    return options.GetStringValue(QString::fromLatin1(option)) == QLatin1String("Overlap");
+  };
+  TTileTextStyle style;
+  style.overlap = isOverlap(movies ? "TextOnMovieTextPosition" : "TextOnImageTextPosition");
+  style.screen = options.GetBooleanValue(QStringLiteral("TextOnImageShadeScreen")) &&
+                 isOverlap(pictures ? "TextOnImageTextPosition" : "TextOnMovieTextPosition");
+  return style;
+}
+
+void TListsView::HighlightTile(const TTileTextStyle& style, TDragPanel* panel, TWinControl* tile, bool current) {
+  TXMLElement* e = ElementOf(tile);
+  if (!e) return;
+  const TUpdateMarkers marks(fHost.Content());
+  TContrastColors& colors = *fHost.Parts().colors;
+  const TListsSearch search = fHost.Search();
+  TTileState state;
+  state.current = current;
+  state.updated = marks.IsItemUpdated(e);
+  state.moved = marks.IsItemMoved(e);
+  state.searchHit = search.select && search.select(e);
+  const TColor panelColor = panel->Active() ? panel->activeColor() : panel->inactiveColor();
+  const TTileHighlight h = TileHighlight(state, style, panelColor,
+                                         [&colors](TColor c) { return colors.ContrastColorBiasWhite(c); });
+  if (auto* back = SubControl<TShape>(tile, "sDropBack")) {
+    back->Brush()->SetColor(h.fill);
+    back->Pen()->SetColor(h.pen);
+  }
+  if (auto* marker = SubControl<TControl>(tile, "ssSearchMarker")) marker->SetVisible(h.searchMarker);
+  if (auto* title = SubControl<TSarnLabel>(tile, "lDropTitle")) title->Font()->SetColor(h.text);
+  if (auto* screen = SubControl<TImage>(tile, "iDropTitleScreen"); screen && screen->Visible())
+    screen->Picture()->Assign(
+        fForm.Named<TImage>(h.newScreen ? QStringLiteral("iNewScreen") : QStringLiteral("iWhiteScreen"))->Picture());
 }
 
 void TListsView::UpdateSequenceNameLabel() {

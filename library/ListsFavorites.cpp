@@ -7,6 +7,7 @@
 #include "library/LibraryLists.h"
 #include "library/ListsHost.h"
 #include "library/ListsView.h"
+#include "library/NearTiles.h"
 #include "platform/ui/Actions.h"
 #include "uikit/controls/ControlLookup.h"
 #include "uikit/controls/DragPanel.h"
@@ -19,13 +20,18 @@ void TListsView::sibFavoriteClick(TObject* Sender) {
   const TSarnImageButtonState state = button->ButtonState();
   fHost.Content().setFavorite(item, state == TSarnImageButtonState::sibsDown, false);
   favoritesChanged = TRefreshItems(~0u);
-  // The item's other buttons follow: on its tiles and, for a presentation, on its panels.
+  // The item's other buttons follow: on its tiles and, for a presentation, on its panels; and so do the pictures
+  // list's items, whose tiles are made as they come near the view.
+  const auto same = [item](const TXMLElement* other) {
+    return other && other->Name() == item->Name() && other->GetAttribute(cv::Name) == item->GetAttribute(cv::Name);
+  };
   const auto follow = [&](TXMLElement* other, TControl* otherButton) {
     auto* b = dynamic_cast<TSarnImageButton*>(otherButton);
-    if (other && b && b != button && other->Name() == item->Name() &&
-        other->GetAttribute(cv::Name) == item->GetAttribute(cv::Name))
-      b->SetButtonState(state);
+    if (b && b != button && same(other)) b->SetButtonState(state);
   };
+  fPictureTiles->EachItem([&](TTileModel& t) {
+    if (same(t.item)) t.favorite = state == TSarnImageButtonState::sibsDown;
+  });
   for (TWinControl* box : {fPresentations, fPictures, fMovies})
     for (TDragPanel* panel : GroupPanels(box)) {
       if (TPanel* info = panel->InfoArea())

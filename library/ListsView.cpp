@@ -63,7 +63,12 @@ TListsView::TListsView(TForm& Form, IListsHost& host)
       fAlbumChange(Form.Named<TTimer>(QStringLiteral("tAlbumChange"))),
       fControlPanel(Form.Named<TControl>(QStringLiteral("spControl"))),
       fHideUserImages(Form.Named<TAction>(QStringLiteral("aMenuHideUserImages"))),
-      fPictureTiles(new TNearTiles(&Form)) {}
+      fPictureTiles(new TNearTiles(&Form, host.Content().Removals())), fHighlighted(host.Content().Removals()) {
+  // A picture tile made as the view moves is marked as the others were when the lists last marked them.
+  fPictureTiles->Dress = [this](TDragPanel* panel, TWinControl* tile) {
+    HighlightTile(TileTextStyle(fPictures), panel, tile, panel->Active() && ElementOf(tile) == fHighlighted);
+  };
+}
 
 void TListsView::DeferUpdate(TWinControl* control) {
   fHost.DeferUpdates(control, true);
@@ -137,12 +142,7 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   list.Cache = parts.cache;
   list.Thumbnail = QSize(large * 4 / 3, large);
   list.NoWait = options.GetBooleanValue(QStringLiteral("ImageNoWait"));
-  if (box == fPictures) {
-    fPictureTiles->Cache = list.Cache;
-    fPictureTiles->Size = list.Thumbnail;
-    fPictureTiles->NoWait = list.NoWait;
-    list.Near = fPictureTiles;
-  }
+  if (box == fPictures) list.Near = fPictureTiles;
   list.HangingIndent = options.GetIntgerValue(QStringLiteral("HangingIndent")) != 0;
   list.DisableMask = fDisableMask->Picture();
   list.Colors = parts.colors;

@@ -8,6 +8,7 @@
 #include "content/RefreshItems.h"
 #include "foundation/xml/XMLRemovals.h"
 #include "library/TileTemplates.h"
+#include "library/lists/TileHighlight.h"
 #include "platform/ui/graphics/Colors.h"
 
 #include <QSize>
@@ -112,6 +113,8 @@ public:
   void SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo);
   // The tiles of the lists that show marked: the item of the current list's panel, the updated, moved and found.
   void HighlightActiveItem(TWinControl* box, TDragPanel* panel, TXMLElement* item);
+  // The picture tiles made near the view (the items of the pictures list, whose tiles are made only there).
+  TNearTiles& PictureTiles() { return *fPictureTiles; }
   void UpdateSequenceNameLabel();
   // The name of the item shown last in the item label ("Hidden Image" for a hidden picture).
   QString UpdateItemTitle(TXMLElement* shown);
@@ -187,6 +190,10 @@ private:
   // Sizes a box's tiles; a panel playing its presentation has its playback controls off while its tiles move.
   void SizeListTiles(TWinControl* box, QSize tile);
   void RestoreScroll(TWinControl* box, int& remembered);
+  // How the captions of the box's tiles lie over their pictures.
+  TTileTextStyle TileTextStyle(TWinControl* listBox);
+  // The tile marked as current or not, and as its item is updated, moved or found.
+  void HighlightTile(const TTileTextStyle& style, TDragPanel* panel, TWinControl* tile, bool current);
   void RealignAfterSearch(bool search);
   void DeferUpdate(TWinControl* control);
   void DeferUpdateEnd(TWinControl* control);
@@ -210,6 +217,8 @@ private:
   // The picture tiles near the view: an album may hold thousands of pictures, only those near it are drawn and
   // hold their thumbnails.
   TNearTiles* fPictureTiles;
+  // The item the lists last marked as current.
+  TXMLElementHandle fHighlighted;
 };
 
 // Makes the lists' view and sets the handlers of their boxes, tiles, badges, favourite and hide buttons, thumbnail

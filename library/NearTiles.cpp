@@ -1,17 +1,30 @@
 #include "library/NearTiles.h"
 
 #include "foundation/imagecache/ImageCache.h"
-#include "library/LibraryLists.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/graphics/Picture.h"
+#include "uikit/controls/ControlLookup.h"
 #include "uikit/controls/DragPanel.h"
+#include "uikit/templates/TemplateClone.h"
 
 #include <QList>
 #include <QSet>
 #include <algorithm>
+#include <climits>
+
+namespace {
+intptr_t TagOf(const TXMLElement* e) {
+  return reinterpret_cast<intptr_t>(e);
+}
+} // namespace
+
+TNearTiles::TNearTiles(TComponent* AOwner, TXMLRemovals& removals)
+    : TComponent(AOwner), fRemovals(removals, [this](const TXMLGoing& going) { Forget(going); }) {}
 
 TNearTiles::~TNearTiles() {
+  for (auto p = fPanels.cbegin(); p != fPanels.cend(); ++p)
+    RemoveFreeNotification(const_cast<TComponent*>(p.key()));
   for (auto t = fTiles.cbegin(); t != fTiles.cend(); ++t)
     RemoveFreeNotification(const_cast<TComponent*>(t.key()));
 }
@@ -24,22 +37,44 @@ void TNearTiles::Ask(TImageCache* cache, QSize size, bool noWait, TImage* pictur
     picture->Picture()->Assign(thumbnail);
 }
 
-void TNearTiles::Leave(TWinControl* tile) {
-  fNear.remove(tile);
-  tile->SetDrawn(false);
-  TImage* picture = fTiles.value(tile).picture;
-  if (!picture) return;
-  if (Cache) Cache->ReleasePicture(picture->Picture());
-  // A picture already empty is left alone: emptied again it would be painted again.
-  if (picture->Picture()->Graphic()) picture->Picture()->SetGraphic(nullptr);
+void TNearTiles::Release(THeld& held, TWinControl* tile) {
+  const auto at = fTiles.constFind(tile);
+  if (at != fTiles.cend()) held.made.remove(at->second);
+  fTiles.remove(tile);
+  RemoveFreeNotification(tile);
+  if (auto* panel = dynamic_cast<TDragPanel*>(tile->Parent())) panel->PlaceInSlot(tile, -1);
+  if (auto* picture = SubControl<TImage>(tile, "iDrop")) {
+    if (held.list.Cache) held.list.Cache->ReleasePicture(picture->Picture());
+    // A tile in the pool holds no thumbnail.
+    if (picture->Picture()->Graphic()) picture->Picture()->SetGraphic(nullptr);
+  }
+  ReleaseTile(held.list, tile);
 }
 
-void TNearTiles::Want(TWinControl* tile, TImage* picture, const QString& file) {
-  if (!tile || !picture) return;
-  if (!fTiles.contains(tile)) FreeNotification(tile);
-  fTiles.insert(tile, {picture, file});
-  // Drawn again with its new picture when ShowInView finds it near.
-  Leave(tile);
+void TNearTiles::Hold(const TLibraryListBox& list, TDragPanel* panel, const std::vector<TTileModel>& items,
+                      bool reload) {
+  if (!fPanels.contains(panel)) FreeNotification(panel);
+  THeld& held = fPanels[panel];
+  for (const TTileModel& t : held.items)
+    if (fSlots.value(t.item).first == panel) fSlots.remove(t.item);
+  held.list = list;
+  held.items.clear();
+  for (const TTileModel& t : items)
+    if (t.visible) {
+      fSlots.insert(t.item, {panel, int(held.items.size())});
+      held.items.push_back(t);
+    }
+  for (const auto& [slot, tile] : QList<std::pair<int, TWinControl*>>(held.made.keyValueBegin(),
+                                                                      held.made.keyValueEnd())) {
+    if (reload || size_t(slot) >= held.items.size() || tile->Tag() != TagOf(held.items[size_t(slot)].item)) {
+      Release(held, tile);
+      continue;
+    }
+    ShowTile(list, tile, held.items[size_t(slot)], false);
+    if (Dress) Dress(panel, tile);
+  }
+  const QSize size = panel->SlotSize().isEmpty() ? list.TileTemplate->BoundsRect().size() : panel->SlotSize();
+  panel->SetSlots(int(held.items.size()), size);
 }
 
 void TNearTiles::ShowInView(TWinControl* box) {
@@ -47,43 +82,137 @@ void TNearTiles::ShowInView(TWinControl* box) {
   const int top = scroll ? scroll->VertScrollPosition() : 0;
   const int height = box->ClientHeight();
   const int nearTop = top - height, nearBottom = top + 2 * height;
-  // The tiles near the view, found through their panels: a panel's tiles lie within it.
-  QList<TWinControl*> near;
-  QSet<const TComponent*> nearSet;
+  struct TWanted {
+    TDragPanel* panel;
+    int slot, distance;
+  };
+  std::vector<TWanted> wanted;
   for (TDragPanel* panel : GroupPanels(box)) {
-    if (!panel->Visible() || panel->Top() + panel->Height() < nearTop || panel->Top() > nearBottom) continue;
-    for (int c = 0; c < panel->ControlCount(); ++c) {
-      auto* tile = dynamic_cast<TWinControl*>(panel->Controls(c));
-      if (!tile || !tile->Visible() || !fTiles.contains(tile)) continue;
-      const int at = panel->Top() + tile->Top();
-      if (at + tile->Height() < nearTop || at > nearBottom) continue;
-      near << tile;
-      nearSet.insert(tile);
+    const auto found = fPanels.find(panel);
+    if (found == fPanels.end()) continue;
+    THeld& held = *found;
+    // The panel's slots lie in rows from its top: those near the view are a run of them. A slot not laid out yet
+    // counts as below every other.
+    const auto slotTop = [panel](int k) {
+      const QRect r = panel->SlotRect(k);
+      return r.isEmpty() ? INT_MAX : panel->Top() + r.top();
+    };
+    const int count = panel->Visible() ? int(held.items.size()) : 0;
+    const int slotHeight = panel->SlotSize().height();
+    int first = 0, end = count;
+    {
+      int lo = 0, hi = count;
+      while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        (slotTop(mid) != INT_MAX && slotTop(mid) + slotHeight < nearTop) ? lo = mid + 1 : hi = mid;
+      }
+      first = lo;
+      hi = count;
+      while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        slotTop(mid) <= nearBottom ? lo = mid + 1 : hi = mid;
+      }
+      end = lo;
+    }
+    // Those no longer near go back first, so that the cache's worker takes the new ones.
+    for (const auto& [slot, tile] :
+         QList<std::pair<int, TWinControl*>>(held.made.keyValueBegin(), held.made.keyValueEnd()))
+      if ((slot < first || slot >= end) && !tile->Dragging()) Release(held, tile);
+    for (int k = first; k < end; ++k) {
+      if (held.made.contains(k)) continue;
+      const int at = slotTop(k);
+      wanted.push_back(
+          {panel, k, at + slotHeight < top ? top - at : at > top + height ? at - top - height : 0});
     }
   }
-  // Those no longer near give theirs back first, so that the cache's worker takes the new ones.
-  for (TWinControl* tile : QList<TWinControl*>(fNear.cbegin(), fNear.cend()))
-    if (!nearSet.contains(tile)) Leave(tile);
   // Those in view before those above and below it.
-  near.removeIf([this](TWinControl* tile) { return fNear.contains(tile); });
-  const auto distance = [top, height](TWinControl* tile) {
-    const int at = tile->Parent()->Top() + tile->Top();
-    return at + tile->Height() < top ? top - at : at > top + height ? at - top - height : 0;
-  };
-  std::stable_sort(near.begin(), near.end(),
-                   [&distance](TWinControl* a, TWinControl* b) { return distance(a) < distance(b); });
-  for (TWinControl* tile : near) {
-    const TWanted& wanted = fTiles[tile];
-    fNear.insert(tile, tile);
-    tile->SetDrawn(true);
-    Ask(Cache, Size, NoWait, wanted.picture, wanted.file);
+  std::stable_sort(wanted.begin(), wanted.end(),
+                   [](const TWanted& a, const TWanted& b) { return a.distance < b.distance; });
+  QSet<TDragPanel*> laidOut;
+  for (const TWanted& w : wanted) {
+    THeld& held = fPanels[w.panel];
+    // Each panel is laid out once, with all its new tiles.
+    if (!laidOut.contains(w.panel)) {
+      w.panel->DisableAlign();
+      laidOut.insert(w.panel);
+    }
+    auto* tile = dynamic_cast<TWinControl*>(GetTemplateClone(held.list.TileTemplate, QString(), w.panel));
+    if (!tile) break;
+    const TTileModel& item = held.items[size_t(w.slot)];
+    tile->SetBounds(tile->Left(), tile->Top(), w.panel->SlotSize().width(), w.panel->SlotSize().height());
+    ShowTile(held.list, tile, item, true);
+    w.panel->PlaceInSlot(tile, w.slot);
+    held.made.insert(w.slot, tile);
+    fTiles.insert(tile, {w.panel, w.slot});
+    FreeNotification(tile);
+    if (Dress) Dress(w.panel, tile);
+    if (auto* picture = SubControl<TImage>(tile, "iDrop")) {
+      picture->SetTag(TagOf(item.item));
+      Ask(held.list.Cache, held.list.Thumbnail, held.list.NoWait, picture, item.thumbnail);
+    }
   }
+  for (TDragPanel* panel : laidOut)
+    panel->EnableAlign();
+}
+
+TWinControl* TNearTiles::TileOf(const TXMLElement* item) const {
+  const auto at = fSlots.constFind(item);
+  return at == fSlots.cend() ? nullptr : fPanels.value(at->first).made.value(at->second);
+}
+
+bool TNearTiles::ScrollTo(TWinControl* box, const TXMLElement* item, const TDragPanel* within) {
+  auto* scroll = dynamic_cast<TScrollBox*>(box);
+  const auto at = fSlots.constFind(item);
+  if (!scroll || !item || at == fSlots.cend()) return false;
+  TDragPanel* panel = at->first;
+  if (panel->Parent() != box || !panel->Visible() || (within && panel != within)) return false;
+  const QRect slot = panel->SlotRect(at->second).translated(panel->Left(), panel->Top());
+  if (slot.isEmpty()) return false;
+  int position = scroll->VertScrollPosition();
+  if (slot.top() < position)
+    position = slot.top();
+  else if (slot.bottom() + 1 > position + scroll->ClientHeight())
+    position = std::min(slot.top(), slot.bottom() + 1 - scroll->ClientHeight());
+  scroll->SetVertScrollPosition(position);
+  ShowInView(box);
+  return true;
+}
+
+void TNearTiles::EachItem(const std::function<void(TTileModel&)>& change) {
+  for (THeld& held : fPanels)
+    for (TTileModel& t : held.items)
+      change(t);
+}
+
+void TNearTiles::Drop(const TComponent* panel) {
+  const auto found = fPanels.find(panel);
+  if (found == fPanels.end()) return;
+  for (const TTileModel& t : found->items)
+    if (fSlots.value(t.item).first == panel) fSlots.remove(t.item);
+  for (TWinControl* tile : std::as_const(found->made)) {
+    fTiles.remove(tile);
+    RemoveFreeNotification(tile);
+  }
+  fPanels.erase(found);
+}
+
+void TNearTiles::Forget(const TXMLGoing& going) {
+  // An item whose element goes keeps its slot until the list is built again, but names no element.
+  for (THeld& held : fPanels)
+    for (TTileModel& t : held.items)
+      if (t.item && going.Takes(t.item)) {
+        fSlots.remove(t.item);
+        t.item = nullptr;
+      }
 }
 
 void TNearTiles::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != TOperation::opRemove) return;
-  // The tile's picture goes with it; whoever freed the tile withdrew its request.
-  fNear.remove(AComponent);
-  fTiles.remove(AComponent);
+  if (fPanels.contains(AComponent)) Drop(AComponent);
+  // A tile freed: whoever freed it withdrew its thumbnail's request.
+  if (const auto at = fTiles.constFind(AComponent); at != fTiles.cend()) {
+    if (const auto held = fPanels.find(at->first); held != fPanels.end()) held->made.remove(at->second);
+    fTiles.erase(at);
+  }
 }

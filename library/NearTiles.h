@@ -1,37 +1,51 @@
-// The tiles of a list near its box's view (in it, or within a view's height above or below it): only they are drawn
-// and ask the picture cache for their thumbnails; the tiles farther away keep their place but are not drawn and
-// give their thumbnails back. What the toolkit lays out and paints, and the pictures a list holds, follow the size
-// of its view, not the number of its tiles.
+// The tiles of a long list, made only near its box's view. Each group's panel holds its items (what a tile shows and
+// the state it keeps: the favourite among it) and a slot for each; a tile is made, or taken from the template's
+// pool, for each item in the box's view or within a view's height of it, and goes back to the pool, giving its
+// thumbnail back, once the view has moved away. What the toolkit lays out and paints, and the thumbnails held,
+// follow the size of the view, not the number of items; whoever asks after an item asks the items, not the tiles.
 #pragma once
 
+#include "foundation/xml/XMLRemovals.h"
+#include "library/LibraryLists.h"
 #include "platform/ui/Classes.h"
 
 #include <QHash>
+#include <QPair>
 #include <QSize>
 #include <QString>
+#include <functional>
+#include <vector>
 
+class TDragPanel;
 class TImage;
 class TImageCache;
 class TWinControl;
+class TXMLElement;
 
 class TNearTiles : public TComponent {
 public:
-  explicit TNearTiles(TComponent* AOwner) : TComponent(AOwner) {}
+  // Items whose element goes are let go of as the removals tell.
+  TNearTiles(TComponent* AOwner, TXMLRemovals& removals);
   ~TNearTiles() override;
 
-  // The cache asked, the size asked of it, and whether thumbnails come later from its worker.
-  TImageCache* Cache = nullptr;
-  QSize Size;
-  bool NoWait = true;
+  // Called for every tile made for an item, once it shows the item: the list marks it as it marks its other tiles.
+  std::function<void(TDragPanel* panel, TWinControl* tile)> Dress;
 
-  // The tile's picture is to show the file, once the tile is near the view: until then the tile is not drawn and
-  // its picture is empty.
-  void Want(TWinControl* tile, TImage* picture, const QString& file);
-  // The tiles of the box's panels near the view are drawn and ask for their thumbnails, those in view first; the
-  // others are not drawn and give theirs back.
+  // The panel's group holds these items: those visible each take a slot, in order. A tile already made keeps its
+  // item when the item stays in its slot (without reload), else goes back; ShowInView makes those near.
+  void Hold(const TLibraryListBox& list, TDragPanel* panel, const std::vector<TTileModel>& items, bool reload);
+  // The items of the box's panels near the view have tiles, asking for their thumbnails, those in view first; the
+  // tiles farther away go back (except a tile being dragged).
   void ShowInView(TWinControl* box);
-  // The tiles drawn, whose thumbnails are asked for (shown or on their way).
-  int Near() const { return int(fNear.size()); }
+  // The tiles made.
+  int Near() const { return int(fTiles.size()); }
+  // The item's tile; nil while none is made.
+  TWinControl* TileOf(const TXMLElement* item) const;
+  // Scrolls the box the least that brings the item's slot into view (as a tile is scrolled into view) and makes the
+  // tiles near it; false when no showing panel of the box (or not within, when given) holds the item.
+  bool ScrollTo(TWinControl* box, const TXMLElement* item, const TDragPanel* within = nullptr);
+  // Every item held, to change its state as its tile's buttons change.
+  void EachItem(const std::function<void(TTileModel&)>& change);
 
   // Asks the cache for the file's thumbnail into the picture: now, or with noWait later from its worker.
   static void Ask(TImageCache* cache, QSize size, bool noWait, TImage* picture, const QString& file);
@@ -40,13 +54,18 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-  struct TWanted {
-    TImage* picture = nullptr;
-    QString file;
+  struct THeld {
+    TLibraryListBox list;
+    std::vector<TTileModel> items;  // the visible items, by slot
+    QHash<int, TWinControl*> made;  // the tiles made, by slot
   };
-  // The tile is no longer drawn and its thumbnail is given back.
-  void Leave(TWinControl* tile);
-  // Keyed as components: a tile being freed is one no longer.
-  QHash<const TComponent*, TWanted> fTiles;     // every tile told what to show, until it is freed
-  QHash<const TComponent*, TWinControl*> fNear; // those of them drawn, with their thumbnails asked for
+  // The tile goes back to the template's pool, its thumbnail given back.
+  void Release(THeld& held, TWinControl* tile);
+  // Lets go of the panel's items and tiles.
+  void Drop(const TComponent* panel);
+  void Forget(const TXMLGoing& going);
+  QHash<const TComponent*, THeld> fPanels;                         // by panel
+  QHash<const TXMLElement*, QPair<TDragPanel*, int>> fSlots;       // each item's panel and slot
+  QHash<const TComponent*, QPair<const TComponent*, int>> fTiles;  // each tile made: its panel and slot
+  TXMLRemovals::TListener fRemovals;
 };

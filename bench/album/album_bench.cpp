@@ -1,7 +1,7 @@
 // An album of camera pictures opened on the pictures page of the main window (started as the program starts it, on
 // the demo content, with a cold thumbnail cache), through the real tiles, favourites and picture cache, for albums of
 // 1,000 to 20,000 pictures. Each run measures, from the click on the page: the first thumbnail shown in the view,
-// every tile made and those in view showing their thumbnails; then from a scroll to the album's end, the thumbnails
+// every picture in the album's list and the tiles in view showing their thumbnails; then from a scroll to the album's end, the thumbnails
 // in view there; the longest the window did not answer, the most memory the process held, and then the close. The
 // growth of the whole with the number of pictures is fitted as n^b. The pictures (ten distinct ones, 1600 x 1200,
 // linked under many names) are written once into the build folder (bench/album/pictures-N).
@@ -53,14 +53,11 @@ bool makeAlbum(int pictures) {
   return QFile(done).open(QIODevice::WriteOnly);
 }
 
-// The tiles of the album's panel on the page, in order.
-std::vector<TWinControl*> albumTiles(TWinControl* box, const TXMLElement* album) {
-  std::vector<TWinControl*> tiles;
+// The album's panel on the page; nil until it is there.
+TDragPanel* albumPanel(TWinControl* box, const TXMLElement* album) {
   for (TDragPanel* panel : GroupPanels(box))
-    if (reinterpret_cast<const TXMLElement*>(panel->Tag()) == album)
-      for (TWinControl* tile : PanelTiles(panel))
-        tiles.push_back(tile);
-  return tiles;
+    if (reinterpret_cast<const TXMLElement*>(panel->Tag()) == album) return panel;
+  return nullptr;
 }
 
 // The tile lies in the box's view.
@@ -78,30 +75,23 @@ bool shown(TWinControl* tile, QSize loading) {
 enum { kFirst, kAll, kEnd, kStall, kPeak, kClose, kFigures };
 using TFigures = std::array<double, kFigures>;
 
-// Runs the loop until the album has all its tiles and those in view show their thumbnails; the seconds until the
-// first of those showed goes to first when it is given.
+// Runs the loop until the album holds all its pictures and the tiles in view show their thumbnails; the seconds
+// until the first of those showed goes to first when it is given.
 bool untilShownInView(TScrollBox* box, const TXMLElement* album, int pictures, QSize loading, double* stall,
                       double* first, std::chrono::steady_clock::time_point start) {
-  std::vector<TWinControl*> tiles;
-  int tileCount = -1; // the controls of the box's panels when the tiles were last looked for
   return benchrun::ProcessUntil(
       [&] {
-        int count = 0;
-        for (int c = 0; c < box->ControlCount(); ++c)
-          if (auto* panel = dynamic_cast<TWinControl*>(box->Controls(c))) count += panel->ControlCount();
-        if (count != tileCount) {
-          tileCount = count;
-          tiles = albumTiles(box, album);
-        }
+        TDragPanel* panel = albumPanel(box, album);
+        if (!panel) return false;
         bool any = false, all = true;
-        for (TWinControl* tile : tiles) {
+        for (TWinControl* tile : PanelTiles(panel)) {
           if (!tile->Visible() || !inView(box, tile)) continue;
           const bool drawn = shown(tile, loading);
           any = any || drawn;
           all = all && drawn;
         }
         if (first && any && *first < 0) *first = benchrun::SecondsSince(start);
-        return tiles.size() == size_t(pictures) && any && all;
+        return panel->SlotCount() == pictures && any && all;
       },
       stall, 900);
 }
@@ -177,7 +167,7 @@ int main(int argc, char** argv) {
   const auto verdict = benchgrowth::Verdict;
   printf("first thumbnail: at most %.2f s (target at most %.1f s: %s)\n", first, kFirstTarget,
          verdict(first <= kFirstTarget));
-  benchgrowth::PrintGrowth("every tile, those in view with their thumbnails", growth);
+  benchgrowth::PrintGrowth("every picture listed, the tiles in view with their thumbnails", growth);
   printf("longest stall: %.3f s (target at most %.1f s: %s)\n", stall, kStallTarget, verdict(stall <= kStallTarget));
   printf("close: at most %.2f s (target at most %.1f s: %s)\n", close, kCloseTarget, verdict(close <= kCloseTarget));
   return 0;

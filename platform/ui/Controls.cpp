@@ -254,13 +254,6 @@ void TControl::SetVisible(bool Value) {
   VisibleChanged();
 }
 
-void TControl::SetDrawn(bool Value) {
-  if (fDrawn == Value) return;
-  fDrawn = Value;
-  if (Value && fVisible && fParent && fParent->HandleAllocated()) HandleNeeded();
-  WsSetVisible();
-}
-
 bool TControl::Showing() const { return fVisible && fParent && fParent->Showing(); }
 
 void TControl::SetEnabled(bool Value) {

@@ -167,10 +167,6 @@ public:
 
   bool Visible() const { return fVisible; }
   void SetVisible(bool Value);
-  // A visible control that is not drawn keeps its place, size and state, but its widget stays hidden: a long list
-  // leaves its tiles far from the view undrawn, so that the toolkit lays out and paints only those near it.
-  bool Drawn() const { return fDrawn; }
-  void SetDrawn(bool Value);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
   // Visible, and every parent up the chain visible (a form: shown on screen).
@@ -343,7 +339,6 @@ private:
   QRect fAnchorBounds;
   QSize fAnchorParentSize;
   bool fVisible = true;
-  bool fDrawn = true;
   bool fEnabled = true;
   TColor fColor = clBtnFace;
   bool fParentColor = false;

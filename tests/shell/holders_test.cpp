@@ -9,6 +9,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "content/Albums.h"
 #include "library/LibraryLists.h"
+#include "library/NearTiles.h"
 #include "library/info/InfoView.h"
 #include "library/AlbumsView.h"
 #include "library/PresentationsView.h"
@@ -468,7 +469,11 @@ TEST_F(Holders, RemoveAlbum) {
   ShowPage("aViewPictures");
   TXMLElement* album = w().Content().AlbumsXML->GetFirstElementByName("ALBUM");
   auto* pictures = w().Named<TWinControl>("sbPictures");
-  ASSERT_TRUE(ProcessUntil([&] { return album->ElementCount() > 0 && TileOf(pictures, album->GetElement(0)); }));
+  // The pictures list makes tiles only near its view: it is scrolled to the picture.
+  ASSERT_TRUE(ProcessUntil([&] {
+    return album->ElementCount() > 0 && w().Lists().PictureTiles().ScrollTo(pictures, album->GetElement(0)) &&
+           TileOf(pictures, album->GetElement(0));
+  }));
   TXMLElement* picture = album->GetElement(0);
   PointViewerAt(picture);
   ShowPage("aViewPictures");
@@ -476,7 +481,10 @@ TEST_F(Holders, RemoveAlbum) {
   PointWindowListsAt(album);
   PointSearchAt({picture});
   PointListsAt();
-  ASSERT_TRUE(ProcessUntil([&] { return TileOf(pictures, picture) && TileOf(pictures, picture)->Showing(); }));
+  ASSERT_TRUE(ProcessUntil([&] {
+    w().Lists().PictureTiles().ScrollTo(pictures, picture);
+    return TileOf(pictures, picture) && TileOf(pictures, picture)->Showing();
+  }));
   PointDragAt(TileOf(pictures, picture));
   Going(album);
   RemoveAndCheck([&] {

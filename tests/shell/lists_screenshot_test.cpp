@@ -144,7 +144,7 @@ TEST_F(ListsScreenshot, FourListsAndTheAlbum) {
   ASSERT_TRUE(ProcessUntil([&] {
     QCoreApplication::sendPostedEvents();
     const QList<TDragPanel*> panels = GroupPanels(pictures);
-    return !panels.isEmpty() && !PanelTiles(panels.last()).isEmpty();
+    return !panels.isEmpty() && panels.last()->SlotCount() > 0;
   })) << "the album's pictures are listed";
   ExpectInfoAreasHoldTheirControls(pictures);
   ExpectBadgeInside(w(), "sbPictures");
@@ -186,16 +186,17 @@ TEST_F(ListsScreenshot, AWatchedAlbumShowsANewPicture) {
   w().Lists().forceRefreshAlbums = true;
   Show("aViewPictures");
   auto* pictures = w().Named<TWinControl>("sbPictures");
-  auto tilesOfLast = [&] {
+  // The pictures the album's panel holds (each with a tile once near the view).
+  auto picturesOfLast = [&] {
     const QList<TDragPanel*> panels = GroupPanels(pictures);
-    return panels.isEmpty() ? -1 : int(PanelTiles(panels.last()).size());
+    return panels.isEmpty() ? -1 : panels.last()->SlotCount();
   };
-  ASSERT_EQ(tilesOfLast(), 1);
+  ASSERT_EQ(picturesOfLast(), 1);
   ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(folder.filePath("b.png")));
   // The album timer's tick, whenever it comes, finds the change and the refresh it posts lists the new picture.
   EXPECT_TRUE(ProcessUntil([&] {
     w().AlbumsView().tAlbumChangeTimer();
-    return tilesOfLast() == 2;
+    return picturesOfLast() == 2;
   }));
 }
 

@@ -225,8 +225,7 @@ std::vector<TClassRows> CloneRows() {
         {"ClientWidth", "part of Bounds"},
         {"ClientHeight", "part of Bounds"},
         {"Caption", "the Text"},
-        {"MouseCapture", "a state of the moment"},
-        {"Drawn", "a clone is drawn; the list that holds it decides whether it draws"}}},
+        {"MouseCapture", "a state of the moment"}}},
       {"TWinControl",
        {Custom<TW>(
             "Padding", [](TW* c, TWorld&) { c->Padding()->SetBounds(1, 2, 4, 5); },
@@ -353,7 +352,8 @@ std::vector<TClassRows> CloneRows() {
         Prop<TDragPanel>("ControlYGap", &TDragPanel::SetControlYGap, &TDragPanel::ControlYGap, 6)},
        {{"InfoArea", "a tile's own information area is one of its cloned children: the list that builds it sets it"},
         {"Title", "an action on the information area, not a property"},
-        {"Visibility", "an action on the information area, not a property"}}},
+        {"Visibility", "an action on the information area, not a property"},
+         {"Slots", "the items a list's panel holds beyond its tiles: the list that builds it sets them"}}},
       {"TImage",
        {Custom<TImage>(
             "Picture", [](TImage* c, TWorld&) { SetBitmap(c->Picture(), 7, 5); },

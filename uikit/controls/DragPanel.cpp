@@ -91,10 +91,8 @@ void TDragPanel::AlignControls(TControl*, QRect& Rect) {
   int across = acrossForward ? acrossBegin : acrossEnd;
   int lineThick = 0;
   bool lineHasControl = false;
-  for (int i = 0; i < ControlCount(); ++i) {
-    TControl* c = Controls(i);
-    if (!c->Visible()) continue;
-    const TOuter o = outer(c);
+  // The next place in the flow for a child (or slot) of that outer size.
+  const auto next = [&](const TOuter& o, bool first) {
     int pos = alongForward ? along : along - o.Along;
     const bool past = alongForward ? pos + o.Along >= alongEnd : pos <= alongBegin;
     if (AutoWrap() && lineHasControl && past) {
@@ -103,16 +101,53 @@ void TDragPanel::AlignControls(TControl*, QRect& Rect) {
       lineThick = 0;
     }
     lineThick = std::max(lineThick, o.Across);
-    if (indent > 0 && i > 0) {
+    if (indent > 0 && !first) {
       if (alongForward && pos - alongBegin <= indent) pos = alongBegin + indent;
       if (!alongForward && alongEnd - (pos + o.Along) <= indent) pos = alongEnd - indent - o.Along;
     }
     const int acrossPos = acrossForward ? across : across - o.Across;
-    const int x = columns ? acrossPos : pos, y = columns ? pos : acrossPos;
-    PlaceChild(c, x + o.Left, y + o.Top, c->Width(), c->Height());
     along = alongForward ? pos + o.Along + alongGap : pos;
     lineHasControl = true;
+    return columns ? QPoint(acrossPos, pos) : QPoint(pos, acrossPos);
+  };
+  QList<TControl*> slotted;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible()) continue;
+    if (fSlotOf.contains(c)) {
+      slotted << c;
+      continue;
+    }
+    const TOuter o = outer(c);
+    const QPoint at = next(o, i == 0);
+    PlaceChild(c, at.x() + o.Left, at.y() + o.Top, c->Width(), c->Height());
   }
+  const TOuter slot{0, 0, 0, 0, columns ? fSlotSize.height() : fSlotSize.width(),
+                    columns ? fSlotSize.width() : fSlotSize.height()};
+  fSlotAt.resize(fSlotCount);
+  for (int k = 0; k < fSlotCount; ++k)
+    fSlotAt[k] = next(slot, false);
+  for (TControl* c : slotted)
+    if (const int k = fSlotOf.value(c); k < fSlotCount) PlaceChild(c, fSlotAt[k].x(), fSlotAt[k].y(), c->Width(), c->Height());
+}
+
+void TDragPanel::SetSlots(int Count, QSize Size) {
+  if (fSlotCount == Count && fSlotSize == Size) return;
+  fSlotCount = Count;
+  fSlotSize = Size;
+  Realign();
+}
+
+void TDragPanel::PlaceInSlot(TControl* Child, int Slot) {
+  if (Slot < 0)
+    fSlotOf.remove(Child);
+  else
+    fSlotOf.insert(Child, Slot);
+  Realign();
+}
+
+QRect TDragPanel::SlotRect(int Slot) const {
+  return Slot >= 0 && Slot < fSlotAt.size() ? QRect(fSlotAt[Slot], fSlotSize) : QRect();
 }
 
 namespace {

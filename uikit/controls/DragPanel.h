@@ -4,6 +4,10 @@
 
 #include "platform/ui/ExtCtrls.h"
 
+#include <QHash>
+#include <QPoint>
+#include <QSize>
+#include <QVector>
 #include <functional>
 
 // Gives the text colour that reads well on a background colour.
@@ -39,6 +43,16 @@ public:
   int ControlYGap() const { return fControlYGap; }
   void SetControlYGap(int Value);
 
+  // A panel may stand for more tiles than it holds: after its other children it lays out Count slots of Size, as
+  // if each held a tile, and puts a child given a slot there. With no slots every child flows in its order.
+  void SetSlots(int Count, QSize Size);
+  int SlotCount() const { return fSlotCount; }
+  QSize SlotSize() const { return fSlotSize; }
+  // The child goes in the slot (-1: it flows again with the other children).
+  void PlaceInSlot(TControl* Child, int Slot);
+  // Where the slot lies in the panel, as last laid out; empty for one that is not.
+  QRect SlotRect(int Slot) const;
+
   // Puts Value in the information area's title label (kTitleKeep and kTitleClear see above), then
   // colours the label for its background when AdjustColor is given.
   void SetTitle(const QString& Value, const TAdjustColor& AdjustColor);
@@ -62,4 +76,8 @@ private:
   bool fHangingIndent = false;
   int fControlXGap = 0;
   int fControlYGap = 0;
+  int fSlotCount = 0;
+  QSize fSlotSize;
+  QHash<const TControl*, int> fSlotOf; // the children placed in slots
+  QVector<QPoint> fSlotAt;             // each slot's top left corner, as last laid out
 };

@@ -161,7 +161,7 @@ void TControl::InitWidget() {
   WsSetText();
   WsSetFont();
   if (auto* self = dynamic_cast<TWinControl*>(this); self && !self->fRegion.isEmpty()) fWidget->setMask(self->fRegion);
-  if (fParent) fWidget->setVisible(fVisible && fDrawn);
+  if (fParent) fWidget->setVisible(fVisible);
 }
 
 void TWinControl::SetRegion(const QRegion& Region) {
@@ -189,7 +189,7 @@ void TControl::WsSetBounds() {
 }
 
 void TControl::WsSetVisible() {
-  if (fWidget && fParent) fWidget->setVisible(fVisible && fDrawn);
+  if (fWidget && fParent) fWidget->setVisible(fVisible);
 }
 
 void TControl::WsSetEnabled() {
@@ -226,7 +226,7 @@ void TControl::WsSetParent() {
   fParent->HandleNeeded();
   fWidget->setParent(fParent->ClientWidget());
   fWidget->setGeometry(fLeft, fTop, fWidth, fHeight);
-  fWidget->setVisible(fVisible && fDrawn);
+  fWidget->setVisible(fVisible);
 }
 
 void TControl::WsSetFont() {

@@ -16,6 +16,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/graphics/Picture.h"
 #include "uikit/controls/DragPanel.h"
+#include "uikit/controls/SarnImageButton.h"
 #include "uikit/templates/TemplateClone.h"
 
 #include <QTemporaryDir>
@@ -224,74 +225,171 @@ TEST_F(ListPanels, AFailedCopyOfTheInformationAreaIsLoggedAndThePanelGoesOn) {
       << log.toStdString();
 }
 
-// A long list: only the tiles in the box's view or within a view's height of it are drawn and ask the cache for
-// their thumbnails, however many tiles the list has; scrolled on, the tiles left behind are no longer drawn and give
-// theirs back, and those come near are drawn and ask.
-TEST_F(ListPanels, OnlyTheTilesNearTheViewAreDrawnAndAskForTheirThumbnails) {
-  AddControl<TImage>(form, tileTemplate, "iDrop");
-  QTemporaryDir dir;
-  TImageCache cache(nullptr);
-  cache.SetCacheDir(dir.filePath("thumbs"));
-  TPicture loading;
-  loading.Bitmap()->SetSize(4, 3);
-  cache.SetLoadingImage(&loading);
-  // The worker is held: the requests wait, to be counted.
-  cache.Pause(true);
-  TNearTiles near(nullptr);
-  near.Cache = &cache;
-  near.Size = QSize(40, 30);
-  list.Cache = &cache;
-  list.Near = &near;
-  form.SetBounds(0, 0, 420, 320);
-  form.Show();
-  // Every tile within a view's height of the view is drawn and shows the loading picture, asked for; every other is
-  // not drawn and shows nothing.
-  const auto expectAskedNearTheView = [&](const char* when) {
-    const int top = box->VertScrollPosition(), height = box->ClientHeight();
-    int count = 0;
-    for (TDragPanel* panel : GroupPanels(box))
-      for (TWinControl* tile : PanelTiles(panel)) {
-        const int at = panel->Top() + tile->Top();
-        const bool wanted = at + tile->Height() >= top - height && at <= top + 2 * height;
-        count += wanted;
-        EXPECT_EQ(SubControl<TImage>(tile, "iDrop")->Picture()->Graphic() != nullptr, wanted) << when << " " << at;
-        EXPECT_EQ(tile->Drawn(), wanted) << when << " " << at;
-        EXPECT_TRUE(tile->Visible()) << when << " " << at;
-      }
-    EXPECT_EQ(near.Near(), count) << when;
-    EXPECT_EQ(cache.PendingActions(), count) << when;
-    return count;
-  };
-  std::vector<int> asked;
-  TXMLElement album(nullptr, "ALBUM");
-  for (int count : {500, 5000}) {
-    std::vector<TGroupModel> groups = groupsOf({&album});
-    std::vector<std::unique_ptr<TXMLElement>> pictures;
-    for (int i = 0; i < count; ++i) {
+// A long list whose tiles are made only near the view: one panel holding an album's pictures as items, a cache
+// whose worker is held so that the thumbnails asked wait to be counted, and the removals that tell of elements going.
+class NearTiles : public ListPanels {
+protected:
+  void SetUp() override {
+    ListPanels::SetUp();
+    AddControl<TImage>(form, tileTemplate, "iDrop");
+    favorite = AddControl<TSarnImageButton>(form, tileTemplate, "sibFavorite");
+    cache.SetCacheDir(dir.filePath("thumbs"));
+    loading.Bitmap()->SetSize(4, 3);
+    cache.SetLoadingImage(&loading);
+    cache.Pause(true);
+    list.Cache = &cache;
+    list.Near = &near;
+    form.SetBounds(0, 0, 420, 320);
+    form.Show();
+  }
+  void TearDown() override {
+    cache.Pause(false);
+    cache.Cease();
+    ListPanels::TearDown();
+  }
+  // The album's group with that many pictures, shown, sized and its tiles near the view made.
+  void ShowAlbum(int count) {
+    while (int(pictures.size()) < count) {
       pictures.push_back(std::make_unique<TXMLElement>(nullptr, "Image"));
+      pictures.back()->SetAttribute("Name", QString("p%1").arg(pictures.size() - 1));
+    }
+    std::vector<TGroupModel> groups = groupsOf({&album});
+    for (int i = 0; i < count; ++i) {
       TTileModel t;
-      t.item = pictures.back().get();
+      t.item = pictures[size_t(i)].get();
+      t.title = pictures[size_t(i)]->GetAttribute("Name");
       t.thumbnail = dir.filePath(QString("p%1.jpg").arg(i));
+      t.favoriteButton = true;
       t.visible = true;
       groups[0].tiles.push_back(t);
     }
-    box->SetVertScrollPosition(0);
     ASSERT_EQ(ShowGroups(list, groups, 0, true, true), 1);
     SizeTiles(box, QSize(40, 30));
     near.ShowInView(box);
-    ASSERT_GT(GroupPanels(box)[0]->Height(), 4 * box->ClientHeight()) << count;
-    asked.push_back(expectAskedNearTheView("built"));
-    ASSERT_TRUE(ProcessUntil([&] {
-      box->SetVertScrollPosition(2 * box->ClientHeight());
-      return box->VertScrollPosition() == 2 * box->ClientHeight();
-    }));
-    near.ShowInView(box);
-    expectAskedNearTheView("scrolled");
   }
-  // As many asked of ten times the tiles.
-  EXPECT_EQ(asked[0], asked[1]);
-  cache.Pause(false);
-  cache.Cease();
+  bool ScrollBoxTo(int position) {
+    const bool done = ProcessUntil([&] {
+      box->SetVertScrollPosition(position);
+      return box->VertScrollPosition() == position;
+    });
+    near.ShowInView(box);
+    return done;
+  }
+  TDragPanel* Panel() { return GroupPanels(box)[0]; }
+  int Item(const TWinControl* tile) {
+    for (size_t i = 0; i < pictures.size(); ++i)
+      if (ElementOf(tile) == pictures[i].get()) return int(i);
+    return -1;
+  }
+
+  QTemporaryDir dir;
+  TImageCache cache{nullptr};
+  TPicture loading;
+  TXMLRemovals removals;
+  TNearTiles near{nullptr, removals};
+  TSarnImageButton* favorite = nullptr;
+  TXMLElement album{nullptr, "ALBUM"};
+  std::vector<std::unique_ptr<TXMLElement>> pictures;
+};
+
+// Only the items in the box's view or within a view's height of it have tiles, each in its item's place and asking
+// the cache for its thumbnail, however many items the list holds; the panel is as tall as all its items. Scrolled
+// on, the tiles left behind go back and give their thumbnails back, and those come near are made and ask.
+TEST_F(NearTiles, OnlyTheItemsNearTheViewHaveTilesAskingForTheirThumbnails) {
+  const auto expectTilesNearTheView = [&](int count, const char* when) {
+    const int top = box->VertScrollPosition(), height = box->ClientHeight();
+    TDragPanel* panel = Panel();
+    int wanted = 0;
+    for (int k = 0; k < count; ++k) {
+      const int at = panel->Top() + panel->SlotRect(k).top();
+      wanted += at + 30 >= top - height && at <= top + 2 * height;
+    }
+    const QList<TWinControl*> tiles = PanelTiles(panel);
+    EXPECT_EQ(tiles.size(), wanted) << when << " " << count;
+    for (TWinControl* tile : tiles) {
+      const int item = Item(tile);
+      EXPECT_GE(item, 0) << when;
+      if (item < 0) continue;
+      EXPECT_EQ(near.TileOf(pictures[size_t(item)].get()), tile) << when << " " << item;
+      EXPECT_EQ(tile->BoundsRect(), panel->SlotRect(item)) << when << " " << item;
+      EXPECT_TRUE(SubControl<TImage>(tile, "iDrop")->Picture()->Graphic()) << when << " " << item;
+    }
+    EXPECT_EQ(near.Near(), wanted) << when << " " << count;
+    EXPECT_EQ(cache.PendingActions(), wanted) << when << " " << count;
+    return wanted;
+  };
+  std::vector<int> made;
+  for (int count : {500, 5000}) {
+    ASSERT_NO_FATAL_FAILURE(ShowAlbum(count));
+    ASSERT_TRUE(ScrollBoxTo(0));
+    const QRect last = Panel()->SlotRect(count - 1);
+    EXPECT_EQ(Panel()->Height(), last.bottom() + 1) << count;
+    EXPECT_GT(last.bottom(), count / 10 * 30) << "the rows of " << count;
+    made.push_back(expectTilesNearTheView(count, "built"));
+    ASSERT_TRUE(ScrollBoxTo(4 * box->ClientHeight()));
+    expectTilesNearTheView(count, "scrolled");
+    EXPECT_FALSE(near.TileOf(pictures[0].get())) << "the first item's tile went back";
+  }
+  EXPECT_EQ(made[0], made[1]) << "as many tiles for ten times the items";
+}
+
+// An item far from the view has no tile until the box is scrolled to it; scrolled to, the view shows its tile. A
+// look-up finds the item itself, not another of the same name, and keeps to the panel it is asked within.
+TEST_F(NearTiles, ScrollingToAFarItemMakesItsTile) {
+  ASSERT_NO_FATAL_FAILURE(ShowAlbum(3000));
+  TXMLElement* far = pictures[2500].get();
+  ASSERT_FALSE(near.TileOf(far));
+  TXMLElement decoy(nullptr, "Image");
+  decoy.SetAttribute("Name", far->GetAttribute("Name"));
+  EXPECT_FALSE(near.ScrollTo(box, &decoy));
+  TDragPanel otherPanel(nullptr);
+  EXPECT_FALSE(near.ScrollTo(box, far, &otherPanel));
+  EXPECT_EQ(box->VertScrollPosition(), 0) << "no scroll for an item not held";
+  ASSERT_TRUE(near.ScrollTo(box, far, Panel()));
+  TWinControl* tile = near.TileOf(far);
+  ASSERT_TRUE(tile);
+  const int at = Panel()->Top() + tile->Top();
+  EXPECT_GE(at, box->VertScrollPosition());
+  EXPECT_LE(at + tile->Height(), box->VertScrollPosition() + box->ClientHeight());
+  EXPECT_EQ(Item(tile), 2500);
+  EXPECT_FALSE(near.TileOf(&decoy));
+}
+
+// What a tile shows of its item's state comes back with the tile: a favourite set while the tile was away, and the
+// list's marks (the dress it gives every tile made). An item whose element goes keeps its place but names nothing.
+TEST_F(NearTiles, AnItemsStateSurvivesItsTileLeavingAndComingBack) {
+  TXMLElement* selected = pictures.empty() ? nullptr : pictures[0].get();
+  int dressed = 0;
+  near.Dress = [&](TDragPanel*, TWinControl* tile) {
+    ++dressed;
+    // The dress reads the tile's element, as the lists' marks do: one that went must not be read.
+    if (TXMLElement* e = ElementOf(tile)) tile->SetHint(e == selected ? "selected" : e->GetAttribute("Name"));
+  };
+  ASSERT_NO_FATAL_FAILURE(ShowAlbum(2000));
+  selected = pictures[3].get();
+  TWinControl* tile = near.TileOf(selected);
+  ASSERT_TRUE(tile);
+  ASSERT_TRUE(ScrollBoxTo(8 * box->ClientHeight()));
+  ASSERT_FALSE(near.TileOf(selected));
+  near.EachItem([&](TTileModel& t) { t.favorite = t.item == selected; });
+  // The element of an item near the top goes while its tile is away.
+  removals.Tell(TXMLGoing(pictures[5].get()));
+  pictures[5].reset();
+  dressed = 0;
+  ASSERT_TRUE(ScrollBoxTo(0));
+  EXPECT_EQ(dressed, near.Near());
+  tile = near.TileOf(selected);
+  ASSERT_TRUE(tile);
+  EXPECT_EQ(tile->Hint(), "selected");
+  EXPECT_EQ(SubControl<TSarnImageButton>(tile, "sibFavorite")->ButtonState(), TSarnImageButtonState::sibsDown);
+  TWinControl* other = near.TileOf(pictures[4].get());
+  ASSERT_TRUE(other);
+  EXPECT_EQ(SubControl<TSarnImageButton>(other, "sibFavorite")->ButtonState(), TSarnImageButtonState::sibsNormal);
+  EXPECT_EQ(other->Hint(), "p4");
+  int nameless = 0;
+  for (TWinControl* t : PanelTiles(Panel()))
+    nameless += !ElementOf(t);
+  EXPECT_EQ(nameless, 1) << "the item whose element went keeps its place";
 }
 
 } // namespace
