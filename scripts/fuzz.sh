@@ -33,7 +33,7 @@ run() {
   touch "$findings/.since"
   # Leaks at exit are not findings: the targets keep their Qt objects to the end.
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" \
-    "$build/fuzz/$name/fuzz_$name" -max_total_time="$secs" -timeout=30 -print_final_stats=1 \
+    "$build/fuzz/$name/fuzz_$name" -max_total_time="$secs" -timeout=30 -report_slow_units=30 -print_final_stats=1 \
     -artifact_prefix="$findings/" "$corpus" ${seeds:+"$seeds"} > "$log" 2>&1
 }
 
@@ -61,8 +61,8 @@ table="target | executions | coverage | findings"
 for name in $(targets); do
   log="$build/findings/$name.log"
   status=$(cat "$build/findings/$name.status")
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1 || true)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true) # none when it failed on a seed
   found=$(find "$build/findings/$name" -type f -newer "$build/findings/$name/.since" | wc -l)
   if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
     failed=1
