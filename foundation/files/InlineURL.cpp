@@ -177,7 +177,7 @@ QString TSarnImageFiles::InlineURL(const QString& URL, const QString& page) {
     }
     tag.replace(src.nameStart, src.end - src.nameStart, replacement);
     text.replace(start, close - start + 1, tag);
-    pos = start + tag.size();
+    pos = start + 1; // a tag begun inside this one's text is read as it will be when the page is read again
   }
   return text;
 }
