@@ -140,7 +140,7 @@ QString TSarnImageFiles::InlineURL(const QString& URL, const QString& page) {
         }
       }
     }
-    pos = start + 1;
+    pos = close + 1;
   }
   // Pictures and videos.
   for (int pos = 0;;) {
@@ -171,13 +171,15 @@ QString TSarnImageFiles::InlineURL(const QString& URL, const QString& page) {
                               .arg(item->dataType, ExtractFileExt(name).mid(1), base64Lines(s->ReadAll()));
       }
     }
+    // The text of a tag is no markup: a tag begun inside it is passed over, rewritten or not, so that the page
+    // reads the same when rewritten again.
     if (replacement.isEmpty()) {
-      pos = start + 1;
+      pos = close + 1;
       continue;
     }
     tag.replace(src.nameStart, src.end - src.nameStart, replacement);
     text.replace(start, close - start + 1, tag);
-    pos = start + 1; // a tag begun inside this one's text is read as it will be when the page is read again
+    pos = start + tag.size();
   }
   return text;
 }

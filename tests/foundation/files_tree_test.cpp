@@ -199,9 +199,10 @@ TEST_F(FileTree, PagesGetTheirSheetsAndPicturesInline) {
       {"<img src='a\"b.png'><img src=\"data:image/png;base64,AA\r\nAA\"><link rel=stylesheet href='x|y'><img src=pics/a.png>",
        "<img src='a\"b.png'><img src=\"data:image/png;base64,AA\r\nAA\"><link rel=stylesheet href='x|y'><img src=\"data:image/png;base64," +
            dataUrl + "\">"},
-      // A tag begun inside a rewritten one is rewritten too.
+      // A tag begun inside another's text is none, whether that one is rewritten or not.
       {"<img src=\"pics/a.png\"<video src='clip.mp4'>",
-       "<img src=\"data:image/png;base64," + dataUrl + "\"<video src=\"data:video/mp4;base64,bXA0\">"},
+       "<img src=\"data:image/png;base64," + dataUrl + "\"<video src='clip.mp4'>"},
+      {"<img src=\"file:///%basedir%x<image src=pics/a.png>", "<img src=\"file:///%basedir%x<image src=pics/a.png>"},
       // A sheet once; inside a style element a link is text; an unclosed style element holds the rest.
       {"<link rel=stylesheet href=style.css><p><link rel=stylesheet href=STYLE.css>",
        "<style>p{color:red}<link rel=\"stylesheet\" href=\"style.css\"></style><p><!---->"},
