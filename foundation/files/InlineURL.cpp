@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QSet>
+#include <optional>
 
 namespace {
 
@@ -91,13 +92,15 @@ bool TSarnImageFiles::insideTree(const QString& name) const {
 
 QString TSarnImageFiles::InlineURL(const QString& URL, const QString& page) {
   QString text = page;
-  // A name no file can have (an address already inlined, say) names no file of the tree.
-  auto ofTheTree = [this](const QString& name) {
+  // The bytes of the file of the tree the name names; nothing for a name of no file of the tree, one no file can
+  // have (an address already inlined, say) or one that cannot be read: such a name is left as it stands.
+  auto bytesOf = [this](const QString& name) -> std::optional<QByteArray> {
     try {
-      return insideTree(name) && FileExists(name);
-    } catch (const EInvalidPath&) {
-      return false;
+      if (insideTree(name) && FileExists(name))
+        if (auto s = OpenFile(name, true)) return s->ReadAll();
+    } catch (const Exception&) {
     }
+    return std::nullopt;
   };
   // Stylesheets: each linked sheet once, a later link to a sheet already inlined dropped. The text of a style
   // element is not markup, so a link inside it (an inlined sheet's own) is not one: rewriting the page again
@@ -129,15 +132,12 @@ QString TSarnImageFiles::InlineURL(const QString& URL, const QString& page) {
         pos = start + int(none.size());
         continue;
       }
-      if (!name.isEmpty() && ofTheTree(name)) {
-        if (auto s = OpenFile(name, true)) {
-          inlined.insert(key);
-          const QString sheet = "<style>" + DecodeText(s->ReadAll()) + "</style>";
-          text.replace(start, tag.size(), sheet);
-          style = start; // the sheet itself
-          pos = start;
-          continue;
-        }
+      if (const auto bytes = name.isEmpty() ? std::nullopt : bytesOf(name)) {
+        inlined.insert(key);
+        text.replace(start, tag.size(), "<style>" + DecodeText(*bytes) + "</style>");
+        style = start; // the sheet itself
+        pos = start;
+        continue;
       }
     }
     pos = close + 1;
@@ -165,10 +165,9 @@ QString TSarnImageFiles::InlineURL(const QString& URL, const QString& page) {
         replacement = "src=\"file://" + fBaseDir + src.value.mid(17) + '"';
       } else {
         const QString name = resolveValue(URL, src.value);
-        if (ofTheTree(name))
-          if (auto s = OpenFile(name, true))
-            replacement = QString("src=\"data:%1/%2;base64,%3\"")
-                              .arg(item->dataType, ExtractFileExt(name).mid(1), base64Lines(s->ReadAll()));
+        if (const auto bytes = bytesOf(name))
+          replacement = QString("src=\"data:%1/%2;base64,%3\"")
+                            .arg(item->dataType, ExtractFileExt(name).mid(1), base64Lines(*bytes));
       }
     }
     // The text of a tag is no markup: a tag begun inside it is passed over, rewritten or not, so that the page

@@ -195,7 +195,8 @@ TEST_F(FileTree, PagesGetTheirSheetsAndPicturesInline) {
        "<style>p{color:red}<link rel=\"stylesheet\" href=\"style.css\"></style><p>"},
       {"<link rel=\"stylesheet\" href=\"../../outside.png\">", "<link rel=\"stylesheet\" href=\"../../outside.png\">"},
       {"<img src=\"pics/a.png\"", "<img src=\"pics/a.png\""},
-      // A name no file can have is left as it is, and the page around it is still rewritten.
+      // A name no file can have, or a pattern of names, is left as it is, and the page around it is still rewritten.
+      {"<link rel=stylesheet href=\"*\"><img src=pics/*>", "<link rel=stylesheet href=\"*\"><img src=pics/*>"},
       {"<img src='a\"b.png'><img src=\"data:image/png;base64,AA\r\nAA\"><link rel=stylesheet href='x|y'><img src=pics/a.png>",
        "<img src='a\"b.png'><img src=\"data:image/png;base64,AA\r\nAA\"><link rel=stylesheet href='x|y'><img src=\"data:image/png;base64," +
            dataUrl + "\">"},
