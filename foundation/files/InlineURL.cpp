@@ -68,15 +68,18 @@ QString base64Lines(const QByteArray& data) {
   return out;
 }
 
-// Where the next style element at or after pos opens ("<style" followed by a space, "/" or ">"), or -1.
-int styleStart(const QString& text, int pos) {
-  for (;;) {
-    const int at = text.indexOf("<style", pos, Qt::CaseInsensitive);
-    if (at < 0 || at + 6 >= text.size()) return -1;
-    const QChar next = text[at + 6];
-    if (next == '>' || next == '/' || next.isSpace()) return at;
-    pos = at + 1;
-  }
+// Whether a style element opens at `at`: "<style" followed by a space, "/" or ">".
+bool opensStyle(const QString& text, int at) {
+  if (!QStringView(text).mid(at).startsWith(u"<style", Qt::CaseInsensitive) || at + 6 >= text.size()) return false;
+  const QChar next = text[at + 6];
+  return next == '>' || next == '/' || next.isSpace();
+}
+
+// The picture or video a tag at `at` opens, if any.
+const TInlineItem* inlineItemAt(const QString& text, int at) {
+  for (const TInlineItem& it : InlineItems)
+    if (QStringView(text).mid(at + 1).startsWith(QLatin1StringView(it.searchTag))) return &it;
+  return nullptr;
 }
 
 } // namespace
@@ -102,83 +105,63 @@ QString TSarnImageFiles::InlineURL(const QString& URL, const QString& page) {
     }
     return std::nullopt;
   };
-  // Stylesheets: each linked sheet once, a later link to a sheet already inlined dropped. The text of a style
-  // element is not markup, so a link inside it (an inlined sheet's own) is not one: rewriting the page again
-  // changes nothing.
+  // One pass from the start, reading each tag once, as a second rewrite reads the result: the text of a tag is no
+  // markup (a tag begun inside it is none, rewritten or not), nor is the text of a style element, an inlined
+  // sheet's own links included. Each linked sheet is inlined once; a later link to a sheet already inlined goes.
   QSet<QString> inlined;
-  int style = styleStart(text, 0); // the next style element, kept in step with the changes before it
   for (int pos = 0;;) {
-    const int start = text.indexOf("<link", pos, Qt::CaseInsensitive);
-    if (style >= 0 && style < pos) style = styleStart(text, pos);
-    if (style >= 0 && (start < 0 || style < start)) {
-      const int end = text.indexOf("</style", style, Qt::CaseInsensitive);
+    const int start = text.indexOf('<', pos);
+    if (start < 0) break;
+    if (opensStyle(text, start)) {
+      const int end = text.indexOf("</style", start, Qt::CaseInsensitive);
       if (end < 0) break;
       pos = end + 1;
       continue;
     }
-    if (start < 0) break;
-    const int close = text.indexOf('>', start);
-    if (close < 0) break;
-    const QString tag = text.mid(start, close - start + 1);
-    if (tag.contains("stylesheet", Qt::CaseInsensitive)) {
-      const AttributeValue href = findValue(tag, "href=", Qt::CaseInsensitive);
-      const QString name = href.nameStart < 0 ? QString() : resolveValue(URL, href.value);
-      const QString key = QDir::cleanPath(name.toLower().replace('\\', '/'));
-      if (!name.isEmpty() && inlined.contains(key)) {
-        // An empty comment in its place: taking the tag out could join the text on either side into a tag.
-        const QString none = QStringLiteral("<!---->");
-        text.replace(start, tag.size(), none);
-        if (style >= 0) style -= int(tag.size() - none.size());
-        pos = start + int(none.size());
-        continue;
-      }
-      if (const auto bytes = name.isEmpty() ? std::nullopt : bytesOf(name)) {
-        inlined.insert(key);
-        text.replace(start, tag.size(), "<style>" + DecodeText(*bytes) + "</style>");
-        style = start; // the sheet itself
-        pos = start;
-        continue;
-      }
+    const bool link = QStringView(text).mid(start).startsWith(u"<link", Qt::CaseInsensitive);
+    const TInlineItem* item = link ? nullptr : inlineItemAt(text, start);
+    if (!link && !item) {
+      pos = start + 1;
+      continue;
     }
-    pos = close + 1;
-  }
-  // Pictures and videos.
-  for (int pos = 0;;) {
-    int start = -1;
-    const TInlineItem* item = nullptr;
-    for (const TInlineItem& it : InlineItems) {
-      const int i = text.indexOf(QString('<') + it.searchTag, pos);
-      if (i >= 0 && (start < 0 || i < start)) {
-        start = i;
-        item = &it;
-      }
-    }
-    if (!item) break;
     const int close = text.indexOf('>', start);
     if (close < 0) break;
     QString tag = text.mid(start, close - start + 1);
-    const AttributeValue src = findValue(tag, "src=", Qt::CaseSensitive);
-    QString replacement;
-    if (src.nameStart >= 0) {
-      if (src.value.startsWith("file:///%basedir%")) {
-        // On this disk the base folder starts with "/", which the third slash already gives.
-        replacement = "src=\"file://" + fBaseDir + src.value.mid(17) + '"';
-      } else {
-        const QString name = resolveValue(URL, src.value);
-        if (const auto bytes = bytesOf(name))
-          replacement = QString("src=\"data:%1/%2;base64,%3\"")
-                            .arg(item->dataType, ExtractFileExt(name).mid(1), base64Lines(*bytes));
+    pos = close + 1;
+    if (link) {
+      if (!tag.contains("stylesheet", Qt::CaseInsensitive)) continue;
+      const AttributeValue href = findValue(tag, "href=", Qt::CaseInsensitive);
+      const QString name = href.nameStart < 0 ? QString() : resolveValue(URL, href.value);
+      if (name.isEmpty()) continue;
+      const QString key = QDir::cleanPath(name.toLower().replace('\\', '/'));
+      if (inlined.contains(key)) {
+        // An empty comment in its place: taking the tag out could join the text on either side into a tag.
+        const QString none = QStringLiteral("<!---->");
+        text.replace(start, tag.size(), none);
+        pos = start + int(none.size());
+      } else if (const auto bytes = bytesOf(name)) {
+        inlined.insert(key);
+        text.replace(start, tag.size(), "<style>" + DecodeText(*bytes) + "</style>");
+        pos = start; // the sheet is read as any text: a style element up to its first end
       }
-    }
-    // The text of a tag is no markup: a tag begun inside it is passed over, rewritten or not, so that the page
-    // reads the same when rewritten again.
-    if (replacement.isEmpty()) {
-      pos = close + 1;
       continue;
     }
+    const AttributeValue src = findValue(tag, "src=", Qt::CaseSensitive);
+    if (src.nameStart < 0) continue;
+    QString replacement;
+    if (src.value.startsWith("file:///%basedir%")) {
+      // On this disk the base folder starts with "/", which the third slash already gives.
+      replacement = "src=\"file://" + fBaseDir + src.value.mid(17) + '"';
+    } else {
+      const QString name = resolveValue(URL, src.value);
+      if (const auto bytes = bytesOf(name))
+        replacement = QString("src=\"data:%1/%2;base64,%3\"")
+                          .arg(item->dataType, ExtractFileExt(name).mid(1), base64Lines(*bytes));
+    }
+    if (replacement.isEmpty()) continue;
     tag.replace(src.nameStart, src.end - src.nameStart, replacement);
     text.replace(start, close - start + 1, tag);
-    pos = start + tag.size();
+    pos = start + int(tag.size());
   }
   return text;
 }

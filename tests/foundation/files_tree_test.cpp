@@ -204,6 +204,9 @@ TEST_F(FileTree, PagesGetTheirSheetsAndPicturesInline) {
       {"<img src=\"pics/a.png\"<video src='clip.mp4'>",
        "<img src=\"data:image/png;base64," + dataUrl + "\"<video src='clip.mp4'>"},
       {"<img src=\"file:///%basedir%x<image src=pics/a.png>", "<img src=\"file:///%basedir%x<image src=pics/a.png>"},
+      {"<img src=file:///%basedir%x<link rel=stylesheet href=style.css><style>",
+       "<img src=\"file://" + data + "x<link\" rel=stylesheet href=style.css><style>"},
+      {"<link rel=x <img src=pics/a.png>", "<link rel=x <img src=pics/a.png>"},
       // A sheet once; inside a style element a link is text; an unclosed style element holds the rest.
       {"<link rel=stylesheet href=style.css><p><link rel=stylesheet href=STYLE.css>",
        "<style>p{color:red}<link rel=\"stylesheet\" href=\"style.css\"></style><p><!---->"},
