@@ -20,4 +20,6 @@ scripts/build.sh "$build" "${opts[@]}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp}"
 cd "$build"
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "${VELMORA_TEST_JOBS:-$(nproc)}" "$@"
+# -noreset: the server otherwise starts over when its last client leaves, and a program connecting at that
+# moment fails with "could not connect to display".
+xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" ctest --output-on-failure -j "${VELMORA_TEST_JOBS:-$(nproc)}" "$@"

@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   if (display == nullptr || *display == '\0') {
     // Again under a virtual X server of its own, with the same arguments.
     std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                               const_cast<char*>("-screen 0 1920x1080x24")};
+                               const_cast<char*>("-screen 0 1920x1080x24 -noreset")};
     args.insert(args.end(), argv, argv + argc);
     args.push_back(nullptr);
     execvp(args[0], args.data());
