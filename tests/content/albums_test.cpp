@@ -110,8 +110,12 @@ TEST_F(Albums, EachPictureIsTheAlbumsOwnChildMadeOnce) {
     Touch(QStringLiteral("%1/p%2.jpg").arg(folder).arg(i));
   TXMLElement* album = store.AlbumsXML->NewElement(cv::ALBUM);
   album->SetAttribute(cv::FOLDER, folder);
-  TXMLElement* fromFile = album->NewElement(cv::Image);
-  fromFile->SetAttribute(cv::FILENAME, folder + "/p5.jpg");
+  // All but the first come from the user file: whatever order the folder lists them in, most come in later slices.
+  std::vector<TXMLElement*> fromFile(6, nullptr);
+  for (int i = 1; i < 6; ++i) {
+    fromFile[size_t(i)] = album->NewElement(cv::Image);
+    fromFile[size_t(i)]->SetAttribute(cv::FILENAME, QStringLiteral("%1/p%2.jpg").arg(folder).arg(i));
+  }
   albums.slice = {2, 1 << 30};
   bool complete = false;
   QList<TXMLElement*> pictures;
@@ -120,7 +124,8 @@ TEST_F(Albums, EachPictureIsTheAlbumsOwnChildMadeOnce) {
   ASSERT_TRUE(complete);
   ASSERT_EQ(pictures.size(), 6);
   EXPECT_EQ(album->ElementCount(), 6);
-  EXPECT_EQ(pictures[5], fromFile);
+  for (int i = 1; i < 6; ++i)
+    EXPECT_EQ(pictures[i], fromFile[size_t(i)]) << i;
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(pictures[i]->Owner(), album) << i;
     EXPECT_EQ(pictures[i]->GetAttribute(cv::FILENAME), QStringLiteral("%1/p%2.jpg").arg(folder).arg(i)) << i;
