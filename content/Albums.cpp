@@ -12,13 +12,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
+#include <vector>
 
 namespace {
 const char* const kPictureExtensions[] = {".png", ".jpg", ".jpeg", ".bmp"};
-
-QString Join(const QString& folder, const QString& name) {
-  return QDir(folder).filePath(name);
-}
 
 TXMLElement* FirstAlbum(TXMLElement* albums) {
   return albums ? albums->GetFirstElementByName(cv::ALBUM) : nullptr;
@@ -27,12 +24,18 @@ TXMLElement* FirstAlbum(TXMLElement* albums) {
 
 struct TAlbums::TListing {
   std::unique_ptr<QDirIterator> it;
-  QStringList files; // names, in the order listed
+  QStringList files;            // names, in the order listed (sorted once complete)
+  QList<TXMLElement*> pictures; // each file's element, nil once it went
+  TXMLElement* album = nullptr; // whose children the pictures are
+  // While the listing goes on: the album's pictures that had an element before it began (from the user file), by
+  // file.
+  QHash<QString, TXMLElement*> known;
   bool complete = false;
   int sliceEntries = 0; // the most the next slice lists
 };
 
-TAlbums::TAlbums(TContentStore& store) : fStore(store) {}
+TAlbums::TAlbums(TContentStore& store)
+    : fStore(store), fRemovals(store.Removals(), [this](const TXMLGoing& going) { Forget(going); }) {}
 TAlbums::~TAlbums() = default;
 
 bool TAlbums::IsPictureFile(const QString& fileName) {
@@ -58,55 +61,101 @@ TAlbums::TListing& TAlbums::ListingOf(const QString& folder) {
   return *listing;
 }
 
+TXMLElement* TAlbums::NewPicture(TXMLElement* album, const QString& name, const QString& file) const {
+  TXMLElement* picture = album->NewElement(cv::Image);
+  if (const QString hidden = album->GetAttribute(cv::Hidden); !hidden.isEmpty())
+    picture->SetAttribute(cv::Hidden, hidden);
+  picture->SetAttribute(cv::SHORTDISPLAYNAME, QFileInfo(name).completeBaseName());
+  picture->SetAttribute(cv::DISPLAYNAME, name);
+  picture->SetAttribute(cv::FILENAME, file);
+  picture->SetAttribute(cv::Name, file);
+  return picture;
+}
+
+void TAlbums::Forget(const TXMLGoing& going) {
+  for (const std::shared_ptr<TListing>& listing : std::as_const(fListings)) {
+    if (listing->album && going.Takes(listing->album)) listing->album = nullptr;
+    for (TXMLElement*& picture : listing->pictures)
+      if (picture && going.Takes(picture)) picture = nullptr;
+    listing->known.removeIf([&going](const auto& k) { return going.Takes(k.value()); });
+  }
+}
+
 QList<TXMLElement*> TAlbums::Pictures(TXMLElement* album, bool& complete) {
   complete = true;
-  QList<TXMLElement*> pictures;
   const QString folder = AlbumFolder(album);
-  if (folder.isEmpty() || !DirectoryExists(folder)) return pictures;
+  if (folder.isEmpty() || !DirectoryExists(folder)) return {};
   WatchAlbumFolder(folder);
   TListing& listing = ListingOf(folder);
+  const QDir dir(folder);
+  bool added = false;
+  // A picture new to the album is made a favourite as it is made.
+  const auto findOrMake = [&](const QString& name) {
+    const QString file = dir.filePath(name);
+    if (TXMLElement* picture = listing.known.value(file)) return picture;
+    added = true;
+    fStore.AddFavorites(cv::Image, {file});
+    return NewPicture(album, name, file);
+  };
+  // The listing's pictures are the album's children: for another album (the first, or one with the same folder)
+  // they are found among its children again, or made.
+  if (listing.album != album) {
+    listing.known.clear();
+    for (TXMLElement* p = album->GetFirstElementByName(cv::Image); p; p = album->GetNextElementByName(p))
+      listing.known.insert(p->GetAttribute(cv::FILENAME), p);
+    listing.album = album;
+    for (qsizetype i = 0; i < listing.files.size(); ++i)
+      listing.pictures[i] = findOrMake(listing.files[i]);
+  }
   if (!listing.complete) {
     QElapsedTimer clock;
     clock.start();
     // Each slice may list twice as many as the one before: every slice shows the album again, and shown in slices
-    // of one size a large album would cost the square of its pictures.
+    // of one size a large album would cost the square of its pictures. The pictures new to the album are made
+    // within the slice's time, so that a slice's turn stays short however many it finds.
     listing.sliceEntries =
         listing.sliceEntries > 0 ? std::min(listing.sliceEntries, (1 << 30) / 2) * 2 : slice.MaxEntries;
     for (int n = 0; n < listing.sliceEntries && clock.elapsed() < slice.MaxMillis; ++n) {
       if (!listing.it->hasNext()) {
         listing.complete = true;
         listing.it.reset();
-        listing.files.sort(Qt::CaseInsensitive);
+        listing.known.clear();
+        SortListing(listing);
         rebuild = true;
         break;
       }
-      const QString name = QFileInfo(listing.it->next()).fileName();
-      if (IsPictureFile(name)) listing.files << name;
+      listing.it->next();
+      const QString name = listing.it->fileName();
+      if (!IsPictureFile(name)) continue;
+      listing.files << name;
+      listing.pictures << findOrMake(name);
     }
   }
   complete = listing.complete;
-  const QString hidden = album->GetAttribute(cv::Hidden);
-  QHash<QString, TXMLElement*> known;
-  QStringList added;
-  for (TXMLElement* p = album->GetFirstElementByName(cv::Image); p; p = album->GetNextElementByName(p))
-    known.insert(p->GetAttribute(cv::FILENAME), p);
-  for (const QString& name : std::as_const(listing.files)) {
-    const QString file = Join(folder, name);
-    TXMLElement* picture = known.value(file);
-    if (!picture) {
-      picture = album->NewElement(cv::Image);
-      if (!hidden.isEmpty()) picture->SetAttribute(cv::Hidden, hidden);
-      picture->SetAttribute(cv::SHORTDISPLAYNAME, QFileInfo(name).completeBaseName());
-      picture->SetAttribute(cv::DISPLAYNAME, name);
-      picture->SetAttribute(cv::FILENAME, file);
-      picture->SetAttribute(cv::Name, file);
-      added << file;
-    }
-    pictures << picture;
+  // A picture listed before whose element has gone since is made again.
+  for (qsizetype i = 0; i < listing.pictures.size(); ++i)
+    if (!listing.pictures[i]) listing.pictures[i] = findOrMake(listing.files[i]);
+  if (added) ++fStore.changeCount;
+  return listing.pictures;
+}
+
+void TAlbums::SortListing(TListing& listing) {
+  // Each name folded once, not again for every comparison.
+  std::vector<std::pair<QString, qsizetype>> order;
+  order.reserve(size_t(listing.files.size()));
+  for (qsizetype i = 0; i < listing.files.size(); ++i)
+    order.emplace_back(listing.files[i].toCaseFolded(), i);
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  QStringList files;
+  QList<TXMLElement*> pictures;
+  files.reserve(listing.files.size());
+  pictures.reserve(listing.pictures.size());
+  for (const auto& [folded, i] : order) {
+    files << listing.files[i];
+    pictures << listing.pictures[i];
   }
-  if (!added.isEmpty()) ++fStore.changeCount;
-  fStore.AddFavorites(cv::Image, added);
-  return pictures;
+  listing.files = std::move(files);
+  listing.pictures = std::move(pictures);
 }
 
 TXMLElement* TAlbums::AddAlbum(const QString& folder) {
@@ -122,11 +171,12 @@ TXMLElement* TAlbums::AddAlbum(const QString& folder) {
     album->SetAttribute(cv::SEQ, QString::number(std::max(seq + 1, 1)));
     ++fStore.changeCount;
   }
-  const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+  const QDir dir(folder);
+  const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
   QStringList pictures;
   for (const char* ext : kPictureExtensions)
     for (const QString& name : names)
-      if (name.toLower().endsWith(QLatin1String(ext))) pictures << Join(folder, name);
+      if (name.toLower().endsWith(QLatin1String(ext))) pictures << dir.filePath(name);
   fStore.AddFavorites(cv::Image, pictures);
   rebuild = true;
   return album;

@@ -3,6 +3,7 @@
 // watches that tell when a folder changed, and the picture a hidden album shows instead. Needs no window.
 #pragma once
 
+#include "foundation/xml/XMLRemovals.h"
 #include "platform/sys/FolderWatch.h"
 
 #include <QHash>
@@ -16,10 +17,12 @@ class TContentStore;
 class TXMLElement;
 class QDirIterator;
 
-// How much of a folder the first slice lists; each further slice may list twice as many entries.
+// How much of a folder the first slice lists; each further slice may list twice as many entries. A slice ends
+// sooner once its listing and the making of its new pictures took MaxMillis: the window shows the album after each
+// slice within the same turn, and a turn is to stay short.
 struct TListingSlice {
   int MaxEntries = 250;
-  int MaxMillis = 100;
+  int MaxMillis = 25;
 };
 
 class TAlbums {
@@ -67,7 +70,14 @@ public:
 private:
   struct TListing;
   TListing& ListingOf(const QString& folder);
+  // The album's element for a picture of its folder (name) at file.
+  TXMLElement* NewPicture(TXMLElement* album, const QString& name, const QString& file) const;
+  // A listing complete: its files and their pictures in the order of the names without regard to case.
+  static void SortListing(TListing& listing);
+  // The listings let go of the elements that go.
+  void Forget(const TXMLGoing& going);
   TContentStore& fStore;
   TFolderWatch fWatch;
   QHash<QString, std::shared_ptr<TListing>> fListings; // by folder
+  TXMLRemovals::TListener fRemovals;
 };

@@ -34,6 +34,9 @@ struct TLibraryListBox {
   // When set, the groups' panels hold their items and tiles are made only for those near the box's view, asking
   // for their thumbnails as they are made (see TNearTiles); else every item has a tile that asks as it is shown.
   TNearTiles* Near = nullptr;
+  // When set, the groups' tiles come bare (their item and whether they show) and this gives a tile what it shows
+  // as the tile is made for it, from the item's state at that time.
+  std::function<void(TTileModel&)> Describe;
   bool HangingIndent = false;
   TPicture* DisableMask = nullptr; // laid over a disabled tile
   TContrastColors* Colors = nullptr;

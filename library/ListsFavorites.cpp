@@ -20,8 +20,8 @@ void TListsView::sibFavoriteClick(TObject* Sender) {
   const TSarnImageButtonState state = button->ButtonState();
   fHost.Content().setFavorite(item, state == TSarnImageButtonState::sibsDown, false);
   favoritesChanged = TRefreshItems(~0u);
-  // The item's other buttons follow: on its tiles and, for a presentation, on its panels; and so do the pictures
-  // list's items, whose tiles are made as they come near the view.
+  // The item's other buttons follow: on its tiles and, for a presentation, on its panels. A picture tile made later,
+  // as the view comes near, reads the favourite from the content.
   const auto same = [item](const TXMLElement* other) {
     return other && other->Name() == item->Name() && other->GetAttribute(cv::Name) == item->GetAttribute(cv::Name);
   };
@@ -29,9 +29,6 @@ void TListsView::sibFavoriteClick(TObject* Sender) {
     auto* b = dynamic_cast<TSarnImageButton*>(otherButton);
     if (b && b != button && same(other)) b->SetButtonState(state);
   };
-  fPictureTiles->EachItem([&](TTileModel& t) {
-    if (same(t.item)) t.favorite = state == TSarnImageButtonState::sibsDown;
-  });
   for (TWinControl* box : {fPresentations, fPictures, fMovies})
     for (TDragPanel* panel : GroupPanels(box)) {
       if (TPanel* info = panel->InfoArea())

@@ -63,7 +63,8 @@ TListsView::TListsView(TForm& Form, IListsHost& host)
       fAlbumChange(Form.Named<TTimer>(QStringLiteral("tAlbumChange"))),
       fControlPanel(Form.Named<TControl>(QStringLiteral("spControl"))),
       fHideUserImages(Form.Named<TAction>(QStringLiteral("aMenuHideUserImages"))),
-      fPictureTiles(new TNearTiles(&Form, host.Content().Removals())), fHighlighted(host.Content().Removals()) {
+      fPictureTiles(new TNearTiles(&Form, host.Content().Removals())), fHighlighted(host.Content().Removals()),
+      fPictureFavoritesGo(host.Content().Removals(), [this](const TXMLGoing&) { fPictureFavorites.clear(); }) {
   // A picture tile made as the view moves is marked as the others were when the lists last marked them.
   fPictureTiles->Dress = [this](TDragPanel* panel, TWinControl* tile) {
     HighlightTile(TileTextStyle(fPictures), panel, tile, panel->Active() && ElementOf(tile) == fHighlighted);
@@ -124,8 +125,6 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   TContentStore& content = fHost.Content();
   const TListsParts parts = fHost.Parts();
   const TListsSearch search = fHost.Search();
-  const TListSpec spec = ListSpecOf(content, TListKind(kind), options.GetStringValue(QStringLiteral("SearchMode")),
-                                    IsControlShowing(fSequences));
   TListContext context;
   context.favoriteControl = fFavoriteControl->ButtonState();
   context.albums = parts.albums;
@@ -133,7 +132,13 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   context.searchComment = search.comment;
   context.searchResults = !context.searchComment.isEmpty();
   context.searchSelect = search.select;
-  const std::vector<TGroupModel> groups = TListModel(content, context).Build(spec, box->Color());
+  if (box == fPictures) context.favorites = &fPictureFavorites;
+  TListSpec spec = ListSpecOf(content, TListKind(kind), options.GetStringValue(QStringLiteral("SearchMode")),
+                              IsControlShowing(fSequences));
+  // The pictures list makes tiles only near its view: what they show is read as each tile is made.
+  spec.bareTiles = box == fPictures;
+  const auto model = std::make_shared<const TListModel>(content, context);
+  const std::vector<TGroupModel> groups = model->Build(spec, box->Color());
   const int large = options.GetIntgerValue(QStringLiteral("IconSizeLarge"));
   TLibraryListBox list;
   list.Box = box;
@@ -142,7 +147,10 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   list.Cache = parts.cache;
   list.Thumbnail = QSize(large * 4 / 3, large);
   list.NoWait = options.GetBooleanValue(QStringLiteral("ImageNoWait"));
-  if (box == fPictures) list.Near = fPictureTiles;
+  if (spec.bareTiles) {
+    list.Near = fPictureTiles;
+    list.Describe = [model, spec, color = box->Color()](TTileModel& t) { model->Describe(t, spec, color); };
+  }
   list.HangingIndent = options.GetIntgerValue(QStringLiteral("HangingIndent")) != 0;
   list.DisableMask = fDisableMask->Picture();
   list.Colors = parts.colors;
@@ -199,9 +207,10 @@ void TListsView::RefreshPictures() {
   TContentStore& content = fHost.Content();
   TAlbums& albums = *fHost.Parts().albums;
   DeferUpdate(box);
+  const bool changed = favoritesChanged & RefreshItemBit(riPictures);
+  if (!std::exchange(fListingGoesOn, false) || changed || albums.rebuild) fPictureFavorites.clear();
   forceRefreshAlbums = forceRefreshAlbums || albums.rebuild;
   albums.rebuild = false;
-  const bool changed = favoritesChanged & RefreshItemBit(riPictures);
   int next = 0;
   if (content.ImageGroupsXML) next = RefreshGenericList(lkPictureGroups, box, spDragTemplateImage, 0, changed);
   if (content.AlbumsXML) RefreshGenericList(lkAlbums, box, spDragTemplateImage, next, changed || forceRefreshAlbums);
@@ -218,6 +227,7 @@ void TListsView::RefreshPictures() {
   // A folder listed only in part is listed further by the next refresh.
   if (!albums.ListingsComplete()) {
     forceRefreshAlbums = true;
+    fListingGoesOn = true;
     fHost.PostUnique(WM_RefreshAll, RefreshItemBit(riPictures), 1);
   }
 }

@@ -11,6 +11,7 @@
 #include "library/lists/TileHighlight.h"
 #include "platform/ui/graphics/Colors.h"
 
+#include <QHash>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -219,6 +220,12 @@ private:
   TNearTiles* fPictureTiles;
   // The item the lists last marked as current.
   TXMLElementHandle fHighlighted;
+  // The favourites' answers for the pictures list's items: an album is listed a slice at a time, the list built
+  // again after each, and only the pictures new to it are looked up. They hold while the listing goes on and
+  // nothing else changed; any element going ends them.
+  QHash<const TXMLElement*, bool> fPictureFavorites;
+  bool fListingGoesOn = false;
+  TXMLRemovals::TListener fPictureFavoritesGo;
 };
 
 // Makes the lists' view and sets the handlers of their boxes, tiles, badges, favourite and hide buttons, thumbnail

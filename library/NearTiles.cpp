@@ -37,6 +37,12 @@ void TNearTiles::Ask(TImageCache* cache, QSize size, bool noWait, TImage* pictur
     picture->Picture()->Assign(thumbnail);
 }
 
+TTileModel TNearTiles::Described(const THeld& held, int slot) {
+  TTileModel t = held.items[size_t(slot)];
+  if (t.item && held.list.Describe) held.list.Describe(t);
+  return t;
+}
+
 void TNearTiles::Release(THeld& held, TWinControl* tile) {
   const auto at = fTiles.constFind(tile);
   if (at != fTiles.cend()) held.made.remove(at->second);
@@ -70,7 +76,7 @@ void TNearTiles::Hold(const TLibraryListBox& list, TDragPanel* panel, const std:
       Release(held, tile);
       continue;
     }
-    ShowTile(list, tile, held.items[size_t(slot)], false);
+    ShowTile(list, tile, Described(held, slot), false);
     if (Dress) Dress(panel, tile);
   }
   const QSize size = panel->SlotSize().isEmpty() ? list.TileTemplate->BoundsRect().size() : panel->SlotSize();
@@ -138,7 +144,7 @@ void TNearTiles::ShowInView(TWinControl* box) {
     }
     auto* tile = dynamic_cast<TWinControl*>(GetTemplateClone(held.list.TileTemplate, QString(), w.panel));
     if (!tile) break;
-    const TTileModel& item = held.items[size_t(w.slot)];
+    const TTileModel item = Described(held, w.slot);
     tile->SetBounds(tile->Left(), tile->Top(), w.panel->SlotSize().width(), w.panel->SlotSize().height());
     ShowTile(held.list, tile, item, true);
     w.panel->PlaceInSlot(tile, w.slot);
@@ -176,12 +182,6 @@ bool TNearTiles::ScrollTo(TWinControl* box, const TXMLElement* item, const TDrag
   scroll->SetVertScrollPosition(position);
   ShowInView(box);
   return true;
-}
-
-void TNearTiles::EachItem(const std::function<void(TTileModel&)>& change) {
-  for (THeld& held : fPanels)
-    for (TTileModel& t : held.items)
-      change(t);
 }
 
 void TNearTiles::Drop(const TComponent* panel) {

@@ -1,5 +1,5 @@
-// The tiles of a long list, made only near its box's view. Each group's panel holds its items (what a tile shows and
-// the state it keeps: the favourite among it) and a slot for each; a tile is made, or taken from the template's
+// The tiles of a long list, made only near its box's view. Each group's panel holds its items, bare or described,
+// and a slot for each; a tile is made, or taken from the template's
 // pool, for each item in the box's view or within a view's height of it, and goes back to the pool, giving its
 // thumbnail back, once the view has moved away. What the toolkit lays out and paints, and the thumbnails held,
 // follow the size of the view, not the number of items; whoever asks after an item asks the items, not the tiles.
@@ -32,7 +32,8 @@ public:
   std::function<void(TDragPanel* panel, TWinControl* tile)> Dress;
 
   // The panel's group holds these items: those visible each take a slot, in order. A tile already made keeps its
-  // item when the item stays in its slot (without reload), else goes back; ShowInView makes those near.
+  // item when the item stays in its slot (without reload), else goes back; ShowInView makes those near. A tile
+  // shows its item as the list's Describe gives it when the tile is made or shown again.
   void Hold(const TLibraryListBox& list, TDragPanel* panel, const std::vector<TTileModel>& items, bool reload);
   // The items of the box's panels near the view have tiles, asking for their thumbnails, those in view first; the
   // tiles farther away go back (except a tile being dragged).
@@ -44,8 +45,6 @@ public:
   // Scrolls the box the least that brings the item's slot into view (as a tile is scrolled into view) and makes the
   // tiles near it; false when no showing panel of the box (or not within, when given) holds the item.
   bool ScrollTo(TWinControl* box, const TXMLElement* item, const TDragPanel* within = nullptr);
-  // Every item held, to change its state as its tile's buttons change.
-  void EachItem(const std::function<void(TTileModel&)>& change);
 
   // Asks the cache for the file's thumbnail into the picture: now, or with noWait later from its worker.
   static void Ask(TImageCache* cache, QSize size, bool noWait, TImage* picture, const QString& file);
@@ -59,6 +58,8 @@ private:
     std::vector<TTileModel> items;  // the visible items, by slot
     QHash<int, TWinControl*> made;  // the tiles made, by slot
   };
+  // The item as its tile shows it now.
+  static TTileModel Described(const THeld& held, int slot);
   // The tile goes back to the template's pool, its thumbnail given back.
   void Release(THeld& held, TWinControl* tile);
   // Lets go of the panel's items and tiles.

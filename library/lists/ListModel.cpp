@@ -63,8 +63,16 @@ TListSpec ListSpecOf(TContentStore& store, TListKind kind, const QString& search
 }
 
 bool TListModel::PassesFilter(TXMLElement* item, State state) const {
-  return state == State::sibsNormal || state == State::sibsVoid ||
-         (state == State::sibsDown && fStore.isFavorite(item));
+  return state == State::sibsNormal || state == State::sibsVoid || (state == State::sibsDown && IsFavorite(item));
+}
+
+bool TListModel::IsFavorite(TXMLElement* item) const {
+  if (!fContext.favorites) return fStore.isFavorite(item);
+  const auto known = fContext.favorites->constFind(item);
+  if (known != fContext.favorites->cend()) return *known;
+  const bool favorite = fStore.isFavorite(item);
+  fContext.favorites->insert(item, favorite);
+  return favorite;
 }
 
 QList<TXMLElement*> TListModel::Items(TXMLElement* group, const QString& tag) const {
@@ -109,38 +117,48 @@ QString TListModel::Caption(TXMLElement* group) const {
   return s.isEmpty() ? s : QStringLiteral("#%1 ").arg(fStore.Realize(cv::SEQ, group, xl)) + s;
 }
 
-std::vector<TTileModel> TListModel::Tiles(TXMLElement* group, const TListSpec& spec, TColor panelColor) const {
-  const State state = spec.favoriteMode & ftFavoriteItem ? fContext.favoriteControl : State::sibsVoid;
+void TListModel::Describe(TTileModel& t, const TListSpec& spec, TColor panelColor) const {
+  TXMLElement* item = t.item;
   const TUpdateMarkers marks(fStore);
+  t.hidden = !item->GetAttribute(cv::Hidden).isEmpty();
+  t.title = GetTextFor(item, fContext.captionLines);
+  if (t.title.isEmpty())
+    t.title = QFileInfo(QString(item->GetAttribute(cv::FILENAME)).replace('\\', '/')).completeBaseName();
+  t.updated = marks.IsItemUpdated(item);
+  t.moved = !t.updated && marks.IsItemMoved(item);
+  if (t.hidden)
+    t.hint = fStore.Host().Xlate(QStringLiteral("Hidden Image"));
+  else {
+    t.hint = fStore.IndirectAttributeFromXMLdefault(item, cv::DISPLAYNAME);
+    if (t.updated) t.hint += "\r\n" + fStore.IndirectAttributeFromXMLdefault(item, cv::DISPLAYUPDATE);
+    t.hint = WithoutTrailingLineBreaks(t.hint);
+  }
+  t.thumbnail = Thumbnail(item, t.hidden);
+  t.back = t.updated ? kUpdatedTileColor : t.moved ? kMovedTileColor : panelColor;
+  t.marker = item->GetAttribute(cv::MARKER);
+  QString disabled = item->GetAttributeEx(cv::DISABLED);
+  if (TXMLElement* content = disabled.isEmpty() ? fStore.IndirectXMLFromXML(item) : nullptr)
+    disabled = content->GetAttributeEx(cv::DISABLED);
+  t.disabled = IsDisabledValue(disabled);
+  t.favoriteButton = ItemFavorites(spec) != State::sibsVoid;
+  t.favorite = t.favoriteButton && fStore.isFavorite(item);
+}
+
+State TListModel::ItemFavorites(const TListSpec& spec) const {
+  return spec.favoriteMode & ftFavoriteItem ? fContext.favoriteControl : State::sibsVoid;
+}
+
+std::vector<TTileModel> TListModel::Tiles(TXMLElement* group, const TListSpec& spec, TColor panelColor) const {
+  const State state = ItemFavorites(spec);
   std::vector<TTileModel> tiles;
-  for (TXMLElement* item : Items(group, spec.itemTag)) {
+  const QList<TXMLElement*> items = Items(group, spec.itemTag);
+  tiles.reserve(size_t(items.size()));
+  for (TXMLElement* item : items) {
     if (!PassesFilter(item, state)) continue;
-    TTileModel t;
+    TTileModel& t = tiles.emplace_back();
     t.item = item;
-    t.hidden = !item->GetAttribute(cv::Hidden).isEmpty();
-    t.title = GetTextFor(item, fContext.captionLines);
-    if (t.title.isEmpty())
-      t.title = QFileInfo(QString(item->GetAttribute(cv::FILENAME)).replace('\\', '/')).completeBaseName();
-    t.updated = marks.IsItemUpdated(item);
-    t.moved = !t.updated && marks.IsItemMoved(item);
-    if (t.hidden)
-      t.hint = fStore.Host().Xlate(QStringLiteral("Hidden Image"));
-    else {
-      t.hint = fStore.IndirectAttributeFromXMLdefault(item, cv::DISPLAYNAME);
-      if (t.updated) t.hint += "\r\n" + fStore.IndirectAttributeFromXMLdefault(item, cv::DISPLAYUPDATE);
-      t.hint = WithoutTrailingLineBreaks(t.hint);
-    }
-    t.thumbnail = Thumbnail(item, t.hidden);
-    t.back = t.updated ? kUpdatedTileColor : t.moved ? kMovedTileColor : panelColor;
-    t.marker = item->GetAttribute(cv::MARKER);
-    QString disabled = item->GetAttributeEx(cv::DISABLED);
-    if (TXMLElement* content = disabled.isEmpty() ? fStore.IndirectXMLFromXML(item) : nullptr)
-      disabled = content->GetAttributeEx(cv::DISABLED);
-    t.disabled = IsDisabledValue(disabled);
-    t.favoriteButton = state != State::sibsVoid;
-    t.favorite = t.favoriteButton && fStore.isFavorite(item);
     t.visible = true;
-    tiles.push_back(t);
+    if (!spec.bareTiles) Describe(t, spec, panelColor);
   }
   if (fContext.searchResults && spec.searchMode < smNoSearch && fContext.searchSelect)
     for (TTileModel& t : tiles)

@@ -7,6 +7,7 @@
 #include "platform/ui/graphics/Colors.h"
 #include "uikit/controls/SarnImageButton.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,8 @@ struct TListSpec {
   QStringList markers; // the marker buttons shown ("Info", "Dupable", ...)
   QString typeName;    // "Animations", "Pictures", "Presentations", "My Presentations"
   bool isFinal = true; // the last part of its box: pseudo-groups and text panels come here
+  // The tiles carry only their item and whether they show; Describe gives the rest as a tile is made for one.
+  bool bareTiles = false;
 };
 
 enum TListKind { lkPresentations, lkMovies, lkPictureGroups, lkAlbums, lkSequences };
@@ -52,6 +55,9 @@ struct TListContext {
   std::function<bool(TXMLElement*)> searchSelect; // the search found the element
   TAlbums* albums = nullptr;                      // lists the pictures of album folders
   int captionLines = 2;                           // text lines of the tile captions
+  // When given: the favourites' answers for items, kept from one build to the next while the favourites stay as
+  // they were; read and added to.
+  QHash<const TXMLElement*, bool>* favorites = nullptr;
 };
 
 enum TTextPanel { tpNone, tpSearchSummary, tpNoFavorites, tpBlankPresentation };
@@ -83,11 +89,13 @@ struct TGroupModel {
 
 class TListModel {
 public:
-  TListModel(TContentStore& store, const TListContext& context) : fStore(store), fContext(context) {}
+  TListModel(TContentStore& store, TListContext context) : fStore(store), fContext(std::move(context)) {}
   // The groups of the list, each with its tiles; panelColor is the colour of the box behind them.
   std::vector<TGroupModel> Build(const TListSpec& spec, TColor panelColor) const;
   // The tiles of one group.
   std::vector<TTileModel> Tiles(TXMLElement* group, const TListSpec& spec, TColor panelColor) const;
+  // Gives the tile of its item what it shows: title, hint, thumbnail, colour, marker and state.
+  void Describe(TTileModel& t, const TListSpec& spec, TColor panelColor) const;
   // A group's caption: its short or full display name or name, else for an album "#SEQ " and "Folder Hidden"
   // or its folder.
   QString Caption(TXMLElement* group) const;
@@ -98,8 +106,11 @@ private:
   // After a final list's groups: the search summary and the favourites text, when they apply.
   void AddPseudoGroups(std::vector<TGroupModel>& groups, bool noGroups, bool anyVisible, TSearchMode searchMode) const;
   bool PassesFilter(TXMLElement* item, TSarnImageButtonState state) const;
+  bool IsFavorite(TXMLElement* item) const;
+  // The favourites button's state for the list's items; sibsVoid where its items have no favourite buttons.
+  TSarnImageButtonState ItemFavorites(const TListSpec& spec) const;
   QList<TXMLElement*> Items(TXMLElement* group, const QString& tag) const;
   QString Thumbnail(TXMLElement* item, bool hidden) const;
   TContentStore& fStore;
-  const TListContext& fContext;
+  const TListContext fContext;
 };

@@ -101,6 +101,53 @@ TEST_F(Albums, LargeFolderInSlices) {
   EXPECT_EQ(all.last()->GetAttribute(cv::DISPLAYNAME), QString("p7999.jpg"));
 }
 
+// The pictures are the album's own children, each made once: one the user file brought is found again in whichever
+// slice lists its file; one whose element went is made again, the others kept; another album of the same folder
+// has children of its own.
+TEST_F(Albums, EachPictureIsTheAlbumsOwnChildMadeOnce) {
+  const QString folder = Folder("kept");
+  for (int i = 0; i < 6; ++i)
+    Touch(QStringLiteral("%1/p%2.jpg").arg(folder).arg(i));
+  TXMLElement* album = store.AlbumsXML->NewElement(cv::ALBUM);
+  album->SetAttribute(cv::FOLDER, folder);
+  // All but the first come from the user file: whatever order the folder lists them in, most come in later slices.
+  std::vector<TXMLElement*> fromFile(6, nullptr);
+  for (int i = 1; i < 6; ++i) {
+    fromFile[size_t(i)] = album->NewElement(cv::Image);
+    fromFile[size_t(i)]->SetAttribute(cv::FILENAME, QStringLiteral("%1/p%2.jpg").arg(folder).arg(i));
+  }
+  albums.slice = {2, 1 << 30};
+  bool complete = false;
+  QList<TXMLElement*> pictures;
+  for (int turn = 0; turn < 5 && !complete; ++turn)
+    pictures = albums.Pictures(album, complete);
+  ASSERT_TRUE(complete);
+  ASSERT_EQ(pictures.size(), 6);
+  EXPECT_EQ(album->ElementCount(), 6);
+  for (int i = 1; i < 6; ++i)
+    EXPECT_EQ(pictures[i], fromFile[size_t(i)]) << i;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(pictures[i]->Owner(), album) << i;
+    EXPECT_EQ(pictures[i]->GetAttribute(cv::FILENAME), QStringLiteral("%1/p%2.jpg").arg(folder).arg(i)) << i;
+  }
+
+  store.Removals().Delete(pictures[2]);
+  const QList<TXMLElement*> again = albums.Pictures(album, complete);
+  ASSERT_EQ(again.size(), 6);
+  for (int i : {0, 1, 3, 4, 5})
+    EXPECT_EQ(again[i], pictures[i]) << i;
+  EXPECT_EQ(again[2]->GetAttribute(cv::FILENAME), folder + "/p2.jpg");
+  EXPECT_EQ(again[2]->Owner(), album);
+  EXPECT_EQ(album->ElementCount(), 6);
+
+  TXMLElement* twin = store.AlbumsXML->NewElement(cv::ALBUM);
+  twin->SetAttribute(cv::FOLDER, folder);
+  const QList<TXMLElement*> own = albums.Pictures(twin, complete);
+  ASSERT_EQ(own.size(), 6);
+  for (TXMLElement* p : own)
+    EXPECT_EQ(p->Owner(), twin);
+}
+
 TEST_F(Albums, WatchedFolderTellsOfANewFile) {
   const QString folder = Folder("watched"), other = Folder("other");
   Touch(folder + "/a.png");

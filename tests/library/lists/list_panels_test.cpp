@@ -355,10 +355,16 @@ TEST_F(NearTiles, ScrollingToAFarItemMakesItsTile) {
   EXPECT_FALSE(near.TileOf(&decoy));
 }
 
-// What a tile shows of its item's state comes back with the tile: a favourite set while the tile was away, and the
-// list's marks (the dress it gives every tile made). An item whose element goes keeps its place but names nothing.
+// A tile made again shows its item's state as it is then: a favourite set while the tile was away (the list
+// describes each tile as it is made), and the list's marks (the dress it gives every tile made). An item whose
+// element goes keeps its place but names nothing, and is not described.
 TEST_F(NearTiles, AnItemsStateSurvivesItsTileLeavingAndComingBack) {
   TXMLElement* selected = pictures.empty() ? nullptr : pictures[0].get();
+  const TXMLElement* favourite = nullptr;
+  list.Describe = [&](TTileModel& t) {
+    ASSERT_TRUE(t.item);
+    t.favorite = t.item == favourite;
+  };
   int dressed = 0;
   near.Dress = [&](TDragPanel*, TWinControl* tile) {
     ++dressed;
@@ -371,7 +377,7 @@ TEST_F(NearTiles, AnItemsStateSurvivesItsTileLeavingAndComingBack) {
   ASSERT_TRUE(tile);
   ASSERT_TRUE(ScrollBoxTo(8 * box->ClientHeight()));
   ASSERT_FALSE(near.TileOf(selected));
-  near.EachItem([&](TTileModel& t) { t.favorite = t.item == selected; });
+  favourite = selected;
   // The element of an item near the top goes while its tile is away.
   removals.Tell(TXMLGoing(pictures[5].get()));
   pictures[5].reset();
