@@ -28,6 +28,7 @@
 #include "shell/HandOver.h"
 #include "shell/ShellOnlineHost.h"
 #include "shell/ShellPresentationsHost.h"
+#include "shell/ShellServices.h"
 #include "shell/ScreenModes.h"
 #include "shell/WindowChrome.h"
 #include "shell/ShellPaths.h"
@@ -443,6 +444,7 @@ private:
   friend void WireWhatsNew(TfVelmora& Form);
   friend void WireAlbums(TfVelmora& Form);
   friend void WirePresentations(TfVelmora& Form);
+  TShellServices fServices{*this}; // handed to every feature's view
   TOnlineShellHost fOnlineHost{*this};
   std::unique_ptr<TWhatsNewView> fWhatsNew;
   std::unique_ptr<TStatsView> fStats;
