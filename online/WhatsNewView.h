@@ -11,6 +11,7 @@
 #include <memory>
 
 class IOnlineHost;
+class IProgramServices;
 class TAction;
 class TForm;
 class TObject;
@@ -19,7 +20,7 @@ class TfWhatsNew;
 
 class TWhatsNewView {
 public:
-  TWhatsNewView(TForm& Form, IOnlineHost& host);
+  TWhatsNewView(TForm& Form, IProgramServices& program, IOnlineHost& host);
   // A What's New window still open lets go of the view: it goes with the window's components, after the settings
   // it would write to.
   ~TWhatsNewView();
@@ -48,6 +49,7 @@ public:
 
 private:
   TForm& Form;
+  IProgramServices& fProgram;
   IOnlineHost& fHost;
   TAction* aWhatsNew;
   TPopupMenu* pmWhatsNew;
@@ -57,4 +59,4 @@ private:
 };
 
 // Makes the What's New view and wires its action, the information panel's buttons of its pages.
-std::unique_ptr<TWhatsNewView> WireWhatsNew(TForm& Form, IOnlineHost& host);
+std::unique_ptr<TWhatsNewView> WireWhatsNew(TForm& Form, IProgramServices& program, IOnlineHost& host);

@@ -68,8 +68,7 @@ TViewerView::TViewerView(TForm& Form, IViewerHost& host)
       mMainEditNotes(Form.Named<TMenuItem>(QStringLiteral("mMainEditNotes"))),
       mFile(Form.Named<TMemo>(QStringLiteral("mFile"))), rcMain(Form.Named<TRegConfig>(QStringLiteral("rcMain"))),
       aPlay(Form.Named<TAction>(QStringLiteral("aPlay"))), aStop(Form.Named<TAction>(QStringLiteral("aStop"))),
-      aLoop(Form.Named<TAction>(QStringLiteral("aLoop"))),
-      aItemBack(Form.Named<TAction>(QStringLiteral("aItemBack"))),
+      aLoop(Form.Named<TAction>(QStringLiteral("aLoop"))), aItemBack(Form.Named<TAction>(QStringLiteral("aItemBack"))),
       aItemForward(Form.Named<TAction>(QStringLiteral("aItemForward"))),
       aFrameBack(Form.Named<TAction>(QStringLiteral("aFrameBack"))),
       aFrameForward(Form.Named<TAction>(QStringLiteral("aFrameForward"))),
@@ -400,6 +399,10 @@ void TViewerView::RevealPicture() {
 void TViewerView::ShowPictureBars() {
   spGroupViewerBar->SetVisible(sibHidePictures->Visible());
   spTracker->Hide();
+}
+
+bool TViewerView::MoviePlaying() const {
+  return sibPlay->ButtonState() == TSarnImageButtonState::sibsDown;
 }
 
 bool TViewerView::PlayerVisible() const {

@@ -98,6 +98,9 @@ public:
   // The tracker's panel ends in the colour of the control panel behind it.
   void ShadeTrackerPanel();
 
+  // The play button shows a movie playing.
+  bool MoviePlaying() const;
+
   // --- IViewerScreen.
   QString OpenedMovie() override;
   float OpenMovie(const QString& path) override;

@@ -20,6 +20,7 @@ protected:
     Page("newer.html", 5);
     host.run.product = "Velmora";
     host.run.dataFolder = fData.path();
+    host.content.basePath = fData.path();
     host.options.SetBooleanValue("ShowWhatsNew", true);
     host.options.SetBooleanValue("WhatsNewInHelp", true);
     fFiles.Open(fData.path() + "/*.qvn", true, true); // no containers: the loose files of the data folder
@@ -31,7 +32,7 @@ protected:
       button->SetName(name);
       button->SetParent(&form);
     }
-    view = WireWhatsNew(form, host);
+    view = WireWhatsNew(form, host, host);
   }
   ~WhatsNewView() override {
     view.reset();
