@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+class IProgramServices;
 class IViewerHost;
 class TAction;
 class TControl;
@@ -41,7 +42,7 @@ public:
   // The speed tracker's hint, through the translator.
   static const QString kPlaySpeed;
 
-  TViewerView(TForm& Form, IViewerHost& host);
+  TViewerView(TForm& Form, IProgramServices& program, IViewerHost& host);
   ~TViewerView() override;
 
   // Made once the player is made (player nothing: running without movies) and the picture control placed on the
@@ -157,7 +158,7 @@ public:
   void MovieGesture(TStandardGesture gesture);
 
 private:
-  friend std::unique_ptr<TViewerView> WireViewer(TForm& Form, IViewerHost& host);
+  friend std::unique_ptr<TViewerView> WireViewer(TForm& Form, IProgramServices& program, IViewerHost& host);
   // The picture's mouse, and the strokes over the window, the control panel, the picture and the player.
   void WatchPointer();
   // The trackers follow the player: while one is dragged its labels follow the picture, otherwise the play tracker
@@ -177,6 +178,7 @@ private:
   void Debug(const QString& text);
 
   TForm& Form;
+  IProgramServices& fProgram;
   IViewerHost& fHost;
   TFFMpegMoviePlayer* fPlayer = nullptr;
   TSarnImage* fPicture = nullptr;
@@ -208,4 +210,4 @@ private:
 
 // Makes the viewer's view on the form and wires its actions, trackers, buttons and timers. The window registers
 // the view's messages and starts it once the player is made (or known to be missing).
-std::unique_ptr<TViewerView> WireViewer(TForm& Form, IViewerHost& host);
+std::unique_ptr<TViewerView> WireViewer(TForm& Form, IProgramServices& program, IViewerHost& host);

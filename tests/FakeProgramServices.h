@@ -17,7 +17,10 @@
 
 class TFakeProgramServices : public IProgramServices {
 public:
-  TFakeProgramServices() { options.xmlDefinition()->XMLFromString(TVelmoraOptions::Definitions()); }
+  // The content store answers through contentHost when one is given.
+  explicit TFakeProgramServices(TContentHost* contentHost = nullptr) : content(contentHost) {
+    options.xmlDefinition()->XMLFromString(TVelmoraOptions::Definitions());
+  }
 
   TContentStore& Content() override { return content; }
   TSarnOptionsDlg& Options() override { return options; }

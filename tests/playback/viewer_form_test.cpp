@@ -5,7 +5,6 @@
 
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentStore.h"
-#include "foundation/regconfig/RegConfig.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
@@ -55,13 +54,12 @@ struct ViewerForm : ::testing::Test {
     for (const char* name : {"tFrame", "tAutoPlay", "tSequenceTracker"})
       (new TTimer(&form))->SetName(QString::fromLatin1(name));
     (new TMenuItem(&form))->SetName(QStringLiteral("mMainEditNotes"));
-    (new TRegConfig(&form))->SetName(QStringLiteral("rcMain"));
     picture = Add<TSarnImage>(form, "iMain", spMovies);
     picture->SetAlign(TAlign::alClient);
     picture->SetProportional(true);
     picture->SetStretch(true);
     picture->SetCenter(true);
-    view = WireViewer(form, host);
+    view = WireViewer(form, host, host);
     view->Start(nullptr, picture);
     form.Show();
   }
