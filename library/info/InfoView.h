@@ -10,6 +10,7 @@
 #include <memory>
 
 class IInfoHost;
+class IProgramServices;
 class TAction;
 class TControl;
 class TForm;
@@ -30,7 +31,7 @@ struct TInfoHelpPage {
 
 class TInfoView {
 public:
-  TInfoView(TForm& Form, IInfoHost& host);
+  TInfoView(TForm& Form, IProgramServices& program, IInfoHost& host);
 
   // The panels show the pages of what is current again (WM_RefreshInfo).
   void WMRefreshInfo(TMessage& Message);
@@ -98,6 +99,7 @@ private:
   void NavigateInfo(TWebBrowser* browser, const QString& address);
   void PostRefresh();
 
+  IProgramServices& fProgram;
   IInfoHost& fHost;
   TForm& fForm;
   TPanel *fInfo, *fPresInfo;
@@ -114,4 +116,4 @@ private:
 };
 
 // Makes the information panels' view and sets the handlers of their actions, buttons and web views.
-std::unique_ptr<TInfoView> WireInfo(TForm& Form, IInfoHost& host);
+std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host);

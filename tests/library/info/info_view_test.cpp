@@ -1,6 +1,7 @@
 // The information panels' view on a small form with a fake host: the presentation's panel shows the page of the
 // list's presentation and lets go of it when it has none, is closed or goes; the item's panel shows a What's New
 // page in place of help and back.
+#include "tests/FakeProgramServices.h"
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "tests/library/lists/AddControl.h"
@@ -29,28 +30,19 @@ template <class T> T* Named(T* component, const char* name) {
   return component;
 }
 
-struct FakeInfoHost : IInfoHost {
-  TContentStore content;
-  TSarnOptionsDlg options;
+struct FakeInfoHost : TFakeProgramServices, IInfoHost {
   QString base;
-  TRefreshItem page = riMovies;
   TXMLElement* listPresentation = nullptr;
   QStringList calls;
 
   QString Name(TXMLElement* e) const { return e ? e->GetAttribute("Name") : QStringLiteral("none"); }
-  TContentStore& Content() override { return content; }
-  TSarnOptionsDlg& Options() override { return options; }
   QString BasePath() override { return base; }
   QString Product() override { return QStringLiteral("Velmora"); }
-  void Debug(const QString&) override {}
-  void DeferUpdate(TWinControl*, bool) override {}
-  TRefreshItem CurrentPage() override { return page; }
   TXMLElement* ListPresentation() override { return listPresentation; }
   void ActivateList(TComponent*) override { calls << "activate"; }
   void ScrollInView(TXMLElement* e) override { calls << "scroll " + Name(e); }
   void RedrawViewer(bool andButtons) override { calls << QStringLiteral("redraw %1").arg(andButtons); }
   bool FollowLink(const QString&) override { return false; }
-  void CountUse(TObject*) override {}
   void PresentationShown(TXMLElement* e) override { calls << "shown " + Name(e); }
 };
 
@@ -95,7 +87,7 @@ struct InfoForm : ::testing::Test {
     for (const char* name : {"aViewInfo", "aViewHelp", "aViewPresInfo"})
       Named(new TAction(&form), name);
     Named(new TPopupMenu(&form), "pmWhatsNew");
-    view = WireInfo(form, host);
+    view = WireInfo(form, host, host);
     form.Show();
   }
   ~InfoForm() override {
