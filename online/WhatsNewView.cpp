@@ -33,7 +33,8 @@ QChar TimeSeparator() {
 TWhatsNewView::TWhatsNewView(TForm& Form, IProgramServices& program, IOnlineHost& host)
     : Form(Form), fProgram(program), fHost(host), aWhatsNew(Form.Named<TAction>(QStringLiteral("aWhatsNew"))),
       pmWhatsNew(Form.Named<TPopupMenu>(QStringLiteral("pmWhatsNew"))),
-      bConfirmWhatsNew(Form.Named<TControl>(QStringLiteral("bConfirmWhatsNew"))) {}
+      bConfirmWhatsNew(Form.Named<TControl>(QStringLiteral("bConfirmWhatsNew"))),
+      bWhatsNewMore(Form.Named<TControl>(QStringLiteral("bWhatsNewMore"))) {}
 
 TWhatsNewView::~TWhatsNewView() {
   if (formWhatsNew) formWhatsNew->callbackDestroyed = nullptr;
@@ -159,6 +160,13 @@ bool TWhatsNewView::FollowWhatsNewLink(const QString& url) {
                                      },
                                      [this](const QString& locale) { fHost.SetLanguage(locale, false); }};
   return FollowWhatsNewCommand(url, actions);
+}
+
+void TWhatsNewView::PageShown(std::optional<uint32_t> pageDate) {
+  bWhatsNewMore->Hide();
+  bConfirmWhatsNew->SetTag(pageDate.value_or(0));
+  if (pageDate) bWhatsNewMore->SetVisible(pmWhatsNew->Items()->Count() > 0);
+  bConfirmWhatsNew->Hide();
 }
 
 void TWhatsNewView::bWhatsNewMoreClick(TObject* Sender) {

@@ -19,6 +19,8 @@ public:
 
   // --- The features that follow the viewer.
   virtual void CheckInfoVisible() = 0;
+  // The information action follows the item: enabled while it plays or while the information panel shows.
+  virtual void EnableItemInfo(bool itemPlays) = 0;
   // The new or updated marker of an item or list ("ISUPDATE", "ISMOVED" or "ISSEQUPDATE") is reset; the update
   // count follows.
   virtual void ResetMarker(TXMLElement* xml, const QString& marker) = 0;
@@ -26,6 +28,8 @@ public:
   // of the item shown.
   virtual void SessionFramePlayed(int playPosition) = 0;
   virtual void EditSessionNotes(TXMLElement* item) = 0;
-  // The lists' in-place editor ends its edit.
+  // A page of the session log (the log or its preview) is visible.
+  virtual bool SessionPagesVisible() = 0;
+  // The lists' in-place editor, when it shows, ends its edit.
   virtual void EndInPlaceEdit() = 0;
 };

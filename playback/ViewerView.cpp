@@ -40,12 +40,9 @@ const QString TViewerView::kPlaySpeed = QStringLiteral("Control play speed");
 TViewerView::TViewerView(TForm& Form, IProgramServices& program, IViewerHost& host)
     : Form(Form), fProgram(program), fHost(host), spMovies(Form.Named<TPanel>(QStringLiteral("spMovies"))),
       pArea(Form.Named<TPanel>(QStringLiteral("pArea"))), spControl(Form.Named<TPanel>(QStringLiteral("spControl"))),
-      spInfo(Form.Named<TPanel>(QStringLiteral("spInfo"))),
       spTracker(Form.Named<TControl>(QStringLiteral("spTracker"))),
       spGroupViewerBar(Form.Named<TControl>(QStringLiteral("spGroupViewerBar"))),
       spGroupViewer(Form.Named<TControl>(QStringLiteral("spGroupViewer"))),
-      spSessionPreview(Form.Named<TControl>(QStringLiteral("spSessionPreview"))),
-      spSessionLog(Form.Named<TControl>(QStringLiteral("spSessionLog"))),
       sibHidePictures(Form.Named<TControl>(QStringLiteral("sibHidePictures"))),
       sibCloseMovie(Form.Named<TControl>(QStringLiteral("sibCloseMovie"))),
       sibMovieFlip(Form.Named<TSarnImageButton>(QStringLiteral("sibMovieFlip"))),
@@ -54,7 +51,6 @@ TViewerView::TViewerView(TForm& Form, IProgramServices& program, IViewerHost& ho
       iCircleControl(Form.Named<TControl>(QStringLiteral("iCircleControl"))),
       spSequenceControl(Form.Named<TControl>(QStringLiteral("spSequenceControl"))),
       pSizeBorderB(Form.Named<TControl>(QStringLiteral("pSizeBorderB"))),
-      mInPlace(Form.Named<TControl>(QStringLiteral("mInPlace"))),
       stPlayTracker(Form.Named<TSarnTracker>(QStringLiteral("stPlayTracker"))),
       stSpeedTracker(Form.Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))),
       stCircleTracker(Form.Named<TSarnTracker>(QStringLiteral("stCircleTracker"))),
@@ -74,7 +70,6 @@ TViewerView::TViewerView(TForm& Form, IProgramServices& program, IViewerHost& ho
       aFrameBack(Form.Named<TAction>(QStringLiteral("aFrameBack"))),
       aFrameForward(Form.Named<TAction>(QStringLiteral("aFrameForward"))),
       aViewNone(Form.Named<TAction>(QStringLiteral("aViewNone"))),
-      aViewInfo(Form.Named<TAction>(QStringLiteral("aViewInfo"))),
       aSessionNotes(Form.Named<TAction>(QStringLiteral("aSessionNotes"))),
       aViewAlbums(Form.Named<TAction>(QStringLiteral("aViewAlbums"))),
       tFrame(Form.Named<TTimer>(QStringLiteral("tFrame"))), tAutoPlay(Form.Named<TTimer>(QStringLiteral("tAutoPlay"))),
@@ -519,8 +514,8 @@ void TViewerView::CheckButtonEnabling() {
   iTortoiseHare->SetVisible(e.play);
   aFrameForward->SetEnabled(e.frameForward);
   aFrameBack->SetEnabled(e.frameBack);
-  aViewInfo->SetEnabled(e.play || spInfo->Visible());
-  const bool notesPage = spMovies->Visible() || spSessionPreview->Visible() || spSessionLog->Visible() ||
+  fHost.EnableItemInfo(e.play);
+  const bool notesPage = spMovies->Visible() || fHost.SessionPagesVisible() ||
                          (spGroupViewer->Visible() && fProgram.Content().Current().Shown());
   aSessionNotes->SetEnabled(notesPage && mMainEditNotes->Visible());
   aViewAlbums->SetEnabled(false);

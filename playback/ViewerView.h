@@ -184,20 +184,19 @@ private:
   TSarnImage* fPicture = nullptr;
   std::unique_ptr<TViewer> fViewer;
   // The controls.
-  TPanel *spMovies, *pArea, *spControl, *spInfo;
-  TControl *spTracker, *spGroupViewerBar, *spGroupViewer, *spSessionPreview, *spSessionLog, *sibHidePictures,
-      *sibCloseMovie;
+  TPanel *spMovies, *pArea, *spControl;
+  TControl *spTracker, *spGroupViewerBar, *spGroupViewer, *sibHidePictures, *sibCloseMovie;
   TSarnImageButton* sibMovieFlip;
   TLabel* slSequenceProgress;
-  TControl *iTortoiseHare, *iCircleControl, *spSequenceControl, *pSizeBorderB, *mInPlace;
+  TControl *iTortoiseHare, *iCircleControl, *spSequenceControl, *pSizeBorderB;
   TSarnTracker *stPlayTracker, *stSpeedTracker, *stCircleTracker, *stSequenceTracker;
   TSarnImageButton *sibPlay, *sibLoop, *sibMovieFavorite, *sibFrameBack, *sibFrameForward;
   TLabel *lFrameNumber, *lSequenceItemName;
   TMenuItem* mMainEditNotes;
   TMemo* mFile;
   TRegConfig* rcMain;
-  TAction *aPlay, *aStop, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward, *aViewNone, *aViewInfo,
-      *aSessionNotes, *aViewAlbums;
+  TAction *aPlay, *aStop, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward, *aViewNone, *aSessionNotes,
+      *aViewAlbums;
   TTimer *tFrame, *tAutoPlay, *tSequenceTracker;
   // The state.
   int fRefreshMovieCount = 0;

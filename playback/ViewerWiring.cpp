@@ -63,8 +63,8 @@ std::unique_ptr<TViewerView> WireViewer(TForm& Form, IProgramServices& program, 
     };
   };
   bind("aPlay", [](TViewer& viewer) { viewer.PlayPause(); });
-  bind("aStop", [&v, &host](TViewer& viewer) {
-    if (v.mInPlace->Visible()) host.EndInPlaceEdit();
+  bind("aStop", [&host](TViewer& viewer) {
+    host.EndInPlaceEdit();
     viewer.Stop();
   });
   bind("aLoop", [&v](TViewer& viewer) {

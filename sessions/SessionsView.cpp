@@ -59,6 +59,10 @@ void TSessionsView::PagesResized() {
   fGrid->LayoutColumns();
 }
 
+bool TSessionsView::PagesVisible() const {
+  return spSessionLog->Visible() || spSessionPreview->Visible();
+}
+
 void TSessionsView::SetSelectedRow(int row) {
   fGrid->SetSessionSelectedRow(row);
 }

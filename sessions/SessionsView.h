@@ -34,6 +34,8 @@ public:
   void LogPageShown();
   void PreviewPageShown();
   void PagesResized();
+  // The log's page or the preview's page is visible.
+  bool PagesVisible() const;
   // The log's selected row (a showing notes dialog follows it).
   void SetSelectedRow(int row);
   // The widest sample date-time is measured again (the date or time format changed).

@@ -35,6 +35,10 @@ bool TInfoShellHost::FollowLink(const QString& url) {
   return fForm.WhatsNew().FollowWhatsNewLink(url);
 }
 
+void TInfoShellHost::WhatsNewPageShown(std::optional<uint32_t> pageDate) {
+  fForm.WhatsNew().PageShown(pageDate);
+}
+
 void TInfoShellHost::PresentationShown(TXMLElement* presentation) {
   fForm.FeatureSets().PresentationShown(presentation);
 }

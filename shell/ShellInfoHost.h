@@ -16,6 +16,7 @@ public:
   void ScrollInView(TXMLElement* presentation) override;
   void RedrawViewer(bool andButtons) override;
   bool FollowLink(const QString& url) override;
+  void WhatsNewPageShown(std::optional<uint32_t> pageDate) override;
   void PresentationShown(TXMLElement* presentation) override;
 
 private:

@@ -41,6 +41,14 @@ void TViewerShellHost::EditSessionNotes(TXMLElement* item) {
   Form.Sessions().EditSessionNotes(item, true);
 }
 
+void TViewerShellHost::EnableItemInfo(bool itemPlays) {
+  Form.Info().EnableViewInfo(itemPlays);
+}
+
+bool TViewerShellHost::SessionPagesVisible() {
+  return Form.Sessions().PagesVisible();
+}
+
 void TViewerShellHost::EndInPlaceEdit() {
-  Form.Presentations().EndInPlaceEdit();
+  if (Form.Presentations().InPlaceEditing()) Form.Presentations().EndInPlaceEdit();
 }

@@ -12,9 +12,11 @@ public:
 
   TPicture* DisplayPicture(TXMLElement* entry) override;
   void CheckInfoVisible() override;
+  void EnableItemInfo(bool itemPlays) override;
   void ResetMarker(TXMLElement* xml, const QString& marker) override;
   void SessionFramePlayed(int playPosition) override;
   void EditSessionNotes(TXMLElement* item) override;
+  bool SessionPagesVisible() override;
   void EndInPlaceEdit() override;
 
 private:

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 class TComponent;
 class TXMLElement;
@@ -27,6 +29,9 @@ public:
   // --- The features that follow the panels.
   // A link of a What's New page shown in the item's panel: true when it was the program's own command.
   virtual bool FollowLink(const QString& url) = 0;
+  // The item's panel shows the What's New page of that date, else help or an item's page: What's New's buttons
+  // there follow.
+  virtual void WhatsNewPageShown(std::optional<uint32_t> pageDate) = 0;
   // The presentation shown in the presentation's panel is remembered for the current feature set.
   virtual void PresentationShown(TXMLElement* presentation) = 0;
 };

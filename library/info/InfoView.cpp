@@ -49,8 +49,6 @@ TInfoView::TInfoView(TForm& Form, IProgramServices& program, IInfoHost& host)
       fSplitInfo(Form.Named<TControl>(QStringLiteral("splitInfo"))),
       fSplitPresInfo(Form.Named<TControl>(QStringLiteral("splitPresInfo"))),
       fInfoTitle(Form.Named<TControl>(QStringLiteral("lAnimationInfoTitle"))),
-      fConfirmWhatsNew(Form.Named<TControl>(QStringLiteral("bConfirmWhatsNew"))),
-      fWhatsNewMore(Form.Named<TControl>(QStringLiteral("bWhatsNewMore"))),
       fArea(Form.Named<TWinControl>(QStringLiteral("pArea"))),
       fGroupViewer(Form.Named<TWinControl>(QStringLiteral("spGroupViewer"))),
       fPresentations(Form.Named<TWinControl>(QStringLiteral("sbPresentations"))),
@@ -203,11 +201,14 @@ void TInfoView::NavigateInfo(TWebBrowser* browser, const QString& address) {
   }
 }
 
+void TInfoView::EnableViewInfo(bool itemPlays) {
+  fViewInfo->SetEnabled(itemPlays || fInfo->Visible());
+}
+
 void TInfoView::SetInfo() {
   if (!fInfoPage->Showing() || fShowingHelp) return;
   fInfoTitle->Show();
-  fConfirmWhatsNew->Hide();
-  fWhatsNewMore->Hide();
+  fHost.WhatsNewPageShown(std::nullopt);
   TContentStore& content = fProgram.Content();
   TXMLElement* source = nullptr;
   if (TXMLElement* shown = content.Current().Shown();
@@ -241,13 +242,9 @@ QString TInfoView::HelpPageAddress() {
 void TInfoView::SetHelp(const TInfoHelpPage& page) {
   if (!fInfoPage->Showing()) return;
   fInfoTitle->Hide();
-  fWhatsNewMore->Hide();
   const bool help = page.address.isEmpty();
-  // The tag is the date of the What's New page shown; 0 (no page date is) for help.
-  fConfirmWhatsNew->SetTag(help ? 0 : page.date);
-  if (!help) fWhatsNewMore->SetVisible(fForm.Named<TPopupMenu>(QStringLiteral("pmWhatsNew"))->Items()->Count() > 0);
+  fHost.WhatsNewPageShown(help ? std::nullopt : std::optional<uint32_t>(page.date));
   const QString address = help ? HelpPageAddress() : page.address;
-  fConfirmWhatsNew->Hide();
   if (!SameFileOrURL(fInfoView->LocationURL(), address)) NavigateInfo(fInfoView, address);
 }
 

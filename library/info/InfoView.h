@@ -39,6 +39,8 @@ public:
   // --- Visibility, sides and heights.
   // The item's panel shows on the item pages when wanted, and whenever help is on.
   void CheckInfoVisible();
+  // The item's information action: enabled while the item plays or while the panel shows.
+  void EnableViewInfo(bool itemPlays);
   void CheckPresInfoVisible(bool wanted);
   // Both panels take their sides (side panels first, the presentation's outermost), their splitters follow,
   // the page keeps its height; info: after the item's panel changed, else the presentation's.
@@ -105,7 +107,7 @@ private:
   TPanel *fInfo, *fPresInfo;
   TWebBrowser *fInfoView, *fPresInfoView;
   TControl *fInfoPage, *fPresInfoPage, *fSplitInfo, *fSplitPresInfo;
-  TControl *fInfoTitle, *fConfirmWhatsNew, *fWhatsNewMore;
+  TControl* fInfoTitle;
   TWinControl *fArea, *fGroupViewer, *fPresentations;
   TAction *fViewInfo, *fViewHelp, *fViewPresInfo;
   bool fShowingHelp = false;

@@ -30,8 +30,10 @@ struct TFakeViewerHost : TRecordingContentHostHolder, TFakeProgramServices, IVie
 
   TPicture* DisplayPicture(TXMLElement*) override { return nullptr; }
   void CheckInfoVisible() override {}
+  void EnableItemInfo(bool) override {}
   void ResetMarker(TXMLElement*, const QString&) override {}
   void SessionFramePlayed(int) override {}
   void EditSessionNotes(TXMLElement*) override {}
+  bool SessionPagesVisible() override { return false; }
   void EndInPlaceEdit() override {}
 };

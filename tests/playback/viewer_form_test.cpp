@@ -28,8 +28,8 @@ template <class T> T* Add(TForm& form, const char* name, TWinControl* parent) {
 struct ViewerForm : ::testing::Test {
   ViewerForm() {
     form.SetBounds(0, 0, 400, 300);
-    for (const char* name : {"pArea", "spControl", "spInfo", "spTracker", "spGroupViewerBar", "spGroupViewer",
-                             "spSessionPreview", "spSessionLog", "spSequenceControl", "pSizeBorderB"})
+    for (const char* name : {"pArea", "spControl", "spTracker", "spGroupViewerBar", "spGroupViewer",
+                             "spSequenceControl", "pSizeBorderB"})
       Add<TPanel>(form, name, &form);
     spMovies = Add<TPanel>(form, "spMovies", &form);
     spMovies->SetBounds(0, 0, 200, 200);
@@ -45,11 +45,10 @@ struct ViewerForm : ::testing::Test {
           "iPlayTrackerBackgroundH", "iPlayTrackerProgress", "iSequenceTrackerBackgroundL",
           "iSequenceTrackerBackgroundM", "iSequenceTrackerBackgroundH", "iSequenceTrackerProgress", "iSpeedBackground"})
       Add<TImage>(form, name, &form);
-    for (const char* name : {"mInPlace", "mFile"})
-      Add<TMemo>(form, name, &form);
+    Add<TMemo>(form, "mFile", &form);
     for (const char* name :
          {"aPlay", "aStop", "aLoop", "aItemBack", "aItemForward", "aFrameBack", "aFrameForward", "aFaster", "aSlower",
-          "aViewNone", "aViewInfo", "aSessionNotes", "aViewAlbums", "aViewFile"})
+          "aViewNone", "aSessionNotes", "aViewAlbums", "aViewFile"})
       (new TAction(&form))->SetName(QString::fromLatin1(name));
     for (const char* name : {"tFrame", "tAutoPlay", "tSequenceTracker"})
       (new TTimer(&form))->SetName(QString::fromLatin1(name));

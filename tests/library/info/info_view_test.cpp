@@ -34,6 +34,7 @@ struct FakeInfoHost : TFakeProgramServices, IInfoHost {
   QString base;
   TXMLElement* listPresentation = nullptr;
   QStringList calls;
+  QList<std::optional<uint32_t>> whatsNewPages;
 
   QString Name(TXMLElement* e) const { return e ? e->GetAttribute("Name") : QStringLiteral("none"); }
   QString BasePath() override { return base; }
@@ -43,6 +44,7 @@ struct FakeInfoHost : TFakeProgramServices, IInfoHost {
   void ScrollInView(TXMLElement* e) override { calls << "scroll " + Name(e); }
   void RedrawViewer(bool andButtons) override { calls << QStringLiteral("redraw %1").arg(andButtons); }
   bool FollowLink(const QString&) override { return false; }
+  void WhatsNewPageShown(std::optional<uint32_t> page) override { whatsNewPages << page; }
   void PresentationShown(TXMLElement* e) override { calls << "shown " + Name(e); }
 };
 
@@ -80,13 +82,11 @@ struct InfoForm : ::testing::Test {
       AddControl<TWebBrowser>(form, inner, view);
       AddControl<TPanel>(form, area, split);
     }
-    for (const char* name : {"lAnimationInfoTitle", "bConfirmWhatsNew", "bWhatsNewMore"})
-      AddControl<TLabel>(form, &form, name);
+    AddControl<TLabel>(form, &form, "lAnimationInfoTitle");
     for (const char* name : {"bCloseInfo", "bClosePresInfo", "sibPresInfoVisibleInfo"})
       AddControl<TPanel>(form, &form, name);
     for (const char* name : {"aViewInfo", "aViewHelp", "aViewPresInfo"})
       Named(new TAction(&form), name);
-    Named(new TPopupMenu(&form), "pmWhatsNew");
     view = WireInfo(form, host, host);
     form.Show();
   }
@@ -159,7 +159,7 @@ TEST_F(InfoForm, AWhatsNewPageShowsInPlaceOfHelp) {
   ASSERT_TRUE(view->ItemPanel()->Visible());
   EXPECT_TRUE(view->ShowingHelp());
   EXPECT_EQ(view->ItemView()->LocationURL(), address);
-  EXPECT_EQ(form.Named<TControl>("bConfirmWhatsNew")->Tag(), 77);
+  EXPECT_EQ(host.whatsNewPages.back(), std::optional<uint32_t>(77));
   EXPECT_TRUE(help->SecondaryShortCuts().contains("Esc"));
 
   help->SetChecked(false);
@@ -172,7 +172,7 @@ TEST_F(InfoForm, AWhatsNewPageShowsInPlaceOfHelp) {
   help->SetChecked(true);
   help->Execute();
   EXPECT_TRUE(view->ShowingHelp());
-  EXPECT_EQ(form.Named<TControl>("bConfirmWhatsNew")->Tag(), 0);
+  EXPECT_EQ(host.whatsNewPages.back(), std::nullopt);
 }
 
 } // namespace
