@@ -1,28 +1,21 @@
-// What the feature sets need of the program: the content and the options, the tiles' pictures from the picture
-// cache, the search's state and title, the deferred repaint, and the pages and panels that follow a set chosen.
+// What the feature sets need of the program beyond its services: the tiles' pictures from the picture cache, the
+// search's state and title, and the pages and panels that follow a set chosen.
 #pragma once
 
 #include <QString>
 
-class TContentStore;
-class TOptionValues;
 class TPicture;
-class TWinControl;
 class TXMLElement;
 
 class IFeatureSetsHost {
 public:
   virtual ~IFeatureSetsHost() = default;
 
-  virtual TContentStore& Content() = 0;
-  virtual TOptionValues& Options() = 0;
   // The picture of the file from the picture cache; none without a cache. Raises when it cannot be read.
   virtual TPicture* Picture(const QString& path) = 0;
   // A search has results (the tiles show their sets' hits); the title bar follows the page or the results.
   virtual bool SearchActive() = 0;
   virtual void UpdateSearchCaption() = 0;
-  // The repaint of the control is deferred.
-  virtual bool UpdatesDeferred(TWinControl* control) = 0;
   // A tile was clicked, its set selected: the set's presentations show.
   virtual void ShowSetPresentations() = 0;
   // Another set was chosen in the name panel's drop-down and selected: the presentation's information panel shows

@@ -4,6 +4,7 @@
 #include "library/FeatureSetsView.h"
 
 #include "content/ContentStore.h"
+#include "content/ProgramServices.h"
 #include "content/ContentVocabulary.h"
 #include "content/RefreshItems.h"
 #include "foundation/log/Log.h"
@@ -45,8 +46,8 @@ QSize TextSize(const QFont& font, const QString& text) {
 }
 } // namespace
 
-TFeatureSetsView::TFeatureSetsView(TForm& Form, IFeatureSetsHost& host)
-    : fHost(host), fForm(Form), fPage(Form.Named<TPanel>(QStringLiteral("spFeatureSet"))),
+TFeatureSetsView::TFeatureSetsView(TForm& Form, IProgramServices& program, IFeatureSetsHost& host)
+    : fProgram(program), fHost(host), fForm(Form), fPage(Form.Named<TPanel>(QStringLiteral("spFeatureSet"))),
       fNamePanel(Form.Named<TPanel>(QStringLiteral("pFeatureSetName"))),
       fNameTimer(Form.Named<TTimer>(QStringLiteral("tFeatureSetName"))),
       fNames(Form.Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))),
@@ -58,7 +59,7 @@ TFeatureSetsView::TFeatureSetsView(TForm& Form, IFeatureSetsHost& host)
       fBottomBorder(Form.Named<TControl>(QStringLiteral("pSizeBorderB"))),
       fViewPresentations(Form.Named<TAction>(QStringLiteral("aViewPresentations"))),
       fNameAlignment(TAlignment::taLeftJustify),
-      fForgetGoing(host.Content().Removals(), [this](const TXMLGoing& going) { Forget(going); }) {
+      fForgetGoing(program.Content().Removals(), [this](const TXMLGoing& going) { Forget(going); }) {
   // The name panel floats over the presentations' top right corner, where AdjustFeatureSetName puts it.
   fNamePanel->SetAlign(TAlign::alNone);
   // The tiles' update badge in the colours of the lists' badge, its count centred on it; the search marker in
@@ -91,7 +92,7 @@ void TFeatureSetsView::Forget(const TXMLGoing& going) {
 }
 
 void TFeatureSetsView::selectFeatureSet(const QString& name) {
-  TContentStore& content = fHost.Content();
+  TContentStore& content = fProgram.Content();
   if (!content.FeaturesXML) return;
   const TFeatureSetChoice choice = SelectFeatureSet(content, name, fCurrent);
   fCurrent = choice.set;
@@ -104,7 +105,7 @@ void TFeatureSetsView::selectFeatureSet(const QString& name) {
 }
 
 void TFeatureSetsView::PresentationShown(TXMLElement* presentation) {
-  TContentStore& c = fHost.Content();
+  TContentStore& c = fProgram.Content();
   if (!fCurrent) return;
   if (TXMLElement* notes = c.XMLFromParallel(c.userNotesXML, fCurrent, true, 0))
     notes->SetAttribute(QStringLiteral("SEQUENCE"), presentation->GetAttribute(cv::Name));
@@ -112,7 +113,7 @@ void TFeatureSetsView::PresentationShown(TXMLElement* presentation) {
 
 void TFeatureSetsView::setFeatureNames() {
   TStringList names;
-  for (const QString& name : FeatureSetNames(fHost.Content()))
+  for (const QString& name : FeatureSetNames(fProgram.Content()))
     names.Add(name);
   fNames->SetItems(names);
 }
@@ -138,8 +139,8 @@ void TFeatureSetsView::spFeatureSetEndDock() {
   if (!page->Visible() || fBuilding) return;
   fBuilding = true;
   const auto done = qScopeGuard([this] { fBuilding = false; });
-  TContentStore& content = fHost.Content();
-  const QString alignment = fHost.Options().GetStringValue(QStringLiteral("FeatureSetTextAlignment"));
+  TContentStore& content = fProgram.Content();
+  const QString alignment = fProgram.Options().GetStringValue(QStringLiteral("FeatureSetTextAlignment"));
   fNameAlignment = alignment == QLatin1String("Left")     ? TAlignment::taLeftJustify
                    : alignment == QLatin1String("Center") ? TAlignment::taCenter
                                                           : TAlignment::taRightJustify;
@@ -218,8 +219,8 @@ void TFeatureSetsView::spFeatureSetResize() {
   grid.tilePadding = fTemplate->Padding()->Left();
   grid.bottomBorder = fBottomBorder->Height();
   grid.acrossThenDown =
-      fHost.Options().GetStringValue(QStringLiteral("FeatureSetOrder")) != QLatin1String("DownThenAcross");
-  const TXMLElement* product = fHost.Content().CurrentProductXML;
+      fProgram.Options().GetStringValue(QStringLiteral("FeatureSetOrder")) != QLatin1String("DownThenAcross");
+  const TXMLElement* product = fProgram.Content().CurrentProductXML;
   const TXMLElement* columns = product ? product->GetFirstElementByName(QStringLiteral("Columns")) : nullptr;
   grid.fillGap = !columns || !columns->hasAttribute(QStringLiteral("FILLGAP")) ||
                  TSarnOptionsDlg::BooleanFromValue(columns->GetAttribute(QStringLiteral("FILLGAP")));
@@ -346,7 +347,7 @@ void TFeatureSetsView::sFeatureSetEdgeMouseUp(TObject* Sender, int X, int Y) {
 
 void TFeatureSetsView::sddFeatureNameChange() {
   const QString chosen = fNames->Selected();
-  if (fCurrent && chosen == fHost.Content().DisplayNameFromXML(fCurrent)) return;
+  if (fCurrent && chosen == fProgram.Content().DisplayNameFromXML(fCurrent)) return;
   fChosen = chosen;
   PostMessageUnique(fForm.Handle(), WM_FeatureSetChange, 0, 0);
 }
@@ -361,11 +362,11 @@ void TFeatureSetsView::WMFeatureSetChange(TMessage&) {
 void TFeatureSetsView::AdjustFeatureSetName(bool andRedraw) {
   TWinControl* panel = fNamePanel;
   TControl* button = fSetButton;
-  const bool named = fHost.Options().GetStringValue(QStringLiteral("FeatureSetName")) != QLatin1String("Never");
+  const bool named = fProgram.Options().GetStringValue(QStringLiteral("FeatureSetName")) != QLatin1String("Never");
   fNames->SetVisible(named);
   int width = button->Width() + 8;
   if (named) {
-    const QString shown = fCurrent ? fHost.Content().DisplayNameFromXML(fCurrent) : fCurrentName;
+    const QString shown = fCurrent ? fProgram.Content().DisplayNameFromXML(fCurrent) : fCurrentName;
     fNames->SetSelected(shown);
     fNames->SetBounds(4, fNames->Top(), fNames->PreferredWidth(), fNames->PreferredHeight());
     button->SetLeft(fNames->Left() + fNames->Width() + 12);
@@ -413,8 +414,8 @@ void TFeatureSetsView::tFeatureSetNameTimer() {
     return;
   }
   TWinControl* box = fPresentations;
-  if (!IsControlShowing(box) || !fHost.Content().FeaturesXML) return;
-  if (fHost.UpdatesDeferred(box)) {
+  if (!IsControlShowing(box) || !fProgram.Content().FeaturesXML) return;
+  if (fProgram.UpdatesDeferred(box)) {
     fNameTimer->SetEnabled(true);
     return;
   }

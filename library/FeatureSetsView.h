@@ -11,6 +11,7 @@
 #include <memory>
 
 class IFeatureSetsHost;
+class IProgramServices;
 class TAction;
 class TControl;
 class TForm;
@@ -30,7 +31,7 @@ constexpr unsigned WM_FeatureSetChange = WM_USER + 0x20F;
 
 class TFeatureSetsView {
 public:
-  TFeatureSetsView(TForm& Form, IFeatureSetsHost& host);
+  TFeatureSetsView(TForm& Form, IProgramServices& program, IFeatureSetsHost& host);
 
   // Selects the set of that Name or shown name (else the previous one, else the first).
   void selectFeatureSet(const QString& name);
@@ -80,6 +81,7 @@ private:
   // tiles' pictures.
   void Forget(const TXMLGoing& going);
 
+  IProgramServices& fProgram;
   IFeatureSetsHost& fHost;
   TForm& fForm;
   TPanel *fPage, *fNamePanel;
@@ -101,4 +103,4 @@ private:
 
 // Makes the feature sets' view and sets the handlers of the page, the tiles' template, the name panel's drop-down
 // and timer, and the presentations' scrolling.
-std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IFeatureSetsHost& host);
+std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program, IFeatureSetsHost& host);

@@ -1,6 +1,7 @@
 // The feature sets' wiring: their view made, and the handlers of the page, the tiles' names, the name panel's
 // drop-down and timer, and the presentations' scrolling set to it.
 #include "library/FeatureSetsHost.h"
+#include "content/ProgramServices.h"
 #include "library/FeatureSetsView.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -9,8 +10,8 @@
 #include "uikit/controls/SarnScrollBox.h"
 #include "uikit/options/OptionValues.h"
 
-std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IFeatureSetsHost& host) {
-  auto view = std::make_unique<TFeatureSetsView>(Form, host);
+std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program, IFeatureSetsHost& host) {
+  auto view = std::make_unique<TFeatureSetsView>(Form, program, host);
   TFeatureSetsView& f = *view;
   f.Page()->OnEndDock = [&f](TObject*, TObject*, int, int) { f.spFeatureSetEndDock(); };
   f.Page()->OnResize = [&Form, &f](TObject*) {
@@ -29,6 +30,6 @@ std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IFeatureSetsHost&
   Form.Named<TSarnScrollBox>(QStringLiteral("sbPresentations"))->OnVScroll = [&f](TObject*) {
     f.HideFeatureSetName(true);
   };
-  f.SetFeatureNameTransparency(host.Options().GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
+  f.SetFeatureNameTransparency(program.Options().GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
   return view;
 }

@@ -3,6 +3,7 @@
 // lists they change.
 #pragma once
 
+#include "content/ProgramServices.h"
 #include "content/RefreshItems.h"
 
 #include <QString>
@@ -31,16 +32,6 @@ struct TLibraryState {
   double screenScale = 1;
   TImageCache* imageCache = nullptr; // nil until it is made
   QString presentationFolder{}, importedPicturesFolder{};
-};
-
-// A message box: of the program's own texts (Plain), a confirmation asked from a control, opening over it with
-// its body shown plain (Confirm), or a warning the user may switch off through its option (Hideable).
-struct TMessageBoxRequest {
-  enum TKind { Plain, Confirm, Hideable } kind = Plain;
-  QString body{}, title{};
-  int flags = 0;            // Plain and Confirm
-  TControl* from = nullptr; // Confirm
-  QString option{};         // Hideable
 };
 
 // How the viewer shows an item: from its start (rewind), its page shown (switchTo), fading in (fade); auto-play

@@ -131,6 +131,10 @@ void TPresentationsView::SetInPlaceAttribute(TLabel* caption, const QString& tex
   }
 }
 
+bool TPresentationsView::InPlaceEditing() const {
+  return fEditor->Visible();
+}
+
 void TPresentationsView::EndInPlaceEdit(bool take) {
   TEditState& s = *fEdit;
   if (s.ending) return; // hiding the editor takes the focus from it, which ends the renaming again

@@ -48,6 +48,8 @@ public:
   // Ends the renaming: with take the caption gets the text typed. In all cases the editor goes back, hidden, and
   // dragging is allowed again.
   void EndInPlaceEdit(bool take = false);
+  // A name is being edited in place (the editor shows).
+  bool InPlaceEditing() const;
 
   // --- Duplicating, deleting, playing, the predefined presentations.
   void aDuplicateSequenceExecute(TObject* Sender);

@@ -1,5 +1,5 @@
-// What the online side (updates, usage statistics, What's New) needs of the program: its options, settings,
-// translator and message box, the facts of this run, and the few steps of other parts of the window it takes.
+// What the online side (updates, usage statistics, What's New) needs of the program beyond its services: the facts
+// of this run, whether a movie plays, and the few steps of other parts of the window it takes.
 #pragma once
 
 #include "online/WhatsNew.h"
@@ -8,9 +8,6 @@
 #include <QString>
 
 class TObject;
-class TRegConfig;
-class TSarnOptionsDlg;
-class TXlate;
 
 // This run as the online side sees it: the product, the command line's choices and the folders it works in.
 struct TOnlineRun {
@@ -30,16 +27,9 @@ struct TOnlineRun {
 class IOnlineHost {
 public:
   virtual ~IOnlineHost() = default;
-  virtual TSarnOptionsDlg& Options() = 0;
-  virtual TRegConfig& Settings() = 0;
-  virtual TXlate* Translator() = 0;
-  // The message box of the program's own texts (with their mark-up).
-  virtual int MessageBox(const QString& body, const QString& title, int flags) = 0;
-  // A debug text: logged from debug level 1 on, and shown on the debug page.
-  virtual void Debug(const QString& text) = 0;
   virtual TOnlineRun Run() = 0;
-  // A path of the content (with its %…% folders) as a path on disk.
-  virtual QString ExpandPath(const QString& path) = 0;
+  // The viewer plays a movie (the update schedule waits while it does).
+  virtual bool MoviePlaying() = 0;
   // What's New shown in the information panel, the first page of pages in front.
   virtual void ShowWhatsNewInHelp(const QList<TWhatsNewPage>& pages) = 0;
   // The information panel closes (its close button, or a confirmation there).

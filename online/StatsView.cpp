@@ -5,6 +5,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
+#include "content/ProgramServices.h"
 #include "online/OnlineHost.h"
 #include "online/UpdateReply.h"
 #include "online/UsageDataForm.h"
@@ -36,8 +37,8 @@ QString InstallationId(TRegConfig& rc) {
 
 } // namespace
 
-TStatsView::TStatsView(TForm& Form, IOnlineHost& host)
-    : Form(Form), fHost(host), scsMain(new TSarnCollectStats(&Form)) {
+TStatsView::TStatsView(TForm& Form, IProgramServices& program, IOnlineHost& host)
+    : Form(Form), fProgram(program), fHost(host), scsMain(new TSarnCollectStats(&Form)) {
   scsMain->SetName(QStringLiteral("scsMain"));
 }
 
@@ -85,7 +86,7 @@ void TStatsView::PrepareStatsUpload() {
   const TOnlineRun run = fHost.Run();
   scsMain->URL = scsURL;
   scsMain->Params = CheckQuery({{QStringLiteral("vr"), GetProgramVersion(QStringLiteral("111"))},
-                                {QStringLiteral("id"), InstallationId(fHost.Settings())}});
+                                {QStringLiteral("id"), InstallationId(fProgram.Settings())}});
   scsMain->Debug = run.debugMode > 0;
   scsMain->DebugLogFile = ExpandEnvironmentText(run.appDataPath) + QStringLiteral("/VelmoraStats.log");
 }
@@ -93,8 +94,8 @@ void TStatsView::PrepareStatsUpload() {
 void TStatsView::aViewUsageDataExecute(TObject*) {
   auto* viewer = new TfUsageData(&Form);
   viewer->bcs = scsMain;
-  viewer->rc = &fHost.Settings();
-  viewer->Xlator = fHost.Translator();
+  viewer->rc = &fProgram.Settings();
+  viewer->Xlator = fProgram.Translator();
   try {
     viewer->ShowModal();
   } catch (...) {
@@ -113,7 +114,7 @@ void TStatsView::ReceiveHTTPUpdateResponse() {
   // The reply's lines joined by CR LF, whatever line ends the server used, or without a reply why the upload
   // failed; shown, never stored.
   const QString reply = scsMain->Reply();
-  TSarnOptionsDlg& options = fHost.Options();
+  TSarnOptionsDlg& options = fProgram.Options();
   options.SetStringValue(QStringLiteral("HiddenResponse"),
                          reply.isEmpty() ? scsMain->Status() : SplitLines(reply).join(QStringLiteral("\r\n")));
   options.SetValueChanged(QStringLiteral("HiddenResponse"), false);
@@ -121,7 +122,7 @@ void TStatsView::ReceiveHTTPUpdateResponse() {
 
 void TStatsView::aClearUsageDataExecute(TObject*) {
   scsMain->purge(false);
-  TSarnOptionsDlg& options = fHost.Options();
+  TSarnOptionsDlg& options = fProgram.Options();
   options.SetStringValue(QStringLiteral("HiddenResponse"), QString());
   options.SetValueChanged(QStringLiteral("HiddenResponse"), false);
 }

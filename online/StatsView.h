@@ -8,13 +8,14 @@
 #include <memory>
 
 class IOnlineHost;
+class IProgramServices;
 class TForm;
 class TObject;
 class TSarnCollectStats;
 
 class TStatsView {
 public:
-  TStatsView(TForm& Form, IOnlineHost& host);
+  TStatsView(TForm& Form, IProgramServices& program, IOnlineHost& host);
 
   // The usage collector's upload address, unless the command line names another server.
   QString scsURL;
@@ -42,9 +43,10 @@ public:
 
 private:
   TForm& Form;
+  IProgramServices& fProgram;
   IOnlineHost& fHost;
   TSarnCollectStats* scsMain;
 };
 
 // Makes the usage counters' view, the program's collector, and counts every action the window runs.
-std::unique_ptr<TStatsView> WireStats(TForm& Form, IOnlineHost& host);
+std::unique_ptr<TStatsView> WireStats(TForm& Form, IProgramServices& program, IOnlineHost& host);

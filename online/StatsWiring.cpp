@@ -11,8 +11,8 @@ const QString kStatsAddress = QStringLiteral("https://stats.velmora.example/stat
 
 } // namespace
 
-std::unique_ptr<TStatsView> WireStats(TForm& Form, IOnlineHost& host) {
-  auto view = std::make_unique<TStatsView>(Form, host);
+std::unique_ptr<TStatsView> WireStats(TForm& Form, IProgramServices& program, IOnlineHost& host) {
+  auto view = std::make_unique<TStatsView>(Form, program, host);
   TStatsView* v = view.get();
   SetUsageStats(&v->Collector());
   v->scsURL = kStatsAddress;

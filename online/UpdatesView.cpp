@@ -8,13 +8,13 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xlate/Xlate.h"
+#include "content/ProgramServices.h"
 #include "online/OnlineHost.h"
 #include "online/UpdateDialog.h"
 #include "online/UsageStats.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageBox.h"
-#include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
@@ -24,11 +24,10 @@ bool IsServerError(TUpdateState state) {
   return state == usServerError || state == usServerErrorRetry;
 }
 
-TUpdateSchedule::THost ScheduleHost(TForm& Form, IOnlineHost& host) {
-  auto* play = Form.Named<TSarnImageButton>(QStringLiteral("sibPlay"));
+TUpdateSchedule::THost ScheduleHost(TForm& Form, IProgramServices& program, IOnlineHost& host) {
   TUpdateSchedule::THost schedule;
-  schedule.Playing = [play] { return play->ButtonState() == TSarnImageButtonState::sibsDown; };
-  schedule.SendUsage = [&host] { return host.Options().GetBooleanValue(QStringLiteral("SendUsage")); };
+  schedule.Playing = [&host] { return host.MoviePlaying(); };
+  schedule.SendUsage = [&program] { return program.Options().GetBooleanValue(QStringLiteral("SendUsage")); };
   schedule.UsageAge = [] { return double(UsageStats().currentAge()); };
   schedule.UploadUsage = [] { UsageStats().Update(); };
   schedule.CheckUpdates = [&Form] { PostMessage(Form.Handle(), WM_CheckUpdates, 0, 0); };
@@ -43,11 +42,11 @@ void TWindowUpdateTimer::Arm(int intervalMs) {
   fTimer->SetEnabled(true);
 }
 
-TUpdatesView::TUpdatesView(TForm& Form, IOnlineHost& host)
-    : Form(Form), fHost(host), tCheckUpdate(Form.Named<TTimer>(QStringLiteral("tCheckUpdate"))),
+TUpdatesView::TUpdatesView(TForm& Form, IProgramServices& program, IOnlineHost& host)
+    : Form(Form), fProgram(program), fHost(host), tCheckUpdate(Form.Named<TTimer>(QStringLiteral("tCheckUpdate"))),
       lUpdateCount(Form.Named<TSarnLabel>(QStringLiteral("lUpdateCount"))),
       sUpdateCount(Form.Named<TControl>(QStringLiteral("sUpdateCount"))), fTimerPort(tCheckUpdate),
-      fSchedule(fTimerPort, ScheduleHost(Form, host)) {}
+      fSchedule(fTimerPort, ScheduleHost(Form, program, host)) {}
 
 void TUpdatesView::InitializeUpdateManager() {
   if (updateManager) return;
@@ -67,7 +66,7 @@ void TUpdatesView::InitializeUpdateManager() {
   updateManager->ProductData.SetValues(QStringLiteral("HTTPRequest"), HTTPRequest);
   updateManager->ProductData.SetValues(QStringLiteral("pn"), run.product);
   updateManager->fDebug = run.debugMode > 0;
-  updateManager->fXlator = fHost.Translator();
+  updateManager->fXlator = fProgram.Translator();
   fNotifyToken = updateManager->NotifyRequest([this](TUpdateNotify n) { UpdateNotify(n); });
 }
 
@@ -84,20 +83,20 @@ bool TUpdatesView::InitializeUpdateForm(const QString& mode) {
   auto* dialog = new TfUpdate(initial ? nullptr : &Form);
   TModalResult result = mrNone;
   try {
-    dialog->Xlator = fHost.Translator();
+    dialog->Xlator = fProgram.Translator();
     dialog->uc = updateManager;
     dialog->fAllowRestart = fHost.Run().allowRestart;
     dialog->MessageBox = [this](const QString& body, const QString& title, int flags) {
-      return fHost.MessageBox(body, title, flags);
+      return fProgram.ShowMessageBox({.body = body, .title = title, .flags = flags});
     };
     dialog->SetLeft((Screen()->Width() - dialog->Width()) / 2);
     dialog->SetTop((Screen()->Height() - dialog->Height()) / 2);
     dialog->mode = mode;
-    fHost.Settings().RestoreLocation(dialog, false);
+    fProgram.Settings().RestoreLocation(dialog, false);
     fDialog = dialog;
     result = dialog->ShowModal();
     fDialog = nullptr;
-    fHost.Settings().SaveLocation(dialog);
+    fProgram.Settings().SaveLocation(dialog);
   } catch (...) {
     fDialog = nullptr;
     Free(dialog);
@@ -122,7 +121,7 @@ bool TUpdatesView::InitializeUpdateForm(const QString& mode) {
 
 void TUpdatesView::UpdateNotify(TUpdateNotify n) {
   TUpdate& u = *updateManager;
-  TSarnOptionsDlg& options = fHost.Options();
+  TSarnOptionsDlg& options = fProgram.Options();
   switch (n) {
   case unListChanged: {
     int waiting = 0;
@@ -156,11 +155,13 @@ void TUpdatesView::UpdateNotify(TUpdateNotify n) {
         (task != ttCheckInitialFiles && task != ttDownloadInitialFiles) || fInitialFailed)
       break;
     fInitialFailed = true;
-    TXlate* xl = fHost.Translator();
+    TXlate* xl = fProgram.Translator();
     const auto text = [xl](const QString& s) { return xl ? xl->Xlate(s) : s; };
-    fHost.MessageBox(
-        text(QStringLiteral("The server cannot be contacted. Please check you are on the internet and try again.")),
-        text(QStringLiteral("Server cannot be contacted")), MB_OK);
+    fProgram.ShowMessageBox(
+        {.body = text(
+             QStringLiteral("The server cannot be contacted. Please check you are on the internet and try again.")),
+         .title = text(QStringLiteral("Server cannot be contacted")),
+         .flags = MB_OK});
     if (fDialog) fDialog->SetModalResult(mrCancel);
     break;
   }
@@ -170,7 +171,7 @@ void TUpdatesView::UpdateNotify(TUpdateNotify n) {
 }
 
 void TUpdatesView::WMCheckUpdates(TMessage&) {
-  fHost.Debug(QStringLiteral("FormCreate:CheckUpdates"));
+  fProgram.Debug(QStringLiteral("FormCreate:CheckUpdates"));
   InitializeUpdateManager();
   updateManager->CheckUpdates(false, false);
 }
@@ -193,7 +194,7 @@ void TUpdatesView::aUpdatesExecute(TObject*) {
 }
 
 void TUpdatesView::StartAutomaticCheck() {
-  if (fHost.Options().GetBooleanValue(QStringLiteral("CheckUpdates"))) tCheckUpdate->SetEnabled(true);
+  if (fProgram.Options().GetBooleanValue(QStringLiteral("CheckUpdates"))) tCheckUpdate->SetEnabled(true);
 }
 
 void TUpdatesView::UpdatesCloseQuery() {
@@ -202,7 +203,8 @@ void TUpdatesView::UpdatesCloseQuery() {
   tCheckUpdate->SetEnabled(false);
   updateManager->NotifyRemove(fNotifyToken);
   // Unless the client started the updater itself (and so this close).
-  if (InstallsUpdatesAt(fHost.Options().GetStringValue(QStringLiteral("InstallUpdates")), TInstallMoment::imClosing) &&
+  if (InstallsUpdatesAt(fProgram.Options().GetStringValue(QStringLiteral("InstallUpdates")),
+                        TInstallMoment::imClosing) &&
       !updateManager->fCloseRequested)
     updateManager->InstallUpdates(upIfUpdates, false, nullptr);
   Application()->ProcessMessages();

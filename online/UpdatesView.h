@@ -16,6 +16,7 @@ constexpr unsigned WM_CheckUpdates = WM_USER + 0x202;
 constexpr unsigned WM_UpdateCount = WM_USER + 0x203;
 
 class IOnlineHost;
+class IProgramServices;
 class TControl;
 class TForm;
 class TObject;
@@ -36,7 +37,7 @@ private:
 
 class TUpdatesView {
 public:
-  TUpdatesView(TForm& Form, IOnlineHost& host);
+  TUpdatesView(TForm& Form, IProgramServices& program, IOnlineHost& host);
 
   // The update server's request address, unless the command line names another.
   QString HTTPRequest;
@@ -65,6 +66,7 @@ public:
 
 private:
   TForm& Form;
+  IProgramServices& fProgram;
   IOnlineHost& fHost;
   TTimer* tCheckUpdate;
   TSarnLabel* lUpdateCount;
@@ -79,4 +81,4 @@ private:
 };
 
 // Makes the update view and wires the update action, the badge and the check timer.
-std::unique_ptr<TUpdatesView> WireUpdates(TForm& Form, IOnlineHost& host);
+std::unique_ptr<TUpdatesView> WireUpdates(TForm& Form, IProgramServices& program, IOnlineHost& host);

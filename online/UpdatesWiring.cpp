@@ -10,8 +10,8 @@ const QString kUpdateAddress = QStringLiteral("https://updates.velmora.example/u
 
 } // namespace
 
-std::unique_ptr<TUpdatesView> WireUpdates(TForm& Form, IOnlineHost& host) {
-  auto view = std::make_unique<TUpdatesView>(Form, host);
+std::unique_ptr<TUpdatesView> WireUpdates(TForm& Form, IProgramServices& program, IOnlineHost& host) {
+  auto view = std::make_unique<TUpdatesView>(Form, program, host);
   TUpdatesView* v = view.get();
   v->HTTPRequest = kUpdateAddress;
   v->CheckTimer()->OnTimer = [v](TObject*) { v->Tick(); };

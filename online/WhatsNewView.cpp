@@ -6,6 +6,8 @@
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
+#include "content/ContentStore.h"
+#include "content/ProgramServices.h"
 #include "online/OnlineHost.h"
 #include "online/WhatsNewForm.h"
 #include "platform/rtl/FormatSettings.h"
@@ -28,10 +30,11 @@ QChar TimeSeparator() {
 
 } // namespace
 
-TWhatsNewView::TWhatsNewView(TForm& Form, IOnlineHost& host)
-    : Form(Form), fHost(host), aWhatsNew(Form.Named<TAction>(QStringLiteral("aWhatsNew"))),
+TWhatsNewView::TWhatsNewView(TForm& Form, IProgramServices& program, IOnlineHost& host)
+    : Form(Form), fProgram(program), fHost(host), aWhatsNew(Form.Named<TAction>(QStringLiteral("aWhatsNew"))),
       pmWhatsNew(Form.Named<TPopupMenu>(QStringLiteral("pmWhatsNew"))),
-      bConfirmWhatsNew(Form.Named<TControl>(QStringLiteral("bConfirmWhatsNew"))) {}
+      bConfirmWhatsNew(Form.Named<TControl>(QStringLiteral("bConfirmWhatsNew"))),
+      bWhatsNewMore(Form.Named<TControl>(QStringLiteral("bWhatsNewMore"))) {}
 
 TWhatsNewView::~TWhatsNewView() {
   if (formWhatsNew) formWhatsNew->callbackDestroyed = nullptr;
@@ -42,9 +45,9 @@ QList<TWhatsNewPage> TWhatsNewView::getWhatsNewList() {
   QList<TWhatsNewPage> pages;
   if (GlobalImageFiles)
     pages = FindWhatsNewPages(
-        *GlobalImageFiles, [this](const QString& path) { return fHost.ExpandPath(path); },
+        *GlobalImageFiles, [this](const QString& path) { return fProgram.Content().ExpandPath(path); },
         {product, QStringLiteral("Velmora"), QString()},
-        fHost.Options().GetStringValue(QStringLiteral("WhatsNewFileSpec")), fHost.Translator()->Locale());
+        fProgram.Options().GetStringValue(QStringLiteral("WhatsNewFileSpec")), fProgram.Translator()->Locale());
   if (LoggingEnabled) {
     QStringList paths;
     for (const TWhatsNewPage& page : pages)
@@ -55,7 +58,7 @@ QList<TWhatsNewPage> TWhatsNewView::getWhatsNewList() {
 }
 
 bool TWhatsNewView::WhatsNewConfirmed(uint32_t pageDate) {
-  const QString stored = fHost.Settings().GetString(kLastWhatsNew);
+  const QString stored = fProgram.Settings().GetString(kLastWhatsNew);
   const bool confirmed = ::WhatsNewConfirmed(stored, pageDate, TimeSeparator());
   if (LoggingEnabled) LogLine(WhatsNewConfirmedLogLine(stored, pageDate, TimeSeparator()));
   return confirmed;
@@ -63,7 +66,7 @@ bool TWhatsNewView::WhatsNewConfirmed(uint32_t pageDate) {
 
 void TWhatsNewView::CheckWhatsNew(TObject* Sender) {
   // Switched off, What's New has no menu entry either.
-  if (!fHost.Options().GetBooleanValue(QStringLiteral("ShowWhatsNew"))) {
+  if (!fProgram.Options().GetBooleanValue(QStringLiteral("ShowWhatsNew"))) {
     aWhatsNew->SetVisible(false);
     return;
   }
@@ -90,14 +93,14 @@ void TWhatsNewView::CheckWhatsNew(TObject* Sender) {
   if (show < 0) return;
   show = std::clamp(show, 0, int(pages.size()) - 1);
 
-  if (fHost.Options().GetBooleanValue(QStringLiteral("WhatsNewInHelp"))) {
+  if (fProgram.Options().GetBooleanValue(QStringLiteral("WhatsNewInHelp"))) {
     pages.move(show, 0);
     fHost.ShowWhatsNewInHelp(pages);
   } else if (formWhatsNew) {
     formWhatsNew->UpdateContent(pages, true);
     formWhatsNew->BringWindowToFront(); // asked for again, it comes out from behind other windows
   } else {
-    TRegConfig& settings = fHost.Settings();
+    TRegConfig& settings = fProgram.Settings();
     formWhatsNew = new TfWhatsNew(&Form);
     if (!WhatsNewConfirmed(pages[0].date)) settings.ClearLocation(formWhatsNew);
     formWhatsNew->SetSizeable(true);
@@ -105,7 +108,7 @@ void TWhatsNewView::CheckWhatsNew(TObject* Sender) {
     formWhatsNew->SetBounds(Form.Left() + (Form.Width() - width) / 2, Form.Top() + (Form.Height() - height) / 2, width,
                             height);
     formWhatsNew->rc = &settings;
-    formWhatsNew->Xlator = fHost.Translator();
+    formWhatsNew->Xlator = fProgram.Translator();
     formWhatsNew->WNList = pages;
     formWhatsNew->displayThis = show;
     formWhatsNew->hideConfirmButton = true;
@@ -131,15 +134,15 @@ void TWhatsNewView::ConfirmWhatsNew(uint32_t pageDate) {
   if (pageDate == 0)
     ResetWhatsNew();
   else
-    fHost.Settings().SetString(kLastWhatsNew, WhatsNewConfirmationText(pageDate, TimeSeparator()));
+    fProgram.Settings().SetString(kLastWhatsNew, WhatsNewConfirmationText(pageDate, TimeSeparator()));
 }
 
 void TWhatsNewView::ResetWhatsNew() {
-  fHost.Settings().SetSetting(kLastWhatsNew, QVariant());
+  fProgram.Settings().SetSetting(kLastWhatsNew, QVariant());
 }
 
 void TWhatsNewView::WhatsNewDestroyed(TObject* Sender) {
-  fHost.Settings().SaveLocation(static_cast<TControl*>(Sender));
+  fProgram.Settings().SaveLocation(static_cast<TControl*>(Sender));
   formWhatsNew = nullptr;
 }
 
@@ -157,6 +160,13 @@ bool TWhatsNewView::FollowWhatsNewLink(const QString& url) {
                                      },
                                      [this](const QString& locale) { fHost.SetLanguage(locale, false); }};
   return FollowWhatsNewCommand(url, actions);
+}
+
+void TWhatsNewView::PageShown(std::optional<uint32_t> pageDate) {
+  bWhatsNewMore->Hide();
+  bConfirmWhatsNew->SetTag(pageDate.value_or(0));
+  if (pageDate) bWhatsNewMore->SetVisible(pmWhatsNew->Items()->Count() > 0);
+  bConfirmWhatsNew->Hide();
 }
 
 void TWhatsNewView::bWhatsNewMoreClick(TObject* Sender) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 class IOnlineHost;
+class IProgramServices;
 class TAction;
 class TForm;
 class TObject;
@@ -19,7 +20,7 @@ class TfWhatsNew;
 
 class TWhatsNewView {
 public:
-  TWhatsNewView(TForm& Form, IOnlineHost& host);
+  TWhatsNewView(TForm& Form, IProgramServices& program, IOnlineHost& host);
   // A What's New window still open lets go of the view: it goes with the window's components, after the settings
   // it would write to.
   ~TWhatsNewView();
@@ -41,6 +42,9 @@ public:
   // A link of the program's own scheme followed in the information panel: acts as in the What's New window
   // while a What's New page shows there. True when the link was such a command.
   bool FollowWhatsNewLink(const QString& url);
+  // The information panel shows the What's New page of that date, else help or an item's page: the confirmation
+  // carries the page's date (0 without a page) and hides; "more" shows on a page while the menu holds pages.
+  void PageShown(std::optional<uint32_t> pageDate);
   void bWhatsNewMoreClick(TObject* Sender);
   void bWhatsNewMoreMouseDown(TObject* Sender, TMouseButton Button);
   // The window closes: an open What's New window goes (it forgets itself as it goes).
@@ -48,13 +52,14 @@ public:
 
 private:
   TForm& Form;
+  IProgramServices& fProgram;
   IOnlineHost& fHost;
   TAction* aWhatsNew;
   TPopupMenu* pmWhatsNew;
-  TControl* bConfirmWhatsNew;
+  TControl *bConfirmWhatsNew, *bWhatsNewMore;
   TfWhatsNew* formWhatsNew = nullptr;
   std::chrono::steady_clock::time_point whatsNewMenuShown; // when the "..." button last opened the menu
 };
 
 // Makes the What's New view and wires its action, the information panel's buttons of its pages.
-std::unique_ptr<TWhatsNewView> WireWhatsNew(TForm& Form, IOnlineHost& host);
+std::unique_ptr<TWhatsNewView> WireWhatsNew(TForm& Form, IProgramServices& program, IOnlineHost& host);

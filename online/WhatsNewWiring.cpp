@@ -3,8 +3,8 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/Forms.h"
 
-std::unique_ptr<TWhatsNewView> WireWhatsNew(TForm& Form, IOnlineHost& host) {
-  auto view = std::make_unique<TWhatsNewView>(Form, host);
+std::unique_ptr<TWhatsNewView> WireWhatsNew(TForm& Form, IProgramServices& program, IOnlineHost& host) {
+  auto view = std::make_unique<TWhatsNewView>(Form, program, host);
   TWhatsNewView* v = view.get();
   Form.Named<TAction>(QStringLiteral("aWhatsNew"))->OnExecute = [v](TObject* s) { v->aWhatsNewExecute(s); };
   Form.Named<TControl>(QStringLiteral("bConfirmWhatsNew"))->OnClick = [v](TObject* s) { v->bConfirmWhatsNewClick(s); };

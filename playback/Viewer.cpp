@@ -70,8 +70,9 @@ bool PictureChanged(const TXMLElement* last, const TXMLElement* item) {
   return name.isEmpty() && !SameText(last->GetAttribute(kFileName), item->GetAttribute(kFileName));
 }
 
-TViewer::TViewer(IViewerHost& host, IViewerScreen& screen, IViewerControls& panel, IViewerPlayer* player)
-    : fHost(host), fContent(host.Content()), fScreen(screen), fPanel(panel), fPlayer(player), fControls(player),
+TViewer::TViewer(TContentStore& content, IViewerHost& host, IViewerScreen& screen, IViewerControls& panel,
+                 IViewerPlayer* player)
+    : fHost(host), fContent(content), fScreen(screen), fPanel(panel), fPlayer(player), fControls(player),
       fForgetGoing(fContent.Removals(), [this](const TXMLGoing& going) { Forget(going); }) {}
 
 bool TViewer::Marked(TXMLElement* xml, const QString& tag, int level) const {

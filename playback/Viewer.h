@@ -28,7 +28,8 @@ class TViewer {
 public:
   // player may be nothing (running without movies): every player call is skipped then. The viewer lets go of the
   // items it keeps itself when the content's removals tell that they go.
-  TViewer(IViewerHost& host, IViewerScreen& screen, IViewerControls& panel, IViewerPlayer* player);
+  TViewer(TContentStore& content, IViewerHost& host, IViewerScreen& screen, IViewerControls& panel,
+          IViewerPlayer* player);
 
   TPlayControls& Controls() { return fControls; }
   bool AutoPlay() const { return fControls.AutoPlay(); }

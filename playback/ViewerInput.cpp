@@ -8,6 +8,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "content/ContentStore.h"
+#include "content/ProgramServices.h"
 #include "playback/ViewerHost.h"
 #include "playback/ViewerView.h"
 #include "uikit/controls/SarnImage.h"
@@ -64,7 +65,7 @@ void TViewerView::PictureMouseUp(int X, int Y) {
     if (fZoomOutline) fZoomOutline->Hide();
     TSarnImage* image = fPicture;
     if (QPoint(X, Y) == fZoomPress) {
-      SetMovie(fHost.Content().Current().Shown(), true, true, false);
+      SetMovie(fProgram.Content().Current().Shown(), true, true, false);
     } else if (image->Picture()->Graphic()) {
       const QRect crop = PictureGeometry(image).Crop(fZoomPress, QPoint(X, Y));
       const QImage part = image->Picture()->Graphic()->ToImage().copy(crop);

@@ -8,6 +8,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentHost.h"
 #include "content/ContentStore.h"
+#include "content/ProgramServices.h"
 #include "content/RefreshItems.h"
 #include "content/ContentVocabulary.h"
 #include "platform/rtl/StringList.h"
@@ -36,15 +37,12 @@
 
 const QString TViewerView::kPlaySpeed = QStringLiteral("Control play speed");
 
-TViewerView::TViewerView(TForm& Form, IViewerHost& host)
-    : Form(Form), fHost(host), spMovies(Form.Named<TPanel>(QStringLiteral("spMovies"))),
+TViewerView::TViewerView(TForm& Form, IProgramServices& program, IViewerHost& host)
+    : Form(Form), fProgram(program), fHost(host), spMovies(Form.Named<TPanel>(QStringLiteral("spMovies"))),
       pArea(Form.Named<TPanel>(QStringLiteral("pArea"))), spControl(Form.Named<TPanel>(QStringLiteral("spControl"))),
-      spInfo(Form.Named<TPanel>(QStringLiteral("spInfo"))),
       spTracker(Form.Named<TControl>(QStringLiteral("spTracker"))),
       spGroupViewerBar(Form.Named<TControl>(QStringLiteral("spGroupViewerBar"))),
       spGroupViewer(Form.Named<TControl>(QStringLiteral("spGroupViewer"))),
-      spSessionPreview(Form.Named<TControl>(QStringLiteral("spSessionPreview"))),
-      spSessionLog(Form.Named<TControl>(QStringLiteral("spSessionLog"))),
       sibHidePictures(Form.Named<TControl>(QStringLiteral("sibHidePictures"))),
       sibCloseMovie(Form.Named<TControl>(QStringLiteral("sibCloseMovie"))),
       sibMovieFlip(Form.Named<TSarnImageButton>(QStringLiteral("sibMovieFlip"))),
@@ -53,7 +51,6 @@ TViewerView::TViewerView(TForm& Form, IViewerHost& host)
       iCircleControl(Form.Named<TControl>(QStringLiteral("iCircleControl"))),
       spSequenceControl(Form.Named<TControl>(QStringLiteral("spSequenceControl"))),
       pSizeBorderB(Form.Named<TControl>(QStringLiteral("pSizeBorderB"))),
-      mInPlace(Form.Named<TControl>(QStringLiteral("mInPlace"))),
       stPlayTracker(Form.Named<TSarnTracker>(QStringLiteral("stPlayTracker"))),
       stSpeedTracker(Form.Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))),
       stCircleTracker(Form.Named<TSarnTracker>(QStringLiteral("stCircleTracker"))),
@@ -66,15 +63,13 @@ TViewerView::TViewerView(TForm& Form, IViewerHost& host)
       lFrameNumber(Form.Named<TLabel>(QStringLiteral("lFrameNumber"))),
       lSequenceItemName(Form.Named<TLabel>(QStringLiteral("lSequenceItemName"))),
       mMainEditNotes(Form.Named<TMenuItem>(QStringLiteral("mMainEditNotes"))),
-      mFile(Form.Named<TMemo>(QStringLiteral("mFile"))), rcMain(Form.Named<TRegConfig>(QStringLiteral("rcMain"))),
+      mFile(Form.Named<TMemo>(QStringLiteral("mFile"))), rcMain(&program.Settings()),
       aPlay(Form.Named<TAction>(QStringLiteral("aPlay"))), aStop(Form.Named<TAction>(QStringLiteral("aStop"))),
-      aLoop(Form.Named<TAction>(QStringLiteral("aLoop"))),
-      aItemBack(Form.Named<TAction>(QStringLiteral("aItemBack"))),
+      aLoop(Form.Named<TAction>(QStringLiteral("aLoop"))), aItemBack(Form.Named<TAction>(QStringLiteral("aItemBack"))),
       aItemForward(Form.Named<TAction>(QStringLiteral("aItemForward"))),
       aFrameBack(Form.Named<TAction>(QStringLiteral("aFrameBack"))),
       aFrameForward(Form.Named<TAction>(QStringLiteral("aFrameForward"))),
       aViewNone(Form.Named<TAction>(QStringLiteral("aViewNone"))),
-      aViewInfo(Form.Named<TAction>(QStringLiteral("aViewInfo"))),
       aSessionNotes(Form.Named<TAction>(QStringLiteral("aSessionNotes"))),
       aViewAlbums(Form.Named<TAction>(QStringLiteral("aViewAlbums"))),
       tFrame(Form.Named<TTimer>(QStringLiteral("tFrame"))), tAutoPlay(Form.Named<TTimer>(QStringLiteral("tAutoPlay"))),
@@ -85,7 +80,7 @@ TViewerView::~TViewerView() = default;
 void TViewerView::Start(TFFMpegMoviePlayer* player, TSarnImage* picture) {
   fPlayer = player;
   fPicture = picture;
-  fViewer = std::make_unique<TViewer>(fHost, *this, *this, fPlayer ? static_cast<IViewerPlayer*>(this) : nullptr);
+  fViewer = std::make_unique<TViewer>(fProgram.Content(), fHost, *this, *this, fPlayer ? static_cast<IViewerPlayer*>(this) : nullptr);
   fViewer->Controls().SetSpeedMax(stSpeedTracker->Max());
   fViewer->Controls().SetSpeedPosition(stSpeedTracker->Position());
   WatchPointer();
@@ -108,14 +103,14 @@ void TViewerView::Start(TFFMpegMoviePlayer* player, TSarnImage* picture) {
 void TViewerView::SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade) {
   if (!fViewer) return;
   fViewer->SetMovie(xml, Rewind, SwitchTo, Fade);
-  if (SwitchTo) fShownForMainScreen = !fHost.MainScreenShown();
+  if (SwitchTo) fShownForMainScreen = fProgram.CurrentPage() != riMovies;
 }
 
 void TViewerView::WMRefreshMovie(TMessage& Message) {
   LogIf(llRefreshMovie, QStringLiteral("WM_RefreshMovie received"));
   TraceScope(true, QStringLiteral("WMRefreshMovie"));
   ++fRefreshMovieCount;
-  SetMovie(fHost.Content().Current().Shown(), false, false, true);
+  SetMovie(fProgram.Content().Current().Shown(), false, false, true);
   if (!IsMessageQueued(Form.Handle(), Message.Msg)) {
     if (Message.WParam != 0) spMovies->Repaint();
     pArea->Invalidate();
@@ -149,13 +144,13 @@ void TViewerView::RedrawMovieFrame() {
 
 void TViewerView::PlayOnPageShown() {
   fShownForMainScreen = false;
-  if (fViewer && fHost.MainScreenShown()) fViewer->PlayOnPageShown();
+  if (fViewer && fProgram.CurrentPage() == riMovies) fViewer->PlayOnPageShown();
 }
 
 void TViewerView::ResetFlip() {
   if (!fPlayer) return;
-  TXMLElement* shown = fHost.Content().Current().Shown();
-  TXMLElement* movie = shown != nullptr ? fHost.Content().LookupXML(shown) : nullptr;
+  TXMLElement* shown = fProgram.Content().Current().Shown();
+  TXMLElement* movie = shown != nullptr ? fProgram.Content().LookupXML(shown) : nullptr;
   if (movie == nullptr) movie = shown;
   const QString orientation = movie != nullptr ? movie->GetAttributeEx(cv::HORIENT) : QString();
   fPlayer->SetFlipMode(MovieFlipMode(fPlayer->FlipMode(), orientation,
@@ -230,7 +225,7 @@ void TViewerView::AdjustPlayTracker(int frames) {
 
 void TViewerView::ViewFile() {
   auto* dialog =
-      Form.Named<TOpenDialog>(fHost.NewFileDialogs() ? QStringLiteral("fodViewFile") : QStringLiteral("odViewFile"));
+      Form.Named<TOpenDialog>(fProgram.NewFileDialogs() ? QStringLiteral("fodViewFile") : QStringLiteral("odViewFile"));
   const bool chosen = dialog->Execute();
   if (!chosen || !GlobalImageFiles || !GlobalImageFiles->FileExists(dialog->FileName())) {
     mFile->Hide();
@@ -262,9 +257,9 @@ void TViewerView::FollowPlayPosition() {
 void TViewerView::FrameTimer(TObject* Sender) {
   if (Sender) FollowPlayPosition();
   fHost.SessionFramePlayed(PlayPosition());
-  TXMLElement* shown = fHost.Content().Current().Shown();
+  TXMLElement* shown = fProgram.Content().Current().Shown();
   if (!shown || !ViewerVisible()) return;
-  TContentStore& content = fHost.Content();
+  TContentStore& content = fProgram.Content();
   auto marked = [&](const char* tag, int level) {
     return SameText(content.IndirectAttributeFromXML(shown, QString::fromLatin1(tag), false, true, level),
                     QStringLiteral("YES"));
@@ -276,15 +271,15 @@ void TViewerView::FrameTimer(TObject* Sender) {
 // --- Options, texts and debug lines.
 
 TOptionValues& TViewerView::Options() {
-  return fHost.Content().Host().Options();
+  return fProgram.Content().Host().Options();
 }
 
 QString TViewerView::Xlate(const QString& text) {
-  return fHost.Content().Host().Xlate(text);
+  return fProgram.Content().Host().Xlate(text);
 }
 
 void TViewerView::Debug(const QString& text) {
-  fHost.Content().Host().Debug(text);
+  fProgram.Content().Host().Debug(text);
 }
 
 // --- Showing an item.
@@ -294,11 +289,11 @@ QString TViewerView::OpenedMovie() {
 }
 
 float TViewerView::OpenMovie(const QString& path) {
-  const bool detail = fHost.Content().Host().DebugMode() >= 2;
+  const bool detail = fProgram.Content().Host().DebugMode() >= 2;
   if (detail) {
     Debug(QStringLiteral("SetMovie(OpenMovie)"));
     // The player's own reports join the log; its worker threads make them too, which the log line allows.
-    fPlayer->setLogProc([&host = fHost](const QString& text) { host.DebugLog(text); });
+    fPlayer->setLogProc([&program = fProgram](const QString& text) { program.DebugLog(text); });
   }
   fPlayer->CloseMovie();
   std::unique_ptr<TStream> stream = GlobalImageFiles ? GlobalImageFiles->OpenFile(path) : nullptr;
@@ -312,7 +307,7 @@ float TViewerView::OpenMovie(const QString& path) {
 void TViewerView::SetFlip(TXMLElement* entry) {
   if (fPlayer)
     fPlayer->SetFlipMode(MovieFlipMode(fPlayer->FlipMode(),
-                                       fHost.Content().IndirectAttributeFromXML(entry, cv::HORIENT, false, true, 0),
+                                       fProgram.Content().IndirectAttributeFromXML(entry, cv::HORIENT, false, true, 0),
                                        Options().GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"))));
 }
 
@@ -327,7 +322,7 @@ void TViewerView::ShowPlayer() {
     spMovies->Hide();
     spMovies->Show();
   }
-  if (fHost.MainScreenShown()) {
+  if (fProgram.CurrentPage() == riMovies) {
     spTracker->Show();
     spGroupViewerBar->Hide();
   }
@@ -335,7 +330,7 @@ void TViewerView::ShowPlayer() {
 
 void TViewerView::ShowPicture(TXMLElement* entry, int fadeMs) {
   TSarnImage* image = fPicture;
-  fHost.DeferUpdate(spMovies, true);
+  fProgram.DeferUpdates(spMovies, true);
   TPicture* picture = fHost.DisplayPicture(entry);
   if (fadeMs > 0 && image->Visible()) {
     try {
@@ -364,7 +359,7 @@ void TViewerView::ShowPicture(TXMLElement* entry, int fadeMs) {
     spMovies->Hide();
     spMovies->Show();
   }
-  fHost.DeferUpdate(spMovies, false);
+  fProgram.DeferUpdates(spMovies, false);
 }
 
 void TViewerView::ShowMovieError(const QString& text) {
@@ -402,6 +397,10 @@ void TViewerView::ShowPictureBars() {
   spTracker->Hide();
 }
 
+bool TViewerView::MoviePlaying() const {
+  return sibPlay->ButtonState() == TSarnImageButtonState::sibsDown;
+}
+
 bool TViewerView::PlayerVisible() const {
   return fPlayer && fPlayer->Visible();
 }
@@ -427,7 +426,7 @@ void TViewerView::FrontAndFavorite(TXMLElement* item) {
   }
   sibCloseMovie->Repaint();
   if (TControl* parent = sibMovieFavorite->Parent()) parent->SetTag(intptr_t(item));
-  sibMovieFavorite->SetButtonState(fHost.Content().isFavorite(item) ? TSarnImageButtonState::sibsDown
+  sibMovieFavorite->SetButtonState(fProgram.Content().isFavorite(item) ? TSarnImageButtonState::sibsDown
                                                                     : TSarnImageButtonState::sibsNormal);
 }
 
@@ -500,7 +499,7 @@ void TViewerView::ShowSequencePosition(int index, int count) {
 }
 
 void TViewerView::CheckButtonEnabling() {
-  aViewNone->SetChecked(fHost.MainScreenShown());
+  aViewNone->SetChecked(fProgram.CurrentPage() == riMovies);
   aViewNone->SetEnabled(!aViewNone->Checked());
   const bool showing = spMovies->Visible() && PlayerVisible() && spTracker->Visible();
   if (fViewer) fViewer->Controls().SetLoop(sibLoop->Down());
@@ -515,9 +514,9 @@ void TViewerView::CheckButtonEnabling() {
   iTortoiseHare->SetVisible(e.play);
   aFrameForward->SetEnabled(e.frameForward);
   aFrameBack->SetEnabled(e.frameBack);
-  aViewInfo->SetEnabled(e.play || spInfo->Visible());
-  const bool notesPage = spMovies->Visible() || spSessionPreview->Visible() || spSessionLog->Visible() ||
-                         (spGroupViewer->Visible() && fHost.Content().Current().Shown());
+  fHost.EnableItemInfo(e.play);
+  const bool notesPage = spMovies->Visible() || fHost.SessionPagesVisible() ||
+                         (spGroupViewer->Visible() && fProgram.Content().Current().Shown());
   aSessionNotes->SetEnabled(notesPage && mMainEditNotes->Visible());
   aViewAlbums->SetEnabled(false);
 }
@@ -589,7 +588,7 @@ void TViewerView::PlayTrackerChange(TObject* Sender) {
   if (lFrameNumber->Caption() == text) return;
   lFrameNumber->SetCaption(text);
   lFrameNumber->Repaint();
-  if (Sender && stPlayTracker->isTracking()) fHost.TrackControl(stPlayTracker);
+  if (Sender && stPlayTracker->isTracking()) fProgram.CountUse(QString(), stPlayTracker);
   if (fPlayer) fPlayer->Repaint();
   stPlayTracker->Repaint();
 }
@@ -609,7 +608,7 @@ void TViewerView::SpeedTrackerChange(TObject* Sender) {
   const unsigned repeat = unsigned(controls.FrameRepeatMs(int(sibFrameBack->RepeatRate())));
   sibFrameBack->SetRepeatRate(repeat);
   sibFrameForward->SetRepeatRate(repeat);
-  if (Sender && Sender != TrackChangeByProgram) fHost.TrackControl(stSpeedTracker);
+  if (Sender && Sender != TrackChangeByProgram) fProgram.CountUse(QString(), stSpeedTracker);
 }
 
 void TViewerView::CircleTrackerChange(TObject* Sender) {
@@ -622,12 +621,12 @@ void TViewerView::CircleTrackerChange(TObject* Sender) {
   } else if (sibPlay->Down() && fPlayer) {
     fPlayer->Play(true);
   }
-  if (Sender && Sender != TrackChangeByProgram) fHost.TrackControl(stCircleTracker);
+  if (Sender && Sender != TrackChangeByProgram) fProgram.CountUse(QString(), stCircleTracker);
 }
 
 void TViewerView::SequenceTrackerChange(TObject* Sender) {
   TrackerMoved(Sender);
-  TContentStore& content = fHost.Content();
+  TContentStore& content = fProgram.Content();
   TXMLElement* list = content.Current().List();
   const int position = stSequenceTracker->Position();
   if (!stSequenceTracker->Enabled() || !list || list == content.nilSequenceXML || position >= list->ElementCount())

@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+class IProgramServices;
 class IViewerHost;
 class TAction;
 class TControl;
@@ -41,7 +42,7 @@ public:
   // The speed tracker's hint, through the translator.
   static const QString kPlaySpeed;
 
-  TViewerView(TForm& Form, IViewerHost& host);
+  TViewerView(TForm& Form, IProgramServices& program, IViewerHost& host);
   ~TViewerView() override;
 
   // Made once the player is made (player nothing: running without movies) and the picture control placed on the
@@ -97,6 +98,9 @@ public:
   void FitPlayTracker();
   // The tracker's panel ends in the colour of the control panel behind it.
   void ShadeTrackerPanel();
+
+  // The play button shows a movie playing.
+  bool MoviePlaying() const;
 
   // --- IViewerScreen.
   QString OpenedMovie() override;
@@ -154,7 +158,7 @@ public:
   void MovieGesture(TStandardGesture gesture);
 
 private:
-  friend std::unique_ptr<TViewerView> WireViewer(TForm& Form, IViewerHost& host);
+  friend std::unique_ptr<TViewerView> WireViewer(TForm& Form, IProgramServices& program, IViewerHost& host);
   // The picture's mouse, and the strokes over the window, the control panel, the picture and the player.
   void WatchPointer();
   // The trackers follow the player: while one is dragged its labels follow the picture, otherwise the play tracker
@@ -174,25 +178,25 @@ private:
   void Debug(const QString& text);
 
   TForm& Form;
+  IProgramServices& fProgram;
   IViewerHost& fHost;
   TFFMpegMoviePlayer* fPlayer = nullptr;
   TSarnImage* fPicture = nullptr;
   std::unique_ptr<TViewer> fViewer;
   // The controls.
-  TPanel *spMovies, *pArea, *spControl, *spInfo;
-  TControl *spTracker, *spGroupViewerBar, *spGroupViewer, *spSessionPreview, *spSessionLog, *sibHidePictures,
-      *sibCloseMovie;
+  TPanel *spMovies, *pArea, *spControl;
+  TControl *spTracker, *spGroupViewerBar, *spGroupViewer, *sibHidePictures, *sibCloseMovie;
   TSarnImageButton* sibMovieFlip;
   TLabel* slSequenceProgress;
-  TControl *iTortoiseHare, *iCircleControl, *spSequenceControl, *pSizeBorderB, *mInPlace;
+  TControl *iTortoiseHare, *iCircleControl, *spSequenceControl, *pSizeBorderB;
   TSarnTracker *stPlayTracker, *stSpeedTracker, *stCircleTracker, *stSequenceTracker;
   TSarnImageButton *sibPlay, *sibLoop, *sibMovieFavorite, *sibFrameBack, *sibFrameForward;
   TLabel *lFrameNumber, *lSequenceItemName;
   TMenuItem* mMainEditNotes;
   TMemo* mFile;
   TRegConfig* rcMain;
-  TAction *aPlay, *aStop, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward, *aViewNone, *aViewInfo,
-      *aSessionNotes, *aViewAlbums;
+  TAction *aPlay, *aStop, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward, *aViewNone, *aSessionNotes,
+      *aViewAlbums;
   TTimer *tFrame, *tAutoPlay, *tSequenceTracker;
   // The state.
   int fRefreshMovieCount = 0;
@@ -205,4 +209,4 @@ private:
 
 // Makes the viewer's view on the form and wires its actions, trackers, buttons and timers. The window registers
 // the view's messages and starts it once the player is made (or known to be missing).
-std::unique_ptr<TViewerView> WireViewer(TForm& Form, IViewerHost& host);
+std::unique_ptr<TViewerView> WireViewer(TForm& Form, IProgramServices& program, IViewerHost& host);

@@ -3,6 +3,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentHost.h"
 #include "content/ContentStore.h"
+#include "content/ProgramServices.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Timers.h"
 #include "playback/MoviePlayer.h"
@@ -35,8 +36,8 @@ const TTrackerEntry kTrackers[] = {
 
 } // namespace
 
-std::unique_ptr<TViewerView> WireViewer(TForm& Form, IViewerHost& host) {
-  auto view = std::make_unique<TViewerView>(Form, host);
+std::unique_ptr<TViewerView> WireViewer(TForm& Form, IProgramServices& program, IViewerHost& host) {
+  auto view = std::make_unique<TViewerView>(Form, program, host);
   TViewerView& v = *view;
   auto control = [&Form](const char* name) {
     return *name ? Form.Named<TControl>(QString::fromLatin1(name)) : nullptr;
@@ -48,7 +49,7 @@ std::unique_ptr<TViewerView> WireViewer(TForm& Form, IViewerHost& host) {
     tracker->SetBaseControlH(control(e.H));
     tracker->SetProgressControl(control(e.Progress));
     tracker->SetBaseControlL(control(e.L));
-    tracker->OnEndDrag = [&host](TObject*, TObject*, int, int) { host.TrackClearLast(); };
+    tracker->OnEndDrag = [&program](TObject*, TObject*, int, int) { program.CountNextAgain(); };
   }
   v.stPlayTracker->OnTrackChange = [&v](TObject* Sender) { v.PlayTrackerChange(Sender); };
   v.stSpeedTracker->OnTrackChange = [&v](TObject* Sender) { v.SpeedTrackerChange(Sender); };
@@ -62,8 +63,8 @@ std::unique_ptr<TViewerView> WireViewer(TForm& Form, IViewerHost& host) {
     };
   };
   bind("aPlay", [](TViewer& viewer) { viewer.PlayPause(); });
-  bind("aStop", [&v, &host](TViewer& viewer) {
-    if (v.mInPlace->Visible()) host.EndInPlaceEdit();
+  bind("aStop", [&host](TViewer& viewer) {
+    host.EndInPlaceEdit();
     viewer.Stop();
   });
   bind("aLoop", [&v](TViewer& viewer) {
@@ -86,10 +87,11 @@ std::unique_ptr<TViewerView> WireViewer(TForm& Form, IViewerHost& host) {
     bar->OnResize = [&Form, &v](TObject*) {
       if (!Form.IsDestroying()) v.FitPlayTracker();
     };
-  v.sibMovieFlip->OnClick = [&v, &host](TObject* Sender) {
-    host.Content().Host().Options().SetBooleanValue(QStringLiteral("FlipMoviesHorizontally"),
-                                                    static_cast<TSarnImageButton*>(Sender)->Down());
-    if (v.fPlayer && IsControlShowing(v.fPlayer)) v.SetFlip(host.Content().LookupXML(host.Content().Current().Shown()));
+  v.sibMovieFlip->OnClick = [&v, &program](TObject* Sender) {
+    program.Content().Host().Options().SetBooleanValue(QStringLiteral("FlipMoviesHorizontally"),
+                                                       static_cast<TSarnImageButton*>(Sender)->Down());
+    if (v.fPlayer && IsControlShowing(v.fPlayer))
+      v.SetFlip(program.Content().LookupXML(program.Content().Current().Shown()));
   };
   Form.Named<TAction>(QStringLiteral("aViewFile"))->OnExecute = [&v](TObject*) { v.ViewFile(); };
 
@@ -99,9 +101,9 @@ std::unique_ptr<TViewerView> WireViewer(TForm& Form, IViewerHost& host) {
     if (TViewer* viewer = v.Viewer()) viewer->ItemForward();
   };
   // The item under a dragged presentation tracker shows once the tracker rests.
-  v.tSequenceTracker->OnTimer = [&v, &host](TObject*) {
+  v.tSequenceTracker->OnTimer = [&v, &program](TObject*) {
     v.tSequenceTracker->SetEnabled(false);
-    TXMLElement* list = host.Content().Current().List();
+    TXMLElement* list = program.Content().Current().List();
     const int at = v.stSequenceTracker->Position();
     if (v.stSequenceTracker->isTracking() && list && at < list->ElementCount())
       v.SetMovie(list->GetElement(at), false, true, true);

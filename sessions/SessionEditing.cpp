@@ -5,9 +5,15 @@
 #include "sessions/SessionRecorder.h"
 #include "sessions/SessionSiblings.h"
 #include "content/ContentVocabulary.h"
+#include "uikit/dialogs/MessageBox.h"
 
 namespace {
 enum : int { kYesNo = 4, kYes = 6 };
+
+// A yes-or-no question whose body is shown as it stands.
+TMessageBoxRequest Question(const QString& body, const QString& title) {
+  return {.body = body, .title = title, .flags = kYesNo | mbPlainBody};
+}
 
 bool IsMarkType(const TXMLElement* marker, const QString& type) {
   return SameText(marker->GetAttribute(cv::MARKTYPE), type);
@@ -19,9 +25,9 @@ bool TSessionRecorder::AskRemoveSession(TXMLElement* marker) {
   const int at = log->IndexOfElement(marker);
   // The open session's end marker is not in the log yet; recording goes on.
   if (at < 0) return false;
-  const QString body =
-      Format(fHost.Xlate(QStringLiteral("Do you want to remove the session: %s?")), {marker->GetAttribute(cv::TITLE)});
-  if (fHost.ShowMessageBox(body, fHost.Xlate(QStringLiteral("Remove session")), kYesNo) != kYes) return false;
+  const QString body = Format(fProgram.Xlate(QStringLiteral("Do you want to remove the session: %s?")),
+                              {marker->GetAttribute(cv::TITLE)});
+  if (fProgram.ShowMessageBox(Question(body, fProgram.Xlate(QStringLiteral("Remove session")))) != kYes) return false;
   int partner;
   if (IsMarkType(marker, cv::START))
     partner = IndexOfNextNamed(log, cv::SESSIONMARKER, at);
@@ -36,7 +42,7 @@ bool TSessionRecorder::AskRemoveSession(TXMLElement* marker) {
 
 void TSessionRecorder::MarkSelectedRow(const std::function<void(TXMLElement* entry, int i, int p)>& onEntry) {
   if (!fScreens.LogPageShowing()) return;
-  fHost.Content().SaveXML(false);
+  fProgram.Content().SaveXML(false);
   TXMLElement* element = SelectedElement();
   if (!element) return;
   TXMLElement* log = Log();
@@ -112,11 +118,12 @@ void TSessionRecorder::aSessionDeleteExecute() {
 }
 
 void TSessionRecorder::aSessionLogClearExecute() {
-  if (fHost.ShowMessageBox(fHost.Xlate(QStringLiteral("Are you sure you want to clear the session log?")),
-                           fHost.Xlate(QStringLiteral("Clear session log")), kYesNo) != kYes)
+  if (fProgram.ShowMessageBox(
+          Question(fProgram.Xlate(QStringLiteral("Are you sure you want to clear the session log?")),
+                   fProgram.Xlate(QStringLiteral("Clear session log")))) != kYes)
     return;
   fScreens.CloseNotesDialog();
-  fHost.Content().Removals().Clear(Log());
+  fProgram.Content().Removals().Clear(Log());
   if (fScreens.RecordChecked()) StartSessionMarker(nullptr, false);
   if (fScreens.LogPageShowing()) fScreens.RefreshSessionLog();
   if (fScreens.PreviewShowing()) fScreens.RefreshSessionPreview(nullptr);

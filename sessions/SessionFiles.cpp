@@ -41,7 +41,7 @@ void TSessionRecorder::aSessionLogOpenExecute() {
   // The log element itself stays (the user file holds it); it takes the file's attributes and children. A file
   // without RECORDING opens as an empty log.
   TXMLElement* log = Log();
-  fHost.Content().Removals().Clear(log);
+  fProgram.Content().Removals().Clear(log);
   if (TXMLElement* opened = doc.GetFirstElementByName(cv::RECORDING)) {
     log->Attributes() = opened->Attributes();
     for (int i = 0; i < opened->ElementCount(); ++i)

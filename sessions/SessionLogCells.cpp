@@ -3,7 +3,8 @@
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
-#include "sessions/SessionHost.h"
+#include "content/ProgramServices.h"
+#include "sessions/SessionsHost.h"
 #include "sessions/SessionTimeStamps.h"
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
@@ -48,24 +49,24 @@ std::array<int, kSessionColumns> FitSessionColumns(const std::array<int, kSessio
   return widths;
 }
 
-QStringList SessionRowCells(const TSessionRow& row, ISessionHost& host) {
+QStringList SessionRowCells(const TSessionRow& row, IProgramServices& program, ISessionsHost& host) {
   const TXMLElement* e = row.element;
   const QString format = host.DateTimeFormat();
   const QString box = e->GetAttribute(cv::EXCLUDEFROMREPORT).isEmpty() ? kBoxTicked : kBoxEmpty;
   const QString stamp = FormatXMLTimeStamp(e, format, host.Now());
   if (row.kind == srkStart || row.kind == srkEnd) {
     const QString label = row.kind == srkStart ? QStringLiteral("Intro") : QStringLiteral("Concl");
-    return {host.Xlate(e->GetAttribute(cv::MARKTYPE)),
-            e->GetFirstElementByName(cv::NOTES) ? host.Xlate(QStringLiteral("Notes")) : QString(),
+    return {program.Xlate(e->GetAttribute(cv::MARKTYPE)),
+            e->GetFirstElementByName(cv::NOTES) ? program.Xlate(QStringLiteral("Notes")) : QString(),
             e->GetAttribute(cv::TITLE) + QStringLiteral(" (") + stamp + QStringLiteral(")"),
-            box + ' ' + host.Xlate(label)};
+            box + ' ' + program.Xlate(label)};
   }
   QString type;
   if (SameText(e->Name(), cv::MOVIE) || SameText(e->Name(), cv::Image))
-    type = host.Xlate(e->Name().left(1).toUpper() + e->Name().mid(1).toLower());
-  QString name = host.Content().IndirectAttributeFromXMLdefault(row.element, cv::DISPLAYNAME);
+    type = program.Xlate(e->Name().left(1).toUpper() + e->Name().mid(1).toLower());
+  QString name = program.Content().IndirectAttributeFromXMLdefault(row.element, cv::DISPLAYNAME);
   if (name.isEmpty()) name = ExtractFileName(e->GetAttribute(cv::FILENAME));
-  return {stamp, type, name, box + ' ' + host.Xlate(QStringLiteral("Notes"))};
+  return {stamp, type, name, box + ' ' + program.Xlate(QStringLiteral("Notes"))};
 }
 
 TColor SessionRowColor(TSessionRowKind kind, bool selected) {

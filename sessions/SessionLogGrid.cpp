@@ -18,13 +18,13 @@ const char* const kColumnHints[kSessionColumns] = {
     "Name of the item that was shown", "Whether to include this item in the session report"};
 } // namespace
 
-TSessionLogGrid::TSessionLogGrid(TDrawGrid* grid, TSessionRecorder& recorder, ISessionHost& host,
-                                 ISessionScreens& screens, TFont* boxFont, TLabel* scrollData,
+TSessionLogGrid::TSessionLogGrid(TDrawGrid* grid, TSessionRecorder& recorder, IProgramServices& program,
+                                 ISessionsHost& host, ISessionScreens& screens, TFont* boxFont, TLabel* scrollData,
                                  TDateTime& longestFormattedDate,
                                  std::function<void(const TSessionMarkerActions&)> enableActions)
-    : fGrid(grid), fRecorder(recorder), fHost(host), fScreens(screens), fBoxFont(boxFont), fScrollData(scrollData),
-      fEnableActions(std::move(enableActions)), fLongestFormattedDate(longestFormattedDate),
-      fForgetGoing(host.Content().Removals(), [this](const TXMLGoing& going) { Forget(going); }) {
+    : fGrid(grid), fRecorder(recorder), fProgram(program), fHost(host), fScreens(screens), fBoxFont(boxFont),
+      fScrollData(scrollData), fEnableActions(std::move(enableActions)), fLongestFormattedDate(longestFormattedDate),
+      fForgetGoing(program.Content().Removals(), [this](const TXMLGoing& going) { Forget(going); }) {
   fGrid->OnDrawCell = [this](TObject*, int col, int row, QRect rect, TGridDrawState) { DrawCell(col, row, rect); };
   fGrid->OnClick = [this](TObject*) { Click(); };
   fGrid->OnDblClick = [this](TObject*) { DblClick(); };
@@ -56,7 +56,7 @@ void TSessionLogGrid::RefreshSessionLog() {
   TCanvas* canvas = fGrid->Canvas();
   canvas->Font()->Assign(fGrid->Font());
   const QString widest = FormatDateTime(fHost.DateTimeFormat(), getLongestFormattedDate());
-  const QStringList templates = fHost.Xlate(SessionHeaderTemplate()).split('\n');
+  const QStringList templates = fProgram.Xlate(SessionHeaderTemplate()).split('\n');
   fHeader.clear();
   int headerHeight = 0;
   for (int col = 0; col < kSessionColumns; ++col) {
@@ -75,7 +75,7 @@ void TSessionLogGrid::RefreshSessionLog() {
   const std::optional<TSessionMarkerActions> actions = fRecorder.CheckSessionRecordState();
   fRows.clear();
   for (const TSessionRow& row : fRecorder.Rows())
-    fRows.push_back({SessionRowCells(row, fHost), row.element, row.kind});
+    fRows.push_back({SessionRowCells(row, fProgram, fHost), row.element, row.kind});
   fGrid->SetColCount(kSessionColumns);
   fGrid->SetRowCount(int(fRows.size()) + 1);
   fGrid->SetRowHeights(0, headerHeight);
@@ -121,7 +121,7 @@ int TSessionLogGrid::UpdateScrollInfo(bool setPos) {
                         setPos ? std::nullopt : std::optional<int>(fGrid->VertScrollPos()));
   if (!info) return 0;
   fGrid->SetScrollInfo(info->min, info->max, info->page, info->pos);
-  if (fScrollData && fHost.InState(TProgramState::Debugging)) {
+  if (fScrollData && fProgram.DebugLevel() >= 1) {
     fScrollData->SetCaption(Format(QStringLiteral("%d-%d @%d/%d [Page:%d]"),
                                    {info->min, info->max, info->pos, fGrid->TopRow(), info->page}));
     fScrollData->Show();
@@ -211,7 +211,7 @@ void TSessionLogGrid::Click() {
       text.replace(0, 1, kBoxTicked);
       element->clearAttribute(cv::EXCLUDEFROMREPORT);
     }
-    fHost.CountUsage(QStringLiteral("Session Report: include notes"));
+    fProgram.CountUse(QStringLiteral("Session Report: include notes"), nullptr);
   }
   fScreens.EditSessionNotes(element, true);
   fRecorder.SetSessionSelectedRow(row);
@@ -226,10 +226,10 @@ void TSessionLogGrid::DblClick() {
     fScreens.EditSessionNotes(element, false);
   } else if (IsSessionMarker(element) && SameText(element->GetAttribute(cv::MARKTYPE), cv::START)) {
     fScreens.EditSessionTitle(element, true, false, snmRename);
-    fHost.CountUsage(QStringLiteral("Session Log: Edit Title"));
+    fProgram.CountUse(QStringLiteral("Session Log: Edit Title"), nullptr);
   } else {
     fScreens.EditSessionNotes(element, false);
-    fHost.CountUsage(QStringLiteral("Session Log: Edit notes"));
+    fProgram.CountUse(QStringLiteral("Session Log: Edit notes"), nullptr);
   }
   RefreshSessionLog();
 }
@@ -253,7 +253,7 @@ void TSessionLogGrid::MouseMove(int x, int y) {
     fHint->SetDelay(1500);
     fHint->SetHideAfter(-1);
   }
-  fHint->SetDescription(fHost.Xlate(QString::fromLatin1(kColumnHints[col])));
+  fHint->SetDescription(fProgram.Xlate(QString::fromLatin1(kColumnHints[col])));
   const QRect cellRect = fGrid->CellRect(col, row);
   fHint->ShowHint(fGrid->ClientToScreen(QPoint(x, cellRect.bottom())));
 }

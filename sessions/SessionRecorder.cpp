@@ -7,7 +7,9 @@
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
 #include "content/HiddenEntries.h"
-#include "uikit/options/OptionValues.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+#include <utility>
 
 namespace {
 // The same item as the one logged last: the element names, the Name and the FILENAME agree.
@@ -26,11 +28,11 @@ private:
 };
 } // namespace
 
-TSessionRecorder::TSessionRecorder(ISessionHost& host, ISessionScreens& screens)
-    : fHost(host), fScreens(screens), fLastPreview(host.Content().Removals()) {}
+TSessionRecorder::TSessionRecorder(IProgramServices& program, ISessionsHost& host, ISessionScreens& screens)
+    : fProgram(program), fHost(host), fScreens(screens), fLastPreview(program.Content().Removals()) {}
 
 TXMLElement* TSessionRecorder::Log() {
-  if (TXMLElement* log = fHost.Content().SessionRecordXML) return log;
+  if (TXMLElement* log = fProgram.Content().SessionRecordXML) return log;
   if (!fNoLog) fNoLog = std::make_unique<TXMLElement>(nullptr, QStringLiteral("RECORDING"));
   return fNoLog.get();
 }
@@ -43,14 +45,14 @@ QString TSessionRecorder::Stamp(const TXMLElement* element) {
 
 void TSessionRecorder::ItemShown(const TXMLElement* item) {
   FreeStandalone(fPending);
-  if (fHost.InState(TProgramState::AutoPlaying) || !item) return;
+  if (fHost.AutoPlaying() || !item) return;
   TXMLElement* log = Log();
   const int count = log->ElementCount();
   if (count > 0 && SameItem(log->GetElement(count - 1), item)) return;
   std::unique_ptr<TXMLElement> entry(item->Clone());
   SetMarkerTimeStamp(entry.get(), fHost.DateTimeFormat(), nullptr, Now());
   if (SameText(entry->GetAttribute(cv::Hidden), cv::Y)) MaskHiddenSessionEntry(entry.get());
-  if (!fHost.Options().GetBooleanValue(QStringLiteral("RecordUnplayed")) && SameText(entry->Name(), cv::MOVIE)) {
+  if (!fProgram.Options().GetBooleanValue(QStringLiteral("RecordUnplayed")) && SameText(entry->Name(), cv::MOVIE)) {
     fPending = std::move(entry);
     fPendingPlayPosition = fHost.PlayPosition();
     return;
@@ -61,7 +63,7 @@ void TSessionRecorder::ItemShown(const TXMLElement* item) {
 
 bool TSessionRecorder::FramePlayed(int playPosition) {
   if (!fPending || playPosition == fPendingPlayPosition ||
-      fHost.Options().GetBooleanValue(QStringLiteral("RecordUnplayed")))
+      fProgram.Options().GetBooleanValue(QStringLiteral("RecordUnplayed")))
     return false;
   Log()->AddElement(fPending.release());
   SetSessionSelectedRow(Log()->ElementCount());
@@ -75,13 +77,13 @@ bool TSessionRecorder::StartSessionMarker(TXMLElement* element, bool beforeExist
   if (at >= 0) log->Move(log->ElementCount() - 1, at);
   marker->SetAttribute(cv::MARKTYPE, cv::START);
   SetMarkerTimeStamp(marker, fHost.DateTimeFormat(), element, Now());
-  const QString overrideName = fHost.TakeOverrideSessionName();
+  const QString overrideName = std::exchange(fOverrideSessionName, QString());
   if (!overrideName.isEmpty()) {
     marker->SetAttribute(cv::TITLE, overrideName);
     SetMarkerTimeStamp(marker, fHost.DateTimeFormat(), nullptr, Now());
     return true;
   }
-  const bool startingUp = fHost.InState(TProgramState::StartingUp);
+  const bool startingUp = fProgram.StartingUp();
   const TSessionNameMode mode = startingUp ? snmQuestion : beforeExisting ? snmCancel : snmNewStop;
   if (fScreens.EditSessionTitle(marker, false, startingUp, mode)) return true;
   DeleteChild(marker);
@@ -142,7 +144,7 @@ void TSessionRecorder::aSessionRecordExecute() {
   const TTraceScope trace(QStringLiteral("aSessionRecordExecute"));
   if (fScreens.RecordChecked()) {
     StartSessionMarker(nullptr, false);
-    fHost.ShowCurrentItemAgain();
+    fHost.ShowItemAgain();
   } else {
     EndSessionMarker(nullptr);
   }
@@ -183,11 +185,11 @@ TXMLElement* TSessionRecorder::SelectedElement() {
 }
 
 void TSessionRecorder::DeleteChild(TXMLElement* child) {
-  fHost.Content().Removals().Delete(child);
+  fProgram.Content().Removals().Delete(child);
 }
 
 void TSessionRecorder::FreeStandalone(std::unique_ptr<TXMLElement>& standalone) {
   if (!standalone) return;
-  fHost.Content().Removals().Tell(TXMLGoing(standalone.get()));
+  fProgram.Content().Removals().Tell(TXMLGoing(standalone.get()));
   standalone.reset();
 }

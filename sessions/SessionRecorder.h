@@ -1,12 +1,14 @@
 // The session log's feature object: recording what the viewer shows into RECORDING, the start and end markers,
 // the Record action's state, the rows the log page selects, the hand editing of the markers and the session
-// files. It reaches the program through ISessionHost and the log's screens through ISessionScreens.
+// files. It reaches the program through its services and ISessionsHost, and the log's screens through
+// ISessionScreens.
 #pragma once
 
 #include "foundation/xml/XMLRemovals.h"
-#include "sessions/SessionHost.h"
+#include "content/ProgramServices.h"
 #include "sessions/SessionRows.h"
 #include "sessions/SessionScreens.h"
+#include "sessions/SessionsHost.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +25,7 @@ struct TSessionMarkerActions {
 
 class TSessionRecorder {
 public:
-  TSessionRecorder(ISessionHost& host, ISessionScreens& screens);
+  TSessionRecorder(IProgramServices& program, ISessionsHost& host, ISessionScreens& screens);
   ~TSessionRecorder();
   TSessionRecorder(const TSessionRecorder&) = delete;
   TSessionRecorder& operator=(const TSessionRecorder&) = delete;
@@ -51,6 +53,8 @@ public:
   void aSessionRecordExecute();
   // A close that was refused after closing had ended the session: the end marker goes back to waiting.
   void ReopenAfterRefusedClose(int childrenBeforeClose);
+  // The command line's session title, handed over once to the next session started.
+  void SetOverrideSessionName(const QString& name) { fOverrideSessionName = name; }
 
   // The session log: the content's RECORDING element, or an empty one that keeps nothing before the user file is
   // loaded.
@@ -96,10 +100,12 @@ private:
   void FreeStandalone(std::unique_ptr<TXMLElement>& standalone);
   void WriteSessionFile(const QString& fileName);
 
-  ISessionHost& fHost;
+  IProgramServices& fProgram;
+  ISessionsHost& fHost;
   ISessionScreens& fScreens;
   std::unique_ptr<TXMLElement> fPending, fTentativeEnd, fNoLog;
   int fPendingPlayPosition = 0;
   int fSelectedRow = 0;
+  QString fOverrideSessionName;
   TXMLElementHandle fLastPreview;
 };

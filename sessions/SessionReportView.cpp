@@ -17,7 +17,7 @@
 #include "sessions/SessionReportRange.h"
 #include "sessions/SessionsView.h"
 #include "uikit/dialogs/MessageBox.h"
-#include "uikit/options/OptionValues.h"
+#include "uikit/options/SarnOptionsDlg.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -66,11 +66,10 @@ TReportImage reportThumbnail(TImageCache& cache, const QString& path, QSize size
 // What the picture needs of the item and the options is read now, on the main thread, and an item whose picture is
 // not in the file tree has none; the thumbnail (the heavy part) is made when the answer is called, on the report's
 // worker threads, and goes to the report in memory.
-TReportImageMaker GetReportImageFileName(ISessionsHost& host, TXMLElement* xmlE, QSize maxSize,
-                                         bool usePredefinedThumbnail) {
-  TContentStore& content = host.Content();
-  TOptionValues& options = host.Options();
-  TImageCache* cache = host.ImageCache();
+TReportImageMaker GetReportImageFileName(IProgramServices& program, TImageCache* cache, TXMLElement* xmlE,
+                                         QSize maxSize, bool usePredefinedThumbnail) {
+  TContentStore& content = program.Content();
+  TOptionValues& options = program.Options();
   const auto shown = [](const QString& path) { return !path.isEmpty() && GlobalImageFiles->FileExists(path); };
   if (options.GetBooleanValue(QStringLiteral("UseCachedImagesOnReports"))) {
     const QSize size = FitReportImageSize(QSize(options.GetIntgerValue(QStringLiteral("SessionImageX")),
@@ -116,9 +115,10 @@ void storeValue(TRegConfig& rc, const QString& name, const QString& value) {
 } // namespace
 
 void ShowSessionReport(TSessionsView& view) {
-  ISessionsHost& host = view.Host();
-  TContentStore& content = host.Content();
-  TRegConfig& rc = view.Registry();
+  IProgramServices& program = view.Program();
+  TImageCache* cache = view.Host().ImageCache();
+  TContentStore& content = program.Content();
+  TRegConfig& rc = program.Settings();
   TSessionRecorder& recorder = view.Recorder();
   TXMLElement* log = recorder.Log();
   // On the log's pages the selected row's own child (row n shows child n - 1), so that an END row reports the
@@ -135,8 +135,8 @@ void ShowSessionReport(TSessionsView& view) {
     return content.IndirectAttributeFromXMLdefault(xml, tag);
   };
   dialog.LookupNotes = [&content](TXMLElement* xml, const QString& tag) { return content.NotesFromXML(xml, tag); };
-  dialog.LookupImage = [&host](TXMLElement* xml, QSize size, bool predefined) {
-    return GetReportImageFileName(host, xml, size, predefined);
+  dialog.LookupImage = [&program, cache](TXMLElement* xml, QSize size, bool predefined) {
+    return GetReportImageFileName(program, cache, xml, size, predefined);
   };
   dialog.OpenFile = [](const QString& file) { return GlobalImageFiles->OpenFile(file); };
   dialog.FindFiles = findFiles;
@@ -146,17 +146,20 @@ void ShowSessionReport(TSessionsView& view) {
   dialog.baseDir = dataFolder(content);
   dialog.saveDir = view.TakeOverrideReportFolder();
   if (dialog.saveDir.isEmpty()) dialog.saveDir = rc.GetString(QStringLiteral("SaveDir"));
-  dialog.dateFormat = host.Options().GetStringValue(QStringLiteral("DateFormat"));
-  dialog.timeFormat = host.Options().GetStringValue(QStringLiteral("TimeFormat"));
-  dialog.Xlate = [&host](const QString& text) { return host.Xlate(text); };
-  dialog.CountAction = [&host](TAction* a) { host.CountUse(QStringLiteral("Session Report"), a); };
-  dialog.CountControl = [&host](TControl* c) { host.CountUse(QString(), c); };
-  dialog.ConfirmPrivacy = [&host] {
-    return host.HideableWarning(QStringLiteral("ConfirmHIPAA"), host.Xlate(SessionReportTexts::kPrivacyTitle),
-                                host.Xlate(SessionReportTexts::kPrivacyText)) != idCancel;
+  dialog.dateFormat = program.Options().GetStringValue(QStringLiteral("DateFormat"));
+  dialog.timeFormat = program.Options().GetStringValue(QStringLiteral("TimeFormat"));
+  dialog.Xlate = [&program](const QString& text) { return program.Xlate(text); };
+  dialog.CountAction = [&program](TAction* a) { program.CountUse(QStringLiteral("Session Report"), a); };
+  dialog.CountControl = [&program](TControl* c) { program.CountUse(QString(), c); };
+  dialog.ConfirmPrivacy = [&program] {
+    return program.ShowMessageBox({.kind = TMessageBoxRequest::Hideable,
+                                   .body = program.Xlate(SessionReportTexts::kPrivacyText),
+                                   .title = program.Xlate(SessionReportTexts::kPrivacyTitle),
+                                   .option = QStringLiteral("ConfirmHIPAA"),
+                                   .withCancel = true}) != idCancel;
   };
-  dialog.ShowMessage = [&host](const QString& text, const QString& title) {
-    host.ShowMessageBox(text, title, mbOK | mbPlainBody);
+  dialog.ShowMessage = [&program](const QString& text, const QString& title) {
+    program.ShowMessageBox({.body = text, .title = title, .flags = mbOK | mbPlainBody});
   };
   dialog.MailFolders = &view.ReportMail();
   dialog.ShowModal();
@@ -169,13 +172,13 @@ void ShowSessionReport(TSessionsView& view) {
 }
 
 void ShowSessionReportConfig(TSessionsView& view) {
-  ISessionsHost& host = view.Host();
+  IProgramServices& program = view.Program();
   TfSessionReportConfig dialog(&view.Form());
-  dialog.SessionConfigXML = host.Content().SessionConfigXML;
-  dialog.Contact = view.Registry().GetString(QStringLiteral("PDFContact"));
-  dialog.BaseDir = dataFolder(host.Content());
+  dialog.SessionConfigXML = program.Content().SessionConfigXML;
+  dialog.Contact = program.Settings().GetString(QStringLiteral("PDFContact"));
+  dialog.BaseDir = dataFolder(program.Content());
   if (!dialog.BaseDir.endsWith(u'/')) dialog.BaseDir += u'/';
-  dialog.CountAction = [&host](TAction* a) { host.CountUse(QStringLiteral("Session Report Configuration"), a); };
-  dialog.CountControl = [&host](TControl* c) { host.CountUse(QString(), c); };
+  dialog.CountAction = [&program](TAction* a) { program.CountUse(QStringLiteral("Session Report Configuration"), a); };
+  dialog.CountControl = [&program](TControl* c) { program.CountUse(QString(), c); };
   dialog.ShowModal();
 }

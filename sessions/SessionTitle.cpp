@@ -4,12 +4,12 @@
 #include "platform/rtl/SysUtils.h"
 #include "sessions/SessionTimeStamps.h"
 #include "content/ContentVocabulary.h"
-#include "uikit/options/OptionValues.h"
+#include "uikit/options/SarnOptionsDlg.h"
 
-bool EditSessionTitle(ISessionHost& host, ISessionScreens& screens, TXMLElement* marker, bool dialogAnyway,
-                      TSessionNameMode mode, const TSessionTitleDialog& dialog) {
+bool EditSessionTitle(IProgramServices& program, ISessionsHost& host, ISessionScreens& screens, TXMLElement* marker,
+                      bool dialogAnyway, TSessionNameMode mode, const TSessionTitleDialog& dialog) {
   bool accepted = true;
-  if (dialogAnyway || !host.Options().GetBooleanValue(QStringLiteral("AutoSessionTitle"))) {
+  if (dialogAnyway || !program.Options().GetBooleanValue(QStringLiteral("AutoSessionTitle"))) {
     const TSessionTitleValues shown{marker->GetAttribute(cv::TITLE),
                                     SessionStampMoment(marker->GetAttribute(cv::TIMESTAMP), host.Now())};
     if (const std::optional<TSessionTitleValues> answer = dialog(shown, mode)) {
@@ -21,7 +21,7 @@ bool EditSessionTitle(ISessionHost& host, ISessionScreens& screens, TXMLElement*
     }
   }
   if (marker->GetAttribute(cv::TITLE).isEmpty())
-    marker->SetAttribute(cv::TITLE,
-                         Format(host.Xlate(QStringLiteral("Session started %s")), {marker->GetAttribute(cv::DATES)}));
+    marker->SetAttribute(
+        cv::TITLE, Format(program.Xlate(QStringLiteral("Session started %s")), {marker->GetAttribute(cv::DATES)}));
   return accepted;
 }

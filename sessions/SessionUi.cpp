@@ -62,7 +62,7 @@ TWinControl* PanelOf(TObject* Sender, TWinControl* box) {
 } // namespace
 
 TSessionUi::TSessionUi(TSessionsView& view)
-    : fView(view), fForm(view.Form()),
+    : fView(view), fProgram(view.Program()), fHost(view.Host()), fForm(view.Form()),
       sbSessionPreview(fForm.Named<TSarnScrollBox>(QStringLiteral("sbSessionPreview"))),
       pSessionTitle(fForm.Named<TWinControl>(QStringLiteral("pSessionTitle"))),
       pSessionNote(fForm.Named<TWinControl>(kNotePanel)),
@@ -70,7 +70,7 @@ TSessionUi::TSessionUi(TSessionsView& view)
       lSessionTitle(fForm.Named<TLabel>(QStringLiteral("lSessionTitle"))),
       lSessionTime(fForm.Named<TLabel>(QStringLiteral("lSessionTime"))),
       bEditSessionTitle(fForm.Named<TControl>(QStringLiteral("bEditSessionTitle"))),
-      fForgetGoing(view.Content().Removals(), [this](const TXMLGoing& going) { Forget(going); }) {}
+      fForgetGoing(fProgram.Content().Removals(), [this](const TXMLGoing& going) { Forget(going); }) {}
 
 void TSessionUi::Forget(const TXMLGoing& going) {
   if (formSessionNotes && going.Takes(formSessionNotes->subjectXML)) formSessionNotes->ForgetSubject();
@@ -86,11 +86,11 @@ std::optional<TSessionTitleValues> TSessionUi::ShowTitleDialog(const TSessionTit
                                                                TSessionNameMode mode) {
   const std::unique_ptr<TfSessionTitle, void (*)(TfSessionTitle*)> dialog(new TfSessionTitle(&fForm),
                                                                           [](TfSessionTitle* d) { Free(d); });
-  dialog->Xlator = &fView.Translator();
+  dialog->Xlator = fProgram.Translator();
   dialog->SessionNameMode = mode;
-  dialog->DateTimeFormat = fView.DateTimeFormat();
+  dialog->DateTimeFormat = fHost.DateTimeFormat();
   dialog->DateTimeFormatCallback = [this](TDateTimeFormatStyle dtfs) {
-    return getDateTimeFormat(fView.Options(), dtfs);
+    return getDateTimeFormat(fProgram.Options(), dtfs);
   };
   dialog->Title = values.title;
   dialog->SessionTime = values.time;
@@ -100,7 +100,7 @@ std::optional<TSessionTitleValues> TSessionUi::ShowTitleDialog(const TSessionTit
 
 bool TSessionUi::EditSessionTitle(TXMLElement* xmlS, bool dialogAnyway, TSessionNameMode mode) {
   const bool accepted = ::EditSessionTitle(
-      fView, fView, xmlS, dialogAnyway, mode,
+      fProgram, fHost, fView, xmlS, dialogAnyway, mode,
       [this](const TSessionTitleValues& values, TSessionNameMode asked) { return ShowTitleDialog(values, asked); });
   if (pSessionTitle->Showing() && pSessionTitle->Tag() == reinterpret_cast<intptr_t>(xmlS))
     UpdateSessionPreviewTitle(xmlS);
@@ -110,7 +110,7 @@ bool TSessionUi::EditSessionTitle(TXMLElement* xmlS, bool dialogAnyway, TSession
 // --- The notes dialog.
 
 TXMLElement* TSessionUi::UserNotesEntry(TXMLElement* item, bool create) {
-  TContentStore& content = fView.Host().Content();
+  TContentStore& content = fProgram.Content();
   return content.userNotesXML ? content.XMLFromParallel(content.userNotesXML, item, create, 0) : nullptr;
 }
 
@@ -118,8 +118,8 @@ void TSessionUi::EditSessionNotes(TXMLElement* xmlS, bool onlyIfVisible) {
   if (!xmlS) return;
   if (!onlyIfVisible && !formSessionNotes) {
     formSessionNotes = new TfSessionNotes(&fForm);
-    formSessionNotes->Xlator = &fView.Translator();
-    formSessionNotes->Modeless = fView.Options().GetBooleanValue(QStringLiteral("ModelessSessionNotes"));
+    formSessionNotes->Xlator = fProgram.Translator();
+    formSessionNotes->Modeless = fProgram.Options().GetBooleanValue(QStringLiteral("ModelessSessionNotes"));
     formSessionNotes->callback = [this](TForm* aForm, TModalResult mr) { return SessionNotesResult(aForm, mr); };
     // One wheel notch scrolls the preview one line.
     formSessionNotes->OnMouseWheelDown = [this](TObject*, TShiftState, QPoint, bool& Handled) {
@@ -130,12 +130,12 @@ void TSessionUi::EditSessionNotes(TXMLElement* xmlS, bool onlyIfVisible) {
       sbSessionPreview->Perform(WM_VSCROLL, SB_LINEUP, 0);
       Handled = true;
     };
-    formSessionNotes->rc = &fView.Registry();
+    formSessionNotes->rc = &fProgram.Settings();
   }
   TfSessionNotes* dialog = formSessionNotes;
   if (!dialog || !(dialog->Showing() || !onlyIfVisible)) return;
   if (dialog->Showing() && dialog->hasUnstoredChanges()) dialog->aApply->Execute();
-  TContentStore& content = fView.Host().Content();
+  TContentStore& content = fProgram.Content();
   dialog->subjectXML = xmlS;
   TXMLElement* source = content.IndirectXMLFromXML(xmlS);
   dialog->DefaultNotes = source ? content.NotesFromXML(xmlS, cv::NOTES, false) : QString();
@@ -158,7 +158,7 @@ void TSessionUi::EditSessionNotes(TXMLElement* xmlS, bool onlyIfVisible) {
   if (dialog->Modeless) {
     if (!dialog->Showing())
       dialog->Show();
-    else if (!fView.Host().InState(TProgramState::UpdatesLocked))
+    else if (!fProgram.UpdatesLocked())
       dialog->ReShow();
   } else if (dialog->Showing()) {
     dialog->BringWindowToFront();
@@ -172,16 +172,16 @@ TModalResult TSessionUi::SessionNotesResult(TForm* aForm, TModalResult mr) {
   if (!dialog) return mrNone;
   const TSessionNotesFollowUp followUp = ::SessionNotesResult(
       dialog->Answer(), mr, [this](TXMLElement* item, bool create) { return UserNotesEntry(item, create); },
-      fView.Content().Removals());
+      fProgram.Content().Removals());
   if (followUp.refreshPreview && fView.PreviewShowing())
     RefreshSessionPreview(fView.Recorder().LastSessionPreview(), followUp.onlyVisiblePart);
-  if (followUp.saveUserFile) fView.Content().SaveXML(false);
+  if (followUp.saveUserFile) fProgram.Content().SaveXML(false);
   return followUp.answer;
 }
 
 void TSessionUi::aSessionNotesExecute() {
   TSessionRecorder& recorder = fView.Recorder();
-  TXMLElement* element = fView.Content().Current().Shown();
+  TXMLElement* element = fProgram.Content().Current().Shown();
   if (fView.LogPageShowing()) {
     const std::vector<TSessionRow> rows = recorder.Rows();
     const int row = recorder.SelectedRow();
@@ -210,7 +210,7 @@ void TSessionUi::ApplyPendingNotes() {
 
 void TSessionUi::RefreshSessionPreview(TXMLElement* location, bool onlyVisiblePart) {
   fQueue.Request(location, onlyVisiblePart);
-  fView.Host().PostUnique(WM_RefreshSessionPreview);
+  fProgram.PostUnique(WM_RefreshSessionPreview);
 }
 
 void TSessionUi::WMRefreshSessionPreview() {
@@ -223,43 +223,42 @@ void TSessionUi::WMRefreshSessionPreview() {
 void TSessionUi::UpdateSessionPreviewTitle(TXMLElement* xmlS) {
   lSessionTitle->SetCaption(xmlS->GetAttribute(cv::TITLE));
   pSessionTitle->SetTag(reinterpret_cast<intptr_t>(xmlS));
-  lSessionTime->SetCaption(FormatXMLTimeStamp(xmlS, fView.DateTimeFormat(), Now()));
+  lSessionTime->SetCaption(FormatXMLTimeStamp(xmlS, fHost.DateTimeFormat(), Now()));
 }
 
 void TSessionUi::RefreshSessionPreviewNow(TXMLElement* location, bool onlyVisiblePart) {
-  ISessionsHost& host = fView.Host();
   TSessionRecorder& recorder = fView.Recorder();
   TXMLElement* log = fView.Recorder().Log();
   TXMLElement* tentativeEnd = fView.RecordChecked() ? recorder.GetTentativeEndSession() : nullptr;
   // A location that left the log while the request waited asks for the last session.
   if (location && location != tentativeEnd && log->IndexOfElement(location) < 0) location = nullptr;
-  host.DeferAreaUpdates(true);
+  fProgram.DeferUpdates(nullptr, true);
   const TSessionPreviewWalk walk = SessionPreviewWalk(log, location, tentativeEnd);
 
-  const QString caption = host.Xlate(QStringLiteral("Review/Edit Session Notes [%s]"));
+  const QString caption = fProgram.Xlate(QStringLiteral("Review/Edit Session Notes [%s]"));
   QString title;
   if (walk.start && !walk.start->GetAttribute(cv::TITLE).isEmpty())
     title = Format(caption, {walk.start->GetAttribute(cv::TITLE)});
   else if (log->ElementCount() > 0)
     title = caption.left(caption.indexOf(u'[')).trimmed();
   else
-    title = Format(caption, {host.Xlate(QStringLiteral("untitled"))});
-  host.SetPageTitle(riSessionPreview, title, true);
+    title = Format(caption, {fProgram.Xlate(QStringLiteral("untitled"))});
+  fHost.SetPageTitle(riSessionPreview, title, true);
 
   if (location && location != recorder.LastSessionPreview())
     recorder.SetSessionSelectedRow(walk.start ? log->IndexOfElement(walk.start) + 1 : 0);
   recorder.SetLastSessionPreview(location);
 
-  fPictureSize = host.ThumbnailSize().value_or(QSize(80, 60));
+  fPictureSize = fHost.ThumbnailSize().value_or(QSize(80, 60));
   const bool titled = !walk.children.empty() && IsMarkerOf(walk.children.front(), cv::START);
   pSessionTitle->SetVisible(titled);
   if (titled) pSessionTitle->SetBounds(0, 0, pSessionTitle->Width(), pSessionTitle->Height());
   // Every child's place, its notes measured as its panel's notes box would lay them out.
   const TControl* image = SubControl<TControl>(pSessionNote, "iSessionNote");
-  TPreviewNotesHeights notesHeights(*reNotesTemplate,
-                                    NotesBoxWidth(sbSessionPreview->ClientWidth(), image->Left(), fPictureSize.width()));
+  TPreviewNotesHeights notesHeights(
+      *reNotesTemplate, NotesBoxWidth(sbSessionPreview->ClientWidth(), image->Left(), fPictureSize.width()));
   const int besidesNotes = image->Left() + reNotesTemplate->Top();
-  TContentStore& content = host.Content();
+  TContentStore& content = fProgram.Content();
   fPlaces.Clear(titled ? pSessionTitle->Height() : 0);
   for (TXMLElement* child : walk.children) {
     if (IsMarkerOf(child, cv::START)) UpdateSessionPreviewTitle(child);
@@ -272,7 +271,7 @@ void TSessionUi::RefreshSessionPreviewNow(TXMLElement* location, bool onlyVisibl
   // The scrolled area reaches the last panel (a view it no longer reaches moves up and has its panels).
   sbSessionPreview->Realign();
   sbSessionPreviewResize(false);
-  host.DeferAreaUpdates(false);
+  fProgram.DeferUpdates(nullptr, false);
 }
 
 void TSessionUi::PanelsNearView(TRefill refill) {
@@ -291,7 +290,7 @@ void TSessionUi::PlacePanelsNear(TRefill refill) {
   const auto wanted = [&, first = first, last = last](int i) {
     return (i >= first && i < last) || i == fPlaces.Count() - 1;
   };
-  TImageCache* cache = fView.Host().ImageCache();
+  TImageCache* cache = fHost.ImageCache();
   for (auto it = fPanels.begin(); it != fPanels.end();)
     if (wanted(it->first)) {
       ++it;
@@ -331,26 +330,26 @@ TWinControl* TSessionUi::MakePreviewPanel(int index) {
 }
 
 QString TSessionUi::PictureFile(TXMLElement* child) const {
-  TContentStore& content = fView.Host().Content();
+  TContentStore& content = fProgram.Content();
   const QString file = OwnAttributeFromXML(content, child, cv::THUMBNAIL);
   return file.isEmpty() ? content.IndirectAttributeFromXMLdefault(child, cv::FILENAME) : file;
 }
 
 void TSessionUi::FillPreviewPanel(TWinControl* panel, TXMLElement* child) {
-  TContentStore& content = fView.Host().Content();
+  TContentStore& content = fProgram.Content();
   auto* image = SubControl<TImage>(panel, "iSessionNote");
   auto* label = SubControl<TLabel>(panel, "lSessionNoteName");
   auto* notes = SubControl<TRichEdit>(panel, "reDefaultNotes");
   image->SetBounds(image->Left(), image->Top(), fPictureSize.width(), fPictureSize.height());
   const QString file = PictureFile(child);
   image->SetVisible(!file.isEmpty());
-  TImageCache* cache = fView.Host().ImageCache();
+  TImageCache* cache = fHost.ImageCache();
   if (!file.isEmpty() && cache) {
     const QString path = content.ExpandPath(
         TSarnImageFiles::IsRooted(file) ? file : IncludeTrailingPathDelimiter(content.basePath) + file);
-    const int large = fView.Options().GetIntgerValue(QStringLiteral("IconSizeLarge"));
+    const int large = fProgram.Options().GetIntgerValue(QStringLiteral("IconSizeLarge"));
     const QSize thumbnail(large * 4 / 3, large);
-    if (fView.Options().GetBooleanValue(QStringLiteral("ImageNoWait")))
+    if (fProgram.Options().GetBooleanValue(QStringLiteral("ImageNoWait")))
       cache->GetThumbnailNoWait(path, thumbnail, image->Picture());
     else if (TPicture* picture = cache->GetThumbnail(path, thumbnail))
       image->Picture()->Assign(picture);
@@ -364,7 +363,8 @@ void TSessionUi::FillPreviewPanel(TWinControl* panel, TXMLElement* child) {
     caption = config
                   ? config->GetAttributeEx(end ? QStringLiteral("CFG_CONCLUSION") : QStringLiteral("CFG_INTRODUCTION"))
                   : QString();
-    if (caption.isEmpty()) caption = fView.Xlate(end ? QStringLiteral("Conclusion") : QStringLiteral("Introduction"));
+    if (caption.isEmpty())
+      caption = fProgram.Xlate(end ? QStringLiteral("Conclusion") : QStringLiteral("Introduction"));
   } else {
     caption = content.IndirectAttributeFromXMLdefault(child, cv::DISPLAYNAME);
     if (caption.isEmpty()) caption = content.IndirectAttributeFromXMLdefault(child, QStringLiteral("SHORTDISPLAYNAME"));
@@ -420,13 +420,13 @@ void TSessionUi::bEditNoteClick(TObject* Sender) {
   if (!panel) return;
   auto* notes = SubControl<TControl>(panel, "reDefaultNotes");
   if (!notes || notes->Tag() <= 100) return;
-  fView.CountUsage(QStringLiteral("Session Preview: Edit Notes"));
+  fProgram.CountUse(QStringLiteral("Session Preview: Edit Notes"), nullptr);
   EditSessionNotes(reinterpret_cast<TXMLElement*>(notes->Tag()), false);
   sbSessionPreview->ScrollInView(panel);
 }
 
 void TSessionUi::bEditSessionTitleClick(TObject* Sender) {
   if (!PanelOf(Sender, sbSessionPreview) || pSessionTitle->Tag() <= 100) return;
-  fView.CountUsage(QStringLiteral("Session Preview: Edit Title"));
+  fProgram.CountUse(QStringLiteral("Session Preview: Edit Title"), nullptr);
   EditSessionTitle(reinterpret_cast<TXMLElement*>(pSessionTitle->Tag()), true, snmRename);
 }

@@ -4,7 +4,6 @@
 
 #include "foundation/xml/XMLRemovals.h"
 #include "platform/ui/Forms.h"
-#include "sessions/SessionHost.h"
 #include "sessions/SessionPreview.h"
 #include "sessions/SessionTitle.h"
 
@@ -76,6 +75,8 @@ private:
   void Forget(const TXMLGoing& going);
 
   TSessionsView& fView;
+  IProgramServices& fProgram;
+  ISessionsHost& fHost;
   TForm& fForm;
   TSarnScrollBox* sbSessionPreview;
   TWinControl *pSessionTitle, *pSessionNote;

@@ -3,23 +3,19 @@
 
 #include "content/ContentStore.h"
 #include "content/RefreshItems.h"
-#include "foundation/regconfig/RegConfig.h"
-#include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
-#include "sessions/SessionDateFormat.h"
 #include "sessions/SessionReportView.h"
 #include "sessions/SessionUi.h"
 
 #include <utility>
 
-TSessionsView::TSessionsView(TForm& Form, ISessionsHost& host)
-    : fForm(Form), fHost(host), fRegistry(Form.Named<TRegConfig>(QStringLiteral("rcMain"))),
-      fTranslator(Form.Named<TXlate>(QStringLiteral("xlMain"))),
+TSessionsView::TSessionsView(TForm& Form, IProgramServices& program, ISessionsHost& host)
+    : fForm(Form), fProgram(program), fHost(host),
       aSessionRecord(Form.Named<TAction>(QStringLiteral("aSessionRecord"))),
       spSessionLog(Form.Named<TControl>(QStringLiteral("spSessionLog"))),
       spSessionPreview(Form.Named<TControl>(QStringLiteral("spSessionPreview"))),
@@ -34,7 +30,7 @@ TSessionsView::TSessionsView(TForm& Form, ISessionsHost& host)
   TAction* insert = Form.Named<TAction>(QStringLiteral("aSessionInsert"));
   TAction* start = Form.Named<TAction>(QStringLiteral("aSessionStart"));
   TAction* end = Form.Named<TAction>(QStringLiteral("aSessionEnd"));
-  fGrid = std::make_unique<TSessionLogGrid>(grid, fRecorder, *this, *this,
+  fGrid = std::make_unique<TSessionLogGrid>(grid, fRecorder, fProgram, fHost, *this,
                                             Form.Named<TControl>(QStringLiteral("lCheckBox"))->Font(),
                                             Form.Named<TLabel>(QStringLiteral("lScrollData")), fLongestFormattedDate,
                                             [=](const TSessionMarkerActions& enabled) {
@@ -63,6 +59,10 @@ void TSessionsView::PagesResized() {
   fGrid->LayoutColumns();
 }
 
+bool TSessionsView::PagesVisible() const {
+  return spSessionLog->Visible() || spSessionPreview->Visible();
+}
+
 void TSessionsView::SetSelectedRow(int row) {
   fGrid->SetSessionSelectedRow(row);
 }
@@ -70,7 +70,7 @@ void TSessionsView::SetSelectedRow(int row) {
 void TSessionsView::RestoreRecording(bool stored) {
   aSessionRecord->SetChecked(fOverrideRecording.value_or(stored));
   if (aSessionRecord->Checked() && aSessionRecord->OnExecute) aSessionRecord->OnExecute(aSessionRecord);
-  TXMLElement* log = fHost.Content().SessionRecordXML;
+  TXMLElement* log = fProgram.Content().SessionRecordXML;
   SetSelectedRow(log ? log->ElementCount() : 0);
 }
 
@@ -100,52 +100,6 @@ void TSessionsView::WMRefreshSessionPreview(TMessage&) {
 
 QString TSessionsView::TakeOverrideReportFolder() {
   return std::exchange(fOverrideReportFolder, QString());
-}
-
-// --- ISessionHost.
-
-TContentStore& TSessionsView::Content() {
-  return fHost.Content();
-}
-
-TOptionValues& TSessionsView::Options() {
-  return fHost.Options();
-}
-
-QString TSessionsView::Xlate(const QString& text) const {
-  return fHost.Xlate(text);
-}
-
-int TSessionsView::ShowMessageBox(const QString& body, const QString& title, int flags) {
-  return fHost.ShowMessageBox(body, title, flags);
-}
-
-TDateTime TSessionsView::Now() {
-  return ::Now();
-}
-
-QString TSessionsView::DateTimeFormat() {
-  return getDateTimeFormat(fHost.Options(), dtfsBoth);
-}
-
-void TSessionsView::CountUsage(const QString& what) {
-  fHost.CountUse(what, nullptr);
-}
-
-bool TSessionsView::InState(TProgramState state) const {
-  return fHost.InState(state);
-}
-
-QString TSessionsView::TakeOverrideSessionName() {
-  return std::exchange(fOverrideSessionName, QString());
-}
-
-int TSessionsView::PlayPosition() const {
-  return fHost.PlayPosition();
-}
-
-void TSessionsView::ShowCurrentItemAgain() {
-  fHost.ShowItemAgain();
 }
 
 // --- ISessionScreens.
@@ -204,7 +158,7 @@ void TSessionsView::SetSessionFilename(const QString& fileName) {
 }
 
 std::optional<QString> TSessionsView::ChooseSessionFile(bool save, const QString& fileName) {
-  const bool newStyle = fHost.InState(TProgramState::NewFileDialogs);
+  const bool newStyle = fProgram.NewFileDialogs();
   const char* name = save ? (newStyle ? "fsdSession" : "sdSession") : (newStyle ? "fodSession" : "odSession");
   auto* dialog = fForm.Named<TOpenDialog>(QString::fromLatin1(name));
   dialog->SetFileName(fileName);

@@ -1,14 +1,14 @@
 // The session log's view on the main window: the recorder and the log page's grid, the title and notes dialogs,
-// the preview page and the session report. It is the program (ISessionHost) and the screens (ISessionScreens)
-// the recorder reaches, and it reaches the program through ISessionsHost.
+// the preview page and the session report. It is the screens (ISessionScreens) the recorder reaches, and it
+// reaches the program through the program's services and ISessionsHost.
 #pragma once
 
-#include "sessions/SessionHost.h"
 #include "sessions/SessionLogGrid.h"
 #include "sessions/SessionRecorder.h"
 #include "sessions/SessionScreens.h"
 #include "sessions/SessionReportMail.h"
 #include "sessions/SessionsHost.h"
+#include "content/ProgramServices.h"
 
 #include <memory>
 #include <optional>
@@ -17,13 +17,11 @@ class TAction;
 class TControl;
 class TForm;
 struct TMessage;
-class TRegConfig;
-class TXlate;
 class TSessionUi;
 
-class TSessionsView : public ISessionHost, public ISessionScreens {
+class TSessionsView : public ISessionScreens {
 public:
-  TSessionsView(TForm& Form, ISessionsHost& host);
+  TSessionsView(TForm& Form, IProgramServices& program, ISessionsHost& host);
   ~TSessionsView() override;
 
   TSessionRecorder& Recorder() { return fRecorder; }
@@ -36,6 +34,8 @@ public:
   void LogPageShown();
   void PreviewPageShown();
   void PagesResized();
+  // The log's page or the preview's page is visible.
+  bool PagesVisible() const;
   // The log's selected row (a showing notes dialog follows it).
   void SetSelectedRow(int row);
   // The widest sample date-time is measured again (the date or time format changed).
@@ -54,7 +54,7 @@ public:
   // The command line's recording (nothing: as stored), session title (handed over once to the next session
   // started) and report folder.
   void SetOverrideRecording(std::optional<bool> on) { fOverrideRecording = on; }
-  void SetOverrideSessionName(const QString& name) { fOverrideSessionName = name; }
+  void SetOverrideSessionName(const QString& name) { fRecorder.SetOverrideSessionName(name); }
   void SetOverrideReportFolder(const QString& folder) { fOverrideReportFolder = folder; }
   const QString& OverrideReportFolder() const { return fOverrideReportFolder; }
   QString TakeOverrideReportFolder();
@@ -63,24 +63,9 @@ public:
   void SetLastSessionFolder(const QString& folder) { fLastSessionFolder = folder; }
   // The private folders of the reports handed to the mail program, kept until the program ends.
   TReportMailFolders& ReportMail() { return fReportMail; }
+  IProgramServices& Program() { return fProgram; }
   ISessionsHost& Host() { return fHost; }
   TForm& Form() { return fForm; }
-  // The registry and the translator of the main window.
-  TRegConfig& Registry() { return *fRegistry; }
-  TXlate& Translator() { return *fTranslator; }
-
-  // --- ISessionHost.
-  TContentStore& Content() override;
-  TOptionValues& Options() override;
-  QString Xlate(const QString& text) const override;
-  int ShowMessageBox(const QString& body, const QString& title, int flags) override;
-  TDateTime Now() override;
-  QString DateTimeFormat() override;
-  void CountUsage(const QString& what) override;
-  bool InState(TProgramState state) const override;
-  QString TakeOverrideSessionName() override;
-  int PlayPosition() const override;
-  void ShowCurrentItemAgain() override;
 
   // --- ISessionScreens.
   bool EditSessionTitle(TXMLElement* marker, bool dialogAnyway, bool forceToScreen, TSessionNameMode mode) override;
@@ -99,20 +84,19 @@ public:
 
 private:
   TForm& fForm;
+  IProgramServices& fProgram;
   ISessionsHost& fHost;
-  TRegConfig* fRegistry;
-  TXlate* fTranslator;
   TAction* aSessionRecord;
   TControl *spSessionLog, *spSessionPreview, *dgSessionLog;
-  TSessionRecorder fRecorder{*this, *this};
+  TSessionRecorder fRecorder{fProgram, fHost, *this};
   std::unique_ptr<TSessionLogGrid> fGrid;
   std::unique_ptr<TSessionUi> fUi;
   // The widest sample date-time of the log's first column (0 until measured).
   TDateTime fLongestFormattedDate = 0;
-  QString fSessionFilename, fLastSessionFolder, fOverrideSessionName, fOverrideReportFolder;
+  QString fSessionFilename, fLastSessionFolder, fOverrideReportFolder;
   std::optional<bool> fOverrideRecording;
   TReportMailFolders fReportMail;
 };
 
 // Makes the session log's view and wires its actions, controls and keys.
-std::unique_ptr<TSessionsView> WireSessions(TForm& Form, ISessionsHost& host);
+std::unique_ptr<TSessionsView> WireSessions(TForm& Form, IProgramServices& program, ISessionsHost& host);

@@ -11,9 +11,9 @@
 #include <functional>
 #include <utility>
 
-std::unique_ptr<TSessionsView> WireSessions(TForm& Form, ISessionsHost& host) {
+std::unique_ptr<TSessionsView> WireSessions(TForm& Form, IProgramServices& program, ISessionsHost& host) {
   TReportMailFolders::RemoveStale();
-  auto view = std::make_unique<TSessionsView>(Form, host);
+  auto view = std::make_unique<TSessionsView>(Form, program, host);
   TSessionsView& s = *view;
   TSessionRecorder& r = s.Recorder();
   TSessionUi& ui = s.Ui();

@@ -2,7 +2,8 @@
 //
 // A feature is an object. Its view (the lists, the presentations, the viewer, the sessions, ...) lives in its own
 // folder, owns its controls, resolved once through the raising look-up Named<T>(name), and its state, and reaches
-// the program through one small host that shell/<Feature>Host implements. The window holds each through one
+// the program through the program's services (one TShellServices, handed to every view) and one small host of
+// its own role that shell/Shell<Feature>Host implements. The window holds each through one
 // std::unique_ptr and hands it out through an accessor of the feature's name (Lists(), Viewer()); the content
 // store, the floor below every feature (content/), is held the same way (Content()). The shell's own parts (the
 // hand-over, the paths, the deferred repaint, ...) are objects in shell/ held alike. Each feature is wired by its
@@ -28,6 +29,7 @@
 #include "shell/HandOver.h"
 #include "shell/ShellOnlineHost.h"
 #include "shell/ShellPresentationsHost.h"
+#include "shell/ShellServices.h"
 #include "shell/ScreenModes.h"
 #include "shell/WindowChrome.h"
 #include "shell/ShellPaths.h"
@@ -443,6 +445,7 @@ private:
   friend void WireWhatsNew(TfVelmora& Form);
   friend void WireAlbums(TfVelmora& Form);
   friend void WirePresentations(TfVelmora& Form);
+  TShellServices fServices{*this}; // handed to every feature's view
   TOnlineShellHost fOnlineHost{*this};
   std::unique_ptr<TWhatsNewView> fWhatsNew;
   std::unique_ptr<TStatsView> fStats;
@@ -459,7 +462,7 @@ private:
   std::unique_ptr<TViewerShellHost> fViewerHost;
   std::unique_ptr<TViewerView> fViewer;
   std::unique_ptr<TAlbums> fAlbums;
-  TPresentationsShellHost fPresentationsHost{*this};
+  TPresentationsShellHost fPresentationsHost{*this, fServices};
   std::unique_ptr<TAlbumsView> fAlbumsView;
   std::unique_ptr<TPresentationsView> fPresentations;
   std::unique_ptr<TContrastColors> fContrastColors;

@@ -11,7 +11,7 @@ void TVelmoraHost::SetFeatureNames() {
 
 void WireFeatureSets(TfVelmora& Form) {
   Form.fFeatureSetsHost = std::make_unique<TFeatureSetsShellHost>(Form);
-  Form.fFeatureSets = WireFeatureSets(Form, *Form.fFeatureSetsHost);
+  Form.fFeatureSets = WireFeatureSets(Form, Form.fServices, *Form.fFeatureSetsHost);
   Form.SetMessageHandler(WM_FeatureSetChange, [&Form](TMessage& m) { Form.FeatureSets().WMFeatureSetChange(m); });
   Form.SetMessageHandler(WM_FeatureSetName, [&Form](TMessage& m) { Form.FeatureSets().WMFeatureSetName(m); });
 }

@@ -9,7 +9,7 @@
 
 void WireInformation(TfVelmora& Form) {
   Form.fInfoHost = std::make_unique<TInfoShellHost>(Form);
-  Form.fInfo = WireInfo(Form, *Form.fInfoHost);
+  Form.fInfo = WireInfo(Form, Form.fServices, *Form.fInfoHost);
   Form.SetMessageHandler(WM_RefreshInfo, [&Form](TMessage& m) { Form.Info().WMRefreshInfo(m); });
   Form.Named<TAction>(QStringLiteral("aViewUserGuide"))->OnExecute = [&Form](TObject* s) {
     Form.aViewUserGuideExecute(s);

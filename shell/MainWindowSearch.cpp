@@ -6,5 +6,5 @@
 
 void WireSearch(TfVelmora& Form) {
   Form.fSearchHost = std::make_unique<TSearchShellHost>(Form);
-  Form.fSearch = WireSearch(Form, *Form.fSearchHost);
+  Form.fSearch = WireSearch(Form, Form.fServices, *Form.fSearchHost);
 }

@@ -7,7 +7,7 @@
 
 void WireSessions(TfVelmora& Form) {
   Form.fSessionsHost = std::make_unique<TSessionsShellHost>(Form);
-  Form.fSessions = WireSessions(Form, *Form.fSessionsHost);
+  Form.fSessions = WireSessions(Form, Form.fServices, *Form.fSessionsHost);
   Form.SetMessageHandler(WM_RefreshSessionPreview,
                          [&Form](TMessage& m) { Form.Sessions().WMRefreshSessionPreview(m); });
 }

@@ -4,7 +4,7 @@
 #include "shell/MainWindowWiring.h"
 
 void WireUpdates(TfVelmora& Form) {
-  Form.fUpdates = WireUpdates(Form, Form.fOnlineHost);
+  Form.fUpdates = WireUpdates(Form, Form.fServices, Form.fOnlineHost);
   Form.SetMessageHandler(WM_CheckUpdates, [&Form](TMessage& m) { Form.Updates().WMCheckUpdates(m); });
   Form.SetMessageHandler(WM_UpdateCount, [&Form](TMessage& m) { Form.Updates().WMUpdateCount(m); });
 }

@@ -55,7 +55,7 @@ void WireViewer(TfVelmora& Form) {
   Form.spMovies = Form.Named<TPanel>(QStringLiteral("spMovies"));
   FollowItemShown(Form);
   Form.fViewerHost = std::make_unique<TViewerShellHost>(Form);
-  Form.fViewer = WireViewer(Form, *Form.fViewerHost);
+  Form.fViewer = WireViewer(Form, Form.fServices, *Form.fViewerHost);
   Form.SetMessageHandler(WM_RefreshMovie, [&Form](TMessage& m) { Form.Viewer().WMRefreshMovie(m); });
   Form.SetMessageHandler(WM_NextItem, [&Form](TMessage& m) { Form.Viewer().WMNextItem(m); });
   Form.SetMessageHandler(WM_UpdateTrackers, [&Form](TMessage& m) { Form.Viewer().WMUpdateTrackers(m); });

@@ -4,5 +4,5 @@
 #include "shell/MainWindowWiring.h"
 
 void WireWhatsNew(TfVelmora& Form) {
-  Form.fWhatsNew = WireWhatsNew(Form, Form.fOnlineHost);
+  Form.fWhatsNew = WireWhatsNew(Form, Form.fServices, Form.fOnlineHost);
 }

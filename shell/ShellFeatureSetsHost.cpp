@@ -6,14 +6,6 @@
 #include "shell/MainWindow.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
-TContentStore& TFeatureSetsShellHost::Content() {
-  return fForm.Content();
-}
-
-TOptionValues& TFeatureSetsShellHost::Options() {
-  return *fForm.odMain;
-}
-
 TPicture* TFeatureSetsShellHost::Picture(const QString& path) {
   return fForm.anImageCache ? fForm.anImageCache->GetImage(path) : nullptr;
 }
@@ -24,10 +16,6 @@ bool TFeatureSetsShellHost::SearchActive() {
 
 void TFeatureSetsShellHost::UpdateSearchCaption() {
   fForm.Search().UpdateSearchCaption();
-}
-
-bool TFeatureSetsShellHost::UpdatesDeferred(TWinControl* control) {
-  return fForm.UpdatesDeferred(control);
 }
 
 void TFeatureSetsShellHost::ShowSetPresentations() {

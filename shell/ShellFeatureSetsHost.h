@@ -1,5 +1,5 @@
-// The feature sets' host on the main window: the content, options and picture cache of the window, the search,
-// the deferred repaint, and the pages and information panels that follow a set chosen.
+// The feature sets' host on the main window: the picture cache of the window, the search, and the pages and
+// information panels that follow a set chosen.
 #pragma once
 
 #include "library/FeatureSetsHost.h"
@@ -9,12 +9,9 @@ class TfVelmora;
 class TFeatureSetsShellHost : public IFeatureSetsHost {
 public:
   explicit TFeatureSetsShellHost(TfVelmora& Form) : fForm(Form) {}
-  TContentStore& Content() override;
-  TOptionValues& Options() override;
   TPicture* Picture(const QString& path) override;
   bool SearchActive() override;
   void UpdateSearchCaption() override;
-  bool UpdatesDeferred(TWinControl* control) override;
   void ShowSetPresentations() override;
   void SetChanged(TXMLElement* infoPresentation) override;
 

@@ -6,35 +6,12 @@
 #include "library/ListsView.h"
 #include "shell/MainWindow.h"
 
-TContentStore& TInfoShellHost::Content() {
-  return fForm.Content();
-}
-
-TSarnOptionsDlg& TInfoShellHost::Options() {
-  return *fForm.odMain;
-}
-
 QString TInfoShellHost::BasePath() {
   return fForm.Paths().basePath;
 }
 
 QString TInfoShellHost::Product() {
   return fForm.Choices().CurrentProduct;
-}
-
-void TInfoShellHost::Debug(const QString& text) {
-  fForm.Debug(text);
-}
-
-void TInfoShellHost::DeferUpdate(TWinControl* control, bool deferred) {
-  if (deferred)
-    fForm.DeferUpdate(control);
-  else
-    fForm.DeferUpdateEnd(control);
-}
-
-TRefreshItem TInfoShellHost::CurrentPage() {
-  return fForm.currentPage;
 }
 
 TXMLElement* TInfoShellHost::ListPresentation() {
@@ -58,8 +35,8 @@ bool TInfoShellHost::FollowLink(const QString& url) {
   return fForm.WhatsNew().FollowWhatsNewLink(url);
 }
 
-void TInfoShellHost::CountUse(TObject* control) {
-  fForm.TrackControlEvent(control);
+void TInfoShellHost::WhatsNewPageShown(std::optional<uint32_t> pageDate) {
+  fForm.WhatsNew().PageShown(pageDate);
 }
 
 void TInfoShellHost::PresentationShown(TXMLElement* presentation) {

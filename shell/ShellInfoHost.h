@@ -1,5 +1,5 @@
-// The information panels' host on the main window: the content, options and paths of the window, its page and
-// items, the lists and the viewer, the What's New links, the usage counters and the feature set's notes.
+// The information panels' host on the main window: the paths of the window, the lists and the viewer, the What's
+// New links and the feature set's notes.
 #pragma once
 
 #include "library/info/InfoHost.h"
@@ -9,19 +9,14 @@ class TfVelmora;
 class TInfoShellHost : public IInfoHost {
 public:
   explicit TInfoShellHost(TfVelmora& Form) : fForm(Form) {}
-  TContentStore& Content() override;
-  TSarnOptionsDlg& Options() override;
   QString BasePath() override;
   QString Product() override;
-  void Debug(const QString& text) override;
-  void DeferUpdate(TWinControl* control, bool deferred) override;
-  TRefreshItem CurrentPage() override;
   TXMLElement* ListPresentation() override;
   void ActivateList(TComponent* control) override;
   void ScrollInView(TXMLElement* presentation) override;
   void RedrawViewer(bool andButtons) override;
   bool FollowLink(const QString& url) override;
-  void CountUse(TObject* control) override;
+  void WhatsNewPageShown(std::optional<uint32_t> pageDate) override;
   void PresentationShown(TXMLElement* presentation) override;
 
 private:

@@ -6,29 +6,10 @@
 #include "platform/sys/Installation.h"
 #include "platform/ui/Actions.h"
 #include "library/info/InfoView.h"
+#include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellPaths.h"
 #include "shell/Startup.h"
-
-TSarnOptionsDlg& TOnlineShellHost::Options() {
-  return *Form.odMain;
-}
-
-TRegConfig& TOnlineShellHost::Settings() {
-  return *Form.rcMain;
-}
-
-TXlate* TOnlineShellHost::Translator() {
-  return Form.xlMain;
-}
-
-int TOnlineShellHost::MessageBox(const QString& body, const QString& title, int flags) {
-  return ShellMessageBox(body, title, flags);
-}
-
-void TOnlineShellHost::Debug(const QString& text) {
-  Form.Debug(text);
-}
 
 TOnlineRun TOnlineShellHost::Run() {
   const TShellPaths& paths = Form.Paths();
@@ -47,8 +28,8 @@ TOnlineRun TOnlineShellHost::Run() {
   return run;
 }
 
-QString TOnlineShellHost::ExpandPath(const QString& path) {
-  return Form.Content().ExpandPath(path);
+bool TOnlineShellHost::MoviePlaying() {
+  return Form.Viewer().MoviePlaying();
 }
 
 void TOnlineShellHost::ShowWhatsNewInHelp(const QList<TWhatsNewPage>& pages) {

@@ -10,7 +10,7 @@
 #include "uikit/options/SarnOptionsDlg.h"
 
 TContentStore& TPresentationsShellHost::Content() {
-  return fForm.Content();
+  return fServices.Content();
 }
 
 TAlbums& TPresentationsShellHost::Albums() {
@@ -18,27 +18,19 @@ TAlbums& TPresentationsShellHost::Albums() {
 }
 
 TOptionValues& TPresentationsShellHost::Options() {
-  return *fForm.odMain;
+  return fServices.Options();
 }
 
 TRegConfig& TPresentationsShellHost::Settings() {
-  return *fForm.rcMain;
+  return fServices.Settings();
 }
 
 QString TPresentationsShellHost::Xlate(const QString& text) const {
-  return fForm.Xlate(text);
+  return fServices.Xlate(text);
 }
 
 int TPresentationsShellHost::ShowMessageBox(const TMessageBoxRequest& box) {
-  switch (box.kind) {
-  case TMessageBoxRequest::Confirm:
-    return ShellConfirmBox(box.body, box.title, box.flags, box.from);
-  case TMessageBoxRequest::Hideable:
-    return fForm.HideableWarning(box.option, box.title, box.body, false, true, false);
-  case TMessageBoxRequest::Plain:
-    break;
-  }
-  return ShellMessageBox(box.body, box.title, box.flags);
+  return fServices.ShowMessageBox(box);
 }
 
 void TPresentationsShellHost::CountUse(const QString& what, TObject* source) {
@@ -65,7 +57,7 @@ TLibraryState TPresentationsShellHost::State() {
 }
 
 void TPresentationsShellHost::Debug(const QString& text) {
-  fForm.Debug(text);
+  fServices.Debug(text);
 }
 
 void TPresentationsShellHost::ShowItem(TXMLElement* item, TShowItem how) {
@@ -99,12 +91,9 @@ void TPresentationsShellHost::ShowListState(TListState what) {
 }
 
 void TPresentationsShellHost::ShowPage(TRefreshItem page) {
-  fForm.ShowPage(page);
+  fServices.ShowPage(page);
 }
 
 void TPresentationsShellHost::DeferUpdates(TWinControl* control, bool on) {
-  if (on)
-    fForm.DeferUpdate(control);
-  else
-    fForm.DeferUpdateEnd(control);
+  fServices.DeferUpdates(control, on);
 }

@@ -1,4 +1,5 @@
-// What the albums page and the user's presentations ask of the program, answered by the main window.
+// What the albums page and the user's presentations ask of the program, answered by the main window; what the
+// program's services answer is handed on to them.
 #pragma once
 
 #include "library/PresentationsHost.h"
@@ -7,7 +8,7 @@ class TfVelmora;
 
 class TPresentationsShellHost : public IPresentationsHost {
 public:
-  explicit TPresentationsShellHost(TfVelmora& Form) : fForm(Form) {}
+  TPresentationsShellHost(TfVelmora& Form, IProgramServices& services) : fForm(Form), fServices(services) {}
 
   TContentStore& Content() override;
   TAlbums& Albums() override;
@@ -27,4 +28,5 @@ public:
 
 private:
   TfVelmora& fForm;
+  IProgramServices& fServices;
 };

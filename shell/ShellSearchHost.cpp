@@ -1,37 +1,11 @@
 #include "shell/ShellSearchHost.h"
 
-#include "foundation/xlate/Xlate.h"
-#include "online/UsageStats.h"
 #include "library/ListsView.h"
 #include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
 #include "uikit/controls/SarnDropdown.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/options/SarnOptionsDlg.h"
-
-TContentStore& TSearchShellHost::Content() {
-  return fForm.Content();
-}
-
-TOptionValues& TSearchShellHost::Options() {
-  return *fForm.odMain;
-}
-
-QString TSearchShellHost::Xlate(const QString& text) const {
-  return fForm.Xlate(text);
-}
-
-QString TSearchShellHost::Locale() const {
-  return fForm.xlMain ? fForm.xlMain->Locale() : QString();
-}
-
-void TSearchShellHost::PostRefresh(TRefreshItems items, bool forResults) {
-  fForm.PostUnique(WM_RefreshAll, items, 1 | (forResults ? 2 : 0));
-}
-
-void TSearchShellHost::CountUse(const QString& text) {
-  UsageStats().TrackString(text, false);
-}
 
 void TSearchShellHost::ShowTitle() {
   fForm.lTitle->Show();
@@ -47,10 +21,6 @@ void TSearchShellHost::SummaryShown() {
 
 void TSearchShellHost::FitTitle() {
   fForm.FitLabelFontToWidth(fForm.defaultTitleFontSize);
-}
-
-void TSearchShellHost::ShowPage(TRefreshItem page) {
-  fForm.ShowPage(page);
 }
 
 void TSearchShellHost::ShowFavorites(bool only) {

@@ -1,5 +1,4 @@
-// The search's host on the main window: the content, options and translator of the window, the lists' refresh,
-// the usage counters, the title bar and the pages.
+// The search's host on the main window: the title bar and the lists' controls the search changes.
 #pragma once
 
 #include "library/search/SearchHost.h"
@@ -9,16 +8,9 @@ class TfVelmora;
 class TSearchShellHost : public ISearchHost {
 public:
   explicit TSearchShellHost(TfVelmora& Form) : fForm(Form) {}
-  TContentStore& Content() override;
-  TOptionValues& Options() override;
-  QString Xlate(const QString& text) const override;
-  QString Locale() const override;
-  void PostRefresh(TRefreshItems items, bool forResults) override;
-  void CountUse(const QString& text) override;
   void ShowTitle() override;
   void SummaryShown() override;
   void FitTitle() override;
-  void ShowPage(TRefreshItem page) override;
   void ShowFavorites(bool only) override;
   void ShowFeatureSet(const QString& name) override;
 

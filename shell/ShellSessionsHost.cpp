@@ -1,55 +1,22 @@
 // The main window's answers to the session log's view.
 #include "shell/ShellSessionsHost.h"
 
-#include "online/UsageStats.h"
 #include "library/ListsView.h"
 #include "playback/ViewerView.h"
+#include "sessions/SessionDateFormat.h"
 #include "shell/MainWindow.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
-TContentStore& TSessionsShellHost::Content() {
-  return fForm.Content();
+TDateTime TSessionsShellHost::Now() {
+  return ::Now();
 }
 
-TOptionValues& TSessionsShellHost::Options() {
-  return *fForm.odMain;
+QString TSessionsShellHost::DateTimeFormat() {
+  return getDateTimeFormat(*fForm.odMain, dtfsBoth);
 }
 
-QString TSessionsShellHost::Xlate(const QString& text) const {
-  return fForm.Xlate(text);
-}
-
-int TSessionsShellHost::ShowMessageBox(const QString& body, const QString& title, int flags) {
-  return ShellMessageBox(body, title, flags | mbPlainBody);
-}
-
-int TSessionsShellHost::HideableWarning(const QString& option, const QString& title, const QString& text) {
-  return fForm.HideableWarning(option, title, text, false, true, true);
-}
-
-void TSessionsShellHost::CountUse(const QString& what, TComponent* source) {
-  if (auto* action = dynamic_cast<TAction*>(source))
-    UsageStats().TrackAction(what, action, false);
-  else if (auto* control = dynamic_cast<TControl*>(source))
-    UsageStats().TrackControl(control, false);
-  else
-    UsageStats().TrackString(what, false);
-}
-
-bool TSessionsShellHost::InState(TProgramState state) const {
-  switch (state) {
-  case TProgramState::Debugging:
-    return fForm.debugMode >= 1;
-  case TProgramState::StartingUp:
-    return !fForm.showComplete;
-  case TProgramState::AutoPlaying:
-    return fForm.AutoPlaying();
-  case TProgramState::UpdatesLocked:
-    return fForm.UpdatesLocked();
-  case TProgramState::NewFileDialogs:
-    return fForm.newFileDialogs;
-  }
-  return false;
+bool TSessionsShellHost::AutoPlaying() const {
+  return fForm.AutoPlaying();
 }
 
 int TSessionsShellHost::PlayPosition() const {
@@ -67,17 +34,6 @@ void TSessionsShellHost::SetPageTitle(TRefreshItem page, const QString& title, b
     fForm.resetTitleCaption(tmDefault);
   else
     fForm.resetTitleCaption(tmDefault, title);
-}
-
-void TSessionsShellHost::PostUnique(unsigned message) {
-  fForm.PostUnique(message, 0, 0);
-}
-
-void TSessionsShellHost::DeferAreaUpdates(bool deferred) {
-  if (deferred)
-    fForm.DeferUpdate(fForm.pArea);
-  else
-    fForm.DeferUpdateEnd(fForm.pArea);
 }
 
 TImageCache* TSessionsShellHost::ImageCache() {

@@ -3,7 +3,6 @@
 #include "foundation/imagecache/ImageCache.h"
 #include "content/Albums.h"
 #include "library/UpdateMarkers.h"
-#include "online/UsageStats.h"
 #include "sessions/SessionsView.h"
 #include "library/ListsView.h"
 #include "library/info/InfoView.h"
@@ -11,29 +10,6 @@
 #include "shell/MainWindow.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
-
-TContentStore& TViewerShellHost::Content() {
-  return Form.Content();
-}
-
-void TViewerShellHost::DebugLog(const QString& text) {
-  Form.DebugLog(text);
-}
-
-bool TViewerShellHost::NewFileDialogs() const {
-  return Form.newFileDialogs;
-}
-
-bool TViewerShellHost::MainScreenShown() const {
-  return Form.currentPage == riMovies;
-}
-
-void TViewerShellHost::DeferUpdate(TWinControl* control, bool deferred) {
-  if (deferred)
-    Form.DeferUpdate(control);
-  else
-    Form.DeferUpdateEnd(control);
-}
 
 TPicture* TViewerShellHost::DisplayPicture(TXMLElement* entry) {
   TContentStore& c = Form.Content();
@@ -65,14 +41,14 @@ void TViewerShellHost::EditSessionNotes(TXMLElement* item) {
   Form.Sessions().EditSessionNotes(item, true);
 }
 
-void TViewerShellHost::TrackControl(TControl* control) {
-  UsageStats().TrackControl(control, false);
+void TViewerShellHost::EnableItemInfo(bool itemPlays) {
+  Form.Info().EnableViewInfo(itemPlays);
 }
 
-void TViewerShellHost::TrackClearLast() {
-  UsageStats().TrackClearLast();
+bool TViewerShellHost::SessionPagesVisible() {
+  return Form.Sessions().PagesVisible();
 }
 
 void TViewerShellHost::EndInPlaceEdit() {
-  Form.Presentations().EndInPlaceEdit();
+  if (Form.Presentations().InPlaceEditing()) Form.Presentations().EndInPlaceEdit();
 }

@@ -1,5 +1,5 @@
-// The program as the viewer's view sees it: the main window's content and current items, and the
-// features that follow the item shown.
+// The program as the viewer's view sees it beyond its services: the picture cache and the features that follow
+// the item shown.
 #pragma once
 
 #include "playback/ViewerHost.h"
@@ -10,18 +10,13 @@ class TViewerShellHost : public IViewerHost {
 public:
   explicit TViewerShellHost(TfVelmora& Form) : Form(Form) {}
 
-  TContentStore& Content() override;
-  void DebugLog(const QString& text) override;
-  bool NewFileDialogs() const override;
-  bool MainScreenShown() const override;
-  void DeferUpdate(TWinControl* control, bool deferred) override;
   TPicture* DisplayPicture(TXMLElement* entry) override;
   void CheckInfoVisible() override;
+  void EnableItemInfo(bool itemPlays) override;
   void ResetMarker(TXMLElement* xml, const QString& marker) override;
   void SessionFramePlayed(int playPosition) override;
   void EditSessionNotes(TXMLElement* item) override;
-  void TrackControl(TControl* control) override;
-  void TrackClearLast() override;
+  bool SessionPagesVisible() override;
   void EndInPlaceEdit() override;
 
 private:

@@ -1,6 +1,7 @@
 // The information panels kept between runs: whether each shows and whether help does, and each panel's side
 // (an option) and stored width or height.
 #include "content/ContentStore.h"
+#include "content/ProgramServices.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/info/InfoHost.h"
@@ -45,7 +46,7 @@ void StorePanelSize(TRegConfig& rc, const TControl* panel, const QString& value)
 } // namespace
 
 void TInfoView::DefaultSettings(const QRect& workArea) {
-  TRegConfig& rc = *fHost.Options().RegConfig();
+  TRegConfig& rc = *fProgram.Options().RegConfig();
   rc.SetDefault(QStringLiteral("HelpShowing"), QStringLiteral("Y"));
   for (const char* value : {"SplitInfo", "SplitPresInfo"}) {
     rc.SetDefault(QString::fromLatin1(value), workArea.width() / 4);
@@ -54,12 +55,12 @@ void TInfoView::DefaultSettings(const QRect& workArea) {
 }
 
 void TInfoView::ReadSettings() {
-  TSarnOptionsDlg& options = fHost.Options();
+  TSarnOptionsDlg& options = fProgram.Options();
   TRegConfig& rc = *options.RegConfig();
   fViewInfo->SetChecked(rc.GetTruth(QStringLiteral("InfoPane")));
   aViewInfoExecute();
   // The presentation's panel shows the presentation the current list's name ends in.
-  TContentStore& content = fHost.Content();
+  TContentStore& content = fProgram.Content();
   const QString list = content.Current().ListName();
   const QString presentation = list.mid(list.lastIndexOf('\\') + 1);
   TXMLElement* shown = nullptr;
@@ -77,7 +78,7 @@ void TInfoView::ReadSettings() {
 }
 
 void TInfoView::WriteSettings() {
-  TRegConfig& rc = *fHost.Options().RegConfig();
+  TRegConfig& rc = *fProgram.Options().RegConfig();
   StorePanelSize(rc, fInfo, QStringLiteral("SplitInfo"));
   StorePanelSize(rc, fPresInfo, QStringLiteral("SplitPresInfo"));
   rc.SetTruth(QStringLiteral("InfoPane"), fViewInfo->Checked());
@@ -88,8 +89,8 @@ void TInfoView::WriteSettings() {
 void TInfoView::UpdateInfoLocation(bool info) {
   TPanel* panel = info ? fInfo : fPresInfo;
   const QString value = info ? QStringLiteral("SplitInfo") : QStringLiteral("SplitPresInfo");
-  TSarnOptionsDlg& options = fHost.Options();
-  fHost.DeferUpdate(fArea, true);
+  TSarnOptionsDlg& options = fProgram.Options();
+  fProgram.DeferUpdates(fArea, true);
   const bool side = SideAligned(panel);
   const int width = side ? panel->Width() : options.RegConfig()->GetInteger(value);
   const int height = side ? options.RegConfig()->GetInteger(value + QStringLiteral("V")) : panel->Height();
@@ -99,6 +100,6 @@ void TInfoView::UpdateInfoLocation(bool info) {
   else
     panel->SetHeight(height);
   CheckInfoAlign(info);
-  fHost.CountUse(panel);
-  fHost.DeferUpdate(fArea, false);
+  fProgram.CountUse(QString(), panel);
+  fProgram.DeferUpdates(fArea, false);
 }

@@ -4,6 +4,7 @@
 #include "library/info/InfoView.h"
 
 #include "content/ContentStore.h"
+#include "content/ProgramServices.h"
 #include "foundation/files/AbsolutePaths.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/regconfig/RegConfig.h"
@@ -38,8 +39,8 @@ bool TopOrBottom(const TControl* c) {
 
 } // namespace
 
-TInfoView::TInfoView(TForm& Form, IInfoHost& host)
-    : fHost(host), fForm(Form), fInfo(Form.Named<TPanel>(QStringLiteral("spInfo"))),
+TInfoView::TInfoView(TForm& Form, IProgramServices& program, IInfoHost& host)
+    : fProgram(program), fHost(host), fForm(Form), fInfo(Form.Named<TPanel>(QStringLiteral("spInfo"))),
       fPresInfo(Form.Named<TPanel>(QStringLiteral("spPresInfo"))),
       fInfoView(Form.Named<TWebBrowser>(QStringLiteral("wbInfo"))),
       fPresInfoView(Form.Named<TWebBrowser>(QStringLiteral("wbPresInfo"))),
@@ -48,15 +49,13 @@ TInfoView::TInfoView(TForm& Form, IInfoHost& host)
       fSplitInfo(Form.Named<TControl>(QStringLiteral("splitInfo"))),
       fSplitPresInfo(Form.Named<TControl>(QStringLiteral("splitPresInfo"))),
       fInfoTitle(Form.Named<TControl>(QStringLiteral("lAnimationInfoTitle"))),
-      fConfirmWhatsNew(Form.Named<TControl>(QStringLiteral("bConfirmWhatsNew"))),
-      fWhatsNewMore(Form.Named<TControl>(QStringLiteral("bWhatsNewMore"))),
       fArea(Form.Named<TWinControl>(QStringLiteral("pArea"))),
       fGroupViewer(Form.Named<TWinControl>(QStringLiteral("spGroupViewer"))),
       fPresentations(Form.Named<TWinControl>(QStringLiteral("sbPresentations"))),
       fViewInfo(Form.Named<TAction>(QStringLiteral("aViewInfo"))),
       fViewHelp(Form.Named<TAction>(QStringLiteral("aViewHelp"))),
       fViewPresInfo(Form.Named<TAction>(QStringLiteral("aViewPresInfo"))),
-      fForgetGoing(host.Content().Removals(), [this](const TXMLGoing& going) {
+      fForgetGoing(program.Content().Removals(), [this](const TXMLGoing& going) {
         if (going.Takes(fPresentation)) fPresentation = nullptr;
       }) {}
 
@@ -72,22 +71,22 @@ void TInfoView::WMRefreshInfo(TMessage&) {
 // --- Visibility, sides and heights.
 
 void TInfoView::CheckInfoVisible() {
-  const bool visible = (OnItemPage(fHost.CurrentPage()) && fViewInfo->Checked()) || fViewHelp->Checked();
+  const bool visible = (OnItemPage(fProgram.CurrentPage()) && fViewInfo->Checked()) || fViewHelp->Checked();
   if (visible != fInfo->Visible()) {
-    fHost.DeferUpdate(fArea, true);
+    fProgram.DeferUpdates(fArea, true);
     fInfo->SetVisible(visible);
     CheckInfoAlign(true);
-    fHost.DeferUpdate(fArea, false);
+    fProgram.DeferUpdates(fArea, false);
   }
   PostRefresh();
 }
 
 void TInfoView::CheckPresInfoVisible(bool wanted) {
-  fHost.DeferUpdate(fArea, true);
-  fPresInfo->SetVisible(OnItemPage(fHost.CurrentPage()) && wanted);
+  fProgram.DeferUpdates(fArea, true);
+  fPresInfo->SetVisible(OnItemPage(fProgram.CurrentPage()) && wanted);
   CheckInfoAlign(false);
   if (!fPresInfo->Visible()) fPresentation = nullptr;
-  fHost.DeferUpdate(fArea, false);
+  fProgram.DeferUpdates(fArea, false);
 }
 
 void TInfoView::CheckInfoAlign(bool info) {
@@ -181,7 +180,7 @@ void TInfoView::AdjustHeights() {
 
 QString TInfoView::GetPresInfoFilename(TXMLElement* element) {
   if (!element) return QString();
-  TContentStore& c = fHost.Content();
+  TContentStore& c = fProgram.Content();
   const QString base = fHost.BasePath();
   auto file = [&](bool localised) {
     const QString text = c.Realize(QStringLiteral("Text"), element, localised ? c.Host().Translator() : nullptr);
@@ -193,24 +192,27 @@ QString TInfoView::GetPresInfoFilename(TXMLElement* element) {
 }
 
 void TInfoView::NavigateInfo(TWebBrowser* browser, const QString& address) {
-  fHost.Debug(QStringLiteral("SetInfo: ") + address);
+  fProgram.Debug(QStringLiteral("SetInfo: ") + address);
   try {
     browser->Navigate(address.isEmpty() ? QStringLiteral("about:blank") : address);
   } catch (const std::exception& e) {
     // A page that cannot be shown leaves the view as it was.
-    fHost.Debug(QStringLiteral("SetInfo failed: ") + QString::fromUtf8(e.what()));
+    fProgram.Debug(QStringLiteral("SetInfo failed: ") + QString::fromUtf8(e.what()));
   }
+}
+
+void TInfoView::EnableViewInfo(bool itemPlays) {
+  fViewInfo->SetEnabled(itemPlays || fInfo->Visible());
 }
 
 void TInfoView::SetInfo() {
   if (!fInfoPage->Showing() || fShowingHelp) return;
   fInfoTitle->Show();
-  fConfirmWhatsNew->Hide();
-  fWhatsNewMore->Hide();
-  TContentStore& content = fHost.Content();
+  fHost.WhatsNewPageShown(std::nullopt);
+  TContentStore& content = fProgram.Content();
   TXMLElement* source = nullptr;
   if (TXMLElement* shown = content.Current().Shown();
-      OnItemPage(fHost.CurrentPage()) && shown && shown != content.nilMovieXML)
+      OnItemPage(fProgram.CurrentPage()) && shown && shown != content.nilMovieXML)
     source = content.LookupXML(shown);
   QString address = QStringLiteral("about:blank");
   if (source && source->GetAttribute(QStringLiteral("Text")).isEmpty()) {
@@ -232,7 +234,7 @@ QString TInfoView::HelpPageAddress() {
     const QString path =
         MakeAbsolutePath(base, QStringLiteral("Help\\%locale\\%") + product + QStringLiteral("WelcomeAndHelp.html"));
     for (TExpandPathLocaleBehaviour locale : {eplbReplace, eplbRemove})
-      if (const QString address = fHost.Content().ExpandPath(path, locale); HasPage(address)) return address;
+      if (const QString address = fProgram.Content().ExpandPath(path, locale); HasPage(address)) return address;
   }
   return QStringLiteral("about:blank");
 }
@@ -240,13 +242,9 @@ QString TInfoView::HelpPageAddress() {
 void TInfoView::SetHelp(const TInfoHelpPage& page) {
   if (!fInfoPage->Showing()) return;
   fInfoTitle->Hide();
-  fWhatsNewMore->Hide();
   const bool help = page.address.isEmpty();
-  // The tag is the date of the What's New page shown; 0 (no page date is) for help.
-  fConfirmWhatsNew->SetTag(help ? 0 : page.date);
-  if (!help) fWhatsNewMore->SetVisible(fForm.Named<TPopupMenu>(QStringLiteral("pmWhatsNew"))->Items()->Count() > 0);
+  fHost.WhatsNewPageShown(help ? std::nullopt : std::optional<uint32_t>(page.date));
   const QString address = help ? HelpPageAddress() : page.address;
-  fConfirmWhatsNew->Hide();
   if (!SameFileOrURL(fInfoView->LocationURL(), address)) NavigateInfo(fInfoView, address);
 }
 
@@ -261,8 +259,8 @@ void TInfoView::SetPresInfo(TXMLElement* element) {
     return;
   }
   if (!SameFileOrURL(file, fLastPresInfoURL)) {
-    fHost.Debug(QStringLiteral("OldPresInfo: ") + fPresInfoView->LocationURL());
-    fHost.Debug(QStringLiteral("SetPresInfo: ") + file);
+    fProgram.Debug(QStringLiteral("OldPresInfo: ") + fPresInfoView->LocationURL());
+    fProgram.Debug(QStringLiteral("SetPresInfo: ") + file);
     fLastPresInfoURL = file;
     fPresInfoView->Navigate(file);
   }
@@ -273,7 +271,7 @@ void TInfoView::SetPresInfo(TXMLElement* element) {
 // --- The actions and buttons.
 
 void TInfoView::aViewInfoExecute() {
-  fHost.DeferUpdate(fArea, true);
+  fProgram.DeferUpdates(fArea, true);
   CheckInfoVisible();
   if (fViewInfo->Checked()) {
     if (fViewHelp->Checked()) {
@@ -282,12 +280,12 @@ void TInfoView::aViewInfoExecute() {
     }
     SetInfo();
   }
-  fHost.DeferUpdate(fArea, false);
+  fProgram.DeferUpdates(fArea, false);
   fHost.RedrawViewer(false);
 }
 
 void TInfoView::aViewHelpExecute(const TInfoHelpPage& page) {
-  fHost.DeferUpdate(fArea, true);
+  fProgram.DeferUpdates(fArea, true);
   CheckInfoVisible();
   fShowingHelp = fViewHelp->Checked();
   if (fShowingHelp) {
@@ -299,7 +297,7 @@ void TInfoView::aViewHelpExecute(const TInfoHelpPage& page) {
     fViewHelp->SecondaryShortCuts().clear();
     SetInfo();
   }
-  fHost.DeferUpdate(fArea, false);
+  fProgram.DeferUpdates(fArea, false);
 }
 
 void TInfoView::bCloseInfoClick() {
@@ -321,7 +319,7 @@ void TInfoView::bClosePresInfoClick() {
 }
 
 void TInfoView::aViewPresInfoExecute(TObject* Sender) {
-  fHost.DeferUpdate(fArea, true);
+  fProgram.DeferUpdates(fArea, true);
   bool wanted = false;
   if (auto* action = dynamic_cast<TBasicAction*>(Sender)) {
     // The list whose button ran the action becomes the current one and names the presentation to show.
@@ -336,7 +334,7 @@ void TInfoView::aViewPresInfoExecute(TObject* Sender) {
   }
   fRequestedPresInfo = fPresInfo->Visible();
   AdjustPresInfoButtons(fPresentations);
-  fHost.DeferUpdate(fArea, false);
+  fProgram.DeferUpdates(fArea, false);
 }
 
 void TInfoView::AdjustPresInfoButtons(TWinControl* box) {

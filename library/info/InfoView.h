@@ -10,6 +10,7 @@
 #include <memory>
 
 class IInfoHost;
+class IProgramServices;
 class TAction;
 class TControl;
 class TForm;
@@ -30,7 +31,7 @@ struct TInfoHelpPage {
 
 class TInfoView {
 public:
-  TInfoView(TForm& Form, IInfoHost& host);
+  TInfoView(TForm& Form, IProgramServices& program, IInfoHost& host);
 
   // The panels show the pages of what is current again (WM_RefreshInfo).
   void WMRefreshInfo(TMessage& Message);
@@ -38,6 +39,8 @@ public:
   // --- Visibility, sides and heights.
   // The item's panel shows on the item pages when wanted, and whenever help is on.
   void CheckInfoVisible();
+  // The item's information action: enabled while the item plays or while the panel shows.
+  void EnableViewInfo(bool itemPlays);
   void CheckPresInfoVisible(bool wanted);
   // Both panels take their sides (side panels first, the presentation's outermost), their splitters follow,
   // the page keeps its height; info: after the item's panel changed, else the presentation's.
@@ -98,12 +101,13 @@ private:
   void NavigateInfo(TWebBrowser* browser, const QString& address);
   void PostRefresh();
 
+  IProgramServices& fProgram;
   IInfoHost& fHost;
   TForm& fForm;
   TPanel *fInfo, *fPresInfo;
   TWebBrowser *fInfoView, *fPresInfoView;
   TControl *fInfoPage, *fPresInfoPage, *fSplitInfo, *fSplitPresInfo;
-  TControl *fInfoTitle, *fConfirmWhatsNew, *fWhatsNewMore;
+  TControl* fInfoTitle;
   TWinControl *fArea, *fGroupViewer, *fPresentations;
   TAction *fViewInfo, *fViewHelp, *fViewPresInfo;
   bool fShowingHelp = false;
@@ -114,4 +118,4 @@ private:
 };
 
 // Makes the information panels' view and sets the handlers of their actions, buttons and web views.
-std::unique_ptr<TInfoView> WireInfo(TForm& Form, IInfoHost& host);
+std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host);

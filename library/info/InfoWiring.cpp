@@ -1,6 +1,7 @@
 // The information panels' wiring: their view made, and the handlers of the panels' actions, close buttons, the
 // lists' information buttons and the web views set to it.
 #include "foundation/files/SarnImageFiles.h"
+#include "content/ProgramServices.h"
 #include "foundation/log/Log.h"
 #include "library/info/InfoHost.h"
 #include "library/info/InfoView.h"
@@ -11,8 +12,8 @@
 #include "uikit/controls/ControlLookup.h"
 #include "uikit/controls/DragPanel.h"
 
-std::unique_ptr<TInfoView> WireInfo(TForm& Form, IInfoHost& host) {
-  auto view = std::make_unique<TInfoView>(Form, host);
+std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host) {
+  auto view = std::make_unique<TInfoView>(Form, program, host);
   TInfoView& v = *view;
   // Pages of the content tree reach the information views rewritten from memory.
   const auto inlinePages = [](TObject* Sender, const QString& URL, bool& Cancel) {

@@ -6,6 +6,8 @@
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentStore.h"
+#include "content/ProgramServices.h"
+#include "foundation/xlate/Xlate.h"
 #include "library/search/SearchHost.h"
 #include "library/search/SearchPattern.h"
 #include "library/search/SearchSummary.h"
@@ -25,18 +27,30 @@ namespace {
 constexpr TRefreshItems kSearchedLists = RefreshItemBit(riMovies) | RefreshItemBit(riPictures) |
                                          RefreshItemBit(riSequences) | RefreshItemBit(riPresentations) |
                                          RefreshItemBit(riFeatureSet);
+
+// One refresh of those of the searched lists that show is posted (a list shown later is built then); forResults:
+// they are built for the results.
+void PostListsRefresh(IProgramServices& program, bool forResults) {
+  program.PostUnique(WM_RefreshAll, kSearchedLists, 1 | (forResults ? 2 : 0));
+}
+
+// The translator's locale, for the macros of the keyword texts.
+QString Locale(IProgramServices& program) {
+  const TXlate* xl = program.Translator();
+  return xl ? xl->Locale() : QString();
+}
 } // namespace
 
-TSearchView::TSearchView(TForm& Form, ISearchHost& host)
-    : fHost(host), fBox(Form.Named<TSarnSearch>(QStringLiteral("ssSearch"))),
+TSearchView::TSearchView(TForm& Form, IProgramServices& program, ISearchHost& host)
+    : fProgram(program), fHost(host), fBox(Form.Named<TSarnSearch>(QStringLiteral("ssSearch"))),
       fSummaryBox(Form.Named<TSarnDropdownBox>(QStringLiteral("bddbSearchSummary"))),
       fDelay(Form.Named<TTimer>(QStringLiteral("tSearchDelay"))),
       fFavorites(Form.Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"))),
       fViewAnimations(Form.Named<TAction>(QStringLiteral("aViewAnimations"))),
       fViewPictures(Form.Named<TAction>(QStringLiteral("aViewPictures"))),
       fFeatureSetPage(Form.Named<TPanel>(QStringLiteral("spFeatureSet"))),
-      fFeatureSetName(Form.Named<TPanel>(QStringLiteral("pFeatureSetName"))), fRunner(host.Content()),
-      fForgetGoing(host.Content().Removals(), [this](const TXMLGoing& going) { fResults.Forget(going); }) {
+      fFeatureSetName(Form.Named<TPanel>(QStringLiteral("pFeatureSetName"))), fRunner(program.Content()),
+      fForgetGoing(program.Content().Removals(), [this](const TXMLGoing& going) { fResults.Forget(going); }) {
   fRunner.OnComplete = [this](const QString& text, const std::vector<TXMLElement*>& hits) {
     SearchComplete(text, hits);
   };
@@ -58,7 +72,7 @@ void TSearchView::tSearchDelayTimer() {
     SearchComplete(text, {});
     return;
   }
-  fRunner.Start(text, fHost.Locale());
+  fRunner.Start(text, Locale(fProgram));
 }
 
 void TSearchView::ssSearchSearch() {
@@ -90,7 +104,7 @@ void TSearchView::ssSearchEnableSearch(bool on) {
   fResults.Clear();
   fComment.clear();
   fActive = false;
-  fHost.PostRefresh(kSearchedLists, false);
+  PostListsRefresh(fProgram, false);
 }
 
 void TSearchView::ssSearchPartialSearch(const QString& needle, QStringList& result, int count) {
@@ -112,19 +126,19 @@ void TSearchView::SearchComplete(const QString& text, const std::vector<TXMLElem
   if (fResults.Active()) getSearchSummary();
   fActive = fResults.Active();
   fHost.FitTitle();
-  fHost.PostRefresh(kSearchedLists, fActive);
+  PostListsRefresh(fProgram, fActive);
 }
 
 bool TSearchView::SearchSelect(TXMLElement* xml) const {
-  return fResults.Selects(fHost.Content(), xml);
+  return fResults.Selects(fProgram.Content(), xml);
 }
 
 bool TSearchView::getSearchSummary() {
-  TContentStore& content = fHost.Content();
+  TContentStore& content = fProgram.Content();
   TSearchSummaryInput in;
   in.hits = fResults.Hits();
   in.nilMovie = content.nilMovieXML;
-  const bool withinSet = fHost.Options().GetBooleanValue(QStringLiteral("SearchWithinFeature"));
+  const bool withinSet = fProgram.Options().GetBooleanValue(QStringLiteral("SearchWithinFeature"));
   in.presentations = withinSet && !fFeatureSetPage->Visible() ? content.PresentationsXML : content.AllPresentationsXML;
   in.features = content.FeaturesXML;
   in.favoritesOnly = fFavorites->ButtonState() == TSarnImageButtonState::sibsDown;
@@ -134,7 +148,7 @@ bool TSearchView::getSearchSummary() {
   in.favoritesTemplate = fFavoritesTemplate;
   in.featureLabel = fFeatureSetName->Caption();
   in.isFavorite = [&content](TXMLElement* e) { return content.isFavorite(e); };
-  in.xlate = [this](const QString& s) { return fHost.Xlate(s); };
+  in.xlate = [this](const QString& s) { return fProgram.Xlate(s); };
   in.displayName = [&content](TXMLElement* e) { return content.DisplayNameFromXML(e); };
   const TSearchSummary s = BuildSearchSummary(in);
   fSummary = s.summary;
@@ -150,7 +164,7 @@ void TSearchView::UpdateSearchCaption() {
   }
   QString count = QStringLiteral("Search found %1").arg(fResults.Hits().size());
   if (fRunner.Running()) count += QStringLiteral(" [%1]").arg(fText);
-  fHost.CountUse(count);
+  fProgram.CountUse(count, nullptr);
   getSearchSummary();
   fSummaryBox->SetCaption(fSummary);
   fSummaryBox->Show();
@@ -161,15 +175,15 @@ void TSearchView::bddbSearchSummaryLinkCallback(const QString& link) {
   fSummaryBox->SetDropdown(false);
   QString name;
   switch (SummaryLinkTarget(
-      link, fFeatureSetName->Caption(), [this](const QString& s) { return fHost.Xlate(s); }, name)) {
+      link, fFeatureSetName->Caption(), [this](const QString& s) { return fProgram.Xlate(s); }, name)) {
   case TSummaryLink::Animations:
-    fHost.ShowPage(riAnimations);
+    fProgram.ShowPage(riAnimations);
     break;
   case TSummaryLink::Pictures:
-    fHost.ShowPage(riPictures);
+    fProgram.ShowPage(riPictures);
     break;
   case TSummaryLink::Presentations:
-    fHost.ShowPage(riFeatureSet);
+    fProgram.ShowPage(riFeatureSet);
     break;
   case TSummaryLink::FavoritesOff:
     fHost.ShowFavorites(false);
@@ -184,12 +198,12 @@ void TSearchView::bddbSearchSummaryLinkCallback(const QString& link) {
 }
 
 const TStringList& TSearchView::Completions() {
-  if (fCompletionsAt != fHost.Content().changeCount) BuildCompletions();
+  if (fCompletionsAt != fProgram.Content().changeCount) BuildCompletions();
   return fCompletions;
 }
 
 void TSearchView::BuildCompletions() {
-  TContentStore& content = fHost.Content();
+  TContentStore& content = fProgram.Content();
   fCompletions.Clear();
   fCompletions.SetCaseSensitive(false);
   fCompletions.SetDuplicates(TStringList::dupIgnore);
@@ -200,7 +214,7 @@ void TSearchView::BuildCompletions() {
 }
 
 void TSearchView::AddKeywords(TXMLElementHolder* tree, TStringList& list) const {
-  const TContentStore& content = fHost.Content();
+  const TContentStore& content = fProgram.Content();
   for (TXMLElement* e : SearchableElements(tree)) {
     const QString keywords = content.Realize(QStringLiteral("SEARCH"), e, content.Host().Translator()).trimmed();
     for (const QString& part : QString(keywords).replace(u'\r', u' ').split(u';'))
@@ -211,7 +225,7 @@ void TSearchView::AddKeywords(TXMLElementHolder* tree, TStringList& list) const 
 }
 
 void TSearchView::RestartSearch() {
-  if (fResults.Active() && !fText.isEmpty()) fRunner.Start(fText, fHost.Locale());
+  if (fResults.Active() && !fText.isEmpty()) fRunner.Start(fText, Locale(fProgram));
 }
 
 void TSearchView::Stop() {

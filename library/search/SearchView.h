@@ -11,6 +11,7 @@
 #include <memory>
 
 class ISearchHost;
+class IProgramServices;
 class TAction;
 class TForm;
 class TObject;
@@ -23,7 +24,7 @@ class TXMLElementHolder;
 
 class TSearchView {
 public:
-  TSearchView(TForm& Form, ISearchHost& host);
+  TSearchView(TForm& Form, IProgramServices& program, ISearchHost& host);
 
   // The search box's events.
   void ssSearchChange(TObject* Sender);
@@ -74,6 +75,7 @@ private:
   // The keywords of the tree's searchable elements added to the list.
   void AddKeywords(TXMLElementHolder* tree, TStringList& list) const;
 
+  IProgramServices& fProgram;
   ISearchHost& fHost;
   TSarnSearch* fBox;
   TSarnDropdownBox* fSummaryBox;
@@ -96,4 +98,4 @@ private:
 
 // Makes the search's view and sets the handlers of the search box, its delay, the summary's links and the search
 // command.
-std::unique_ptr<TSearchView> WireSearch(TForm& Form, ISearchHost& host);
+std::unique_ptr<TSearchView> WireSearch(TForm& Form, IProgramServices& program, ISearchHost& host);

@@ -1,6 +1,7 @@
 // The search's wiring: its view made, and the handlers of the search box, its delay, the summary's links and the
 // search command set to it.
 #include "library/search/SearchHistory.h"
+#include "content/ProgramServices.h"
 #include "library/search/SearchView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Forms.h"
@@ -8,8 +9,8 @@
 #include "uikit/controls/SarnDropdownBox.h"
 #include "uikit/controls/SarnSearch.h"
 
-std::unique_ptr<TSearchView> WireSearch(TForm& Form, ISearchHost& host) {
-  auto view = std::make_unique<TSearchView>(Form, host);
+std::unique_ptr<TSearchView> WireSearch(TForm& Form, IProgramServices& program, ISearchHost& host) {
+  auto view = std::make_unique<TSearchView>(Form, program, host);
   TSearchView& s = *view;
   auto* box = Form.Named<TSarnSearch>(QStringLiteral("ssSearch"));
   box->OnChange = [&s](TObject* Sender) { s.ssSearchChange(Sender); };

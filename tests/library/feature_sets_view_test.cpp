@@ -1,6 +1,7 @@
 // The feature sets' view on a small form with a fake host: a tile per set with its badge and its hits, a click on a
 // tile selects its set and asks for its presentations, the set selected is let go of when it goes, and the set's
 // name over the presentations hides while they scroll when it is see-through.
+#include "tests/FakeProgramServices.h"
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "tests/library/lists/AddControl.h"
@@ -29,18 +30,13 @@ template <class T> T* Named(T* component, const char* name) {
   return component;
 }
 
-struct FakeFeatureSetsHost : IFeatureSetsHost {
-  TContentStore content;
-  TSarnOptionsDlg options;
+struct FakeFeatureSetsHost : TFakeProgramServices, IFeatureSetsHost {
   bool searchActive = false;
   QStringList calls;
 
-  TContentStore& Content() override { return content; }
-  TOptionValues& Options() override { return options; }
   TPicture* Picture(const QString&) override { return nullptr; }
   bool SearchActive() override { return searchActive; }
   void UpdateSearchCaption() override { calls << "caption"; }
-  bool UpdatesDeferred(TWinControl*) override { return false; }
   void ShowSetPresentations() override { calls << "presentations"; }
   void SetChanged(TXMLElement* e) override { calls << "changed " + (e ? e->GetAttribute(cv::Name) : QString()); }
 };
@@ -84,7 +80,7 @@ struct FeatureSetsForm : ::testing::Test {
     timer = Named(new TTimer(&form), "tFeatureSetName");
     timer->SetEnabled(false);
     Named(new TAction(&form), "aViewPresentations");
-    view = WireFeatureSets(form, host);
+    view = WireFeatureSets(form, host, host);
     form.Show();
   }
   ~FeatureSetsForm() override { view.reset(); }
@@ -147,6 +143,7 @@ TEST_F(FeatureSetsForm, TheSetSelectedIsLetGoOfWhenItGoes) {
 // A see-through name hides while the presentations scroll and its timer brings it back; an opaque one stays.
 TEST_F(FeatureSetsForm, ASeeThroughNameHidesWhileThePresentationsScroll) {
   names->Show();
+  view->SetFeatureNameTransparency(false);
   view->HideFeatureSetName(true);
   EXPECT_TRUE(names->Visible());
   EXPECT_FALSE(timer->Enabled());

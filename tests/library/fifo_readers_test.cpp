@@ -62,7 +62,7 @@ TEST_F(FifoReaders, APresentationFileIsNotRead) {
 
 TEST_F(FifoReaders, ASessionFileIsNotOpenedAndTheLogStays) {
   TSessionTestHost sessions;
-  TSessionRecorder recorder(sessions, sessions);
+  TSessionRecorder recorder(sessions, sessions, sessions);
   sessions.log->NewElement("Image")->SetAttribute("Name", "kept");
   sessions.chosenFile = Fifo(tmp.path() + "/session.mvx");
   try {

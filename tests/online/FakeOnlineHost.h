@@ -1,20 +1,18 @@
-// The online views' host in their tests: real options (the program's definitions) and settings in a folder of
-// the test's own, no translator's texts, and a record of what the views asked of the rest of the window.
+// The online views' host in their tests: the fake program services (real options and settings, kept in a folder
+// of the test's own, a translator without texts) and a record of what the views asked of the rest of the window.
 #pragma once
 
-#include "foundation/regconfig/RegConfig.h"
-#include "foundation/xml/XMLModel.h"
+#include "tests/FakeProgramServices.h"
+
 #include "foundation/xlate/Xlate.h"
 #include "online/OnlineHost.h"
-#include "uikit/options/SarnOptionsDlg.h"
-#include "uikit/options/VelmoraOptions.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-class FakeOnlineHost : public IOnlineHost {
-  // First: the settings below are kept in it.
+class FakeOnlineHost : public TFakeProgramServices, public IOnlineHost {
+  // First: the settings are kept in it.
   struct ConfigFolder {
     ConfigFolder() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path())); }
     QTemporaryDir dir;
@@ -22,31 +20,20 @@ class FakeOnlineHost : public IOnlineHost {
 
 public:
   FakeOnlineHost() {
-    options.xmlDefinition()->XMLFromString(TVelmoraOptions::Definitions());
     settings.SetKeyLocation(rkCurrentUser);
+    translator = &xlate;
   }
-  TSarnOptionsDlg& Options() override { return options; }
-  TRegConfig& Settings() override { return settings; }
-  TXlate* Translator() override { return &xlate; }
-  int MessageBox(const QString& body, const QString& title, int) override {
-    boxes << title + ": " + body;
-    return 0;
-  }
-  void Debug(const QString&) override {}
   TOnlineRun Run() override { return run; }
-  // The content's base folder is the data folder.
-  QString ExpandPath(const QString& path) override { return QString(path).replace("%basedir%", run.dataFolder); }
+  bool MoviePlaying() override { return moviePlaying; }
   void ShowWhatsNewInHelp(const QList<TWhatsNewPage>& pages) override { helpPages = pages; }
   void CloseInfo(TObject*) override { ++infoClosed; }
   bool InfoShowingHelp() override { return infoShowingHelp; }
   void SetLanguage(const QString& locale, bool) override { languages << locale; }
 
-  TSarnOptionsDlg options;
-  TRegConfig settings;
   TXlate xlate{nullptr};
   TOnlineRun run;
-  QStringList boxes, languages;
+  QStringList languages;
   QList<TWhatsNewPage> helpPages;
   int infoClosed = 0;
-  bool infoShowingHelp = false;
+  bool infoShowingHelp = false, moviePlaying = false;
 };

@@ -24,7 +24,7 @@ protected:
     }
     host.run.statsFilename = fFolder.filePath("Velmora.stats");
     host.run.appDataPath = fFolder.path();
-    view = WireStats(form, host);
+    view = WireStats(form, host, host);
   }
   int Counted(const QString& text) { return Stats().Count(Stats().TagFromString(text)); }
   TSarnCollectStats& Stats() { return view->Collector(); }

@@ -7,7 +7,6 @@
 #include "online/UpdatesView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
-#include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnLabel.h"
 
 #include <QDir>
@@ -21,7 +20,6 @@ protected:
     timer->SetName("tCheckUpdate");
     timer->SetEnabled(false); // as the form is designed
     (new TAction(&form))->SetName("aUpdates");
-    (new TSarnImageButton(&form))->SetName("sibPlay");
     badge = new TSarnLabel(&form);
     badge->SetName("lUpdateCount");
     badge->SetParent(&form);
@@ -33,7 +31,7 @@ protected:
     image->SetBounds(100, 5, 30, 20);
     host.run.product = "Velmora";
     host.run.spareDownloadFolder = fFolder.filePath("Velmoraupdates");
-    view = WireUpdates(form, host);
+    view = WireUpdates(form, host, host);
   }
   ~UpdatesView() override { view->FreeUpdateManager(); }
 

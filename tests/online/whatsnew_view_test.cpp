@@ -20,6 +20,7 @@ protected:
     Page("newer.html", 5);
     host.run.product = "Velmora";
     host.run.dataFolder = fData.path();
+    host.content.basePath = fData.path();
     host.options.SetBooleanValue("ShowWhatsNew", true);
     host.options.SetBooleanValue("WhatsNewInHelp", true);
     fFiles.Open(fData.path() + "/*.qvn", true, true); // no containers: the loose files of the data folder
@@ -31,7 +32,7 @@ protected:
       button->SetName(name);
       button->SetParent(&form);
     }
-    view = WireWhatsNew(form, host);
+    view = WireWhatsNew(form, host, host);
   }
   ~WhatsNewView() override {
     view.reset();
@@ -99,7 +100,7 @@ TEST_F(WhatsNewView, InThePanelOnlyAWhatsNewPagesLinksConfirm) {
   const uint32_t newer = host.helpPages[0].date;
   const struct {
     bool showingHelp;
-    uint32_t pageDate; // the confirm button's tag
+    uint32_t pageDate; // of the page the panel shows (0: help or an item's page)
     const char* url;
     bool command, stored, closed;
   } cases[] = {
@@ -113,19 +114,35 @@ TEST_F(WhatsNewView, InThePanelOnlyAWhatsNewPagesLinksConfirm) {
     host.settings.SetSetting("LastWhatsNew", QVariant());
     host.infoClosed = 0;
     host.infoShowingHelp = c.showingHelp;
-    confirm->SetTag(c.pageDate);
+    view->PageShown(c.pageDate ? std::optional<uint32_t>(c.pageDate) : std::nullopt);
+    EXPECT_FALSE(confirm->Visible());
     EXPECT_EQ(view->FollowWhatsNewLink(c.url), c.command) << c.url;
     EXPECT_EQ(!host.settings.GetString("LastWhatsNew").isEmpty(), c.stored) << c.url << " " << c.showingHelp;
     EXPECT_EQ(host.infoClosed, c.closed ? 1 : 0) << c.url << " " << c.showingHelp;
   }
 
   host.infoShowingHelp = true;
-  confirm->SetTag(newer);
+  view->PageShown(newer);
   view->ConfirmWhatsNew(newer);
   EXPECT_TRUE(view->FollowWhatsNewLink("velmora://UnGetIt"));
   EXPECT_EQ(host.settings.GetString("LastWhatsNew"), "");
   EXPECT_TRUE(view->FollowWhatsNewLink("velmora://Language=de-AT/"));
   EXPECT_EQ(host.languages, QStringList{"de-AT"});
+}
+
+// The panel's "more" button shows on a What's New page while the menu lists pages, never on help or an item's page.
+TEST_F(WhatsNewView, MoreShowsOnAPageWhileTheMenuListsPages) {
+  auto* more = form.Named<TControl>("bWhatsNewMore");
+  const auto shown = [&](std::optional<uint32_t> page) {
+    more->Show();
+    view->PageShown(page);
+    return more->Visible();
+  };
+  EXPECT_FALSE(shown(5)) << "the menu is empty";
+  view->CheckWhatsNew(nullptr);
+  ASSERT_GT(Menu()->Count(), 0);
+  EXPECT_TRUE(shown(5));
+  EXPECT_FALSE(shown(std::nullopt));
 }
 
 TEST_F(WhatsNewView, TheWindowIsMadeOnceAndGoesWithTheView) {

@@ -1,6 +1,8 @@
-// The program around the viewer without a window: a content store over a host that records its debug lines at
-// the debug level set; the features that follow the viewer are not there.
+// The program around the viewer without a window: the fake services over a content store whose host records its
+// debug lines at the debug level set; the features that follow the viewer are not there.
 #pragma once
+
+#include "tests/FakeProgramServices.h"
 
 #include "content/ContentHost.h"
 #include "content/ContentStore.h"
@@ -15,21 +17,23 @@ struct TRecordingContentHost : TContentHost {
   void Debug(const QString& text) override { lines << text; }
 };
 
-struct TFakeViewerHost : IViewerHost {
+// First: the store the services are made over answers through it.
+struct TRecordingContentHostHolder {
   TRecordingContentHost contentHost;
-  TContentStore content{&contentHost};
+};
 
-  TContentStore& Content() override { return content; }
-  void DebugLog(const QString&) override {}
-  bool NewFileDialogs() const override { return true; }
-  bool MainScreenShown() const override { return true; }
-  void DeferUpdate(TWinControl*, bool) override {}
+struct TFakeViewerHost : TRecordingContentHostHolder, TFakeProgramServices, IViewerHost {
+  TFakeViewerHost() : TFakeProgramServices(&contentHost) {
+    newFileDialogs = true;
+    page = riMovies;
+  }
+
   TPicture* DisplayPicture(TXMLElement*) override { return nullptr; }
   void CheckInfoVisible() override {}
+  void EnableItemInfo(bool) override {}
   void ResetMarker(TXMLElement*, const QString&) override {}
   void SessionFramePlayed(int) override {}
   void EditSessionNotes(TXMLElement*) override {}
-  void TrackControl(TControl*) override {}
-  void TrackClearLast() override {}
+  bool SessionPagesVisible() override { return false; }
   void EndInPlaceEdit() override {}
 };

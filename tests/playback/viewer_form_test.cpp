@@ -5,7 +5,6 @@
 
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentStore.h"
-#include "foundation/regconfig/RegConfig.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
@@ -29,8 +28,8 @@ template <class T> T* Add(TForm& form, const char* name, TWinControl* parent) {
 struct ViewerForm : ::testing::Test {
   ViewerForm() {
     form.SetBounds(0, 0, 400, 300);
-    for (const char* name : {"pArea", "spControl", "spInfo", "spTracker", "spGroupViewerBar", "spGroupViewer",
-                             "spSessionPreview", "spSessionLog", "spSequenceControl", "pSizeBorderB"})
+    for (const char* name : {"pArea", "spControl", "spTracker", "spGroupViewerBar", "spGroupViewer",
+                             "spSequenceControl", "pSizeBorderB"})
       Add<TPanel>(form, name, &form);
     spMovies = Add<TPanel>(form, "spMovies", &form);
     spMovies->SetBounds(0, 0, 200, 200);
@@ -46,22 +45,20 @@ struct ViewerForm : ::testing::Test {
           "iPlayTrackerBackgroundH", "iPlayTrackerProgress", "iSequenceTrackerBackgroundL",
           "iSequenceTrackerBackgroundM", "iSequenceTrackerBackgroundH", "iSequenceTrackerProgress", "iSpeedBackground"})
       Add<TImage>(form, name, &form);
-    for (const char* name : {"mInPlace", "mFile"})
-      Add<TMemo>(form, name, &form);
+    Add<TMemo>(form, "mFile", &form);
     for (const char* name :
          {"aPlay", "aStop", "aLoop", "aItemBack", "aItemForward", "aFrameBack", "aFrameForward", "aFaster", "aSlower",
-          "aViewNone", "aViewInfo", "aSessionNotes", "aViewAlbums", "aViewFile"})
+          "aViewNone", "aSessionNotes", "aViewAlbums", "aViewFile"})
       (new TAction(&form))->SetName(QString::fromLatin1(name));
     for (const char* name : {"tFrame", "tAutoPlay", "tSequenceTracker"})
       (new TTimer(&form))->SetName(QString::fromLatin1(name));
     (new TMenuItem(&form))->SetName(QStringLiteral("mMainEditNotes"));
-    (new TRegConfig(&form))->SetName(QStringLiteral("rcMain"));
     picture = Add<TSarnImage>(form, "iMain", spMovies);
     picture->SetAlign(TAlign::alClient);
     picture->SetProportional(true);
     picture->SetStretch(true);
     picture->SetCenter(true);
-    view = WireViewer(form, host);
+    view = WireViewer(form, host, host);
     view->Start(nullptr, picture);
     form.Show();
   }

@@ -400,7 +400,7 @@ struct Viewer : ::testing::Test {
   FakePlayer player;
   TFakeViewerHost host;
   FakeWindow window;
-  TViewer viewer{host, window, window, &player};
+  TViewer viewer{host.content, host, window, window, &player};
 };
 
 TEST_F(Viewer, AutoPlayRunsThroughThePresentationAndWraps) {

@@ -1,12 +1,14 @@
-// A session host without a window: a content store holding the log, a simulated clock, scripted answers for the
-// title dialog, the message boxes and the file dialogs, and records of what the recorder asked for.
+// The program around the session log without a window: the fake services' content store holding the log, a
+// simulated clock, scripted answers for the title dialog, the message boxes and the file dialogs, and records of
+// what the recorder asked for.
 #pragma once
+
+#include "tests/FakeProgramServices.h"
 
 #include "content/ContentStore.h"
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLRemovals.h"
 #include "sessions/SessionRecorder.h"
-#include "uikit/options/OptionValues.h"
 
 #include <deque>
 #include <optional>
@@ -15,7 +17,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-class TSessionTestHost : public ISessionHost, public ISessionScreens {
+class TSessionTestHost : public TFakeProgramServices, public ISessionsHost, public ISessionScreens {
 public:
   // The user file is written to the counter of saves.
   TSessionTestHost() : log(std::make_unique<TXMLElement>(nullptr, QStringLiteral("RECORDING"))) {
@@ -24,12 +26,9 @@ public:
     content.WriteFile = [this](const QString&, const QByteArray&) { ++saves; };
   }
 
-  TContentStore& Content() override { return content; }
-  TOptionValues& Options() override { return *options; }
-  QString Xlate(const QString& text) const override { return text; }
-  int ShowMessageBox(const QString& body, const QString&, int) override {
-    questions.push_back(body);
-    if (answers.empty()) ADD_FAILURE() << "unexpected question: " << body.toStdString();
+  int ShowMessageBox(const TMessageBoxRequest& box) override {
+    questions.push_back(box.body);
+    if (answers.empty()) ADD_FAILURE() << "unexpected question: " << box.body.toStdString();
     const int answer = answers.empty() ? 7 : answers.front();
     if (!answers.empty()) answers.pop_front();
     return answer;
@@ -45,15 +44,14 @@ public:
   }
   void EditSessionNotes(TXMLElement* element, bool) override { notesShown.push_back(element); }
   void CloseNotesDialog() override { ++notesClosed; }
-  void CountUsage(const QString& what) override { counted.push_back(what); }
-  bool InState(TProgramState state) const override {
-    return (state == TProgramState::StartingUp && startingUp) || (state == TProgramState::AutoPlaying && autoPlaying);
-  }
-  QString TakeOverrideSessionName() override { return std::exchange(overrideName, QString()); }
+  bool AutoPlaying() const override { return autoPlaying; }
+  void SetPageTitle(TRefreshItem, const QString&, bool) override {}
+  TImageCache* ImageCache() override { return nullptr; }
+  std::optional<QSize> ThumbnailSize() override { return std::nullopt; }
   bool RecordChecked() const override { return recording; }
   void SetRecordChecked(bool checked) override { recording = checked; }
   int PlayPosition() const override { return playPosition; }
-  void ShowCurrentItemAgain() override {
+  void ShowItemAgain() override {
     if (moviesShowing && recorder) recorder->ItemShown(shown);
   }
   bool LogPageShowing() const override { return logShowing; }
@@ -73,24 +71,21 @@ public:
 
   std::unique_ptr<TXMLElement> log;
   TXMLElement user{nullptr, QStringLiteral("VELMORA")};
-  TContentStore content;
   TXMLRemovals& removals = content.Removals();
-  std::unique_ptr<TOptionValues> options = NewBuiltInOptionValues();
   TDateTime now = 0;
   std::deque<int> answers;
   std::deque<bool> titleAnswers;
-  std::vector<QString> questions, counted;
+  std::vector<QString> questions;
   std::vector<TSessionNameMode> titleModes;
   std::vector<TXMLElement*> notesShown, previewedAt;
   std::vector<int> selections;
   std::vector<std::pair<bool, QString>> fileDialogs;
   std::optional<QString> chosenFile;
-  QString overrideName, sessionFilename, format = QStringLiteral("yyyy-mm-dd hh:nn:ss");
+  QString sessionFilename, format = QStringLiteral("yyyy-mm-dd hh:nn:ss");
   TSessionRecorder* recorder = nullptr;
   const TXMLElement* shown = nullptr;
   int notesClosed = 0, saves = 0, logRefreshes = 0, playPosition = 0;
-  bool startingUp = false, recording = false, autoPlaying = false, moviesShowing = false, logShowing = true,
-       previewShowing = false;
+  bool recording = false, autoPlaying = false, moviesShowing = false, logShowing = true, previewShowing = false;
 };
 
 // A recorder over a test host.
@@ -122,5 +117,5 @@ struct SessionFixture : ::testing::Test {
   }
 
   TSessionTestHost host;
-  TSessionRecorder recorder{host, host};
+  TSessionRecorder recorder{host, host, host};
 };

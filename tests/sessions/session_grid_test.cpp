@@ -63,7 +63,7 @@ TEST_F(SessionGrid, CellTexts) {
       {&tentative, srkEnd, {"", "", " (2026-12-14 09:15:00)", "\u2611 Concl"}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SessionRowCells({c.element, c.kind}, host), c.cells) << c.element->Name().toStdString();
+    EXPECT_EQ(SessionRowCells({c.element, c.kind}, host, host), c.cells) << c.element->Name().toStdString();
 }
 
 TEST(SessionGridTemplates, SplitAtTheSizingPart) {
@@ -140,7 +140,7 @@ TEST_F(SessionGrid, TheIncludeBoxTogglesTheReport) {
   form.Show();
   TSessionMarkerActions enabled;
   TDateTime longest = 0;
-  TSessionLogGrid page(grid, recorder, host, host, grid->Font(), nullptr, longest,
+  TSessionLogGrid page(grid, recorder, host, host, host, grid->Font(), nullptr, longest,
                        [&](const TSessionMarkerActions& actions) { enabled = actions; });
   host.log->NewElement("Image")->SetAttribute("Name", "a");
   TXMLElement* start = host.log->NewElement("SESSIONMARKER");
@@ -161,7 +161,7 @@ TEST_F(SessionGrid, TheIncludeBoxTogglesTheReport) {
     EXPECT_EQ(start->GetAttribute("EXCLUDEFROMREPORT"), expected);
     EXPECT_EQ(page.RowTexts(2)[3].left(1), *expected ? "\u2610" : "\u2611");
   }
-  EXPECT_EQ(host.counted, (std::vector<QString>(2, "Session Report: include notes")));
+  EXPECT_EQ(host.counted, QStringList(2, "Session Report: include notes"));
   EXPECT_EQ(recorder.SelectedRow(), 2);
   EXPECT_EQ(host.notesShown, (std::vector<TXMLElement*>(2, start)));
   // A click in another column selects the row and leaves the box alone.

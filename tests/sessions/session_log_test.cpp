@@ -45,7 +45,7 @@ using SessionLog = SessionFixture;
 TEST_F(SessionLog, ShownItemsAreLoggedOnceInARow) {
   auto movieA = Item("MOVIE", "A"), movieA2 = Item("MOVIE", "A"), pictureP = Item("Image", "P"),
        pictureQ = Item("Image", "Q"), movieB = Item("MOVIE", "B");
-  host.options->SetBooleanValue("RecordUnplayed", true);
+  host.options.SetBooleanValue("RecordUnplayed", true);
   struct Case {
     std::vector<const TXMLElement*> shown;
     bool autoPlay;
@@ -108,7 +108,7 @@ TEST_F(SessionLog, HiddenPicturesAreLoggedMasked) {
 
 TEST_F(SessionLog, RecordOnWhileAnAnimationShowsLogsItAfterTheStart) {
   auto movieA = Item("MOVIE", "A");
-  host.options->SetBooleanValue("RecordUnplayed", true);
+  host.options.SetBooleanValue("RecordUnplayed", true);
   host.moviesShowing = true;
   host.shown = movieA.get();
   recorder.ItemShown(movieA.get());
@@ -131,7 +131,7 @@ TEST_F(SessionLog, RecordOnWhileAnAnimationShowsLogsItAfterTheStart) {
 }
 
 TEST_F(SessionLog, TheCommandLineTitleIsUsedOnce) {
-  host.overrideName = "Smith";
+  recorder.SetOverrideSessionName("Smith");
   host.now = kShown;
   for (int run = 0; run < 2; ++run) {
     host.recording = true;

@@ -2,12 +2,13 @@
 // row, the pages name their titles through the program, the preview shows the session asked for, and the notes
 // window follows the log, goes when told or when a session file replaces the log, and moves on to an animation
 // once it plays.
-#include "tests/content/ContentTestHost.h"
+#include "tests/FakeProgramServices.h"
 #include "tests/sessions/SessionLogFixture.h"
 #include "tests/shell/ModalAnswer.h"
 #include "tests/platform/TempHome.h"
 #include "tests/platform/UiTestEnvironment.h"
 
+#include "content/ContentHost.h"
 #include "content/RefreshItems.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/StdCtrls.h"
+#include "sessions/SessionDateFormat.h"
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionUi.h"
 #include "sessions/SessionsView.h"
@@ -32,32 +34,19 @@
 
 namespace {
 
-class TFakeSessionsHost : public ISessionsHost {
+class TFakeSessionsHost : public TFakeProgramServices, public ISessionsHost {
 public:
-  TTestHost contentHost;
-  TContentStore content{&contentHost};
-  QStringList counted, titles; // "page title kept|shown"
-  QList<unsigned> posted;
+  QStringList titles; // "page title kept|shown"
 
-  TContentStore& Content() override { return content; }
-  TOptionValues& Options() override { return contentHost.Options(); }
-  QString Xlate(const QString& text) const override { return text; }
-  int answer = idOK; // of every message box
-  int ShowMessageBox(const QString&, const QString&, int) override { return answer; }
-  int HideableWarning(const QString&, const QString&, const QString&) override { return idOK; }
-  void CountUse(const QString& what, TComponent*) override { counted << what; }
-  bool InState(TProgramState) const override { return false; }
+  TDateTime Now() override { return ::Now(); }
+  QString DateTimeFormat() override { return getDateTimeFormat(options, dtfsBoth); }
+  bool AutoPlaying() const override { return false; }
   int playPosition = 0;
   int PlayPosition() const override { return playPosition; }
   void ShowItemAgain() override {}
   void SetPageTitle(TRefreshItem page, const QString& title, bool keep) override {
     titles << QStringLiteral("%1 %2 %3").arg(page).arg(title, keep ? "kept" : "shown");
   }
-  void PostUnique(unsigned message) override {
-    posted.removeAll(message);
-    posted << message;
-  }
-  void DeferAreaUpdates(bool) override {}
   TImageCache* ImageCache() override { return nullptr; }
   std::optional<QSize> ThumbnailSize() override { return std::nullopt; }
 };
@@ -80,10 +69,7 @@ struct SessionsForm : ::testing::Test {
 
   void SetUp() override {
     form->SetBounds(0, 0, 480, 640);
-    for (const char* name : {"rcMain", "xlMain"}) {
-      TComponent* c = name[0] == 'r' ? static_cast<TComponent*>(new TRegConfig(form.get())) : new TXlate(form.get());
-      c->SetName(QString::fromLatin1(name));
-    }
+    host.translator = new TXlate(form.get());
     for (const char* name : {"aSessionRecord", "aSessionStart", "aSessionEnd", "aSessionInsert", "aSessionDelete",
                              "aSessionLogClear", "aSessionLogSaveAs", "aSessionlogSave", "aSessionLogOpen", "aKeyDown",
                              "aSessionDown", "aKeyUp", "aSessionUp", "aSessionNotes", "aSessionReport"})
@@ -108,7 +94,7 @@ struct SessionsForm : ::testing::Test {
     Add<TRichEdit>("reDefaultNotes", note, {96, 30, 256, 80});
     Add<TButton>("bEditNote", note, {360, 30, 72, 26});
     (new TOpenDialog(form.get()))->SetName(QStringLiteral("odSession"));
-    view = WireSessions(*form, host);
+    view = WireSessions(*form, host, host);
 
     host.content.SessionRecordXML = &log;
     host.content.userNotesXML = &userNotes;
@@ -212,10 +198,10 @@ TEST_F(SessionsForm, ALongSessionHasPanelsOnlyNearItsViewAndEachAsHighAsItsNotes
       auto* notes = dynamic_cast<TRichEdit*>(GetSubControlByName(panel, "reDefaultNotes"));
       const TControl* picture = GetSubControlByName(panel, "iSessionNote");
       EXPECT_EQ(picture->Visible(), at >= 1 && at <= 600 && (at - 1) % 3 != 0) << at;
-      EXPECT_EQ(panel->Height(), PreviewPanelHeight(notes->ContentHeight(notes->ClientWidth()),
-                                                    picture->Visible() ? std::optional<int>(picture->Height())
-                                                                       : std::nullopt,
-                                                    4, panel->Height() - notes->Height()))
+      EXPECT_EQ(panel->Height(),
+                PreviewPanelHeight(notes->ContentHeight(notes->ClientWidth()),
+                                   picture->Visible() ? std::optional<int>(picture->Height()) : std::nullopt, 4,
+                                   panel->Height() - notes->Height()))
           << at;
     }
     // Near: reaching into the range from a view above the view to a view below it; those just outside are not.

@@ -31,7 +31,7 @@ struct TitleFixture : SessionFixture {
     marker->SetAttribute("MARKTYPE", "START");
     marker->SetAttribute("DATES", "opened");
     host.now = EncodeDate(2026, 12, 14) + EncodeTime(9, 30, 0, 0);
-    host.options->SetBooleanValue("AutoSessionTitle", false);
+    host.options.SetBooleanValue("AutoSessionTitle", false);
   }
   // A dialog that records what it was shown and answers as told.
   TSessionTitleDialog Dialog(std::optional<TSessionTitleValues> answer) {
@@ -50,7 +50,7 @@ TEST_F(TitleFixture, OkWritesTheTitleAndTheMomentPicked) {
   const TDateTime picked = EncodeDate(2026, 12, 13) + EncodeTime(8, 15, 0, 0);
   host.recording = true;
   EXPECT_TRUE(
-      EditSessionTitle(host, host, marker, false, snmNewStop, Dialog(TSessionTitleValues{"Mrs Brown", picked})));
+      EditSessionTitle(host, host, host, marker, false, snmNewStop, Dialog(TSessionTitleValues{"Mrs Brown", picked})));
   EXPECT_EQ(marker->GetAttribute("TITLE"), "Mrs Brown");
   EXPECT_EQ(marker->GetAttribute("DATES"), FormatDateTime(host.format, picked));
   EXPECT_EQ(FormatDateTime(host.format, SessionStampMoment(marker->GetAttribute("TIMESTAMP"), 0)),
@@ -65,7 +65,7 @@ TEST_F(TitleFixture, DecliningStopsRecordingExceptWhenRenaming) {
   for (const TSessionNameMode mode : {snmRename, snmCancel, snmNewStop, snmQuestion}) {
     host.recording = true;
     marker->SetAttribute("TITLE", "Kept");
-    const bool accepted = EditSessionTitle(host, host, marker, true, mode, Dialog(std::nullopt));
+    const bool accepted = EditSessionTitle(host, host, host, marker, true, mode, Dialog(std::nullopt));
     EXPECT_EQ(accepted, mode == snmRename) << mode;
     EXPECT_EQ(host.recording, mode == snmRename) << mode;
     EXPECT_EQ(marker->GetAttribute("TITLE"), "Kept") << mode;
@@ -73,16 +73,16 @@ TEST_F(TitleFixture, DecliningStopsRecordingExceptWhenRenaming) {
 }
 
 TEST_F(TitleFixture, AnEmptyTitleIsMadeFromTheTime) {
-  EditSessionTitle(host, host, marker, false, snmNewStop, Dialog(TSessionTitleValues{"", host.now}));
+  EditSessionTitle(host, host, host, marker, false, snmNewStop, Dialog(TSessionTitleValues{"", host.now}));
   EXPECT_EQ(marker->GetAttribute("TITLE"), "Session started " + FormatDateTime(host.format, host.now));
 }
 
 TEST_F(TitleFixture, AutoSessionTitleAsksNothingUnlessTheDialogIsWanted) {
-  host.options->SetBooleanValue("AutoSessionTitle", true);
-  EXPECT_TRUE(EditSessionTitle(host, host, marker, false, snmQuestion, Dialog(std::nullopt)));
+  host.options.SetBooleanValue("AutoSessionTitle", true);
+  EXPECT_TRUE(EditSessionTitle(host, host, host, marker, false, snmQuestion, Dialog(std::nullopt)));
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(marker->GetAttribute("TITLE"), "Session started opened");
-  EditSessionTitle(host, host, marker, true, snmRename, Dialog(std::nullopt));
+  EditSessionTitle(host, host, host, marker, true, snmRename, Dialog(std::nullopt));
   EXPECT_EQ(shown.size(), 1u);
 }
 

@@ -1,6 +1,7 @@
 // The information panels' view on a small form with a fake host: the presentation's panel shows the page of the
 // list's presentation and lets go of it when it has none, is closed or goes; the item's panel shows a What's New
 // page in place of help and back.
+#include "tests/FakeProgramServices.h"
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "tests/library/lists/AddControl.h"
@@ -29,28 +30,21 @@ template <class T> T* Named(T* component, const char* name) {
   return component;
 }
 
-struct FakeInfoHost : IInfoHost {
-  TContentStore content;
-  TSarnOptionsDlg options;
+struct FakeInfoHost : TFakeProgramServices, IInfoHost {
   QString base;
-  TRefreshItem page = riMovies;
   TXMLElement* listPresentation = nullptr;
   QStringList calls;
+  QList<std::optional<uint32_t>> whatsNewPages;
 
   QString Name(TXMLElement* e) const { return e ? e->GetAttribute("Name") : QStringLiteral("none"); }
-  TContentStore& Content() override { return content; }
-  TSarnOptionsDlg& Options() override { return options; }
   QString BasePath() override { return base; }
   QString Product() override { return QStringLiteral("Velmora"); }
-  void Debug(const QString&) override {}
-  void DeferUpdate(TWinControl*, bool) override {}
-  TRefreshItem CurrentPage() override { return page; }
   TXMLElement* ListPresentation() override { return listPresentation; }
   void ActivateList(TComponent*) override { calls << "activate"; }
   void ScrollInView(TXMLElement* e) override { calls << "scroll " + Name(e); }
   void RedrawViewer(bool andButtons) override { calls << QStringLiteral("redraw %1").arg(andButtons); }
   bool FollowLink(const QString&) override { return false; }
-  void CountUse(TObject*) override {}
+  void WhatsNewPageShown(std::optional<uint32_t> page) override { whatsNewPages << page; }
   void PresentationShown(TXMLElement* e) override { calls << "shown " + Name(e); }
 };
 
@@ -88,14 +82,12 @@ struct InfoForm : ::testing::Test {
       AddControl<TWebBrowser>(form, inner, view);
       AddControl<TPanel>(form, area, split);
     }
-    for (const char* name : {"lAnimationInfoTitle", "bConfirmWhatsNew", "bWhatsNewMore"})
-      AddControl<TLabel>(form, &form, name);
+    AddControl<TLabel>(form, &form, "lAnimationInfoTitle");
     for (const char* name : {"bCloseInfo", "bClosePresInfo", "sibPresInfoVisibleInfo"})
       AddControl<TPanel>(form, &form, name);
     for (const char* name : {"aViewInfo", "aViewHelp", "aViewPresInfo"})
       Named(new TAction(&form), name);
-    Named(new TPopupMenu(&form), "pmWhatsNew");
-    view = WireInfo(form, host);
+    view = WireInfo(form, host, host);
     form.Show();
   }
   ~InfoForm() override {
@@ -167,7 +159,7 @@ TEST_F(InfoForm, AWhatsNewPageShowsInPlaceOfHelp) {
   ASSERT_TRUE(view->ItemPanel()->Visible());
   EXPECT_TRUE(view->ShowingHelp());
   EXPECT_EQ(view->ItemView()->LocationURL(), address);
-  EXPECT_EQ(form.Named<TControl>("bConfirmWhatsNew")->Tag(), 77);
+  EXPECT_EQ(host.whatsNewPages.back(), std::optional<uint32_t>(77));
   EXPECT_TRUE(help->SecondaryShortCuts().contains("Esc"));
 
   help->SetChecked(false);
@@ -180,7 +172,7 @@ TEST_F(InfoForm, AWhatsNewPageShowsInPlaceOfHelp) {
   help->SetChecked(true);
   help->Execute();
   EXPECT_TRUE(view->ShowingHelp());
-  EXPECT_EQ(form.Named<TControl>("bConfirmWhatsNew")->Tag(), 0);
+  EXPECT_EQ(host.whatsNewPages.back(), std::nullopt);
 }
 
 } // namespace

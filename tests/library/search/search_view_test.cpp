@@ -1,6 +1,7 @@
 // The search's view on a small form with a fake host: a search delivered marks its hits and asks for the lists and
 // the summary; an empty search, a box switched off and a close end the results; the summary's links ask for the
 // page, the filter or the set they name; the box's history goes to the settings and back.
+#include "tests/FakeProgramServices.h"
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "foundation/xml/XMLModel.h"
@@ -23,20 +24,19 @@
 
 namespace {
 
-class TFakeSearchHost : public ISearchHost {
+class TFakeSearchHost : public TFakeProgramServices, public ISearchHost {
 public:
   explicit TFakeSearchHost(TContentStore& store) : fStore(store) {}
   TContentStore& Content() override { return fStore; }
-  TOptionValues& Options() override { return fStore.Host().Options(); }
-  QString Xlate(const QString& text) const override { return text; }
-  QString Locale() const override { return QString(); }
-  void PostRefresh(TRefreshItems items, bool forResults) override {
-    // The lists that mark the hits, and no page without hits.
+  void PostUnique(unsigned message, WPARAM items, LPARAM how) override {
+    // One refresh of the lists that mark the hits, and no page without hits.
+    EXPECT_EQ(message, WM_RefreshAll);
     EXPECT_EQ(items, RefreshItemBit(riMovies) | RefreshItemBit(riPictures) | RefreshItemBit(riSequences) |
                          RefreshItemBit(riPresentations) | RefreshItemBit(riFeatureSet));
-    calls << QStringLiteral("refresh %1").arg(forResults);
+    EXPECT_TRUE(how & 1) << "only the lists that show";
+    calls << QStringLiteral("refresh %1").arg((how & 2) != 0);
   }
-  void CountUse(const QString& text) override { calls << "count " + text; }
+  void CountUse(const QString& text, TObject*) override { calls << "count " + text; }
   void ShowTitle() override { calls << "title"; }
   void SummaryShown() override { calls << "summary"; }
   void FitTitle() override { calls << "fit"; }
@@ -82,7 +82,7 @@ protected:
       Add<TAction>(form, name);
     Add<TPanel>(form, "spFeatureSet");
     Add<TPanel>(form, "pFeatureSetName")->SetCaption("Sets");
-    view = WireSearch(form, host);
+    view = WireSearch(form, host, host);
     view->SetSummaryTemplates("%0:d a, %1:d p, %2:d s", "%0:d (%3:d) a, %1:d (%4:d) p, %2:d (%5:d) s");
   }
   void TearDown() override { view.reset(); }

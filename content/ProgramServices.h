@@ -1,0 +1,74 @@
+// The program's common services, the same for every feature's view: the content, the options and stored settings,
+// the texts, the message boxes, the usage counters, the debug lines, the deferred repaint, the posted messages and
+// the page shown. The main window implements it once and hands it to every view; a feature's own host holds only
+// what is the feature's own.
+#pragma once
+
+#include "content/RefreshItems.h"
+#include "uikit/options/SarnOptionsDlg.h"
+
+#include <QString>
+
+class TContentStore;
+class TControl;
+class TObject;
+class TRegConfig;
+class TWinControl;
+class TXlate;
+
+// A message box: of the program's own texts (Plain), a confirmation asked from a control, opening over it with
+// its body shown plain (Confirm), or a warning the user may switch off through its option (Hideable).
+struct TMessageBoxRequest {
+  enum TKind { Plain, Confirm, Hideable } kind = Plain;
+  QString body{}, title{};
+  int flags = 0;            // Plain and Confirm
+  TControl* from = nullptr; // Confirm
+  QString option{};         // Hideable
+  bool withCancel = false;  // Hideable: a Cancel button beside OK
+};
+
+class IProgramServices {
+public:
+  virtual ~IProgramServices() = default;
+
+  // The content, user and session trees.
+  virtual TContentStore& Content() = 0;
+  // The options component, and the stored settings (the registry the options keep their values in).
+  virtual TSarnOptionsDlg& Options() = 0;
+  virtual TRegConfig& Settings() = 0;
+  // The translator (none before it is made), and a text through it.
+  virtual TXlate* Translator() = 0;
+  virtual QString Xlate(const QString& text) const = 0;
+  // The box's answer.
+  virtual int ShowMessageBox(const TMessageBoxRequest& box) = 0;
+
+  // Counts a use: of the action given (named in the category what), of the control given (a check box's or a
+  // radio group's with its state), else of the text what.
+  virtual void CountUse(const QString& what, TObject* source) = 0;
+  // The next use counts even when it repeats the last one.
+  virtual void CountNextAgain() = 0;
+
+  // The debug level (0: no diagnostics); a debug text for the log and the debug page; a line for the log only
+  // (one that worker threads write too).
+  virtual int DebugLevel() const = 0;
+  virtual void Debug(const QString& text) = 0;
+  virtual void DebugLog(const QString& text) = 0;
+
+  // The repaint of the control (the main area without one) held back (deferred) and let go again; whether it is
+  // held back; whether the whole window's updates are locked.
+  virtual void DeferUpdates(TWinControl* control, bool deferred) = 0;
+  virtual bool UpdatesDeferred(TWinControl* control) const = 0;
+  virtual bool UpdatesLocked() const = 0;
+  // Posts the message to the main window after removing any queued copy of it.
+  virtual void PostUnique(unsigned message, WPARAM wParam = 0, LPARAM lParam = 0) = 0;
+
+  // The page shown; a page shown as its button shows it.
+  virtual TRefreshItem CurrentPage() const = 0;
+  virtual void ShowPage(TRefreshItem page) = 0;
+
+  // This run: the window is still being made and shown the first time; the newer-style file and folder dialogs
+  // are chosen.
+  virtual bool StartingUp() const = 0;
+  virtual bool NewFileDialogs() const = 0;
+  virtual bool NewFolderDialogs() const = 0;
+};

@@ -1,0 +1,103 @@
+// The main window's answers to the services every view shares.
+#include "shell/ShellServices.h"
+
+#include "online/UsageStats.h"
+#include "platform/ui/Actions.h"
+#include "shell/MainWindow.h"
+
+TContentStore& TShellServices::Content() {
+  return fForm.Content();
+}
+
+TSarnOptionsDlg& TShellServices::Options() {
+  return *fForm.odMain;
+}
+
+TRegConfig& TShellServices::Settings() {
+  return *fForm.rcMain;
+}
+
+TXlate* TShellServices::Translator() {
+  return fForm.xlMain;
+}
+
+QString TShellServices::Xlate(const QString& text) const {
+  return fForm.Xlate(text);
+}
+
+int TShellServices::ShowMessageBox(const TMessageBoxRequest& box) {
+  switch (box.kind) {
+  case TMessageBoxRequest::Confirm:
+    return ShellConfirmBox(box.body, box.title, box.flags, box.from);
+  case TMessageBoxRequest::Hideable:
+    return fForm.HideableWarning(box.option, box.title, box.body, false, true, box.withCancel);
+  case TMessageBoxRequest::Plain:
+    break;
+  }
+  return ShellMessageBox(box.body, box.title, box.flags);
+}
+
+void TShellServices::CountUse(const QString& what, TObject* source) {
+  if (auto* action = dynamic_cast<TAction*>(source))
+    UsageStats().TrackAction(what, action, false);
+  else if (source)
+    fForm.TrackControlEvent(source);
+  else
+    UsageStats().TrackString(what, false);
+}
+
+void TShellServices::CountNextAgain() {
+  UsageStats().TrackClearLast();
+}
+
+int TShellServices::DebugLevel() const {
+  return fForm.debugMode;
+}
+
+void TShellServices::Debug(const QString& text) {
+  fForm.Debug(text);
+}
+
+void TShellServices::DebugLog(const QString& text) {
+  fForm.DebugLog(text);
+}
+
+void TShellServices::DeferUpdates(TWinControl* control, bool deferred) {
+  if (!control) control = fForm.pArea;
+  if (deferred)
+    fForm.DeferUpdate(control);
+  else
+    fForm.DeferUpdateEnd(control);
+}
+
+bool TShellServices::UpdatesDeferred(TWinControl* control) const {
+  return fForm.UpdatesDeferred(control ? control : fForm.pArea);
+}
+
+bool TShellServices::UpdatesLocked() const {
+  return fForm.UpdatesLocked();
+}
+
+void TShellServices::PostUnique(unsigned message, WPARAM wParam, LPARAM lParam) {
+  fForm.PostUnique(message, wParam, lParam);
+}
+
+TRefreshItem TShellServices::CurrentPage() const {
+  return fForm.currentPage;
+}
+
+void TShellServices::ShowPage(TRefreshItem page) {
+  fForm.ShowPage(page);
+}
+
+bool TShellServices::StartingUp() const {
+  return !fForm.showComplete;
+}
+
+bool TShellServices::NewFileDialogs() const {
+  return fForm.newFileDialogs;
+}
+
+bool TShellServices::NewFolderDialogs() const {
+  return fForm.newFolderDialogs;
+}

@@ -1,0 +1,35 @@
+// The program's common services, answered by the main window: one object handed to every feature's view.
+#pragma once
+
+#include "content/ProgramServices.h"
+
+class TfVelmora;
+
+class TShellServices : public IProgramServices {
+public:
+  explicit TShellServices(TfVelmora& Form) : fForm(Form) {}
+
+  TContentStore& Content() override;
+  TSarnOptionsDlg& Options() override;
+  TRegConfig& Settings() override;
+  TXlate* Translator() override;
+  QString Xlate(const QString& text) const override;
+  int ShowMessageBox(const TMessageBoxRequest& box) override;
+  void CountUse(const QString& what, TObject* source) override;
+  void CountNextAgain() override;
+  int DebugLevel() const override;
+  void Debug(const QString& text) override;
+  void DebugLog(const QString& text) override;
+  void DeferUpdates(TWinControl* control, bool deferred) override;
+  bool UpdatesDeferred(TWinControl* control) const override;
+  bool UpdatesLocked() const override;
+  void PostUnique(unsigned message, WPARAM wParam, LPARAM lParam) override;
+  TRefreshItem CurrentPage() const override;
+  void ShowPage(TRefreshItem page) override;
+  bool StartingUp() const override;
+  bool NewFileDialogs() const override;
+  bool NewFolderDialogs() const override;
+
+private:
+  TfVelmora& fForm;
+};

@@ -1,0 +1,68 @@
+// The program's services without a window, for the views' tests: a content store of its own, real options (the
+// program's definitions, kept in memory) and settings, no translator, message boxes that answer as told, and
+// records of the boxes, the uses counted, the debug lines, the posted messages and the pages shown. A test
+// overrides what its view's choreography needs.
+#pragma once
+
+#include "content/ContentStore.h"
+#include "content/ProgramServices.h"
+#include "foundation/regconfig/RegConfig.h"
+#include "foundation/xml/XMLModel.h"
+#include "platform/ui/Classes.h"
+#include "uikit/options/SarnOptionsDlg.h"
+#include "uikit/options/VelmoraOptions.h"
+
+#include <QList>
+#include <QStringList>
+
+class TFakeProgramServices : public IProgramServices {
+public:
+  // The content store answers through contentHost when one is given.
+  explicit TFakeProgramServices(TContentHost* contentHost = nullptr) : content(contentHost) {
+    options.xmlDefinition()->XMLFromString(TVelmoraOptions::Definitions());
+  }
+
+  TContentStore& Content() override { return content; }
+  TSarnOptionsDlg& Options() override { return options; }
+  TRegConfig& Settings() override { return settings; }
+  TXlate* Translator() override { return translator; }
+  QString Xlate(const QString& text) const override { return text; }
+  // "title: body" recorded; the answer given.
+  int ShowMessageBox(const TMessageBoxRequest& box) override {
+    boxes << box.title + QStringLiteral(": ") + box.body;
+    return answer;
+  }
+  // The text counted, else the counted object's name.
+  void CountUse(const QString& what, TObject* source) override {
+    auto* component = dynamic_cast<TComponent*>(source);
+    counted << (what.isEmpty() && component ? component->Name() : what);
+  }
+  void CountNextAgain() override {}
+  int DebugLevel() const override { return debugLevel; }
+  void Debug(const QString& text) override { debugLines << text; }
+  void DebugLog(const QString& text) override { debugLines << text; }
+  void DeferUpdates(TWinControl*, bool) override {}
+  bool UpdatesDeferred(TWinControl*) const override { return false; }
+  bool UpdatesLocked() const override { return false; }
+  void PostUnique(unsigned message, WPARAM, LPARAM) override {
+    posted.removeAll(message);
+    posted << message;
+  }
+  TRefreshItem CurrentPage() const override { return page; }
+  void ShowPage(TRefreshItem shown) override { pagesShown << (page = shown); }
+  bool StartingUp() const override { return startingUp; }
+  bool NewFileDialogs() const override { return newFileDialogs; }
+  bool NewFolderDialogs() const override { return newFolderDialogs; }
+
+  TContentStore content;
+  TSarnOptionsDlg options;
+  TRegConfig settings;
+  TXlate* translator = nullptr;
+  int answer = 1; // of every message box: OK
+  int debugLevel = 0;
+  bool startingUp = false, newFileDialogs = false, newFolderDialogs = false;
+  TRefreshItem page = riMovies;
+  QStringList boxes, counted, debugLines;
+  QList<unsigned> posted;
+  QList<TRefreshItem> pagesShown;
+};
