@@ -175,6 +175,11 @@ void ShowMarkers(const TLibraryListBox& list, TDragPanel* panel, const TGroupMod
 
 } // namespace
 
+TTileModel DescribedTile(const TLibraryListBox& list, TTileModel t) {
+  if (t.item && list.Describe) list.Describe(t);
+  return t;
+}
+
 void ShowTile(const TLibraryListBox& list, TWinControl* tile, const TTileModel& t, bool reload) {
   tile->SetTag(TagOf(t.item));
   tile->SetHint(t.hint);
@@ -238,7 +243,7 @@ void ShowTiles(const TLibraryListBox& list, TDragPanel* panel, const TGroupModel
       if (!tile) return;
       tile->Show();
     }
-    ShowTile(list, tile, group.tiles[i], rebuild);
+    ShowTile(list, tile, DescribedTile(list, group.tiles[i]), rebuild);
   }
   for (qsizetype i = qsizetype(group.tiles.size()); i < tiles.size(); ++i)
     ReleaseTile(list, tiles[i]);

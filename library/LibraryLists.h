@@ -61,6 +61,8 @@ void FillPanel(const TLibraryListBox& list, TDragPanel* panel, const TGroupModel
 // pool once its picture ("iDrop") has been told through its end-dock handler.
 int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& groups, int continueAt, bool rebuildTiles,
                bool isFinal);
+// The tile as it shows its item now: described by the list when its tiles come bare.
+TTileModel DescribedTile(const TLibraryListBox& list, TTileModel t);
 // Makes the tile show its item; with reload (or another item than before) its thumbnail is asked for again.
 void ShowTile(const TLibraryListBox& list, TWinControl* tile, const TTileModel& t, bool reload);
 // A tile no longer needed: its picture's end-dock handler lets the picture go, and the tile goes back to the pool.

@@ -144,8 +144,9 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   if (box == fPictures) context.favorites = &fPictureFavorites;
   TListSpec spec = ListSpecOf(content, TListKind(kind), options.GetStringValue(QStringLiteral("SearchMode")),
                               IsControlShowing(fSequences));
-  // The pictures list makes tiles only near its view: what they show is read as each tile is made.
-  spec.bareTiles = box == fPictures;
+  // The pictures list makes tiles only near its view, the user's presentations fill their panels only there: what
+  // the tiles show is read as each is made.
+  spec.bareTiles = box == fPictures || box == fSequences;
   const auto model = std::make_shared<const TListModel>(content, context);
   const std::vector<TGroupModel> groups = model->Build(spec, box->Color());
   const int large = options.GetIntgerValue(QStringLiteral("IconSizeLarge"));
@@ -157,10 +158,9 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   list.Thumbnail = QSize(large * 4 / 3, large);
   list.NoWait = options.GetBooleanValue(QStringLiteral("ImageNoWait"));
   if (box == fSequences) list.NearPanels = fSequencePanels;
-  if (spec.bareTiles) {
-    list.Near = fPictureTiles;
+  if (box == fPictures) list.Near = fPictureTiles;
+  if (spec.bareTiles)
     list.Describe = [model, spec, color = box->Color()](TTileModel& t) { model->Describe(t, spec, color); };
-  }
   list.HangingIndent = options.GetIntgerValue(QStringLiteral("HangingIndent")) != 0;
   list.DisableMask = fDisableMask->Picture();
   list.Colors = parts.colors;

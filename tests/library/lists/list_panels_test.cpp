@@ -401,13 +401,17 @@ TEST_F(NearTiles, AnItemsStateSurvivesItsTileLeavingAndComingBack) {
 }
 
 // A long list whose panels are filled only near the view: groups of three items each, the items named alike in every
-// group, and the removals that tell of elements going.
+// group and described (their name as the hint) as their tiles are made, and the removals that tell of elements going.
 class NearPanels : public ListPanels {
 protected:
   void SetUp() override {
     ListPanels::SetUp();
     AddControl<TLabel>(form, tileTemplate, "lDropTitle");
     list.NearPanels = &near;
+    list.Describe = [this](TTileModel& t) {
+      ++described;
+      t.hint = t.item->GetAttribute("Name");
+    };
     near.Dress = [this](TDragPanel*) { ++dressed; };
     form.SetBounds(0, 0, 420, 320);
     form.Show();
@@ -448,16 +452,16 @@ protected:
   TXMLRemovals removals;
   TNearPanels near{nullptr, removals};
   std::vector<std::vector<TXMLElement*>> items;
-  int dressed = 0;
+  int dressed = 0, described = 0;
 };
 
 // A list of thousands of groups has a panel for each, but only those in the box's view or within a view's height of
-// it are filled (and dressed), as many for three times the groups, with as many layouts of the box. The bare panels
-// stand for their tiles: each is as tall as a filled one, and the box as long as the whole list.
+// it are filled (dressed, and their tiles described), as many for three times the groups, with as many layouts of
+// the box. The bare panels stand for their tiles: each is as tall as a filled one, and the box as long as the list.
 TEST_F(NearPanels, ListingThousandsOfGroupsFillsOnlyThePanelsNearTheView) {
   std::vector<int> filled, alignments;
   for (int count : {1000, 3000}) {
-    dressed = 0;
+    dressed = described = 0;
     TCountingBox* counting = ShowList(count);
     const QList<TDragPanel*> panels = GroupPanels(counting);
     ASSERT_EQ(panels.size(), count);
@@ -473,6 +477,7 @@ TEST_F(NearPanels, ListingThousandsOfGroupsFillsOnlyThePanelsNearTheView) {
     EXPECT_EQ(otherHeight, 0) << count;
     EXPECT_EQ(panels.last()->Top() + panels.last()->Height(), count * tall) << count;
     EXPECT_EQ(dressed, near) << count;
+    EXPECT_EQ(described, 3 * near) << count;
     filled.push_back(near);
     alignments.push_back(counting->alignments);
     // Emptied as the lists empty it, in one layout rather than one for every panel that goes.
@@ -512,8 +517,8 @@ TEST_F(NearPanels, ABarePanelIsAsTallAsItIsFilled) {
 }
 
 // An item scrolled to fills the panel that holds it and no other, though the panel before holds an item of the same
-// name. The panels that come near as the box scrolls are filled; those filled before stay so. An item whose element
-// goes is held no more, and a bare panel freed is let go of.
+// name; its tile shows the item as described. The panels that come near as the box scrolls are filled; those filled
+// before stay so. An item whose element goes is held no more, nor described, and a bare panel freed is let go of.
 TEST_F(NearPanels, AnItemAskedForFillsThePanelHoldingItNotOneWithItsNamesake) {
   TCountingBox* counting = ShowList(2000);
   const QList<TDragPanel*> panels = GroupPanels(counting);
@@ -526,7 +531,10 @@ TEST_F(NearPanels, AnItemAskedForFillsThePanelHoldingItNotOneWithItsNamesake) {
   EXPECT_TRUE(Bare(panels[1499]));
   int shown = 0;
   for (TWinControl* tile : PanelTiles(panels[1500]))
-    shown += ElementOf(tile) == item;
+    if (ElementOf(tile) == item) {
+      ++shown;
+      EXPECT_EQ(tile->Hint(), "m1");
+    }
   EXPECT_EQ(shown, 1);
 
   const int tall = panels[0]->Height();
