@@ -1,5 +1,6 @@
 #include "library/NearPanels.h"
 
+#include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
 #include "uikit/controls/DragPanel.h"
 
@@ -17,6 +18,9 @@ TNearPanels::~TNearPanels() {
 void TNearPanels::Hold(const TLibraryListBox& list, TDragPanel* panel, const TGroupModel& group) {
   Drop(panel);
   FreeNotification(panel);
+  // A bare panel has nothing to paint, and its redraw stays off while the box's goes off and on: each window
+  // redrawn so is painted on its own, and the painting of each weighs every other window of the box.
+  panel->Perform(WM_SETREDRAW, 0, 0);
   fLists.insert(list.Box, list);
   THeld& held = fPanels[panel];
   held.panel = panel;
@@ -66,6 +70,7 @@ void TNearPanels::Fill(TDragPanel* panel) {
   panel->DisableAlign();
   panel->SetSlots(0, QSize());
   FillPanel(*list, panel, group, true);
+  panel->Perform(WM_SETREDRAW, 1, 0);
   panel->EnableAlign();
   SizePanel(panel, tile);
   if (Dress) Dress(panel);

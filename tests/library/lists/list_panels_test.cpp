@@ -457,7 +457,8 @@ protected:
 
 // A list of thousands of groups has a panel for each, but only those in the box's view or within a view's height of
 // it are filled (dressed, and their tiles described), as many for three times the groups, with as many layouts of
-// the box. The bare panels stand for their tiles: each is as tall as a filled one, and the box as long as the list.
+// the box. The bare panels stand for their tiles: each is as tall as a filled one, and the box as long as the list;
+// their redraw is off, so that the box's redraw switched on again redraws only the filled ones.
 TEST_F(NearPanels, ListingThousandsOfGroupsFillsOnlyThePanelsNearTheView) {
   std::vector<int> filled, alignments;
   for (int count : {1000, 3000}) {
@@ -470,7 +471,8 @@ TEST_F(NearPanels, ListingThousandsOfGroupsFillsOnlyThePanelsNearTheView) {
     for (TDragPanel* panel : panels) {
       const bool isNear = panel->Top() < 2 * height;
       near += isNear;
-      wrong += isNear ? !Filled(panel) : !Bare(panel);
+      const bool redraws = WidgetOf(panel)->updatesEnabled();
+      wrong += isNear ? !Filled(panel) || !redraws : !Bare(panel) || redraws;
       otherHeight += panel->Height() != tall;
     }
     EXPECT_EQ(wrong, 0) << count;
