@@ -4,6 +4,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "uikit/controls/ControlLookup.h"
+#include "library/NearPanels.h"
 #include "library/NearTiles.h"
 #include "library/lists/MarkerHints.h"
 #include "library/lists/MarkerShape.h"
@@ -34,9 +35,12 @@ intptr_t TagOf(TXMLElement* e) {
 // The box's panels by name.
 using TPanelsByName = QHash<QString, TDragPanel*>;
 
-TDragPanel* PanelAt(const TLibraryListBox& list, const TPanelsByName& panels, int i) {
+// The panel at an index, made bare when the box has none (made tells which).
+TDragPanel* PanelAt(const TLibraryListBox& list, const TPanelsByName& panels, int i, bool& made) {
   const QString name = list.Box->Name() + '_' + QString::number(i);
+  made = false;
   if (TDragPanel* p = panels.value(name)) return p;
+  made = true;
   auto* panel = new TDragPanel(list.Box->Owner());
   // A new panel stays hidden until its group is shown on it (ShowGroups). Every child shown within a showing
   // panel has the window system queue a layout request for the panel, and each further request for the same
@@ -51,20 +55,25 @@ TDragPanel* PanelAt(const TLibraryListBox& list, const TPanelsByName& panels, in
   panel->OnDragOver = list.Box->OnDragOver;
   panel->OnDragDrop = list.Box->OnDragDrop;
   panel->OnClick = list.PanelClick;
-  auto* info = dynamic_cast<TPanel*>(GetTemplateClone(list.InfoTemplate, QString(), panel));
-  // A copy that fails (the cloner gives nothing) leaves the panel without its information area.
-  if (!info) {
-    LogIf(llGenericLists, QStringLiteral("RefreshGenericList 1 (Exception ignored: EComponentError): cannot copy ") +
-                              list.InfoTemplate->Name() + QStringLiteral(" for ") + name);
-  } else {
-    info->SetAlign(TAlign::alNone);
-    info->Show();
-    panel->SetInfoArea(info);
-  }
   panel->SetHeight(list.InfoTemplate->Height());
   panel->SetActive(true);
   panel->SetActive(false);
   return panel;
+}
+
+// The panel's information area, copied from the template when it has none yet.
+void GiveInfoArea(const TLibraryListBox& list, TDragPanel* panel) {
+  if (panel->InfoArea()) return;
+  auto* info = dynamic_cast<TPanel*>(GetTemplateClone(list.InfoTemplate, QString(), panel));
+  // A copy that fails (the cloner gives nothing) leaves the panel without its information area.
+  if (!info) {
+    LogIf(llGenericLists, QStringLiteral("RefreshGenericList 1 (Exception ignored: EComponentError): cannot copy ") +
+                              list.InfoTemplate->Name() + QStringLiteral(" for ") + panel->Name());
+    return;
+  }
+  info->SetAlign(TAlign::alNone);
+  info->Show();
+  panel->SetInfoArea(info);
 }
 
 // The text panel that stands in for a group's tiles, when the panel has one.
@@ -166,6 +175,11 @@ void ShowMarkers(const TLibraryListBox& list, TDragPanel* panel, const TGroupMod
 
 } // namespace
 
+TTileModel DescribedTile(const TLibraryListBox& list, TTileModel t) {
+  if (t.item && list.Describe) list.Describe(t);
+  return t;
+}
+
 void ShowTile(const TLibraryListBox& list, TWinControl* tile, const TTileModel& t, bool reload) {
   tile->SetTag(TagOf(t.item));
   tile->SetHint(t.hint);
@@ -229,7 +243,7 @@ void ShowTiles(const TLibraryListBox& list, TDragPanel* panel, const TGroupModel
       if (!tile) return;
       tile->Show();
     }
-    ShowTile(list, tile, group.tiles[i], rebuild);
+    ShowTile(list, tile, DescribedTile(list, group.tiles[i]), rebuild);
   }
   for (qsizetype i = qsizetype(group.tiles.size()); i < tiles.size(); ++i)
     ReleaseTile(list, tiles[i]);
@@ -255,6 +269,22 @@ QList<TWinControl*> PanelTiles(const TDragPanel* panel) {
   return tiles;
 }
 
+void FillPanel(const TLibraryListBox& list, TDragPanel* panel, const TGroupModel& group, bool rebuildTiles) {
+  GiveInfoArea(list, panel);
+  if (panel->InfoArea()) panel->InfoArea()->SetTag(panel->Tag());
+  ShowMarkers(list, panel, group);
+  ShowTiles(list, panel, group, rebuildTiles);
+  ShowTextPanel(list, panel, group);
+  const TAdjustColor bias = [&list](TColor c, bool) {
+    return list.Colors ? list.Colors->ContrastColorBias(c) : clWhite;
+  };
+  panel->SetTitle(group.captionTitle ? group.caption : QString(kTitleClear), bias);
+  // The full caption, for the hint and for fitting it again whenever the information area changes size.
+  if (TPanel* info = panel->InfoArea())
+    if (auto* caption = SubControl<TLabel>(info, kCaptionName.toLatin1().constData()))
+      caption->SetHint(group.captionTitle ? group.caption : QString());
+}
+
 int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& groups, int continueAt, bool rebuildTiles,
                bool isFinal) {
   // The box, and each panel with its tiles, are laid out once for the whole batch rather than again for every
@@ -267,26 +297,20 @@ int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& grou
   int i = continueAt;
   for (const TGroupModel& group : groups) {
     if (list.Progress) list.Progress(i);
-    TDragPanel* panel = PanelAt(list, panels, i++);
+    bool made = false;
+    TDragPanel* panel = PanelAt(list, panels, i++, made);
     panel->DisableAlign();
     const auto alignPanel = qScopeGuard([panel] { panel->EnableAlign(); });
     const bool changed = panel->Tag() != TagOf(group.group);
     panel->SetTag(TagOf(group.group));
-    if (panel->InfoArea()) panel->InfoArea()->SetTag(TagOf(group.group));
     panel->SetActiveColor(group.active);
     panel->SetInactiveColor(group.inactive);
     panel->SetActive(panel->Active());
-    ShowMarkers(list, panel, group);
-    ShowTiles(list, panel, group, rebuildTiles || changed);
-    ShowTextPanel(list, panel, group);
-    const TAdjustColor bias = [&list](TColor c, bool) {
-      return list.Colors ? list.Colors->ContrastColorBias(c) : clWhite;
-    };
-    panel->SetTitle(group.captionTitle ? group.caption : QString(kTitleClear), bias);
-    // The full caption, for the hint and for fitting it again whenever the information area changes size.
-    if (TPanel* info = panel->InfoArea())
-      if (auto* caption = SubControl<TLabel>(info, kCaptionName.toLatin1().constData()))
-        caption->SetHint(group.captionTitle ? group.caption : QString());
+    // A panel not filled yet waits, bare, until it comes near the view.
+    if (list.NearPanels && (made || list.NearPanels->Holds(panel)))
+      list.NearPanels->Hold(list, panel, group);
+    else
+      FillPanel(list, panel, group, rebuildTiles || changed);
     panel->SetVisible(group.visible);
   }
   if (!isFinal) return i;
@@ -354,31 +378,37 @@ int InfoAreaWidth(QSize tile) {
   return (w / 5 + 1) * 5;
 }
 
+void SizePanel(TDragPanel* panel, QSize tile) {
+  if (TPanel* info = panel->InfoArea()) {
+    info->SetBounds(info->Left(), info->Top(), InfoAreaWidth(tile), tile.height());
+    FitInfoArea(info);
+  }
+  for (TWinControl* t : PanelTiles(panel))
+    t->SetBounds(t->Left(), t->Top(), tile.width(), tile.height());
+  // A bare panel's lead keeps the room of the information area it will have.
+  const QSize lead = panel->SlotLead().isEmpty() ? QSize() : QSize(InfoAreaWidth(tile), tile.height());
+  panel->SetSlots(panel->SlotCount(), tile, lead);
+  // A text in place of the tiles takes the room beside the information area.
+  if (TSarnPanel* text = TextPanelOf(panel))
+    text->SetBounds(text->Left(), text->Top(), std::max(0, panel->Width() - InfoWidthOf(panel) - 10), tile.height());
+  panel->Realign();
+  int bottom = lead.height();
+  for (int c = 0; c < panel->ControlCount(); ++c)
+    if (TControl* child = panel->Controls(c); child->Visible())
+      bottom = std::max(bottom, child->Top() + child->Height());
+  // The items without a tile take their room as well.
+  if (panel->SlotCount() > 0) bottom = std::max(bottom, panel->SlotRect(panel->SlotCount() - 1).bottom() + 1);
+  panel->SetHeight(std::max(bottom, 1));
+}
+
 void SizeTiles(TWinControl* box, QSize tile) {
   // The box is laid out once, after every panel has its height.
   box->DisableAlign();
   auto align = qScopeGuard([box] { box->EnableAlign(); });
   int top = 0;
   for (TDragPanel* panel : GroupPanels(box)) {
-    if (TPanel* info = panel->InfoArea()) {
-      info->SetBounds(info->Left(), info->Top(), InfoAreaWidth(tile), tile.height());
-      FitInfoArea(info);
-    }
-    for (TWinControl* t : PanelTiles(panel))
-      t->SetBounds(t->Left(), t->Top(), tile.width(), tile.height());
-    panel->SetSlots(panel->SlotCount(), tile);
-    // A text in place of the tiles takes the room beside the information area.
-    if (TSarnPanel* text = TextPanelOf(panel))
-      text->SetBounds(text->Left(), text->Top(), std::max(0, panel->Width() - InfoWidthOf(panel) - 10), tile.height());
     panel->SetTop(top);
-    panel->Realign();
-    int bottom = 0;
-    for (int c = 0; c < panel->ControlCount(); ++c)
-      if (TControl* child = panel->Controls(c); child->Visible())
-        bottom = std::max(bottom, child->Top() + child->Height());
-    // The items without a tile take their room as well.
-    if (panel->SlotCount() > 0) bottom = std::max(bottom, panel->SlotRect(panel->SlotCount() - 1).bottom() + 1);
-    panel->SetHeight(std::max(bottom, 1));
+    SizePanel(panel, tile);
     if (panel->Visible()) top += panel->Height();
   }
   align.dismiss();

@@ -22,6 +22,7 @@ class TImageCache;
 class TPicture;
 class TContrastColors;
 class TNearTiles;
+class TNearPanels;
 
 // One scroll box of the lists and what its panels and tiles are made from.
 struct TLibraryListBox {
@@ -34,6 +35,9 @@ struct TLibraryListBox {
   // When set, the groups' panels hold their items and tiles are made only for those near the box's view, asking
   // for their thumbnails as they are made (see TNearTiles); else every item has a tile that asks as it is shown.
   TNearTiles* Near = nullptr;
+  // When set, a group's panel is made bare, standing for its information area and tiles with slots, and filled
+  // only once it comes near the box's view (see TNearPanels); a panel filled before is filled again at once.
+  TNearPanels* NearPanels = nullptr;
   // When set, the groups' tiles come bare (their item and whether they show) and this gives a tile what it shows
   // as the tile is made for it, from the item's state at that time.
   std::function<void(TTileModel&)> Describe;
@@ -48,12 +52,17 @@ struct TLibraryListBox {
   std::function<void(int panel)> Progress; // told of each panel as it is built
 };
 
+// Fills a group's panel: its information area (copied from the template when it has none), markers, tiles, text
+// panel and title. With rebuildTiles every tile is made to show its item again.
+void FillPanel(const TLibraryListBox& list, TDragPanel* panel, const TGroupModel& group, bool rebuildTiles);
 // Shows the groups on the box's panels from continueAt on and returns the index after the last panel used.
 // With rebuildTiles every tile is made to show its item again; on a final list the surplus panels are emptied
 // and the box's panels are stacked in order. A tile its group no longer needs goes back to the tile template's
 // pool once its picture ("iDrop") has been told through its end-dock handler.
 int ShowGroups(const TLibraryListBox& list, const std::vector<TGroupModel>& groups, int continueAt, bool rebuildTiles,
                bool isFinal);
+// The tile as it shows its item now: described by the list when its tiles come bare.
+TTileModel DescribedTile(const TLibraryListBox& list, TTileModel t);
 // Makes the tile show its item; with reload (or another item than before) its thumbnail is asked for again.
 void ShowTile(const TLibraryListBox& list, TWinControl* tile, const TTileModel& t, bool reload);
 // A tile no longer needed: its picture's end-dock handler lets the picture go, and the tile goes back to the pool.
@@ -62,8 +71,10 @@ void ReleaseTile(const TLibraryListBox& list, TWinControl* tile);
 QList<TDragPanel*> GroupPanels(const TWinControl* box);
 // The tiles of a panel (its children after the information area).
 QList<TWinControl*> PanelTiles(const TDragPanel* panel);
-// Sizes the information areas and tiles of a box for tiles of that size and stacks the panels, each as tall
-// as its rows of tiles.
+// Sizes a panel's information area and tiles for tiles of that size and makes it as tall as its rows of tiles (a
+// bare panel as tall as its slots after its lead).
+void SizePanel(TDragPanel* panel, QSize tile);
+// Sizes the panels of a box for tiles of that size and stacks them.
 void SizeTiles(TWinControl* box, QSize tile);
 // The width of a group's information area beside tiles of that size.
 int InfoAreaWidth(QSize tile);

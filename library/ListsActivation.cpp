@@ -8,6 +8,7 @@
 #include "library/LibraryLists.h"
 #include "library/ListsHost.h"
 #include "library/ListsView.h"
+#include "library/NearPanels.h"
 #include "library/NearTiles.h"
 #include "library/UpdateMarkers.h"
 #include "library/lists/TileHighlight.h"
@@ -57,6 +58,8 @@ void TListsView::ScrollItemInView(TXMLElement* xml, TWinControl* box) {
     fPictureTiles->ScrollTo(box, xml);
     return;
   }
+  // A bare panel holding the item is filled first, to have its tile.
+  if (box == fSequences) fSequencePanels->FillHolding(xml);
   for (TDragPanel* panel : GroupPanels(box))
     for (TWinControl* tile : PanelTiles(panel))
       if (ElementOf(tile) == xml && tile->Visible()) scroll->ScrollInView(tile);
@@ -82,6 +85,8 @@ void TListsView::ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, b
     if (auto* p = dynamic_cast<TDragPanel*>(c); p && IsGroupElement(ElementOf(p))) panel = p;
   }
   if (!panel) return;
+  // A panel activated shows its group, with its tiles.
+  fSequencePanels->Fill(panel);
   if (!box)
     for (TControl* c = panel->Parent(); c && !box; c = c->Parent())
       box = dynamic_cast<TScrollBox*>(c);

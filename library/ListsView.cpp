@@ -14,6 +14,7 @@
 #include "library/InfoAreaCommands.h"
 #include "library/LibraryLists.h"
 #include "library/ListsHost.h"
+#include "library/NearPanels.h"
 #include "library/NearTiles.h"
 #include "library/lists/JpegSize.h"
 #include "library/lists/MarkerShape.h"
@@ -63,11 +64,19 @@ TListsView::TListsView(TForm& Form, IListsHost& host)
       fAlbumChange(Form.Named<TTimer>(QStringLiteral("tAlbumChange"))),
       fControlPanel(Form.Named<TControl>(QStringLiteral("spControl"))),
       fHideUserImages(Form.Named<TAction>(QStringLiteral("aMenuHideUserImages"))),
-      fPictureTiles(new TNearTiles(&Form, host.Content().Removals())), fHighlighted(host.Content().Removals()),
+      fPictureTiles(new TNearTiles(&Form, host.Content().Removals())),
+      fSequencePanels(new TNearPanels(&Form, host.Content().Removals())), fHighlighted(host.Content().Removals()),
       fPictureFavoritesGo(host.Content().Removals(), [this](const TXMLGoing&) { fPictureFavorites.clear(); }) {
   // A picture tile made as the view moves is marked as the others were when the lists last marked them.
   fPictureTiles->Dress = [this](TDragPanel* panel, TWinControl* tile) {
     HighlightTile(TileTextStyle(fPictures), panel, tile, panel->Active() && ElementOf(tile) == fHighlighted);
+  };
+  // A panel of the user's presentations filled as the view moves is dressed and marked as the others were.
+  fSequencePanels->Dress = [this](TDragPanel* panel) {
+    DressSequencePanel(panel);
+    const TTileTextStyle style = TileTextStyle(fSequences);
+    for (TWinControl* tile : PanelTiles(panel))
+      HighlightTile(style, panel, tile, panel->Active() && ElementOf(tile) == fHighlighted);
   };
 }
 
@@ -135,8 +144,9 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   if (box == fPictures) context.favorites = &fPictureFavorites;
   TListSpec spec = ListSpecOf(content, TListKind(kind), options.GetStringValue(QStringLiteral("SearchMode")),
                               IsControlShowing(fSequences));
-  // The pictures list makes tiles only near its view: what they show is read as each tile is made.
-  spec.bareTiles = box == fPictures;
+  // The pictures list makes tiles only near its view, the user's presentations fill their panels only there: what
+  // the tiles show is read as each is made.
+  spec.bareTiles = box == fPictures || box == fSequences;
   const auto model = std::make_shared<const TListModel>(content, context);
   const std::vector<TGroupModel> groups = model->Build(spec, box->Color());
   const int large = options.GetIntgerValue(QStringLiteral("IconSizeLarge"));
@@ -147,10 +157,10 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   list.Cache = parts.cache;
   list.Thumbnail = QSize(large * 4 / 3, large);
   list.NoWait = options.GetBooleanValue(QStringLiteral("ImageNoWait"));
-  if (spec.bareTiles) {
-    list.Near = fPictureTiles;
+  if (box == fSequences) list.NearPanels = fSequencePanels;
+  if (box == fPictures) list.Near = fPictureTiles;
+  if (spec.bareTiles)
     list.Describe = [model, spec, color = box->Color()](TTileModel& t) { model->Describe(t, spec, color); };
-  }
   list.HangingIndent = options.GetIntgerValue(QStringLiteral("HangingIndent")) != 0;
   list.DisableMask = fDisableMask->Picture();
   list.Colors = parts.colors;
@@ -251,25 +261,30 @@ void TListsView::RefreshSequences(bool scrollToCurrent) {
   const bool presentations = content.Current().PresentationMode();
   TDragPanel* active = nullptr;
   for (TDragPanel* panel : GroupPanels(box)) {
-    // The playback controls follow the panel's button; a list of presentations has none.
-    if (TPanel* info = panel->InfoArea()) {
-      auto* playback = SubControl<TSarnImageButton>(info, "sibSetRecordingVisibleSequence");
-      fHost.SetPlaybackUI(panel,
-                          !presentations && playback && playback->ButtonState() == TSarnImageButtonState::sibsDown);
-      if (auto* play = SubControl<TControl>(info, "sibPlaySequenceVisibleSequence"); play && presentations)
-        play->Hide();
-    }
+    DressSequencePanel(panel);
     const bool current = ElementOf(panel) && ElementOf(panel) == content.Current().List();
     panel->SetActive(current);
     if (current) active = panel;
   }
   if (active) ClickToActivatePanelX(active, nullptr, scrollToCurrent, false);
-  if (const QList<TDragPanel*> panels = GroupPanels(box); !panels.isEmpty())
+  if (const QList<TDragPanel*> panels = GroupPanels(box); !panels.isEmpty()) {
+    fSequencePanels->Fill(panels.last());
     panels.last()->SetVisibility(true, QStringLiteral("Blank"), false);
+  }
   ScrollItemInView(content.Current().Item(), box);
   RestoreScroll(box, nextSequencesVertScrollPosition);
+  SequencePanelsNearView();
   DeferUpdateEnd(box);
   if (presentations && IsControlShowing(box)) RefreshPresentations(false);
+}
+
+void TListsView::DressSequencePanel(TDragPanel* panel) {
+  TPanel* info = panel->InfoArea();
+  if (!info) return;
+  const bool presentations = fHost.Content().Current().PresentationMode();
+  auto* playback = SubControl<TSarnImageButton>(info, "sibSetRecordingVisibleSequence");
+  fHost.SetPlaybackUI(panel, !presentations && playback && playback->ButtonState() == TSarnImageButtonState::sibsDown);
+  if (auto* play = SubControl<TControl>(info, "sibPlaySequenceVisibleSequence"); play && presentations) play->Hide();
 }
 
 void TListsView::RefreshLists(TRefreshItems refreshSet, bool onlyIfVisible, bool search) {
@@ -326,6 +341,7 @@ void TListsView::WMRefreshSequences(TMessage& Message) {
   const auto item = intptr_t(Message.LParam);
   for (TDragPanel* panel : GroupPanels(box)) {
     if (reinterpret_cast<WPARAM>(panel) != Message.WParam) continue;
+    fSequencePanels->Fill(panel);
     TWinControl* tile = nullptr;
     for (TWinControl* t : PanelTiles(panel))
       if (item && t->Tag() == item) tile = t;
@@ -355,10 +371,15 @@ void TListsView::SizeAllTiles() {
   }
   SetConstraint(lastDragPanelInfoWidth, lastThumbnailSize);
   PictureTilesNearView();
+  SequencePanelsNearView();
 }
 
 void TListsView::PictureTilesNearView() {
   fPictureTiles->ShowInView(fPictures);
+}
+
+void TListsView::SequencePanelsNearView() {
+  fSequencePanels->ShowInView(fSequences);
 }
 
 void TListsView::SetThumbnailSizeAll(int size) {

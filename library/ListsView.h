@@ -30,6 +30,7 @@ class TSarnImageButton;
 class TSarnLabel;
 class TSplitter;
 class TNearTiles;
+class TNearPanels;
 class TTimer;
 class TWinControl;
 class TXMLElement;
@@ -68,6 +69,8 @@ public:
   void SizeAllTiles();
   // The picture tiles near the view are drawn and ask for their thumbnails, those farther away give theirs back.
   void PictureTilesNearView();
+  // The panels of the user's presentations that come near the view are filled.
+  void SequencePanelsNearView();
   // A picture's size: a JPEG's from its header, any other's from the picture itself; empty when unreadable.
   QSize fileSizeFromName(const QString& fileName);
   // The tag shape of a tile, from its element's MARKER.
@@ -191,6 +194,9 @@ private:
   // Sizes a box's tiles; a panel playing its presentation has its playback controls off while its tiles move.
   void SizeListTiles(TWinControl* box, QSize tile);
   void RestoreScroll(TWinControl* box, int& remembered);
+  // A panel of the user's presentations as the list shows it: its playback controls follow its button, a list of
+  // presentations has no play button.
+  void DressSequencePanel(TDragPanel* panel);
   // How the captions of the box's tiles lie over their pictures.
   TTileTextStyle TileTextStyle(TWinControl* listBox);
   // The tile marked as current or not, and as its item is updated, moved or found.
@@ -218,6 +224,8 @@ private:
   // The picture tiles near the view: an album may hold thousands of pictures, only those near it are drawn and
   // hold their thumbnails.
   TNearTiles* fPictureTiles;
+  // The panels of the user's presentations filled near the view: a practice may keep thousands of presentations.
+  TNearPanels* fSequencePanels;
   // The item the lists last marked as current.
   TXMLElementHandle fHighlighted;
   // The favourites' answers for the pictures list's items: an album is listed a slice at a time, the list built

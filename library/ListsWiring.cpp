@@ -121,6 +121,10 @@ void WireLayout(TForm& Form, TListsView& v) {
     v.PictureTilesNearView();
   };
   pictures->OnVScroll = [&v](TObject*) { v.PictureTilesNearView(); };
+  // So do the panels of the user's presentations.
+  auto* sequences = Form.Named<TSarnScrollBox>(QStringLiteral("sbSequences"));
+  sequences->OnResize = [&v](TObject*) { v.SequencePanelsNearView(); };
+  sequences->OnVScroll = [&v](TObject*) { v.SequencePanelsNearView(); };
   Form.Named<TControl>(QStringLiteral("spGroupViewer"))->OnEndDock = [&v](TObject*, TObject*, int, int) {
     v.spGroupViewerEndDock();
   };

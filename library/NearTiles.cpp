@@ -38,9 +38,7 @@ void TNearTiles::Ask(TImageCache* cache, QSize size, bool noWait, TImage* pictur
 }
 
 TTileModel TNearTiles::Described(const THeld& held, int slot) {
-  TTileModel t = held.items[size_t(slot)];
-  if (t.item && held.list.Describe) held.list.Describe(t);
-  return t;
+  return DescribedTile(held.list, held.items[size_t(slot)]);
 }
 
 void TNearTiles::Release(THeld& held, TWinControl* tile) {

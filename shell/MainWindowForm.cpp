@@ -150,7 +150,7 @@ const TFormEntry kForm[] = {
     // The library lists.
     {"splitGroupViewer", "TSplitter", "spGroupViewer", 0, 440, 466, 12, B, 0, kTL},
     {"sibSwitchSeqPres", "TSarnImageButton", "spGroupViewer", 8, 8, 28, 28, N, fHidden, kTL},
-    {"sbSequences", "TScrollBox", "spGroupViewer", 0, 452, 466, 144, B, 0, kTL},
+    {"sbSequences", "TSarnScrollBox", "spGroupViewer", 0, 452, 466, 144, B, 0, kTL},
     {"sbMovies", "TScrollBox", "spGroupViewer", 0, 0, 466, 440, C, 0, kTL},
     {"sbPictures", "TSarnScrollBox", "spGroupViewer", 0, 0, 466, 440, C, fHidden, kTL},
     {"sbPresentations", "TSarnScrollBox", "spGroupViewer", 0, 0, 466, 440, C, fHidden, kTL},

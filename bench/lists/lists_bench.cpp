@@ -1,10 +1,15 @@
 // The main window started (as the program starts it, on the demo content) with a user file of 50 to 5,000
 // presentations of five items each: the start on the default page, then the pictures page, which lists them all
-// under "My Presentations", until every presentation has its panel. The growth of each with the number of
-// presentations is fitted as n^b, and the two together are held against the start's target.
+// under "My Presentations", until they are listed: every presentation has its panel and the panels in the box's view
+// are filled (a panel is filled only near the view; the others stand bare for their tiles, as tall as they will be).
+// The growth of each with the number of presentations is fitted as n^b, and the two together are held against the
+// start's target.
 #include "bench/GrowthReport.h"
 #include "library/LibraryLists.h"
+#include "platform/ui/StdCtrls.h"
+#include "uikit/controls/DragPanel.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -23,6 +28,16 @@ QString userFile(int presentations) {
   return xml + "</SEQUENCES></VELMORA>\r\n";
 }
 
+// Every presentation has its panel, and each panel showing in the box's view has its information area.
+bool listed(const TScrollBox* box, int presentations) {
+  const QList<TDragPanel*> panels = GroupPanels(box);
+  if (panels.size() < presentations) return false;
+  const int top = box->VertScrollPosition(), bottom = top + box->ClientHeight();
+  return std::none_of(panels.cbegin(), panels.cend(), [&](const TDragPanel* p) {
+    return p->Visible() && p->Top() < bottom && p->Top() + p->Height() > top && !p->InfoArea();
+  });
+}
+
 enum { kStart, kList, kBoth, kStall, kFigures };
 using TFigures = std::array<double, kFigures>;
 
@@ -35,11 +50,11 @@ TFigures startOnce(int presentations) {
   TfVelmora* w = benchrun::StartMainWindow();
   if (!w) return {failed};
   f[kStart] = benchrun::SecondsSince(start);
-  auto* box = w->Named<TWinControl>("sbSequences");
+  auto* box = w->Named<TScrollBox>("sbSequences");
   const auto list = std::chrono::steady_clock::now();
   // The list is built as the page switches: the switch runs from the event loop, so that the stall counts it.
   benchrun::InNextTurn([w] { benchrun::ShowPage(w, "aViewPictures"); });
-  if (!benchrun::ProcessUntil([&] { return GroupPanels(box).size() >= presentations; }, &f[kStall], 900))
+  if (!benchrun::ProcessUntil([&] { return listed(box, presentations); }, &f[kStall], 900))
     return {failed};
   f[kList] = benchrun::SecondsSince(list);
   f[kBoth] = f[kStart] + f[kList];

@@ -84,8 +84,15 @@ void TDragPanel::AlignControls(TControl*, QRect& Rect) {
     return o;
   };
 
+  // The lead stands in for a first child still to come.
+  const bool lead = !fSlotLead.isEmpty();
+  const TOuter leadOuter{0, 0, 0, 0, columns ? fSlotLead.height() : fSlotLead.width(),
+                         columns ? fSlotLead.width() : fSlotLead.height()};
   int indent = 0;
-  if (fHangingIndent && ControlCount() > 0 && Controls(0)->Visible()) indent = outer(Controls(0)).Along + alongGap;
+  if (fHangingIndent && lead)
+    indent = leadOuter.Along + alongGap;
+  else if (fHangingIndent && ControlCount() > 0 && Controls(0)->Visible())
+    indent = outer(Controls(0)).Along + alongGap;
 
   int along = alongForward ? alongBegin : alongEnd;
   int across = acrossForward ? acrossBegin : acrossEnd;
@@ -110,6 +117,7 @@ void TDragPanel::AlignControls(TControl*, QRect& Rect) {
     lineHasControl = true;
     return columns ? QPoint(acrossPos, pos) : QPoint(pos, acrossPos);
   };
+  if (lead) next(leadOuter, true);
   QList<TControl*> slotted;
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
@@ -119,7 +127,7 @@ void TDragPanel::AlignControls(TControl*, QRect& Rect) {
       continue;
     }
     const TOuter o = outer(c);
-    const QPoint at = next(o, i == 0);
+    const QPoint at = next(o, i == 0 && !lead);
     PlaceChild(c, at.x() + o.Left, at.y() + o.Top, c->Width(), c->Height());
   }
   const TOuter slot{0, 0, 0, 0, columns ? fSlotSize.height() : fSlotSize.width(),
@@ -131,10 +139,11 @@ void TDragPanel::AlignControls(TControl*, QRect& Rect) {
     if (const int k = fSlotOf.value(c); k < fSlotCount) PlaceChild(c, fSlotAt[k].x(), fSlotAt[k].y(), c->Width(), c->Height());
 }
 
-void TDragPanel::SetSlots(int Count, QSize Size) {
-  if (fSlotCount == Count && fSlotSize == Size) return;
+void TDragPanel::SetSlots(int Count, QSize Size, QSize Lead) {
+  if (fSlotCount == Count && fSlotSize == Size && fSlotLead == Lead) return;
   fSlotCount = Count;
   fSlotSize = Size;
+  fSlotLead = Lead;
   Realign();
 }
 

@@ -44,10 +44,13 @@ public:
   void SetControlYGap(int Value);
 
   // A panel may stand for more tiles than it holds: after its other children it lays out Count slots of Size, as
-  // if each held a tile, and puts a child given a slot there. With no slots every child flows in its order.
-  void SetSlots(int Count, QSize Size);
+  // if each held a tile, and puts a child given a slot there. With no slots every child flows in its order. A
+  // panel whose children are still to come takes a Lead: the room its first child (the information area) will
+  // take ahead of the slots, as that child would, so that the slots lie where its tiles will.
+  void SetSlots(int Count, QSize Size, QSize Lead = QSize());
   int SlotCount() const { return fSlotCount; }
   QSize SlotSize() const { return fSlotSize; }
+  QSize SlotLead() const { return fSlotLead; }
   // The child goes in the slot (-1: it flows again with the other children).
   void PlaceInSlot(TControl* Child, int Slot);
   // Where the slot lies in the panel, as last laid out; empty for one that is not.
@@ -78,6 +81,7 @@ private:
   int fControlYGap = 0;
   int fSlotCount = 0;
   QSize fSlotSize;
+  QSize fSlotLead;
   QHash<const TControl*, int> fSlotOf; // the children placed in slots
   QVector<QPoint> fSlotAt;             // each slot's top left corner, as last laid out
 };

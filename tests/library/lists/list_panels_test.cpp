@@ -1,6 +1,7 @@
 // The panels of a list built from its groups: a marker's hint chosen for the group's element name, a caption that
 // keeps no room over the buttons where its group has none, and a copy of
-// the information area that fails logged while the generic lists are being logged.
+// the information area that fails logged while the generic lists are being logged. A long list's tiles made only
+// near the view, and its panels filled only near the view.
 #include "AddControl.h"
 #include "tests/platform/UiTestEnvironment.h"
 
@@ -8,6 +9,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "library/LibraryLists.h"
+#include "library/NearPanels.h"
 #include "library/NearTiles.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/rtl/TextFiles.h"
@@ -396,6 +398,171 @@ TEST_F(NearTiles, AnItemsStateSurvivesItsTileLeavingAndComingBack) {
   for (TWinControl* t : PanelTiles(Panel()))
     nameless += !ElementOf(t);
   EXPECT_EQ(nameless, 1) << "the item whose element went keeps its place";
+}
+
+// A long list whose panels are filled only near the view: groups of three items each, the items named alike in every
+// group and described (their name as the hint) as their tiles are made, and the removals that tell of elements going.
+class NearPanels : public ListPanels {
+protected:
+  void SetUp() override {
+    ListPanels::SetUp();
+    AddControl<TLabel>(form, tileTemplate, "lDropTitle");
+    list.NearPanels = &near;
+    list.Describe = [this](TTileModel& t) {
+      ++described;
+      t.hint = t.item->GetAttribute("Name");
+    };
+    near.Dress = [this](TDragPanel*) { ++dressed; };
+    form.SetBounds(0, 0, 420, 320);
+    form.Show();
+  }
+  // That many groups of that many showing items each, on elements the fixture keeps (items[group][item]).
+  std::vector<TGroupModel> groupsOfItems(int count, int each) {
+    std::vector<TGroupModel> groups;
+    items.clear();
+    for (int i = 0; i < count; ++i) {
+      elements.push_back(std::make_unique<TXMLElement>(nullptr, "SEQUENCE"));
+      groups.emplace_back();
+      groups.back().group = elements.back().get();
+      groups.back().visible = true;
+      items.emplace_back();
+      for (int k = 0; k < each; ++k) {
+        elements.push_back(std::make_unique<TXMLElement>(nullptr, "MOVIE"));
+        elements.back()->SetAttribute("Name", QString("m%1").arg(k));
+        items.back().push_back(elements.back().get());
+        TTileModel tile;
+        tile.item = elements.back().get();
+        tile.visible = true;
+        groups.back().tiles.push_back(tile);
+      }
+    }
+    return groups;
+  }
+  // A list of that many groups of three on a box of its own, its tiles sized and the panels near its view filled.
+  TCountingBox* ShowList(int count) {
+    TCountingBox* counting = countingList(count);
+    EXPECT_EQ(ShowGroups(list, groupsOfItems(count, 3), 0, true, true), count);
+    SizeTiles(counting, QSize(40, 30));
+    near.ShowInView(counting);
+    return counting;
+  }
+  static bool Filled(const TDragPanel* panel) { return panel->InfoArea() && PanelTiles(panel).size() == 3; }
+  static bool Bare(const TDragPanel* panel) { return !panel->InfoArea() && PanelTiles(panel).isEmpty(); }
+
+  TXMLRemovals removals;
+  TNearPanels near{nullptr, removals};
+  std::vector<std::vector<TXMLElement*>> items;
+  int dressed = 0, described = 0;
+};
+
+// A list of thousands of groups has a panel for each, but only those in the box's view or within a view's height of
+// it are filled (dressed, and their tiles described), as many for three times the groups, with as many layouts of
+// the box. The bare panels stand for their tiles: each is as tall as a filled one, and the box as long as the list;
+// their redraw is off, so that the box's redraw switched on again redraws only the filled ones.
+TEST_F(NearPanels, ListingThousandsOfGroupsFillsOnlyThePanelsNearTheView) {
+  std::vector<int> filled, alignments;
+  for (int count : {1000, 3000}) {
+    dressed = described = 0;
+    TCountingBox* counting = ShowList(count);
+    const QList<TDragPanel*> panels = GroupPanels(counting);
+    ASSERT_EQ(panels.size(), count);
+    const int height = counting->ClientHeight(), tall = panels[0]->Height();
+    int near = 0, wrong = 0, otherHeight = 0;
+    for (TDragPanel* panel : panels) {
+      const bool isNear = panel->Top() < 2 * height;
+      near += isNear;
+      const bool redraws = WidgetOf(panel)->updatesEnabled();
+      wrong += isNear ? !Filled(panel) || !redraws : !Bare(panel) || redraws;
+      otherHeight += panel->Height() != tall;
+    }
+    EXPECT_EQ(wrong, 0) << count;
+    EXPECT_EQ(otherHeight, 0) << count;
+    EXPECT_EQ(panels.last()->Top() + panels.last()->Height(), count * tall) << count;
+    EXPECT_EQ(dressed, near) << count;
+    EXPECT_EQ(described, 3 * near) << count;
+    filled.push_back(near);
+    alignments.push_back(counting->alignments);
+    // Emptied as the lists empty it, in one layout rather than one for every panel that goes.
+    TidySubPanels(list.Tidy, tileTemplate, counting, true);
+  }
+  EXPECT_GT(filled[0], 0);
+  EXPECT_LT(filled[0], 100);
+  EXPECT_EQ(filled[1], filled[0]);
+  EXPECT_EQ(alignments[1], alignments[0]);
+}
+
+// A bare panel is as tall as it is once filled, whatever its number of items, its width and its indent, so that the
+// list does not move as its panels are filled.
+TEST_F(NearPanels, ABarePanelIsAsTallAsItIsFilled) {
+  const struct {
+    int width, items;
+    bool indent;
+  } cases[] = {{400, 0, false}, {400, 1, false}, {400, 3, true}, {400, 12, false},
+               {400, 12, true}, {160, 12, true}, {90, 5, false}, {90, 5, true}};
+  int i = 0;
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(c.width) + "/" + std::to_string(c.items) + (c.indent ? " indented" : "");
+    list.HangingIndent = c.indent;
+    TCountingBox* counting = countingList(++i);
+    counting->SetWidth(c.width);
+    ASSERT_EQ(ShowGroups(list, groupsOfItems(1, c.items), 0, true, true), 1);
+    SizeTiles(counting, QSize(40, 30));
+    TDragPanel* panel = GroupPanels(counting)[0];
+    ASSERT_TRUE(near.Holds(panel)) << name;
+    const int bare = panel->Height();
+    near.Fill(panel);
+    EXPECT_FALSE(near.Holds(panel)) << name;
+    EXPECT_EQ(PanelTiles(panel).size(), c.items) << name;
+    EXPECT_EQ(panel->Height(), bare) << name;
+    EXPECT_GE(bare, 30) << name;
+  }
+}
+
+// An item scrolled to fills the panel that holds it and no other, though the panel before holds an item of the same
+// name; its tile shows the item as described. The panels that come near as the box scrolls are filled; those filled
+// before stay so. An item whose element goes is held no more, nor described, and a bare panel freed is let go of.
+TEST_F(NearPanels, AnItemAskedForFillsThePanelHoldingItNotOneWithItsNamesake) {
+  TCountingBox* counting = ShowList(2000);
+  const QList<TDragPanel*> panels = GroupPanels(counting);
+  TXMLElement* item = items[1500][1];
+  ASSERT_EQ(items[1499][1]->GetAttribute("Name"), item->GetAttribute("Name"));
+  ASSERT_TRUE(Bare(panels[1500]));
+  ASSERT_TRUE(Bare(panels[1499]));
+  near.FillHolding(item);
+  EXPECT_TRUE(Filled(panels[1500]));
+  EXPECT_TRUE(Bare(panels[1499]));
+  int shown = 0;
+  for (TWinControl* tile : PanelTiles(panels[1500]))
+    if (ElementOf(tile) == item) {
+      ++shown;
+      EXPECT_EQ(tile->Hint(), "m1");
+    }
+  EXPECT_EQ(shown, 1);
+
+  const int tall = panels[0]->Height();
+  ASSERT_TRUE(ProcessUntil([&] {
+    counting->SetVertScrollPosition(1000 * tall);
+    return counting->VertScrollPosition() == 1000 * tall;
+  }));
+  near.ShowInView(counting);
+  EXPECT_TRUE(Filled(panels[1000]));
+  EXPECT_TRUE(Filled(panels[0])) << "a panel filled stays so";
+  EXPECT_TRUE(Bare(panels[1200]));
+
+  removals.Tell(TXMLGoing(items[1700][0]));
+  near.FillHolding(items[1700][0]);
+  EXPECT_TRUE(Bare(panels[1700]));
+  near.FillHolding(items[1700][1]);
+  EXPECT_TRUE(Filled(panels[1700]));
+  int nameless = 0;
+  for (TWinControl* tile : PanelTiles(panels[1700]))
+    nameless += !ElementOf(tile);
+  EXPECT_EQ(nameless, 1) << "the item whose element went keeps its place";
+
+  TidySubPanels(list.Tidy, tileTemplate, counting, true);
+  EXPECT_FALSE(near.Holds(panels[1800]));
+  near.FillHolding(items[1800][0]);
+  removals.Tell(TXMLGoing(items[1900][0]));
 }
 
 } // namespace
