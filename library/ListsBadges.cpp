@@ -95,7 +95,7 @@ void TListsView::ScrollToFirstChanged(TWinControl* box) {
   for (TDragPanel* panel : GroupPanels(box))
     if (panel->Visible() && marks.HasChangedMember(ElementOf(panel))) {
       if (auto* scroll = dynamic_cast<TScrollBox*>(box))
-        scroll->SetVertScrollPosition(scroll->VertScrollPosition() + panel->Top());
+        scroll->SetVertScrollPosition(panel->Top()); // the panel's place in the whole list
       return;
     }
 }

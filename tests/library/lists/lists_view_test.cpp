@@ -197,6 +197,38 @@ TEST_F(ListsView, ThePanelBadgeShowsTheCountOfThePageShown) {
   }
 }
 
+// A page's badge scrolls its list to the first group with a changed member, as far down as that group lies in the
+// whole list, wherever the list was scrolled before.
+TEST_F(ListsView, ThePageBadgeScrollsToTheFirstChangedGroupWhereverTheListWasScrolled) {
+  QString groups;
+  for (int i = 0; i < 12; ++i)
+    groups += QStringLiteral("<MOVIEGROUP Name=\"g%1\"><MOVIE Name=\"a%1\" ISUPDATE=\"%2\"/><MOVIE Name=\"b%1\"/>"
+                             "</MOVIEGROUP>")
+                  .arg(i)
+                  .arg(i == 5 ? "YES" : "NO"); // the others are decoys: marked, but not as changed
+  store.mainXML->XMLFromString("<VELMORA><MOVIEGROUPS>" + groups + "</MOVIEGROUPS></VELMORA>");
+  store.MovieGroupsXML = store.mainXML->GetFirstElementByName("VELMORA")->GetFirstElementByName("MOVIEGROUPS");
+  form.SetBounds(0, 0, 600, 400);
+  form.Show();
+  view->RefreshMovies(false);
+  auto* box = dynamic_cast<TScrollBox*>(Box("sbMovies"));
+  box->SetBounds(0, 0, 600, 60); // a view of a few groups
+  const QList<TDragPanel*> panels = GroupPanels(box);
+  ASSERT_EQ(panels.size(), 12);
+  const int changed = panels[5]->Top();
+  ASSERT_GT(changed, 0);
+  ASSERT_TRUE(ProcessUntil([&] {
+    box->SetVertScrollPosition(changed + 20);
+    return box->VertScrollPosition() == changed + 20;
+  })) << "the list is long enough to scroll past the group";
+  for (int before : {0, changed / 2, changed, changed + 20}) {
+    box->SetVertScrollPosition(before);
+    ASSERT_EQ(box->VertScrollPosition(), before);
+    view->ScrollToFirstChanged(box);
+    EXPECT_EQ(box->VertScrollPosition(), changed) << "scrolled from " << before;
+  }
+}
+
 // The page shown: its lists are brought up to date in one deferred stretch, and a thumbnail asked for on the way,
 // held for the worker's next round, is made without waiting.
 TEST_F(ListsView, ShowingThePageBringsItsListsUpToDateAndMakesItsThumbnails) {
