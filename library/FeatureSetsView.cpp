@@ -345,6 +345,14 @@ void TFeatureSetsView::sFeatureSetEdgeMouseUp(TObject* Sender, int X, int Y) {
   if (click) iFeatureSetClick(Sender);
 }
 
+bool TFeatureSetsView::ListsSet(const QString& name) const {
+  return fNames->items().IndexOf(name) >= 0;
+}
+
+void TFeatureSetsView::CloseNameList() {
+  fNames->DDClick(nullptr);
+}
+
 void TFeatureSetsView::sddFeatureNameChange() {
   const QString chosen = fNames->Selected();
   if (fCurrent && chosen == fProgram.Content().DisplayNameFromXML(fCurrent)) return;

@@ -43,6 +43,10 @@ public:
   void PresentationShown(TXMLElement* presentation);
   // The drop-down lists the sets' shown names.
   void setFeatureNames();
+  // The drop-down lists a set of that shown name.
+  bool ListsSet(const QString& name) const;
+  // An open drop-down list closes.
+  void CloseNameList();
 
   // --- The page of tiles.
   TPanel* Page() const { return fPage; }

@@ -56,7 +56,6 @@ TListsView::TListsView(TForm& Form, IListsHost& host)
       fPanelBadgeLabel(Form.Named<TSarnLabel>(QStringLiteral("lPanelUpdateCount"))),
       fTitle(Form.Named<TLabel>(QStringLiteral("lTitle"))),
       fSequenceName(Form.Named<TLabel>(QStringLiteral("lSequenceName"))),
-      fItemName(Form.Named<TLabel>(QStringLiteral("lSequenceItemName"))),
       fFeatureSetPage(Form.Named<TPanel>(QStringLiteral("spFeatureSet"))),
       fFeatureSetName(Form.Named<TPanel>(QStringLiteral("pFeatureSetName"))),
       fFeatureSetNameTimer(Form.Named<TTimer>(QStringLiteral("tFeatureSetName"))),

@@ -395,3 +395,10 @@ void TPresentationsView::lRepeatCountDblClick(TObject* sender) {
   if (TControl* parent = count->Parent())
     count->SetBounds(count->Left(), (parent->Height() - count->Height()) / 2, count->Width(), count->Height());
 }
+
+void TPresentationsView::HideTemplateDropMarkers() {
+  auto* info = fForm.Named<TWinControl>(QStringLiteral("pDragPanelInfo"));
+  SetDropMarkerA(fForm.Named<TWinControl>(QStringLiteral("spDragTemplate")), false);
+  SetDropMarkerA(info, false);
+  SetDropMarkerB(info, false);
+}

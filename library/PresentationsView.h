@@ -118,6 +118,8 @@ public:
   void SetDropMarkerB(TWinControl* panel, bool on);
   // Every drop marker of "My Presentations" hidden.
   void ResetDragMarkers();
+  // The drop markers of the tile and information templates hidden, so that the tiles cloned from them show none.
+  void HideTemplateDropMarkers();
 
 private:
   struct TEditState;

@@ -115,9 +115,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   button("sibPicture", page == riPictures);
   button("sibPresentation", page == riPresentations);
   if (!spMovies->Visible() && iMain) iMain->Hide();
-  auto* search = Named<TControl>(QStringLiteral("ssSearch"));
-  search->SetVisible(Search().Allowed() && (Between(page, riPresentations, riAlbums) || page == riFeatureSet));
-  if (!search->Visible()) Named<TControl>(QStringLiteral("bddbSearchSummary"))->Hide();
+  Search().ShowOnPage(Between(page, riPresentations, riAlbums) || page == riFeatureSet);
   const struct {
     const char* box;
     TRefreshItem page;
@@ -134,7 +132,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   // 13-14: updates, playback, album watching, the lists' refresh.
   Lists().CheckPanelUpdate(page, true);
   Viewer().FitPage(page);
-  AlbumsView().WatchFolders(IsControlShowing(Named<TControl>(QStringLiteral("sbPictures"))));
+  AlbumsView().WatchFolders(Lists().ListShowing(riPictures));
   const TRefreshItems changed = Lists().favoritesChanged & (RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
                                                             RefreshItemBit(riPictures) | RefreshItemBit(riSequences));
   if (changed) PostUnique(WM_RefreshAll, changed, Search().Active() ? 2 : 0);

@@ -7,6 +7,7 @@
 
 #include "content/ContentStore.h"
 #include "foundation/files/SarnImageFiles.h"
+#include "foundation/regconfig/RegConfig.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
@@ -35,6 +36,8 @@ public:
   explicit TFakeListsHost(TContentStore& store) : fStore(store) {}
   TContentStore& Content() override { return fStore; }
   TListsParts Parts() override { return {cache, nullptr, &colors, nullptr, false}; }
+  TRegConfig& Settings() override { return settings; }
+  bool WindowBeingMade() const override { return false; }
   void DeferUpdates(TWinControl* control, bool deferred) override {
     calls << QStringLiteral("%1 %2").arg(deferred ? "defer" : "end", control->Name());
   }
@@ -55,6 +58,7 @@ public:
   void SetPlaybackUI(TWinControl*, bool) override {}
 
   TContrastColors colors;
+  TRegConfig settings;
   TImageCache* cache = nullptr;
   TRefreshItem page = riNone;
   QStringList calls;
