@@ -7,6 +7,8 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "platform/ui/Controls.h"
 
+#include <utility>
+
 bool TListsView::ListShowing(TRefreshItem list) const {
   switch (list) {
   case riPresentations:
@@ -16,6 +18,21 @@ bool TListsView::ListShowing(TRefreshItem list) const {
   default:
     return false;
   }
+}
+
+void TListsView::HideListsBut(TRefreshItem page) {
+  const std::pair<TWinControl*, TRefreshItem> lists[] = {
+      {fPresentations, riPresentations}, {fMovies, riAnimations}, {fPictures, riPictures}};
+  for (const auto& [box, list] : lists)
+    if (page != list) box->Hide();
+}
+
+void TListsView::ShowListOf(TRefreshItem page) {
+  if (TWinControl* box = page == riPresentations ? fPresentations
+                         : page == riAnimations  ? fMovies
+                         : page == riPictures    ? fPictures
+                                                 : nullptr)
+    box->Show();
 }
 
 void TListsView::TagListBoxes() {

@@ -49,6 +49,8 @@ public:
   virtual TRegConfig& Settings() = 0;
   // The window is being made: its parts may not all be there yet.
   virtual bool WindowBeingMade() const = 0;
+  // The width of the window's control panel, which the window keeps beside the lists.
+  virtual int ControlPanelWidth() const = 0;
   // Updates of the control held back (deferred) and let go again.
   virtual void DeferUpdates(TWinControl* control, bool deferred) = 0;
   // Posts the message to the main window after removing any queued copy of it.

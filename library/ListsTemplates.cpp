@@ -24,7 +24,11 @@ void TListsView::MakePictureTemplate() {
         CloneComponent(fDragTemplate, QStringLiteral("spDragTemplateImage"), QString(), fDragTemplate->Parent()));
 }
 
-void TListsView::PlacePictureTemplate() {
+void TListsView::HideUntilNeeded() {
+  for (const char* name : {"pDragPanelInfo", "spDragTemplate", "spAlbum", "lMovieChangeCount", "sMovieChangeCount",
+                           "lPictureChangeCount", "sPictureChangeCount", "lPresentationChangeCount",
+                           "sPresentationChangeCount"})
+    fForm.Named<TControl>(QString::fromLatin1(name))->Hide();
   if (!spDragTemplateImage) return;
   spDragTemplateImage->Hide();
   spDragTemplateImage->SetBounds(fDragTemplate->Left() + fDragTemplate->Width() + 5, fDragTemplate->Top(),

@@ -60,7 +60,6 @@ TListsView::TListsView(TForm& Form, IListsHost& host)
       fFeatureSetName(Form.Named<TPanel>(QStringLiteral("pFeatureSetName"))),
       fFeatureSetNameTimer(Form.Named<TTimer>(QStringLiteral("tFeatureSetName"))),
       fAlbumChange(Form.Named<TTimer>(QStringLiteral("tAlbumChange"))),
-      fControlPanel(Form.Named<TControl>(QStringLiteral("spControl"))),
       fHideUserImages(Form.Named<TAction>(QStringLiteral("aMenuHideUserImages"))),
       fPictureTiles(new TNearTiles(&Form, host.Content().Removals())), fHighlighted(host.Content().Removals()),
       fPictureFavoritesGo(host.Content().Removals(), [this](const TXMLGoing&) { fPictureFavorites.clear(); }) {
@@ -373,7 +372,7 @@ void TListsView::SetThumbnailSizeAll(int size) {
 
 void TListsView::SetConstraint(int dragPanelInfoWidth, int thumbnailSize) {
   // Never wider than the screen's work area, or the window could not be placed on it at all.
-  const int least = dragPanelInfoWidth + thumbnailSize / 3 * 10 + fControlPanel->Width() + 30;
+  const int least = dragPanelInfoWidth + thumbnailSize / 3 * 10 + fHost.ControlPanelWidth() + 30;
   fForm.Constraints()->SetMinWidth(std::min(least, Screen()->WorkAreaRect().width()));
 }
 

@@ -194,10 +194,11 @@ public:
 
   // --- The tile templates made ready as the window is created (ListsTemplates.cpp).
   // The animation template's picture emptied; the picture template cloned from it (after the templates' sizes are
-  // set); the picture template placed, hidden, beside the animation template; the templates' clone limits.
+  // set); the templates and the pages' change badges hidden until needed, the picture template placed beside the
+  // animation template; the templates' clone limits.
   void ClearTemplatePicture();
   void MakePictureTemplate();
-  void PlacePictureTemplate();
+  void HideUntilNeeded();
   void RegisterTemplates();
   // Without the favourites filter's button the favourites are off for this run: their buttons hide, the templates
   // lose theirs. False when the button shows.
@@ -213,6 +214,10 @@ public:
   bool ListShowing(TRefreshItem list) const;
   // Each of the boxes of the presentations, animations and pictures carries its list's element as its Tag.
   void TagListBoxes();
+  // The page switch: first every list but the page's hides, then the page's list shows (presentations, animations
+  // or pictures).
+  void HideListsBut(TRefreshItem page);
+  void ShowListOf(TRefreshItem page);
   // The group viewer (the page of the lists) is visible.
   bool GroupViewerVisible() const;
   // The height of the user's presentations below the group viewer's splitter.
@@ -253,7 +258,6 @@ private:
   TLabel *fTitle, *fSequenceName;
   TPanel *fFeatureSetPage, *fFeatureSetName;
   TTimer *fFeatureSetNameTimer, *fAlbumChange;
-  TControl* fControlPanel;
   TAction* fHideUserImages;
   // The picture tiles near the view: an album may hold thousands of pictures, only those near it are drawn and
   // hold their thumbnails.

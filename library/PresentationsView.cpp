@@ -402,3 +402,7 @@ void TPresentationsView::HideTemplateDropMarkers() {
   SetDropMarkerA(info, false);
   SetDropMarkerB(info, false);
 }
+
+void TPresentationsView::HideEditor() {
+  fEditor->Hide();
+}

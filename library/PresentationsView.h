@@ -120,6 +120,8 @@ public:
   void ResetDragMarkers();
   // The drop markers of the tile and information templates hidden, so that the tiles cloned from them show none.
   void HideTemplateDropMarkers();
+  // The in-place editor hidden until a name is edited.
+  void HideEditor();
 
 private:
   struct TEditState;

@@ -68,7 +68,6 @@ TViewerView::TViewerView(TForm& Form, IProgramServices& program, IViewerHost& ho
       aItemForward(Form.Named<TAction>(QStringLiteral("aItemForward"))),
       aFrameBack(Form.Named<TAction>(QStringLiteral("aFrameBack"))),
       aFrameForward(Form.Named<TAction>(QStringLiteral("aFrameForward"))),
-      aViewNone(Form.Named<TAction>(QStringLiteral("aViewNone"))),
       aSessionNotes(Form.Named<TAction>(QStringLiteral("aSessionNotes"))),
       aViewAlbums(Form.Named<TAction>(QStringLiteral("aViewAlbums"))),
       tFrame(Form.Named<TTimer>(QStringLiteral("tFrame"))), tAutoPlay(Form.Named<TTimer>(QStringLiteral("tAutoPlay"))),
@@ -510,8 +509,7 @@ void TViewerView::ShowSequencePosition(int index, int count) {
 }
 
 void TViewerView::CheckButtonEnabling() {
-  aViewNone->SetChecked(fProgram.CurrentPage() == riMovies);
-  aViewNone->SetEnabled(!aViewNone->Checked());
+  fProgram.CheckMainScreenButton();
   const bool showing = spMovies->Visible() && PlayerVisible() && spTracker->Visible();
   if (fViewer) fViewer->Controls().SetLoop(sibLoop->Down());
   const TPlayControls::TEnabled e = fViewer ? fViewer->Controls().Enabling(stPlayTracker->Min(), stPlayTracker->Max(),
@@ -546,7 +544,7 @@ void TViewerView::StopPictureTimer() {
 }
 
 void TViewerView::ShowMainScreen() {
-  if (aViewNone->OnExecute) aViewNone->OnExecute(aViewNone);
+  fProgram.ShowMainScreen();
 }
 
 // --- The player.

@@ -199,8 +199,7 @@ private:
   TMenuItem* mMainEditNotes;
   TMemo* mFile;
   TRegConfig* rcMain;
-  TAction *aPlay, *aStop, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward, *aViewNone, *aSessionNotes,
-      *aViewAlbums;
+  TAction *aPlay, *aStop, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward, *aSessionNotes, *aViewAlbums;
   TTimer *tFrame, *tAutoPlay, *tSequenceTracker;
   // The state.
   int fRefreshMovieCount = 0;

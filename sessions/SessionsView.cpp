@@ -72,6 +72,11 @@ void TSessionsView::FocusPreview() {
   if (auto* box = fForm.Named<TWinControl>(QStringLiteral("sbSessionPreview")); box->Showing()) box->SetFocus();
 }
 
+void TSessionsView::HideTemplates() {
+  for (const char* name : {"pSessionTitle", "pSessionNote"})
+    fForm.Named<TControl>(QString::fromLatin1(name))->Hide();
+}
+
 void TSessionsView::HideScrollData() {
   fForm.Named<TControl>(QStringLiteral("lScrollData"))->SendToBack();
 }

@@ -41,6 +41,8 @@ public:
   void FocusPreview();
   // The scroll figures the log's debug label tells stay behind the log (debug level below 2).
   void HideScrollData();
+  // The preview's title and note templates hidden until the preview clones them.
+  void HideTemplates();
   // The log's selected row (a showing notes dialog follows it).
   void SetSelectedRow(int row);
   // The widest sample date-time is measured again (the date or time format changed).

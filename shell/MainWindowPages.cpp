@@ -116,12 +116,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   button("sibPresentation", page == riPresentations);
   if (!spMovies->Visible() && iMain) iMain->Hide();
   Search().ShowOnPage(Between(page, riPresentations, riAlbums) || page == riFeatureSet);
-  const struct {
-    const char* box;
-    TRefreshItem page;
-  } boxes[] = {{"sbPresentations", riPresentations}, {"sbMovies", riAnimations}, {"sbPictures", riPictures}};
-  for (const auto& b : boxes)
-    if (page != b.page) Named<TControl>(QString::fromLatin1(b.box))->Hide();
+  Lists().HideListsBut(page);
   debug("AdjustMainArea Visibile Controls: ", page);
   Named<TControl>(QStringLiteral("spSessionBar"))->SetVisible(page == riSessionLog);
   auto* openAlbum = Named<TControl>(QStringLiteral("sibOpenAlbum"));
@@ -137,8 +132,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
                                                             RefreshItemBit(riPictures) | RefreshItemBit(riSequences));
   if (changed) PostUnique(WM_RefreshAll, changed, Search().Active() ? 2 : 0);
   // 15-16: the page's list, the information panels, the title.
-  for (const auto& b : boxes)
-    if (page == b.page) Named<TControl>(QString::fromLatin1(b.box))->Show();
+  Lists().ShowListOf(page);
   if (page == riFeatureSet) FeatureSets().Page()->Show();
   Info().CheckInfoVisible();
   Info().CheckPresInfoVisible(Info().PresInfoRequested());

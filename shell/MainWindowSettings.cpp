@@ -4,7 +4,6 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/search/SearchHistory.h"
 #include "library/search/SearchView.h"
 #include "platform/ui/StdCtrls.h"
 #include "playback/ViewerView.h"
@@ -48,7 +47,7 @@ void TfVelmora::DefaultRegistry() {
     Info().DefaultSettings(Screen()->WorkAreaRect());
     rc.SetDefault(QStringLiteral("Folder"), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     rc.SetDefault(QStringLiteral("Presentation"), QStringLiteral("MOVIEGROUP\\Open-Close"));
-    rc.SetDefault(QStringLiteral("FeatureSet"), QString());
+    FeatureSets().DefaultSettings();
     rc.SetDefault(QStringLiteral("Movie"), QStringLiteral("MOVIE\\GoodOpenNoMusclesSide"));
     Debug(QStringLiteral("Userpath=") + Paths().userPath);
     rc.SetDefault(QStringLiteral("SaveDir"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
@@ -70,8 +69,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
     Debug(QStringLiteral("ReadRegistry:ThumbnailSize"));
     Search().SetAllowed(true);
     Lists().ReadThumbnailSize();
-    FeatureSets().SetCurrentName(fCommandLine.RegistryDefault(QStringLiteral("FeatureSet"))
-                                     .value_or(rc.GetString(QStringLiteral("FeatureSet"))));
+    FeatureSets().ReadSettings(fCommandLine.RegistryDefault(QStringLiteral("FeatureSet")));
     presentationMode = rc.GetInteger(QStringLiteral("PresentationMode")) == 0 ? pmPresentations : pmFeatureSet;
     return;
   }
@@ -123,18 +121,18 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   Viewer().CheckButtonEnabling();
   showLiveMemoryStatus = odMain->GetBooleanValue(QStringLiteral("MemoryStatus"));
   Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->SetVisible(showLiveMemoryStatus);
-  Search().SetSearchHistory(DecodeSearchHistory(odMain->GetStringValue(QStringLiteral("SearchHistory"))));
+  Search().ReadSettings();
   Info().UpdateInfoLocation(true);
   Info().UpdateInfoLocation(false);
 }
 
 void TfVelmora::WriteRegistry() {
   TRegConfig& rc = *rcMain;
-  odMain->SetStringValue(QStringLiteral("SearchHistory"), EncodeSearchHistory(Search().History()));
+  Search().WriteSettings();
 
   Viewer().WriteSettings();
   rc.SetInteger(QStringLiteral("PresentationMode"), int(presentationMode));
-  rc.SetString(QStringLiteral("FeatureSet"), FeatureSets().CurrentName());
+  FeatureSets().WriteSettings();
   QString presentation = Content().Current().ListName();
   while (presentation.endsWith('\\'))
     presentation.chop(1);

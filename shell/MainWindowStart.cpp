@@ -415,12 +415,10 @@ void TfVelmora::CorrectDisplayItems() {
   lTitle->SetCaption(QString());
   spMovies->SetColor(clBlack);
   iMain->SetColor(clBlack);
-  for (const char* name :
-       {"pDragPanelInfo", "spDragTemplate", "spAlbum", "mInPlace", "pSessionTitle", "pSessionNote", "lUpdateCount",
-        "sUpdateCount", "lMovieChangeCount", "sMovieChangeCount", "lPictureChangeCount", "sPictureChangeCount",
-        "lPresentationChangeCount", "sPresentationChangeCount"})
-    Named<TControl>(QString::fromLatin1(name))->Hide();
-  Lists().PlacePictureTemplate();
+  Lists().HideUntilNeeded();
+  Presentations().HideEditor();
+  Sessions().HideTemplates();
+  Updates().HideCount();
   spControl->Constraints()->SetMinHeight(0);
 }
 

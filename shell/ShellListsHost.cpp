@@ -29,6 +29,10 @@ bool TListsShellHost::WindowBeingMade() const {
   return StartupInProgress;
 }
 
+int TListsShellHost::ControlPanelWidth() const {
+  return fForm.spControl->Width();
+}
+
 void TListsShellHost::DeferUpdates(TWinControl* control, bool deferred) {
   if (deferred)
     fForm.DeferUpdate(control);

@@ -14,6 +14,7 @@ public:
   TListsParts Parts() override;
   TRegConfig& Settings() override;
   bool WindowBeingMade() const override;
+  int ControlPanelWidth() const override;
   void DeferUpdates(TWinControl* control, bool deferred) override;
   void PostUnique(unsigned message, WPARAM wParam, LPARAM lParam) override;
   void CountUse(TObject* sender) override;

@@ -67,6 +67,9 @@ public:
   // The box's history as the settings keep it (taken from the box at each search).
   const QStringList& History() const { return fHistory; }
   void SetSearchHistory(const QStringList& entries);
+  // The history kept between runs among the options.
+  void ReadSettings();
+  void WriteSettings();
   // The summary's texts, for all items and with the favourites only: "%0:d" animations, "%1:d" pictures and "%2:d"
   // presentations found, "%3:d" to "%5:d" those among them that are no favourites.
   void SetSummaryTemplates(const QString& all, const QString& favorites);
