@@ -51,6 +51,19 @@ void TListsView::ReadThumbnailSize() {
     fForm.Named<TAction>(QString::fromLatin1(kThumbnailActions[thumbnails]))->SetChecked(true);
 }
 
+void TListsView::ApplyThumbnailSize() {
+  for (const char* name : kThumbnailActions)
+    if (auto* action = fForm.Named<TAction>(QString::fromLatin1(name)); action->Checked()) {
+      action->Execute();
+      return;
+    }
+}
+
+void TListsView::ShowThumbnailButtons(bool on) {
+  for (const char* name : {"sibThumbnailSmall", "sibThumbnailMedium", "sibThumbnailLarge"})
+    fForm.Named<TControl>(QString::fromLatin1(name))->SetVisible(on);
+}
+
 void TListsView::ReadSettings() {
   TRegConfig& rc = fHost.Settings();
   fSequences->SetHeight(

@@ -191,6 +191,10 @@ public:
   void ReadThumbnailSize();
   void ReadSettings();
   void WriteSettings();
+  // The thumbnail size checked is applied to the tiles, as its action does (once the window shows).
+  void ApplyThumbnailSize();
+  // The thumbnail buttons show on the pages that have them.
+  void ShowThumbnailButtons(bool on);
 
   // --- The tile templates made ready as the window is created (ListsTemplates.cpp).
   // The animation template's picture emptied; the picture template cloned from it (after the templates' sizes are

@@ -406,3 +406,11 @@ void TPresentationsView::HideTemplateDropMarkers() {
 void TPresentationsView::HideEditor() {
   fEditor->Hide();
 }
+
+void TPresentationsView::PlayCurrent() {
+  fForm.Named<TAction>(QStringLiteral("aPlaySequence"))->Execute();
+}
+
+void TPresentationsView::ShowSwitchButton(bool on) {
+  fForm.Named<TControl>(QStringLiteral("sibSwitchSeqPres"))->SetVisible(on);
+}

@@ -122,6 +122,11 @@ public:
   void HideTemplateDropMarkers();
   // The in-place editor hidden until a name is edited.
   void HideEditor();
+  // Auto-play of the current list, as its action starts it (the command line's auto-play at the start).
+  void PlayCurrent();
+  // The button that switches between the predefined presentations and the user's shows or hides (it shows while the
+  // predefined ones are edited).
+  void ShowSwitchButton(bool on);
 
 private:
   struct TEditState;

@@ -121,8 +121,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   Named<TControl>(QStringLiteral("spSessionBar"))->SetVisible(page == riSessionLog);
   auto* openAlbum = Named<TControl>(QStringLiteral("sibOpenAlbum"));
   openAlbum->SetVisible(Between(page, riPresentations, riAlbums) && ActionVisible(openAlbum));
-  for (const char* name : {"sibThumbnailSmall", "sibThumbnailMedium", "sibThumbnailLarge"})
-    Named<TControl>(QString::fromLatin1(name))->SetVisible(Between(page, riPresentations, riSessionPreview));
+  Lists().ShowThumbnailButtons(Between(page, riPresentations, riSessionPreview));
   FeatureSets().NamePanel()->SetVisible(page == riPresentations && featureSets);
   // 13-14: updates, playback, album watching, the lists' refresh.
   Lists().CheckPanelUpdate(page, true);

@@ -483,7 +483,7 @@ void TfVelmora::FormCreate(TObject*) {
     SetRegistryNoticeReceiver(
         [](const QString& title, const QString& text) { ShellMessageBox(text, title, mbOK | mbPlainBody); });
     CollectProgramTexts(*this);
-    Named<TControl>(QStringLiteral("sibSwitchSeqPres"))->SetVisible(fChoices.editDefaultPresentations);
+    Presentations().ShowSwitchButton(fChoices.editDefaultPresentations);
     if (debugMode < 2) {
       Named<TControl>(QStringLiteral("lConfirmSize"))->SendToBack();
       Sessions().HideScrollData();
@@ -571,7 +571,7 @@ void TfVelmora::FormShow(TObject*) {
   ReadRegistry(false);
   for (const char* text : {"FormShow:UnlockUpdate", "FormShow:End", "FormShow:RestoreLocation"})
     Debug(QString::fromLatin1(text));
-  if (fChoices.StartAutoPlay) Named<TAction>(QStringLiteral("aPlaySequence"))->Execute();
+  if (fChoices.StartAutoPlay) Presentations().PlayCurrent();
   TraceScope(false, QStringLiteral("FormShow"));
   if (LoggingLevel & llStartup) {
     TStringList lines;
@@ -597,11 +597,7 @@ void TfVelmora::FormShow(TObject*) {
   if (spa[page]) spa[page]->SetChecked(true);
   if (page == riFeatureSet) Named<TAction>(QStringLiteral("aViewPresentations"))->SetChecked(true);
   if (spa[page]) AdjustMainArea(spa[page]);
-  for (const char* name : {"aThumbnailSmall", "aThumbnailMedium", "aThumbnailLarge"})
-    if (Named<TAction>(QString::fromLatin1(name))->Checked()) {
-      Named<TAction>(QString::fromLatin1(name))->Execute();
-      break;
-    }
+  Lists().ApplyThumbnailSize();
   DeferUpdateEnd(pArea);
   LogIf(llStartup, QStringLiteral("FormShow: Hide AboutBox"));
   abMain->Hide();
