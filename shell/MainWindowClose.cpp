@@ -26,7 +26,6 @@
 #include "shell/MainWindowWiring.h"
 #include "shell/Startup.h"
 #include "uikit/controls/ContrastColor.h"
-#include "uikit/controls/SarnDropdown.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/options/SarnOptionsDlg.h"

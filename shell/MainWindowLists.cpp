@@ -16,8 +16,6 @@
 #include "shell/MainWindow.h"
 #include "library/FeatureSetsView.h"
 #include "shell/MainWindowWiring.h"
-#include "shell/Startup.h"
-#include "uikit/controls/SarnDropdownBox.h"
 
 void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool search) {
   LogIf(llListRefresh, QStringLiteral("Refresh All:  onlyIfVisible=") + (onlyIfVisible ? "True" : "False"));

@@ -37,7 +37,6 @@
 #include "shell/Startup.h"
 #include "shell/TranslationList.h"
 #include "uikit/controls/SarnImage.h"
-#include "uikit/controls/SarnImageButton.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/SarnOptionsDlg.h"

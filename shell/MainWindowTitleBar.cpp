@@ -15,8 +15,6 @@
 #include "library/search/SearchView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
-#include "uikit/controls/SarnDropdown.h"
-#include "uikit/controls/SarnDropdownBox.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"

@@ -3,8 +3,6 @@
 #include "library/ListsView.h"
 #include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
-#include "uikit/controls/SarnDropdown.h"
-#include "uikit/controls/SarnImageButton.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 void TSearchShellHost::ShowTitle() {
