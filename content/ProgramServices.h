@@ -62,9 +62,17 @@ public:
   // Posts the message to the main window after removing any queued copy of it.
   virtual void PostUnique(unsigned message, WPARAM wParam = 0, LPARAM lParam = 0) = 0;
 
-  // The page shown; a page shown as its button shows it.
+  // The page shown; a page shown as its button shows it; a page's button pressed as a click presses it (nothing
+  // while it is disabled; on its page it takes the main screen back).
   virtual TRefreshItem CurrentPage() const = 0;
   virtual void ShowPage(TRefreshItem page) = 0;
+  virtual void PressPageButton(TRefreshItem page) = 0;
+  // The main screen shown as its button's command shows it, even while the button is disabled (on the main
+  // screen); the button follows the page shown: checked and disabled on the main screen.
+  virtual void ShowMainScreen() = 0;
+  virtual void CheckMainScreenButton() = 0;
+  // The height of the window's own bottom sizing border, which the pages keep clear of.
+  virtual int BottomBorderHeight() const = 0;
 
   // This run: the window is still being made and shown the first time; the newer-style file and folder dialogs
   // are chosen.

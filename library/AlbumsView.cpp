@@ -167,6 +167,13 @@ void TAlbumsView::SetAlbumSize() {
   if (layout.columns > 0) fFlow->SetBounds(fFlow->Left(), fFlow->Top(), layout.flow.width(), layout.flow.height());
 }
 
+void TAlbumsView::spNewAlbumResize() {
+  auto* button = fForm.Named<TControl>(QStringLiteral("sibNewAlbum"));
+  const int label = fForm.Named<TControl>(QStringLiteral("lNewAlbum"))->Height();
+  button->SetBounds((fNewAlbum->Width() - button->Width()) / 2, (fNewAlbum->Height() - button->Height() - label) / 2,
+                    button->Width(), button->Height());
+}
+
 void TAlbumsView::sbAlbumsResize() {
   auto* box = fFlow->Parent();
   if (!box) return;

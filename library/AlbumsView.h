@@ -34,6 +34,8 @@ public:
   // The tiles, their pictures and the flow laid out for the thumbnail size; the flow as tall as its tiles.
   void SetAlbumSize();
   void sbAlbumsResize();
+  // The new-album button stays centred over its label in the new-album tile.
+  void spNewAlbumResize();
   // A press on an album's picture, and the click that shows the pictures page at the album (not the end of a drag
   // that began there).
   void AlbumPressed(TObject* Sender, int X, int Y);

@@ -15,6 +15,10 @@ std::unique_ptr<TAlbumsView> WireAlbums(TForm& Form, IPresentationsHost& host) {
   back->Brush()->SetColor(tileColor);
   back->Pen()->SetColor(tileColor);
   Form.Named<TControl>(QStringLiteral("albumlTitle"))->Font()->SetColor(clWhite);
+  // While the window is destroyed the tile realigns over parts already gone: nothing is laid out then.
+  Form.Named<TControl>(QStringLiteral("spNewAlbum"))->OnResize = [&Form, &v](TObject*) {
+    if (!Form.IsDestroying()) v.spNewAlbumResize();
+  };
   Form.Named<TControl>(QStringLiteral("sbAlbums"))->OnResize = [&v](TObject*) {
     v.SetAlbumSize();
     v.sbAlbumsResize();

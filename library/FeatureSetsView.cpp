@@ -8,6 +8,7 @@
 #include "content/ContentVocabulary.h"
 #include "content/RefreshItems.h"
 #include "foundation/log/Log.h"
+#include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
@@ -56,8 +57,6 @@ TFeatureSetsView::TFeatureSetsView(TForm& Form, IProgramServices& program, IFeat
       fArea(Form.Named<TWinControl>(QStringLiteral("pArea"))),
       fSetButton(Form.Named<TControl>(QStringLiteral("sibFeatureSet"))),
       fTemplateName(Form.Named<TControl>(QStringLiteral("lFeaturesetName"))),
-      fBottomBorder(Form.Named<TControl>(QStringLiteral("pSizeBorderB"))),
-      fViewPresentations(Form.Named<TAction>(QStringLiteral("aViewPresentations"))),
       fNameAlignment(TAlignment::taLeftJustify),
       fForgetGoing(program.Content().Removals(), [this](const TXMLGoing& going) { Forget(going); }) {
   // The name panel floats over the presentations' top right corner, where AdjustFeatureSetName puts it.
@@ -217,7 +216,7 @@ void TFeatureSetsView::spFeatureSetResize() {
   grid.margins = QMargins(page->Left() > 0 ? 0 : padding->Left(), padding->Top(), padding->Right(),
                           reachesBottom ? padding->Bottom() : 0);
   grid.tilePadding = fTemplate->Padding()->Left();
-  grid.bottomBorder = fBottomBorder->Height();
+  grid.bottomBorder = fProgram.BottomBorderHeight();
   grid.acrossThenDown =
       fProgram.Options().GetStringValue(QStringLiteral("FeatureSetOrder")) != QLatin1String("DownThenAcross");
   const TXMLElement* product = fProgram.Content().CurrentProductXML;
@@ -345,6 +344,26 @@ void TFeatureSetsView::sFeatureSetEdgeMouseUp(TObject* Sender, int X, int Y) {
   if (click) iFeatureSetClick(Sender);
 }
 
+void TFeatureSetsView::DefaultSettings() {
+  fProgram.Settings().SetDefault(QStringLiteral("FeatureSet"), QString());
+}
+
+void TFeatureSetsView::ReadSettings(const std::optional<QString>& commandLine) {
+  fCurrentName = commandLine.value_or(fProgram.Settings().GetString(QStringLiteral("FeatureSet")));
+}
+
+void TFeatureSetsView::WriteSettings() {
+  fProgram.Settings().SetString(QStringLiteral("FeatureSet"), fCurrentName);
+}
+
+bool TFeatureSetsView::ListsSet(const QString& name) const {
+  return fNames->items().IndexOf(name) >= 0;
+}
+
+void TFeatureSetsView::CloseNameList() {
+  fNames->DDClick(nullptr);
+}
+
 void TFeatureSetsView::sddFeatureNameChange() {
   const QString chosen = fNames->Selected();
   if (fCurrent && chosen == fProgram.Content().DisplayNameFromXML(fCurrent)) return;
@@ -356,7 +375,7 @@ void TFeatureSetsView::WMFeatureSetChange(TMessage&) {
   LogIf(llFeatureSetMessage, QStringLiteral("WM_FeatureSetChange:") + fChosen);
   selectFeatureSet(fChosen);
   fHost.SetChanged(fInfoPresentation);
-  fViewPresentations->Execute();
+  fProgram.PressPageButton(riPresentations);
 }
 
 void TFeatureSetsView::AdjustFeatureSetName(bool andRedraw) {

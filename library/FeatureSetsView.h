@@ -9,10 +9,10 @@
 #include <QPoint>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class IFeatureSetsHost;
 class IProgramServices;
-class TAction;
 class TControl;
 class TForm;
 class TMessage;
@@ -38,11 +38,18 @@ public:
   // The set selected (none without sets) and its Name, which the settings keep between runs.
   TXMLElement* Current() const { return fCurrent; }
   const QString& CurrentName() const { return fCurrentName; }
-  void SetCurrentName(const QString& name) { fCurrentName = name; }
+  // The Name kept between runs; one the command line gives holds for this run only.
+  void DefaultSettings();
+  void ReadSettings(const std::optional<QString>& commandLine);
+  void WriteSettings();
   // The presentation shown in the presentation's information panel is remembered for the set selected.
   void PresentationShown(TXMLElement* presentation);
   // The drop-down lists the sets' shown names.
   void setFeatureNames();
+  // The drop-down lists a set of that shown name.
+  bool ListsSet(const QString& name) const;
+  // An open drop-down list closes.
+  void CloseNameList();
 
   // --- The page of tiles.
   TPanel* Page() const { return fPage; }
@@ -88,8 +95,7 @@ private:
   TTimer* fNameTimer;
   TSarnDropdown* fNames;
   TWinControl *fTemplate, *fPresentations, *fArea;
-  TControl *fSetButton, *fTemplateName, *fBottomBorder;
-  TAction* fViewPresentations;
+  TControl *fSetButton, *fTemplateName;
   TXMLElement* fCurrent = nullptr;
   QString fCurrentName;
   TXMLElement* fInfoPresentation = nullptr; // the presentation whose information page the set shows

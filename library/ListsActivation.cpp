@@ -209,14 +209,6 @@ void TListsView::UpdateSequenceNameLabel() {
     currentInfoSequenceXML = list;
 }
 
-QString TListsView::UpdateItemTitle(TXMLElement* shown) {
-  const QString text = shown && shown->GetAttribute(cv::Hidden) == cv::Y ? QStringLiteral("Hidden Image")
-                       : shown                                           ? fHost.Content().DisplayNameFromXML(shown)
-                                                                         : QString();
-  fItemName->SetCaption(text);
-  return text;
-}
-
 void TListsView::SetCaptionHints(TWinControl* parent, bool on) {
   for (int i = 0; parent && i < parent->ControlCount(); ++i)
     if (auto* panel = dynamic_cast<TDragPanel*>(parent->Controls(i)); panel && panel->InfoArea())

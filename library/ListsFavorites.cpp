@@ -48,9 +48,13 @@ void TListsView::sibFavoriteControlClick(TObject* Sender) {
                    fSummary->Visible() ? 3 : 1);
 }
 
-void TListsView::FavoritesOff() {
-  fFavoriteControl->SetButtonState(TSarnImageButtonState::sibsNormal);
+void TListsView::ShowFavoritesOnly(bool only) {
+  fFavoriteControl->SetButtonState(only ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
   sibFavoriteControlClick(fFavoriteControl);
+}
+
+void TListsView::FavoritesOff() {
+  ShowFavoritesOnly(false);
 }
 
 void TListsView::SetMenuHiddenCheck() {

@@ -17,6 +17,7 @@ class TContrastColors;
 class TImageCache;
 class TObject;
 class TOptionValues;
+class TRegConfig;
 class TWinControl;
 class TXMLElement;
 
@@ -44,6 +45,12 @@ public:
 
   virtual TContentStore& Content() = 0;
   virtual TListsParts Parts() = 0;
+  // The stored settings (the lists keep their own between runs).
+  virtual TRegConfig& Settings() = 0;
+  // The window is being made: its parts may not all be there yet.
+  virtual bool WindowBeingMade() const = 0;
+  // The width of the window's control panel, which the window keeps beside the lists.
+  virtual int ControlPanelWidth() const = 0;
   // Updates of the control held back (deferred) and let go again.
   virtual void DeferUpdates(TWinControl* control, bool deferred) = 0;
   // Posts the message to the main window after removing any queued copy of it.

@@ -57,12 +57,10 @@ TListsView::TListsView(TForm& Form, IListsHost& host)
       fPanelBadgeLabel(Form.Named<TSarnLabel>(QStringLiteral("lPanelUpdateCount"))),
       fTitle(Form.Named<TLabel>(QStringLiteral("lTitle"))),
       fSequenceName(Form.Named<TLabel>(QStringLiteral("lSequenceName"))),
-      fItemName(Form.Named<TLabel>(QStringLiteral("lSequenceItemName"))),
       fFeatureSetPage(Form.Named<TPanel>(QStringLiteral("spFeatureSet"))),
       fFeatureSetName(Form.Named<TPanel>(QStringLiteral("pFeatureSetName"))),
       fFeatureSetNameTimer(Form.Named<TTimer>(QStringLiteral("tFeatureSetName"))),
       fAlbumChange(Form.Named<TTimer>(QStringLiteral("tAlbumChange"))),
-      fControlPanel(Form.Named<TControl>(QStringLiteral("spControl"))),
       fHideUserImages(Form.Named<TAction>(QStringLiteral("aMenuHideUserImages"))),
       fPictureTiles(new TNearTiles(&Form, host.Content().Removals())),
       fSequencePanels(new TNearPanels(&Form, host.Content().Removals())), fHighlighted(host.Content().Removals()),
@@ -395,7 +393,7 @@ void TListsView::SetThumbnailSizeAll(int size) {
 
 void TListsView::SetConstraint(int dragPanelInfoWidth, int thumbnailSize) {
   // Never wider than the screen's work area, or the window could not be placed on it at all.
-  const int least = dragPanelInfoWidth + thumbnailSize / 3 * 10 + fControlPanel->Width() + 30;
+  const int least = dragPanelInfoWidth + thumbnailSize / 3 * 10 + fHost.ControlPanelWidth() + 30;
   fForm.Constraints()->SetMinWidth(std::min(least, Screen()->WorkAreaRect().width()));
 }
 

@@ -8,12 +8,14 @@
 #include "content/RefreshItems.h"
 #include "foundation/xml/XMLRemovals.h"
 #include "library/TileTemplates.h"
+#include "library/lists/TileTidy.h"
 #include "library/lists/TileHighlight.h"
 #include "platform/ui/graphics/Colors.h"
 
 #include <QHash>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -120,8 +122,6 @@ public:
   // The picture tiles made near the view (the items of the pictures list, whose tiles are made only there).
   TNearTiles& PictureTiles() { return *fPictureTiles; }
   void UpdateSequenceNameLabel();
-  // The name of the item shown last in the item label ("Hidden Image" for a hidden picture).
-  QString UpdateItemTitle(TXMLElement* shown);
   void SetCaptionHints(TWinControl* parent, bool on);
 
   // --- Tile templates and the page panels (ListsLayout.cpp).
@@ -186,6 +186,55 @@ public:
   // The picture-tile template, cloned from the animation tile when the templates are prepared.
   TPanel* spDragTemplateImage = nullptr;
 
+  // --- Kept between runs (ListsSettings.cpp): the user's presentations' height below the group viewer's splitter,
+  // the lists' scroll positions (restored as each list is first built), the favourites filter, the thumbnail size
+  // and the tag colours' custom colours. The thumbnail size is read as the window is created, before the tile
+  // templates are laid out; the others when it is shown.
+  void DefaultSettings();
+  void ReadThumbnailSize();
+  void ReadSettings();
+  void WriteSettings();
+  // The thumbnail size checked is applied to the tiles, as its action does (once the window shows).
+  void ApplyThumbnailSize();
+  // The thumbnail buttons show on the pages that have them.
+  void ShowThumbnailButtons(bool on);
+
+  // --- The tile templates made ready as the window is created (ListsTemplates.cpp).
+  // The animation template's picture emptied; the picture template cloned from it (after the templates' sizes are
+  // set); the templates and the pages' change badges hidden until needed, the picture template placed beside the
+  // animation template; the templates' clone limits.
+  void ClearTemplatePicture();
+  void MakePictureTemplate();
+  void HideUntilNeeded();
+  void RegisterTemplates();
+  // Without the favourites filter's button the favourites are off for this run: their buttons hide, the templates
+  // lose theirs. False when the button shows.
+  bool HideFavoritesWhenOff();
+  // How the lists' holders are emptied: their information template, the caption's name and the picture cache.
+  TTileTidy TileTidy();
+  // A double click on a group's caption goes first to handler, which tells whether it took it; otherwise the
+  // caption does what it did. Set before any caption is cloned from the template.
+  void InterceptCaptionDoubleClick(std::function<bool(TObject*)> handler);
+
+  // --- The lists' boxes as the window sees them (ListsBoxes.cpp).
+  // The box of the presentations (riPresentations) or of the pictures (riPictures) shows.
+  bool ListShowing(TRefreshItem list) const;
+  // Each of the boxes of the presentations, animations and pictures carries its list's element as its Tag.
+  void TagListBoxes();
+  // The page switch: first every list but the page's hides, then the page's list shows (presentations, animations
+  // or pictures).
+  void HideListsBut(TRefreshItem page);
+  void ShowListOf(TRefreshItem page);
+  // The group viewer (the page of the lists) is visible.
+  bool GroupViewerVisible() const;
+  // The height of the user's presentations below the group viewer's splitter.
+  int UsersPresentationsHeight() const;
+  void SetUsersPresentationsHeight(int height);
+  // The splitter above the user's presentations takes the title while they show.
+  void FitSplitterTitle();
+  // The favourites filter on (only favourites listed) or off, as its button would set it (ListsFavorites.cpp).
+  void ShowFavoritesOnly(bool only);
+
 private:
   // The lists that show pictures or albums, refreshed together after a change to the albums.
   static constexpr TRefreshItems kListsAndAlbums = RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
@@ -216,10 +265,9 @@ private:
   TImage* fDisableMask;
   TControl *fPanelBadge, *fPanelBadgeShape, *fSummary;
   TSarnLabel* fPanelBadgeLabel;
-  TLabel *fTitle, *fSequenceName, *fItemName;
+  TLabel *fTitle, *fSequenceName;
   TPanel *fFeatureSetPage, *fFeatureSetName;
   TTimer *fFeatureSetNameTimer, *fAlbumChange;
-  TControl* fControlPanel;
   TAction* fHideUserImages;
   // The picture tiles near the view: an album may hold thousands of pictures, only those near it are drawn and
   // hold their thumbnails.

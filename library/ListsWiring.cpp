@@ -101,7 +101,7 @@ void WireActivation(TForm& Form, TListsView& v) {
                                                                       int) { v.ClickToActivatePanel(Sender); };
 }
 
-void WireLayout(TForm& Form, TListsView& v) {
+void WireLayout(TForm& Form, TListsView& v, IListsHost& host) {
   // The favourite button of a tile is told from its corner buttons by its Tag.
   Form.Named<TControl>(QStringLiteral("sibFavorite"))->SetTag(kFavoriteButtonTag);
   Form.Named<TControl>(QStringLiteral("spDragTemplate"))->OnResize = [&v](TObject* Sender) {
@@ -128,6 +128,14 @@ void WireLayout(TForm& Form, TListsView& v) {
   Form.Named<TControl>(QStringLiteral("spGroupViewer"))->OnEndDock = [&v](TObject*, TObject*, int, int) {
     v.spGroupViewerEndDock();
   };
+  // The album tile is laid out as the tile templates are; while the window is made or destroyed the group viewer
+  // is not laid out (its parts may not be there).
+  Form.Named<TControl>(QStringLiteral("spAlbum"))->OnResize = [&Form, &v](TObject* Sender) {
+    if (!Form.IsDestroying()) v.spDragTemplateResize(Sender);
+  };
+  Form.Named<TControl>(QStringLiteral("spGroupViewer"))->OnResize = [&Form, &v, &host](TObject*) {
+    if (!Form.IsDestroying() && !host.WindowBeingMade()) v.spGroupViewerResize();
+  };
 }
 } // namespace
 
@@ -141,7 +149,7 @@ std::unique_ptr<TListsView> WireLists(TForm& Form, IListsHost& host) {
   WireBadges(Form, v);
   WireButtons(Form, v);
   WireActivation(Form, v);
-  WireLayout(Form, v);
+  WireLayout(Form, v, host);
   WireMarkerMenu(Form, v);
   return view;
 }

@@ -395,3 +395,22 @@ void TPresentationsView::lRepeatCountDblClick(TObject* sender) {
   if (TControl* parent = count->Parent())
     count->SetBounds(count->Left(), (parent->Height() - count->Height()) / 2, count->Width(), count->Height());
 }
+
+void TPresentationsView::HideTemplateDropMarkers() {
+  auto* info = fForm.Named<TWinControl>(QStringLiteral("pDragPanelInfo"));
+  SetDropMarkerA(fForm.Named<TWinControl>(QStringLiteral("spDragTemplate")), false);
+  SetDropMarkerA(info, false);
+  SetDropMarkerB(info, false);
+}
+
+void TPresentationsView::HideEditor() {
+  fEditor->Hide();
+}
+
+void TPresentationsView::PlayCurrent() {
+  fForm.Named<TAction>(QStringLiteral("aPlaySequence"))->Execute();
+}
+
+void TPresentationsView::ShowSwitchButton(bool on) {
+  fForm.Named<TControl>(QStringLiteral("sibSwitchSeqPres"))->SetVisible(on);
+}

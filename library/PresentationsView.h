@@ -118,6 +118,15 @@ public:
   void SetDropMarkerB(TWinControl* panel, bool on);
   // Every drop marker of "My Presentations" hidden.
   void ResetDragMarkers();
+  // The drop markers of the tile and information templates hidden, so that the tiles cloned from them show none.
+  void HideTemplateDropMarkers();
+  // The in-place editor hidden until a name is edited.
+  void HideEditor();
+  // Auto-play of the current list, as its action starts it (the command line's auto-play at the start).
+  void PlayCurrent();
+  // The button that switches between the predefined presentations and the user's shows or hides (it shows while the
+  // predefined ones are edited).
+  void ShowSwitchButton(bool on);
 
 private:
   struct TEditState;

@@ -176,6 +176,11 @@ void TUpdatesView::WMCheckUpdates(TMessage&) {
   updateManager->CheckUpdates(false, false);
 }
 
+void TUpdatesView::HideCount() {
+  lUpdateCount->Hide();
+  sUpdateCount->Hide();
+}
+
 void TUpdatesView::WMUpdateCount(TMessage& Message) {
   if (Message.WParam != 0) return;
   const bool shown = Message.LParam > 0;

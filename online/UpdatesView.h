@@ -53,6 +53,8 @@ public:
   void UpdateNotify(TUpdateNotify n);
   void WMCheckUpdates(TMessage& Message);
   void WMUpdateCount(TMessage& Message);
+  // The count of updates waiting hidden until there are some.
+  void HideCount();
   void aUpdatesExecute(TObject* Sender);
   // The check timer's tick.
   void Tick() { fSchedule.Tick(); }

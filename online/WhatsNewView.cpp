@@ -127,6 +127,7 @@ void TWhatsNewView::aWhatsNewExecute(TObject* Sender) {
 }
 
 void TWhatsNewView::LanguageChanged() {
+  aWhatsNew->SetCaption(fProgram.Xlate(QStringLiteral("Welcome to Velmora...")));
   if (formWhatsNew) CheckWhatsNew(aWhatsNew);
 }
 

@@ -33,7 +33,8 @@ public:
   // Sender: nil at start-up (the newest page when it is not confirmed), else a menu item or aWhatsNew.
   void CheckWhatsNew(TObject* Sender);
   void aWhatsNewExecute(TObject* Sender);
-  // The language changed: the open window shows its pages again in the new language.
+  // The language changed: the action's caption is translated again, and the open window shows its pages again in
+  // the new language.
   void LanguageChanged();
   void ConfirmWhatsNew(uint32_t pageDate); // 0 withdraws the confirmation
   void ResetWhatsNew();

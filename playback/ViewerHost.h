@@ -28,8 +28,9 @@ public:
   // of the item shown.
   virtual void SessionFramePlayed(int playPosition) = 0;
   virtual void EditSessionNotes(TXMLElement* item) = 0;
-  // A page of the session log (the log or its preview) is visible.
+  // A page of the session log (the log or its preview) is visible; the lists' page (the group viewer) is.
   virtual bool SessionPagesVisible() = 0;
+  virtual bool ListsPageVisible() = 0;
   // The lists' in-place editor, when it shows, ends its edit.
   virtual void EndInPlaceEdit() = 0;
 };

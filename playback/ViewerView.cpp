@@ -42,7 +42,6 @@ TViewerView::TViewerView(TForm& Form, IProgramServices& program, IViewerHost& ho
       pArea(Form.Named<TPanel>(QStringLiteral("pArea"))), spControl(Form.Named<TPanel>(QStringLiteral("spControl"))),
       spTracker(Form.Named<TControl>(QStringLiteral("spTracker"))),
       spGroupViewerBar(Form.Named<TControl>(QStringLiteral("spGroupViewerBar"))),
-      spGroupViewer(Form.Named<TControl>(QStringLiteral("spGroupViewer"))),
       sibHidePictures(Form.Named<TControl>(QStringLiteral("sibHidePictures"))),
       sibCloseMovie(Form.Named<TControl>(QStringLiteral("sibCloseMovie"))),
       sibMovieFlip(Form.Named<TSarnImageButton>(QStringLiteral("sibMovieFlip"))),
@@ -69,7 +68,6 @@ TViewerView::TViewerView(TForm& Form, IProgramServices& program, IViewerHost& ho
       aItemForward(Form.Named<TAction>(QStringLiteral("aItemForward"))),
       aFrameBack(Form.Named<TAction>(QStringLiteral("aFrameBack"))),
       aFrameForward(Form.Named<TAction>(QStringLiteral("aFrameForward"))),
-      aViewNone(Form.Named<TAction>(QStringLiteral("aViewNone"))),
       aSessionNotes(Form.Named<TAction>(QStringLiteral("aSessionNotes"))),
       aViewAlbums(Form.Named<TAction>(QStringLiteral("aViewAlbums"))),
       tFrame(Form.Named<TTimer>(QStringLiteral("tFrame"))), tAutoPlay(Form.Named<TTimer>(QStringLiteral("tAutoPlay"))),
@@ -203,6 +201,18 @@ void TViewerView::ShadeTrackerPanel() {
   auto* control = dynamic_cast<TSarnPanel*>(spControl);
   auto* tracker = dynamic_cast<TSarnPanel*>(spTracker);
   if (control && tracker) tracker->SetColorEnd(control->ColorAtPos(QPoint(0, control->Height() - tracker->Height())));
+}
+
+QString TViewerView::ShowItemName(TXMLElement* shown) {
+  const QString text = shown && shown->GetAttribute(cv::Hidden) == cv::Y ? QStringLiteral("Hidden Image")
+                       : shown ? fProgram.Content().DisplayNameFromXML(shown)
+                               : QString();
+  lSequenceItemName->SetCaption(text);
+  return text;
+}
+
+void TViewerView::HideFavoriteButton() {
+  sibMovieFavorite->Hide();
 }
 
 void TViewerView::SetScaledTexture(bool scaled) {
@@ -499,8 +509,7 @@ void TViewerView::ShowSequencePosition(int index, int count) {
 }
 
 void TViewerView::CheckButtonEnabling() {
-  aViewNone->SetChecked(fProgram.CurrentPage() == riMovies);
-  aViewNone->SetEnabled(!aViewNone->Checked());
+  fProgram.CheckMainScreenButton();
   const bool showing = spMovies->Visible() && PlayerVisible() && spTracker->Visible();
   if (fViewer) fViewer->Controls().SetLoop(sibLoop->Down());
   const TPlayControls::TEnabled e = fViewer ? fViewer->Controls().Enabling(stPlayTracker->Min(), stPlayTracker->Max(),
@@ -516,7 +525,7 @@ void TViewerView::CheckButtonEnabling() {
   aFrameBack->SetEnabled(e.frameBack);
   fHost.EnableItemInfo(e.play);
   const bool notesPage = spMovies->Visible() || fHost.SessionPagesVisible() ||
-                         (spGroupViewer->Visible() && fProgram.Content().Current().Shown());
+                         (fHost.ListsPageVisible() && fProgram.Content().Current().Shown());
   aSessionNotes->SetEnabled(notesPage && mMainEditNotes->Visible());
   aViewAlbums->SetEnabled(false);
 }
@@ -535,7 +544,7 @@ void TViewerView::StopPictureTimer() {
 }
 
 void TViewerView::ShowMainScreen() {
-  if (aViewNone->OnExecute) aViewNone->OnExecute(aViewNone);
+  fProgram.ShowMainScreen();
 }
 
 // --- The player.

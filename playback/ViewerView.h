@@ -98,6 +98,10 @@ public:
   void FitPlayTracker();
   // The tracker's panel ends in the colour of the control panel behind it.
   void ShadeTrackerPanel();
+  // The item label names the item shown ("Hidden Image" for a hidden picture; empty without one); the name given.
+  QString ShowItemName(TXMLElement* shown);
+  // The favourites are off for this run: the viewer's favourite button hides.
+  void HideFavoriteButton();
 
   // The play button shows a movie playing.
   bool MoviePlaying() const;
@@ -185,7 +189,7 @@ private:
   std::unique_ptr<TViewer> fViewer;
   // The controls.
   TPanel *spMovies, *pArea, *spControl;
-  TControl *spTracker, *spGroupViewerBar, *spGroupViewer, *sibHidePictures, *sibCloseMovie;
+  TControl *spTracker, *spGroupViewerBar, *sibHidePictures, *sibCloseMovie;
   TSarnImageButton* sibMovieFlip;
   TLabel* slSequenceProgress;
   TControl *iTortoiseHare, *iCircleControl, *spSequenceControl, *pSizeBorderB;
@@ -195,8 +199,7 @@ private:
   TMenuItem* mMainEditNotes;
   TMemo* mFile;
   TRegConfig* rcMain;
-  TAction *aPlay, *aStop, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward, *aViewNone, *aSessionNotes,
-      *aViewAlbums;
+  TAction *aPlay, *aStop, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward, *aSessionNotes, *aViewAlbums;
   TTimer *tFrame, *tAutoPlay, *tSequenceTracker;
   // The state.
   int fRefreshMovieCount = 0;

@@ -3,6 +3,7 @@
 
 #include "content/ContentStore.h"
 #include "content/RefreshItems.h"
+#include "foundation/regconfig/RegConfig.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Dialogs.h"
@@ -63,15 +64,53 @@ bool TSessionsView::PagesVisible() const {
   return spSessionLog->Visible() || spSessionPreview->Visible();
 }
 
+bool TSessionsView::LogPageVisible() const {
+  return spSessionLog->Visible();
+}
+
+void TSessionsView::FocusPreview() {
+  if (auto* box = fForm.Named<TWinControl>(QStringLiteral("sbSessionPreview")); box->Showing()) box->SetFocus();
+}
+
+void TSessionsView::HideTemplates() {
+  for (const char* name : {"pSessionTitle", "pSessionNote"})
+    fForm.Named<TControl>(QString::fromLatin1(name))->Hide();
+}
+
+void TSessionsView::HideScrollData() {
+  fForm.Named<TControl>(QStringLiteral("lScrollData"))->SendToBack();
+}
+
 void TSessionsView::SetSelectedRow(int row) {
   fGrid->SetSessionSelectedRow(row);
 }
 
-void TSessionsView::RestoreRecording(bool stored) {
-  aSessionRecord->SetChecked(fOverrideRecording.value_or(stored));
+void TSessionsView::ReadSettings() {
+  TRegConfig& rc = fProgram.Settings();
+  SetSessionFilename(rc.GetString(QStringLiteral("SessionFilename")));
+  SetLastSessionFolder(rc.GetString(QStringLiteral("SessionFolder")));
+  aSessionRecord->SetChecked(fOverrideRecording.value_or(rc.GetTruth(QStringLiteral("SessionRecording"))));
   if (aSessionRecord->Checked() && aSessionRecord->OnExecute) aSessionRecord->OnExecute(aSessionRecord);
   TXMLElement* log = fProgram.Content().SessionRecordXML;
   SetSelectedRow(log ? log->ElementCount() : 0);
+}
+
+void TSessionsView::WriteSettings() {
+  TRegConfig& rc = fProgram.Settings();
+  if (!fSessionFilename.isEmpty()) rc.SetString(QStringLiteral("SessionFilename"), fSessionFilename);
+  if (!fLastSessionFolder.isEmpty()) rc.SetString(QStringLiteral("SessionFolder"), fLastSessionFolder);
+  rc.SetTruth(QStringLiteral("SessionRecording"), aSessionRecord->Checked());
+}
+
+bool TSessionsView::EndRecordingForClose() {
+  if (!aSessionRecord->Checked()) return false;
+  aSessionRecord->SetChecked(false);
+  if (aSessionRecord->OnExecute) aSessionRecord->OnExecute(aSessionRecord);
+  return true;
+}
+
+void TSessionsView::ResumeRecordingAfterClose() {
+  aSessionRecord->SetChecked(true);
 }
 
 void TSessionsView::ResetDateWidth() {

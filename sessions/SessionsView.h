@@ -34,8 +34,15 @@ public:
   void LogPageShown();
   void PreviewPageShown();
   void PagesResized();
-  // The log's page or the preview's page is visible.
+  // The log's page or the preview's page is visible; the log's page is.
   bool PagesVisible() const;
+  bool LogPageVisible() const;
+  // The preview's page was shown: its box takes the focus when it shows.
+  void FocusPreview();
+  // The scroll figures the log's debug label tells stay behind the log (debug level below 2).
+  void HideScrollData();
+  // The preview's title and note templates hidden until the preview clones them.
+  void HideTemplates();
   // The log's selected row (a showing notes dialog follows it).
   void SetSelectedRow(int row);
   // The widest sample date-time is measured again (the date or time format changed).
@@ -49,8 +56,14 @@ public:
   // The session report's configuration dialog.
   void ShowReportConfig();
   void WMRefreshSessionPreview(TMessage& Message);
-  // Recording resumes as stored, or as the command line asks, and the log's last row is selected.
-  void RestoreRecording(bool stored);
+  // Kept between runs: the session file and the folder last used, and whether recording was on. Reading them
+  // resumes recording as stored (or as the command line asks) and selects the log's last row.
+  void ReadSettings();
+  void WriteSettings();
+  // Closing the window ends a recording (adding its end marker) before the user file is saved; true when one was
+  // on. ResumeAfterClose turns it on again without a new start marker: the close may still be refused.
+  bool EndRecordingForClose();
+  void ResumeRecordingAfterClose();
   // The command line's recording (nothing: as stored), session title (handed over once to the next session
   // started) and report folder.
   void SetOverrideRecording(std::optional<bool> on) { fOverrideRecording = on; }
@@ -58,7 +71,7 @@ public:
   void SetOverrideReportFolder(const QString& folder) { fOverrideReportFolder = folder; }
   const QString& OverrideReportFolder() const { return fOverrideReportFolder; }
   QString TakeOverrideReportFolder();
-  // The folder of the session file last used, kept between runs.
+  // The folder of the session file last used.
   const QString& LastSessionFolder() const { return fLastSessionFolder; }
   void SetLastSessionFolder(const QString& folder) { fLastSessionFolder = folder; }
   // The private folders of the reports handed to the mail program, kept until the program ends.

@@ -207,11 +207,9 @@ public:
   void FormShow(TObject* Sender);
   void CorrectDisplayItems();
   // The list boxes carry the content's lists they show.
-  void TagListBoxes();
   static QString removeSummarySection(const QString& text, const QString& section);
   // "tt" of a locale time format becomes "AM/PM", then any other "t" becomes "a/p".
   static QString ConvertLocaleTimeFormat(const QString& text);
-  static void deleteComponentByPartialName(TWinControl* panel, const QString& partialName);
 
   // --- Messages and timers.
   // A message goes to the handler its feature wired for it, else to the form.
@@ -285,7 +283,6 @@ public:
   void spTitleResize(TObject* Sender);
   // The page panels' resizing, and their being shown (end-dock: Sender the panel shown before, Target theirs).
   void spMoviesResize(TObject* Sender);
-  void spNewAlbumResize(TObject* Sender);
   void spSessionBarResize(TObject* Sender);
   void pAreaResize(TObject* Sender);
   void spAlbumsEndDock(TObject* Sender, TObject* Target, int X, int Y);

@@ -19,13 +19,13 @@
 #include "playback/ViewerView.h"
 #include "library/info/InfoView.h"
 #include "library/FeatureSetsView.h"
+#include "library/ListsView.h"
 #include "library/AlbumsView.h"
 #include "shell/MainWindow.h"
 #include "sessions/SessionsView.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/Startup.h"
 #include "uikit/controls/ContrastColor.h"
-#include "uikit/controls/SarnDropdown.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -53,14 +53,9 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
   if (!iMain) return;
   Viewer().SaveMovieSpeed();
   iMain->FadeComplete();
-  TAction* record = Named<TAction>(QStringLiteral("aSessionRecord"));
-  const bool wasRecording = record->Checked();
   TXMLElement* log = Content().SessionRecordXML;
   const int entriesBefore = log ? log->ElementCount() : 0;
-  if (wasRecording) {
-    record->SetChecked(false);
-    if (record->OnExecute) record->OnExecute(record);
-  }
+  const bool wasRecording = Sessions().EndRecordingForClose();
   // Notes typed since the last automatic save are stored with the user file.
   Sessions().ApplyPendingNotes();
   LogIf(llClosing, QStringLiteral("XML:Save"));
@@ -78,7 +73,7 @@ void TfVelmora::FormCloseQuery(TObject*, bool& CanClose) {
       xlMain->SaveStrings();
   }
   if (wasRecording) {
-    record->SetChecked(true);
+    Sessions().ResumeRecordingAfterClose();
     // A refused close takes back only the end marker that closing the recording added; it waits again, with
     // the conclusion typed so far.
     if (!CanClose) Sessions().Recorder().ReopenAfterRefusedClose(entriesBefore);
@@ -182,17 +177,16 @@ void TfVelmora::FormDestroy(TObject*) {
 
 namespace {
 
-// What emptying the lists takes from the window: the information-area template, the caption label's
-// name and the picture cache.
-TTileTidy WindowTileTidy(const TfVelmora& Form) {
-  return {Form.Named<TControl>(QStringLiteral("pDragPanelInfo")), QStringLiteral("lCaption"), Form.anImageCache};
+// What emptying the lists takes: the information-area template, the caption label's name and the picture cache.
+TTileTidy WindowTileTidy(TfVelmora& Form) {
+  return Form.Lists().TileTidy();
 }
 
 } // namespace
 
 void TfVelmora::TidySubPanels(TControl* Template, TWinControl* ScrollBox, bool Recycle) {
   // An open feature-set list would outlive the tiles it was opened over.
-  Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))->DDClick(nullptr);
+  FeatureSets().CloseNameList();
   ::TidySubPanels(WindowTileTidy(*this), Template, ScrollBox, Recycle);
 }
 

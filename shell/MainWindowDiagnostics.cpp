@@ -109,7 +109,7 @@ void TfVelmora::bXMLSaveClick(TObject*) {
                     Xlate(QStringLiteral("XML Error")), mbOK | mbPlainBody);
     return;
   }
-  if (content) TagListBoxes();
+  if (content) Lists().TagListBoxes();
   if (content || features) {
     FeatureSets().setFeatureNames();
     if (currentPage != riFeatureSet) FeatureSets().selectFeatureSet(FeatureSets().CurrentName());
@@ -296,11 +296,9 @@ void WireDiagnostics(TfVelmora& Form) {
   Form.abMain->GetTechInfo = [&Form] { return Form.abMainGetTechInfo(); };
   // The lists' captions are clones of the template's and keep its double click, which in debug mode tells the
   // sizes instead of what it does otherwise.
-  auto* caption = Form.Named<TControl>(QStringLiteral("lCaption"));
-  caption->OnDblClick = [&Form, otherwise = caption->OnDblClick](TObject* Sender) {
-    if (Form.debugMode >= 1)
-      Form.GetIconDebugInfo(Sender);
-    else if (otherwise)
-      otherwise(Sender);
-  };
+  Form.Lists().InterceptCaptionDoubleClick([&Form](TObject* Sender) {
+    if (Form.debugMode < 1) return false;
+    Form.GetIconDebugInfo(Sender);
+    return true;
+  });
 }

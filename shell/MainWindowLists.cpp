@@ -10,13 +10,12 @@
 #include "library/ListsView.h"
 #include "library/UpdateMarkers.h"
 #include "library/search/SearchView.h"
+#include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
 #include "shell/ShellListsHost.h"
 #include "shell/MainWindow.h"
 #include "library/FeatureSetsView.h"
 #include "shell/MainWindowWiring.h"
-#include "shell/Startup.h"
-#include "uikit/controls/SarnDropdownBox.h"
 
 void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool search) {
   LogIf(llListRefresh, QStringLiteral("Refresh All:  onlyIfVisible=") + (onlyIfVisible ? "True" : "False"));
@@ -53,12 +52,12 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
 void TfVelmora::setDragPanelOptions(bool withRefresh) {
   Lists().setDragPanelOptions(withRefresh, Content().Current().Shown());
   if (withRefresh && FeatureSets().NamePanel()->Visible() &&
-      IsControlShowing(Named<TControl>(QStringLiteral("sbPresentations"))))
+      Lists().ListShowing(riPresentations))
     FeatureSets().HideFeatureSetName(true);
 }
 
 void TfVelmora::UpdateItemTitle() {
-  const QString text = Lists().UpdateItemTitle(Content().Current().Shown());
+  const QString text = Viewer().ShowItemName(Content().Current().Shown());
   // The viewer's page names the item it shows.
   if (currentPage == riMovies)
     resetTitleCaption(
@@ -67,11 +66,9 @@ void TfVelmora::UpdateItemTitle() {
 
 void TfVelmora::ShowTitleOrSearchSummary() {
   // The summary shows only with the search box.
-  auto* summary = Named<TSarnDropdownBox>(QStringLiteral("bddbSearchSummary"));
-  const bool shown =
-      Search().Active() && Named<TControl>(QStringLiteral("ssSearch"))->Visible() && !summary->Caption().isEmpty();
+  const bool shown = Search().SummaryWanted();
   lTitle->SetVisible(!shown);
-  summary->SetVisible(shown);
+  Search().ShowSummary(shown);
   spTitleResize(nullptr);
 }
 
@@ -87,14 +84,6 @@ void WireLists(TfVelmora& Form) {
   Form.SetMessageHandler(WM_RefreshAll, [&lists](TMessage& m) { lists.WMRefreshAll(m); });
   Form.SetMessageHandler(WM_RefreshSequences, [&lists](TMessage& m) { lists.WMRefreshSequences(m); });
   Form.SetMessageHandler(WM_RefreshUpdateCount, [&lists](TMessage& m) { lists.WMRefreshUpdateCount(m); });
-  // The album tile is laid out as the tile templates are.
-  Form.Named<TControl>(QStringLiteral("spAlbum"))->OnResize = [&Form, &lists](TObject* Sender) {
-    if (!Form.IsDestroying()) lists.spDragTemplateResize(Sender);
-  };
-  // While the window is made or destroyed the group viewer is not laid out (its parts may not be there).
-  Form.Named<TControl>(QStringLiteral("spGroupViewer"))->OnResize = [&Form, &lists](TObject*) {
-    if (!Form.IsDestroying() && !StartupInProgress) lists.spGroupViewerResize();
-  };
   // A feature set's badge lights up with its set under the mouse; a click shows the feature set with every item
   // listed.
   for (const char* name : {"sFeaturesetUpdateCount", "lFeaturesetUpdateCount"}) {

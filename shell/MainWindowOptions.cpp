@@ -215,7 +215,7 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
   if (changed("Language")) setLanguage(odMain->GetStringValue(QStringLiteral("Language")), false);
   if (changed("DateFormat") || changed("TimeFormat") || changed("DateFormatMode") || changed("TimeFormatMode")) {
     Sessions().ResetDateWidth();
-    if (Named<TControl>(QStringLiteral("spSessionLog"))->Visible()) Sessions().RefreshSessionLog();
+    if (Sessions().LogPageVisible()) Sessions().RefreshSessionLog();
   }
   if (changed("ModelessSessionNotes")) Sessions().FreeNotesWindow();
   if (changed("FlipMoviesHorizontally") && ffmpegMain) Viewer().ResetFlip();
@@ -259,7 +259,6 @@ void TfVelmora::setFolderDialogMode(const QString& mode) {
 void TfVelmora::setLanguage(const QString& locale, bool initial) {
   LogIf(llTranslation, QStringLiteral("setLanguage: ") + locale);
   xlMain->SetLocale(locale);
-  Named<TAction>(QStringLiteral("aWhatsNew"))->SetCaption(Xlate(QStringLiteral("Welcome to Velmora...")));
   WhatsNew().LanguageChanged();
   if (spMovies->Visible() && Content().Current().Shown())
     SetMovie(Content().Current().Shown(), false, true, true);
@@ -274,7 +273,7 @@ void TfVelmora::setLanguage(const QString& locale, bool initial) {
   odMain->SetStringValue(QStringLiteral("Language"), xlMain->Locale());
   odMain->SetValueChanged(QStringLiteral("Language"), false);
   TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
-  Lists().setSplitterTitle(Named<TControl>(QStringLiteral("sbSequences"))->Visible());
+  Lists().FitSplitterTitle();
   if (initial) return;
   RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                  RefreshItemBit(riFeatureSet) | RefreshItemBit(riSequences),

@@ -115,32 +115,23 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   button("sibPicture", page == riPictures);
   button("sibPresentation", page == riPresentations);
   if (!spMovies->Visible() && iMain) iMain->Hide();
-  auto* search = Named<TControl>(QStringLiteral("ssSearch"));
-  search->SetVisible(Search().Allowed() && (Between(page, riPresentations, riAlbums) || page == riFeatureSet));
-  if (!search->Visible()) Named<TControl>(QStringLiteral("bddbSearchSummary"))->Hide();
-  const struct {
-    const char* box;
-    TRefreshItem page;
-  } boxes[] = {{"sbPresentations", riPresentations}, {"sbMovies", riAnimations}, {"sbPictures", riPictures}};
-  for (const auto& b : boxes)
-    if (page != b.page) Named<TControl>(QString::fromLatin1(b.box))->Hide();
+  Search().ShowOnPage(Between(page, riPresentations, riAlbums) || page == riFeatureSet);
+  Lists().HideListsBut(page);
   debug("AdjustMainArea Visibile Controls: ", page);
   Named<TControl>(QStringLiteral("spSessionBar"))->SetVisible(page == riSessionLog);
   auto* openAlbum = Named<TControl>(QStringLiteral("sibOpenAlbum"));
   openAlbum->SetVisible(Between(page, riPresentations, riAlbums) && ActionVisible(openAlbum));
-  for (const char* name : {"sibThumbnailSmall", "sibThumbnailMedium", "sibThumbnailLarge"})
-    Named<TControl>(QString::fromLatin1(name))->SetVisible(Between(page, riPresentations, riSessionPreview));
+  Lists().ShowThumbnailButtons(Between(page, riPresentations, riSessionPreview));
   FeatureSets().NamePanel()->SetVisible(page == riPresentations && featureSets);
   // 13-14: updates, playback, album watching, the lists' refresh.
   Lists().CheckPanelUpdate(page, true);
   Viewer().FitPage(page);
-  AlbumsView().WatchFolders(IsControlShowing(Named<TControl>(QStringLiteral("sbPictures"))));
+  AlbumsView().WatchFolders(Lists().ListShowing(riPictures));
   const TRefreshItems changed = Lists().favoritesChanged & (RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
                                                             RefreshItemBit(riPictures) | RefreshItemBit(riSequences));
   if (changed) PostUnique(WM_RefreshAll, changed, Search().Active() ? 2 : 0);
   // 15-16: the page's list, the information panels, the title.
-  for (const auto& b : boxes)
-    if (page == b.page) Named<TControl>(QString::fromLatin1(b.box))->Show();
+  Lists().ShowListOf(page);
   if (page == riFeatureSet) FeatureSets().Page()->Show();
   Info().CheckInfoVisible();
   Info().CheckPresInfoVisible(Info().PresInfoRequested());

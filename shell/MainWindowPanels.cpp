@@ -21,14 +21,6 @@ void TfVelmora::spMoviesResize(TObject*) {
   if (iMain && iMain->Visible()) iMain->Invalidate();
 }
 
-void TfVelmora::spNewAlbumResize(TObject*) {
-  auto* panel = Named<TControl>(QStringLiteral("spNewAlbum"));
-  auto* button = Named<TControl>(QStringLiteral("sibNewAlbum"));
-  const int label = Named<TControl>(QStringLiteral("lNewAlbum"))->Height();
-  button->SetBounds((panel->Width() - button->Width()) / 2, (panel->Height() - button->Height() - label) / 2,
-                    button->Width(), button->Height());
-}
-
 void TfVelmora::spSessionBarResize(TObject*) {
   if (fViewer) Viewer().FitPlayTracker(); // the viewer is wired after the panels
 }
@@ -66,7 +58,7 @@ void TfVelmora::spSessionNotesUnDock(TObject*) {
 void TfVelmora::spSessionPreviewEndDock(TObject*, TObject*, int, int) {
   Sessions().PreviewPageShown();
   if (anImageCache) anImageCache->StopWaiting();
-  if (auto* box = Named<TWinControl>(QStringLiteral("sbSessionPreview")); box->Showing()) box->SetFocus();
+  Sessions().FocusPreview();
 }
 
 void TfVelmora::spDebugEndDock(TObject*, TObject*, int, int) {
@@ -84,7 +76,6 @@ void WirePanels(TfVelmora& Form) {
     const char* panel;
     THandler handler;
   } resizes[] = {{"spMovies", &TfVelmora::spMoviesResize},
-                 {"spNewAlbum", &TfVelmora::spNewAlbumResize},
                  {"spSessionBar", &TfVelmora::spSessionBarResize},
                  {"pArea", &TfVelmora::pAreaResize}};
   for (const auto& r : resizes)

@@ -4,9 +4,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/search/SearchHistory.h"
 #include "library/search/SearchView.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
@@ -16,25 +14,11 @@
 #include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
-#include "uikit/controls/SarnImageButton.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <QStandardPaths>
 
 namespace {
-
-// The scroll boxes whose positions are kept, with their registry value.
-struct TScrollValue {
-  const char* Box;
-  const char* Value;
-  int TListsView::*Next;
-};
-const TScrollValue kScrollValues[] = {
-    {"sbPresentations", "ScrollPosPres", &TListsView::nextPresentationsVertScrollPosition},
-    {"sbSequences", "ScrollPosSeq", &TListsView::nextSequencesVertScrollPosition},
-    {"sbMovies", "ScrollPosMovies", &TListsView::nextMoviesVertScrollPosition},
-    {"sbPictures", "ScrollPosImages", &TListsView::nextPicturesVertScrollPosition},
-};
 
 void LogRegistryValues(TRegConfig& rc) {
   if (!(LoggingLevel & llRegistry)) return;
@@ -59,21 +43,15 @@ void TfVelmora::DefaultRegistry() {
     rc.SetDefault(Name() + QStringLiteral(".Maximized"), QStringLiteral("Y"));
     rc.SetDefault(QStringLiteral("CurrentPage"), int(riFeatureSet));
     Viewer().DefaultSettings();
-    rc.SetDefault(QStringLiteral("SplitPresentations"), Named<TControl>(QStringLiteral("spGroupViewer"))->Height() / 2);
+    Lists().DefaultSettings();
     Info().DefaultSettings(Screen()->WorkAreaRect());
-    for (const TScrollValue& s : kScrollValues)
-      rc.SetDefault(QString::fromLatin1(s.Value), 0);
-    rc.SetDefault(QStringLiteral("FavoriteControl"), 1);
-    rc.SetDefault(QStringLiteral("ThumbnailSize"), 0);
     rc.SetDefault(QStringLiteral("Folder"), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     rc.SetDefault(QStringLiteral("Presentation"), QStringLiteral("MOVIEGROUP\\Open-Close"));
-    rc.SetDefault(QStringLiteral("FeatureSet"), QString());
+    FeatureSets().DefaultSettings();
     rc.SetDefault(QStringLiteral("Movie"), QStringLiteral("MOVIE\\GoodOpenNoMusclesSide"));
     Debug(QStringLiteral("Userpath=") + Paths().userPath);
     rc.SetDefault(QStringLiteral("SaveDir"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     Debug(QStringLiteral("Userpath: ") + rc.GetDefault(QStringLiteral("SaveDir")).toString());
-    rc.SetDefault(QStringLiteral("CustomColors"),
-                  QStringLiteral("ColorA=%1").arg(5754109, 8, 16, QChar('0')).toUpper());
     rc.SetDefault(QStringLiteral("PresentationMode"), 1);
     // The items the command line names replace the designed ones.
     for (const auto& [name, value] : fCommandLine.registryDefaults)
@@ -85,20 +63,13 @@ void TfVelmora::DefaultRegistry() {
 
 void TfVelmora::ReadRegistry(bool atCreate) {
   TRegConfig& rc = *rcMain;
-  auto action = [this](const char* name) { return Named<TAction>(QString::fromLatin1(name)); };
   if (atCreate) {
     LogRegistryValues(rc);
     odMainCallBack(QStringLiteral("SendUsage"), nullptr, odMain);
     Debug(QStringLiteral("ReadRegistry:ThumbnailSize"));
     Search().SetAllowed(true);
-    const int thumbnails = rc.GetInteger(QStringLiteral("ThumbnailSize"));
-    if (thumbnails >= 0 && thumbnails <= 2)
-      action(thumbnails == 0   ? "aThumbnailSmall"
-             : thumbnails == 1 ? "aThumbnailMedium"
-                               : "aThumbnailLarge")
-          ->SetChecked(true);
-    FeatureSets().SetCurrentName(fCommandLine.RegistryDefault(QStringLiteral("FeatureSet"))
-                                     .value_or(rc.GetString(QStringLiteral("FeatureSet"))));
+    Lists().ReadThumbnailSize();
+    FeatureSets().ReadSettings(fCommandLine.RegistryDefault(QStringLiteral("FeatureSet")));
     presentationMode = rc.GetInteger(QStringLiteral("PresentationMode")) == 0 ? pmPresentations : pmFeatureSet;
     return;
   }
@@ -122,22 +93,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   Info().ReadSettings();
 
   Debug(QStringLiteral("ReadRegistry:Presentations"));
-  auto* groupViewer = Named<TPanel>(QStringLiteral("spGroupViewer"));
-  Named<TControl>(QStringLiteral("sbSequences"))
-      ->SetHeight(
-          std::max(rc.GetInteger(QStringLiteral("SplitPresentations")),
-                   Named<TControl>(QStringLiteral("pDragPanelInfo"))->Height() + 2 * groupViewer->BorderWidth()));
-  for (const TScrollValue& s : kScrollValues)
-    Lists().*s.Next = rc.GetInteger(QString::fromLatin1(s.Value));
-
-  Sessions().SetSessionFilename(rc.GetString(QStringLiteral("SessionFilename")));
-  Sessions().SetLastSessionFolder(rc.GetString(QStringLiteral("SessionFolder")));
-  auto* favorites = Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"));
-  favorites->SetButtonState(favorites->Visible()
-                                ? TSarnImageButtonState(std::clamp(rc.GetInteger(QStringLiteral("FavoriteControl")), 0,
-                                                                   int(TSarnImageButtonState::sibsVoid)))
-                                : TSarnImageButtonState::sibsNormal);
-  Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors().SetText(rc.GetString(QStringLiteral("CustomColors")));
+  Lists().ReadSettings();
 
   if (fChoices.OverrideUpdate != OUNull) {
     const bool download = fChoices.OverrideUpdate == OUDownload || fChoices.OverrideUpdate == OUInstall;
@@ -156,7 +112,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));
   setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
 
-  Sessions().RestoreRecording(rc.GetTruth(QStringLiteral("SessionRecording")));
+  Sessions().ReadSettings();
 
   Debug(QStringLiteral("ReadRegistry:ThumbnailSet"));
   Debug(QStringLiteral("ReadRegistry:CurrentPage"));
@@ -165,40 +121,28 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   Viewer().CheckButtonEnabling();
   showLiveMemoryStatus = odMain->GetBooleanValue(QStringLiteral("MemoryStatus"));
   Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->SetVisible(showLiveMemoryStatus);
-  Search().SetSearchHistory(DecodeSearchHistory(odMain->GetStringValue(QStringLiteral("SearchHistory"))));
+  Search().ReadSettings();
   Info().UpdateInfoLocation(true);
   Info().UpdateInfoLocation(false);
 }
 
 void TfVelmora::WriteRegistry() {
   TRegConfig& rc = *rcMain;
-  auto checked = [this](const char* name) { return Named<TAction>(QString::fromLatin1(name))->Checked(); };
-  odMain->SetStringValue(QStringLiteral("SearchHistory"), EncodeSearchHistory(Search().History()));
+  Search().WriteSettings();
 
   Viewer().WriteSettings();
   rc.SetInteger(QStringLiteral("PresentationMode"), int(presentationMode));
-  rc.SetString(QStringLiteral("FeatureSet"), FeatureSets().CurrentName());
-  rc.SetInteger(QStringLiteral("FavoriteControl"),
-                int(Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"))->ButtonState()));
+  FeatureSets().WriteSettings();
   QString presentation = Content().Current().ListName();
   while (presentation.endsWith('\\'))
     presentation.chop(1);
   if (!presentation.isEmpty() && Content().Current().List()) rc.SetString(QStringLiteral("Presentation"), presentation);
   rc.SetString(QStringLiteral("Movie"), Content().Current().ItemName());
   rc.SetInteger(QStringLiteral("CurrentPage"), int(currentPage == riNone ? riFeatureSet : currentPage));
-  rc.SetInteger(QStringLiteral("SplitPresentations"), Named<TControl>(QStringLiteral("sbSequences"))->Height());
+  Lists().WriteSettings();
   Info().WriteSettings();
-  for (const TScrollValue& s : kScrollValues)
-    if (auto* box = dynamic_cast<TScrollBox*>(FindComponent(QString::fromLatin1(s.Box))))
-      rc.SetInteger(QString::fromLatin1(s.Value), box->VertScrollPosition());
-  rc.SetInteger(QStringLiteral("ThumbnailSize"), checked("aThumbnailLarge") ? 2 : checked("aThumbnailMedium") ? 1 : 0);
-  if (const QString file = Sessions().SessionFilename(); !file.isEmpty())
-    rc.SetString(QStringLiteral("SessionFilename"), file);
-  if (const QString& folder = Sessions().LastSessionFolder(); !folder.isEmpty())
-    rc.SetString(QStringLiteral("SessionFolder"), folder);
-  rc.SetString(QStringLiteral("CustomColors"), Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors().Text());
+  Sessions().WriteSettings();
   if (backSender) rc.SetString(QStringLiteral("BackLocation"), backSender->Name());
-  rc.SetTruth(QStringLiteral("SessionRecording"), checked("aSessionRecord"));
   LogRegistryValues(rc);
 }
 

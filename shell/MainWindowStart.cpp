@@ -21,6 +21,7 @@
 #include "platform/sys/RegistryNotices.h"
 #include "platform/sys/SystemInfo.h"
 #include "playback/MoviePlayer.h"
+#include "playback/ViewerView.h"
 #include "sessions/SessionDateFormat.h"
 #include "sessions/SessionsView.h"
 #include "library/ListsView.h"
@@ -36,7 +37,6 @@
 #include "shell/Startup.h"
 #include "shell/TranslationList.h"
 #include "uikit/controls/SarnImage.h"
-#include "uikit/controls/SarnImageButton.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -214,13 +214,6 @@ QString TfVelmora::ConvertLocaleTimeFormat(const QString& text) {
   return s.replace(QStringLiteral("tt"), QStringLiteral("AM/PM")).replace(QStringLiteral("t"), QStringLiteral("a/p"));
 }
 
-void TfVelmora::deleteComponentByPartialName(TWinControl* panel, const QString& partialName) {
-  for (int i = panel->ControlCount() - 1; i >= 0; --i) {
-    TControl* c = panel->Controls(i);
-    if (c->Name().indexOf(partialName, 1) >= 1) Free(c);
-  }
-}
-
 void TfVelmora::InitOptions() {
   LogIf(llStartup, QStringLiteral("FormCreate:InitOptions"));
   odMain->xmlDefinition()->XMLFromString(TVelmoraOptions::Definitions());
@@ -269,12 +262,9 @@ void TfVelmora::Splash(const QString& text) {
 
 void TfVelmora::PrepareTileTemplates() {
   LogIf(llStartup, QStringLiteral("FormCreate:Templates"));
-  auto* dragTemplate = Named<TPanel>(QStringLiteral("spDragTemplate"));
-  Named<TImage>(QStringLiteral("iDrop"))->Picture()->SetGraphic(nullptr);
+  Lists().ClearTemplatePicture();
   setDragPanelOptions(true);
-  if (!Lists().spDragTemplateImage)
-    Lists().spDragTemplateImage = dynamic_cast<TPanel*>(
-        CloneComponent(dragTemplate, QStringLiteral("spDragTemplateImage"), QString(), dragTemplate->Parent()));
+  Lists().MakePictureTemplate();
 }
 
 void TfVelmora::LogSystemLines() {
@@ -362,14 +352,8 @@ void TfVelmora::SetSearchSummaries() {
 }
 
 void TfVelmora::HideFavoritesWhenOff() {
-  auto* control = Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"));
-  if (control->Visible()) return;
-  control->SetButtonState(TSarnImageButtonState::sibsNormal);
-  for (const char* name :
-       {"sibMovieFavorite", "sibFavorite", "sibFavoriteSmall", "sibFavoriteMedium", "sibFavoriteLarge"})
-    Named<TControl>(QString::fromLatin1(name))->Hide();
-  deleteComponentByPartialName(Named<TWinControl>(QStringLiteral("pDragPanelInfo")), QStringLiteral("Favorite"));
-  deleteComponentByPartialName(Named<TWinControl>(QStringLiteral("spDragTemplate")), QStringLiteral("Favorite"));
+  if (!Lists().HideFavoritesWhenOff()) return;
+  Viewer().HideFavoriteButton();
   // The user's favourites stay in the user file; this run only stops showing them.
   Content().FavoritesXML = nullptr;
 }
@@ -430,17 +414,10 @@ void TfVelmora::CorrectDisplayItems() {
   lTitle->SetCaption(QString());
   spMovies->SetColor(clBlack);
   iMain->SetColor(clBlack);
-  for (const char* name :
-       {"pDragPanelInfo", "spDragTemplate", "spAlbum", "mInPlace", "pSessionTitle", "pSessionNote", "lUpdateCount",
-        "sUpdateCount", "lMovieChangeCount", "sMovieChangeCount", "lPictureChangeCount", "sPictureChangeCount",
-        "lPresentationChangeCount", "sPresentationChangeCount"})
-    Named<TControl>(QString::fromLatin1(name))->Hide();
-  if (Lists().spDragTemplateImage) {
-    TControl* dragTemplate = Named<TControl>(QStringLiteral("spDragTemplate"));
-    Lists().spDragTemplateImage->Hide();
-    Lists().spDragTemplateImage->SetBounds(dragTemplate->Left() + dragTemplate->Width() + 5, dragTemplate->Top(),
-                                           Lists().spDragTemplateImage->Width(), Lists().spDragTemplateImage->Height());
-  }
+  Lists().HideUntilNeeded();
+  Presentations().HideEditor();
+  Sessions().HideTemplates();
+  Updates().HideCount();
   spControl->Constraints()->SetMinHeight(0);
 }
 
@@ -505,10 +482,10 @@ void TfVelmora::FormCreate(TObject*) {
     SetRegistryNoticeReceiver(
         [](const QString& title, const QString& text) { ShellMessageBox(text, title, mbOK | mbPlainBody); });
     CollectProgramTexts(*this);
-    Named<TControl>(QStringLiteral("sibSwitchSeqPres"))->SetVisible(fChoices.editDefaultPresentations);
+    Presentations().ShowSwitchButton(fChoices.editDefaultPresentations);
     if (debugMode < 2) {
       Named<TControl>(QStringLiteral("lConfirmSize"))->SendToBack();
-      Named<TControl>(QStringLiteral("lScrollData"))->SendToBack();
+      Sessions().HideScrollData();
     }
     InitOptions();
     PrepareTileTemplates();
@@ -560,14 +537,10 @@ void TfVelmora::FormCreate(TObject*) {
       unused->SetAction(nullptr);
       Debug(QStringLiteral("FormCreate:Initialize Presentations"));
       // The drop markers show only while something is dragged.
-      Presentations().SetDropMarkerA(Named<TWinControl>(QStringLiteral("spDragTemplate")), false);
-      Presentations().SetDropMarkerA(Named<TWinControl>(QStringLiteral("pDragPanelInfo")), false);
-      Presentations().SetDropMarkerB(Named<TWinControl>(QStringLiteral("pDragPanelInfo")), false);
-      RegisterTemplate(Named<TControl>(QStringLiteral("spDragTemplate")), 10);
-      if (Lists().spDragTemplateImage) RegisterTemplate(Lists().spDragTemplateImage, 100);
-      RegisterTemplate(Named<TControl>(QStringLiteral("pDragPanelInfo")), 100);
+      Presentations().HideTemplateDropMarkers();
+      Lists().RegisterTemplates();
       Splash(QStringLiteral("Loading images"));
-      if (Content().mainXML) TagListBoxes();
+      if (Content().mainXML) Lists().TagListBoxes();
       anImageCache->StopWaiting();
       Splash(QStringLiteral(" "));
       Named<TControl>(QStringLiteral("pSizeBorderR"))->SetMouseCapture(false);
@@ -578,21 +551,8 @@ void TfVelmora::FormCreate(TObject*) {
     }
   }
   // The search box moves one level up, keeping its place on the screen.
-  if (TControl* search = Named<TControl>(QStringLiteral("ssSearch"));
-      search && search->Parent() && search->Parent()->Parent()) {
-    TWinControl* from = search->Parent();
-    search->SetParent(from->Parent());
-    search->SetBounds(search->Left() + from->Left(), search->Top() + from->Top(), search->Width(), search->Height());
-    if (!StartupAborted) search->Invalidate();
-  }
+  Search().LiftBox(!StartupAborted);
   TraceScope(false, QStringLiteral("FormCreate"));
-}
-
-void TfVelmora::TagListBoxes() {
-  const TContentStore& c = Content();
-  Named<TControl>(QStringLiteral("sbPresentations"))->SetTag(intptr_t(c.PresentationsXML));
-  Named<TControl>(QStringLiteral("sbPictures"))->SetTag(intptr_t(c.ImageGroupsXML));
-  Named<TControl>(QStringLiteral("sbMovies"))->SetTag(intptr_t(c.MovieGroupsXML));
 }
 
 // --- Showing.
@@ -610,7 +570,7 @@ void TfVelmora::FormShow(TObject*) {
   ReadRegistry(false);
   for (const char* text : {"FormShow:UnlockUpdate", "FormShow:End", "FormShow:RestoreLocation"})
     Debug(QString::fromLatin1(text));
-  if (fChoices.StartAutoPlay) Named<TAction>(QStringLiteral("aPlaySequence"))->Execute();
+  if (fChoices.StartAutoPlay) Presentations().PlayCurrent();
   TraceScope(false, QStringLiteral("FormShow"));
   if (LoggingLevel & llStartup) {
     TStringList lines;
@@ -636,11 +596,7 @@ void TfVelmora::FormShow(TObject*) {
   if (spa[page]) spa[page]->SetChecked(true);
   if (page == riFeatureSet) Named<TAction>(QStringLiteral("aViewPresentations"))->SetChecked(true);
   if (spa[page]) AdjustMainArea(spa[page]);
-  for (const char* name : {"aThumbnailSmall", "aThumbnailMedium", "aThumbnailLarge"})
-    if (Named<TAction>(QString::fromLatin1(name))->Checked()) {
-      Named<TAction>(QString::fromLatin1(name))->Execute();
-      break;
-    }
+  Lists().ApplyThumbnailSize();
   DeferUpdateEnd(pArea);
   LogIf(llStartup, QStringLiteral("FormShow: Hide AboutBox"));
   abMain->Hide();

@@ -10,10 +10,11 @@
 #include "playback/ViewerView.h"
 #include "library/ListsView.h"
 #include "library/AlbumsView.h"
+#include "library/FeatureSetsView.h"
+#include "library/info/InfoView.h"
+#include "library/search/SearchView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
-#include "uikit/controls/SarnDropdown.h"
-#include "uikit/controls/SarnDropdownBox.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"
@@ -71,14 +72,14 @@ TDragGrip TfVelmora::GripOf(TObject* Sender) {
 void TfVelmora::FormMouseDown(TObject* Sender, TMouseButton, TShiftState, int X, int Y) {
   if (iMain) iMain->FadeComplete();
   if (Chrome().Drag.Press(Sender, GripOf(Sender), QPoint(X, Y)).Ignored) return;
-  Chrome().SequencesHeight = Named<TControl>(QStringLiteral("sbSequences"))->Height();
+  Chrome().SequencesHeight = Lists().UsersPresentationsHeight();
 }
 
 void TfVelmora::FormMouseMove(TObject* Sender, TShiftState, int X, int Y) {
   TFormDrag& drag = Chrome().Drag;
   const TWindowDrag::TMove move = drag.Move(Sender, QPoint(X, Y));
   if (!move.Place) return;
-  Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))->DDClick(nullptr);
+  FeatureSets().CloseNameList();
   const int height = Height();
   drag.Place(move.Delta);
   if (DragMovesBottom(drag.State())) AdjustSequencesForDrag(Height() - height);
@@ -93,8 +94,7 @@ void TfVelmora::AdjustSequencesForDrag(int dy) {
       content = ContentHeight(box);
       break;
     }
-  Named<TControl>(QStringLiteral("sbSequences"))
-      ->SetHeight(SequencesHeightForDrag(dy, height, content, Chrome().SequencesHeight));
+  Lists().SetUsersPresentationsHeight(SequencesHeightForDrag(dy, height, content, Chrome().SequencesHeight));
 }
 
 void TfVelmora::ShowConfirmSize(TControl* control) {
@@ -124,9 +124,7 @@ void TfVelmora::spTitleDblClick(TObject*) {
 
 void TfVelmora::lTitleClick(TObject*) {
   if (lTitle->Tag() != tmHot || Chrome().Drag.State() != wdsPending) return;
-  auto* info = Named<TAction>(QStringLiteral("aViewInfo"));
-  info->SetChecked(!info->Checked());
-  if (info->OnExecute) info->OnExecute(info);
+  Info().ToggleItemInfo();
 }
 
 void TfVelmora::lTitleHover(bool entered) {
@@ -136,20 +134,13 @@ void TfVelmora::lTitleHover(bool entered) {
 void TfVelmora::spTitleResize(TObject*) {
   // The search box as wide as the control panel, beside it; the panel may not be re-aligned yet when the title
   // bar is, so its left is taken from the right edge both share.
-  auto* search = Named<TControl>(QStringLiteral("ssSearch"));
-  auto* summary = Named<TSarnDropdownBox>(QStringLiteral("bddbSearchSummary"));
+  TSearchView& search = Search();
   const int controlLeft = spTitle->Left() + spTitle->Width() - spControl->Width();
-  search->SetBounds(controlLeft - spControl->Width() - spAreaContainer->Margins()->Right() - pArea->Margins()->Right(),
-                    2, spControl->Width(), spTitle->Height() - 2);
-  summary->SetBounds(summary->Left(), search->Top(), summary->Width(), search->Height());
-  lTitle->SetVisible(!summary->Visible() || search->Left() - summary->Left() >= 20);
-  lTitle->SetAlignment(summary->Visible() ? TAlignment::taLeftJustify : TAlignment::taCenter);
-  if (!summary->Visible()) return;
-  const int width = summary->requestedSize(QSize(lTitle->Width(), lTitle->Height()), defaultTitleFontSize).width();
-  summary->SetBounds(search->Left() - width - 2, search->Top(), width, search->Height());
-  summary->SetDropdownOffset(0);
-  for (TFont* font : {summary->DropdownFont(), summary->DropdownLinkFont(), summary->DropdownLinkOverFont()})
-    font->SetSize(summary->CaptionFont()->Size());
+  search.PlaceBox(controlLeft - spControl->Width() - spAreaContainer->Margins()->Right() - pArea->Margins()->Right(),
+                  spControl->Width(), spTitle->Height());
+  lTitle->SetVisible(search.TitleFitsBesideSummary());
+  lTitle->SetAlignment(search.SummaryVisible() ? TAlignment::taLeftJustify : TAlignment::taCenter);
+  search.FitSummary(QSize(lTitle->Width(), lTitle->Height()), defaultTitleFontSize);
 }
 
 void TfVelmora::lTitleResize(TObject*) {
@@ -250,7 +241,7 @@ void TfVelmora::OnShowHint(QString&, bool&, THintInfo& HintInfo) {
 void TfVelmora::RealignScreen() {
   Lists().SizeAllTiles();
   AlbumsView().SetAlbumSize();
-  if (Named<TControl>(QStringLiteral("pPanelUpdateCount"))->Visible()) Lists().CheckPanelUpdate(currentPage, false);
+  Lists().PlacePanelBadgeAgain();
 }
 
 double TfVelmora::getScreenScaleFactor() const {

@@ -7,6 +7,7 @@
 #include "library/search/SearchView.h"
 #include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
+#include "shell/Startup.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
@@ -18,6 +19,18 @@ TListsParts TListsShellHost::Parts() {
   TAboutBoxDlg* splash = fForm.abMain && fForm.abMain->Showing() ? fForm.abMain : nullptr;
   return {fForm.anImageCache, &fForm.Albums(), &fForm.ContrastColors(), splash,
           fForm.Choices().editDefaultPresentations};
+}
+
+TRegConfig& TListsShellHost::Settings() {
+  return *fForm.rcMain;
+}
+
+bool TListsShellHost::WindowBeingMade() const {
+  return StartupInProgress;
+}
+
+int TListsShellHost::ControlPanelWidth() const {
+  return fForm.spControl->Width();
 }
 
 void TListsShellHost::DeferUpdates(TWinControl* control, bool deferred) {

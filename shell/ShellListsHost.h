@@ -12,6 +12,9 @@ public:
   explicit TListsShellHost(TfVelmora& Form) : fForm(Form) {}
   TContentStore& Content() override;
   TListsParts Parts() override;
+  TRegConfig& Settings() override;
+  bool WindowBeingMade() const override;
+  int ControlPanelWidth() const override;
   void DeferUpdates(TWinControl* control, bool deferred) override;
   void PostUnique(unsigned message, WPARAM wParam, LPARAM lParam) override;
   void CountUse(TObject* sender) override;

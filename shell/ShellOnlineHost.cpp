@@ -33,10 +33,7 @@ bool TOnlineShellHost::MoviePlaying() {
 }
 
 void TOnlineShellHost::ShowWhatsNewInHelp(const QList<TWhatsNewPage>& pages) {
-  auto* help = Form.Named<TAction>(QStringLiteral("aViewHelp"));
-  help->SetChecked(true);
-  Form.Info().aViewHelpExecute(pages.isEmpty() ? TInfoHelpPage{}
-                                               : TInfoHelpPage{pages.first().path, pages.first().date});
+  Form.Info().ShowHelp(pages.isEmpty() ? TInfoHelpPage{} : TInfoHelpPage{pages.first().path, pages.first().date});
 }
 
 void TOnlineShellHost::CloseInfo(TObject*) {

@@ -3,8 +3,6 @@
 #include "library/ListsView.h"
 #include "library/FeatureSetsView.h"
 #include "shell/MainWindow.h"
-#include "uikit/controls/SarnDropdown.h"
-#include "uikit/controls/SarnImageButton.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 void TSearchShellHost::ShowTitle() {
@@ -24,9 +22,7 @@ void TSearchShellHost::FitTitle() {
 }
 
 void TSearchShellHost::ShowFavorites(bool only) {
-  auto* button = fForm.Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"));
-  button->SetButtonState(only ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
-  fForm.Lists().sibFavoriteControlClick(button);
+  fForm.Lists().ShowFavoritesOnly(only);
 }
 
 // The presentations of the feature set chosen, not the sets' page.
@@ -38,7 +34,7 @@ void TSearchShellHost::ShowPresentations() {
 void TSearchShellHost::ShowFeatureSet(const QString& name) {
   if (TXMLElement* set = fForm.FeatureSets().Current(); set && fForm.Content().DisplayNameFromXML(set) == name) {
     if (fForm.currentPage != riPresentations) ShowPresentations();
-  } else if (fForm.Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))->items().IndexOf(name) >= 0) {
+  } else if (fForm.FeatureSets().ListsSet(name)) {
     fForm.FeatureSets().selectFeatureSet(name);
     ShowPresentations();
   }

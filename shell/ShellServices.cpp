@@ -90,6 +90,25 @@ void TShellServices::ShowPage(TRefreshItem page) {
   fForm.ShowPage(page);
 }
 
+void TShellServices::PressPageButton(TRefreshItem page) {
+  fForm.spa[page]->Execute();
+}
+
+void TShellServices::ShowMainScreen() {
+  auto* button = fForm.Named<TAction>(QStringLiteral("aViewNone"));
+  if (button->OnExecute) button->OnExecute(button);
+}
+
+void TShellServices::CheckMainScreenButton() {
+  auto* button = fForm.Named<TAction>(QStringLiteral("aViewNone"));
+  button->SetChecked(fForm.currentPage == riMovies);
+  button->SetEnabled(!button->Checked());
+}
+
+int TShellServices::BottomBorderHeight() const {
+  return fForm.Named<TControl>(QStringLiteral("pSizeBorderB"))->Height();
+}
+
 bool TShellServices::StartingUp() const {
   return !fForm.showComplete;
 }

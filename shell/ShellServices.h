@@ -26,6 +26,10 @@ public:
   void PostUnique(unsigned message, WPARAM wParam, LPARAM lParam) override;
   TRefreshItem CurrentPage() const override;
   void ShowPage(TRefreshItem page) override;
+  void PressPageButton(TRefreshItem page) override;
+  void ShowMainScreen() override;
+  void CheckMainScreenButton() override;
+  int BottomBorderHeight() const override;
   bool StartingUp() const override;
   bool NewFileDialogs() const override;
   bool NewFolderDialogs() const override;

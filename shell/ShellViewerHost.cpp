@@ -49,6 +49,10 @@ bool TViewerShellHost::SessionPagesVisible() {
   return Form.Sessions().PagesVisible();
 }
 
+bool TViewerShellHost::ListsPageVisible() {
+  return Form.Lists().GroupViewerVisible();
+}
+
 void TViewerShellHost::EndInPlaceEdit() {
   if (Form.Presentations().InPlaceEditing()) Form.Presentations().EndInPlaceEdit();
 }

@@ -17,6 +17,7 @@ public:
   void SessionFramePlayed(int playPosition) override;
   void EditSessionNotes(TXMLElement* item) override;
   bool SessionPagesVisible() override;
+  bool ListsPageVisible() override;
   void EndInPlaceEdit() override;
 
 private:

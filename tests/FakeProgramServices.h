@@ -50,6 +50,10 @@ public:
   }
   TRefreshItem CurrentPage() const override { return page; }
   void ShowPage(TRefreshItem shown) override { pagesShown << (page = shown); }
+  void PressPageButton(TRefreshItem pressed) override { buttonsPressed << pressed; }
+  void ShowMainScreen() override { pagesShown << riMovies; }
+  void CheckMainScreenButton() override {}
+  int BottomBorderHeight() const override { return bottomBorder; }
   bool StartingUp() const override { return startingUp; }
   bool NewFileDialogs() const override { return newFileDialogs; }
   bool NewFolderDialogs() const override { return newFolderDialogs; }
@@ -60,9 +64,10 @@ public:
   TXlate* translator = nullptr;
   int answer = 1; // of every message box: OK
   int debugLevel = 0;
+  int bottomBorder = 4;
   bool startingUp = false, newFileDialogs = false, newFolderDialogs = false;
   TRefreshItem page = riMovies;
   QStringList boxes, counted, debugLines;
   QList<unsigned> posted;
-  QList<TRefreshItem> pagesShown;
+  QList<TRefreshItem> pagesShown, buttonsPressed;
 };

@@ -300,6 +300,16 @@ void TInfoView::aViewHelpExecute(const TInfoHelpPage& page) {
   fProgram.DeferUpdates(fArea, false);
 }
 
+void TInfoView::ToggleItemInfo() {
+  fViewInfo->SetChecked(!fViewInfo->Checked());
+  if (fViewInfo->OnExecute) fViewInfo->OnExecute(fViewInfo);
+}
+
+void TInfoView::ShowHelp(const TInfoHelpPage& page) {
+  fViewHelp->SetChecked(true);
+  aViewHelpExecute(page);
+}
+
 void TInfoView::bCloseInfoClick() {
   if (fInfoView->CanFocus()) fInfoView->SetFocus();
   fViewHelp->SetChecked(false);

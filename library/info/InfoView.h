@@ -70,6 +70,10 @@ public:
   // --- The actions and buttons.
   void aViewInfoExecute();
   void aViewHelpExecute(const TInfoHelpPage& page = {});
+  // The item's panel turned on or off as its action would be (the title's information mark clicked).
+  void ToggleItemInfo();
+  // Help turns on, showing the page given (help itself without one).
+  void ShowHelp(const TInfoHelpPage& page);
   void bCloseInfoClick();
   void bClosePresInfoClick();
   // Through the action the clicked list's presentation shows in its panel; through the pressed button of the

@@ -8,6 +8,7 @@
 #include "content/ContentStore.h"
 #include "content/ProgramServices.h"
 #include "foundation/xlate/Xlate.h"
+#include "library/search/SearchHistory.h"
 #include "library/search/SearchHost.h"
 #include "library/search/SearchPattern.h"
 #include "library/search/SearchSummary.h"
@@ -21,6 +22,7 @@
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnSearch.h"
 #include "uikit/options/OptionValues.h"
+#include "uikit/options/SarnOptionsDlg.h"
 
 namespace {
 // The lists that mark the hits.
@@ -240,6 +242,14 @@ void TSearchView::Stop() {
 void TSearchView::SetSearchHistory(const QStringList& entries) {
   fHistory = entries;
   fBox->SetSearchHistory(entries);
+}
+
+void TSearchView::ReadSettings() {
+  SetSearchHistory(DecodeSearchHistory(fProgram.Options().GetStringValue(QStringLiteral("SearchHistory"))));
+}
+
+void TSearchView::WriteSettings() {
+  fProgram.Options().SetStringValue(QStringLiteral("SearchHistory"), EncodeSearchHistory(fHistory));
 }
 
 void TSearchView::SetSummaryTemplates(const QString& all, const QString& favorites) {

@@ -7,6 +7,7 @@
 #include "library/search/SearchRunner.h"
 #include "platform/rtl/StringList.h"
 
+#include <QSize>
 #include <QStringList>
 #include <memory>
 
@@ -66,9 +67,29 @@ public:
   // The box's history as the settings keep it (taken from the box at each search).
   const QStringList& History() const { return fHistory; }
   void SetSearchHistory(const QStringList& entries);
+  // The history kept between runs among the options.
+  void ReadSettings();
+  void WriteSettings();
   // The summary's texts, for all items and with the favourites only: "%0:d" animations, "%1:d" pictures and "%2:d"
   // presentations found, "%3:d" to "%5:d" those among them that are no favourites.
   void SetSummaryTemplates(const QString& all, const QString& favorites);
+
+  // --- In the title bar (SearchTitleBar.cpp).
+  // The box shows on a page that has it while the search is allowed; the summary goes with it.
+  void ShowOnPage(bool pageHasSearch);
+  // A search has results, the box shows and the summary has a text; the summary shown or hidden; it shows.
+  bool SummaryWanted() const;
+  void ShowSummary(bool on);
+  bool SummaryVisible() const;
+  // The box at left, width wide, in a title bar titleHeight tall; the summary keeps to its top and height.
+  void PlaceBox(int left, int width, int titleHeight);
+  // No summary shows, or it leaves the title at least 20 pixels beside it.
+  bool TitleFitsBesideSummary() const;
+  // A showing summary takes the width its text asks beside a title of that size and font size, left of the box;
+  // its drop-down's texts take its caption's size.
+  void FitSummary(QSize title, int titleFontSize);
+  // The box moves one level up, keeping its place on the screen (repainted when asked).
+  void LiftBox(bool repaint);
 
 private:
   void ClearSummary();

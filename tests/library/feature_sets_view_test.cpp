@@ -73,13 +73,11 @@ struct FeatureSetsForm : ::testing::Test {
       AddControl<TLabel>(form, tile, name);
     AddControl<TSarnScrollBox>(form, area, "sbPresentations");
     AddControl<TPanel>(form, area, "spGroupViewer");
-    AddControl<TPanel>(form, &form, "pSizeBorderB");
     names = AddControl<TPanel>(form, area, "pFeatureSetName");
     AddControl<TSarnImageButton>(form, names, "sibFeatureSet");
     AddControl<TSarnDropdown>(form, names, "sddFeatureName");
     timer = Named(new TTimer(&form), "tFeatureSetName");
     timer->SetEnabled(false);
-    Named(new TAction(&form), "aViewPresentations");
     view = WireFeatureSets(form, host, host);
     form.Show();
   }
@@ -127,6 +125,17 @@ TEST_F(FeatureSetsForm, ATilePerSetWithItsBadgeAndHitsAndAClickShowsItsPresentat
   host.content.Removals().Delete(Set(0));
   view->spFeatureSetEndDock();
   EXPECT_EQ(Tiles().size(), 1);
+}
+
+// A set chosen in the drop-down is selected once its message comes, and the presentations' button is pressed.
+TEST_F(FeatureSetsForm, ASetChosenInTheDropDownIsSelectedAndThePresentationsButtonPressed) {
+  view->selectFeatureSet("Set A");
+  form.Named<TSarnDropdown>("sddFeatureName")->SetSelected("Set B");
+  view->sddFeatureNameChange();
+  TMessage message{};
+  view->WMFeatureSetChange(message);
+  EXPECT_EQ(view->Current(), Set(1));
+  EXPECT_EQ(host.buttonsPressed, QList<TRefreshItem>{riPresentations});
 }
 
 // The set selected, and its presentation for the information panel, are let go of when the set goes, and only then.

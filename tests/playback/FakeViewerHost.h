@@ -35,5 +35,6 @@ struct TFakeViewerHost : TRecordingContentHostHolder, TFakeProgramServices, IVie
   void SessionFramePlayed(int) override {}
   void EditSessionNotes(TXMLElement*) override {}
   bool SessionPagesVisible() override { return false; }
+  bool ListsPageVisible() override { return false; }
   void EndInPlaceEdit() override {}
 };

@@ -259,10 +259,29 @@ TEST_F(SessionsForm, RecordingResumesAsStoredUnlessTheCommandLineSaysOtherwise) 
     form->Named<TAction>("aSessionRecord")->SetChecked(false);
     view->SetOverrideSessionName("Morning"); // a session started is named without asking
     view->SetOverrideRecording(c.commandLine);
-    view->RestoreRecording(c.stored);
+    host.settings.SetTruth("SessionRecording", c.stored);
+    view->ReadSettings();
     EXPECT_EQ(form->Named<TAction>("aSessionRecord")->Checked(), c.recording) << c.stored;
     EXPECT_EQ(view->Recorder().SelectedRow(), log.ElementCount()) << "the log's last row";
   }
+}
+
+// The session file and folder are kept only once there is one; the recording's state always is.
+TEST_F(SessionsForm, TheSessionFileFolderAndRecordingAreKeptBetweenRuns) {
+  TRegConfig& rc = host.settings;
+  rc.SetString("SessionFilename", "/tmp/earlier.mvx");
+  rc.SetString("SessionFolder", "/tmp/earlier");
+  rc.SetTruth("SessionRecording", false);
+  view->ReadSettings();
+  EXPECT_EQ(view->SessionFilename(), "/tmp/earlier.mvx");
+  EXPECT_EQ(view->LastSessionFolder(), "/tmp/earlier");
+  view->SetSessionFilename(QString());
+  view->SetLastSessionFolder("/tmp/morning");
+  form->Named<TAction>("aSessionRecord")->SetChecked(true);
+  view->WriteSettings();
+  EXPECT_EQ(rc.GetString("SessionFilename"), "/tmp/earlier.mvx") << "no file: the stored one stays";
+  EXPECT_EQ(rc.GetString("SessionFolder"), "/tmp/morning");
+  EXPECT_TRUE(rc.GetTruth("SessionRecording"));
 }
 
 // Notes typed for a session's start or end, then the session removed from that row with "Delete Session" (which

@@ -253,22 +253,10 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_TRUE(pools.isEmpty()) << "the freed window's templates are forgotten";
 }
 
-TEST(MainWindow, SearchSummarySectionsAndPartialNames) {
+TEST(MainWindow, SearchSummarySections) {
   const QString all = "Search found: %0:d animations, %1:d pictures, and %2:d presentations";
   EXPECT_EQ(TfVelmora::removeSummarySection(all, "animations"), "Search found, %1:d pictures, and %2:d presentations");
   EXPECT_EQ(TfVelmora::removeSummarySection(all, "pictures"), "Search found: %0:d animations, and %2:d presentations");
-
-  TPanel panel(nullptr);
-  for (const char* name : {"sibFavorite", "FavoriteFirst", "lCaption", "sibPresentationFavoriteVisibleDupable"}) {
-    auto* c = new TPanel(&panel);
-    c->SetName(name);
-    c->SetParent(&panel);
-  }
-  TfVelmora::deleteComponentByPartialName(&panel, "Favorite");
-  QStringList left;
-  for (int i = 0; i < panel.ControlCount(); ++i)
-    left << panel.Controls(i)->Name();
-  EXPECT_EQ(left, QStringList({"FavoriteFirst", "lCaption"}));
 }
 
 TEST(MainWindow, LocaleTimeFormatMarkers) {

@@ -110,3 +110,17 @@ TEST_F(ControlLookup, SenderElementUpTheParents) {
 }
 
 } // namespace
+
+TEST(ControlLookupFree, PartsNamedWithAFragmentAfterTheFirstCharacterAreFreed) {
+  TPanel panel(nullptr);
+  for (const char* name : {"sibFavorite", "FavoriteFirst", "lCaption", "sibPresentationFavoriteVisibleDupable"}) {
+    auto* c = new TPanel(&panel);
+    c->SetName(name);
+    c->SetParent(&panel);
+  }
+  deleteComponentByPartialName(&panel, "Favorite");
+  QStringList left;
+  for (int i = 0; i < panel.ControlCount(); ++i)
+    left << panel.Controls(i)->Name();
+  EXPECT_EQ(left, QStringList({"FavoriteFirst", "lCaption"}));
+}

@@ -34,6 +34,13 @@ TControl* GetSubControlByNameFragment(const TWinControl* control, const QString&
   return firstChild(control, [&](TControl* c) { return c->Name().contains(fragment); });
 }
 
+void deleteComponentByPartialName(TWinControl* panel, const QString& partialName) {
+  for (int i = panel->ControlCount() - 1; i >= 0; --i) {
+    TControl* c = panel->Controls(i);
+    if (c->Name().indexOf(partialName, 1) >= 1) Free(c);
+  }
+}
+
 TControl* MyControlAtPos(TControl* control, const QPoint& point) {
   if (control == nullptr || !control->ClientRect().contains(point)) return nullptr;
   if (auto* parent = dynamic_cast<TWinControl*>(control)) {

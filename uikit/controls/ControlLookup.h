@@ -28,6 +28,8 @@ template <class T> T* SubControl(const TWinControl* control, const char* suffix)
 }
 // The first direct child whose name contains the fragment (with case).
 TControl* GetSubControlByNameFragment(const TWinControl* control, const QString& fragment);
+// Frees every direct child whose name contains the part after its first character (with case).
+void deleteComponentByPartialName(TWinControl* panel, const QString& partialName);
 // The deepest control under a point of the control's client area: the visible windowed children are
 // searched in their order, first to last; the control itself when none holds the point, and nothing
 // when the point lies outside the client area.

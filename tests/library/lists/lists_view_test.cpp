@@ -3,16 +3,19 @@
 // guard of the click before is spent), which makes its list current for the host and the labels; the panel badge
 // shows the count of the page shown and hides on the pages without one.
 #include "AddControl.h"
+#include "tests/platform/TempHome.h"
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "content/ContentStore.h"
 #include "foundation/files/SarnImageFiles.h"
+#include "foundation/regconfig/RegConfig.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
 #include "library/ListsHost.h"
 #include "library/ListsView.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -35,6 +38,9 @@ public:
   explicit TFakeListsHost(TContentStore& store) : fStore(store) {}
   TContentStore& Content() override { return fStore; }
   TListsParts Parts() override { return {cache, nullptr, &colors, nullptr, false}; }
+  TRegConfig& Settings() override { return settings; }
+  bool WindowBeingMade() const override { return false; }
+  int ControlPanelWidth() const override { return 200; }
   void DeferUpdates(TWinControl* control, bool deferred) override {
     calls << QStringLiteral("%1 %2").arg(deferred ? "defer" : "end", control->Name());
   }
@@ -55,6 +61,7 @@ public:
   void SetPlaybackUI(TWinControl*, bool) override {}
 
   TContrastColors colors;
+  TRegConfig settings;
   TImageCache* cache = nullptr;
   TRefreshItem page = riNone;
   QStringList calls;
@@ -113,6 +120,7 @@ protected:
   TWinControl* Box(const char* name) { return form.Named<TWinControl>(name); }
   TXMLElement* Group(int i) { return store.MovieGroupsXML->GetElement(i); }
 
+  TempHome home; // the settings are written to a registry of the test's own
   TContentStore store;
   TFakeListsHost host{store};
   TForm form{nullptr};
@@ -252,6 +260,67 @@ TEST_F(ListsView, ShowingThePageBringsItsListsUpToDateAndMakesItsThumbnails) {
   EXPECT_TRUE(ProcessUntil([&] { return thumbnail.Width() == 128 && thumbnail.Height() == 96; }));
   cache.Cease();
   GlobalImageFiles = nullptr;
+}
+
+// The lists' settings keep the value names of the runs before: what is stored comes back, the user's presentations
+// no lower than an information area (with the group viewer's border) and the favourites filter within its states,
+// off while its button is hidden.
+TEST_F(ListsView, TheListsSettingsComeBackUnderTheirStoredNames) {
+  for (const char* name : {"aThumbnailSmall", "aThumbnailMedium", "aThumbnailLarge"})
+    (new TAction(&form))->SetName(name);
+  (new TColorDialog(&form))->SetName("cdMain");
+  TStringList& colors = form.Named<TColorDialog>("cdMain")->CustomColors();
+  form.Named<TControl>("pDragPanelInfo")->SetHeight(60);
+  form.Named<TPanel>("spGroupViewer")->SetBorderWidth(2);
+  auto* favorites = form.Named<TSarnImageButton>("sibFavoriteControl");
+  TRegConfig& rc = host.settings;
+  const struct {
+    const char* value;
+    int next;
+    int TListsView::*remembered;
+  } scrolls[] = {{"ScrollPosPres", 11, &TListsView::nextPresentationsVertScrollPosition},
+                 {"ScrollPosSeq", 12, &TListsView::nextSequencesVertScrollPosition},
+                 {"ScrollPosMovies", 13, &TListsView::nextMoviesVertScrollPosition},
+                 {"ScrollPosImages", 14, &TListsView::nextPicturesVertScrollPosition}};
+  for (const auto& s : scrolls)
+    rc.SetInteger(s.value, s.next);
+  rc.SetInteger("ThumbnailSize", 2);
+  rc.SetString("CustomColors", "ColorB=00123456");
+  view->ReadThumbnailSize();
+  EXPECT_TRUE(form.Named<TAction>("aThumbnailLarge")->Checked());
+  const struct {
+    int stored, height;
+    int favoriteStored;
+    bool favoritesShown;
+    TSarnImageButtonState favorite;
+  } cases[] = {{65, 65, 1, true, TSarnImageButtonState::sibsDown},
+               {63, 64, 99, true, TSarnImageButtonState::sibsVoid},
+               {64, 64, -1, true, TSarnImageButtonState::sibsNormal},
+               {200, 200, 1, false, TSarnImageButtonState::sibsNormal}};
+  for (const auto& c : cases) {
+    rc.SetInteger("SplitPresentations", c.stored);
+    rc.SetInteger("FavoriteControl", c.favoriteStored);
+    favorites->SetVisible(c.favoritesShown);
+    view->ReadSettings();
+    EXPECT_EQ(Box("sbSequences")->Height(), c.height) << c.stored;
+    EXPECT_EQ(favorites->ButtonState(), c.favorite) << c.favoriteStored;
+  }
+  for (const auto& s : scrolls)
+    EXPECT_EQ(view.get()->*s.remembered, s.next) << s.value;
+  EXPECT_EQ(colors.Values("ColorB"), "00123456");
+
+  Box("sbSequences")->SetHeight(90);
+  favorites->SetButtonState(TSarnImageButtonState::sibsDown);
+  form.Named<TAction>("aThumbnailLarge")->SetChecked(false);
+  form.Named<TAction>("aThumbnailMedium")->SetChecked(true);
+  colors.SetValues("ColorC", "00654321");
+  view->WriteSettings();
+  EXPECT_EQ(rc.GetInteger("SplitPresentations"), 90);
+  EXPECT_EQ(rc.GetInteger("FavoriteControl"), int(TSarnImageButtonState::sibsDown));
+  EXPECT_EQ(rc.GetInteger("ThumbnailSize"), 1);
+  EXPECT_TRUE(rc.GetString("CustomColors").contains("ColorC=00654321"));
+  for (const auto& s : scrolls)
+    EXPECT_EQ(rc.GetInteger(s.value), 0) << s.value << ": the box's own position, at its top";
 }
 
 } // namespace
