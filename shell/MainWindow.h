@@ -261,10 +261,9 @@ public:
   // closed already.
   void CloseOnEndRequest();
   void SaveAllSettings();
-  // Empties a list's scroll box, or one holder of it, giving the tiles back to Template's pool when
-  // recycling (the closing and the rebuilding of the lists).
+  // Empties a list's scroll box, giving the tiles back to Template's pool when recycling (the closing and the
+  // rebuilding of the lists).
   void TidySubPanels(TControl* Template, TWinControl* ScrollBox, bool Recycle);
-  void TidysubPanel(TControl* Template, TWinControl* Holder, bool Recycle);
 
   // --- Page switch.
   // Shows the page of the view action Sender (or toggles the page shown back to the main screen).

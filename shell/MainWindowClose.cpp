@@ -190,10 +190,6 @@ void TfVelmora::TidySubPanels(TControl* Template, TWinControl* ScrollBox, bool R
   ::TidySubPanels(WindowTileTidy(*this), Template, ScrollBox, Recycle);
 }
 
-void TfVelmora::TidysubPanel(TControl* Template, TWinControl* Holder, bool Recycle) {
-  TidySubPanel(WindowTileTidy(*this), Template, Holder, Recycle);
-}
-
 // --- Wiring.
 
 void WireClose(TfVelmora& Form) {
