@@ -3,6 +3,7 @@
 // name the current list and item.
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
+#include "content/ProgramServices.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
@@ -32,7 +33,7 @@ bool IsGroupElement(const TXMLElement* e) {
 } // namespace
 
 TWinControl* TListsView::sbFromXML(TXMLElement* xml) {
-  TContentStore& content = fHost.Content();
+  TContentStore& content = fProgram.Content();
   if (!xml || xml == content.nilSequenceXML) return nullptr;
   const char* name = ListBoxName(ListBoxOf(xml->Name(), content.effectivetagSequence()));
   return name ? fForm.Named<TWinControl>(QString::fromLatin1(name)) : nullptr;
@@ -93,9 +94,9 @@ void TListsView::ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, b
   TXMLElement* group = ElementOf(panel);
   currentInfoSequenceXML = group->GetAttributeEx(cv::Text).isEmpty() ? nullptr : group;
   // The user's presentations are not played from while the program keeps to the presentations.
-  TContentStore& content = fHost.Content();
+  TContentStore& content = fProgram.Content();
   if (group->Name() == content.effectivetagSequence() &&
-      fHost.Content().Host().Options().GetBooleanValue(QStringLiteral("RestrictToPresentaton")))
+      fProgram.Content().Host().Options().GetBooleanValue(QStringLiteral("RestrictToPresentaton")))
     return;
   if (resetIsUpdate && TUpdateMarkers(content).ClearGroupUpdate(group)) {
     panel->SetActiveColor(kGroupColors[0]);
@@ -118,7 +119,7 @@ void TListsView::ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, b
 void TListsView::SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo) {
   TXMLElement* list = ElementOf(panel);
   if (!list) return;
-  TContentStore& store = fHost.Content();
+  TContentStore& store = fProgram.Content();
   store.Current().SetList(list);
   // The item shown stays current when the list holds it; else the list's entry for the same file or name,
   // else its first item.
@@ -139,7 +140,7 @@ void TListsView::SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo
 }
 
 void TListsView::HighlightActiveItem(TWinControl* box, TDragPanel* panel, TXMLElement* item) {
-  TXMLElement* list = fHost.Content().Current().List();
+  TXMLElement* list = fProgram.Content().Current().List();
   if (!box) box = sbFromXML(list);
   if (!panel)
     for (TDragPanel* p : GroupPanels(box))
@@ -159,7 +160,7 @@ void TListsView::HighlightActiveItem(TWinControl* box, TDragPanel* panel, TXMLEl
 }
 
 TTileTextStyle TListsView::TileTextStyle(TWinControl* listBox) {
-  TOptionValues& options = fHost.Content().Host().Options();
+  TOptionValues& options = fProgram.Content().Host().Options();
   // The animations and the user's presentations follow the animations' caption options, the others the
   // pictures'; the shaded screen follows the animations' except on the pictures page.
   const bool pictures = listBox == fPictures;
@@ -177,7 +178,7 @@ TTileTextStyle TListsView::TileTextStyle(TWinControl* listBox) {
 void TListsView::HighlightTile(const TTileTextStyle& style, TDragPanel* panel, TWinControl* tile, bool current) {
   TXMLElement* e = ElementOf(tile);
   if (!e) return;
-  const TUpdateMarkers marks(fHost.Content());
+  const TUpdateMarkers marks(fProgram.Content());
   TContrastColors& colors = *fHost.Parts().colors;
   const TListsSearch search = fHost.Search();
   TTileState state;
@@ -200,12 +201,12 @@ void TListsView::HighlightTile(const TTileTextStyle& style, TDragPanel* panel, T
 }
 
 void TListsView::UpdateSequenceNameLabel() {
-  TContentStore& store = fHost.Content();
+  TContentStore& store = fProgram.Content();
   TXMLElement* list = store.Current().List();
   const bool named = list && list != store.nilSequenceXML && list->Name() != cv::MOVIES && list->Name() != cv::IMAGES;
   fSequenceName->SetCaption(named ? store.DisplayNameFromXML(list) : QString());
   if (named && !list->GetAttributeEx(cv::Text).isEmpty() &&
-      !fHost.Content().Host().Options().GetBooleanValue(QStringLiteral("RestrictToPresentaton")))
+      !fProgram.Content().Host().Options().GetBooleanValue(QStringLiteral("RestrictToPresentaton")))
     currentInfoSequenceXML = list;
 }
 

@@ -3,6 +3,7 @@
 // mouse, and a group's "order changed" label cleared by a double click.
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
+#include "content/ProgramServices.h"
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
@@ -22,7 +23,7 @@
 
 void TListsView::WMRefreshUpdateCount(TMessage&) {
   LogIf(llUpdates, QStringLiteral("WM_RefreshUpdateCount received."));
-  TContentStore& content = fHost.Content();
+  TContentStore& content = fProgram.Content();
   TUpdateMarkers marks(content);
   const struct {
     const char *button, *lone, *badge, *label;
@@ -46,7 +47,7 @@ void TListsView::WMRefreshUpdateCount(TMessage&) {
     if (count > 0) label->SetLeft(badge->Left() + (badge->Width() - label->Width()) / 2);
   }
   marks.CountFeatureSets();
-  CheckPanelUpdate(fHost.CurrentPage(), false);
+  CheckPanelUpdate(fProgram.CurrentPage(), false);
 }
 
 void TListsView::CheckPanelUpdate(TRefreshItem page, bool primary) {
@@ -91,7 +92,7 @@ void TListsView::CheckPanelUpdate(TRefreshItem page, bool primary) {
 }
 
 void TListsView::ScrollToFirstChanged(TWinControl* box) {
-  TUpdateMarkers marks(fHost.Content());
+  TUpdateMarkers marks(fProgram.Content());
   for (TDragPanel* panel : GroupPanels(box))
     if (panel->Visible() && marks.HasChangedMember(ElementOf(panel))) {
       if (auto* scroll = dynamic_cast<TScrollBox*>(box))
@@ -112,7 +113,7 @@ void TListsView::ChangeCountClick(TObject* Sender) {
     if (Sender != fForm.Named<TControl>(QString::fromLatin1(p.badge)) &&
         Sender != fForm.Named<TControl>(QString::fromLatin1(p.label)))
       continue;
-    if (fHost.CurrentPage() != p.page) fHost.ShowPage(p.page);
+    if (fProgram.CurrentPage() != p.page) fProgram.ShowPage(p.page);
     FavoritesOff();
     ScrollToFirstChanged(p.box);
   }
@@ -148,7 +149,7 @@ void TListsView::lOrderChangedLabelDblClick(TObject* Sender) {
   for (auto* c = dynamic_cast<TControl*>(Sender); c && !group; c = c->Parent())
     group = ElementOf(c);
   if (!group) return;
-  if (TUpdateMarkers(fHost.Content()).ResetOrderChanged(group)) fHost.PostUnique(WM_RefreshUpdateCount);
+  if (TUpdateMarkers(fProgram.Content()).ResetOrderChanged(group)) fProgram.PostUnique(WM_RefreshUpdateCount);
   if (group->Name() == cv::MOVIEGROUP)
     RefreshMovies(false);
   else if (group->Name() == cv::IMAGEGROUP)

@@ -3,6 +3,7 @@
 #include "library/ListsView.h"
 
 #include "content/ContentStore.h"
+#include "content/ProgramServices.h"
 #include "library/ListsHost.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "platform/ui/Controls.h"
@@ -36,7 +37,7 @@ void TListsView::ShowListOf(TRefreshItem page) {
 }
 
 void TListsView::TagListBoxes() {
-  const TContentStore& c = fHost.Content();
+  const TContentStore& c = fProgram.Content();
   fPresentations->SetTag(intptr_t(c.PresentationsXML));
   fPictures->SetTag(intptr_t(c.ImageGroupsXML));
   fMovies->SetTag(intptr_t(c.MovieGroupsXML));

@@ -3,6 +3,7 @@
 #include "content/Albums.h"
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
+#include "content/ProgramServices.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
 #include "library/ListsHost.h"
@@ -18,7 +19,7 @@ void TListsView::sibFavoriteClick(TObject* Sender) {
   TXMLElement* item = button ? ElementOf(button->Parent()) : nullptr;
   if (!item) return;
   const TSarnImageButtonState state = button->ButtonState();
-  fHost.Content().setFavorite(item, state == TSarnImageButtonState::sibsDown, false);
+  fProgram.Content().setFavorite(item, state == TSarnImageButtonState::sibsDown, false);
   favoritesChanged = TRefreshItems(~0u);
   // The item's other buttons follow: on its tiles and, for a presentation, on its panels. A picture tile made later,
   // as the view comes near, reads the favourite from the content.
@@ -42,7 +43,7 @@ void TListsView::sibFavoriteControlClick(TObject* Sender) {
   // During a search the search runs again, so that its summary and counts follow the filter.
   if (fHost.Search().active) fHost.SearchAgain(Sender);
   favoritesChanged = TRefreshItems(~0u);
-  fHost.PostUnique(WM_RefreshAll,
+  fProgram.PostUnique(WM_RefreshAll,
                    RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                        RefreshItemBit(riSequences),
                    fSummary->Visible() ? 3 : 1);
@@ -58,7 +59,7 @@ void TListsView::FavoritesOff() {
 }
 
 void TListsView::SetMenuHiddenCheck() {
-  TContentStore& content = fHost.Content();
+  TContentStore& content = fProgram.Content();
   TXMLElement* albums = content.AlbumsXML;
   fHideUserImages->SetVisible(albums && albums->ElementCount() > 0 && fHideUserImages->Enabled());
   fHideUserImages->SetChecked(content.AllAlbumsHidden());
@@ -78,17 +79,17 @@ void TListsView::aHideFolderClick(TObject* Sender) {
   if (!button || !xml) return;
   QString path = xml->GetAttribute(cv::FILENAME);
   if (path.isEmpty()) path = xml->GetAttribute(cv::FOLDER);
-  fHost.Content().SetImageHidden(button->ButtonState() == TSarnImageButtonState::sibsDown, path);
+  fProgram.Content().SetImageHidden(button->ButtonState() == TSarnImageButtonState::sibsDown, path);
   forceRefreshAlbums = true;
   fHost.RefreshAll(RefreshItemBit(riPictures) | RefreshItemBit(riAlbums) | RefreshItemBit(riSequences), true, false);
   SetMenuHiddenCheck();
-  fHost.CountUse(Sender);
+  fProgram.CountUse(QString(), Sender);
 }
 
 void TListsView::aMenuHideUserImagesExecute(TObject* Sender) {
-  fHost.Content().SetImageHidden(dynamic_cast<TAction*>(Sender) && static_cast<TAction*>(Sender)->Checked(), QString());
+  fProgram.Content().SetImageHidden(dynamic_cast<TAction*>(Sender) && static_cast<TAction*>(Sender)->Checked(), QString());
   forceRefreshAlbums = true;
-  if (fHost.CurrentPage() == riMovies)
+  if (fProgram.CurrentPage() == riMovies)
     fHost.ShowItemAgain();
   else
     fHost.RefreshAll(kListsAndAlbums, true, false);
@@ -98,5 +99,5 @@ void TListsView::aMenuHideUserImagesExecute(TObject* Sender) {
 void TListsView::tAlbumChangeTimer() {
   if (fHost.Parts().albums->CheckWatchAlbumFolder().isEmpty()) return;
   forceRefreshAlbums = true;
-  fHost.PostUnique(WM_RefreshAll, kListsAndAlbums, 0);
+  fProgram.PostUnique(WM_RefreshAll, kListsAndAlbums, 0);
 }

@@ -1,7 +1,7 @@
-// What the library lists ask of the program: the content, options and texts, the parts the tiles draw on, the
-// window's deferred repaint and messages, the pages and the title bar, the search's hits, the viewer's item, and
-// the steps of the features that follow the lists (the other pages' refresh, the information panel, the user's
-// presentations' editing and auto-play settings, the albums page).
+// What the library lists ask of the window beyond the program's services: the parts the tiles draw on, the
+// window's state while it is made, the search's hits, the viewer's item, and the steps of the features that follow
+// the lists (the other pages' refresh, the information panel, the user's presentations' editing and auto-play
+// settings, the albums page).
 #pragma once
 
 #include "content/RefreshItems.h"
@@ -12,12 +12,10 @@
 class TAboutBoxDlg;
 class TAction;
 class TAlbums;
-class TContentStore;
 class TContrastColors;
 class TImageCache;
 class TObject;
 class TOptionValues;
-class TRegConfig;
 class TWinControl;
 class TXMLElement;
 
@@ -43,24 +41,12 @@ class IListsHost {
 public:
   virtual ~IListsHost() = default;
 
-  virtual TContentStore& Content() = 0;
   virtual TListsParts Parts() = 0;
-  // The stored settings (the lists keep their own between runs).
-  virtual TRegConfig& Settings() = 0;
   // The window is being made: its parts may not all be there yet.
   virtual bool WindowBeingMade() const = 0;
   // The width of the window's control panel, which the window keeps beside the lists.
   virtual int ControlPanelWidth() const = 0;
-  // Updates of the control held back (deferred) and let go again.
-  virtual void DeferUpdates(TWinControl* control, bool deferred) = 0;
-  // Posts the message to the main window after removing any queued copy of it.
-  virtual void PostUnique(unsigned message, WPARAM wParam = 0, LPARAM lParam = 0) = 0;
-  // Counts a click on the control.
-  virtual void CountUse(TObject* sender) = 0;
 
-  // The page shown; a page shown as its button shows it.
-  virtual TRefreshItem CurrentPage() const = 0;
-  virtual void ShowPage(TRefreshItem page) = 0;
   // The search's results; the search run again after the favourites filter changed (sender: its button).
   virtual TListsSearch Search() = 0;
   virtual void SearchAgain(TObject* sender) = 0;

@@ -2,6 +2,7 @@
 // suits the thumbnail size, and the group viewer: its splitter above the user's presentations and its boxes'
 // heights.
 #include "content/ContentStore.h"
+#include "content/ProgramServices.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "library/LibraryLists.h"
 #include "library/ListsHost.h"
@@ -34,7 +35,7 @@ template <class T> T* Part(TWinControl* Template, const char* name) {
 } // namespace
 
 TTileMetrics TListsView::TileMetrics() {
-  TOptionValues& options = fHost.Content().Host().Options();
+  TOptionValues& options = fProgram.Content().Host().Options();
   return {options.GetIntgerValue(QStringLiteral("IconBackdropEdge")),
           options.GetIntgerValue(QStringLiteral("IconBorder")),
           fForm.Named<TControl>(QStringLiteral("sDropMarker"))->Width()};
@@ -60,7 +61,7 @@ void TListsView::setDragPanelOptions(bool withRefresh, TXMLElement* shown) {
   }
   if (!withRefresh) return;
   DeferUpdate(fArea);
-  SetHangingIndent(fHost.Content().Host().Options().GetIntgerValue(QStringLiteral("HangingIndent")) != 0);
+  SetHangingIndent(fProgram.Content().Host().Options().GetIntgerValue(QStringLiteral("HangingIndent")) != 0);
   HighlightActiveItem(nullptr, nullptr, shown);
   DeferUpdateEnd(fArea);
   Application()->ProcessMessages();
@@ -70,7 +71,7 @@ void TListsView::ResetTextOnIcon(int lines, bool overlap, bool refresh, TWinCont
   TTileCaption caption;
   caption.Lines = lines;
   caption.Overlap = overlap;
-  TOptionValues& options = fHost.Content().Host().Options();
+  TOptionValues& options = fProgram.Content().Host().Options();
   caption.FontSize = options.GetIntgerValue(QStringLiteral("TextOnIconFontSize"));
   caption.Bold = options.GetBooleanValue(QStringLiteral("IconFontBold"));
   caption.VCompress = options.GetIntgerValue(QStringLiteral("ScreenVCompress"));
@@ -93,7 +94,7 @@ void TListsView::ResetTextOnIcon(int lines, bool overlap, bool refresh, TWinCont
 }
 
 void TListsView::ResetTextOnIcons(bool refresh) {
-  TOptionValues& options = fHost.Content().Host().Options();
+  TOptionValues& options = fProgram.Content().Host().Options();
   const int lines = options.GetIntgerValue(QStringLiteral("TextOnMovieTextLines"));
   auto overlaps = [&options](const char* option) {
     return options.GetStringValue(QString::fromLatin1(option)) == QStringLiteral("Overlap");
@@ -127,7 +128,7 @@ void TListsView::setSplitterTitle(bool TorF) {
   }
   splitter->SetEnabled(true);
   splitter->SetHeight(TorF ? fTitle->Height() + int(fTitle->Tag()) : 12);
-  splitter->SetCaption(TorF ? fHost.Content().Host().Xlate(QStringLiteral("My Presentations")) : QString());
+  splitter->SetCaption(TorF ? fProgram.Content().Host().Xlate(QStringLiteral("My Presentations")) : QString());
 }
 
 void TListsView::splitGroupViewerPaint(TObject* Sender) {

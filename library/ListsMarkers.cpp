@@ -2,6 +2,7 @@
 // its corner of the thumbnail and its colour. The menu opens only on the tiles of "My Presentations".
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
+#include "content/ProgramServices.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/ListsHost.h"
 #include "library/ListsView.h"
@@ -52,7 +53,7 @@ bool TListsView::MayTag(TObject* sender) {
   for (auto* c = dynamic_cast<TControl*>(sender); c && !panel; c = c->Parent())
     panel = dynamic_cast<TDragPanel*>(c);
   const TXMLElement* presentation = panel ? ElementOf(panel) : nullptr;
-  return presentation && TileOf(sender) && SameText(presentation->Name(), fHost.Content().effectivetagSequence());
+  return presentation && TileOf(sender) && SameText(presentation->Name(), fProgram.Content().effectivetagSequence());
 }
 
 void TListsView::ReflectMarker() {

@@ -3,6 +3,7 @@
 // colours.
 #include "library/ListsView.h"
 
+#include "content/ProgramServices.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "library/ListsHost.h"
 #include "platform/ui/Actions.h"
@@ -36,7 +37,7 @@ const char* const kThumbnailActions[] = {"aThumbnailSmall", "aThumbnailMedium", 
 } // namespace
 
 void TListsView::DefaultSettings() {
-  TRegConfig& rc = fHost.Settings();
+  TRegConfig& rc = fProgram.Settings();
   rc.SetDefault(QStringLiteral("SplitPresentations"), fGroupViewer->Height() / 2);
   for (const TScrollValue& s : kScrollValues)
     rc.SetDefault(QString::fromLatin1(s.Value), 0);
@@ -46,7 +47,7 @@ void TListsView::DefaultSettings() {
 }
 
 void TListsView::ReadThumbnailSize() {
-  const int thumbnails = fHost.Settings().GetInteger(QStringLiteral("ThumbnailSize"));
+  const int thumbnails = fProgram.Settings().GetInteger(QStringLiteral("ThumbnailSize"));
   if (thumbnails >= 0 && thumbnails <= 2)
     fForm.Named<TAction>(QString::fromLatin1(kThumbnailActions[thumbnails]))->SetChecked(true);
 }
@@ -65,7 +66,7 @@ void TListsView::ShowThumbnailButtons(bool on) {
 }
 
 void TListsView::ReadSettings() {
-  TRegConfig& rc = fHost.Settings();
+  TRegConfig& rc = fProgram.Settings();
   fSequences->SetHeight(
       std::max(rc.GetInteger(QStringLiteral("SplitPresentations")),
                fInfoTemplate->Height() + 2 * fForm.Named<TPanel>(QStringLiteral("spGroupViewer"))->BorderWidth()));
@@ -79,7 +80,7 @@ void TListsView::ReadSettings() {
 }
 
 void TListsView::WriteSettings() {
-  TRegConfig& rc = fHost.Settings();
+  TRegConfig& rc = fProgram.Settings();
   auto checked = [this](const char* name) { return fForm.Named<TAction>(QString::fromLatin1(name))->Checked(); };
   rc.SetInteger(QStringLiteral("FavoriteControl"), int(fFavoriteControl->ButtonState()));
   rc.SetInteger(QStringLiteral("SplitPresentations"), fSequences->Height());

@@ -6,6 +6,7 @@
 #include "content/Albums.h"
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
+#include "content/ProgramServices.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
@@ -38,8 +39,8 @@
 
 const QString ListsTexts::kInitializing = QStringLiteral("Initializing %1: %2%");
 
-TListsView::TListsView(TForm& Form, IListsHost& host)
-    : currentInfoSequenceXML(host.Content().Removals()), fForm(Form), fHost(host),
+TListsView::TListsView(TForm& Form, IProgramServices& program, IListsHost& host)
+    : currentInfoSequenceXML(program.Content().Removals()), fForm(Form), fProgram(program), fHost(host),
       fMovies(Form.Named<TWinControl>(QStringLiteral("sbMovies"))),
       fPictures(Form.Named<TWinControl>(QStringLiteral("sbPictures"))),
       fSequences(Form.Named<TWinControl>(QStringLiteral("sbSequences"))),
@@ -62,9 +63,9 @@ TListsView::TListsView(TForm& Form, IListsHost& host)
       fFeatureSetNameTimer(Form.Named<TTimer>(QStringLiteral("tFeatureSetName"))),
       fAlbumChange(Form.Named<TTimer>(QStringLiteral("tAlbumChange"))),
       fHideUserImages(Form.Named<TAction>(QStringLiteral("aMenuHideUserImages"))),
-      fPictureTiles(new TNearTiles(&Form, host.Content().Removals())),
-      fSequencePanels(new TNearPanels(&Form, host.Content().Removals())), fHighlighted(host.Content().Removals()),
-      fPictureFavoritesGo(host.Content().Removals(), [this](const TXMLGoing&) { fPictureFavorites.clear(); }) {
+      fPictureTiles(new TNearTiles(&Form, program.Content().Removals())),
+      fSequencePanels(new TNearPanels(&Form, program.Content().Removals())), fHighlighted(program.Content().Removals()),
+      fPictureFavoritesGo(program.Content().Removals(), [this](const TXMLGoing&) { fPictureFavorites.clear(); }) {
   // A picture tile made as the view moves is marked as the others were when the lists last marked them.
   fPictureTiles->Dress = [this](TDragPanel* panel, TWinControl* tile) {
     HighlightTile(TileTextStyle(fPictures), panel, tile, panel->Active() && ElementOf(tile) == fHighlighted);
@@ -79,16 +80,16 @@ TListsView::TListsView(TForm& Form, IListsHost& host)
 }
 
 void TListsView::DeferUpdate(TWinControl* control) {
-  fHost.DeferUpdates(control, true);
+  fProgram.DeferUpdates(control, true);
 }
 
 void TListsView::DeferUpdateEnd(TWinControl* control) {
-  fHost.DeferUpdates(control, false);
+  fProgram.DeferUpdates(control, false);
 }
 
 // The panel badge, while it shows, is placed again for its box's new size or content.
 void TListsView::PlacePanelBadgeAgain() {
-  if (fPanelBadge->Visible()) CheckPanelUpdate(fHost.CurrentPage(), false);
+  if (fPanelBadge->Visible()) CheckPanelUpdate(fProgram.CurrentPage(), false);
 }
 
 // A scroll position remembered from the last run is restored once, when its list is first built.
@@ -123,13 +124,13 @@ int TListsView::ThumbnailOptionSize(TObject* action) {
   const char* option = action == fForm.Named<TAction>(QStringLiteral("aThumbnailSmall"))   ? "IconSizeSmall"
                        : action == fForm.Named<TAction>(QStringLiteral("aThumbnailLarge")) ? "IconSizeLarge"
                                                                                            : "IconSizeMedium";
-  return fHost.Content().Host().Options().GetIntgerValue(QString::fromLatin1(option));
+  return fProgram.Content().Host().Options().GetIntgerValue(QString::fromLatin1(option));
 }
 
 int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tileTemplate, int continueAt,
                                    bool significantChange) {
-  TOptionValues& options = fHost.Content().Host().Options();
-  TContentStore& content = fHost.Content();
+  TOptionValues& options = fProgram.Content().Host().Options();
+  TContentStore& content = fProgram.Content();
   const TListsParts parts = fHost.Parts();
   const TListsSearch search = fHost.Search();
   TListContext context;
@@ -171,10 +172,10 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   const int children = spec.groups ? spec.groups->ElementCount() : 0;
   if (TAboutBoxDlg* splash = parts.splash; splash && children > 0)
     list.Progress = [this, splash, children, type = spec.typeName](int panel) {
-      splash->SetSplashMessage(fHost.Content()
+      splash->SetSplashMessage(fProgram.Content()
                                    .Host()
                                    .Xlate(ListsTexts::kInitializing)
-                                   .arg(fHost.Content().Host().Xlate(type))
+                                   .arg(fProgram.Content().Host().Xlate(type))
                                    .arg(std::min(panel, children) * 100 / children));
     };
   const int next = ShowGroups(list, groups, continueAt, significantChange, spec.isFinal);
@@ -190,7 +191,7 @@ void TListsView::RefreshPresentations(bool search) {
                      (favoritesChanged & RefreshItemBit(riPresentations)) || fHost.Parts().editingPresentations);
   favoritesChanged &= ~RefreshItemBit(riPresentations);
   RestoreScroll(box, nextPresentationsVertScrollPosition);
-  ScrollItemInView(fHost.Content().Current().Item(), box);
+  ScrollItemInView(fProgram.Content().Current().Item(), box);
   // A change of feature set brings other presentations: the one chosen for the panel must be among them.
   fHost.ListRebuilt(riPresentations, box);
   DeferUpdateEnd(box);
@@ -212,7 +213,7 @@ void TListsView::RefreshMovies(bool search) {
 
 void TListsView::RefreshPictures() {
   TWinControl* box = fPictures;
-  TContentStore& content = fHost.Content();
+  TContentStore& content = fProgram.Content();
   TAlbums& albums = *fHost.Parts().albums;
   DeferUpdate(box);
   const bool changed = favoritesChanged & RefreshItemBit(riPictures);
@@ -236,13 +237,13 @@ void TListsView::RefreshPictures() {
   if (!albums.ListingsComplete()) {
     forceRefreshAlbums = true;
     fListingGoesOn = true;
-    fHost.PostUnique(WM_RefreshAll, RefreshItemBit(riPictures), 1);
+    fProgram.PostUnique(WM_RefreshAll, RefreshItemBit(riPictures), 1);
   }
 }
 
 void TListsView::RefreshSequences(bool scrollToCurrent) {
   TWinControl* box = fSequences;
-  TContentStore& content = fHost.Content();
+  TContentStore& content = fProgram.Content();
   TXMLElement* list = content.effectiveSequencesXML();
   box->SetTag(reinterpret_cast<intptr_t>(list));
   if (list) content.CheckBlankSequence(list, content.effectivetagSequence());
@@ -279,7 +280,7 @@ void TListsView::RefreshSequences(bool scrollToCurrent) {
 void TListsView::DressSequencePanel(TDragPanel* panel) {
   TPanel* info = panel->InfoArea();
   if (!info) return;
-  const bool presentations = fHost.Content().Current().PresentationMode();
+  const bool presentations = fProgram.Content().Current().PresentationMode();
   auto* playback = SubControl<TSarnImageButton>(info, "sibSetRecordingVisibleSequence");
   fHost.SetPlaybackUI(panel, !presentations && playback && playback->ButtonState() == TSarnImageButtonState::sibsDown);
   if (auto* play = SubControl<TControl>(info, "sibPlaySequenceVisibleSequence"); play && presentations) play->Hide();
@@ -317,11 +318,11 @@ void TListsView::ListsRefreshed(TXMLElement* shown) {
 }
 
 void TListsView::spGroupViewerEndDock() {
-  fHost.DeferUpdates(fGroupViewer, true);
+  fProgram.DeferUpdates(fGroupViewer, true);
   fHost.RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                        RefreshItemBit(riSequences),
                    true, fHost.Search().active);
-  fHost.DeferUpdates(fGroupViewer, false);
+  fProgram.DeferUpdates(fGroupViewer, false);
   // The thumbnails the page asked for as it was painted again are made now.
   if (TImageCache* cache = fHost.Parts().cache) cache->StopWaiting();
 }

@@ -20,6 +20,7 @@
 #include <optional>
 
 class IListsHost;
+class IProgramServices;
 class TAction;
 class TControl;
 class TDragPanel;
@@ -45,7 +46,7 @@ extern const QString kInitializing;
 
 class TListsView {
 public:
-  TListsView(TForm& Form, IListsHost& host);
+  TListsView(TForm& Form, IProgramServices& program, IListsHost& host);
 
   // --- Refresh (ListsView.cpp).
   // The four lists of the set that show (all with onlyIfVisible false), for the search's results with search.
@@ -255,6 +256,7 @@ private:
   void DeferUpdateEnd(TWinControl* control);
 
   TForm& fForm;
+  IProgramServices& fProgram;
   IListsHost& fHost;
   TWinControl *fMovies, *fPictures, *fSequences, *fPresentations;
   TPanel* fDragTemplate;
@@ -286,6 +288,6 @@ private:
 
 // Makes the lists' view and sets the handlers of their boxes, tiles, badges, favourite and hide buttons, thumbnail
 // actions, the album folders' timer, the tile templates, the group viewer and its splitter, and the tag menu.
-std::unique_ptr<TListsView> WireLists(TForm& Form, IListsHost& host);
+std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IListsHost& host);
 // The tag menu's handlers on the tiles of the user's presentations (part of WireLists).
 void WireMarkerMenu(TForm& Form, TListsView& view);

@@ -4,6 +4,7 @@
 #include "content/Albums.h"
 #include "foundation/log/Log.h"
 #include "content/ContentStore.h"
+#include "content/ProgramServices.h"
 #include "library/ListsHost.h"
 #include "library/ListsView.h"
 #include "platform/ui/Actions.h"
@@ -139,12 +140,12 @@ void WireLayout(TForm& Form, TListsView& v, IListsHost& host) {
 }
 } // namespace
 
-std::unique_ptr<TListsView> WireLists(TForm& Form, IListsHost& host) {
-  auto view = std::make_unique<TListsView>(Form, host);
+std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IListsHost& host) {
+  auto view = std::make_unique<TListsView>(Form, program, host);
   TListsView& v = *view;
   DressInfoTemplate(Form);
   DressBadges(Form);
-  v.lastThumbnailSize = host.Content().Host().Options().GetIntgerValue(QStringLiteral("IconSizeMedium"));
+  v.lastThumbnailSize = program.Content().Host().Options().GetIntgerValue(QStringLiteral("IconSizeMedium"));
   host.Parts().albums->Log = [](const QString& text) { LogLine(text); };
   WireBadges(Form, v);
   WireButtons(Form, v);

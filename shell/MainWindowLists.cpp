@@ -79,7 +79,7 @@ void TfVelmora::SetUpdateSignals(bool clear) {
 
 void WireLists(TfVelmora& Form) {
   Form.fListsHost = std::make_unique<TListsShellHost>(Form);
-  Form.fLists = WireLists(Form, *Form.fListsHost);
+  Form.fLists = WireLists(Form, Form.fServices, *Form.fListsHost);
   TListsView& lists = Form.Lists();
   Form.SetMessageHandler(WM_RefreshAll, [&lists](TMessage& m) { lists.WMRefreshAll(m); });
   Form.SetMessageHandler(WM_RefreshSequences, [&lists](TMessage& m) { lists.WMRefreshSequences(m); });

@@ -11,18 +11,10 @@
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
-TContentStore& TListsShellHost::Content() {
-  return fForm.Content();
-}
-
 TListsParts TListsShellHost::Parts() {
   TAboutBoxDlg* splash = fForm.abMain && fForm.abMain->Showing() ? fForm.abMain : nullptr;
   return {fForm.anImageCache, &fForm.Albums(), &fForm.ContrastColors(), splash,
           fForm.Choices().editDefaultPresentations};
-}
-
-TRegConfig& TListsShellHost::Settings() {
-  return *fForm.rcMain;
 }
 
 bool TListsShellHost::WindowBeingMade() const {
@@ -31,29 +23,6 @@ bool TListsShellHost::WindowBeingMade() const {
 
 int TListsShellHost::ControlPanelWidth() const {
   return fForm.spControl->Width();
-}
-
-void TListsShellHost::DeferUpdates(TWinControl* control, bool deferred) {
-  if (deferred)
-    fForm.DeferUpdate(control);
-  else
-    fForm.DeferUpdateEnd(control);
-}
-
-void TListsShellHost::PostUnique(unsigned message, WPARAM wParam, LPARAM lParam) {
-  fForm.PostUnique(message, wParam, lParam);
-}
-
-void TListsShellHost::CountUse(TObject* sender) {
-  fForm.TrackControlEvent(sender);
-}
-
-TRefreshItem TListsShellHost::CurrentPage() const {
-  return fForm.currentPage;
-}
-
-void TListsShellHost::ShowPage(TRefreshItem page) {
-  fForm.ShowPage(page);
 }
 
 TListsSearch TListsShellHost::Search() {

@@ -3,6 +3,7 @@
 // guard of the click before is spent), which makes its list current for the host and the labels; the panel badge
 // shows the count of the page shown and hides on the pages without one.
 #include "AddControl.h"
+#include "tests/FakeProgramServices.h"
 #include "tests/platform/TempHome.h"
 #include "tests/platform/UiTestEnvironment.h"
 
@@ -33,21 +34,29 @@
 
 namespace {
 
+// The program's services as the lists use them: the test's content store, and the repaints held back, the messages
+// posted, the uses counted and the pages shown recorded in order among the host's calls.
+class TFakeListsServices : public TFakeProgramServices {
+public:
+  TFakeListsServices(TContentStore& store, QStringList& calls) : fStore(store), fCalls(calls) { page = riNone; }
+  TContentStore& Content() override { return fStore; }
+  void DeferUpdates(TWinControl* control, bool deferred) override {
+    fCalls << QStringLiteral("%1 %2").arg(deferred ? "defer" : "end", control->Name());
+  }
+  void PostUnique(unsigned message, WPARAM, LPARAM) override { fCalls << QStringLiteral("post %1").arg(message); }
+  void CountUse(const QString&, TObject*) override { fCalls << "count"; }
+  void ShowPage(TRefreshItem shown) override { fCalls << QStringLiteral("page %1").arg(shown); }
+
+private:
+  TContentStore& fStore;
+  QStringList& fCalls;
+};
+
 class TFakeListsHost : public IListsHost {
 public:
-  explicit TFakeListsHost(TContentStore& store) : fStore(store) {}
-  TContentStore& Content() override { return fStore; }
   TListsParts Parts() override { return {cache, nullptr, &colors, nullptr, false}; }
-  TRegConfig& Settings() override { return settings; }
   bool WindowBeingMade() const override { return false; }
   int ControlPanelWidth() const override { return 200; }
-  void DeferUpdates(TWinControl* control, bool deferred) override {
-    calls << QStringLiteral("%1 %2").arg(deferred ? "defer" : "end", control->Name());
-  }
-  void PostUnique(unsigned message, WPARAM, LPARAM) override { calls << QStringLiteral("post %1").arg(message); }
-  void CountUse(TObject*) override { calls << "count"; }
-  TRefreshItem CurrentPage() const override { return page; }
-  void ShowPage(TRefreshItem page) override { calls << QStringLiteral("page %1").arg(page); }
   TListsSearch Search() override { return {}; }
   void SearchAgain(TObject*) override { calls << "search"; }
   void RefreshAll(TRefreshItems items, bool, bool) override { calls << QStringLiteral("refresh %1").arg(items); }
@@ -61,14 +70,9 @@ public:
   void SetPlaybackUI(TWinControl*, bool) override {}
 
   TContrastColors colors;
-  TRegConfig settings;
   TImageCache* cache = nullptr;
-  TRefreshItem page = riNone;
   QStringList calls;
   QList<TXMLElement*> activated;
-
-private:
-  TContentStore& fStore;
 };
 
 class ListsView : public ::testing::Test {
@@ -111,7 +115,7 @@ protected:
     }
     for (const char* name : {"lMovieChangeCount", "lPictureChangeCount", "lPresentationChangeCount"})
       AddControl<TSarnLabel>(form, &form, name)->Hide();
-    view = std::make_unique<TListsView>(form, host);
+    view = std::make_unique<TListsView>(form, program, host);
   }
   void TearDown() override {
     view.reset();
@@ -122,7 +126,8 @@ protected:
 
   TempHome home; // the settings are written to a registry of the test's own
   TContentStore store;
-  TFakeListsHost host{store};
+  TFakeListsHost host;
+  TFakeListsServices program{store, host.calls};
   TForm form{nullptr};
   std::unique_ptr<TListsView> view;
 };
@@ -273,7 +278,7 @@ TEST_F(ListsView, TheListsSettingsComeBackUnderTheirStoredNames) {
   form.Named<TControl>("pDragPanelInfo")->SetHeight(60);
   form.Named<TPanel>("spGroupViewer")->SetBorderWidth(2);
   auto* favorites = form.Named<TSarnImageButton>("sibFavoriteControl");
-  TRegConfig& rc = host.settings;
+  TRegConfig& rc = program.settings;
   const struct {
     const char* value;
     int next;
