@@ -14,6 +14,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -280,6 +281,68 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
       },
       [&] { return State(j); }));
   j.Shot("imported");
+}
+
+// A practice of years: hundreds of its own presentations. Their panels are filled as the view comes to them, so the
+// last one, reached with the wheel, shows its items, and a click on one of its tiles shows that item from it.
+TEST(PresentationsJourney, ThePresentationAtTheEndOfALongListShowsAndPlaysItsItems) {
+  constexpr int kPresentations = 400;
+  TJourney j("many-presentations", {}, [] {
+    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + "/VelmoraV1";
+    QDir().mkpath(folder);
+    TXML doc;
+    TXMLElement* lists = doc.NewElement("VELMORA")->NewElement("SEQUENCES");
+    for (int i = 1; i <= kPresentations; ++i) {
+      TXMLElement* list = lists->NewElement("SEQUENCE");
+      list->SetAttribute("Name", QStringLiteral("Patient %1").arg(i, 3, 10, QChar('0')));
+      list->NewElement("MOVIE")->SetAttribute("Name", "GoodOpenNoMusclesSide");
+      list->NewElement("Image")->SetAttribute("Name", i == kPresentations ? "Molars" : "Incisors");
+    }
+    doc.XMLToFile(folder + "/Velmora.mvs");
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  TfVelmora& w = j.Window();
+  TXMLElement* last = Named(w.Content().SequencesXML, QStringLiteral("Patient %1").arg(kPresentations));
+  ASSERT_TRUE(last);
+
+  j.Click("sibMovie");
+  ASSERT_TRUE(j.Until(
+      "the animations list", [&] { return w.currentPage == riAnimations; }, [&] { return State(j); }));
+  ASSERT_TRUE(j.Until(
+      "every presentation listed", [&] { return PanelOf(j, last) != nullptr; }, [&] { return State(j); }));
+  EXPECT_FALSE(PanelOf(j, last)->InfoArea()) << "the panel far below the view is filled already";
+
+  // Down to the end with the wheel, as far as it takes (bounded).
+  const auto lastInView = [&] {
+    TDragPanel* panel = PanelOf(j, last);
+    return panel && j.ScreenRect(j.Find("sbSequences")).contains(j.ScreenRect(panel).center());
+  };
+  for (int turns = 0; turns < 200 && !lastInView(); ++turns) {
+    j.Wheel(j.Center("sbSequences"), 20);
+    j.Settle();
+  }
+  TControl* molars = nullptr;
+  ASSERT_TRUE(j.Until(
+      "the last presentation filled in view",
+      [&] {
+        TDragPanel* panel = PanelOf(j, last);
+        molars = nullptr;
+        for (TWinControl* tile : panel ? PanelTiles(panel) : QList<TWinControl*>())
+          if (ElementOf(tile) && ElementOf(tile)->GetAttribute("Name") == "Molars" && tile->Showing()) molars = tile;
+        return lastInView() && panel->InfoArea() && molars;
+      },
+      [&] { return State(j); }));
+  j.Shot("long-list-end");
+
+  j.ClickAt(AtRest(j, [&] { return molars; }).center());
+  ASSERT_TRUE(j.Until(
+      "the picture shown from the last presentation",
+      [&] {
+        return w.Content().Current().List() == last && w.Content().Current().Shown() &&
+               w.Content().Current().Shown()->GetAttribute("Name") == "Molars";
+      },
+      [&] { return State(j); }));
+  j.Shot("long-list-shown");
 }
 
 } // namespace
