@@ -6,6 +6,7 @@
 #include "content/Albums.h"
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
+#include "content/ProgramServices.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
@@ -61,8 +62,8 @@ std::array<TImage*, 3> AlbumPictures(TForm& Form, const QString& stem) {
 }
 } // namespace
 
-TAlbumsView::TAlbumsView(TForm& Form, IPresentationsHost& host)
-    : fForm(Form), fHost(host), fFlow(Form.Named<TWinControl>(kFlow)),
+TAlbumsView::TAlbumsView(TForm& Form, IProgramServices& program, IPresentationsHost& host)
+    : fForm(Form), fProgram(program), fHost(host), fFlow(Form.Named<TWinControl>(kFlow)),
       fDebug(Form.Named<TWinControl>(QStringLiteral("spDebug"))),
       fTileTemplate(Form.Named<TWinControl>(QStringLiteral("spAlbum"))),
       fPictures(Form.Named<TWinControl>(QStringLiteral("sbPictures"))),
@@ -72,14 +73,15 @@ TAlbumsView::TAlbumsView(TForm& Form, IPresentationsHost& host)
       fBrowseDialog(Form.Named<TBrowseFolderDlg>(QStringLiteral("bfAlbum"))),
       fWatch(Form.Named<TTimer>(QStringLiteral("tAlbumChange"))),
       fGroupPictures(AlbumPictures(Form, QStringLiteral("iDefaultAlbum"))),
-      fAlbumPictures(AlbumPictures(Form, QStringLiteral("iUserAlbum"))), fClickedAlbum(host.Content().Removals()) {}
+      fAlbumPictures(AlbumPictures(Form, QStringLiteral("iUserAlbum"))), fClickedAlbum(program.Content().Removals()) {}
 
 void TAlbumsView::RefreshAlbums() {
   // The delete buttons parked by a removal from their tile go now that their click has ended.
   for (int i = fDebug->ControlCount() - 1; i >= 0; --i)
     if (fDebug->Controls(i)->Name().startsWith(QStringLiteral("sibDeleteFolder"))) Free(fDebug->Controls(i));
-  TContentStore& content = fHost.Content();
-  const TLibraryState state = fHost.State();
+  TContentStore& content = fProgram.Content();
+  TImageCache* cache = fHost.ImageCache();
+  const int thumbnailSize = fHost.ThumbnailSize();
   const std::vector<TAlbumTileModel> models = AlbumTiles(content);
   QList<TWinControl*> tiles = AlbumTilesOf(fFlow);
   for (size_t i = 0; i < models.size(); ++i) {
@@ -104,12 +106,12 @@ void TAlbumsView::RefreshAlbums() {
       }
     if (auto* hide = SubControl<TSarnImageButton>(tile, "sibHideFolder"))
       hide->SetButtonState(m.hidden ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
-    if (auto* preview = SubControl<TImage>(tile, "iFolderPreview"); preview && state.imageCache) {
-      const QSize size(state.thumbnailSize * 4 / 3, state.thumbnailSize);
+    if (auto* preview = SubControl<TImage>(tile, "iFolderPreview"); preview && cache) {
+      const QSize size(thumbnailSize * 4 / 3, thumbnailSize);
       TPicture* picture = nullptr;
       if (!m.preview.isEmpty())
-        picture = m.folderPreview ? state.imageCache->GetFolderPreview(m.preview, size)
-                                  : state.imageCache->GetThumbnail(content.ExpandPath(m.preview), size);
+        picture = m.folderPreview ? cache->GetFolderPreview(m.preview, size)
+                                  : cache->GetThumbnail(content.ExpandPath(m.preview), size);
       const TGraphic* graphic =
           picture && picture->Graphic() && !picture->Graphic()->Empty() ? picture->Graphic() : nullptr;
       preview->Picture()->SetGraphic(graphic);
@@ -139,13 +141,13 @@ void TAlbumsView::SetAlbumSize() {
   auto* box = dynamic_cast<TScrollBox*>(fFlow->Parent());
   const int bar = box && box->VertScrollBarVisible() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
   const QPoint first = tiles.isEmpty() ? QPoint(0, 0) : QPoint(tiles[0]->Left(), tiles[0]->Top());
-  const int s = fHost.State().thumbnailSize;
+  const int s = fHost.ThumbnailSize();
   const TAlbumLayout layout =
       AlbumLayout(s, fFlow->Parent() ? fFlow->Parent()->ClientWidth() - bar - 2 : 0, int(tiles.size()) + 1, first);
   // The album pictures in the variant of that size.
   int variant = -1;
   for (int i = 0; i < 3; ++i)
-    if (fHost.Options().GetIntgerValue(QStringLiteral("IconSize") + QLatin1String(kSizes[i])) == s) variant = i;
+    if (fProgram.Options().GetIntgerValue(QStringLiteral("IconSize") + QLatin1String(kSizes[i])) == s) variant = i;
   for (TWinControl* tile : tiles) {
     tile->SetBounds(tile->Left(), tile->Top(), layout.tile.width(), layout.tile.height());
     // The title keeps to the tile's bottom edge, across its width.
@@ -196,7 +198,7 @@ void TAlbumsView::iAlbumClick(TObject* Sender) {
   TXMLElement* element = effectiveSenderXML(Sender, QStringLiteral("spAlbum"));
   if (!element) return;
   fClickedAlbum = element;
-  fHost.ShowPage(riPictures);
+  fProgram.ShowPage(riPictures);
 }
 
 bool TAlbumsView::ScrollToClickedAlbum() {
@@ -237,10 +239,10 @@ void TAlbumsView::sibDeleteFolderClick(TObject* Sender) {
 void TAlbumsView::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom) {
   if (!album || album->Name() != cv::ALBUM) return;
   if (ask &&
-      fHost.ShowMessageBox(
+      fProgram.ShowMessageBox(
           {.kind = TMessageBoxRequest::Confirm,
-           .body = fHost.Xlate(kRemoveAlbumQuestion).replace(QStringLiteral("%s"), album->GetAttribute(cv::FOLDER)),
-           .title = fHost.Xlate(QStringLiteral("Remove Album")),
+           .body = fProgram.Xlate(kRemoveAlbumQuestion).replace(QStringLiteral("%s"), album->GetAttribute(cv::FOLDER)),
+           .title = fProgram.Xlate(QStringLiteral("Remove Album")),
            .flags = mbYesNo | mbPlainBody,
            .from = askedFrom}) != idYes)
     return;
@@ -249,12 +251,11 @@ void TAlbumsView::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom)
   const auto ofAlbum = [album](TXMLElement* e) { return e && (e == album || e->Owner() == album); };
   for (TDragPanel* panel : GroupPanels(fPictures))
     if (ElementOf(panel) == album) panel->Hide();
-  TContentStore& store = fHost.Content();
-  const TLibraryState state = fHost.State();
+  TContentStore& store = fProgram.Content();
   TCurrentItem& current = store.Current();
   if (current.List() == album)
-    current.SetListName(fHost.Settings().GetDefault(QStringLiteral("Presentation")).toString());
-  if (ofAlbum(current.Item())) current.SetItemName(fHost.Settings().GetDefault(QStringLiteral("Movie")).toString());
+    current.SetListName(fProgram.Settings().GetDefault(QStringLiteral("Presentation")).toString());
+  if (ofAlbum(current.Item())) current.SetItemName(fProgram.Settings().GetDefault(QStringLiteral("Movie")).toString());
   const bool shownGoes = ofAlbum(current.Shown());
   fHost.Albums().RemoveAlbum(album);
   if (shownGoes) {
@@ -262,14 +263,14 @@ void TAlbumsView::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom)
     fHost.ShowItem(store.Current().Item(), {.rewind = true});
   }
   fHost.ShowListState(TListState::HiddenChecks);
-  state.rebuildAlbums = true;
+  fHost.RebuildAtNextRefresh(riAlbums);
   PostMessageUnique(fForm.Handle(), WM_RefreshAll, RefreshItemBit(riPictures), 1);
 }
 
 void TAlbumsView::aNewAlbumExecute() {
-  const QString start = ExpandEnvironmentText(fHost.Settings().GetString(QStringLiteral("Folder")));
+  const QString start = ExpandEnvironmentText(fProgram.Settings().GetString(QStringLiteral("Folder")));
   QString chosen;
-  if (fHost.State().newFolderDialogs) {
+  if (fProgram.NewFolderDialogs()) {
     const QFileInfo info(start);
     fFolderDialog->SetFileName(info.fileName());
     fFolderDialog->SetInitialDir(info.path());
@@ -284,16 +285,16 @@ void TAlbumsView::aNewAlbumExecute() {
 }
 
 void TAlbumsView::AddAlbumFolder(const QString& chosen) {
-  const QString folder = fHost.Content().ExpandPath(chosen);
+  const QString folder = fProgram.Content().ExpandPath(chosen);
   if (!DirectoryExists(folder)) {
-    fHost.ShowMessageBox({.body = fHost.Xlate(QStringLiteral("Please specify a folder not a file.")),
-                          .title = fHost.Xlate(QStringLiteral("Album not folder")),
-                          .flags = mbOK});
+    fProgram.ShowMessageBox({.body = fProgram.Xlate(QStringLiteral("Please specify a folder not a file.")),
+                             .title = fProgram.Xlate(QStringLiteral("Album not folder")),
+                             .flags = mbOK});
     return;
   }
   fHost.Albums().AddAlbum(folder);
-  fHost.Settings().SetString(QStringLiteral("Folder"), folder);
-  fHost.State().rebuildAlbums = true;
+  fProgram.Settings().SetString(QStringLiteral("Folder"), folder);
+  fHost.RebuildAtNextRefresh(riAlbums);
   if (IsControlShowing(fBox)) RefreshAlbums();
   if (IsControlShowing(fPictures)) {
     fHost.RefreshLists(RefreshItemBit(riPictures), TListRefresh::Now);
@@ -309,7 +310,7 @@ void TAlbumsView::WatchFolders(bool picturesShowing) {
 
 void TAlbumsView::tAlbumChangeTimer() {
   if (fHost.Albums().CheckWatchAlbumFolder().isEmpty()) return;
-  fHost.State().rebuildAlbums = true;
+  fHost.RebuildAtNextRefresh(riAlbums);
   PostMessageUnique(fForm.Handle(), WM_RefreshAll,
                     RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) | RefreshItemBit(riAlbums) |
                         RefreshItemBit(riSequences),

@@ -11,6 +11,7 @@
 #include <memory>
 
 class IPresentationsHost;
+class IProgramServices;
 class TAction;
 class TBrowseFolderDlg;
 class TControl;
@@ -27,7 +28,7 @@ public:
   // Asked before an album leaves the program ("%s": its folder).
   static const QString kRemoveAlbumQuestion;
 
-  TAlbumsView(TForm& Form, IPresentationsHost& host);
+  TAlbumsView(TForm& Form, IProgramServices& program, IPresentationsHost& host);
 
   // The tiles built again for the albums and laid out.
   void RefreshAlbums();
@@ -60,6 +61,7 @@ public:
 
 private:
   TForm& fForm;
+  IProgramServices& fProgram;
   IPresentationsHost& fHost;
   TWinControl *fFlow, *fDebug, *fTileTemplate, *fPictures, *fBox;
   TControl* fNewAlbum;
@@ -76,4 +78,4 @@ private:
 
 // Makes the albums page's view and sets the handlers of its tiles, its box, the new-album command and the folder
 // watch's timer.
-std::unique_ptr<TAlbumsView> WireAlbums(TForm& Form, IPresentationsHost& host);
+std::unique_ptr<TAlbumsView> WireAlbums(TForm& Form, IProgramServices& program, IPresentationsHost& host);

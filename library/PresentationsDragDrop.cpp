@@ -5,6 +5,7 @@
 // on a library list leaves its presentation. Alt+Ctrl clicks switch the update marks. A tile the lists no longer
 // need lets its picture go.
 #include "content/ContentStore.h"
+#include "content/ProgramServices.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
@@ -168,7 +169,7 @@ void TPresentationsView::tPostDragTimer() {
 }
 
 bool TPresentationsView::ToggleGesture(TShiftState Shift) {
-  return (Shift & ssAlt) && (Shift & ssCtrl) && fHost.Options().GetBooleanValue(QStringLiteral("ToggleIsUpdate"));
+  return (Shift & ssAlt) && (Shift & ssCtrl) && fProgram.Options().GetBooleanValue(QStringLiteral("ToggleIsUpdate"));
 }
 
 void TPresentationsView::iDropMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -180,9 +181,9 @@ void TPresentationsView::iDropMouseDown(TObject* Sender, TMouseButton Button, TS
   fPointerAt = at;
   if (ToggleGesture(Shift)) {
     if (TXMLElement* item = NearestElement(control))
-      TUpdateMarkers(fHost.Content()).ToggleItemMark(item, Shift & ssShift);
+      TUpdateMarkers(fProgram.Content()).ToggleItemMark(item, Shift & ssShift);
     PostMessageUnique(fForm.Handle(), WM_RefreshUpdateCount, 0, 0);
-    fHost.State().favoritesChanged = TRefreshItems(~0u);
+    fHost.FavoritesChanged(TRefreshItems(~0u));
     fHost.RefreshLists(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                            RefreshItemBit(riSequences),
                        TListRefresh::ShownOnly);
@@ -205,8 +206,8 @@ void TPresentationsView::pDragPanelInfoMouseDown(TObject* Sender, TMouseButton B
   const QPoint at = control->ClientToScreen(QPoint(X, Y));
   fPointerAt = at;
   if (ToggleGesture(Shift)) {
-    TUpdateMarkers(fHost.Content()).ToggleGroupUpdate(NearestElement(control));
-    fHost.State().ignoreNextActivate = true;
+    TUpdateMarkers(fProgram.Content()).ToggleGroupUpdate(NearestElement(control));
+    fHost.IgnoreNextActivate();
     return;
   }
   fHost.ActivatePanel(control, nullptr, true, true);
@@ -217,13 +218,13 @@ void TPresentationsView::pDragPanelInfoMouseDown(TObject* Sender, TMouseButton B
 void TPresentationsView::StartDrag(TObject* Sender, TDragControlObjectEx*& DragObject, bool tile) {
   auto* control = dynamic_cast<TControl*>(Sender);
   if (!control) return;
-  auto* object = new TVelmoraDragObject(control, *this, fHost.Content());
+  auto* object = new TVelmoraDragObject(control, *this, fProgram.Content());
   object->SourceXML = NearestElement(control);
   object->DragType = tile ? dtEditSequence : dtOrderSequences;
   object->CursorPos = control->ScreenToClient(fDelayAt);
   DragObject = object;
   MakeDragCursors(tile ? TilePicture(control) : PanelPicture(control), tile ? kTileFrame : kPanelFrame,
-                  object->CursorPos + QPoint(3, 3), fHost.State().screenScale);
+                  object->CursorPos + QPoint(3, 3), fHost.ScreenScale());
 }
 
 // A drag of a tile or a panel ended: a release near the press that the context menu did not take is a click.
@@ -241,7 +242,7 @@ void TPresentationsView::EndDrag(TObject* Sender, TObject* Target, int X, int Y,
 }
 
 void TPresentationsView::PanelDragEnded(TObject* Sender) {
-  if (fHost.State().nextSequencesScroll < 0) fHost.ActivatePanel(Sender, nullptr, false, false);
+  if (!fHost.SequencesScrollKept()) fHost.ActivatePanel(Sender, nullptr, false, false);
 }
 
 void TPresentationsView::iDropClick(TObject* Sender) {
@@ -249,11 +250,11 @@ void TPresentationsView::iDropClick(TObject* Sender) {
   TXMLElement* item = NearestElement(dynamic_cast<TControl*>(Sender));
   if (!item) return;
   fSearchBox->RememberLastSearch();
-  fHost.Content().Current().SetItem(item);
+  fProgram.Content().Current().SetItem(item);
   fHost.ActivatePanel(Sender, item, true, false);
   fHost.ShowItem(item, {.rewind = true, .switchTo = true, .fade = true});
   // While the tile's auto-play settings are open the user is editing the list: the page stays.
-  if (!AutoPlaySettingsVisible(Sender)) fViewNone->Execute();
+  if (!AutoPlaySettingsVisible(Sender) && fProgram.CurrentPage() != riMovies) fProgram.ShowMainScreen();
 }
 
 // A tile's picture the lists no longer need: a thumbnail still queued for it is withdrawn, and the tile loads its
@@ -261,7 +262,7 @@ void TPresentationsView::iDropClick(TObject* Sender) {
 void TPresentationsView::iDropEndDock(TObject* Sender) {
   auto* image = dynamic_cast<TImage*>(Sender);
   if (!image) return;
-  if (TImageCache* cache = fHost.State().imageCache) cache->ReleasePicture(image->Picture());
+  if (TImageCache* cache = fHost.ImageCache()) cache->ReleasePicture(image->Picture());
   image->SetTag(0);
 }
 
@@ -285,13 +286,13 @@ void TPresentationsView::AutoScroll(TControl* Sender, int X, int Y) {
 
 void TPresentationsView::tAutoScrollTimer() {
   fSequences->Perform(WM_VSCROLL, fAutoScroll->Tag() < 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-  fHost.State().nextSequencesScroll = fSequences->VertScrollPosition();
+  fHost.KeepSequencesScroll(fSequences->VertScrollPosition());
   fAutoScroll->SetInterval(TAutoScrollRule::Next(fAutoScroll->Interval()));
 }
 
 TDropDetails TPresentationsView::DetailsFor(TObject* Sender, TVelmoraDragType type, int X, int Y) {
-  return GetDropDetails(dynamic_cast<TControl*>(Sender), X, Y, type, fHost.State().thumbnailSize,
-                        fHost.Content().effectiveSequencesXML(), fGroupViewer);
+  return GetDropDetails(dynamic_cast<TControl*>(Sender), X, Y, type, fHost.ThumbnailSize(),
+                        fProgram.Content().effectiveSequencesXML(), fGroupViewer);
 }
 
 void TPresentationsView::sbSequencesDragOver(TObject* Sender, TObject* Source, int X, int Y, bool& Accept) {
@@ -301,21 +302,22 @@ void TPresentationsView::sbSequencesDragOver(TObject* Sender, TObject* Source, i
   if (!Accept) return;
   AutoScroll(control, X, Y);
   const TDropDetails d = DetailsFor(Sender, object->DragType, X, Y);
-  const TContentStore& c = fHost.Content();
+  const TContentStore& c = fProgram.Content();
   const bool possible = d.target && CheckDropCompatibility(object->SourceXML, d.target, c.effectivetagSequence(),
                                                            c.effectivetagSequences());
   object->CursorImage = possible ? dcMayDrop : dcMayNotDrop;
   ResetDragMarkers();
-  if (const TLibraryState state = fHost.State(); state.debugLevel > 0) {
+  if (fProgram.DebugLevel() > 0) {
     // The list's scroll position, range and height; then the pointer's Y snapped for the thumbnail size, the
     // cursor shown and the element names of the target and of the reference.
-    fHost.Debug(QStringLiteral("%1-%2 : %3")
-                    .arg(fSequences->VertScrollPosition())
-                    .arg(fSequences->ClientHeight())
-                    .arg(fSequences->Height()));
+    fProgram.Debug(QStringLiteral("%1-%2 : %3")
+                       .arg(fSequences->VertScrollPosition())
+                       .arg(fSequences->ClientHeight())
+                       .arg(fSequences->Height()));
     auto name = [](const TXMLElement* e) { return e ? e->Name().toUtf8() : QByteArray(); };
-    fHost.Debug(QString::asprintf("%d -> %d [%d]: %d: %s:%s", Y, SnapDropY(Y, state.thumbnailSize), state.thumbnailSize,
-                                  object->CursorImage, name(d.target).constData(), name(d.reference).constData()));
+    const int thumbnailSize = fHost.ThumbnailSize();
+    fProgram.Debug(QString::asprintf("%d -> %d [%d]: %d: %s:%s", Y, SnapDropY(Y, thumbnailSize), thumbnailSize,
+                                     object->CursorImage, name(d.target).constData(), name(d.reference).constData()));
   }
   if (!possible) return;
   auto* reference = dynamic_cast<TWinControl*>(d.referenceControl);
@@ -334,23 +336,23 @@ void TPresentationsView::sbSequencesDragDrop(TObject* Sender, TObject* Source, i
   // A reorder counts only where its marker showed.
   if (!d.target || (object->DragType == dtOrderSequences && object->CursorImage != dcMayDrop)) return;
   const TDropOutcome outcome =
-      TPresentationDrop(fHost.Content()).Drop(object->SourceXML, object->DragType, d.target, d.reference);
+      TPresentationDrop(fProgram.Content()).Drop(object->SourceXML, object->DragType, d.target, d.reference);
   if (!outcome.done) return;
-  if (!outcome.usage.isEmpty()) fHost.CountUse(outcome.usage, nullptr);
-  if (object->DragType != dtOrderSequences) fHost.State().rebuildSequences = true;
+  if (!outcome.usage.isEmpty()) fProgram.CountUse(outcome.usage, nullptr);
+  if (object->DragType != dtOrderSequences) fHost.RebuildAtNextRefresh(riSequences);
   PostMessageUnique(fForm.Handle(), WM_RefreshSequences,
                     reinterpret_cast<WPARAM>(PanelOf(dynamic_cast<TControl*>(Sender))),
                     reinterpret_cast<LPARAM>(outcome.item));
-  if (outcome.albumPicture && fHost.Options().GetBooleanValue(QStringLiteral("SharedMVS")) &&
-      fHost.Options().GetBooleanValue(QStringLiteral("SharedPresentation")))
-    fHost.ShowMessageBox(
+  if (outcome.albumPicture && fProgram.Options().GetBooleanValue(QStringLiteral("SharedMVS")) &&
+      fProgram.Options().GetBooleanValue(QStringLiteral("SharedPresentation")))
+    fProgram.ShowMessageBox(
         {.kind = TMessageBoxRequest::Hideable,
-         .body = fHost.Xlate(QStringLiteral(
+         .body = fProgram.Xlate(QStringLiteral(
              "You are sharing Presentations with other computers.\r\nIf you add a local picture to a shared "
              "Presentation, the picture may not be available to other computers using your shared Presentations.\r\n"
              "You should either remove this picture from the Presentation or make sure that the picture is available "
              "on other computers using the same file-path it uses on this computer.")),
-         .title = fHost.Xlate(QStringLiteral("Warning")),
+         .title = fProgram.Xlate(QStringLiteral("Warning")),
          .option = QStringLiteral("WarnLocalPictureWhenSharing")});
 }
 
@@ -361,7 +363,7 @@ void TPresentationsView::sbMoviesDragOver(TObject* Source, bool& Accept) {
   ResetDragMarkers();
   fAutoScroll->SetEnabled(false);
   const bool removes =
-      object->DragType == dtEditSequence && TPresentationDrop(fHost.Content()).InUserPresentation(object->SourceXML);
+      object->DragType == dtEditSequence && TPresentationDrop(fProgram.Content()).InUserPresentation(object->SourceXML);
   object->CursorImage = removes ? dcRemove : dcMayNotDrop;
 }
 
@@ -369,17 +371,16 @@ void TPresentationsView::sbMoviesDragDrop(TObject* Source) {
   auto* object = dynamic_cast<TVelmoraDragObject*>(Source);
   ResetDragMarkers();
   if (!object || object->DragType != dtEditSequence) return;
-  TContentStore& c = fHost.Content();
-  const TLibraryState state = fHost.State();
+  TContentStore& c = fProgram.Content();
   TXMLElement* current = c.Current().Item();
   TXMLElement* const shown = c.Current().Shown();
   TXMLElement* shownNext = shown;
   const TDropOutcome outcome = TPresentationDrop(c).Remove(object->SourceXML, shownNext);
   c.Current().SetShown(shownNext);
   if (!outcome.done) return;
-  fHost.CountUse(outcome.usage, nullptr);
+  fProgram.CountUse(outcome.usage, nullptr);
   // The tiles still hold the freed item until the list is rebuilt: the viewer follows after that.
-  state.rebuildSequences = true;
+  fHost.RebuildAtNextRefresh(riSequences);
   PostMessageUnique(fForm.Handle(), WM_RefreshSequences, 0, 0);
   if (c.Current().Item() != current || shownNext != shown) PostMessageUnique(fForm.Handle(), WM_RefreshMovie, 1, 0);
 }

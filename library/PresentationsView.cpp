@@ -5,6 +5,7 @@
 
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
+#include "content/ProgramServices.h"
 #include "foundation/log/Log.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
@@ -77,13 +78,14 @@ struct TPresentationsView::TEditState {
   bool settingsPressed = false;
 };
 
-TPresentationsView::TPresentationsView(TForm& Form, IPresentationsHost& host, TAlbumsView& albums)
-    : fForm(Form), fHost(host), fAlbums(albums), fSequences(Form.Named<TScrollBox>(QStringLiteral("sbSequences"))),
+TPresentationsView::TPresentationsView(TForm& Form, IProgramServices& program, IPresentationsHost& host,
+                                       TAlbumsView& albums)
+    : fForm(Form), fProgram(program), fHost(host), fAlbums(albums),
+      fSequences(Form.Named<TScrollBox>(QStringLiteral("sbSequences"))),
       fArea(Form.Named<TWinControl>(QStringLiteral("pArea"))),
       fSettingsTemplate(Form.Named<TWinControl>(QStringLiteral("pRecordSetting"))),
       fGroupViewer(Form.Named<TWinControl>(QStringLiteral("spGroupViewer"))),
       fEditor(Form.Named<TMemo>(QStringLiteral("mInPlace"))),
-      fViewNone(Form.Named<TAction>(QStringLiteral("aViewNone"))),
       fSearchBox(Form.Named<TSarnSearch>(QStringLiteral("ssSearch"))),
       fDragDelay(Form.Named<TTimer>(QStringLiteral("tDragDelay"))),
       fPostDrag(Form.Named<TTimer>(QStringLiteral("tPostDrag"))),
@@ -103,12 +105,11 @@ TDragPanel* TPresentationsView::SequencePanelOf(TControl* control) const {
 
 // "My Presentations" built again, with current (when given, under that name) as the current list, scrolled to it.
 void TPresentationsView::RebuildSequences(TXMLElement* current, const QString& name) {
-  const TLibraryState state = fHost.State();
   if (current) {
-    fHost.Content().Current().SetList(current);
-    fHost.Content().Current().SetListName(name);
+    fProgram.Content().Current().SetList(current);
+    fProgram.Content().Current().SetListName(name);
   }
-  state.rebuildSequences = true;
+  fHost.RebuildAtNextRefresh(riSequences);
   fHost.RefreshLists(RefreshItemBit(riSequences), current ? TListRefresh::NowScrolled : TListRefresh::Now);
 }
 
@@ -119,7 +120,7 @@ void TPresentationsView::SetInPlaceAttribute(TLabel* caption, const QString& tex
   for (TControl* c = caption; c && !presentation; c = c->Parent())
     if (IsPresentation(ElementOf(c))) presentation = ElementOf(c);
   if (!presentation) return;
-  TContentStore& store = fHost.Content();
+  TContentStore& store = fProgram.Content();
   const QString name = store.RenamePresentation(presentation, text);
   // The hint keeps the whole caption; the label shows it fitted into the panel's information area.
   caption->SetHint(name);
@@ -194,13 +195,13 @@ void TPresentationsView::lCaptionDblClick(TObject* sender) {
 // --- Duplicating, deleting, playing.
 
 void TPresentationsView::aDuplicateSequenceExecute(TObject* sender) {
-  if (TXMLElement* copy = fHost.Content().DuplicatePresentation(ElementAbove(ControlFromActionSender(sender))))
+  if (TXMLElement* copy = fProgram.Content().DuplicatePresentation(ElementAbove(ControlFromActionSender(sender))))
     RebuildSequences(copy, TContentStore::getSequenceName(copy));
 }
 
 // The first group of the list page shown (presentations, animations or pictures); nothing when none shows.
 TXMLElement* TPresentationsView::FirstGroupShown() {
-  TContentStore& c = fHost.Content();
+  TContentStore& c = fProgram.Content();
   const struct {
     TXMLElement* groups;
     QString tag;
@@ -215,7 +216,7 @@ TXMLElement* TPresentationsView::FirstGroupShown() {
 // Removes and frees the presentation: the current list, item and item shown move on first, and whatever else holds
 // it or one of its items hears of it before it goes.
 void TPresentationsView::DeletePresentation(TXMLElement* presentation) {
-  TContentStore& store = fHost.Content();
+  TContentStore& store = fProgram.Content();
   TCurrentItem& current = store.Current();
   const TAfterRemoval after = AfterRemoval(store, presentation, current.Shown(), FirstGroupShown());
   current.SetList(after.list);
@@ -234,13 +235,13 @@ void TPresentationsView::aDeleteGroupExecute(TObject* sender) {
   TXMLElement* group = ElementAbove(control);
   if (group && group->Name() == cv::ALBUM) return fAlbums.RemoveAlbum(group, true, control);
   if (!IsPresentation(group)) return;
-  const QString question = Format(fHost.Xlate(QStringLiteral("Are you sure you want to delete Presentation: %s?")),
-                                  {fHost.Content().DisplayNameFromXML(group)});
-  if (fHost.ShowMessageBox({.kind = TMessageBoxRequest::Confirm,
-                            .body = question,
-                            .title = fHost.Xlate(QStringLiteral("Delete Presentation")),
-                            .flags = mbYesNo | mbPlainBody,
-                            .from = control}) != idYes)
+  const QString question = Format(fProgram.Xlate(QStringLiteral("Are you sure you want to delete Presentation: %s?")),
+                                  {fProgram.Content().DisplayNameFromXML(group)});
+  if (fProgram.ShowMessageBox({.kind = TMessageBoxRequest::Confirm,
+                               .body = question,
+                               .title = fProgram.Xlate(QStringLiteral("Delete Presentation")),
+                               .flags = mbYesNo | mbPlainBody,
+                               .from = control}) != idYes)
     return;
   if (TDragPanel* panel = SequencePanelOf(control)) setPlaybackUI(panel, false);
   DeletePresentation(group);
@@ -249,7 +250,7 @@ void TPresentationsView::aDeleteGroupExecute(TObject* sender) {
 // Auto-play from the presentation of the panel the command came from (without one, the current list): from the
 // current item when it is the current list, else from its first item; the viewer shows the main screen.
 void TPresentationsView::aPlaySequenceExecute(TObject* sender) {
-  TContentStore& store = fHost.Content();
+  TContentStore& store = fProgram.Content();
   TDragPanel* panel = SequencePanelOf(ControlFromActionSender(sender));
   TXMLElement* list = panel ? ElementOf(panel) : store.Current().List();
   if (!list || list == store.nilSequenceXML) return;
@@ -260,7 +261,7 @@ void TPresentationsView::aPlaySequenceExecute(TObject* sender) {
 }
 
 void TPresentationsView::sibSwitchSeqPresClick(TObject* sender) {
-  TContentStore& store = fHost.Content();
+  TContentStore& store = fProgram.Content();
   store.Current().SetPresentationMode(!store.Current().PresentationMode());
   if (auto* button = dynamic_cast<TSarnImageButton*>(sender))
     button->SetButtonState(store.Current().PresentationMode() ? TSarnImageButtonState::sibsDown
@@ -289,7 +290,7 @@ void TPresentationsView::ShowSettings(TWinControl* tile) {
   count->SetCaption(QString::number(n));
   loop->SetVisible(animation);
   clock->SetVisible(!animation);
-  const QString hint = fHost.Xlate((animation ? loop : clock)->Hint());
+  const QString hint = fProgram.Xlate((animation ? loop : clock)->Hint());
   for (TControl* c : {static_cast<TControl*>(settings), static_cast<TControl*>(count),
                       GetSubControlByName(settings, QStringLiteral("sibRepeatUp")),
                       GetSubControlByName(settings, QStringLiteral("sibRepeatDown"))})
@@ -317,13 +318,13 @@ void TPresentationsView::setPlaybackUI(TWinControl* panel, bool on) {
   for (TWinControl* tile : PanelTiles(dragPanel))
     if (TControl* settings = on ? nullptr : tile->FindChildControl(tile->Name() + kSettingsSuffix)) going << settings;
   if (!on && going.isEmpty()) return;
-  fHost.DeferUpdates(panel, true);
+  fProgram.DeferUpdates(panel, true);
   if (on)
     for (TWinControl* tile : PanelTiles(dragPanel))
       ShowSettings(tile);
   for (TControl* settings : going)
     Free(settings);
-  fHost.DeferUpdates(panel, false);
+  fProgram.DeferUpdates(panel, false);
 }
 
 void TPresentationsView::aPlaybackSettingsExecute(TObject* sender) {
@@ -359,7 +360,7 @@ void TPresentationsView::sibRepeatClick(TObject* sender, int step) {
   count->SetTag(n);
   count->SetCaption(QString::number(n));
   if (TXMLElement* item = ElementAbove(settings)) item->SetAttribute(cv::COUNT, QString::number(n));
-  fHost.CountUse(QString(), sender);
+  fProgram.CountUse(QString(), sender);
 }
 
 void TPresentationsView::SettingPressed(TObject* sender, int X, int Y) {
@@ -384,7 +385,7 @@ void TPresentationsView::iRSDropClick(TObject* sender) {
 // other weight four points smaller than it was.
 void TPresentationsView::lRepeatCountDblClick(TObject* sender) {
   auto* count = dynamic_cast<TLabel*>(sender);
-  if (fHost.State().debugLevel < 1 || !count) return;
+  if (fProgram.DebugLevel() < 1 || !count) return;
   TFont* font = count->Font();
   const int size = font->Size();
   if (size + 1 > 18) {

@@ -15,6 +15,7 @@
 #include <memory>
 
 class IPresentationsHost;
+class IProgramServices;
 class TAlbumsView;
 class TAction;
 class TControl;
@@ -39,7 +40,7 @@ public:
   static const QString kPicturesLeftOut, kAllPresentations;
 
   // Deleting from a panel removes an album through the albums page's view.
-  TPresentationsView(TForm& Form, IPresentationsHost& host, TAlbumsView& albums);
+  TPresentationsView(TForm& Form, IProgramServices& program, IPresentationsHost& host, TAlbumsView& albums);
   ~TPresentationsView();
 
   // --- Renaming in place.
@@ -149,12 +150,12 @@ private:
   void ShowImported(const TPresentationImport& result);
 
   TForm& fForm;
+  IProgramServices& fProgram;
   IPresentationsHost& fHost;
   TAlbumsView& fAlbums;
   TScrollBox* fSequences;
   TWinControl *fArea, *fSettingsTemplate, *fGroupViewer;
   TMemo* fEditor;
-  TAction* fViewNone;
   TSarnSearch* fSearchBox;
   // The boxes of the list pages: presentations, animations, pictures.
   std::array<TWinControl*, 3> fPageBoxes;
@@ -172,4 +173,5 @@ private:
 
 // Makes the presentations' view and sets the handlers of their commands, the panels' buttons, the in-place editor,
 // the auto-play settings, the tiles' and panels' drags, the lists' drops and the drag timers.
-std::unique_ptr<TPresentationsView> WirePresentations(TForm& Form, IPresentationsHost& host, TAlbumsView& albums);
+std::unique_ptr<TPresentationsView> WirePresentations(TForm& Form, IProgramServices& program, IPresentationsHost& host,
+                                                      TAlbumsView& albums);

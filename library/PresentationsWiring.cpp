@@ -200,8 +200,9 @@ void WireDrags(TForm& Form, TPresentationsView& v) {
 
 } // namespace
 
-std::unique_ptr<TPresentationsView> WirePresentations(TForm& Form, IPresentationsHost& host, TAlbumsView& albums) {
-  auto view = std::make_unique<TPresentationsView>(Form, host, albums);
+std::unique_ptr<TPresentationsView> WirePresentations(TForm& Form, IProgramServices& program, IPresentationsHost& host,
+                                                      TAlbumsView& albums) {
+  auto view = std::make_unique<TPresentationsView>(Form, program, host, albums);
   WireDrags(Form, *view);
   WireFiles(Form, *view);
   WireEditing(Form, *view);

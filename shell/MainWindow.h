@@ -458,7 +458,7 @@ private:
   std::unique_ptr<TViewerShellHost> fViewerHost;
   std::unique_ptr<TViewerView> fViewer;
   std::unique_ptr<TAlbums> fAlbums;
-  TPresentationsShellHost fPresentationsHost{*this, fServices};
+  TPresentationsShellHost fPresentationsHost{*this};
   std::unique_ptr<TAlbumsView> fAlbumsView;
   std::unique_ptr<TPresentationsView> fPresentations;
   std::unique_ptr<TContrastColors> fContrastColors;

@@ -2,62 +2,13 @@
 
 #include "library/ListsView.h"
 #include "library/search/SearchView.h"
-#include "online/UsageStats.h"
 #include "playback/Viewer.h"
 #include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
 #include "uikit/controls/SarnImage.h"
-#include "uikit/options/SarnOptionsDlg.h"
-
-TContentStore& TPresentationsShellHost::Content() {
-  return fServices.Content();
-}
 
 TAlbums& TPresentationsShellHost::Albums() {
   return fForm.Albums();
-}
-
-TOptionValues& TPresentationsShellHost::Options() {
-  return fServices.Options();
-}
-
-TRegConfig& TPresentationsShellHost::Settings() {
-  return fServices.Settings();
-}
-
-QString TPresentationsShellHost::Xlate(const QString& text) const {
-  return fServices.Xlate(text);
-}
-
-int TPresentationsShellHost::ShowMessageBox(const TMessageBoxRequest& box) {
-  return fServices.ShowMessageBox(box);
-}
-
-void TPresentationsShellHost::CountUse(const QString& what, TObject* source) {
-  if (source)
-    fForm.TrackControlEvent(source);
-  else
-    UsageStats().TrackString(what, false);
-}
-
-TLibraryState TPresentationsShellHost::State() {
-  TLibraryState state{fForm.Lists().forceRefreshSequences, fForm.Lists().forceRefreshAlbums,
-                      fForm.Lists().favoritesChanged, fForm.Lists().ignoreNextActivate,
-                      fForm.Lists().nextSequencesVertScrollPosition};
-  state.thumbnailSize = fForm.Lists().lastThumbnailSize;
-  state.debugLevel = fForm.debugMode;
-  state.newFileDialogs = fForm.newFileDialogs;
-  state.newFolderDialogs = fForm.newFolderDialogs;
-  state.searchActive = fForm.Search().Active();
-  state.screenScale = fForm.getScreenScaleFactor();
-  state.imageCache = fForm.anImageCache;
-  state.presentationFolder = fForm.Paths().presentationFolder;
-  state.importedPicturesFolder = fForm.Paths().importedUserImagesFolder;
-  return state;
-}
-
-void TPresentationsShellHost::Debug(const QString& text) {
-  fServices.Debug(text);
 }
 
 void TPresentationsShellHost::ShowItem(TXMLElement* item, TShowItem how) {
@@ -90,10 +41,39 @@ void TPresentationsShellHost::ShowListState(TListState what) {
     fForm.Lists().SetMenuHiddenCheck();
 }
 
-void TPresentationsShellHost::ShowPage(TRefreshItem page) {
-  fServices.ShowPage(page);
+void TPresentationsShellHost::RebuildAtNextRefresh(TRefreshItem list) {
+  if (list == riAlbums) fForm.Lists().forceRefreshAlbums = true;
+  if (list == riSequences) fForm.Lists().forceRefreshSequences = true;
 }
 
-void TPresentationsShellHost::DeferUpdates(TWinControl* control, bool on) {
-  fServices.DeferUpdates(control, on);
+void TPresentationsShellHost::FavoritesChanged(TRefreshItems lists) {
+  fForm.Lists().favoritesChanged |= lists;
+}
+
+void TPresentationsShellHost::IgnoreNextActivate() {
+  fForm.Lists().ignoreNextActivate = true;
+}
+
+void TPresentationsShellHost::KeepSequencesScroll(int position) {
+  fForm.Lists().nextSequencesVertScrollPosition = position;
+}
+
+bool TPresentationsShellHost::SequencesScrollKept() const {
+  return fForm.Lists().nextSequencesVertScrollPosition >= 0;
+}
+
+int TPresentationsShellHost::ThumbnailSize() const {
+  return fForm.Lists().lastThumbnailSize;
+}
+
+TImageCache* TPresentationsShellHost::ImageCache() {
+  return fForm.anImageCache;
+}
+
+double TPresentationsShellHost::ScreenScale() const {
+  return fForm.getScreenScaleFactor();
+}
+
+QString TPresentationsShellHost::ImportedPicturesFolder() const {
+  return fForm.Paths().importedUserImagesFolder;
 }

@@ -1,5 +1,5 @@
-// What the albums page and the user's presentations ask of the program, answered by the main window; what the
-// program's services answer is handed on to them.
+// What the albums page and the user's presentations ask of the window beyond the program's services, answered by
+// the main window: its albums, viewer and lists, its picture cache, screen and paths.
 #pragma once
 
 #include "library/PresentationsHost.h"
@@ -8,25 +8,23 @@ class TfVelmora;
 
 class TPresentationsShellHost : public IPresentationsHost {
 public:
-  TPresentationsShellHost(TfVelmora& Form, IProgramServices& services) : fForm(Form), fServices(services) {}
+  explicit TPresentationsShellHost(TfVelmora& Form) : fForm(Form) {}
 
-  TContentStore& Content() override;
   TAlbums& Albums() override;
-  TOptionValues& Options() override;
-  TRegConfig& Settings() override;
-  QString Xlate(const QString& text) const override;
-  int ShowMessageBox(const TMessageBoxRequest& box) override;
-  void CountUse(const QString& what, TObject* source) override;
-  TLibraryState State() override;
-  void Debug(const QString& text) override;
   void ShowItem(TXMLElement* item, TShowItem how) override;
   void RefreshLists(TRefreshItems lists, TListRefresh how) override;
   void ActivatePanel(TObject* sender, TXMLElement* scrollTo, bool scroll, bool resetIsUpdate) override;
   void ShowListState(TListState what) override;
-  void ShowPage(TRefreshItem page) override;
-  void DeferUpdates(TWinControl* control, bool on) override;
+  void RebuildAtNextRefresh(TRefreshItem list) override;
+  void FavoritesChanged(TRefreshItems lists) override;
+  void IgnoreNextActivate() override;
+  void KeepSequencesScroll(int position) override;
+  bool SequencesScrollKept() const override;
+  int ThumbnailSize() const override;
+  TImageCache* ImageCache() override;
+  double ScreenScale() const override;
+  QString ImportedPicturesFolder() const override;
 
 private:
   TfVelmora& fForm;
-  IProgramServices& fServices;
 };

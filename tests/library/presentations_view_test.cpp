@@ -3,7 +3,9 @@
 // album's click shows the pictures page only when the release is within the drag distance of the press; the drop
 // markers show at the right edge of their tile or information area and go again with every marker of "My
 // Presentations", and only of those; a tile's auto-play settings show only for a panel of "My Presentations" whose
-// settings button is down, and a panel is held from painting only while its settings change.
+// settings button is down, and a panel is held from painting only while its settings change; a tile's click takes
+// the main screen back from another page unless its settings are open.
+#include "tests/FakeProgramServices.h"
 #include "tests/content/ContentTestHost.h"
 #include "tests/library/lists/AddControl.h"
 #include "tests/platform/TempHome.h"
@@ -33,42 +35,61 @@
 
 namespace {
 
-class TFakePresentationsHost : public IPresentationsHost {
+// The program's services as the albums page and the presentations use them: the test's content store, the message
+// boxes asked (answered as told), the panels held from painting, and the uses counted, the pages shown and the
+// main screen taken back recorded in order among the host's calls.
+class TFakePresentationsServices : public TFakeProgramServices {
 public:
-  TTestHost contentHost;
-  TContentStore content{&contentHost};
-  TAlbums albums{content};
-  TRegConfig settings;
-  bool rebuildSequences = false, rebuildAlbums = false, ignoreNextActivate = false;
-  TRefreshItems favoritesChanged = 0;
-  int nextSequencesScroll = -1;
-  QStringList calls;
-  QList<TMessageBoxRequest> boxes;
-  int answer = idYes;
-
-  TContentStore& Content() override { return content; }
-  TAlbums& Albums() override { return albums; }
-  TOptionValues& Options() override { return contentHost.Options(); }
-  TRegConfig& Settings() override { return settings; }
-  QString Xlate(const QString& text) const override { return text; }
+  TFakePresentationsServices(TContentStore& store, QStringList& calls) : fStore(store), fCalls(calls) {
+    answer = idYes;
+  }
+  TContentStore& Content() override { return fStore; }
   int ShowMessageBox(const TMessageBoxRequest& box) override {
-    boxes << box;
+    requests << box;
     return answer;
   }
-  void CountUse(const QString& what, TObject*) override { calls << "count " + what; }
-  TLibraryState State() override {
-    return {rebuildSequences, rebuildAlbums, favoritesChanged, ignoreNextActivate, nextSequencesScroll};
+  void CountUse(const QString& what, TObject*) override { fCalls << "count " + what; }
+  void ShowPage(TRefreshItem shown) override { fCalls << QStringLiteral("page %1").arg(page = shown); }
+  void ShowMainScreen() override {
+    page = riMovies;
+    fCalls << "main screen";
   }
-  void Debug(const QString&) override {}
+  void DeferUpdates(TWinControl* control, bool on) override { deferred << control->Name() + (on ? " on" : " off"); }
+
+  QList<TMessageBoxRequest> requests;
+  QStringList deferred; // "name on|off" of each control held from painting or let go
+
+private:
+  TContentStore& fStore;
+  QStringList& fCalls;
+};
+
+class TFakePresentationsHost : public IPresentationsHost {
+public:
+  explicit TFakePresentationsHost(TContentStore& content) : albums(content) {}
+  TAlbums& Albums() override { return albums; }
   void ShowItem(TXMLElement* item, TShowItem) override { calls << "show " + (item ? item->Name() : QString()); }
   void RefreshLists(TRefreshItems lists, TListRefresh) override { calls << QStringLiteral("refresh %1").arg(lists); }
   void ActivatePanel(TObject*, TXMLElement*, bool, bool) override { calls << "activate"; }
   void ShowListState(TListState what) override {
     calls << (what == TListState::HiddenChecks ? "hidden checks" : "list name");
   }
-  void ShowPage(TRefreshItem page) override { calls << QStringLiteral("page %1").arg(page); }
-  QStringList deferred; // "name on|off" of each control held from painting or let go
-  void DeferUpdates(TWinControl* control, bool on) override { deferred << control->Name() + (on ? " on" : " off"); }
+  void RebuildAtNextRefresh(TRefreshItem list) override { rebuilt |= RefreshItemBit(list); }
+  void FavoritesChanged(TRefreshItems lists) override { favoritesChanged |= lists; }
+  void IgnoreNextActivate() override { ignoreNextActivate = true; }
+  void KeepSequencesScroll(int position) override { nextSequencesScroll = position; }
+  bool SequencesScrollKept() const override { return nextSequencesScroll >= 0; }
+  int ThumbnailSize() const override { return 0; }
+  TImageCache* ImageCache() override { return nullptr; }
+  double ScreenScale() const override { return 1; }
+  QString ImportedPicturesFolder() const override { return {}; }
+
+  TAlbums albums;
+  TRefreshItems rebuilt = 0; // the lists made anew at their next refresh
+  TRefreshItems favoritesChanged = 0;
+  bool ignoreNextActivate = false;
+  int nextSequencesScroll = -1;
+  QStringList calls;
 };
 
 class PresentationsView : public ::testing::Test {
@@ -81,8 +102,6 @@ protected:
     for (const char* size : {"Small", "Medium", "Large"})
       for (const char* stem : {"iDefaultAlbum", "iUserAlbum"})
         AddControl<TImage>(form, &form, QLatin1String(stem) + QLatin1String(size));
-    for (const char* name : {"aViewPictures", "aViewNone"})
-      (new TAction(&form))->SetName(QString::fromLatin1(name));
     (new TOpenDialog(&form))->SetName("fodAlbum");
     (new TBrowseFolderDlg(&form))->SetName("bfAlbum");
     for (const char* name : {"tAlbumChange", "tDragDelay", "tPostDrag", "tAutoScroll"}) {
@@ -93,8 +112,8 @@ protected:
     sequences = AddControl<TScrollBox>(form, &form, "sbSequences");
     AddControl<TMemo>(form, &form, "mInPlace");
     AddControl<TSarnSearch>(form, &form, "ssSearch");
-    albums = std::make_unique<TAlbumsView>(form, host);
-    view = std::make_unique<TPresentationsView>(form, host, *albums);
+    albums = std::make_unique<TAlbumsView>(form, program, host);
+    view = std::make_unique<TPresentationsView>(form, program, host, *albums);
     view->SetDragDelay(0, 4);
   }
   void TearDown() override {
@@ -130,7 +149,7 @@ protected:
   // An album of a folder under the temporary folder, with one picture.
   TXMLElement* Album(const QString& name) {
     QDir(tmp.path()).mkpath(name);
-    TXMLElement* album = host.content.AlbumsXML->NewElement(cv::ALBUM);
+    TXMLElement* album = content.AlbumsXML->NewElement(cv::ALBUM);
     album->SetAttribute(cv::FOLDER, tmp.filePath(name));
     album->NewElement(cv::Image)->SetAttribute(cv::FILENAME, tmp.filePath(name) + "/a.png");
     return album;
@@ -139,7 +158,10 @@ protected:
   TempHome home;
   QTemporaryDir tmp;
   TXML user;
-  TFakePresentationsHost host;
+  TTestHost contentHost;
+  TContentStore content{&contentHost};
+  TFakePresentationsHost host{content};
+  TFakePresentationsServices program{content, host.calls};
   TForm form{nullptr};
   TScrollBox* sequences = nullptr;
   std::unique_ptr<TAlbumsView> albums;
@@ -152,53 +174,53 @@ protected:
 // current list and its picture in the viewer.
 TEST_F(PresentationsView, AnAlbumRemovedLetsGoOfItselfOnly) {
   user.XMLFromString("<VELMORA><FAVORITES/><ALBUMS/></VELMORA>");
-  BindUserLists(host.content, user.GetElement(0));
+  BindUserLists(content, user.GetElement(0));
   TXMLElement* album = Album("Jaw");
   TXMLElement* decoy = Album("Jaws");
   TDragPanel* albumPanel = Panel(form.Named<TWinControl>("sbPictures"), "pa", album);
   TDragPanel* decoyPanel = Panel(form.Named<TWinControl>("sbPictures"), "pd", decoy);
-  host.settings.SetDefault("Movie", "IMAGE\\default");
-  host.content.Current().SetList(decoy);
-  host.content.Current().SetItem(album->GetElement(0));
-  host.content.Current().SetListName("ALBUM\\decoy");
-  host.content.Current().SetItemName("IMAGE\\a");
-  host.content.Current().SetShown(decoy->GetElement(0));
+  program.settings.SetDefault("Movie", "IMAGE\\default");
+  content.Current().SetList(decoy);
+  content.Current().SetItem(album->GetElement(0));
+  content.Current().SetListName("ALBUM\\decoy");
+  content.Current().SetItemName("IMAGE\\a");
+  content.Current().SetShown(decoy->GetElement(0));
 
   albums->RemoveAlbum(album, false);
-  ASSERT_EQ(host.content.AlbumsXML->ElementCount(), 1);
-  EXPECT_EQ(host.content.AlbumsXML->GetElement(0), decoy);
+  ASSERT_EQ(content.AlbumsXML->ElementCount(), 1);
+  EXPECT_EQ(content.AlbumsXML->GetElement(0), decoy);
   EXPECT_FALSE(albumPanel->Visible());
   EXPECT_TRUE(decoyPanel->Visible());
-  EXPECT_EQ(host.content.Current().ListName(), "ALBUM\\decoy");
-  EXPECT_EQ(host.content.Current().ItemName(), "IMAGE\\default") << "the current item was the album's";
-  EXPECT_EQ(host.content.Current().Shown(), decoy->GetElement(0));
-  EXPECT_TRUE(host.rebuildAlbums);
+  EXPECT_EQ(content.Current().ListName(), "ALBUM\\decoy");
+  EXPECT_EQ(content.Current().ItemName(), "IMAGE\\default") << "the current item was the album's";
+  EXPECT_EQ(content.Current().Shown(), decoy->GetElement(0));
+  EXPECT_EQ(host.rebuilt, RefreshItemBit(riAlbums));
   EXPECT_EQ(host.calls, QStringList{"hidden checks"}) << "the viewer keeps the decoy's picture";
-  EXPECT_TRUE(host.boxes.isEmpty());
+  EXPECT_TRUE(program.requests.isEmpty());
 }
 
 TEST_F(PresentationsView, ARemovalAskedAboutIsLeftOnNo) {
   user.XMLFromString("<VELMORA><FAVORITES/><ALBUMS/></VELMORA>");
-  BindUserLists(host.content, user.GetElement(0));
+  BindUserLists(content, user.GetElement(0));
   TXMLElement* album = Album("Jaw");
   TControl* from = form.Named<TControl>("sbAlbums");
-  host.answer = idNo;
+  program.answer = idNo;
   albums->RemoveAlbum(album, true, from);
-  ASSERT_EQ(host.boxes.size(), 1);
-  EXPECT_EQ(host.boxes[0].kind, TMessageBoxRequest::Confirm);
-  EXPECT_EQ(host.boxes[0].from, from);
-  EXPECT_TRUE(host.boxes[0].body.contains(tmp.filePath("Jaw"))) << host.boxes[0].body.toStdString();
-  EXPECT_EQ(host.content.AlbumsXML->ElementCount(), 1);
+  ASSERT_EQ(program.requests.size(), 1);
+  EXPECT_EQ(program.requests[0].kind, TMessageBoxRequest::Confirm);
+  EXPECT_EQ(program.requests[0].from, from);
+  EXPECT_TRUE(program.requests[0].body.contains(tmp.filePath("Jaw"))) << program.requests[0].body.toStdString();
+  EXPECT_EQ(content.AlbumsXML->ElementCount(), 1);
   EXPECT_TRUE(host.calls.isEmpty());
-  host.answer = idYes;
+  program.answer = idYes;
   albums->RemoveAlbum(album, true, from);
-  EXPECT_EQ(host.content.AlbumsXML->ElementCount(), 0);
+  EXPECT_EQ(content.AlbumsXML->ElementCount(), 0);
 }
 
 // The release counts as a click up to the drag distance away from the press, both ways.
 TEST_F(PresentationsView, AnAlbumClickIsAReleaseNearThePress) {
   user.XMLFromString("<VELMORA><FAVORITES/><ALBUMS/></VELMORA>");
-  BindUserLists(host.content, user.GetElement(0));
+  BindUserLists(content, user.GetElement(0));
   TXMLElement* album = Album("Jaw");
   auto* tile = AddControl<TPanel>(form, form.Named<TWinControl>("fpAlbums"), "fpAlbums_0");
   tile->SetTag(reinterpret_cast<intptr_t>(album));
@@ -268,12 +290,39 @@ TEST_F(PresentationsView, AutoPlaySettingsShowForMyPresentationsWithTheButtonDow
 TEST_F(PresentationsView, OnlyAPanelWhoseSettingsChangeIsHeldFromPainting) {
   TDragPanel* panel = Panel(sequences, "p1");
   view->setPlaybackUI(panel, false);
-  EXPECT_EQ(host.deferred, QStringList());
+  EXPECT_EQ(program.deferred, QStringList());
   AddControl<TPanel>(form, Tile(panel), Tile(panel)->Name() + "W");
   view->setPlaybackUI(panel, false);
-  EXPECT_EQ(host.deferred, QStringList({"p1 on", "p1 off"}));
+  EXPECT_EQ(program.deferred, QStringList({"p1 on", "p1 off"}));
   EXPECT_EQ(Tile(panel)->FindChildControl("p1_tileW"), nullptr);
-  host.deferred.clear();
+  program.deferred.clear();
   view->setPlaybackUI(panel, true);
-  EXPECT_EQ(host.deferred, QStringList({"p1 on", "p1 off"}));
+  EXPECT_EQ(program.deferred, QStringList({"p1 on", "p1 off"}));
+}
+
+// A click on a tile of "My Presentations" shows its item and takes the main screen back from another page, as the
+// main screen's command did; on the main screen (where that command is disabled) and while the tile's auto-play
+// settings are open the page stays.
+TEST_F(PresentationsView, ATileClickTakesTheMainScreenBackFromAnotherPage) {
+  TXML list;
+  list.XMLFromString("<SEQUENCE><Image/></SEQUENCE>");
+  TXMLElement* item = list.GetElement(0)->GetElement(0);
+  TDragPanel* panel = Panel(sequences, "p1", list.GetElement(0));
+  Tile(panel)->SetTag(reinterpret_cast<intptr_t>(item));
+  auto* settings = dynamic_cast<TSarnImageButton*>(Part(panel, "_sibSetRecordingVisibleSequence"));
+  const struct {
+    TRefreshItem page;
+    bool settingsOpen;
+    QStringList calls;
+  } cases[] = {{riPictures, false, {"activate", "show Image", "main screen"}},
+               {riMovies, false, {"activate", "show Image"}},
+               {riPictures, true, {"activate", "show Image"}}};
+  for (const auto& c : cases) {
+    host.calls.clear();
+    program.page = c.page;
+    settings->SetButtonState(c.settingsOpen ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
+    view->iDropClick(Part(Tile(panel), "_iDrop"));
+    EXPECT_EQ(host.calls, c.calls) << c.page << " " << c.settingsOpen;
+    EXPECT_EQ(content.Current().Item(), item);
+  }
 }
