@@ -264,7 +264,7 @@ void TAlbumsView::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom)
   }
   fHost.ShowListState(TListState::HiddenChecks);
   fHost.RebuildAtNextRefresh(riAlbums);
-  PostMessageUnique(fForm.Handle(), WM_RefreshAll, RefreshItemBit(riPictures), 1);
+  fProgram.PostUnique(WM_RefreshAll, RefreshItemBit(riPictures), 1);
 }
 
 void TAlbumsView::aNewAlbumExecute() {
@@ -311,8 +311,8 @@ void TAlbumsView::WatchFolders(bool picturesShowing) {
 void TAlbumsView::tAlbumChangeTimer() {
   if (fHost.Albums().CheckWatchAlbumFolder().isEmpty()) return;
   fHost.RebuildAtNextRefresh(riAlbums);
-  PostMessageUnique(fForm.Handle(), WM_RefreshAll,
-                    RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) | RefreshItemBit(riAlbums) |
-                        RefreshItemBit(riSequences),
-                    0);
+  fProgram.PostUnique(WM_RefreshAll,
+                      RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) | RefreshItemBit(riAlbums) |
+                          RefreshItemBit(riSequences),
+                      0);
 }

@@ -7,7 +7,6 @@
 #include "content/ContentStore.h"
 #include "content/ProgramServices.h"
 #include "foundation/imagecache/ImageCache.h"
-#include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/DragCursors.h"
@@ -182,7 +181,7 @@ void TPresentationsView::iDropMouseDown(TObject* Sender, TMouseButton Button, TS
   if (ToggleGesture(Shift)) {
     if (TXMLElement* item = NearestElement(control))
       TUpdateMarkers(fProgram.Content()).ToggleItemMark(item, Shift & ssShift);
-    PostMessageUnique(fForm.Handle(), WM_RefreshUpdateCount, 0, 0);
+    fProgram.PostUnique(WM_RefreshUpdateCount, 0, 0);
     fHost.FavoritesChanged(TRefreshItems(~0u));
     fHost.RefreshLists(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                            RefreshItemBit(riSequences),
@@ -340,9 +339,8 @@ void TPresentationsView::sbSequencesDragDrop(TObject* Sender, TObject* Source, i
   if (!outcome.done) return;
   if (!outcome.usage.isEmpty()) fProgram.CountUse(outcome.usage, nullptr);
   if (object->DragType != dtOrderSequences) fHost.RebuildAtNextRefresh(riSequences);
-  PostMessageUnique(fForm.Handle(), WM_RefreshSequences,
-                    reinterpret_cast<WPARAM>(PanelOf(dynamic_cast<TControl*>(Sender))),
-                    reinterpret_cast<LPARAM>(outcome.item));
+  fProgram.PostUnique(WM_RefreshSequences, reinterpret_cast<WPARAM>(PanelOf(dynamic_cast<TControl*>(Sender))),
+                      reinterpret_cast<LPARAM>(outcome.item));
   if (outcome.albumPicture && fProgram.Options().GetBooleanValue(QStringLiteral("SharedMVS")) &&
       fProgram.Options().GetBooleanValue(QStringLiteral("SharedPresentation")))
     fProgram.ShowMessageBox(
@@ -381,8 +379,8 @@ void TPresentationsView::sbMoviesDragDrop(TObject* Source) {
   fProgram.CountUse(outcome.usage, nullptr);
   // The tiles still hold the freed item until the list is rebuilt: the viewer follows after that.
   fHost.RebuildAtNextRefresh(riSequences);
-  PostMessageUnique(fForm.Handle(), WM_RefreshSequences, 0, 0);
-  if (c.Current().Item() != current || shownNext != shown) PostMessageUnique(fForm.Handle(), WM_RefreshMovie, 1, 0);
+  fProgram.PostUnique(WM_RefreshSequences, 0, 0);
+  if (c.Current().Item() != current || shownNext != shown) fProgram.PostUnique(WM_RefreshMovie, 1, 0);
 }
 
 void TPresentationsView::SetDropMarkerA(TWinControl* panel, bool on) {
