@@ -267,7 +267,7 @@ private:
   TImage* fDisableMask;
   TControl *fPanelBadge, *fPanelBadgeShape, *fSummary;
   TSarnLabel* fPanelBadgeLabel;
-  TLabel *fTitle, *fSequenceName;
+  TLabel* fSequenceName;
   TPanel *fFeatureSetPage, *fFeatureSetName;
   TTimer *fFeatureSetNameTimer, *fAlbumChange;
   TAction* fHideUserImages;

@@ -80,4 +80,6 @@ public:
   virtual void ShowPage(TRefreshItem page) = 0;
   // The repaint of the control held back (on) and let go again.
   virtual void DeferUpdates(TWinControl* control, bool on) = 0;
+  // The main area the pages show in.
+  virtual TWinControl* MainArea() = 0;
 };

@@ -79,7 +79,7 @@ struct TPresentationsView::TEditState {
 
 TPresentationsView::TPresentationsView(TForm& Form, IPresentationsHost& host, TAlbumsView& albums)
     : fForm(Form), fHost(host), fAlbums(albums), fSequences(Form.Named<TScrollBox>(QStringLiteral("sbSequences"))),
-      fArea(Form.Named<TWinControl>(QStringLiteral("pArea"))),
+      fArea(host.MainArea()),
       fSettingsTemplate(Form.Named<TWinControl>(QStringLiteral("pRecordSetting"))),
       fGroupViewer(Form.Named<TWinControl>(QStringLiteral("spGroupViewer"))),
       fEditor(Form.Named<TMemo>(QStringLiteral("mInPlace"))),

@@ -34,6 +34,7 @@ class TSarnImageButton;
 class TSarnTracker;
 class TShape;
 class TTimer;
+class TWinControl;
 struct TMessage;
 enum TStandardGesture : int;
 
@@ -51,6 +52,8 @@ public:
   void Start(TFFMpegMoviePlayer* player, TSarnImage* picture);
   // The viewer; nothing before Start.
   TViewer* Viewer() { return fViewer.get(); }
+  // The viewer's page: the movie panel, which holds the player and the picture.
+  TPanel* Page() const { return spMovies; }
 
   // --- What the shell calls.
   // Shows an item (see TViewer::SetMovie); nothing before Start. Loaded and shown while another page shows, it is
@@ -187,8 +190,9 @@ private:
   TFFMpegMoviePlayer* fPlayer = nullptr;
   TSarnImage* fPicture = nullptr;
   std::unique_ptr<TViewer> fViewer;
-  // The controls.
-  TPanel *spMovies, *pArea, *spControl;
+  // The controls: the viewer's own, and the window's main area and control panel (and its bottom border below).
+  TPanel* spMovies;
+  TWinControl *pArea, *spControl;
   TControl *spTracker, *spGroupViewerBar, *sibHidePictures, *sibCloseMovie;
   TSarnImageButton* sibMovieFlip;
   TLabel* slSequenceProgress;

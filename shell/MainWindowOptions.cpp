@@ -260,7 +260,7 @@ void TfVelmora::setLanguage(const QString& locale, bool initial) {
   LogIf(llTranslation, QStringLiteral("setLanguage: ") + locale);
   xlMain->SetLocale(locale);
   WhatsNew().LanguageChanged();
-  if (spMovies->Visible() && Content().Current().Shown())
+  if (Viewer().Page()->Visible() && Content().Current().Shown())
     SetMovie(Content().Current().Shown(), false, true, true);
   else
     Lists().UpdateSequenceNameLabel();

@@ -114,7 +114,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   button("sibMovie", page == riAnimations);
   button("sibPicture", page == riPictures);
   button("sibPresentation", page == riPresentations);
-  if (!spMovies->Visible() && iMain) iMain->Hide();
+  if (!Viewer().Page()->Visible() && iMain) iMain->Hide();
   Search().ShowOnPage(Between(page, riPresentations, riAlbums) || page == riFeatureSet);
   Lists().HideListsBut(page);
   debug("AdjustMainArea Visibile Controls: ", page);

@@ -13,10 +13,11 @@
 #include "uikit/controls/SarnImage.h"
 
 void TfVelmora::spMoviesResize(TObject*) {
+  TPanel* page = Viewer().Page();
   if (iMain && iMain->Align() != TAlign::alClient)
-    iMain->SetBounds((spMovies->ClientWidth() - iMain->Width()) / 2, (spMovies->ClientHeight() - iMain->Height()) / 2,
+    iMain->SetBounds((page->ClientWidth() - iMain->Width()) / 2, (page->ClientHeight() - iMain->Height()) / 2,
                      iMain->Width(), iMain->Height());
-  spMovies->Invalidate();
+  page->Invalidate();
   Viewer().RedrawMovieFrame();
   if (iMain && iMain->Visible()) iMain->Invalidate();
 }
@@ -75,9 +76,7 @@ void WirePanels(TfVelmora& Form) {
   const struct {
     const char* panel;
     THandler handler;
-  } resizes[] = {{"spMovies", &TfVelmora::spMoviesResize},
-                 {"spSessionBar", &TfVelmora::spSessionBarResize},
-                 {"pArea", &TfVelmora::pAreaResize}};
+  } resizes[] = {{"spSessionBar", &TfVelmora::spSessionBarResize}, {"pArea", &TfVelmora::pAreaResize}};
   for (const auto& r : resizes)
     Form.Named<TControl>(QString::fromLatin1(r.panel))->OnResize = [&Form, h = r.handler](TObject* Sender) {
       if (!Form.IsDestroying()) (Form.*h)(Sender);
@@ -87,7 +86,6 @@ void WirePanels(TfVelmora& Form) {
     const char* panel;
     TDockHandler handler;
   } docks[] = {{"spAlbums", &TfVelmora::spAlbumsEndDock},
-               {"spMovies", &TfVelmora::spMoviesEndDock},
                {"spSessionLog", &TfVelmora::spSessionLogEndDock},
                {"spSessionPreview", &TfVelmora::spSessionPreviewEndDock},
                {"spDebug", &TfVelmora::spDebugEndDock}};

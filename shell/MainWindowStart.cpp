@@ -299,7 +299,7 @@ void TfVelmora::SetTimeFormats() {
 // program runs without movies (false, after telling the user why).
 bool TfVelmora::CreateMoviePlayer() {
   try {
-    ffmpegMain = new TFFMpegMoviePlayer(spMovies, *movieLibraryOpener);
+    ffmpegMain = new TFFMpegMoviePlayer(Viewer().Page(), *movieLibraryOpener);
   } catch (const EFFMPeg& e) {
     if (e.errorCode != -2) throw;
     Debug(QStringLiteral("CorrectDisplayItems:Initialize Movieplayer Exception"));
@@ -321,7 +321,8 @@ void TfVelmora::FillPageTables() {
     spa[item] = *action ? Named<TAction>(QString::fromLatin1(action)) : nullptr;
   };
   page(riNone, "", "");
-  page(riMovies, "spMovies", "aViewNone");
+  page(riMovies, "", "aViewNone");
+  sp[riMovies] = Viewer().Page();
   page(riPresentations, "spGroupViewer", "aViewPresentations");
   page(riAnimations, "spGroupViewer", "aViewAnimations");
   page(riPictures, "spGroupViewer", "aViewPictures");
@@ -385,9 +386,9 @@ void TfVelmora::SetLanguageChoices() {
 }
 
 void TfVelmora::CorrectDisplayItems() {
-  for (const char* name :
-       {"spDebug", "spSessionLog", "spGroupViewer", "spAlbums", "spMovies", "spSessionPreview", "spFeatureSet"}) {
-    auto* page = Named<TPanel>(QString::fromLatin1(name));
+  auto named = [this](const char* name) { return Named<TPanel>(QString::fromLatin1(name)); };
+  for (TPanel* page : {named("spDebug"), named("spSessionLog"), named("spGroupViewer"), named("spAlbums"),
+                       Viewer().Page(), named("spSessionPreview"), named("spFeatureSet")}) {
     page->Hide();
     page->SetAlign(TAlign::alClient);
     page->SetCaption(QString());
@@ -395,7 +396,7 @@ void TfVelmora::CorrectDisplayItems() {
   }
   iMain = new TSarnImage(this);
   iMain->SetName(QStringLiteral("iMain"));
-  iMain->SetParent(spMovies);
+  iMain->SetParent(Viewer().Page());
   iMain->SetAlign(TAlign::alClient);
   iMain->SetCenter(true);
   iMain->SetCursor(crCross);
@@ -412,7 +413,7 @@ void TfVelmora::CorrectDisplayItems() {
   Named<TControl>(QStringLiteral("spMoviesRHS"))->BringToFront();
   Debug(QStringLiteral("CorrectDisplayItems:Final phase"));
   lTitle->SetCaption(QString());
-  spMovies->SetColor(clBlack);
+  Viewer().Page()->SetColor(clBlack);
   iMain->SetColor(clBlack);
   Lists().HideUntilNeeded();
   Presentations().HideEditor();
@@ -620,13 +621,13 @@ void TfVelmora::FormShow(TObject*) {
   PostUnique(WM_RefreshUpdateCount);
   DeferUpdateEnd(pArea);
   Application()->ProcessMessages();
-  if (spMovies->Visible()) {
+  if (TPanel* viewerPage = Viewer().Page(); viewerPage->Visible()) {
     SetMovie(Content().Current().Item(), false, true, true);
   } else {
-    spMovies->SendToBack();
-    spMovies->Show();
+    viewerPage->SendToBack();
+    viewerPage->Show();
     SetMovie(Content().Current().Item(), false, false, false);
-    spMovies->Hide();
+    viewerPage->Hide();
   }
   Application()->OnIdle = [this](TObject* Sender, bool& Done) { VelmoraIdle(Sender, Done); };
   FeatureSets().AdjustFeatureSetName(true);

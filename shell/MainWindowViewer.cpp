@@ -52,10 +52,17 @@ static void FollowItemShown(TfVelmora& Form) {
 }
 
 void WireViewer(TfVelmora& Form) {
-  Form.spMovies = Form.Named<TPanel>(QStringLiteral("spMovies"));
   FollowItemShown(Form);
   Form.fViewerHost = std::make_unique<TViewerShellHost>(Form);
   Form.fViewer = WireViewer(Form, Form.fServices, *Form.fViewerHost);
+  // The viewer's page, laid out while the window is not being destroyed, and shown.
+  TPanel* page = Form.Viewer().Page();
+  page->OnResize = [&Form](TObject* Sender) {
+    if (!Form.IsDestroying()) Form.spMoviesResize(Sender);
+  };
+  page->OnEndDock = [&Form](TObject* Sender, TObject* Target, int X, int Y) {
+    Form.spMoviesEndDock(Sender, Target, X, Y);
+  };
   Form.SetMessageHandler(WM_RefreshMovie, [&Form](TMessage& m) { Form.Viewer().WMRefreshMovie(m); });
   Form.SetMessageHandler(WM_NextItem, [&Form](TMessage& m) { Form.Viewer().WMNextItem(m); });
   Form.SetMessageHandler(WM_UpdateTrackers, [&Form](TMessage& m) { Form.Viewer().WMUpdateTrackers(m); });

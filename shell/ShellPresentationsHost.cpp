@@ -97,3 +97,7 @@ void TPresentationsShellHost::ShowPage(TRefreshItem page) {
 void TPresentationsShellHost::DeferUpdates(TWinControl* control, bool on) {
   fServices.DeferUpdates(control, on);
 }
+
+TWinControl* TPresentationsShellHost::MainArea() {
+  return fServices.MainArea();
+}

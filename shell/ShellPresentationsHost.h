@@ -25,6 +25,7 @@ public:
   void ShowListState(TListState what) override;
   void ShowPage(TRefreshItem page) override;
   void DeferUpdates(TWinControl* control, bool on) override;
+  TWinControl* MainArea() override;
 
 private:
   TfVelmora& fForm;

@@ -105,8 +105,24 @@ void TShellServices::CheckMainScreenButton() {
   button->SetEnabled(!button->Checked());
 }
 
-int TShellServices::BottomBorderHeight() const {
-  return fForm.Named<TControl>(QStringLiteral("pSizeBorderB"))->Height();
+TWinControl* TShellServices::MainArea() {
+  return fForm.pArea;
+}
+
+TWinControl* TShellServices::ControlPanel() {
+  return fForm.spControl;
+}
+
+TControl* TShellServices::BottomBorder() {
+  return fForm.Named<TControl>(QStringLiteral("pSizeBorderB"));
+}
+
+TFont& TShellServices::TitleFont() {
+  return *fForm.lTitle->Font();
+}
+
+int TShellServices::TitleHeight() const {
+  return fForm.lTitle->Height() + int(fForm.lTitle->Tag());
 }
 
 bool TShellServices::StartingUp() const {

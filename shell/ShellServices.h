@@ -29,7 +29,11 @@ public:
   void PressPageButton(TRefreshItem page) override;
   void ShowMainScreen() override;
   void CheckMainScreenButton() override;
-  int BottomBorderHeight() const override;
+  TWinControl* MainArea() override;
+  TWinControl* ControlPanel() override;
+  TControl* BottomBorder() override;
+  TFont& TitleFont() override;
+  int TitleHeight() const override;
   bool StartingUp() const override;
   bool NewFileDialogs() const override;
   bool NewFolderDialogs() const override;

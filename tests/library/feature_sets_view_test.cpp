@@ -60,6 +60,10 @@ struct FeatureSetsForm : ::testing::Test {
     form.SetBounds(0, 0, 800, 600);
     auto* area = AddControl<TPanel>(form, &form, "pArea");
     area->SetAlign(TAlign::alClient);
+    host.mainArea = area;
+    auto* border = new TPanel(&form); // the window's bottom sizing border, off the form
+    border->SetHeight(4);
+    host.bottomBorder = border;
     page = AddControl<TPanel>(form, area, "spFeatureSet");
     page->SetAlign(TAlign::alClient);
     auto* tile = AddControl<TPanel>(form, page, "pFeatureSetTemplate");

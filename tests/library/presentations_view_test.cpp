@@ -69,15 +69,18 @@ public:
   void ShowPage(TRefreshItem page) override { calls << QStringLiteral("page %1").arg(page); }
   QStringList deferred; // "name on|off" of each control held from painting or let go
   void DeferUpdates(TWinControl* control, bool on) override { deferred << control->Name() + (on ? " on" : " off"); }
+  TWinControl* mainArea = nullptr;
+  TWinControl* MainArea() override { return mainArea; }
 };
 
 class PresentationsView : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
-    for (const char* name : {"fpAlbums", "spDebug", "spAlbum", "sbPictures", "sbAlbums", "spNewAlbum", "pArea",
-                             "pRecordSetting", "spGroupViewer", "sbPresentations", "sbMovies"})
+    for (const char* name : {"fpAlbums", "spDebug", "spAlbum", "sbPictures", "sbAlbums", "spNewAlbum", "pRecordSetting",
+                             "spGroupViewer", "sbPresentations", "sbMovies"})
       AddControl<TPanel>(form, &form, QString::fromLatin1(name));
+    host.mainArea = AddControl<TPanel>(form, &form, "pArea");
     for (const char* size : {"Small", "Medium", "Large"})
       for (const char* stem : {"iDefaultAlbum", "iUserAlbum"})
         AddControl<TImage>(form, &form, QLatin1String(stem) + QLatin1String(size));

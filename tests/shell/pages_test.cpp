@@ -5,6 +5,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "library/info/InfoView.h"
 #include "platform/ui/Actions.h"
+#include "playback/ViewerView.h"
 #include "sessions/SessionUi.h"
 #include "sessions/SessionsView.h"
 
@@ -35,11 +36,11 @@ TEST_F(Pages, SwitchAndToggleBack) {
   ASSERT_EQ(int(w().currentPage), riMovies);
   EXPECT_EQ(go("aViewAlbums"), riAlbums);
   EXPECT_TRUE(w().sp[riAlbums]->Visible());
-  EXPECT_FALSE(w().spMovies->Visible());
+  EXPECT_FALSE(w().Viewer().Page()->Visible());
   EXPECT_EQ(go("aViewAlbums"), riMovies) << "the same page's action again goes back";
   EXPECT_FALSE(action("aViewAlbums")->Checked());
   EXPECT_FALSE(w().sp[riAlbums]->Visible());
-  EXPECT_TRUE(w().spMovies->Visible());
+  EXPECT_TRUE(w().Viewer().Page()->Visible());
 
   EXPECT_EQ(go("aViewPictures"), riPictures);
   EXPECT_TRUE(w().Named<TControl>("sbPictures")->Visible());
@@ -53,7 +54,7 @@ TEST_F(Pages, SwitchAndToggleBack) {
   EXPECT_EQ(go("aViewBack"), riAnimations);
   w().backSender = nullptr;
   EXPECT_EQ(go("aViewBack"), riMovies) << "nowhere to go back to";
-  EXPECT_TRUE(w().spMovies->Visible());
+  EXPECT_TRUE(w().Viewer().Page()->Visible());
   EXPECT_FALSE(w().Named<TControl>("spGroupViewer")->Visible());
 }
 
@@ -132,7 +133,7 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
   TControl* albums = w().sp[riAlbums];
   albums->OnEndDock = [&](TObject* Sender, TObject* Target, int, int) {
     calls << "EndDock" + info();
-    EXPECT_EQ(Sender, w().spMovies) << "from the page before";
+    EXPECT_EQ(Sender, w().Viewer().Page()) << "from the page before";
     EXPECT_EQ(Target, albums);
     EXPECT_FALSE(badge->Visible());
     EXPECT_TRUE(w().lTitle->Visible());

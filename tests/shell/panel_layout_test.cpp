@@ -7,6 +7,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Grids.h"
+#include "playback/ViewerView.h"
 #include "foundation/xml/XMLModel.h"
 #include "sessions/SessionsView.h"
 #include "uikit/controls/SarnImageButton.h"
@@ -230,7 +231,7 @@ TEST(PanelLayout, ThePagePanelsFollowTheirSizeAndLearnTheyWereShown) {
   w.Named<TControl>("mXML")->Hide();
   for (int i = 0; i < 2; ++i) {
     top->SetCaption("Session");
-    w.Named<TControl>("spDebug")->OnEndDock(w.spMovies, w.sp[riDebug], 0, 0);
+    w.Named<TControl>("spDebug")->OnEndDock(w.Viewer().Page(), w.sp[riDebug], 0, 0);
     EXPECT_EQ(top->Caption(), "Main");
   }
   EXPECT_EQ(forward->SecondaryShortCuts().count("PageDown"), 1);
@@ -251,7 +252,7 @@ TEST(PanelLayout, ThePagePanelsFollowTheirSizeAndLearnTheyWereShown) {
     log->OnEndDock(from, log, 0, 0);
     EXPECT_EQ(grid->RowCount(), w.Sessions().Recorder().RowCount());
   }
-  for (TControl* from : {log, static_cast<TControl*>(w.spMovies)}) {
+  for (TControl* from : {log, static_cast<TControl*>(w.Viewer().Page())}) {
     w.PageTitles[riSessionPreview].clear();
     preview2->OnEndDock(from, preview2, 0, 0);
     Application()->ProcessMessages();

@@ -56,7 +56,6 @@ class TFakeListsHost : public IListsHost {
 public:
   TListsParts Parts() override { return {cache, nullptr, &colors, nullptr, false}; }
   bool WindowBeingMade() const override { return false; }
-  int ControlPanelWidth() const override { return 200; }
   TListsSearch Search() override { return {}; }
   void SearchAgain(TObject*) override { calls << "search"; }
   void RefreshAll(TRefreshItems items, bool, bool) override { calls << QStringLiteral("refresh %1").arg(items); }
@@ -95,13 +94,16 @@ protected:
     for (const char* name :
          {"pArea", "spGroupViewer", "pPanelUpdateCount", "spFeatureSet", "pFeatureSetName", "spControl"})
       AddControl<TPanel>(form, &form, name);
+    program.mainArea = form.Named<TWinControl>("pArea");
+    program.controlPanel = form.Named<TWinControl>("spControl");
+    program.controlPanel->SetWidth(200);
     AddControl<TSplitter>(form, &form, "splitGroupViewer");
     AddControl<TSarnImageButton>(form, &form, "sibFavoriteControl");
     AddControl<TImage>(form, &form, "iDisableMask");
     AddControl<TShape>(form, &form, "sPanelUpdateCount");
     AddControl<TPanel>(form, &form, "bddbSearchSummary");
     AddControl<TSarnLabel>(form, &form, "lPanelUpdateCount");
-    for (const char* name : {"lTitle", "lSequenceName", "lSequenceItemName"})
+    for (const char* name : {"lSequenceName", "lSequenceItemName"})
       AddControl<TLabel>(form, &form, name);
     for (const char* name : {"tFeatureSetName", "tAlbumChange"}) {
       auto* timer = new TTimer(&form);
