@@ -68,6 +68,9 @@ public:
   virtual TRefreshItem CurrentPage() const = 0;
   virtual void ShowPage(TRefreshItem page) = 0;
   virtual void PressPageButton(TRefreshItem page) = 0;
+  // The view of the page is told again that its page shows (from no page before), its layout following what
+  // changed around it.
+  virtual void PageShownAgain(TRefreshItem page) = 0;
   // The main screen shown as its button's command shows it, even while the button is disabled (on the main
   // screen); the button follows the page shown: checked and disabled on the main screen.
   virtual void ShowMainScreen() = 0;

@@ -131,7 +131,11 @@ TWinControl* TFeatureSetsView::TileOf(TObject* Sender) const {
   return nullptr;
 }
 
-void TFeatureSetsView::spFeatureSetEndDock() {
+void TFeatureSetsView::PageShown(TRefreshItem) {
+  BuildTiles();
+}
+
+void TFeatureSetsView::BuildTiles() {
   TWinControl* page = fPage;
   if (!page->Visible() || fBuilding) return;
   fBuilding = true;

@@ -56,7 +56,6 @@ TListsView::TListsView(TForm& Form, IProgramServices& program, IListsHost& host)
       fSummary(Form.Named<TControl>(QStringLiteral("bddbSearchSummary"))),
       fPanelBadgeLabel(Form.Named<TSarnLabel>(QStringLiteral("lPanelUpdateCount"))),
       fSequenceName(Form.Named<TLabel>(QStringLiteral("lSequenceName"))),
-      fFeatureSetPage(Form.Named<TPanel>(QStringLiteral("spFeatureSet"))),
       fFeatureSetName(Form.Named<TPanel>(QStringLiteral("pFeatureSetName"))),
       fFeatureSetNameTimer(Form.Named<TTimer>(QStringLiteral("tFeatureSetName"))),
       fAlbumChange(Form.Named<TTimer>(QStringLiteral("tAlbumChange"))),
@@ -315,7 +314,11 @@ void TListsView::ListsRefreshed(TXMLElement* shown) {
   HighlightActiveItem(nullptr, nullptr, shown);
 }
 
-void TListsView::spGroupViewerEndDock() {
+TControl* TListsView::Page() const {
+  return fGroupViewer;
+}
+
+void TListsView::PageShown(TRefreshItem) {
   fProgram.DeferUpdates(fGroupViewer, true);
   fHost.RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                        RefreshItemBit(riSequences),

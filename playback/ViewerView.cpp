@@ -103,6 +103,20 @@ void TViewerView::SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fa
   if (SwitchTo) fShownForMainScreen = fProgram.CurrentPage() != riMovies;
 }
 
+void TViewerView::ShowItemAgain() {
+  if (fViewer) fViewer->ForceRedisplay();
+  SetMovie(fProgram.Content().Current().Shown(), false, true, true);
+}
+
+void TViewerView::PageShown(TRefreshItem) {
+  TraceScope(true, QStringLiteral("spMoviesEndDock"));
+  if (!fProgram.StartingUp()) {
+    if (!std::exchange(fShownForMainScreen, false)) ShowItemAgain();
+    RedrawMovieFrame();
+  }
+  TraceScope(false, QStringLiteral("spMoviesEndDock"));
+}
+
 void TViewerView::WMRefreshMovie(TMessage& Message) {
   LogIf(llRefreshMovie, QStringLiteral("WM_RefreshMovie received"));
   TraceScope(true, QStringLiteral("WMRefreshMovie"));

@@ -203,7 +203,7 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
   if (changed("SpeedLimit")) Viewer().ApplySpeedLimit();
   if (changed("FeatureSetName") && currentPage == riPresentations)
     RefreshAll(RefreshItemBit(riPresentations), true, Search().Active());
-  if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) FeatureSets().spFeatureSetEndDock();
+  if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) FeatureSets().BuildTiles();
   if (changed("TrackUsage")) Stats().SetTracking(odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
   if (changed("DragDelay") || changed("DragDelayDistance"))
     Presentations().SetDragDelay(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))),

@@ -32,6 +32,7 @@
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellMessages.h"
+#include "shell/ShellPage.h"
 #include "shell/ShellPaths.h"
 #include "shell/Sideload.h"
 #include "shell/Startup.h"
@@ -316,22 +317,24 @@ bool TfVelmora::CreateMoviePlayer() {
 }
 
 void TfVelmora::FillPageTables() {
-  auto page = [this](TRefreshItem item, const char* panel, const char* action) {
-    sp[item] = *panel ? Named<TControl>(QString::fromLatin1(panel)) : nullptr;
-    spa[item] = *action ? Named<TAction>(QString::fromLatin1(action)) : nullptr;
+  // Each page's view and view action (none for riNone and riSequences); the window's own pages keep their steps.
+  auto page = [this](TRefreshItem item, auto&& view, const char* action) {
+    pages.Set(item, std::forward<decltype(view)>(view));
+    spa[item] = Named<TAction>(QString::fromLatin1(action));
   };
-  page(riNone, "", "");
-  page(riMovies, "", "aViewNone");
-  sp[riMovies] = Viewer().Page();
-  page(riPresentations, "spGroupViewer", "aViewPresentations");
-  page(riAnimations, "spGroupViewer", "aViewAnimations");
-  page(riPictures, "spGroupViewer", "aViewPictures");
-  page(riAlbums, "spAlbums", "aViewAlbums");
-  page(riSessionPreview, "spSessionPreview", "aSessionPreview");
-  page(riSessionLog, "spSessionLog", "aSessionLog");
-  page(riFeatureSet, "spFeatureSet", "aViewFeatureSet");
-  page(riSequences, "", "");
-  page(riDebug, "spDebug", "aDebugShowXML");
+  auto own = [](TControl* panel, std::function<void()> shown) {
+    return std::make_unique<TShellPage>(panel, std::move(shown));
+  };
+  auto panel = [this](const char* name) { return Named<TControl>(QString::fromLatin1(name)); };
+  page(riMovies, Viewer(), "aViewNone");
+  page(riPresentations, Lists(), "aViewPresentations");
+  page(riAnimations, Lists(), "aViewAnimations");
+  page(riPictures, Lists(), "aViewPictures");
+  page(riAlbums, own(panel("spAlbums"), [this] { AlbumsPageShown(); }), "aViewAlbums");
+  page(riSessionPreview, own(Sessions().PreviewPage(), [this] { SessionPreviewPageShown(); }), "aSessionPreview");
+  page(riSessionLog, own(Sessions().LogPage(), [this] { Sessions().LogPageShown(); }), "aSessionLog");
+  page(riFeatureSet, FeatureSets(), "aViewFeatureSet");
+  page(riDebug, own(panel("spDebug"), [this] { DebugPageShown(); }), "aDebugShowXML");
 }
 
 void TfVelmora::SetSearchSummaries() {

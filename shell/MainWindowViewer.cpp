@@ -15,8 +15,7 @@ void TfVelmora::SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade
 }
 
 void TfVelmora::ShowItemAgain() {
-  if (TViewer* viewer = Viewer().Viewer()) viewer->ForceRedisplay();
-  SetMovie(Content().Current().Shown(), false, true, true);
+  Viewer().ShowItemAgain();
 }
 
 void TfVelmora::EnableAutoPlay(bool on) {
@@ -55,13 +54,9 @@ void WireViewer(TfVelmora& Form) {
   FollowItemShown(Form);
   Form.fViewerHost = std::make_unique<TViewerShellHost>(Form);
   Form.fViewer = WireViewer(Form, Form.fServices, *Form.fViewerHost);
-  // The viewer's page, laid out while the window is not being destroyed, and shown.
-  TPanel* page = Form.Viewer().Page();
-  page->OnResize = [&Form](TObject* Sender) {
+  // The viewer's page is laid out while the window is not being destroyed.
+  Form.Viewer().Page()->OnResize = [&Form](TObject* Sender) {
     if (!Form.IsDestroying()) Form.spMoviesResize(Sender);
-  };
-  page->OnEndDock = [&Form](TObject* Sender, TObject* Target, int X, int Y) {
-    Form.spMoviesEndDock(Sender, Target, X, Y);
   };
   Form.SetMessageHandler(WM_RefreshMovie, [&Form](TMessage& m) { Form.Viewer().WMRefreshMovie(m); });
   Form.SetMessageHandler(WM_NextItem, [&Form](TMessage& m) { Form.Viewer().WMNextItem(m); });

@@ -94,6 +94,10 @@ void TShellServices::PressPageButton(TRefreshItem page) {
   fForm.spa[page]->Execute();
 }
 
+void TShellServices::PageShownAgain(TRefreshItem page) {
+  if (IPageView* view = fForm.pages.View(page)) view->PageShown(riNone);
+}
+
 void TShellServices::ShowMainScreen() {
   auto* button = fForm.Named<TAction>(QStringLiteral("aViewNone"));
   if (button->OnExecute) button->OnExecute(button);

@@ -27,6 +27,7 @@ public:
   TRefreshItem CurrentPage() const override;
   void ShowPage(TRefreshItem page) override;
   void PressPageButton(TRefreshItem page) override;
+  void PageShownAgain(TRefreshItem page) override;
   void ShowMainScreen() override;
   void CheckMainScreenButton() override;
   TWinControl* MainArea() override;

@@ -52,6 +52,7 @@ public:
   TRefreshItem CurrentPage() const override { return page; }
   void ShowPage(TRefreshItem shown) override { pagesShown << (page = shown); }
   void PressPageButton(TRefreshItem pressed) override { buttonsPressed << pressed; }
+  void PageShownAgain(TRefreshItem) override {}
   void ShowMainScreen() override { pagesShown << riMovies; }
   void CheckMainScreenButton() override {}
   TWinControl* MainArea() override { return mainArea; }

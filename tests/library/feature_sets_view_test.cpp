@@ -107,7 +107,7 @@ struct FeatureSetsForm : ::testing::Test {
 
 TEST_F(FeatureSetsForm, ATilePerSetWithItsBadgeAndHitsAndAClickShowsItsPresentations) {
   host.searchActive = true;
-  view->spFeatureSetEndDock();
+  view->BuildTiles();
   const QList<TWinControl*> tiles = Tiles();
   ASSERT_EQ(tiles.size(), 2);
   const struct {
@@ -127,7 +127,7 @@ TEST_F(FeatureSetsForm, ATilePerSetWithItsBadgeAndHitsAndAClickShowsItsPresentat
   EXPECT_EQ(host.calls, QStringList{"presentations"});
   // One set fewer: its tile goes on the next build.
   host.content.Removals().Delete(Set(0));
-  view->spFeatureSetEndDock();
+  view->BuildTiles();
   EXPECT_EQ(Tiles().size(), 1);
 }
 

@@ -151,7 +151,7 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_EQ(w->Paths().userFilename, run.home.path("config") + "/VelmoraV1/Velmora.mvs");
   ASSERT_NE(w->Content().MoviesXML, nullptr);
   EXPECT_GT(w->Content().MoviesXML->ElementCount(), 0);
-  EXPECT_EQ(w->sp[riMovies], w->Viewer().Page());
+  EXPECT_EQ(w->pages.Panel(riMovies), w->Viewer().Page());
   EXPECT_EQ(w->Named<TAction>("aClose")->GetShortCut(), TextToShortCut("Alt+F4"));
   EXPECT_EQ(w->Named<TAction>("aSessionStart")->GetShortCut(), TShortCut(0xDB));
   EXPECT_EQ(w->Named<TAction>("aFaster")->GetShortCut(), TShortCut(scCtrl | 0xBB));

@@ -46,6 +46,7 @@ public:
   void PostUnique(unsigned message, WPARAM, LPARAM) override { fCalls << QStringLiteral("post %1").arg(message); }
   void CountUse(const QString&, TObject*) override { fCalls << "count"; }
   void ShowPage(TRefreshItem shown) override { fCalls << QStringLiteral("page %1").arg(shown); }
+  void PageShownAgain(TRefreshItem page) override { fCalls << QStringLiteral("again %1").arg(page); }
 
 private:
   TContentStore& fStore;
@@ -212,6 +213,26 @@ TEST_F(ListsView, ThePanelBadgeShowsTheCountOfThePageShown) {
   }
 }
 
+// Checked again while it shows (the area resized, the counts refreshed), the feature-set page is laid out again as
+// when it was shown; the switch's own check leaves that to the page's notice, and no other page is told.
+TEST_F(ListsView, TheFeatureSetPageAloneIsLaidOutAgainWhenCheckedAgain) {
+  const struct {
+    TRefreshItem page;
+    bool primary;
+    QStringList calls;
+  } cases[] = {
+      {riFeatureSet, false, {QStringLiteral("again %1").arg(riFeatureSet)}},
+      {riFeatureSet, true, {}},
+      {riPictures, false, {}},
+      {riSequences, false, {}},
+  };
+  for (const auto& c : cases) {
+    host.calls.clear();
+    view->CheckPanelUpdate(c.page, c.primary);
+    EXPECT_EQ(host.calls, c.calls) << int(c.page) << " " << c.primary;
+  }
+}
+
 // A page's badge scrolls its list to the first group with a changed member, as far down as that group lies in the
 // whole list, wherever the list was scrolled before.
 TEST_F(ListsView, ThePageBadgeScrollsToTheFirstChangedGroupWhereverTheListWasScrolled) {
@@ -259,7 +280,7 @@ TEST_F(ListsView, ShowingThePageBringsItsListsUpToDateAndMakesItsThumbnails) {
   TPicture thumbnail;
   cache.GetThumbnailNoWait(dir.filePath("a.png"), QSize(96, 96), &thumbnail, true);
 
-  view->spGroupViewerEndDock();
+  view->PageShown(riMovies);
   const int lists = RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                     RefreshItemBit(riSequences);
   EXPECT_EQ(host.calls,
