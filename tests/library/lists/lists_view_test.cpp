@@ -92,8 +92,7 @@ protected:
     AddControl<TImage>(form, tile, "iDrop")->SetBounds(4, 4, 80, 60);
     AddControl<TShape>(form, tile, "sDropMarker")->SetBounds(110, 0, 4, 90);
     AddControl<TLabel>(form, AddControl<TPanel>(form, &form, "pDragPanelInfo"), "lCaption");
-    for (const char* name :
-         {"pArea", "spGroupViewer", "pPanelUpdateCount", "spFeatureSet", "pFeatureSetName", "spControl"})
+    for (const char* name : {"pArea", "spGroupViewer", "pPanelUpdateCount", "pFeatureSetName", "spControl"})
       AddControl<TPanel>(form, &form, name);
     program.mainArea = form.Named<TWinControl>("pArea");
     program.controlPanel = form.Named<TWinControl>("spControl");
