@@ -1,7 +1,7 @@
 // The program's common services, the same for every feature's view: the content, the options and stored settings,
-// the texts, the message boxes, the usage counters, the debug lines, the deferred repaint, the posted messages and
-// the page shown. The main window implements it once and hands it to every view; a feature's own host holds only
-// what is the feature's own.
+// the texts, the message boxes, the usage counters, the debug lines, the deferred repaint, the posted messages, the
+// page shown and the window's frame around the pages. The main window implements it once and hands it to every
+// view; a feature's own host holds only what is the feature's own.
 #pragma once
 
 #include "content/RefreshItems.h"
@@ -11,6 +11,7 @@
 
 class TContentStore;
 class TControl;
+class TFont;
 class TObject;
 class TRegConfig;
 class TWinControl;
@@ -67,12 +68,24 @@ public:
   virtual TRefreshItem CurrentPage() const = 0;
   virtual void ShowPage(TRefreshItem page) = 0;
   virtual void PressPageButton(TRefreshItem page) = 0;
+  // The view of the page is told again that its page shows (from no page before), its layout following what
+  // changed around it.
+  virtual void PageShownAgain(TRefreshItem page) = 0;
   // The main screen shown as its button's command shows it, even while the button is disabled (on the main
   // screen); the button follows the page shown: checked and disabled on the main screen.
   virtual void ShowMainScreen() = 0;
   virtual void CheckMainScreenButton() = 0;
-  // The height of the window's own bottom sizing border, which the pages keep clear of.
-  virtual int BottomBorderHeight() const = 0;
+
+  // --- The window's frame around the pages.
+  // The main area the pages show in; the control panel on the right; the window's own bottom sizing border,
+  // which the pages keep clear of.
+  virtual TWinControl* MainArea() = 0;
+  virtual TWinControl* ControlPanel() = 0;
+  virtual TControl* BottomBorder() = 0;
+  // The font of the window's title and the height its label takes (grown by its mode), which a title painted on
+  // a page in the title's look follows.
+  virtual TFont& TitleFont() = 0;
+  virtual int TitleHeight() const = 0;
 
   // This run: the window is still being made and shown the first time; the newer-style file and folder dialogs
   // are chosen.

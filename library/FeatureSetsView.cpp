@@ -53,11 +53,9 @@ TFeatureSetsView::TFeatureSetsView(TForm& Form, IProgramServices& program, IFeat
       fNameTimer(Form.Named<TTimer>(QStringLiteral("tFeatureSetName"))),
       fNames(Form.Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))),
       fTemplate(Form.Named<TWinControl>(QStringLiteral("pFeatureSetTemplate"))),
-      fPresentations(Form.Named<TWinControl>(QStringLiteral("sbPresentations"))),
-      fArea(Form.Named<TWinControl>(QStringLiteral("pArea"))),
+      fPresentations(Form.Named<TWinControl>(QStringLiteral("sbPresentations"))), fArea(program.MainArea()),
       fSetButton(Form.Named<TControl>(QStringLiteral("sibFeatureSet"))),
-      fTemplateName(Form.Named<TControl>(QStringLiteral("lFeaturesetName"))),
-      fNameAlignment(TAlignment::taLeftJustify),
+      fTemplateName(Form.Named<TControl>(QStringLiteral("lFeaturesetName"))), fNameAlignment(TAlignment::taLeftJustify),
       fForgetGoing(program.Content().Removals(), [this](const TXMLGoing& going) { Forget(going); }) {
   // The name panel floats over the presentations' top right corner, where AdjustFeatureSetName puts it.
   fNamePanel->SetAlign(TAlign::alNone);
@@ -133,7 +131,11 @@ TWinControl* TFeatureSetsView::TileOf(TObject* Sender) const {
   return nullptr;
 }
 
-void TFeatureSetsView::spFeatureSetEndDock() {
+void TFeatureSetsView::PageShown(TRefreshItem) {
+  BuildTiles();
+}
+
+void TFeatureSetsView::BuildTiles() {
   TWinControl* page = fPage;
   if (!page->Visible() || fBuilding) return;
   fBuilding = true;
@@ -216,7 +218,7 @@ void TFeatureSetsView::spFeatureSetResize() {
   grid.margins = QMargins(page->Left() > 0 ? 0 : padding->Left(), padding->Top(), padding->Right(),
                           reachesBottom ? padding->Bottom() : 0);
   grid.tilePadding = fTemplate->Padding()->Left();
-  grid.bottomBorder = fProgram.BottomBorderHeight();
+  grid.bottomBorder = fProgram.BottomBorder()->Height();
   grid.acrossThenDown =
       fProgram.Options().GetStringValue(QStringLiteral("FeatureSetOrder")) != QLatin1String("DownThenAcross");
   const TXMLElement* product = fProgram.Content().CurrentProductXML;

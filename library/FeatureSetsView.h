@@ -3,7 +3,9 @@
 // or the plain name) with the timer that brings it back after a scroll.
 #pragma once
 
+#include "content/PageView.h"
 #include "foundation/xml/XMLRemovals.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Messages.h"
 
 #include <QPoint>
@@ -29,7 +31,7 @@ enum class TAlignment;
 constexpr unsigned WM_FeatureSetName = WM_USER + 0x20D;
 constexpr unsigned WM_FeatureSetChange = WM_USER + 0x20F;
 
-class TFeatureSetsView {
+class TFeatureSetsView : public IPageView {
 public:
   TFeatureSetsView(TForm& Form, IProgramServices& program, IFeatureSetsHost& host);
 
@@ -52,9 +54,11 @@ public:
   void CloseNameList();
 
   // --- The page of tiles.
-  TPanel* Page() const { return fPage; }
-  // The page shown: the tiles built for the sets, then laid out.
-  void spFeatureSetEndDock();
+  TPanel* Page() const override { return fPage; }
+  // The page shown: its tiles are built.
+  void PageShown(TRefreshItem previous) override;
+  // The tiles built for the sets, then laid out, while the page shows.
+  void BuildTiles();
   void spFeatureSetResize();
   void pFeatureSetTemplateResize(TWinControl* tile);
   // The name's back image keeps a margin of 3 pixels around the name.

@@ -13,7 +13,6 @@
 std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program, IFeatureSetsHost& host) {
   auto view = std::make_unique<TFeatureSetsView>(Form, program, host);
   TFeatureSetsView& f = *view;
-  f.Page()->OnEndDock = [&f](TObject*, TObject*, int, int) { f.spFeatureSetEndDock(); };
   f.Page()->OnResize = [&Form, &f](TObject*) {
     if (!Form.IsDestroying()) f.spFeatureSetResize();
   };

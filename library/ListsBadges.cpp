@@ -57,8 +57,7 @@ void TListsView::CheckPanelUpdate(TRefreshItem page, bool primary) {
   if (page == riPresentations) label = "lPresentationChangeCount", box = fPresentations;
   if (page == riAnimations) label = "lMovieChangeCount", box = fMovies;
   if (page == riPictures) label = "lPictureChangeCount", box = fPictures;
-  if (page == riFeatureSet && !primary && fFeatureSetPage->OnEndDock)
-    fFeatureSetPage->OnEndDock(nullptr, fFeatureSetPage, 0, 0);
+  if (page == riFeatureSet && !primary) fProgram.PageShownAgain(riFeatureSet);
   if (!label) {
     panel->Hide();
     return;

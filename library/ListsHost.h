@@ -44,8 +44,6 @@ public:
   virtual TListsParts Parts() = 0;
   // The window is being made: its parts may not all be there yet.
   virtual bool WindowBeingMade() const = 0;
-  // The width of the window's control panel, which the window keeps beside the lists.
-  virtual int ControlPanelWidth() const = 0;
 
   // The search's results; the search run again after the favourites filter changed (sender: its button).
   virtual TListsSearch Search() = 0;

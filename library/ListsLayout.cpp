@@ -127,7 +127,7 @@ void TListsView::setSplitterTitle(bool TorF) {
     return;
   }
   splitter->SetEnabled(true);
-  splitter->SetHeight(TorF ? fTitle->Height() + int(fTitle->Tag()) : 12);
+  splitter->SetHeight(TorF ? fProgram.TitleHeight() : 12);
   splitter->SetCaption(TorF ? fProgram.Content().Host().Xlate(QStringLiteral("My Presentations")) : QString());
 }
 
@@ -143,9 +143,10 @@ void TListsView::splitGroupViewerPaint(TObject* Sender) {
   if (title.isEmpty()) return;
   // The title in the title bar's font, its characters (without the line's leading) ending 5 pixels above the
   // bottom, unless that would take them to the bar's top edge: a pixel of the bar stays above them.
-  canvas->Font()->Assign(fTitle->Font());
+  TFont& font = fProgram.TitleFont();
+  canvas->Font()->Assign(&font);
   canvas->Brush()->SetStyle(bsClear);
-  const int characters = fTitle->Font()->Height() < 0 ? -fTitle->Font()->Height() : canvas->TextHeight(title);
+  const int characters = font.Height() < 0 ? -font.Height() : canvas->TextHeight(title);
   canvas->TextOut(r.left() + 4, r.top() + std::max(1, r.height() - 5 - characters), title);
 }
 

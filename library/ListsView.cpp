@@ -46,8 +46,7 @@ TListsView::TListsView(TForm& Form, IProgramServices& program, IListsHost& host)
       fSequences(Form.Named<TWinControl>(QStringLiteral("sbSequences"))),
       fPresentations(Form.Named<TWinControl>(QStringLiteral("sbPresentations"))),
       fDragTemplate(Form.Named<TPanel>(QStringLiteral("spDragTemplate"))),
-      fInfoTemplate(Form.Named<TControl>(QStringLiteral("pDragPanelInfo"))),
-      fArea(Form.Named<TWinControl>(QStringLiteral("pArea"))),
+      fInfoTemplate(Form.Named<TControl>(QStringLiteral("pDragPanelInfo"))), fArea(program.MainArea()),
       fGroupViewer(Form.Named<TWinControl>(QStringLiteral("spGroupViewer"))),
       fSplitter(Form.Named<TSplitter>(QStringLiteral("splitGroupViewer"))),
       fFavoriteControl(Form.Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"))),
@@ -56,9 +55,7 @@ TListsView::TListsView(TForm& Form, IProgramServices& program, IListsHost& host)
       fPanelBadgeShape(Form.Named<TControl>(QStringLiteral("sPanelUpdateCount"))),
       fSummary(Form.Named<TControl>(QStringLiteral("bddbSearchSummary"))),
       fPanelBadgeLabel(Form.Named<TSarnLabel>(QStringLiteral("lPanelUpdateCount"))),
-      fTitle(Form.Named<TLabel>(QStringLiteral("lTitle"))),
       fSequenceName(Form.Named<TLabel>(QStringLiteral("lSequenceName"))),
-      fFeatureSetPage(Form.Named<TPanel>(QStringLiteral("spFeatureSet"))),
       fFeatureSetName(Form.Named<TPanel>(QStringLiteral("pFeatureSetName"))),
       fFeatureSetNameTimer(Form.Named<TTimer>(QStringLiteral("tFeatureSetName"))),
       fAlbumChange(Form.Named<TTimer>(QStringLiteral("tAlbumChange"))),
@@ -317,7 +314,11 @@ void TListsView::ListsRefreshed(TXMLElement* shown) {
   HighlightActiveItem(nullptr, nullptr, shown);
 }
 
-void TListsView::spGroupViewerEndDock() {
+TControl* TListsView::Page() const {
+  return fGroupViewer;
+}
+
+void TListsView::PageShown(TRefreshItem) {
   fProgram.DeferUpdates(fGroupViewer, true);
   fHost.RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                        RefreshItemBit(riSequences),
@@ -394,7 +395,7 @@ void TListsView::SetThumbnailSizeAll(int size) {
 
 void TListsView::SetConstraint(int dragPanelInfoWidth, int thumbnailSize) {
   // Never wider than the screen's work area, or the window could not be placed on it at all.
-  const int least = dragPanelInfoWidth + thumbnailSize / 3 * 10 + fHost.ControlPanelWidth() + 30;
+  const int least = dragPanelInfoWidth + thumbnailSize / 3 * 10 + fProgram.ControlPanel()->Width() + 30;
   fForm.Constraints()->SetMinWidth(std::min(least, Screen()->WorkAreaRect().width()));
 }
 

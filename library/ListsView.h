@@ -5,6 +5,7 @@
 // the page panels' resizing (ListsLayout.cpp); the tags on the tiles of the user's presentations (ListsMarkers.cpp).
 #pragma once
 
+#include "content/PageView.h"
 #include "content/RefreshItems.h"
 #include "foundation/xml/XMLRemovals.h"
 #include "library/TileTemplates.h"
@@ -44,7 +45,7 @@ namespace ListsTexts {
 extern const QString kInitializing;
 } // namespace ListsTexts
 
-class TListsView {
+class TListsView : public IPageView {
 public:
   TListsView(TForm& Form, IProgramServices& program, IListsHost& host);
 
@@ -53,8 +54,10 @@ public:
   void RefreshLists(TRefreshItems refreshSet, bool onlyIfVisible, bool search);
   // After a refresh: the thumbnails asked for are made and the item shown last (shown) is highlighted.
   void ListsRefreshed(TXMLElement* shown);
-  // The page of the lists was shown: the lists showing are brought up to date and their thumbnails made.
-  void spGroupViewerEndDock();
+  // The page of the lists (the group viewer, shared by the presentations, the animations and the pictures); shown,
+  // the lists showing are brought up to date and their thumbnails made.
+  TControl* Page() const override;
+  void PageShown(TRefreshItem previous) override;
   void WMRefreshAll(TMessage& Message);
   void WMRefreshSequences(TMessage& Message);
   // Builds a list (a TListKind) on its box from the panel continueAt on; returns the index after its last panel.
@@ -267,8 +270,8 @@ private:
   TImage* fDisableMask;
   TControl *fPanelBadge, *fPanelBadgeShape, *fSummary;
   TSarnLabel* fPanelBadgeLabel;
-  TLabel *fTitle, *fSequenceName;
-  TPanel *fFeatureSetPage, *fFeatureSetName;
+  TLabel* fSequenceName;
+  TPanel* fFeatureSetName;
   TTimer *fFeatureSetNameTimer, *fAlbumChange;
   TAction* fHideUserImages;
   // The picture tiles near the view: an album may hold thousands of pictures, only those near it are drawn and

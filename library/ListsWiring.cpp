@@ -126,9 +126,6 @@ void WireLayout(TForm& Form, TListsView& v, IListsHost& host) {
   auto* sequences = Form.Named<TSarnScrollBox>(QStringLiteral("sbSequences"));
   sequences->OnResize = [&v](TObject*) { v.SequencePanelsNearView(); };
   sequences->OnVScroll = [&v](TObject*) { v.SequencePanelsNearView(); };
-  Form.Named<TControl>(QStringLiteral("spGroupViewer"))->OnEndDock = [&v](TObject*, TObject*, int, int) {
-    v.spGroupViewerEndDock();
-  };
   // The album tile is laid out as the tile templates are; while the window is made or destroyed the group viewer
   // is not laid out (its parts may not be there).
   Form.Named<TControl>(QStringLiteral("spAlbum"))->OnResize = [&Form, &v](TObject* Sender) {

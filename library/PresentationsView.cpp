@@ -82,7 +82,7 @@ TPresentationsView::TPresentationsView(TForm& Form, IProgramServices& program, I
                                        TAlbumsView& albums)
     : fForm(Form), fProgram(program), fHost(host), fAlbums(albums),
       fSequences(Form.Named<TScrollBox>(QStringLiteral("sbSequences"))),
-      fArea(Form.Named<TWinControl>(QStringLiteral("pArea"))),
+      fArea(program.MainArea()),
       fSettingsTemplate(Form.Named<TWinControl>(QStringLiteral("pRecordSetting"))),
       fGroupViewer(Form.Named<TWinControl>(QStringLiteral("spGroupViewer"))),
       fEditor(Form.Named<TMemo>(QStringLiteral("mInPlace"))),

@@ -39,7 +39,7 @@ const QString TViewerView::kPlaySpeed = QStringLiteral("Control play speed");
 
 TViewerView::TViewerView(TForm& Form, IProgramServices& program, IViewerHost& host)
     : Form(Form), fProgram(program), fHost(host), spMovies(Form.Named<TPanel>(QStringLiteral("spMovies"))),
-      pArea(Form.Named<TPanel>(QStringLiteral("pArea"))), spControl(Form.Named<TPanel>(QStringLiteral("spControl"))),
+      pArea(program.MainArea()), spControl(program.ControlPanel()),
       spTracker(Form.Named<TControl>(QStringLiteral("spTracker"))),
       spGroupViewerBar(Form.Named<TControl>(QStringLiteral("spGroupViewerBar"))),
       sibHidePictures(Form.Named<TControl>(QStringLiteral("sibHidePictures"))),
@@ -49,8 +49,7 @@ TViewerView::TViewerView(TForm& Form, IProgramServices& program, IViewerHost& ho
       iTortoiseHare(Form.Named<TControl>(QStringLiteral("iTortoiseHare"))),
       iCircleControl(Form.Named<TControl>(QStringLiteral("iCircleControl"))),
       spSequenceControl(Form.Named<TControl>(QStringLiteral("spSequenceControl"))),
-      pSizeBorderB(Form.Named<TControl>(QStringLiteral("pSizeBorderB"))),
-      stPlayTracker(Form.Named<TSarnTracker>(QStringLiteral("stPlayTracker"))),
+      pSizeBorderB(program.BottomBorder()), stPlayTracker(Form.Named<TSarnTracker>(QStringLiteral("stPlayTracker"))),
       stSpeedTracker(Form.Named<TSarnTracker>(QStringLiteral("stSpeedTracker"))),
       stCircleTracker(Form.Named<TSarnTracker>(QStringLiteral("stCircleTracker"))),
       stSequenceTracker(Form.Named<TSarnTracker>(QStringLiteral("stSequenceTracker"))),
@@ -102,6 +101,20 @@ void TViewerView::SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fa
   if (!fViewer) return;
   fViewer->SetMovie(xml, Rewind, SwitchTo, Fade);
   if (SwitchTo) fShownForMainScreen = fProgram.CurrentPage() != riMovies;
+}
+
+void TViewerView::ShowItemAgain() {
+  if (fViewer) fViewer->ForceRedisplay();
+  SetMovie(fProgram.Content().Current().Shown(), false, true, true);
+}
+
+void TViewerView::PageShown(TRefreshItem) {
+  TraceScope(true, QStringLiteral("spMoviesEndDock"));
+  if (!fProgram.StartingUp()) {
+    if (!std::exchange(fShownForMainScreen, false)) ShowItemAgain();
+    RedrawMovieFrame();
+  }
+  TraceScope(false, QStringLiteral("spMoviesEndDock"));
 }
 
 void TViewerView::WMRefreshMovie(TMessage& Message) {

@@ -4,7 +4,9 @@
 // the viewer itself once the player has been made, and reaches the rest of the program through IViewerHost.
 #pragma once
 
+#include "content/PageView.h"
 #include "content/RefreshItems.h"
+#include "platform/ui/ExtCtrls.h"
 #include "playback/Viewer.h"
 #include "playback/ViewerControls.h"
 #include "playback/ViewerPlayer.h"
@@ -34,10 +36,11 @@ class TSarnImageButton;
 class TSarnTracker;
 class TShape;
 class TTimer;
+class TWinControl;
 struct TMessage;
 enum TStandardGesture : int;
 
-class TViewerView : public IViewerScreen, public IViewerControls, public IViewerPlayer {
+class TViewerView : public IViewerScreen, public IViewerControls, public IViewerPlayer, public IPageView {
 public:
   // The speed tracker's hint, through the translator.
   static const QString kPlaySpeed;
@@ -51,14 +54,18 @@ public:
   void Start(TFFMpegMoviePlayer* player, TSarnImage* picture);
   // The viewer; nothing before Start.
   TViewer* Viewer() { return fViewer.get(); }
+  // The viewer's page, the main screen: the movie panel, which holds the player and the picture.
+  TPanel* Page() const override { return spMovies; }
+  // The main screen shown (once the window has been shown the first time): the item shown last is shown again,
+  // unless it was shown for the main screen just before, and drawn again.
+  void PageShown(TRefreshItem previous) override;
 
   // --- What the shell calls.
   // Shows an item (see TViewer::SetMovie); nothing before Start. Loaded and shown while another page shows, it is
   // shown for the main screen that a click shows next.
   void SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade);
-  // The main screen became the page shown: true when its item was shown for it just before (it is not shown
-  // again), once.
-  bool TakeShownForMainScreen() { return std::exchange(fShownForMainScreen, false); }
+  // The item shown last is shown again, a picture drawn anew (one hidden or shown again since is drawn so).
+  void ShowItemAgain();
   // The item shown last is shown again after the posted refresh (WParam not 0: the movie panel repaints too); the
   // area is drawn once no further refresh is queued.
   void WMRefreshMovie(TMessage& Message);
@@ -187,8 +194,9 @@ private:
   TFFMpegMoviePlayer* fPlayer = nullptr;
   TSarnImage* fPicture = nullptr;
   std::unique_ptr<TViewer> fViewer;
-  // The controls.
-  TPanel *spMovies, *pArea, *spControl;
+  // The controls: the viewer's own, and the window's main area and control panel (and its bottom border below).
+  TPanel* spMovies;
+  TWinControl *pArea, *spControl;
   TControl *spTracker, *spGroupViewerBar, *sibHidePictures, *sibCloseMovie;
   TSarnImageButton* sibMovieFlip;
   TLabel* slSequenceProgress;

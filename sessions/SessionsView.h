@@ -30,6 +30,9 @@ public:
   TSessionUi& Ui() { return *fUi; }
 
   // --- What the main window calls.
+  // The log's page and the preview's page.
+  TControl* LogPage() const { return spSessionLog; }
+  TControl* PreviewPage() const { return spSessionPreview; }
   // The log's page shown; the preview's page shown; the log's or the preview's panel resized.
   void LogPageShown();
   void PreviewPageShown();

@@ -27,6 +27,7 @@
 #include "shell/CommandLine.h"
 #include "shell/DeferredUpdates.h"
 #include "shell/HandOver.h"
+#include "shell/PageTable.h"
 #include "shell/ShellOnlineHost.h"
 #include "shell/ShellPresentationsHost.h"
 #include "shell/ShellServices.h"
@@ -118,7 +119,7 @@ public:
   TSarnOptionsDlg* odMain = nullptr;
   TAboutBoxDlg* abMain = nullptr; // the about box and the splash
   TActionList* alMain = nullptr;
-  TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr, *spMovies = nullptr;
+  TPanel *spAreaContainer = nullptr, *pArea = nullptr, *spTitle = nullptr, *spControl = nullptr;
   TLabel* lTitle = nullptr;
   TSarnImage* iMain = nullptr;              // the picture viewer, made by CorrectDisplayItems
   TFFMpegMoviePlayer* ffmpegMain = nullptr; // the movie player; nil when running without movies
@@ -159,7 +160,8 @@ public:
   TStartChoices& Choices() { return fChoices; }
 
   // --- State.
-  std::array<TControl*, kRefreshItemCount> sp{};
+  // Each page's view (filled by FillPageTables) and view action.
+  TPageTable pages;
   std::array<TAction*, kRefreshItemCount> spa{};
   int debugMode = 0;
   int defaultTitleFontSize = 0;
@@ -280,17 +282,16 @@ public:
   void spPageControlResize(TObject* Sender);
   // The title bar: the search box beside the control panel, the search summary left of it, the title.
   void spTitleResize(TObject* Sender);
-  // The page panels' resizing, and their being shown (end-dock: Sender the panel shown before, Target theirs).
+  // The page panels' resizing, and the window's own pages shown (the albums with the picture cache, the session
+  // preview, the debug page).
   void spMoviesResize(TObject* Sender);
   void spSessionBarResize(TObject* Sender);
   void pAreaResize(TObject* Sender);
-  void spAlbumsEndDock(TObject* Sender, TObject* Target, int X, int Y);
-  void spMoviesEndDock(TObject* Sender, TObject* Target, int X, int Y);
-  void spSessionLogEndDock(TObject* Sender, TObject* Target, int X, int Y);
-  void spSessionPreviewEndDock(TObject* Sender, TObject* Target, int X, int Y);
+  void AlbumsPageShown();
+  void SessionPreviewPageShown();
   // The session preview's page leaves the area.
   void spSessionNotesUnDock(TObject* Sender);
-  void spDebugEndDock(TObject* Sender, TObject* Target, int X, int Y);
+  void DebugPageShown();
 
   // --- The library lists (shell/MainWindowLists.cpp).
   // The lists, activation and highlight in them, their tiles' templates, badges and favourites.

@@ -34,7 +34,7 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
     LogIf(llListRefresh, QStringLiteral("Refreshed Session Preview"));
   }
   if ((refreshSet & RefreshItemBit(riFeatureSet)) && (!onlyIfVisible || FeatureSets().Page()->Visible()))
-    FeatureSets().spFeatureSetEndDock();
+    FeatureSets().BuildTiles();
   Lists().ListsRefreshed(Content().Current().Shown());
   DeferUpdateEnd(pArea);
   Lists().PlacePanelBadgeAgain();

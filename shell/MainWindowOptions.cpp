@@ -203,7 +203,7 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
   if (changed("SpeedLimit")) Viewer().ApplySpeedLimit();
   if (changed("FeatureSetName") && currentPage == riPresentations)
     RefreshAll(RefreshItemBit(riPresentations), true, Search().Active());
-  if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) FeatureSets().spFeatureSetEndDock();
+  if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) FeatureSets().BuildTiles();
   if (changed("TrackUsage")) Stats().SetTracking(odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
   if (changed("DragDelay") || changed("DragDelayDistance"))
     Presentations().SetDragDelay(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))),
@@ -260,7 +260,7 @@ void TfVelmora::setLanguage(const QString& locale, bool initial) {
   LogIf(llTranslation, QStringLiteral("setLanguage: ") + locale);
   xlMain->SetLocale(locale);
   WhatsNew().LanguageChanged();
-  if (spMovies->Visible() && Content().Current().Shown())
+  if (Viewer().Page()->Visible() && Content().Current().Shown())
     SetMovie(Content().Current().Shown(), false, true, true);
   else
     Lists().UpdateSequenceNameLabel();

@@ -1,6 +1,6 @@
 // The page switch of the main area: one page at a time (the viewer, the lists, the albums, the session pages,
-// the feature sets, the debug page), chosen by the view actions; the page's own controls follow it and its
-// panel learns through its end-dock handler that it was shown.
+// the feature sets, the debug page), chosen by the view actions; the page's own controls follow it and its view
+// learns that it was shown.
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentVocabulary.h"
@@ -81,7 +81,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
     if (page == currentPage && senderTag == 0) {
       debug("AdjustMainArea Reset: ", page);
       action->SetChecked(false);
-      if (page != riMovies && sp[page]) sp[page]->Hide();
+      if (TControl* panel = pages.Panel(page); page != riMovies && panel) panel->Hide();
       page = riMovies;
     }
     auto guarded = [&](const char* what, const QString& detail, auto&& step) {
@@ -92,19 +92,22 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
                   .arg(QString::fromLatin1(what), detail, QString::fromUtf8(e.what())));
       }
     };
-    if (sp[page]) guarded("Make Visible", PageTitles[page], [&] { sp[page]->Show(); });
+    TControl* const shown = pages.Panel(page);
+    if (shown) guarded("Make Visible", PageTitles[page], [&] { shown->Show(); });
     for (int i = 0; i < kRefreshItemCount; ++i)
-      if (sp[i] && sp[i] != sp[page]) guarded("Make Invisible", PageTitles[i], [&] { sp[i]->Hide(); });
+      if (TControl* panel = pages.Panel(TRefreshItem(i)); panel && panel != shown)
+        guarded("Make Invisible", PageTitles[i], [&] { panel->Hide(); });
   }
   // 9: the presentation mode decides between presentations and feature sets; without feature sets there is
   // no feature-set page to show.
   if (page == riPresentations || page == riFeatureSet)
     page = presentationMode == pmFeatureSet && featureSets ? riFeatureSet : riPresentations;
   debug("AdjustMainArea Go: ", page);
-  TControl* const previousPanel = sp[currentPage];
+  const TRefreshItem previous = currentPage;
+  TControl* const previousPanel = pages.Panel(previous);
   currentPage = page;
   // The session preview's page leaving the area takes the notes window with it.
-  if (previousPanel && previousPanel != sp[page] && previousPanel == sp[riSessionPreview])
+  if (previousPanel && previousPanel != pages.Panel(page) && previousPanel == pages.Panel(riSessionPreview))
     spSessionNotesUnDock(previousPanel);
   // 10-12: the controls that follow the page.
   const auto button = [this](const char* name, bool down) {
@@ -114,7 +117,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   button("sibMovie", page == riAnimations);
   button("sibPicture", page == riPictures);
   button("sibPresentation", page == riPresentations);
-  if (!spMovies->Visible() && iMain) iMain->Hide();
+  if (!Viewer().Page()->Visible() && iMain) iMain->Hide();
   Search().ShowOnPage(Between(page, riPresentations, riAlbums) || page == riFeatureSet);
   Lists().HideListsBut(page);
   debug("AdjustMainArea Visibile Controls: ", page);
@@ -144,7 +147,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   // 17-18: the page learns it was shown; auto-play goes on.
   DeferUpdateEnd(pArea);
   debug("AdjustMainArea Pre-EndDoc: ", page);
-  if (TControl* panel = sp[page]; panel && panel->OnEndDock) panel->OnEndDock(previousPanel, panel, 0, 0);
+  if (IPageView* view = pages.View(page)) view->PageShown(previous);
   debug("AdjustMainArea Post-EndDock: ", page);
   Debug(QStringLiteral("AdjustMainArea PostSearchUpdate"));
   Viewer().PlayOnPageShown();

@@ -1,5 +1,4 @@
-// The page panels' reactions to being shown (their end-dock handlers, which the page switch calls) and to being
-// resized, and the album tile's layout.
+// The page panels' reactions to being resized, and the steps of the window's own pages when they are shown.
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
 #include "platform/ui/Actions.h"
@@ -13,10 +12,11 @@
 #include "uikit/controls/SarnImage.h"
 
 void TfVelmora::spMoviesResize(TObject*) {
+  TPanel* page = Viewer().Page();
   if (iMain && iMain->Align() != TAlign::alClient)
-    iMain->SetBounds((spMovies->ClientWidth() - iMain->Width()) / 2, (spMovies->ClientHeight() - iMain->Height()) / 2,
+    iMain->SetBounds((page->ClientWidth() - iMain->Width()) / 2, (page->ClientHeight() - iMain->Height()) / 2,
                      iMain->Width(), iMain->Height());
-  spMovies->Invalidate();
+  page->Invalidate();
   Viewer().RedrawMovieFrame();
   if (iMain && iMain->Visible()) iMain->Invalidate();
 }
@@ -30,24 +30,11 @@ void TfVelmora::pAreaResize(TObject*) {
   if (fLists) Lists().CheckPanelUpdate(currentPage, false); // the lists are wired after the panels
 }
 
-// --- The pages' end-dock handlers: Sender is the panel of the page shown before, Target the page's own.
+// --- The window's own pages shown.
 
-void TfVelmora::spAlbumsEndDock(TObject*, TObject*, int, int) {
+void TfVelmora::AlbumsPageShown() {
   AlbumsView().RefreshAlbums();
   if (anImageCache) anImageCache->StopWaiting();
-}
-
-void TfVelmora::spMoviesEndDock(TObject*, TObject*, int, int) {
-  TraceScope(true, QStringLiteral("spMoviesEndDock"));
-  if (showComplete) {
-    if (!Viewer().TakeShownForMainScreen()) ShowItemAgain();
-    Viewer().RedrawMovieFrame();
-  }
-  TraceScope(false, QStringLiteral("spMoviesEndDock"));
-}
-
-void TfVelmora::spSessionLogEndDock(TObject*, TObject*, int, int) {
-  Sessions().LogPageShown();
 }
 
 void TfVelmora::spSessionNotesUnDock(TObject*) {
@@ -55,13 +42,13 @@ void TfVelmora::spSessionNotesUnDock(TObject*) {
   Sessions().FreeNotesWindow();
 }
 
-void TfVelmora::spSessionPreviewEndDock(TObject*, TObject*, int, int) {
+void TfVelmora::SessionPreviewPageShown() {
   Sessions().PreviewPageShown();
   if (anImageCache) anImageCache->StopWaiting();
   Sessions().FocusPreview();
 }
 
-void TfVelmora::spDebugEndDock(TObject*, TObject*, int, int) {
+void TfVelmora::DebugPageShown() {
   // The XML memo keeps Page Down and Page Up for itself.
   Viewer().LeavePageKeys(Named<TControl>(QStringLiteral("mXML"))->Visible());
   pDebugTopClick(nullptr);
@@ -75,23 +62,9 @@ void WirePanels(TfVelmora& Form) {
   const struct {
     const char* panel;
     THandler handler;
-  } resizes[] = {{"spMovies", &TfVelmora::spMoviesResize},
-                 {"spSessionBar", &TfVelmora::spSessionBarResize},
-                 {"pArea", &TfVelmora::pAreaResize}};
+  } resizes[] = {{"spSessionBar", &TfVelmora::spSessionBarResize}, {"pArea", &TfVelmora::pAreaResize}};
   for (const auto& r : resizes)
     Form.Named<TControl>(QString::fromLatin1(r.panel))->OnResize = [&Form, h = r.handler](TObject* Sender) {
       if (!Form.IsDestroying()) (Form.*h)(Sender);
     };
-  using TDockHandler = void (TfVelmora::*)(TObject*, TObject*, int, int);
-  const struct {
-    const char* panel;
-    TDockHandler handler;
-  } docks[] = {{"spAlbums", &TfVelmora::spAlbumsEndDock},
-               {"spMovies", &TfVelmora::spMoviesEndDock},
-               {"spSessionLog", &TfVelmora::spSessionLogEndDock},
-               {"spSessionPreview", &TfVelmora::spSessionPreviewEndDock},
-               {"spDebug", &TfVelmora::spDebugEndDock}};
-  for (const auto& d : docks)
-    Form.Named<TControl>(QString::fromLatin1(d.panel))->OnEndDock =
-        [&Form, h = d.handler](TObject* Sender, TObject* Target, int X, int Y) { (Form.*h)(Sender, Target, X, Y); };
 }

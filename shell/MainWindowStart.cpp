@@ -32,6 +32,7 @@
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellMessages.h"
+#include "shell/ShellPage.h"
 #include "shell/ShellPaths.h"
 #include "shell/Sideload.h"
 #include "shell/Startup.h"
@@ -299,7 +300,7 @@ void TfVelmora::SetTimeFormats() {
 // program runs without movies (false, after telling the user why).
 bool TfVelmora::CreateMoviePlayer() {
   try {
-    ffmpegMain = new TFFMpegMoviePlayer(spMovies, *movieLibraryOpener);
+    ffmpegMain = new TFFMpegMoviePlayer(Viewer().Page(), *movieLibraryOpener);
   } catch (const EFFMPeg& e) {
     if (e.errorCode != -2) throw;
     Debug(QStringLiteral("CorrectDisplayItems:Initialize Movieplayer Exception"));
@@ -316,21 +317,24 @@ bool TfVelmora::CreateMoviePlayer() {
 }
 
 void TfVelmora::FillPageTables() {
-  auto page = [this](TRefreshItem item, const char* panel, const char* action) {
-    sp[item] = *panel ? Named<TControl>(QString::fromLatin1(panel)) : nullptr;
-    spa[item] = *action ? Named<TAction>(QString::fromLatin1(action)) : nullptr;
+  // Each page's view and view action (none for riNone and riSequences); the window's own pages keep their steps.
+  auto page = [this](TRefreshItem item, auto&& view, const char* action) {
+    pages.Set(item, std::forward<decltype(view)>(view));
+    spa[item] = Named<TAction>(QString::fromLatin1(action));
   };
-  page(riNone, "", "");
-  page(riMovies, "spMovies", "aViewNone");
-  page(riPresentations, "spGroupViewer", "aViewPresentations");
-  page(riAnimations, "spGroupViewer", "aViewAnimations");
-  page(riPictures, "spGroupViewer", "aViewPictures");
-  page(riAlbums, "spAlbums", "aViewAlbums");
-  page(riSessionPreview, "spSessionPreview", "aSessionPreview");
-  page(riSessionLog, "spSessionLog", "aSessionLog");
-  page(riFeatureSet, "spFeatureSet", "aViewFeatureSet");
-  page(riSequences, "", "");
-  page(riDebug, "spDebug", "aDebugShowXML");
+  auto own = [](TControl* panel, std::function<void()> shown) {
+    return std::make_unique<TShellPage>(panel, std::move(shown));
+  };
+  auto panel = [this](const char* name) { return Named<TControl>(QString::fromLatin1(name)); };
+  page(riMovies, Viewer(), "aViewNone");
+  page(riPresentations, Lists(), "aViewPresentations");
+  page(riAnimations, Lists(), "aViewAnimations");
+  page(riPictures, Lists(), "aViewPictures");
+  page(riAlbums, own(panel("spAlbums"), [this] { AlbumsPageShown(); }), "aViewAlbums");
+  page(riSessionPreview, own(Sessions().PreviewPage(), [this] { SessionPreviewPageShown(); }), "aSessionPreview");
+  page(riSessionLog, own(Sessions().LogPage(), [this] { Sessions().LogPageShown(); }), "aSessionLog");
+  page(riFeatureSet, FeatureSets(), "aViewFeatureSet");
+  page(riDebug, own(panel("spDebug"), [this] { DebugPageShown(); }), "aDebugShowXML");
 }
 
 void TfVelmora::SetSearchSummaries() {
@@ -385,9 +389,9 @@ void TfVelmora::SetLanguageChoices() {
 }
 
 void TfVelmora::CorrectDisplayItems() {
-  for (const char* name :
-       {"spDebug", "spSessionLog", "spGroupViewer", "spAlbums", "spMovies", "spSessionPreview", "spFeatureSet"}) {
-    auto* page = Named<TPanel>(QString::fromLatin1(name));
+  auto named = [this](const char* name) { return Named<TPanel>(QString::fromLatin1(name)); };
+  for (TPanel* page : {named("spDebug"), named("spSessionLog"), named("spGroupViewer"), named("spAlbums"),
+                       Viewer().Page(), named("spSessionPreview"), named("spFeatureSet")}) {
     page->Hide();
     page->SetAlign(TAlign::alClient);
     page->SetCaption(QString());
@@ -395,7 +399,7 @@ void TfVelmora::CorrectDisplayItems() {
   }
   iMain = new TSarnImage(this);
   iMain->SetName(QStringLiteral("iMain"));
-  iMain->SetParent(spMovies);
+  iMain->SetParent(Viewer().Page());
   iMain->SetAlign(TAlign::alClient);
   iMain->SetCenter(true);
   iMain->SetCursor(crCross);
@@ -412,7 +416,7 @@ void TfVelmora::CorrectDisplayItems() {
   Named<TControl>(QStringLiteral("spMoviesRHS"))->BringToFront();
   Debug(QStringLiteral("CorrectDisplayItems:Final phase"));
   lTitle->SetCaption(QString());
-  spMovies->SetColor(clBlack);
+  Viewer().Page()->SetColor(clBlack);
   iMain->SetColor(clBlack);
   Lists().HideUntilNeeded();
   Presentations().HideEditor();
@@ -620,13 +624,13 @@ void TfVelmora::FormShow(TObject*) {
   PostUnique(WM_RefreshUpdateCount);
   DeferUpdateEnd(pArea);
   Application()->ProcessMessages();
-  if (spMovies->Visible()) {
+  if (TPanel* viewerPage = Viewer().Page(); viewerPage->Visible()) {
     SetMovie(Content().Current().Item(), false, true, true);
   } else {
-    spMovies->SendToBack();
-    spMovies->Show();
+    viewerPage->SendToBack();
+    viewerPage->Show();
     SetMovie(Content().Current().Item(), false, false, false);
-    spMovies->Hide();
+    viewerPage->Hide();
   }
   Application()->OnIdle = [this](TObject* Sender, bool& Done) { VelmoraIdle(Sender, Done); };
   FeatureSets().AdjustFeatureSetName(true);

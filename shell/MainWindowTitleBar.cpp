@@ -99,7 +99,7 @@ void TfVelmora::AdjustSequencesForDrag(int dy) {
 
 void TfVelmora::ShowConfirmSize(TControl* control) {
   TControl* viewer = iMain;
-  if (!spMovies->Visible()) viewer = pArea;
+  if (!Viewer().Page()->Visible()) viewer = pArea;
   auto* label = Named<TControl>(QStringLiteral("lConfirmSize"));
   label->SetCaption(Format(QStringLiteral("%d @ %d: (%d,%d),%d x %d (%d,%d),%d x %d"),
                            {int(++Chrome().ConfirmSizeCount), int(control ? control->Tag() : 0), Left(), Top(), Width(),

@@ -15,8 +15,7 @@ void TfVelmora::SetMovie(TXMLElement* xml, bool Rewind, bool SwitchTo, bool Fade
 }
 
 void TfVelmora::ShowItemAgain() {
-  if (TViewer* viewer = Viewer().Viewer()) viewer->ForceRedisplay();
-  SetMovie(Content().Current().Shown(), false, true, true);
+  Viewer().ShowItemAgain();
 }
 
 void TfVelmora::EnableAutoPlay(bool on) {
@@ -52,10 +51,13 @@ static void FollowItemShown(TfVelmora& Form) {
 }
 
 void WireViewer(TfVelmora& Form) {
-  Form.spMovies = Form.Named<TPanel>(QStringLiteral("spMovies"));
   FollowItemShown(Form);
   Form.fViewerHost = std::make_unique<TViewerShellHost>(Form);
   Form.fViewer = WireViewer(Form, Form.fServices, *Form.fViewerHost);
+  // The viewer's page is laid out while the window is not being destroyed.
+  Form.Viewer().Page()->OnResize = [&Form](TObject* Sender) {
+    if (!Form.IsDestroying()) Form.spMoviesResize(Sender);
+  };
   Form.SetMessageHandler(WM_RefreshMovie, [&Form](TMessage& m) { Form.Viewer().WMRefreshMovie(m); });
   Form.SetMessageHandler(WM_NextItem, [&Form](TMessage& m) { Form.Viewer().WMNextItem(m); });
   Form.SetMessageHandler(WM_UpdateTrackers, [&Form](TMessage& m) { Form.Viewer().WMUpdateTrackers(m); });

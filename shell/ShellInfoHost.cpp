@@ -28,7 +28,11 @@ void TInfoShellHost::ScrollInView(TXMLElement* presentation) {
 
 void TInfoShellHost::RedrawViewer(bool andButtons) {
   if (andButtons) fForm.Viewer().CheckButtonEnabling();
-  if (fForm.spMovies->Visible()) fForm.Viewer().RedrawMovieFrame();
+  if (fForm.Viewer().Page()->Visible()) fForm.Viewer().RedrawMovieFrame();
+}
+
+TControl* TInfoShellHost::ViewerPage() {
+  return fForm.Viewer().Page();
 }
 
 bool TInfoShellHost::FollowLink(const QString& url) {

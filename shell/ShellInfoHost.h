@@ -15,6 +15,7 @@ public:
   void ActivateList(TComponent* control) override;
   void ScrollInView(TXMLElement* presentation) override;
   void RedrawViewer(bool andButtons) override;
+  TControl* ViewerPage() override;
   bool FollowLink(const QString& url) override;
   void WhatsNewPageShown(std::optional<uint32_t> pageDate) override;
   void PresentationShown(TXMLElement* presentation) override;

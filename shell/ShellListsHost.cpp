@@ -21,10 +21,6 @@ bool TListsShellHost::WindowBeingMade() const {
   return StartupInProgress;
 }
 
-int TListsShellHost::ControlPanelWidth() const {
-  return fForm.spControl->Width();
-}
-
 TListsSearch TListsShellHost::Search() {
   TSearchView& search = fForm.Search();
   return {search.Active(), search.Comment(), [&search](TXMLElement* item) { return search.SearchSelect(item); }};

@@ -11,7 +11,6 @@ public:
   explicit TListsShellHost(TfVelmora& Form) : fForm(Form) {}
   TListsParts Parts() override;
   bool WindowBeingMade() const override;
-  int ControlPanelWidth() const override;
   TListsSearch Search() override;
   void SearchAgain(TObject* sender) override;
   void RefreshAll(TRefreshItems items, bool onlyIfVisible, bool search) override;

@@ -14,7 +14,7 @@ void TSearchShellHost::ShowTitle() {
 void TSearchShellHost::SummaryShown() {
   fForm.spTitleResize(fForm.spTitle);
   fForm.lTitle->Hide();
-  if (fForm.FeatureSets().Page()->Visible()) fForm.FeatureSets().spFeatureSetEndDock();
+  if (fForm.FeatureSets().Page()->Visible()) fForm.FeatureSets().BuildTiles();
 }
 
 void TSearchShellHost::FitTitle() {

@@ -94,6 +94,10 @@ void TShellServices::PressPageButton(TRefreshItem page) {
   fForm.spa[page]->Execute();
 }
 
+void TShellServices::PageShownAgain(TRefreshItem page) {
+  if (IPageView* view = fForm.pages.View(page)) view->PageShown(riNone);
+}
+
 void TShellServices::ShowMainScreen() {
   auto* button = fForm.Named<TAction>(QStringLiteral("aViewNone"));
   if (button->OnExecute) button->OnExecute(button);
@@ -105,8 +109,24 @@ void TShellServices::CheckMainScreenButton() {
   button->SetEnabled(!button->Checked());
 }
 
-int TShellServices::BottomBorderHeight() const {
-  return fForm.Named<TControl>(QStringLiteral("pSizeBorderB"))->Height();
+TWinControl* TShellServices::MainArea() {
+  return fForm.pArea;
+}
+
+TWinControl* TShellServices::ControlPanel() {
+  return fForm.spControl;
+}
+
+TControl* TShellServices::BottomBorder() {
+  return fForm.Named<TControl>(QStringLiteral("pSizeBorderB"));
+}
+
+TFont& TShellServices::TitleFont() {
+  return *fForm.lTitle->Font();
+}
+
+int TShellServices::TitleHeight() const {
+  return fForm.lTitle->Height() + int(fForm.lTitle->Tag());
 }
 
 bool TShellServices::StartingUp() const {

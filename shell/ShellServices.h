@@ -27,9 +27,14 @@ public:
   TRefreshItem CurrentPage() const override;
   void ShowPage(TRefreshItem page) override;
   void PressPageButton(TRefreshItem page) override;
+  void PageShownAgain(TRefreshItem page) override;
   void ShowMainScreen() override;
   void CheckMainScreenButton() override;
-  int BottomBorderHeight() const override;
+  TWinControl* MainArea() override;
+  TWinControl* ControlPanel() override;
+  TControl* BottomBorder() override;
+  TFont& TitleFont() override;
+  int TitleHeight() const override;
   bool StartingUp() const override;
   bool NewFileDialogs() const override;
   bool NewFolderDialogs() const override;

@@ -24,7 +24,7 @@ int TSessionsShellHost::PlayPosition() const {
 }
 
 void TSessionsShellHost::ShowItemAgain() {
-  if (fForm.spMovies->Showing()) fForm.SetMovie(fForm.Content().Current().Shown(), false, true, true);
+  if (fForm.Viewer().Page()->Showing()) fForm.SetMovie(fForm.Content().Current().Shown(), false, true, true);
 }
 
 void TSessionsShellHost::SetPageTitle(TRefreshItem page, const QString& title, bool keep) {

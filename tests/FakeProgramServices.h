@@ -9,6 +9,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Classes.h"
+#include "platform/ui/graphics/GraphicsObjects.h"
 #include "uikit/options/SarnOptionsDlg.h"
 #include "uikit/options/VelmoraOptions.h"
 
@@ -51,9 +52,14 @@ public:
   TRefreshItem CurrentPage() const override { return page; }
   void ShowPage(TRefreshItem shown) override { pagesShown << (page = shown); }
   void PressPageButton(TRefreshItem pressed) override { buttonsPressed << pressed; }
+  void PageShownAgain(TRefreshItem) override {}
   void ShowMainScreen() override { pagesShown << riMovies; }
   void CheckMainScreenButton() override {}
-  int BottomBorderHeight() const override { return bottomBorder; }
+  TWinControl* MainArea() override { return mainArea; }
+  TWinControl* ControlPanel() override { return controlPanel; }
+  TControl* BottomBorder() override { return bottomBorder; }
+  TFont& TitleFont() override { return titleFont; }
+  int TitleHeight() const override { return titleHeight; }
   bool StartingUp() const override { return startingUp; }
   bool NewFileDialogs() const override { return newFileDialogs; }
   bool NewFolderDialogs() const override { return newFolderDialogs; }
@@ -64,7 +70,11 @@ public:
   TXlate* translator = nullptr;
   int answer = 1; // of every message box: OK
   int debugLevel = 0;
-  int bottomBorder = 4;
+  // The window's frame: the test's own controls where its view uses them.
+  TWinControl *mainArea = nullptr, *controlPanel = nullptr;
+  TControl* bottomBorder = nullptr;
+  TFont titleFont;
+  int titleHeight = 18;
   bool startingUp = false, newFileDialogs = false, newFolderDialogs = false;
   TRefreshItem page = riMovies;
   QStringList boxes, counted, debugLines;

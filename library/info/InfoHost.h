@@ -7,6 +7,7 @@
 #include <optional>
 
 class TComponent;
+class TControl;
 class TXMLElement;
 
 class IInfoHost {
@@ -25,6 +26,8 @@ public:
   virtual void ScrollInView(TXMLElement* presentation) = 0;
   // The viewer's item is drawn again after the panels changed its room; andButtons: its buttons follow first.
   virtual void RedrawViewer(bool andButtons) = 0;
+  // The viewer's page, whose height the panels keep while it shows.
+  virtual TControl* ViewerPage() = 0;
 
   // --- The features that follow the panels.
   // A link of a What's New page shown in the item's panel: true when it was the program's own command.

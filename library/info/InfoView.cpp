@@ -48,9 +48,9 @@ TInfoView::TInfoView(TForm& Form, IProgramServices& program, IInfoHost& host)
       fPresInfoPage(Form.Named<TControl>(QStringLiteral("pPresInfo"))),
       fSplitInfo(Form.Named<TControl>(QStringLiteral("splitInfo"))),
       fSplitPresInfo(Form.Named<TControl>(QStringLiteral("splitPresInfo"))),
-      fInfoTitle(Form.Named<TControl>(QStringLiteral("lAnimationInfoTitle"))),
-      fArea(Form.Named<TWinControl>(QStringLiteral("pArea"))),
+      fInfoTitle(Form.Named<TControl>(QStringLiteral("lAnimationInfoTitle"))), fArea(program.MainArea()),
       fGroupViewer(Form.Named<TWinControl>(QStringLiteral("spGroupViewer"))),
+      fFeatureSetPage(Form.Named<TWinControl>(QStringLiteral("spFeatureSet"))),
       fPresentations(Form.Named<TWinControl>(QStringLiteral("sbPresentations"))),
       fViewInfo(Form.Named<TAction>(QStringLiteral("aViewInfo"))),
       fViewHelp(Form.Named<TAction>(QStringLiteral("aViewHelp"))),
@@ -162,8 +162,9 @@ void TInfoView::SetInfoAlign(TPanel* panel, TControl* splitter) {
 
 void TInfoView::AdjustHeights() {
   TControl* page = nullptr;
-  for (const char* name : {"spGroupViewer", "spMovies", "spFeatureSet"})
-    if (auto* c = fForm.Named<TControl>(QString::fromLatin1(name)); c->Showing()) {
+  for (TControl* c :
+       {static_cast<TControl*>(fGroupViewer), fHost.ViewerPage(), static_cast<TControl*>(fFeatureSetPage)})
+    if (c->Showing()) {
       page = c;
       break;
     }

@@ -112,7 +112,7 @@ private:
   TWebBrowser *fInfoView, *fPresInfoView;
   TControl *fInfoPage, *fPresInfoPage, *fSplitInfo, *fSplitPresInfo;
   TControl* fInfoTitle;
-  TWinControl *fArea, *fGroupViewer, *fPresentations;
+  TWinControl *fArea, *fGroupViewer, *fFeatureSetPage, *fPresentations;
   TAction *fViewInfo, *fViewHelp, *fViewPresInfo;
   bool fShowingHelp = false;
   QString fLastInfoURL, fLastPresInfoURL; // the pages last sent to the two views

@@ -5,6 +5,7 @@
 #include "Journey.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
+#include "playback/ViewerView.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/StdCtrls.h"
@@ -22,7 +23,7 @@ namespace {
 
 // What the middle of the main screen shows, as a person sees it.
 QColor Middle(TJourney& j) {
-  return j.Look().pixelColor(j.ScreenRect(j.Window().spMovies).center());
+  return j.Look().pixelColor(j.ScreenRect(j.Window().Viewer().Page()).center());
 }
 
 // The round picture: green in its middle.

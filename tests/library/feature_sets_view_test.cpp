@@ -60,6 +60,10 @@ struct FeatureSetsForm : ::testing::Test {
     form.SetBounds(0, 0, 800, 600);
     auto* area = AddControl<TPanel>(form, &form, "pArea");
     area->SetAlign(TAlign::alClient);
+    host.mainArea = area;
+    auto* border = new TPanel(&form); // the window's bottom sizing border, off the form
+    border->SetHeight(4);
+    host.bottomBorder = border;
     page = AddControl<TPanel>(form, area, "spFeatureSet");
     page->SetAlign(TAlign::alClient);
     auto* tile = AddControl<TPanel>(form, page, "pFeatureSetTemplate");
@@ -103,7 +107,7 @@ struct FeatureSetsForm : ::testing::Test {
 
 TEST_F(FeatureSetsForm, ATilePerSetWithItsBadgeAndHitsAndAClickShowsItsPresentations) {
   host.searchActive = true;
-  view->spFeatureSetEndDock();
+  view->BuildTiles();
   const QList<TWinControl*> tiles = Tiles();
   ASSERT_EQ(tiles.size(), 2);
   const struct {
@@ -123,7 +127,7 @@ TEST_F(FeatureSetsForm, ATilePerSetWithItsBadgeAndHitsAndAClickShowsItsPresentat
   EXPECT_EQ(host.calls, QStringList{"presentations"});
   // One set fewer: its tile goes on the next build.
   host.content.Removals().Delete(Set(0));
-  view->spFeatureSetEndDock();
+  view->BuildTiles();
   EXPECT_EQ(Tiles().size(), 1);
 }
 

@@ -96,9 +96,10 @@ class PresentationsView : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
-    for (const char* name : {"fpAlbums", "spDebug", "spAlbum", "sbPictures", "sbAlbums", "spNewAlbum", "pArea",
-                             "pRecordSetting", "spGroupViewer", "sbPresentations", "sbMovies"})
+    for (const char* name : {"fpAlbums", "spDebug", "spAlbum", "sbPictures", "sbAlbums", "spNewAlbum", "pRecordSetting",
+                             "spGroupViewer", "sbPresentations", "sbMovies"})
       AddControl<TPanel>(form, &form, QString::fromLatin1(name));
+    program.mainArea = AddControl<TPanel>(form, &form, "pArea");
     for (const char* size : {"Small", "Medium", "Large"})
       for (const char* stem : {"iDefaultAlbum", "iUserAlbum"})
         AddControl<TImage>(form, &form, QLatin1String(stem) + QLatin1String(size));

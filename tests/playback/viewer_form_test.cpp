@@ -31,6 +31,9 @@ struct ViewerForm : ::testing::Test {
     for (const char* name : {"pArea", "spControl", "spTracker", "spGroupViewerBar", "spGroupViewer",
                              "spSequenceControl", "pSizeBorderB"})
       Add<TPanel>(form, name, &form);
+    host.mainArea = form.Named<TWinControl>("pArea");
+    host.controlPanel = form.Named<TWinControl>("spControl");
+    host.bottomBorder = form.Named<TControl>("pSizeBorderB");
     spMovies = Add<TPanel>(form, "spMovies", &form);
     spMovies->SetBounds(0, 0, 200, 200);
     for (const char* name : {"stPlayTracker", "stSpeedTracker", "stCircleTracker", "stSequenceTracker"})

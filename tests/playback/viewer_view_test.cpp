@@ -126,8 +126,8 @@ TEST_F(ViewerOnDemo, ADragZoomsIntoThePictureAndAClickShowsItWhole) {
   const QRect shown = TZoomGeometry(whole, QSize(image->Width(), image->Height())).Displayed();
   auto outlines = [&] {
     int n = 0;
-    for (int i = 0; i < w->spMovies->ControlCount(); ++i)
-      if (auto* s = dynamic_cast<TShape*>(w->spMovies->Controls(i)); s && s->Visible()) ++n;
+    for (int i = 0; i < w->Viewer().Page()->ControlCount(); ++i)
+      if (auto* s = dynamic_cast<TShape*>(w->Viewer().Page()->Controls(i)); s && s->Visible()) ++n;
     return n;
   };
   TViewerView& v = w->Viewer();

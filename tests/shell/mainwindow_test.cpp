@@ -151,7 +151,7 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_EQ(w->Paths().userFilename, run.home.path("config") + "/VelmoraV1/Velmora.mvs");
   ASSERT_NE(w->Content().MoviesXML, nullptr);
   EXPECT_GT(w->Content().MoviesXML->ElementCount(), 0);
-  EXPECT_EQ(w->sp[riMovies], w->spMovies);
+  EXPECT_EQ(w->pages.Panel(riMovies), w->Viewer().Page());
   EXPECT_EQ(w->Named<TAction>("aClose")->GetShortCut(), TextToShortCut("Alt+F4"));
   EXPECT_EQ(w->Named<TAction>("aSessionStart")->GetShortCut(), TShortCut(0xDB));
   EXPECT_EQ(w->Named<TAction>("aFaster")->GetShortCut(), TShortCut(scCtrl | 0xBB));
@@ -187,7 +187,7 @@ TEST(MainWindow, StartsOnTheDemoContentTakesHandOversAndSavesWhenClosed) {
   EXPECT_EQ(w->Sessions().OverrideReportFolder(), "/srv/reports");
   ASSERT_NE(w->Content().Current().List(), nullptr);
   EXPECT_EQ(w->Content().Current().List()->GetAttribute("Name"), "Quick check");
-  EXPECT_TRUE(w->spMovies->Visible());
+  EXPECT_TRUE(w->Viewer().Page()->Visible());
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
   // The splash is gone; the kit's controls carry their artwork and tracks; the tile templates are pooled.
   EXPECT_FALSE(w->abMain->Showing());

@@ -5,10 +5,32 @@
 #include "foundation/xml/XMLModel.h"
 #include "library/info/InfoView.h"
 #include "platform/ui/Actions.h"
+#include "playback/ViewerView.h"
 #include "sessions/SessionUi.h"
 #include "sessions/SessionsView.h"
 
+#include <QScopeGuard>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace {
+
+// A page's view standing in for the real one: its panel, and each notice of its page shown recorded as "page after
+// previous" once check (the state the notice sees) has run.
+struct TPageProbe : IPageView {
+  TPageProbe(TRefreshItem page, TControl* panel, QStringList& calls) : page(page), panel(panel), calls(calls) {}
+  TControl* Page() const override { return panel; }
+  void PageShown(TRefreshItem previous) override {
+    if (check) check();
+    calls << QStringLiteral("%1 after %2").arg(page).arg(previous);
+  }
+  TRefreshItem page;
+  TControl* panel;
+  QStringList& calls;
+  std::function<void()> check;
+};
 
 class Pages : public ::testing::Test {
 protected:
@@ -34,12 +56,12 @@ protected:
 TEST_F(Pages, SwitchAndToggleBack) {
   ASSERT_EQ(int(w().currentPage), riMovies);
   EXPECT_EQ(go("aViewAlbums"), riAlbums);
-  EXPECT_TRUE(w().sp[riAlbums]->Visible());
-  EXPECT_FALSE(w().spMovies->Visible());
+  EXPECT_TRUE(w().pages.Panel(riAlbums)->Visible());
+  EXPECT_FALSE(w().Viewer().Page()->Visible());
   EXPECT_EQ(go("aViewAlbums"), riMovies) << "the same page's action again goes back";
   EXPECT_FALSE(action("aViewAlbums")->Checked());
-  EXPECT_FALSE(w().sp[riAlbums]->Visible());
-  EXPECT_TRUE(w().spMovies->Visible());
+  EXPECT_FALSE(w().pages.Panel(riAlbums)->Visible());
+  EXPECT_TRUE(w().Viewer().Page()->Visible());
 
   EXPECT_EQ(go("aViewPictures"), riPictures);
   EXPECT_TRUE(w().Named<TControl>("sbPictures")->Visible());
@@ -53,7 +75,7 @@ TEST_F(Pages, SwitchAndToggleBack) {
   EXPECT_EQ(go("aViewBack"), riAnimations);
   w().backSender = nullptr;
   EXPECT_EQ(go("aViewBack"), riMovies) << "nowhere to go back to";
-  EXPECT_TRUE(w().spMovies->Visible());
+  EXPECT_TRUE(w().Viewer().Page()->Visible());
   EXPECT_FALSE(w().Named<TControl>("spGroupViewer")->Visible());
 }
 
@@ -63,7 +85,7 @@ TEST_F(Pages, TheSessionPagesOpenByTheirActions) {
     TAction* a = w().spa[page];
     a->Execute();
     EXPECT_EQ(int(w().currentPage), page) << a->Name().toStdString();
-    EXPECT_TRUE(w().sp[page]->Visible()) << a->Name().toStdString();
+    EXPECT_TRUE(w().pages.Panel(page)->Visible()) << a->Name().toStdString();
     a->Execute();
     EXPECT_EQ(int(w().currentPage), riMovies) << a->Name().toStdString();
   }
@@ -129,21 +151,68 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
   auto* badge = w().Named<TControl>("pPanelUpdateCount");
   badge->Show();
   w().lTitle->Hide();
-  TControl* albums = w().sp[riAlbums];
-  albums->OnEndDock = [&](TObject* Sender, TObject* Target, int, int) {
-    calls << "EndDock" + info();
-    EXPECT_EQ(Sender, w().spMovies) << "from the page before";
-    EXPECT_EQ(Target, albums);
+  IPageView* albums = w().pages.View(riAlbums);
+  TPageProbe probe(riAlbums, albums->Page(), calls);
+  probe.check = [&] {
+    calls << "shown" + info();
+    EXPECT_TRUE(albums->Page()->Visible());
     EXPECT_FALSE(badge->Visible());
     EXPECT_TRUE(w().lTitle->Visible());
     EXPECT_EQ(w().lTitle->Caption(), w().Xlate(w().PageTitles[riAlbums]));
   };
+  w().pages.Set(riAlbums, probe);
   go("aViewAlbums");
-  EXPECT_EQ(calls, QStringList({"EndDock"}));
-  albums->OnEndDock = nullptr;
+  w().pages.Set(riAlbums, *albums);
+  EXPECT_EQ(calls, QStringList({"shown", "5 after 1"})) << "from the page before";
   go("aViewAlbums");
   EXPECT_NE(w().lTitle->Caption(), w().Xlate(w().PageTitles[riMovies]));
   EXPECT_EQ(w().lTitle->Tag(), tmHot) << "the main screen keeps the title of the movie it shows";
+}
+
+TEST_F(Pages, EachPageTellsItsOwnViewOnceWithThePageBefore) {
+  // The table, page by page: the three lists share the group viewer; riNone and riSequences have no page.
+  const char* const panels[kRefreshItemCount] = {nullptr,         "spMovies", "spGroupViewer",    "spGroupViewer",
+                                                 "spGroupViewer", "spAlbums", "spSessionPreview", "spSessionLog",
+                                                 "spFeatureSet",  nullptr,    "spDebug"};
+  TPageTable& table = w().pages;
+  std::array<IPageView*, kRefreshItemCount> real{};
+  std::vector<std::unique_ptr<TPageProbe>> probes;
+  QStringList calls;
+  for (int i = 0; i < kRefreshItemCount; ++i) {
+    const auto page = TRefreshItem(i);
+    EXPECT_EQ(table.Panel(page), panels[i] ? w().Named<TControl>(panels[i]) : nullptr) << i;
+    if ((real[i] = table.View(page))) {
+      probes.push_back(std::make_unique<TPageProbe>(page, real[i]->Page(), calls));
+      table.Set(page, *probes.back());
+    }
+  }
+  const auto restore = qScopeGuard([&] {
+    for (int i = 0; i < kRefreshItemCount; ++i)
+      if (real[i]) table.Set(TRefreshItem(i), *real[i]);
+  });
+  for (int i = 1; i < kRefreshItemCount; ++i)
+    if (TAction* a = w().spa[i]) a->SetVisible(true);
+  w().presentationMode = pmPresentations;
+  // Through every page and back to the main screen: one notice each, to the page's own view, naming the page
+  // before. The pictures, shown after the animations on the same panel, tell the pictures' view.
+  const struct {
+    const char* action;
+    TRefreshItem page;
+  } steps[] = {{"aViewAnimations", riAnimations},
+               {"aViewPictures", riPictures},
+               {"aViewPresentations", riPresentations},
+               {"aViewAlbums", riAlbums},
+               {"aSessionPreview", riSessionPreview},
+               {"aSessionLog", riSessionLog},
+               {"aDebugShowXML", riDebug},
+               {"aViewNone", riMovies}};
+  TRefreshItem before = riMovies;
+  for (const auto& s : steps) {
+    calls.clear();
+    EXPECT_EQ(go(s.action, 1), s.page) << s.action;
+    EXPECT_EQ(calls, QStringList{QStringLiteral("%1 after %2").arg(s.page).arg(before)}) << s.action;
+    before = s.page;
+  }
 }
 
 TEST_F(Pages, LeavingTheSessionPreviewFreesTheNotesWindow) {

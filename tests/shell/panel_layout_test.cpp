@@ -7,6 +7,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Grids.h"
+#include "playback/ViewerView.h"
 #include "foundation/xml/XMLModel.h"
 #include "sessions/SessionsView.h"
 #include "uikit/controls/SarnImageButton.h"
@@ -230,30 +231,28 @@ TEST(PanelLayout, ThePagePanelsFollowTheirSizeAndLearnTheyWereShown) {
   w.Named<TControl>("mXML")->Hide();
   for (int i = 0; i < 2; ++i) {
     top->SetCaption("Session");
-    w.Named<TControl>("spDebug")->OnEndDock(w.spMovies, w.sp[riDebug], 0, 0);
+    w.pages.View(riDebug)->PageShown(riMovies);
     EXPECT_EQ(top->Caption(), "Main");
   }
   EXPECT_EQ(forward->SecondaryShortCuts().count("PageDown"), 1);
   EXPECT_EQ(back->SecondaryShortCuts().count("PageUp"), 1);
   w.Named<TControl>("mXML")->Show();
-  w.Named<TControl>("spDebug")->OnEndDock(nullptr, w.sp[riDebug], 0, 0);
+  w.pages.View(riDebug)->PageShown(riNone);
   EXPECT_TRUE(forward->SecondaryShortCuts().isEmpty());
   EXPECT_TRUE(back->SecondaryShortCuts().isEmpty());
 
   // The session pages are rebuilt when shown: the log's rows follow its entries, and the preview takes the title of
   // the session it shows, from whichever page they were shown.
-  auto* log = w.Named<TControl>("spSessionLog");
-  auto* preview2 = w.Named<TControl>("spSessionPreview");
   auto* grid = w.Named<TDrawGrid>("dgSessionLog");
   TXMLElement* entries = w.Content().SessionRecordXML;
-  for (TControl* from : {static_cast<TControl*>(log), preview2}) {
+  for (TRefreshItem from : {riSessionLog, riSessionPreview}) {
     entries->NewElement("Image")->SetAttribute("DISPLAYNAME", "Lower jaw");
-    log->OnEndDock(from, log, 0, 0);
+    w.pages.View(riSessionLog)->PageShown(from);
     EXPECT_EQ(grid->RowCount(), w.Sessions().Recorder().RowCount());
   }
-  for (TControl* from : {log, static_cast<TControl*>(w.spMovies)}) {
+  for (TRefreshItem from : {riSessionLog, riMovies}) {
     w.PageTitles[riSessionPreview].clear();
-    preview2->OnEndDock(from, preview2, 0, 0);
+    w.pages.View(riSessionPreview)->PageShown(from);
     Application()->ProcessMessages();
     EXPECT_TRUE(w.PageTitles[riSessionPreview].startsWith("Review/Edit Session Notes"));
   }

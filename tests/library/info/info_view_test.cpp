@@ -43,6 +43,8 @@ struct FakeInfoHost : TFakeProgramServices, IInfoHost {
   void ActivateList(TComponent*) override { calls << "activate"; }
   void ScrollInView(TXMLElement* e) override { calls << "scroll " + Name(e); }
   void RedrawViewer(bool andButtons) override { calls << QStringLiteral("redraw %1").arg(andButtons); }
+  TControl* viewerPage = nullptr;
+  TControl* ViewerPage() override { return viewerPage; }
   bool FollowLink(const QString&) override { return false; }
   void WhatsNewPageShown(std::optional<uint32_t> page) override { whatsNewPages << page; }
   void PresentationShown(TXMLElement* e) override { calls << "shown " + Name(e); }
@@ -68,8 +70,10 @@ struct InfoForm : ::testing::Test {
     form.SetBounds(0, 0, 800, 600);
     auto* area = AddControl<TPanel>(form, &form, "pArea");
     area->SetAlign(TAlign::alClient);
+    host.mainArea = area;
     for (const char* name : {"spGroupViewer", "spMovies", "spFeatureSet"})
       AddControl<TPanel>(form, area, name);
+    host.viewerPage = form.Named<TControl>("spMovies");
     AddControl<TScrollBox>(form, area, "sbPresentations");
     for (auto [panel, page, view, split] : {std::tuple{"spInfo", "pInfo", "wbInfo", "splitInfo"},
                                             std::tuple{"spPresInfo", "pPresInfo", "wbPresInfo", "splitPresInfo"}}) {

@@ -46,6 +46,7 @@ public:
   void PostUnique(unsigned message, WPARAM, LPARAM) override { fCalls << QStringLiteral("post %1").arg(message); }
   void CountUse(const QString&, TObject*) override { fCalls << "count"; }
   void ShowPage(TRefreshItem shown) override { fCalls << QStringLiteral("page %1").arg(shown); }
+  void PageShownAgain(TRefreshItem page) override { fCalls << QStringLiteral("again %1").arg(page); }
 
 private:
   TContentStore& fStore;
@@ -56,7 +57,6 @@ class TFakeListsHost : public IListsHost {
 public:
   TListsParts Parts() override { return {cache, nullptr, &colors, nullptr, false}; }
   bool WindowBeingMade() const override { return false; }
-  int ControlPanelWidth() const override { return 200; }
   TListsSearch Search() override { return {}; }
   void SearchAgain(TObject*) override { calls << "search"; }
   void RefreshAll(TRefreshItems items, bool, bool) override { calls << QStringLiteral("refresh %1").arg(items); }
@@ -92,16 +92,18 @@ protected:
     AddControl<TImage>(form, tile, "iDrop")->SetBounds(4, 4, 80, 60);
     AddControl<TShape>(form, tile, "sDropMarker")->SetBounds(110, 0, 4, 90);
     AddControl<TLabel>(form, AddControl<TPanel>(form, &form, "pDragPanelInfo"), "lCaption");
-    for (const char* name :
-         {"pArea", "spGroupViewer", "pPanelUpdateCount", "spFeatureSet", "pFeatureSetName", "spControl"})
+    for (const char* name : {"pArea", "spGroupViewer", "pPanelUpdateCount", "pFeatureSetName", "spControl"})
       AddControl<TPanel>(form, &form, name);
+    program.mainArea = form.Named<TWinControl>("pArea");
+    program.controlPanel = form.Named<TWinControl>("spControl");
+    program.controlPanel->SetWidth(200);
     AddControl<TSplitter>(form, &form, "splitGroupViewer");
     AddControl<TSarnImageButton>(form, &form, "sibFavoriteControl");
     AddControl<TImage>(form, &form, "iDisableMask");
     AddControl<TShape>(form, &form, "sPanelUpdateCount");
     AddControl<TPanel>(form, &form, "bddbSearchSummary");
     AddControl<TSarnLabel>(form, &form, "lPanelUpdateCount");
-    for (const char* name : {"lTitle", "lSequenceName", "lSequenceItemName"})
+    for (const char* name : {"lSequenceName", "lSequenceItemName"})
       AddControl<TLabel>(form, &form, name);
     for (const char* name : {"tFeatureSetName", "tAlbumChange"}) {
       auto* timer = new TTimer(&form);
@@ -210,6 +212,26 @@ TEST_F(ListsView, ThePanelBadgeShowsTheCountOfThePageShown) {
   }
 }
 
+// Checked again while it shows (the area resized, the counts refreshed), the feature-set page is laid out again as
+// when it was shown; the switch's own check leaves that to the page's notice, and no other page is told.
+TEST_F(ListsView, TheFeatureSetPageAloneIsLaidOutAgainWhenCheckedAgain) {
+  const struct {
+    TRefreshItem page;
+    bool primary;
+    QStringList calls;
+  } cases[] = {
+      {riFeatureSet, false, {QStringLiteral("again %1").arg(riFeatureSet)}},
+      {riFeatureSet, true, {}},
+      {riPictures, false, {}},
+      {riSequences, false, {}},
+  };
+  for (const auto& c : cases) {
+    host.calls.clear();
+    view->CheckPanelUpdate(c.page, c.primary);
+    EXPECT_EQ(host.calls, c.calls) << int(c.page) << " " << c.primary;
+  }
+}
+
 // A page's badge scrolls its list to the first group with a changed member, as far down as that group lies in the
 // whole list, wherever the list was scrolled before.
 TEST_F(ListsView, ThePageBadgeScrollsToTheFirstChangedGroupWhereverTheListWasScrolled) {
@@ -257,7 +279,7 @@ TEST_F(ListsView, ShowingThePageBringsItsListsUpToDateAndMakesItsThumbnails) {
   TPicture thumbnail;
   cache.GetThumbnailNoWait(dir.filePath("a.png"), QSize(96, 96), &thumbnail, true);
 
-  view->spGroupViewerEndDock();
+  view->PageShown(riMovies);
   const int lists = RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                     RefreshItemBit(riSequences);
   EXPECT_EQ(host.calls,
