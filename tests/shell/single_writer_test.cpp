@@ -6,6 +6,7 @@
 #include "RealProgram.h"
 #include "WaitFor.h"
 #include "WindowTitles.h"
+#include "../journeys/XServer.h"
 #include "platform/rtl/Streams.h"
 #include "platform/sys/IpcWindows.h"
 #include "platform/sys/UserRuntime.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <csignal>
 #include <cstring>
@@ -517,6 +519,13 @@ TEST_F(SingleWriter, AStartFromAnotherSessionHandsOverToTheWriter) {
 // already running and ends, and the title the user typed is the session's once the user confirms it.
 TEST_F(SingleWriter, AStartFromAnotherSessionLeavesTheWritersDialogAndWhatWasTypedInIt) {
   if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh)";
+  // Typed keys go to the window with the X server's focus, which on the display the tests share a window of another
+  // test's program takes whenever it comes up: the writer, the later starts and the keys meet on a server of
+  // this test's own.
+  TXServer server(TWindowManager::NoManager);
+  const QByteArray sharedDisplay = qgetenv("DISPLAY");
+  qputenv("DISPLAY", server.Display().toLocal8Bit());
+  const auto restoreDisplay = qScopeGuard([&] { qputenv("DISPLAY", sharedDisplay); });
   const QString userFile = UserFile(home);
   QProcess* writer = Start({"--Logging", "--Logfile", home.path("writer")});
   const HWND window = WaitForWriter(*writer, userFile);
@@ -561,5 +570,6 @@ TEST_F(SingleWriter, AStartFromAnotherSessionLeavesTheWritersDialogAndWhatWasTyp
   EXPECT_EQ(writer->exitCode(), 0);
   QFile stored(userFile);
   ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(stored.readAll().contains("\"Jones\"")) << "the typed title was lost";
+  EXPECT_TRUE(stored.readAll().contains("\"Jones\"")) << "the typed title was lost; the writer's log:\n"
+                                                      << Log("writer").toStdString();
 }

@@ -7,6 +7,7 @@
 #include "../platform/TempHome.h"
 #include "WaitFor.h"
 #include "WindowTitles.h"
+#include "../journeys/XServer.h"
 #include "foundation/updatefiles/UpdateFiles.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xml/XMLModel.h"
@@ -87,15 +88,16 @@ protected:
     QFile::setPermissions(home.path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     home.set("XDG_RUNTIME_DIR", home.path("run"));
     home.set("QT_QPA_PLATFORM", "xcb");
+    // The box is answered with a key, which goes to the window with the X server's focus: on the display the tests
+    // share, a window of another test's program takes it whenever it comes up. The programs and the key meet on a
+    // server of this test's own, which any local user may reach.
+    display.emplace(TWindowManager::NoManager);
+    home.set("DISPLAY", display->Display());
+    home.unset("XAUTHORITY");
     // The stand-in's authority, in the home, where the user the programs run as reads it.
     ASSERT_TRUE(QFile::copy(TStandInServer::CAFile(), home.path("authority.pem")));
     home.set("VELMORA_EXTRA_CA_FILE", home.path("authority.pem"));
     TrustTestPublisher(); // the installation's settings name the key of the stand-in's signatures
-    // The display's key, readable by the user the programs run as.
-    if (const QString key = qEnvironmentVariable("XAUTHORITY"); !key.isEmpty()) {
-      ASSERT_TRUE(QFile::copy(key, home.path("Xauthority")));
-      home.set("XAUTHORITY", home.path("Xauthority"));
-    }
   }
 
   void TearDown() override {
@@ -171,6 +173,7 @@ protected:
                                       args);
   }
 
+  std::optional<TXServer> display;
   TempHome home;
   TStandInServer server;
   QString program, updater;
