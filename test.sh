@@ -18,7 +18,11 @@ opts+=(-DVELMORA_WERROR=ON)
 scripts/install-deps.sh
 scripts/build.sh "$build" "${opts[@]}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
-export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp}"
+# intercept_tls_get_addr=0: the thread sanitizer's runtime sizes a library's thread-local block from a header that
+# older C libraries wrote in front of it. This one writes none, so a block that starts 16 bytes past a page boundary
+# (libjpeg's, for a picture worker) hands it a pointer as the size, and it dies mapping shadow memory for a
+# hundred terabytes. The blocks come from the sanitizer's own allocator, which clears their shadow anyway.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 intercept_tls_get_addr=0 suppressions=$PWD/scripts/tsan.supp}"
 cd "$build"
 # -noreset: the server otherwise starts over when its last client leaves, and a program connecting at that
 # moment fails with "could not connect to display".
