@@ -17,6 +17,9 @@ class Albums : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
+    // A slice ends early once it has taken its time, which on a busy machine may come before a small folder's
+    // few files are listed: the tests count entries, not time.
+    albums.slice.MaxMillis = 1 << 30;
     user.XMLFromString(QStringLiteral("<VELMORA><FAVORITES/><ALBUMS><ALBUM FOLDER=\"C:\\Old\" SEQ=\"3\"/></ALBUMS>"
                                       "</VELMORA>"));
     store.FavoritesXML = user.GetElement(0)->GetFirstElementByName(cv::FAVORITES);

@@ -316,10 +316,14 @@ QPoint TJourney::WherePlaced(QPoint Screen) {
                         .arg(Placement(fInput->Geometry(uint32_t(c.Window->winId())), c.Window->geometry()));
         return seen.join("; ");
       });
-  // A window the window manager moved while placing it takes the point with it.
-  QWidget* top = QApplication::topLevelAt(Screen);
+  // A window the window manager moved while placing it takes the point with it. The point itself may now lie on
+  // the window manager's frame above the window, or on the window under it: the window it was meant for is the
+  // one that moved and shows at the point moved with it.
   for (const TCovering& c : covering)
-    if (c.Window && c.Window == top) return Screen + c.Window->geometry().topLeft() - c.Was.topLeft();
+    if (c.Window && c.Window->geometry().topLeft() != c.Was.topLeft()) {
+      const QPoint moved = Screen + c.Window->geometry().topLeft() - c.Was.topLeft();
+      if (QApplication::topLevelAt(moved) == c.Window) return moved;
+    }
   return Screen;
 }
 
