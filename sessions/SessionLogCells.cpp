@@ -32,8 +32,18 @@ std::array<int, kSessionColumns> FitSessionColumns(const std::array<int, kSessio
   int total = 0;
   for (const int w : needed)
     total += w;
-  if (total <= room) {
-    widths[2] += room - total;
+  // The name keeps half the date's width, the date and the name sharing the room in that proportion while the
+  // name gets at least its own width.
+  const int shared = room - needed[1] - needed[3];
+  const int nameShare = std::max(needed[2], needed[0] / 2);
+  if (shared >= needed[0] + nameShare) {
+    widths[2] = shared - needed[0];
+    return widths;
+  }
+  if (const int date = int(int64_t(std::max(shared, 0)) * needed[0] / std::max(1, needed[0] + nameShare));
+      shared - date >= needed[2]) {
+    widths[0] = date;
+    widths[2] = shared - date;
     return widths;
   }
   const int dateCut = std::min(total - room, std::max(0, widths[0] - widths[2]));

@@ -31,9 +31,10 @@ TSessionColumnTemplate SplitColumnTemplate(const QString& text, const QString& w
 QString SessionHeaderTemplate();
 
 // The columns' widths in room pixels, from the widths their header texts need: with room to spare the third
-// column (the item's name) takes the rest; short of room the first (the date, drawn cut short) gives way
-// first, down to the third's width, and then every column in proportion to its width. They never take more
-// than the room, so the last column always shows.
+// column (the item's name) takes the rest, keeping at least half the date's width, which is what a person reads
+// the log by; short of that the first (the date, drawn cut short) and the third share what the other two leave,
+// in that proportion, down to the third's own width; then every column gives way in proportion to its width.
+// They never take more than the room, so the last column always shows.
 std::array<int, kSessionColumns> FitSessionColumns(const std::array<int, kSessionColumns>& needed, int room);
 
 // The four texts of a data row.

@@ -86,7 +86,8 @@ TEST(SessionGridTemplates, SplitAtTheSizingPart) {
   }
 }
 
-// The columns fill the room: the name's column takes what is spare, the date's gives way first, then all.
+// The columns fill the room: the name's column takes what is spare and keeps half the date's width; short of that
+// the date and the name share the room until the name is down to its own width, then all give way.
 TEST(SessionGridColumns, FitTheRoom) {
   using TWidths = std::array<int, kSessionColumns>;
   const TWidths needed{300, 60, 50, 90};
@@ -94,8 +95,9 @@ TEST(SessionGridColumns, FitTheRoom) {
     int room;
     TWidths widths;
   } cases[] = {
-      {700, {300, 60, 250, 90}}, {500, {300, 60, 50, 90}}, {499, {299, 60, 50, 90}}, {250, {50, 60, 50, 90}},
-      {249, {49, 59, 52, 89}},   {125, {25, 30, 25, 45}},  {0, {0, 0, 0, 0}},        {-20, {0, 0, 0, 0}},
+      {700, {300, 60, 250, 90}}, {600, {300, 60, 150, 90}}, {599, {299, 60, 150, 90}}, {500, {233, 60, 117, 90}},
+      {300, {100, 60, 50, 90}},  {299, {99, 60, 50, 90}},   {250, {50, 60, 50, 90}},   {249, {49, 59, 52, 89}},
+      {125, {25, 30, 25, 45}},   {0, {0, 0, 0, 0}},         {-20, {0, 0, 0, 0}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FitSessionColumns(needed, c.room), c.widths) << c.room;
