@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QWidget>
+#include <cstdlib>
 
 namespace {
 
@@ -140,9 +141,38 @@ TEST(PracticeJourney, ASessionRecordedAndReported) {
       [&] { return w.currentPage == riSessionLog && j.Find<TControl>("dgSessionLog")->Showing(); }, state));
   EXPECT_EQ(w.lTitle->Caption(), "Session Recording Event Log");
   j.Shot("log-page");
+  auto* grid = j.Find<TDrawGrid>("dgSessionLog");
+
+  // The help pane widened by its splitter until the log has no room beyond the date's: the items' names keep half
+  // the date's width, the date cut short first; then the pane back as it was.
+  {
+    const int lines = grid->ColCount() * grid->GridLineWidth();
+    const int tight = grid->ColWidths(0) + grid->ColWidths(1) + grid->ColWidths(3) + lines;
+    const int wide = grid->ClientWidth();
+    const auto columns = [&] {
+      return QStringLiteral("%1; grid %2, columns %3 %4 %5 %6")
+          .arg(state())
+          .arg(grid->ClientWidth())
+          .arg(grid->ColWidths(0))
+          .arg(grid->ColWidths(1))
+          .arg(grid->ColWidths(2))
+          .arg(grid->ColWidths(3));
+    };
+    for (const int by : {wide - tight, tight - wide}) {
+      const QPoint split = j.ScreenRect("splitInfo").center();
+      j.Drag(split, split + QPoint(by, 0));
+      const int target = by > 0 ? tight : wide;
+      ASSERT_TRUE(j.Until(
+          "the log page sized by the help pane's splitter", [&] { return std::abs(grid->ClientWidth() - target) <= 2; },
+          columns));
+      if (by > 0) {
+        EXPECT_GE(grid->ColWidths(2) * 2 + 1, grid->ColWidths(0)) << columns().toStdString();
+        j.Shot("log-narrowed");
+      }
+    }
+  }
 
   // The waiting end's conclusion written on the log page: its name double-clicked, its notes typed.
-  auto* grid = j.Find<TDrawGrid>("dgSessionLog");
   const int last = grid->RowCount() - 1;
   grid->SetTopRow(std::max(1, last - grid->VisibleRowCount() + 1)); // as the page scrolls to it
   j.Settle();
