@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -24,7 +23,8 @@ namespace {
 
 const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
-std::atomic<bool> gInFatalHandler{false};
+// Set by the first fatal signal's handler (an atomic exchange on a plain flag: see fatalSignalHandler).
+bool gInFatalHandler = false;
 std::terminate_handler gPreviousTerminate = nullptr;
 // The handlers run on their own stack, so that a stack overflow can still be reported.
 alignas(16) char gAltStack[256 * 1024];
@@ -94,9 +94,19 @@ void makeFatalTexts() {
   }
 }
 
+// The fatal handler makes its system calls itself: the library's functions may be wrapped by a sanitizer whose
+// runtime the signal interrupted while it held a lock of its own, and the handler would wait for that lock for ever.
+int openForAppend(const char* name) {
+  return name[0] ? int(syscall(SYS_openat, AT_FDCWD, name, O_WRONLY | O_APPEND | O_CLOEXEC)) : -1;
+}
+
+void closeFile(int fd) {
+  if (fd >= 0) syscall(SYS_close, fd);
+}
+
 void writeAll(int fd, const char* p, size_t size) {
   while (size > 0) {
-    const ssize_t w = ::write(fd, p, size);
+    const ssize_t w = syscall(SYS_write, fd, p, size);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return;
     p += w;
@@ -154,47 +164,56 @@ bool nameFramesOutside(const uintptr_t* frames, int count) {
   const long child = syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
   if (child < 0) return false;
   if (child == 0) {
-    execve("/proc/self/exe", gNamingArgs, environ);
-    _exit(127);
+    syscall(SYS_execve, "/proc/self/exe", gNamingArgs, environ);
+    syscall(SYS_exit_group, 127);
   }
   int status = 0;
   for (int step = 0; step < kNamingSteps; ++step) {
-    const pid_t done = waitpid(pid_t(child), &status, WNOHANG);
+    const pid_t done = pid_t(syscall(SYS_wait4, pid_t(child), &status, WNOHANG, nullptr));
     if (done == pid_t(child)) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (done < 0 && errno != EINTR) return false;
     const timespec pause = {0, 10 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
+    syscall(SYS_nanosleep, &pause, nullptr);
   }
-  kill(pid_t(child), SIGKILL);
-  waitpid(pid_t(child), &status, 0);
+  syscall(SYS_kill, pid_t(child), SIGKILL);
+  syscall(SYS_wait4, pid_t(child), &status, 0, nullptr);
   return false;
 }
 
-void fatalSignalHandler(int sig, siginfo_t*, void* context) {
-  if (!gInFatalHandler.exchange(true)) {
+// Not instrumented by the thread sanitizer, and its system calls made directly (see openForAppend): a fatal signal
+// sent by another process may interrupt the sanitizer's runtime while it holds a lock of its own.
+__attribute__((no_sanitize("thread"))) void fatalSignalHandler(int sig, siginfo_t*, void* context) {
+  if (!__atomic_exchange_n(&gInFatalHandler, true, __ATOMIC_SEQ_CST)) {
     const int savedErrno = errno;
     const char* logName = CrashLogFileName();
-    const int logFd = logName[0] ? ::open(logName, O_WRONLY | O_APPEND | O_CLOEXEC) : -1;
+    const int logFd = openForAppend(logName);
     for (const TFatalText& t : gFatalTexts)
       if (t.sig == sig) writeLine(logFd, t.text, t.size);
     static uintptr_t frames[TCapturedStack::kMaxFrames];
     const int count = CaptureStack(interruptedAddress(context), frames, TCapturedStack::kMaxFrames);
     // The fresh process appends its lines itself: the file is closed while it runs.
-    if (logFd >= 0) ::close(logFd);
+    closeFile(logFd);
     if (!nameFramesOutside(frames, count)) {
-      const int again = logName[0] ? ::open(logName, O_WRONLY | O_APPEND | O_CLOEXEC) : -1;
+      const int again = openForAppend(logName);
       static char line[8 + kHexDigits];
       for (int i = 0; i < count; ++i) {
         std::memcpy(line, "  at 0x", 7);
         hexText(line + 7, frames[i]);
         writeLine(again, line, 7 + size_t(kHexDigits));
       }
-      if (again >= 0) ::close(again);
+      closeFile(again);
     }
     errno = savedErrno;
   }
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+  // The default action again, and the signal to this thread: taken as the handler returns.
+  struct {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    unsigned long mask;
+  } defaultAction = {SIG_DFL, 0, nullptr, 0};
+  syscall(SYS_rt_sigaction, sig, &defaultAction, nullptr, sizeof defaultAction.mask);
+  syscall(SYS_tgkill, syscall(SYS_getpid), syscall(SYS_gettid), sig);
 }
 
 // The fresh process started by the handler: velmora-crash-trace PID LOGFILE ADDRESS... It names the frames of the
