@@ -52,8 +52,7 @@ void TPreviewPlaces::Clear(int top) {
 }
 
 void TPreviewPlaces::Add(TXMLElement* child, int height) {
-  const int top = fPlaces.empty() ? fTop : fPlaces.back().top + fPlaces.back().height;
-  fPlaces.push_back({child, top, height});
+  fPlaces.push_back({child, Bottom(), height});
 }
 
 std::pair<int, int> TPreviewPlaces::Near(int viewTop, int viewHeight) const {

@@ -34,6 +34,8 @@ public:
   TXMLElement* Child(int i) const { return fPlaces[size_t(i)].child; }
   int Top(int i) const { return fPlaces[size_t(i)].top; }
   int Height(int i) const { return fPlaces[size_t(i)].height; }
+  // Where the last place ends (the top given when there are none).
+  int Bottom() const { return fPlaces.empty() ? fTop : fPlaces.back().top + fPlaces.back().height; }
   // The indices near a view of that height scrolled to viewTop: from the first to one past the last.
   std::pair<int, int> Near(int viewTop, int viewHeight) const;
   // Whether the place at an index lies in the view (not only near it).

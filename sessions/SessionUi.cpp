@@ -14,6 +14,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/RichEdit.h"
+#include "platform/ui/SystemMetrics.h"
 #include "sessions/PreviewNotes.h"
 #include "sessions/SessionDateFormat.h"
 #include "sessions/SessionNotesDialog.h"
@@ -27,7 +28,9 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
+#include <utility>
 
 namespace {
 const QString kNotePanel = QStringLiteral("pSessionNote");
@@ -253,25 +256,40 @@ void TSessionUi::RefreshSessionPreviewNow(TXMLElement* location, bool onlyVisibl
   const bool titled = !walk.children.empty() && IsMarkerOf(walk.children.front(), cv::START);
   pSessionTitle->SetVisible(titled);
   if (titled) pSessionTitle->SetBounds(0, 0, pSessionTitle->Width(), pSessionTitle->Height());
-  // Every child's place, its notes measured as its panel's notes box would lay them out.
+  // Every child's place, its notes measured as its panel's notes box would lay them out. Panels that reach below
+  // the page leave the vertical bar its room, so they are measured at the box's whole width only until they do,
+  // then again beside the bar (where notes may take more lines, never fewer).
   const TControl* image = SubControl<TControl>(pSessionNote, "iSessionNote");
-  TPreviewNotesHeights notesHeights(
-      *reNotesTemplate, NotesBoxWidth(sbSessionPreview->ClientWidth(), image->Left(), fPictureSize.width()));
   const int besidesNotes = image->Left() + reNotesTemplate->Top();
   TContentStore& content = fProgram.Content();
-  fPlaces.Clear(titled ? pSessionTitle->Height() : 0);
-  for (TXMLElement* child : walk.children) {
-    if (IsMarkerOf(child, cv::START)) UpdateSessionPreviewTitle(child);
-    const std::optional<int> pictureHeight =
-        PictureFile(child).isEmpty() ? std::nullopt : std::optional<int>(fPictureSize.height());
-    fPlaces.Add(child, PreviewPanelHeight(notesHeights.Height(content.NotesFromXML(child, cv::NOTES)), pictureHeight,
-                                          kNotesBorder, besidesNotes));
-  }
+  const auto placeChildren = [&](int panelWidth, int pageHeight) {
+    TPreviewNotesHeights notesHeights(*reNotesTemplate,
+                                      NotesBoxWidth(panelWidth, image->Left(), fPictureSize.width()));
+    fPlaces.Clear(titled ? pSessionTitle->Height() : 0);
+    for (TXMLElement* child : walk.children) {
+      if (fPlaces.Bottom() > pageHeight) return false;
+      if (IsMarkerOf(child, cv::START)) UpdateSessionPreviewTitle(child);
+      const std::optional<int> pictureHeight =
+          PictureFile(child).isEmpty() ? std::nullopt : std::optional<int>(fPictureSize.height());
+      fPlaces.Add(child, PreviewPanelHeight(notesHeights.Height(content.NotesFromXML(child, cv::NOTES)),
+                                            pictureHeight, kNotesBorder, besidesNotes));
+    }
+    return fPlaces.Bottom() <= pageHeight;
+  };
+  if (!placeChildren(sbSessionPreview->ClientWidth(), sbSessionPreview->ClientHeight()))
+    placeChildren(sbSessionPreview->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL), INT_MAX);
   PanelsNearView(onlyVisiblePart ? TRefill::InView : TRefill::All);
+  // The title as wide as the panels before the scrolled area is fitted to them: it may have kept the width of a
+  // page it was hidden on.
+  sbSessionPreviewResize(false);
   // The scrolled area reaches the last panel (a view it no longer reaches moves up and has its panels).
   sbSessionPreview->Realign();
-  sbSessionPreviewResize(false);
   fProgram.DeferUpdates(nullptr, false);
+}
+
+int TSessionUi::PanelWidth() const {
+  const bool bar = fPlaces.Bottom() > sbSessionPreview->ClientHeight();
+  return sbSessionPreview->ClientWidth() - (bar ? GetSystemMetrics(SM_CXVSCROLL) : 0);
 }
 
 void TSessionUi::PanelsNearView(TRefill refill) {
@@ -305,7 +323,7 @@ void TSessionUi::PlacePanelsNear(TRefill refill) {
     if (!child) return; // it went: the rebuild that follows places the session anew
     auto made = fPanels.find(i);
     TWinControl* panel = made == fPanels.end() ? MakePreviewPanel(i) : made->second;
-    panel->SetBounds(0, fPlaces.Top(i), sbSessionPreview->ClientWidth(), fPlaces.Height(i));
+    panel->SetBounds(0, fPlaces.Top(i), PanelWidth(), fPlaces.Height(i));
     if (made == fPanels.end() || panel->Tag() != reinterpret_cast<intptr_t>(child) || refill == TRefill::All ||
         (refill == TRefill::InView && fPlaces.InView(i, viewTop, viewHeight)))
       FillPreviewPanel(panel, child);
@@ -400,15 +418,16 @@ void TSessionUi::pSessionTitleResize() {
 }
 
 void TSessionUi::sbSessionPreviewResize(bool realResize) {
-  const int width = sbSessionPreview->ClientWidth();
+  const int width = PanelWidth();
+  // Taken before the title is made as wide: its own resize comes back here and would make the width the last.
+  const bool widthChanged = std::exchange(fLastPreviewWidth, width) != width;
   for (int i = 0; i < sbSessionPreview->ControlCount(); ++i)
     if (TControl* c = sbSessionPreview->Controls(i); c->Visible()) c->SetWidth(width);
   pSessionTitleResize();
-  if (realResize && width != fLastPreviewWidth && fView.PreviewShowing())
+  if (realResize && widthChanged && fView.PreviewShowing())
     RefreshSessionPreview(nullptr, false);
   else if (realResize)
     PanelsNearView(TRefill::None); // as wide as before: the panels near a view that may be higher or lower
-  fLastPreviewWidth = width;
 }
 
 void TSessionUi::sbSessionPreviewScroll() {

@@ -62,6 +62,9 @@ private:
   // of the others go.
   void PanelsNearView(TRefill refill);
   void PlacePanelsNear(TRefill refill);
+  // The panels' width: the box's, less the vertical bar's room when the panels reach below the page (under the
+  // bar they would call for a horizontal bar as well).
+  int PanelWidth() const;
   TWinControl* MakePreviewPanel(int index);
   void FillPreviewPanel(TWinControl* panel, TXMLElement* child);
   // The file of a child's picture; empty when it shows none.

@@ -12,6 +12,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/qt/WidgetAccess.h"
 #include "platform/web/WebBrowser.h"
 #include "sessions/SessionReportDialog.h"
@@ -187,7 +188,12 @@ TEST(PracticeJourney, ASessionRecordedAndReported) {
   // As a person waits for the caret: a window manager may hand the new window the keyboard a moment later.
   ASSERT_TRUE(j.Until(
       "the caret in the notes", [&] { return editor->Focused(); }, state));
+  // A conclusion of many lines: the preview reaches below its page.
   j.Type(conclusion);
+  for (int line = 1; line <= 40; ++line) {
+    j.Key("Return");
+    j.Type(QStringLiteral("Finding %1").arg(line));
+  }
   j.Shot("conclusion-typed");
   j.ClickAt(j.ScreenRect(Part<TControl>(notes, "bOK")).center());
   const auto conclusionNotes = [&] {
@@ -210,6 +216,27 @@ TEST(PracticeJourney, ASessionRecordedAndReported) {
   ASSERT_TRUE(j.Until(
       "the conclusion on the session preview page",
       [&] { return w.currentPage == riSessionPreview && conclusionShown(); }, state));
+  // The panels leave the vertical bar its room: nothing lies under it, and no horizontal bar comes.
+  {
+    auto* box = j.Find<TScrollBox>("sbSessionPreview");
+    const auto bars = [&] {
+      return QStringLiteral("%1; page %2x%3, bars %4 %5, conclusion's panel %6 wide")
+          .arg(state())
+          .arg(box->Width())
+          .arg(box->Height())
+          .arg(box->VertScrollBarVisible())
+          .arg(box->HorzScrollBarVisible())
+          .arg(box->Controls(box->ControlCount() - 1)->Width());
+    };
+    EXPECT_TRUE(j.Until(
+        "the preview beside its vertical bar alone",
+        [&] { return box->VertScrollBarVisible() && !box->HorzScrollBarVisible(); }, bars));
+    for (int i = 0; i < box->ControlCount(); ++i) {
+      const TControl* c = box->Controls(i);
+      if (!c->Visible()) continue;
+      EXPECT_LE(c->Left() + c->Width(), box->Width() - GetSystemMetrics(SM_CXVSCROLL)) << c->Name().toStdString();
+    }
+  }
   j.Shot("preview-with-conclusion");
 
   // Its "include" box unticked on the log page: the conclusion leaves the report and the preview.

@@ -7,6 +7,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/SystemMetrics.h"
 #include "sessions/SessionNotesDialog.h"
 #include "sessions/SessionTitleDialog.h"
 #include "sessions/SessionUi.h"
@@ -98,27 +99,37 @@ TEST(SessionScreens, PreviewPage) {
   ASSERT_TRUE(ProcessUntil([&] { return !IsMessageQueued(w.Handle(), WM_RefreshSessionPreview); }));
   QCoreApplication::processEvents();
 
-  auto* box = w.Named<TWinControl>("sbSessionPreview");
+  auto* box = w.Named<TScrollBox>("sbSessionPreview");
   EXPECT_TRUE(w.Named<TControl>("pSessionTitle")->Visible());
   EXPECT_EQ(w.Named<TLabel>("lSessionTitle")->Caption(), "Mrs Brown");
-  // The introduction, three items (one excluded) and the conclusion, one below the other.
-  ASSERT_EQ(box->ControlCount(), 7);
-  for (int i = 2; i < 7; ++i) {
-    auto* panel = dynamic_cast<TWinControl*>(box->Controls(i));
-    ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->Name(), "pSessionNote_" + QString::number(i));
-    // The first panel starts below the title panel, each other one below the panel before it.
-    const TControl* above = box->Controls(i == 2 ? 0 : i - 1);
-    EXPECT_EQ(panel->Top(), above->Top() + above->Height()) << i;
-    // As high as its notes laid out in its notes box (measured before the panel was made), or its picture.
-    auto* notes = SubControl<TRichEdit>(panel, "reDefaultNotes");
-    const TControl* picture = SubControl<TControl>(panel, "iSessionNote");
-    EXPECT_EQ(panel->Height(),
-              PreviewPanelHeight(notes->ContentHeight(notes->ClientWidth()),
-                                 picture->Visible() ? std::optional<int>(picture->Height()) : std::nullopt, 4,
-                                 panel->Height() - notes->Height()))
-        << i;
-  }
+  // The introduction, three items (one excluded) and the conclusion, one below the other; the title and the
+  // panels as wide as the page leaves them, beside the vertical bar when they reach below it, and never wider
+  // (the title was once left as wide as a page it had been hidden on, which called for a horizontal bar).
+  const auto checkPanels = [&](bool reachBelow) {
+    ASSERT_EQ(box->ControlCount(), 7);
+    EXPECT_EQ(box->VertScrollBarVisible(), reachBelow);
+    EXPECT_FALSE(box->HorzScrollBarVisible());
+    const int width = box->Width() - (reachBelow ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    EXPECT_EQ(box->Controls(0)->Width(), width);
+    for (int i = 2; i < 7; ++i) {
+      auto* panel = dynamic_cast<TWinControl*>(box->Controls(i));
+      ASSERT_TRUE(panel);
+      EXPECT_EQ(panel->Name(), "pSessionNote_" + QString::number(i));
+      EXPECT_EQ(panel->Width(), width) << i;
+      // The first panel starts below the title panel, each other one below the panel before it.
+      const TControl* above = box->Controls(i == 2 ? 0 : i - 1);
+      EXPECT_EQ(panel->Top(), above->Top() + above->Height()) << i;
+      // As high as its notes laid out in its notes box (measured before the panel was made), or its picture.
+      auto* notes = SubControl<TRichEdit>(panel, "reDefaultNotes");
+      const TControl* picture = SubControl<TControl>(panel, "iSessionNote");
+      EXPECT_EQ(panel->Height(),
+                PreviewPanelHeight(notes->ContentHeight(notes->ClientWidth()),
+                                   picture->Visible() ? std::optional<int>(picture->Height()) : std::nullopt, 4,
+                                   panel->Height() - notes->Height()))
+          << i;
+    }
+  };
+  checkPanels(false);
   auto caption = [box](int i) {
     return SubControl<TLabel>(static_cast<TWinControl*>(box->Controls(i)), "lSessionNoteName")->Caption();
   };
@@ -130,4 +141,22 @@ TEST(SessionScreens, PreviewPage) {
   EXPECT_TRUE(picture->Visible());
   EXPECT_GT(box->Controls(4)->Height(), picture->Height());
   SaveLayerShot(w.pArea, "session-preview");
+
+  // A page lower than the session: the panels give the vertical bar its room. A page whose height the session
+  // just fills needs no bar, one pixel lower does.
+  const int sessionHeight = box->Controls(6)->Top() + box->Controls(6)->Height();
+  const int windowHeight = w.Height(), pageHeight = box->Height();
+  for (const int lower : {pageHeight - sessionHeight, pageHeight - sessionHeight + 1, 300}) {
+    w.SetBounds(0, 0, w.Width(), windowHeight - lower);
+    // The page takes its new height as the window's resize arrives, the rebuild it asks for follows, and the
+    // box lays out its bars on a turn of its own after that.
+    const bool reachBelow = pageHeight - lower < sessionHeight;
+    ProcessUntil([&] {
+      return box->Height() == pageHeight - lower && !IsMessageQueued(w.Handle(), WM_RefreshSessionPreview) &&
+             box->VertScrollBarVisible() == reachBelow && !box->HorzScrollBarVisible();
+    });
+    SCOPED_TRACE(testing::Message() << "page " << box->Height() << ", session " << sessionHeight);
+    checkPanels(reachBelow);
+  }
+  SaveLayerShot(w.pArea, "session-preview-low");
 }
