@@ -8,13 +8,13 @@
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/sys/RunCommand.h"
-#include "platform/sys/PrivateFile.h"
 #include "platform/sys/VersionInfo.h"
+#include "updater/InstalledUpdates.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +45,18 @@ TUpdateInstallation Installation(const TUpdaterCommand& command) {
           QStringLiteral("%1.%2.%3.%4").arg(v.major).arg(v.minor).arg(v.release).arg(v.build)};
 }
 
+// Makes the folder and its missing parents, each rwxr-xr-x whatever the umask: what an update adds is for every
+// user of the installation to read. False when it cannot be made.
+bool MakeFolders(const QString& folder) {
+  QStringList made;
+  for (QString f = folder; !QFileInfo::exists(f) && f != QFileInfo(f).path(); f = QFileInfo(f).path())
+    made.prepend(f);
+  if (!ForceDirectories(folder)) return false;
+  for (const QString& f : made)
+    chmod(QFile::encodeName(f).constData(), 0755);
+  return true;
+}
+
 void MarkInstalled(TXMLElement* e, const QString& version) {
   e->SetAttribute(QStringLiteral("INSTALLED"), kYes);
   e->SetAttribute(QStringLiteral("INSTALLINGVERSION"), version);
@@ -55,9 +67,9 @@ void MarkInstalled(TXMLElement* e, const QString& version) {
 } // namespace
 
 TUpdateApplier::TUpdateApplier(const TUpdaterCommand& command, QByteArray publicKey)
-    : fCommand(command), fSigned(std::move(publicKey), Installation(command)), fRoot(geteuid() == 0) {
-  if (fRoot) fUser = UserActedFor(command);
-}
+    : fCommand(command), fInstallation(Installation(command)), fSigned(std::move(publicKey), fInstallation),
+      fRoot(geteuid() == 0), fUser(fRoot ? UserActedFor(command) : std::nullopt),
+      fHanded(fRoot, fUser ? &*fUser : nullptr) {}
 
 std::optional<TInvokingUser> UserActedFor(const TUpdaterCommand& command, QString* why) {
   return command.forUser.isEmpty() ? InvokingUser(why) : NamedUser(command.forUser, why);
@@ -65,13 +77,7 @@ std::optional<TInvokingUser> UserActedFor(const TUpdaterCommand& command, QStrin
 
 void TUpdateApplier::Vouch(const QStringList& updateFiles) {
   for (const QString& file : updateFiles)
-    fSigned.Vouch(file);
-}
-
-void TUpdateApplier::checkOwners(const QString& path) const {
-  QString why;
-  if (fRoot && !IsRootOrUserFile(path, fUser ? fUser->uid : 0, &why))
-    throw EUpdatePath(QStringLiteral("Refused: ") + why);
+    fSigned.Vouch(file, [this](const QString& path, int64_t maxSize) { return fHanded.Read(path, maxSize); });
 }
 
 const TInvokingUser* TUpdateApplier::changer(const QString& path) const {
@@ -116,19 +122,32 @@ void TUpdateApplier::Apply(const QString& updateFile) {
     fErrorLines << (reason.isEmpty() ? tr(QStringLiteral("%1: Error installing this update")).arg(updateFile)
                                      : QStringLiteral("%1: %2").arg(updateFile, reason));
   };
-  try {
-    checkOwners(updateFile);
-  } catch (const EUpdatePath& refused) {
-    line(refused.Message());
-    return unusable(refused.Message());
-  }
   TXML document;
+  // The outcome written back, as the one who may change the update file.
+  const auto save = [&] {
+    try {
+      const TActingAsUser as(changer(updateFile));
+      SaveUpdateXML(document);
+    } catch (const Exception& e) {
+      line(e.Message());
+      unusable(QString());
+    }
+  };
   TXMLElement *root = nullptr, *status = nullptr;
   try {
-    ReadUpdateXML(document, updateFile);
+    const QByteArray bytes = fHanded.Read(updateFile, kMaxXMLFileSize);
+    try {
+      ReadUpdateXML(document, updateFile, bytes);
+    } catch (const Exception&) {
+      // The reader's message quotes the bytes where it stopped: of a file that is no update file, none are shown.
+      add(QStringLiteral("%1 is not an update file."), updateFile);
+    }
     root = UpdateRoot(document);
     if (root && root->Name() == QStringLiteral("UPDATE"))
       status = root->GetFirstElementByName(QStringLiteral("STATUS"));
+  } catch (const EUpdatePath& refused) {
+    line(refused.Message());
+    return unusable(refused.Message());
   } catch (const Exception& e) {
     line(e.Message());
   }
@@ -138,6 +157,18 @@ void TUpdateApplier::Apply(const QString& updateFile) {
   if (const QString refusal = fSigned.Refusal(updateFile, root); !refusal.isEmpty()) {
     line(refusal);
     return unusable(refusal);
+  }
+  // Run as root, an update is applied once at a version of the installation, whatever its file says since.
+  const QString update = UpdateFileStem(root);
+  try {
+    if (fRoot && UpdateInstalledAt(fCommand.defaultDestination, update, fInstallation.version)) {
+      add(QStringLiteral("This update is installed already."));
+      MarkInstalled(status, fCommand.installingVersion);
+      return save();
+    }
+  } catch (const Exception& e) {
+    line(e.Message());
+    return unusable(QString());
   }
 
   TOutcome outcome;
@@ -155,22 +186,23 @@ void TUpdateApplier::Apply(const QString& updateFile) {
     } else if (e->Name() == QStringLiteral("DELETE")) {
       deleteStep(e, outcome);
     } else if (e->Name() == QStringLiteral("COMMAND")) {
-      if (!e->Value().isEmpty()) commandStep(e);
+      if (!e->Value().isEmpty()) commandStep(e, outcome);
     }
   }
   if (outcome.complete) {
     MarkInstalled(status, fCommand.installingVersion);
+    // Recorded before the update file says so: a run that ends in between leaves the update installed either way.
+    try {
+      if (fRoot) RecordInstalledUpdate(fCommand.defaultDestination, update, fInstallation.version);
+    } catch (const Exception& e) {
+      line(e.Message());
+      unusable(QString());
+    }
   } else {
     status->SetAttribute(QStringLiteral("ERROR"), outcome.error);
     fErrorLines << QStringLiteral("%1: %2").arg(updateFile, outcome.error);
   }
-  try {
-    const TActingAsUser as(changer(updateFile));
-    SaveUpdateXML(document);
-  } catch (const Exception& e) {
-    line(e.Message());
-    unusable(QString());
-  }
+  save();
 }
 
 QString TUpdateApplier::resolve(const QString& destination, const QString& fileName) const {
@@ -189,9 +221,13 @@ void TUpdateApplier::fileStep(TXMLElement* root, TXMLElement* file, TDateTime da
   try {
     const QString source =
         UpdatePayloadPath(QFileInfo(root->GetAttribute(QStringLiteral("FILENAME"))).path(), root, url);
-    checkOwners(source);
-    if (!UpdatePayloadMatches(source, file))
-      throw Exception(source + QStringLiteral(": missing, or not the file the update describes"));
+    // Read once, as the user would, into a copy of the updater's own: what was checked is what lands, whatever
+    // becomes of the downloaded file meanwhile.
+    const int64_t size = UpdateFileSize(file);
+    const TPrivateCopy payload = fHanded.Copy(source, size);
+    const QString md5 = file->GetAttribute(QStringLiteral("MD5"));
+    if (md5.isEmpty() || payload.Size != size || payload.MD5.compare(md5, Qt::CaseInsensitive) != 0)
+      throw Exception(source + QStringLiteral(": not the file the update describes"));
     const QString target = resolve(file->GetAttribute(QStringLiteral("DESTINATION")), QFileInfo(source).fileName());
     const bool program = IsProgramFile(target, fCommand.defaultDestination);
     const QFileInfo installed(target);
@@ -200,15 +236,16 @@ void TUpdateApplier::fileStep(TXMLElement* root, TXMLElement* file, TDateTime da
         add(QStringLiteral("Old file: %1"),
             target + u' ' + PackedVersion(target) + u' ' + installed.lastModified().toString(Qt::ISODate));
       add(QStringLiteral("New file: %1"),
-          source + u' ' + PackedVersion(source) + u' ' + file->GetAttributeEx(QStringLiteral("DATE")));
+          source + u' ' + PackedVersion(payload.Path()) + u' ' + file->GetAttributeEx(QStringLiteral("DATE")));
       line(QString());
     }
-    if (program && installed.exists() && !Newer(ReadProgramFileVersion(source), ReadProgramFileVersion(target))) {
+    if (program && installed.exists() &&
+        !Newer(ReadProgramFileVersion(payload.Path()), ReadProgramFileVersion(target))) {
       append(QStringLiteral("Not updating file: the one you have is already the latest version."));
     } else if (!program && installed.exists() && DateTimeFromQt(installed.lastModified()) >= date) {
       append(QStringLiteral("Not updating file: the one you have is not older."));
       outcome.complete = false;
-    } else if (!writeFile(source, file, target, program, date)) {
+    } else if (!writeFile(payload, target, program, date)) {
       outcome.complete = false;
       outcome.error = tr(QStringLiteral("Error copying file"));
       return;
@@ -223,14 +260,10 @@ void TUpdateApplier::fileStep(TXMLElement* root, TXMLElement* file, TDateTime da
   }
 }
 
-bool TUpdateApplier::writeFile(const QString& source, const TXMLElement* file, const QString& target, bool program,
-                               TDateTime date) {
+bool TUpdateApplier::writeFile(const TPrivateCopy& payload, const QString& target, bool program, TDateTime date) {
   const QString folder = QFileInfo(target).path();
-  // The source is opened before the rights change: the user need not reach the update cache of root.
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) throw EReadError(source + QStringLiteral(": ") + in.errorString());
   const TActingAsUser as(changer(target));
-  if (!ForceDirectories(folder)) {
+  if (!MakeFolders(folder)) {
     add(QStringLiteral("Cannot create folder \"%1\""), folder);
     ++fErrors;
     return false;
@@ -240,22 +273,21 @@ bool TUpdateApplier::writeFile(const QString& source, const TXMLElement* file, c
     // A write that was killed left its temporary file beside the target.
     RemoveStaleTemporaries(target);
     // A new file in place of the old one: a running program keeps the file it started from.
+    const bool replacing = QFileInfo::exists(target);
     TAtomicFileStream out(target);
-    if (program) out.SetMode(0755);
-    // What lands is what was checked: the bytes are counted and digested as they are copied.
-    QCryptographicHash digest(QCryptographicHash::Md5);
+    if (program || !replacing) out.SetMode(program ? 0755 : 0644);
+    QByteArray buffer(kCopyBuffer, Qt::Uninitialized);
     int64_t copied = 0;
-    QByteArray buffer;
-    while (!(buffer = in.read(kCopyBuffer)).isEmpty()) {
-      digest.addData(buffer);
-      copied += buffer.size();
-      out.Write(buffer.constData(), buffer.size());
+    while (copied < payload.Size) {
+      const ssize_t n = pread(payload.Fd(), buffer.data(), size_t(buffer.size()), copied);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        throw EReadError(
+            QStringLiteral("The checked copy of %1: %2")
+                .arg(target, n < 0 ? QString::fromLocal8Bit(strerror(errno)) : QStringLiteral("cut short")));
+      out.Write(buffer.constData(), n);
+      copied += n;
     }
-    if (in.error() != QFileDevice::NoError) throw EReadError(source + QStringLiteral(": ") + in.errorString());
-    if (copied != UpdateFileSize(file) ||
-        QString::fromLatin1(digest.result().toHex())
-                .compare(file->GetAttribute(QStringLiteral("MD5")), Qt::CaseInsensitive) != 0)
-      throw EReadError(source + QStringLiteral(": changed while it was copied"));
     out.Commit();
     const timespec when{DateTimeToQt(date).toSecsSinceEpoch(), 0};
     const timespec times[2] = {when, when};
@@ -311,21 +343,30 @@ void TUpdateApplier::deleteStep(const TXMLElement* element, TOutcome& outcome) {
   outcome.error = tr(QStringLiteral("%1 could not be deleted.")).arg(path);
 }
 
-void TUpdateApplier::commandStep(const TXMLElement* element) {
+void TUpdateApplier::commandStep(const TXMLElement* element, TOutcome& outcome) {
   const QString text = element->Value();
-  add(QStringLiteral("Running: \"%1\" ..."), text);
+  // A command that quotes its program is shown as it is.
+  if (text.startsWith(u'"'))
+    add(QStringLiteral("Running: %1 ..."), text);
+  else
+    add(QStringLiteral("Running: \"%1\" ..."), text);
   bool ok = false;
   int wait = element->GetAttribute(QStringLiteral("WAIT")).toInt(&ok);
   if (!ok || wait <= 0) wait = kDefaultCommandWait;
   // Run as root, a command runs as the user who started the updater (or as root when nobody did).
   const TCommandResult result = RunCmd(text, wait, fUser ? &*fUser : nullptr);
-  if (!result.failure.isEmpty()) {
-    line(result.failure);
-  } else {
+  QString failure = result.failure;
+  if (failure.isEmpty()) {
     line(result.output.trimmed());
-    if (result.timedOut) {
-      ++fErrors;
-      add(QStringLiteral("The command did not end within %1 seconds and was stopped."), QString::number(wait));
-    }
+    if (result.timedOut)
+      failure = tr(QStringLiteral("The command did not end within %1 seconds and was stopped.")).arg(wait);
+    else if (result.exitStatus != 0)
+      failure = tr(QStringLiteral("The command failed (exit status %1).")).arg(result.exitStatus);
   }
+  if (failure.isEmpty()) return;
+  // The update is not installed: it is offered again.
+  line(failure);
+  ++fErrors;
+  outcome.complete = false;
+  outcome.error = failure;
 }

@@ -1,14 +1,15 @@
 // Applying one update file: its files put in place, its deletions moved to the trash and its commands run,
 // in document order, and the outcome written back into the file for the main program to read. Nothing is
-// done for an update file that is not what its publisher signed. Run as root, the updater reads only files
-// that root or the user it acts for own, and does as that user what touches the user's folders (and every
-// command).
+// done for an update file that is not what its publisher signed. Run as root, the updater reads what it is handed
+// as the user it acts for would (HandedFiles.h), does as that user what touches the user's folders (and every
+// command), and applies no update that its installation's record says is installed (InstalledUpdates.h).
 #pragma once
 
 #include "foundation/updatefiles/SignedUpdates.h"
 #include "foundation/updatefiles/UpdaterCommandLine.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/sys/InvokingUser.h"
+#include "updater/HandedFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,14 +49,13 @@ private:
   void fileStep(TXMLElement* root, TXMLElement* file, TDateTime date, TOutcome& outcome);
   // A deletion that is refused or fails leaves the update not installed.
   void deleteStep(const TXMLElement* element, TOutcome& outcome);
-  void commandStep(const TXMLElement* element);
-  // Copies the source over the target atomically, as the owner of the target's folder, and only when the
-  // bytes copied are the file the update describes; false (counted and logged) when it could not.
-  bool writeFile(const QString& source, const TXMLElement* file, const QString& target, bool program, TDateTime date);
+  // So does a command that cannot be started, fails or overruns.
+  void commandStep(const TXMLElement* element, TOutcome& outcome);
+  // Copies the checked copy of a downloaded file over the target atomically, as the owner of the target's folder;
+  // false (counted and logged) when it could not.
+  bool writeFile(const TPrivateCopy& payload, const QString& target, bool program, TDateTime date);
   // A destination as a confined path on disk: relative ones lie below the program folder.
   QString resolve(const QString& destination, const QString& fileName) const;
-  // Run as root: raises EUpdatePath unless root or the invoking user owns the file and the folders above it.
-  void checkOwners(const QString& path) const;
   // Who changes the path (a file or folder to make, replace or remove): run as root, the invoking user when
   // the user owns its nearest existing folder, nobody (root itself) when root does; raises EUpdatePath when
   // another user owns that folder or the path. Not run as root: nobody (the updater itself).
@@ -68,9 +68,11 @@ private:
   QString tr(const QString& text) const;
 
   TUpdaterCommand fCommand;
+  TUpdateInstallation fInstallation;
   TSignedUpdates fSigned;
   bool fRoot;                         // the updater runs as root
   std::optional<TInvokingUser> fUser; // then: the user it acts for, when known
+  THandedFiles fHanded;
   int fErrors = 0;
   QStringList fErrorLines;
 };

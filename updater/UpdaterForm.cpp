@@ -52,25 +52,29 @@ const char* const kTexts[] = {
     "File \"%1\" not found.",
     "%1 could not be deleted.",
     "Running: \"%1\" ...",
+    "Running: %1 ...",
     "The command did not end within %1 seconds and was stopped.",
+    "The command failed (exit status %1).",
     "%1: Error installing this update",
+    "%1 is not an update file.",
+    "This update is installed already.",
     "Do you want to save the generated translations (to %1)?",
     "Save Translations?",
 };
 
 constexpr int kYesNoBox = 4;
 
-// The command line; run as root, with the folders of the installation, or the reason it may apply nothing.
+// The command line; run as root, with the folders of the installation, or the reason it may apply nothing. A
+// command that names no product (as typed by hand) names this one.
 TUpdaterCommand Command(const QString& programFolder, QString& refusal) {
   TUpdaterCommand command = ParseUpdaterArguments(CommandLineParams());
+  if (command.appName.isEmpty()) command.appName = GetVersionInfoString(QStringLiteral("ProductName"));
   if (geteuid() != 0) return command;
   QString why;
-  const auto user = UserActedFor(command, &why);
-  if (!user && !command.forUser.isEmpty())
+  if (!UserActedFor(command, &why) && !command.forUser.isEmpty())
     refusal = QStringLiteral("Refused: ") + why;
   else
-    refusal = TakeInstallationFolders(programFolder, user ? user->uid : 0, GetProgramVersion(QStringLiteral("1"), true),
-                                      command);
+    refusal = TakeInstallationFolders(programFolder, GetProgramVersion(QStringLiteral("1"), true), command);
   return command;
 }
 

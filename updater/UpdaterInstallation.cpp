@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr uid_t kRoot = 0;
+
 // The folder named on the command line is the installation's (either may be given as a link to it).
 bool SameFolder(const QString& named, const QString& installation) {
   return named.isEmpty() || QFileInfo(named).canonicalFilePath() == QFileInfo(installation).canonicalFilePath();
@@ -16,12 +18,11 @@ bool SameFolder(const QString& named, const QString& installation) {
 
 } // namespace
 
-QString TakeInstallationFolders(const QString& ProgramFolder, uid_t User, const QString& Major,
-                                TUpdaterCommand& Command) {
+QString TakeInstallationFolders(const QString& ProgramFolder, const QString& Major, TUpdaterCommand& Command) {
   const QString refused = QStringLiteral("Refused: ");
   QString why;
   const QString settings = InstallationFile(ProgramFolder);
-  if (!IsRootOrUserFolder(ProgramFolder, User, &why) || !IsRootOrUserFile(settings, User, &why)) return refused + why;
+  if (!IsRootOrUserFolder(ProgramFolder, kRoot, &why) || !IsRootOrUserFile(settings, kRoot, &why)) return refused + why;
   QString common;
   try {
     common = InstallationSetting(ProgramFolder, QStringLiteral("CommonDataFolder"));
@@ -31,7 +32,7 @@ QString TakeInstallationFolders(const QString& ProgramFolder, uid_t User, const 
   if (common.isEmpty() || !QDir::isAbsolutePath(common))
     return refused + settings + QStringLiteral(": names no shared data folder");
   const QString content = QDir::cleanPath(PublicFolderIn(common, Major) + QStringLiteral("/Run"));
-  if (!IsRootOrUserFolder(content, User, &why)) return refused + why;
+  if (!IsRootOrUserFolder(content, kRoot, &why)) return refused + why;
   if (!SameFolder(Command.defaultDestination, ProgramFolder))
     return refused + QStringLiteral("\"%1\" is not the program folder of this updater's installation (%2)")
                          .arg(Command.defaultDestination, ProgramFolder);

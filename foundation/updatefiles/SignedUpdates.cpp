@@ -46,12 +46,12 @@ QString Described(const TXMLElement* e) {
 TSignedUpdates::TSignedUpdates(QByteArray publicKey, const TUpdateInstallation& installation)
     : fKey(std::move(publicKey)), fInstallation(installation) {}
 
-void TSignedUpdates::Vouch(const QString& updateFile) {
+void TSignedUpdates::Vouch(const QString& updateFile, const TReadBytes& read) {
   TSigned& entry = fSigned[updateFile];
   const QString path = SignedDescriptionPath(updateFile);
   try {
-    const QByteArray text = ReadFileBytes(path, kMaxDescription);
-    if (!VerifyUpdateSignature(text, ReadFileBytes(SignaturePath(path), kMaxSignature), fKey)) {
+    const QByteArray text = read(path, kMaxDescription);
+    if (!VerifyUpdateSignature(text, read(SignaturePath(path), kMaxSignature), fKey)) {
       entry.refusal = QStringLiteral("The signature of its description %1 is not its publisher's.").arg(path);
       return;
     }

@@ -12,9 +12,12 @@
 //    earlier update takes over a newer one's file for the same destination).
 #pragma once
 
+#include "platform/rtl/Streams.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <map>
 
 class TXMLElement;
@@ -30,9 +33,11 @@ class TSignedUpdates {
 public:
   TSignedUpdates(QByteArray publicKey, const TUpdateInstallation& installation);
 
-  // Reads and checks the signed description kept beside the update file; a genuine one vouches for the
-  // contents of the files it names. Every update file of a run is vouched for before the first is checked.
-  void Vouch(const QString& updateFile);
+  // Reads a whole file of at most maxSize bytes, raising Exception when it cannot.
+  using TReadBytes = std::function<QByteArray(const QString& path, int64_t maxSize)>;
+  // Reads (through read) and checks the signed description kept beside the update file; a genuine one vouches for
+  // the contents of the files it names. Every update file of a run is vouched for before the first is checked.
+  void Vouch(const QString& updateFile, const TReadBytes& read = ReadFileBytes);
   // Empty when the update file (its root, as read) asks for nothing its publisher did not sign; otherwise
   // why it is refused, as a sentence.
   QString Refusal(const QString& updateFile, const TXMLElement* root) const;

@@ -1,6 +1,7 @@
 #include "foundation/updatefiles/UpdateFiles.h"
 
 #include "foundation/xml/XMLModel.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDate>
@@ -14,6 +15,10 @@ int DatePart(const QString& text, int from, int length, int fallback) {
   bool ok = false;
   const int value = text.mid(from, length).toInt(&ok);
   return ok ? value : fallback;
+}
+
+void nameRoot(const TXML& document, const QString& path) {
+  if (TXMLElement* root = UpdateRoot(document)) root->SetAttribute(kFileName, QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace
@@ -44,7 +49,13 @@ TXMLElement* UpdateRoot(const TXML& document) {
 
 void ReadUpdateXML(TXML& document, const QString& path) {
   document.XMLFromFile(path);
-  if (TXMLElement* root = UpdateRoot(document)) root->SetAttribute(kFileName, QFileInfo(path).absoluteFilePath());
+  nameRoot(document, path);
+}
+
+void ReadUpdateXML(TXML& document, const QString& path, const QByteArray& bytes) {
+  TMemoryStream stream(bytes);
+  document.XMLFromStream(stream);
+  nameRoot(document, path);
 }
 
 void SaveUpdateXML(TXML& document) {

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/DateUtils.h"
 
+#include <QByteArray>
 #include <QString>
 
 class TXML;
@@ -21,5 +22,7 @@ TDateTime ParseUpdateDate(const QString& text);
 TXMLElement* UpdateRoot(const TXML& document);
 // Reads an update file and sets FILENAME on its root to the full path.
 void ReadUpdateXML(TXML& document, const QString& path);
+// The same for the bytes of the update file at path, read already.
+void ReadUpdateXML(TXML& document, const QString& path, const QByteArray& bytes);
 // Writes the document to its root's FILENAME (never storing FILENAME itself); nothing without one.
 void SaveUpdateXML(TXML& document);

@@ -1,6 +1,7 @@
 // Applying update files: files put in place atomically and only when intact and confined, program files
 // by their version, deletions to the trash, commands with a limit, and the outcome written back.
 #include "UpdateFolders.h"
+#include "platform/sys/PrivateFile.h"
 #include "platform/sys/RunCommand.h"
 #include "platform/sys/VersionInfo.h"
 #include "updater/ApplyUpdate.h"
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
@@ -38,19 +40,26 @@ bool EndsSoon(qint64 pid) {
 
 class Apply : public UpdateFolders {
 protected:
-  // Applies the update file and returns the log, one entry per line.
-  QStringList Run(const QString& updateFile) {
+  // Applies the update file and returns the log, one entry per line; each new line is shown to onLine first.
+  QStringList Run(const QString& updateFile, const std::function<void(const QString&)>& onLine = {}) {
     TUpdaterCommand command;
     command.defaultDestination = Path("program");
     command.dataFolder = Path("data");
     command.installingVersion = "1.2.3.4";
     applier = std::make_unique<TUpdateApplier>(command, TestPublisherPublicKey());
     QStringList log;
-    applier->OnAddMessage = [&log](const QString& text) { log << text; };
+    applier->OnAddMessage = [&](const QString& text) {
+      if (onLine) onLine(text);
+      log << text;
+    };
     applier->OnAppendMessage = [&log](const QString& text) { log.last() += text; };
     applier->Vouch({updateFile});
     applier->Apply(updateFile);
     return log;
+  }
+  static QString ModeOf(const QString& path) {
+    struct stat st {};
+    return lstat(QFile::encodeName(path).constData(), &st) == 0 ? QString::number(st.st_mode & 07777, 8) : "missing";
   }
   std::unique_ptr<TUpdateApplier> applier;
 };
@@ -151,7 +160,7 @@ TEST_F(Apply, DestinationsAndTheRecordOfTheOutcome) {
   // Broken and unreadable update files count, each with its line, and stay as they were.
   const QString broken = Path("cache/broken.upd");
   WriteTextFile(broken, "<UPDATE><FILE/>");
-  const QString badDate = Update("<FILE DATE=\"20261340000000\"/>");
+  const QString badDate = Update("<FILE DATE=\"20261340000000\"/>", "Velmora", "1.2");
   const QByteArray badDateBytes = ReadBytes(badDate);
   Run(broken);
   EXPECT_EQ(applier->ErrorLines(), QStringList({broken + ": Error installing this update"}));
@@ -180,7 +189,7 @@ TEST_F(Apply, DeletionsGoToTheTrashAndNeverLeaveTheFolders) {
 
   // A refused deletion leaves the update not installed, with its error.
   for (const QString& outside : {Path("outside/keep.dat"), Path("data/../outside/keep.dat"), Path("data")}) {
-    const QString refused = Update("<DELETE DESTINATION=\"" + outside + "\"/>");
+    const QString refused = Update("<DELETE DESTINATION=\"" + outside + "\"/>", "Velmora", "1.2");
     Run(refused);
     EXPECT_EQ(applier->Errors(), 1) << outside.toStdString();
     EXPECT_EQ(Stored(refused, "STATUS", "INSTALLED"), "") << outside.toStdString();
@@ -315,6 +324,29 @@ protected:
     struct stat st {};
     return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
   }
+  // A file of root's alone in a folder of root's alone: none of its bytes may reach the user through the updater.
+  QString Secret(const QString& name) {
+    QDir().mkpath(Path("secret"));
+    chmod(QFile::encodeName(Path("secret")).constData(), 0700);
+    const QString file = Path("secret/" + name);
+    WriteBytes(file, kSecret);
+    chmod(QFile::encodeName(file).constData(), 0600);
+    return file;
+  }
+  // Swaps the entry for a symbolic link to target.
+  static void Swap(const QString& entry, const QString& target) {
+    ASSERT_EQ(rename(QFile::encodeName(entry).constData(), QFile::encodeName(entry + "-was").constData()), 0);
+    ASSERT_TRUE(QFile::link(target, entry));
+  }
+  // No file below the folder holds a byte of the secret.
+  void ExpectNoSecretBelow(const QString& folder) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.toStdString())) {
+      if (entry.is_regular_file() && !entry.is_symlink()) {
+        EXPECT_FALSE(ReadBytes(QString::fromStdString(entry.path())).contains("TOPSECRET")) << entry.path();
+      }
+    }
+  }
+  static constexpr char kSecret[] = "TOPSECRET-ROOT-ONLY-0123";
   uid_t user = 0;
   gid_t group = 0;
   const uid_t stranger = 54321; // owns nothing else on this machine
@@ -367,11 +399,226 @@ TEST_F(ApplyForAUser, WhatAThirdUserOwnsIsRefused) {
   }
 }
 
+// The update files a user hands over are read as the user would, through no link at any step, also a link planted
+// between the look at an entry and its opening; a file refused or unreadable is never quoted.
+TEST_F(ApplyForAUser, WhatTheUserHandsOverIsReadAsTheUserWouldThroughNoLink) {
+  const QString name = QString::fromLatin1(kStem) + ".upd";
+  const QString handed = Path("cache/" + name);
+  struct {
+    const char* what;
+    std::function<QString()> plant; // makes the case; the path handed over
+    QString plantedAt;              // the entry swapped for a link to the secret as it is about to be opened
+    const char* reason;             // empty: applied
+  } cases[] = {
+      {"the user's own update file", [&] { return handed; }, {}, ""},
+      {"the update folder a link to a folder of root's",
+       [&] {
+         Secret(name);
+         Swap(Path("cache"), Path("secret"));
+         return handed;
+       },
+       {},
+       "a symbolic link"},
+      {"the update file a link to a file of root's",
+       [&] {
+         Swap(handed, Secret(name));
+         return handed;
+       },
+       {},
+       "a symbolic link"},
+      {"a file of root's named as it is", [&] { return Secret(name); }, {}, "Permission denied"},
+      {"a file of root's linked hard into the user's folder",
+       [&] {
+         QFile::remove(handed);
+         EXPECT_EQ(link(QFile::encodeName(Secret(name)).constData(), QFile::encodeName(handed).constData()), 0);
+         return handed;
+       },
+       {},
+       "Permission denied"},
+      {"an update folder others may change",
+       [&] {
+         chmod(QFile::encodeName(Path("cache")).constData(), 0777);
+         return handed;
+       },
+       {},
+       "writable by others"},
+      {"a file of the user's that is no update file",
+       [&] {
+         WriteBytes(handed, kSecret);
+         return handed;
+       },
+       {},
+       "Error installing this update"},
+      {"the update folder swapped once looked at",
+       [&] {
+         Secret(name);
+         return handed;
+       },
+       Path("cache"), "Refused: "},
+      {"the update file swapped once looked at",
+       [&] {
+         Secret(name);
+         return handed;
+       },
+       handed, "Refused: "},
+  };
+  // The user's own folder holds the update folder: the user may swap it.
+  ASSERT_EQ(chown(QFile::encodeName(root.path()).constData(), user, group), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QString& left : {QStringLiteral("secret"), QStringLiteral("cache-was")})
+      QDir(Path(left)).removeRecursively();
+    if (QFileInfo(Path("cache")).isSymLink()) QFile::remove(Path("cache"));
+    QDir(Path("cache")).removeRecursively();
+    QFile::remove(Path("data/a.dat"));
+    Update(Payload("a.dat", "a", Path("data/a.dat")));
+    Give(Path("data"), user);
+    Give(Path("cache"), user);
+    const QString file = c.plant();
+    // Called with the user's rights, as the user would swap it.
+    bool planted = false;
+    OpenRootOrUserFileStep = [&](const QString& entry) {
+      if (planted || entry != c.plantedAt) return;
+      planted = true;
+      Swap(entry, QFileInfo(entry).isDir() ? Path("secret") : Path("secret/" + name));
+    };
+    const QStringList log = Run(file);
+    OpenRootOrUserFileStep = nullptr;
+    EXPECT_EQ(planted, !c.plantedAt.isEmpty());
+    const QString all = log.join('\n') + '\n' + applier->ErrorLines().join('\n');
+    EXPECT_FALSE(all.contains("TOPSECRET")) << all.toStdString();
+    if (!*c.reason) {
+      EXPECT_EQ(applier->Errors(), 0) << all.toStdString();
+      EXPECT_EQ(ReadBytes(Path("data/a.dat")), "a");
+      continue;
+    }
+    EXPECT_EQ(applier->Errors(), 1) << all.toStdString();
+    EXPECT_TRUE(applier->ErrorLines().value(0).contains(c.reason)) << all.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("data/a.dat")));
+  }
+}
+
+// A downloaded file is read once, as the user would, into a file of root's own with no name (mode 0600), checked
+// there and put in place from it: whatever the download's name leads to afterwards does not land.
+TEST_F(ApplyForAUser, ADownloadedFileLandsAsItWasCheckedWhateverItsNameLeadsToAfterwards) {
+  const QString payload = Path(QString("cache/%1/a.dat").arg(kStem));
+  const QString file = Update(Payload("a.dat", "checked bytes", Path("data/a.dat")));
+  Give(Path("cache"), user); // the content folder stays the installation's (root's)
+  const QString secret = Secret("a.dat");
+  QStringList copies; // the copies open while the file is put in place: owner, mode, whether named
+  const QStringList log = Run(file, [&](const QString& line) {
+    if (!line.startsWith("Copying to")) return;
+    Swap(payload, secret);
+    for (const QFileInfo& fd :
+         QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+      const QString target = fd.symLinkTarget();
+      struct stat st {};
+      if (target.contains("/VelmoraUpdate-") && stat(QFile::encodeName(fd.filePath()).constData(), &st) == 0)
+        copies << QStringLiteral("%1 %2 %3").arg(st.st_uid).arg(st.st_mode & 07777, 0, 8).arg(st.st_nlink);
+    }
+  });
+  EXPECT_EQ(applier->Errors(), 0) << log.join('\n').toStdString();
+  EXPECT_EQ(copies, QStringList({"0 600 0"})) << "one copy of root's, mode 0600, with no name";
+  EXPECT_EQ(ReadBytes(Path("data/a.dat")), "checked bytes");
+  EXPECT_EQ(Owner(Path("data/a.dat")), 0u);
+  ExpectNoSecretBelow(Path("data"));
+}
+
 TEST_F(Apply, ACommandsOutputIsLoggedAndOneThatOverrunsCounts) {
   const QString file = Update("<COMMAND>echo hello</COMMAND><COMMAND WAIT=\"1\">sleep 300</COMMAND>");
   const QStringList log = Run(file);
   EXPECT_EQ(log.mid(0, 2), QStringList({"Running: \"echo hello\" ...", "hello"}));
   EXPECT_EQ(applier->Errors(), 1);
+  EXPECT_EQ(Stored(file, "STATUS", "INSTALLED"), "");
+}
+
+// A signed command that fails leaves its update not installed, says so, and runs again when the update is offered
+// again; one that succeeds, however it is quoted, is shown as it was signed.
+TEST_F(Apply, AnUpdateWhoseCommandFailsIsNotInstalledAndIsOfferedAgain) {
+  const QString runs = Path("data/runs");
+  struct {
+    QString command;
+    QString shown;
+    QString failure; // empty: it succeeds
+  } cases[] = {
+      {"echo ran >> " + runs + "; exit 3", "Running: \"echo ran >> " + runs + "; exit 3\" ...",
+       "The command failed (exit status 3)."},
+      {"echo ran >> " + runs + "; " + Path("program/no-such-tool"),
+       "Running: \"echo ran >> " + runs + "; " + Path("program/no-such-tool") + "\" ...",
+       "The command failed (exit status 127)."},
+      {"\"/bin/sh\" -c 'echo ran >> " + runs + "'", "Running: \"/bin/sh\" -c 'echo ran >> " + runs + "' ...", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command.toStdString());
+    QFile::remove(runs);
+    const QString file =
+        Update("<COMMAND>" + QString(c.command).replace("&", "&amp;").replace(">", "&gt;") + "</COMMAND>");
+    const QStringList log = Run(file);
+    EXPECT_EQ(log.value(0), c.shown);
+    EXPECT_EQ(applier->Errors(), c.failure.isEmpty() ? 0 : 1) << log.join('\n').toStdString();
+    EXPECT_EQ(Stored(file, "STATUS", "INSTALLED"), c.failure.isEmpty() ? "Y" : "");
+    EXPECT_EQ(Stored(file, "STATUS", "ERROR"), c.failure);
+    if (c.failure.isEmpty()) continue;
+    EXPECT_TRUE(log.contains(c.failure)) << log.join('\n').toStdString();
+    EXPECT_EQ(applier->ErrorLines(), QStringList({file + ": " + c.failure}));
+    Run(file);
+    EXPECT_EQ(ReadBytes(runs), "ran\nran\n") << "offered again, it runs again";
+  }
+}
+
+// Run as root, an update is applied once while the installation stays at a version: an update file that says
+// nothing of it having been installed (its STATUS taken back) runs none of its steps again. At another version of
+// the installation it applies.
+TEST_F(Apply, AnUpdateInstalledAtThisVersionIsNotAppliedAgainByARunAsRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "the record is kept by runs as root";
+  QDir().mkpath(Path("xdg"));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(Path("xdg")));
+  const QString runs = Path("data/runs");
+  const QString file = Update(Payload("a.dat", "a", Path("data/a.dat")) + "<DELETE DESTINATION=\"" +
+                              Path("data/old.dat") + "\"/><COMMAND>echo ran &gt;&gt; " + runs + "</COMMAND>");
+  const QByteArray presented = ReadBytes(file);
+  WriteBytes(Path("data/old.dat"), "old");
+  Run(file);
+  ASSERT_EQ(applier->Errors(), 0);
+  ASSERT_EQ(ReadBytes(runs), "ran\n");
+  const QString record = Path("program/InstalledUpdates.conf");
+  EXPECT_EQ(ModeOf(record), "644");
+
+  WriteBytes(file, presented); // no INSTALLED: the file as it was before
+  WriteBytes(Path("data/old.dat"), "new since");
+  QFile::remove(Path("data/a.dat"));
+  const QStringList log = Run(file);
+  EXPECT_TRUE(log.contains("This update is installed already.")) << log.join('\n').toStdString();
+  EXPECT_EQ(applier->Errors(), 0);
+  EXPECT_EQ(ReadBytes(runs), "ran\n") << "the command ran again";
+  EXPECT_EQ(ReadBytes(Path("data/old.dat")), "new since") << "the deletion was done again";
+  EXPECT_FALSE(QFile::exists(Path("data/a.dat")));
+  EXPECT_EQ(Stored(file, "STATUS", "INSTALLED"), "Y") << "the file learns that it is installed";
+
+  // Recorded at another version of the installation (one installed again since): applied again.
+  WriteBytes(record, ReadBytes(record).replace("=0.0.0.0", "=0.9.0.0"));
+  WriteBytes(file, presented);
+  Run(file);
+  EXPECT_EQ(applier->Errors(), 0);
+  EXPECT_EQ(ReadBytes(runs), "ran\nran\n");
+  EXPECT_EQ(ReadBytes(Path("data/a.dat")), "a");
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// What an update adds to the installation is for every user to read, whatever the umask of whoever applied it.
+TEST_F(Apply, FoldersAndFilesAnUpdateAddsAreEveryonesToReadWhateverTheUmask) {
+  WriteBytes(Path("data/kept.dat"), "old");
+  chmod(QFile::encodeName(Path("data/kept.dat")).constData(), 0640);
+  const mode_t umaskBefore = umask(077);
+  Run(Update(Payload("a.dat", "a", Path("data/new/sub/a.dat")) +
+             Payload("kept.dat", "new", Path("data/kept.dat"), " DATE=\"20991231000000\"")));
+  umask(umaskBefore);
+  EXPECT_EQ(applier->Errors(), 0);
+  EXPECT_EQ(ModeOf(Path("data/new")), "755");
+  EXPECT_EQ(ModeOf(Path("data/new/sub")), "755");
+  EXPECT_EQ(ModeOf(Path("data/new/sub/a.dat")), "644");
+  EXPECT_EQ(ReadBytes(Path("data/kept.dat")), "new");
+  EXPECT_EQ(ModeOf(Path("data/kept.dat")), "640") << "a file replaced keeps its mode";
 }
 
 } // namespace

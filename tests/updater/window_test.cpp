@@ -7,6 +7,7 @@
 #include "foundation/params/Params.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xlate/Xlate.h"
+#include "uikit/controls/SarnLabel.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "updater/UpdaterForm.h"
 
@@ -155,6 +156,10 @@ TEST_F(Window, AsRootOnlyTheInstallationItLiesInIsUpdated) {
   QFile::remove(program); // nothing to start again
   const QString settings = Path("program/Installation.conf");
   QDir().mkpath(Path("outside"));
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const uid_t user = nobody->pw_uid;
+  chmod(QFile::encodeName(root.path()).constData(), 0755); // the user reaches the update files handed over
   const auto mode = [](const QString& path, mode_t m) { chmod(QFile::encodeName(path).constData(), m); };
   const auto owner = [](const QString& path, uid_t u) { (void)!chown(QFile::encodeName(path).constData(), u, 0); };
   const struct {
@@ -174,6 +179,12 @@ TEST_F(Window, AsRootOnlyTheInstallationItLiesInIsUpdated) {
        [&](bool undo) { mode(Path("program"), undo ? 0755 : 0775); },
        false},
       {"settings another user owns", {"-o", "nobody"}, [&](bool undo) { owner(settings, undo ? 0 : 54321); }, false},
+      // Root writes nothing where the user it acts for could read it as it is written, or swap what it writes.
+      {"a content folder the user owns", {"-o", "nobody"}, [&](bool undo) { owner(data, undo ? 0 : user); }, false},
+      {"a program folder the user owns",
+       {"-o", "nobody"},
+       [&](bool undo) { owner(Path("program"), undo ? 0 : user); },
+       false},
       {"settings naming no shared folder",
        {"-o", "nobody"},
        [&](bool undo) { WriteTextFile(settings, undo ? "CommonDataFolder=" + Path("common") + "\n" : "#\n"); },
@@ -182,6 +193,7 @@ TEST_F(Window, AsRootOnlyTheInstallationItLiesInIsUpdated) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     QFile::remove(data + "/a.dat");
+    QFile::remove(Path("program/InstalledUpdates.conf")); // each row applies the update afresh
     if (r.change) r.change(false);
     summary.clear();
     Open(Good(), {}, r.folders);
@@ -193,6 +205,15 @@ TEST_F(Window, AsRootOnlyTheInstallationItLiesInIsUpdated) {
     delete std::exchange(form, nullptr);
     SetProcessCommandLine({});
   }
+}
+
+// A command typed without the product's name (-n) still names the product it updates.
+TEST_F(Window, ACommandThatNamesNoProductNamesThisOne) {
+  SetProcessCommandLine(QStringList{Path("program/VelmoraUpdate"), "-u", Good()});
+  InitParams(false);
+  form = new TfUpdate(nullptr, Path("program"));
+  EXPECT_EQ(form->lTitle->Caption(), "Updating Velmora ...");
+  EXPECT_EQ(form->Caption(), "Velmora Update");
 }
 
 } // namespace
