@@ -9,9 +9,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 TImageCache::TImageCache(TComponent* AOwner)
     : TComponent(AOwner), fLoadingImage(std::make_unique<TPicture>()), fNotFoundImage(std::make_unique<TPicture>()) {}
@@ -49,8 +52,43 @@ void TImageCache::SetCacheDir(const QString& Value) {
 
 void TImageCache::SetSharedCacheDir(const QString& ContentFolder, const QString& Folder) {
   if (!ForceDirectories(Folder)) throw EImageCache("Cannot create directory: " + Folder);
+  struct stat st {};
+  fSharedOwner = ::stat(QFile::encodeName(ContentFolder).constData(), &st) == 0 ? st.st_uid : geteuid();
   fSharedContent = comparable(ContentFolder);
   fSharedCacheDir = Folder;
+}
+
+namespace {
+// A thumbnail file another user of the shared folder cannot have chosen: a regular file of the owner's or this user's.
+bool trustedEntry(const struct stat& st, uint owner) {
+  return S_ISREG(st.st_mode) && (st.st_uid == owner || st.st_uid == geteuid());
+}
+
+bool inFolder(const QString& file, const QString& folder) {
+  return !folder.isEmpty() &&
+         QDir::cleanPath(QFileInfo(file).absolutePath()) == QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+} // namespace
+
+bool TImageCache::trusted(const QString& File) const {
+  struct stat st {};
+  return !inFolder(File, fSharedCacheDir) || ::lstat(QFile::encodeName(File).constData(), &st) != 0 ||
+         trustedEntry(st, fSharedOwner);
+}
+
+std::unique_ptr<TFileStream> TImageCache::openCacheFile(const QString& File, int64_t& Written) const {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(File).constData(), &st) != 0) return nullptr;
+  std::unique_ptr<TFileStream> file;
+  try {
+    file = std::make_unique<TFileStream>(File, fmOpenRead);
+  } catch (const EStreamError&) {
+    return nullptr;
+  }
+  if (::fstat(file->Handle(), &st) != 0 || (inFolder(File, fSharedCacheDir) && !trustedEntry(st, fSharedOwner)))
+    return nullptr;
+  Written = int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+  return file;
 }
 
 const QString& TImageCache::CacheDirFor(const QString& filename) const {
@@ -129,10 +167,10 @@ TThumbnailContent TImageCache::GetThumbnailContent(const QString& filename, QSiz
   TImageItem* ii = GetImageItem(filename);
   std::lock_guard lock(ii->tnLock);
   const int index = ii->ThumbnailA(Size);
-  const QString name = ii->CacheFileName(index);
-  if (!FileExists(name)) return ii->ThumbnailContent(index);
-  TFileStream file(name, fmOpenRead);
-  return {QImage(), ReadPictureBytes(file)};
+  int64_t written = 0;
+  const std::unique_ptr<TFileStream> file = openCacheFile(ii->CacheFileName(index), written);
+  if (!file) return ii->ThumbnailContent(index);
+  return {QImage(), ReadPictureBytes(*file)};
 }
 
 bool TImageCache::ReleasePicture(TPicture* aPicture) { return workThread ? workThread->DelAction(aPicture) : true; }

@@ -28,6 +28,7 @@
 class TPicture;
 class TGraphic;
 class TImageCache;
+class TFileStream;
 
 VELMORA_EXCEPTION(EImageCache, Exception)
 
@@ -219,7 +220,9 @@ public:
   const QString& CacheDir() const { return fCacheDir; }
   void SetCacheDir(const QString& Value);
   // The thumbnails of the pictures in ContentFolder (the content every user of the machine has) go to Folder
-  // instead, which the machine's users share; made when missing.
+  // instead, which the machine's users share; made when missing. A thumbnail there is taken only from the owner of
+  // ContentFolder (the installation's owner) or this user: one that another user of the group made (or put there
+  // under a picture's name) is passed over and made anew in the user's own folder.
   void SetSharedCacheDir(const QString& ContentFolder, const QString& Folder);
   // The folder a picture's thumbnails go to.
   const QString& CacheDirFor(const QString& filename) const;
@@ -243,6 +246,12 @@ private:
   void freeItem(TImageItem* ii);
   // Under the item's tnLock: it holds a thumbnail now; beyond kThumbnailsKept the items used longest ago free theirs.
   void thumbnailsHeld(TImageItem* ii);
+  // The cache file in the shared folder may be taken, or made: it is missing, or a regular file of the installation's
+  // owner or this user. True for a file elsewhere.
+  bool trusted(const QString& File) const;
+  // The cache file opened for reading when it is there and may be taken (looked at once open, so that what is trusted
+  // is what is read), with the time of its last write in milliseconds since 1970 (UTC); null otherwise.
+  std::unique_ptr<TFileStream> openCacheFile(const QString& File, int64_t& Written) const;
 
   using TItemList = std::list<TImageItem*>;
   // Under ImageListLock: the item becomes the most recently used.
@@ -259,6 +268,7 @@ private:
   TMonitor ImageListLock;
   QString fCacheDir;
   QString fSharedContent, fSharedCacheDir; // the content folder with a trailing separator, and its thumbnails' folder
+  uint fSharedOwner = 0;                   // the user who owns the content folder
   std::unique_ptr<TPicture> fLoadingImage;
   std::unique_ptr<TPicture> fNotFoundImage;
   std::unique_ptr<TImageWorker> workThread;

@@ -266,7 +266,9 @@ QString TImageItem::CacheFileName(int index) {
   const QString& line = tnList[index];
   iiSize = QSize(line[0].unicode(), line[1].unicode());
   // The whole path stays in the name, so two pictures never share one cache file.
-  return IncludeTrailingPathDelimiter(fImageCache->CacheDirFor(fRealFilename)) + line.mid(2);
+  const QString file = IncludeTrailingPathDelimiter(fImageCache->CacheDirFor(fRealFilename)) + line.mid(2);
+  // Another user's file in the shared folder is neither taken nor replaced: this user's own goes to the user's folder.
+  return fImageCache->trusted(file) ? file : IncludeTrailingPathDelimiter(fImageCache->CacheDir()) + line.mid(2);
 }
 
 void TImageItem::writeThumbnailFile(int index, const TPicture& thumbnail) {
@@ -351,13 +353,14 @@ void TImageItem::ThumbnailB(int index, bool resultNeeded) {
   }
   const QString cacheFile = CacheFileName(index);
   const QSize box = iiSize;
-  const QFileInfo cacheInfo(cacheFile);
+  int64_t written = 0;
+  const std::unique_ptr<TFileStream> cached = fImageCache->openCacheFile(cacheFile, written);
   // Both times in UTC: the picture's in the tree and the cache file's on disk.
-  if (cacheInfo.exists() && treeTimeUtc(fRealFilename) < cacheInfo.lastModified().toMSecsSinceEpoch()) {
+  if (cached && treeTimeUtc(fRealFilename) < written) {
     if (!resultNeeded) return;
     auto thumbnail = std::make_unique<TPicture>();
     try {
-      thumbnail->LoadFromFile(cacheFile);
+      thumbnail->LoadFromStream(*cached);
       storeThumbnail(index, std::move(thumbnail), false, true);
       return;
     } catch (const EInvalidGraphic&) {
