@@ -52,6 +52,16 @@ bool ReadAll(int fd, void* buf, size_t n) {
   return true;
 }
 
+// Why no socket could be made under the name, for the log: another process of this user listens under it (named
+// when it can be told), or the system's reason.
+QString ListenFailure(const QString& socketName, int error) {
+  if (error != EADDRINUSE) return QStringLiteral("no socket: %1").arg(QString::fromLocal8Bit(strerror(error)));
+  qint64 pid = 0;
+  if (const int fd = ConnectUserSocket(socketName, 0, &pid); fd >= 0) close(fd);
+  return QStringLiteral("another process%1 listens under its name: later starts cannot find this window")
+      .arg(pid > 0 ? QStringLiteral(" (%1)").arg(pid) : QString());
+}
+
 // One request to the window listening under the name (of process Pid, when it is not 0); false when nobody
 // answered, or refused it. The listener's process goes to PeerPid.
 bool Call(const QString& socketName, qint64 pid, const TWindowRequest& request, int timeoutMs, int64_t& result,
@@ -110,7 +120,12 @@ bool RegisterWindowClass(const QString& ClassName, const QString& Scope, HWND Wi
   if (!QCoreApplication::instance()) return false;
   const QString name = SocketName(ClassName, Scope);
   const int fd = ListenUserSocket(name, kBacklog);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    const int error = errno;
+    if (Endpoint.Log) Endpoint.Log(QStringLiteral("Window socket %1: ").arg(ClassName) + ListenFailure(name, error));
+    errno = error;
+    return false;
+  }
   auto reg = std::make_shared<Registration>();
   reg->window = Window;
   reg->server = std::make_unique<TWindowSocketServer>(fd, ClassName, Window, std::move(Endpoint), ScopeTag(Scope));

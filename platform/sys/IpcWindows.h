@@ -24,7 +24,8 @@ struct TAcceptedMessage {
 
 struct TWindowEndpoint {
   QList<TAcceptedMessage> Accepted;
-  // Told of every request dropped and every peer cut off; called on the socket's thread.
+  // Told of requests dropped and peers cut off, at most once a second for each peer, on the socket's thread; and,
+  // on the registering thread, why the window could not be registered (another process holds its name).
   std::function<void(const QString& Text)> Log;
 };
 

@@ -81,6 +81,11 @@ void TWindowSocketServer::Log(const QString& text) const {
   if (fEndpoint.Log) fEndpoint.Log(QStringLiteral("Window socket %1: ").arg(fClassName) + text);
 }
 
+void TWindowSocketServer::LogPeer(qint64 Pid, const QString& text) {
+  const int64_t second = std::chrono::duration_cast<std::chrono::seconds>(Clock::now().time_since_epoch()).count();
+  if (fLogRate.Allow(Pid, second)) Log(text);
+}
+
 void TWindowSocketServer::Run() {
   std::vector<TConnection> connections; // oldest first
   std::vector<pollfd> polled;
@@ -89,9 +94,9 @@ void TWindowSocketServer::Run() {
     const Clock::time_point now = Clock::now();
     std::erase_if(connections, [&](const TConnection& c) {
       if (c.deadline > now) return false;
-      Log(QStringLiteral("process %1 sent no whole request within %2 ms; connection closed")
-              .arg(c.pid)
-              .arg(kRequestTimeoutMs));
+      LogPeer(c.pid, QStringLiteral("process %1 sent no whole request within %2 ms; connection closed")
+                         .arg(c.pid)
+                         .arg(kRequestTimeoutMs));
       close(c.fd);
       return true;
     });
@@ -132,12 +137,13 @@ bool TWindowSocketServer::Accept(std::vector<TConnection>& connections) {
     c.fd = fd;
     uint uid = 0;
     if (!SocketPeer(fd, uid, c.pid) || uid != uint(geteuid())) {
-      Log(QStringLiteral("connection of process %1 of another user refused").arg(c.pid));
+      LogPeer(c.pid, QStringLiteral("connection of process %1 of another user refused").arg(c.pid));
       close(fd);
       continue;
     }
     if (int(connections.size()) >= kMaxConnections) {
-      Log(QStringLiteral("too many connections; the oldest (process %1) closed").arg(connections.front().pid));
+      LogPeer(connections.front().pid,
+              QStringLiteral("too many connections; the oldest (process %1) closed").arg(connections.front().pid));
       close(connections.front().fd);
       connections.erase(connections.begin());
     }
@@ -151,7 +157,7 @@ bool TWindowSocketServer::Read(TConnection& c) {
   if (r < 0 && (errno == EAGAIN || errno == EINTR)) return false;
   if (r <= 0) {
     // A peer that only tests whether the socket is there sends nothing.
-    if (c.have > 0) Log(QStringLiteral("process %1 sent part of a request only").arg(c.pid));
+    if (c.have > 0) LogPeer(c.pid, QStringLiteral("process %1 sent part of a request only").arg(c.pid));
     close(c.fd);
     return true;
   }
@@ -164,7 +170,7 @@ bool TWindowSocketServer::Read(TConnection& c) {
 void TWindowSocketServer::Handle(TConnection& c) {
   const TWindowRequest& r = c.request;
   if (r.Magic != kWindowSocketMagic || r.Reserved != 0 || (r.Op != wsoPing && r.Op != wsoSend)) {
-    Log(QStringLiteral("process %1 sent something that is not a request; dropped").arg(c.pid));
+    LogPeer(c.pid, QStringLiteral("process %1 sent something that is not a request; dropped").arg(c.pid));
     close(c.fd);
     return;
   }
@@ -179,11 +185,11 @@ void TWindowSocketServer::Handle(TConnection& c) {
                        r.LParam <= accepted->MaxLParam;
   QCoreApplication* app = QCoreApplication::instance();
   if (!inRange || !app || fShared->waiting >= kMaxWaiting) {
-    Log(QStringLiteral("message %1 (wParam %2, lParam %3) from process %4 dropped%5")
-            .arg(Hex(r.Msg), Hex(r.WParam))
-            .arg(r.LParam)
-            .arg(c.pid)
-            .arg(inRange ? QStringLiteral(": too many wait already") : QString()));
+    LogPeer(c.pid, QStringLiteral("message %1 (wParam %2, lParam %3) from process %4 dropped%5")
+                       .arg(Hex(r.Msg), Hex(r.WParam))
+                       .arg(r.LParam)
+                       .arg(c.pid)
+                       .arg(inRange ? QStringLiteral(": too many wait already") : QString()));
     Answer(c.fd, false, 0);
     close(c.fd);
     return;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/sys/IpcWindows.h"
+#include "platform/sys/PeerLogRate.h"
 
 #include <atomic>
 #include <cstdint>
@@ -43,6 +44,8 @@ private:
   bool Read(TConnection& c);
   void Handle(TConnection& c);
   void Log(const QString& text) const;
+  // A line about a peer: at most one a second for each (the socket's thread only).
+  void LogPeer(qint64 Pid, const QString& text);
 
   int fListen;
   int fWake;
@@ -50,5 +53,6 @@ private:
   TWindowEndpoint fEndpoint;
   int64_t fScopeTag;
   std::shared_ptr<TShared> fShared;
+  TPeerLogRate fLogRate;
   std::thread fThread;
 };

@@ -3,6 +3,7 @@
 #include "UiTestEnvironment.h"
 
 #include "platform/sys/IpcWindows.h"
+#include "platform/sys/PeerLogRate.h"
 #include "platform/sys/SharedMemory.h"
 #include "platform/sys/UserRuntime.h"
 #include "platform/sys/UserSockets.h"
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -139,6 +141,40 @@ std::optional<TWindowReply> Exchange(const QByteArray& bytes) {
   return answer.get();
 }
 
+// The same from a process of its own, so that each call is a peer of its own; only system calls in the child.
+std::optional<TWindowReply> ExchangeAsNewPeer(const QByteArray& bytes) {
+  const QByteArray path = QFile::encodeName(PrivateRuntimeFolder() + '/' + ProbeSocket());
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const timeval tv{20, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    struct {
+      char ok = 0;
+      TWindowReply reply;
+    } result;
+    result.ok = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 &&
+                send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size() &&
+                ReadAll(fd, &result.reply, sizeof result.reply);
+    _exit(write(report[1], &result, sizeof result) == ssize_t(sizeof result) ? 0 : 1);
+  }
+  close(report[1]);
+  int status = 0;
+  ProcessUntil([&] { return child < 0 || waitpid(child, &status, WNOHANG) == child; }, 30000);
+  struct {
+    char ok = 0;
+    TWindowReply reply;
+  } result;
+  const bool read = ::read(report[0], &result, sizeof result) == ssize_t(sizeof result);
+  close(report[0]);
+  return read && result.ok ? std::optional(result.reply) : std::nullopt;
+}
+
 QByteArray Frame(const TWindowRequest& r) {
   return QByteArray(reinterpret_cast<const char*>(&r), sizeof r);
 }
@@ -183,9 +219,10 @@ TEST_F(IpcLocal, ForeignMessagesAndParametersAreDroppedAndLogged) {
       {"the reserved field set", reserved},
       {"an unknown operation", badOp},
   };
+  // Each from a peer of its own: a peer's lines are logged once a second.
   for (const Case& c : cases) {
     const int logged = log.Lines().size();
-    const std::optional<TWindowReply> reply = Exchange(Frame(c.request));
+    const std::optional<TWindowReply> reply = ExchangeAsNewPeer(Frame(c.request));
     EXPECT_TRUE(!reply || reply->Done == 0) << c.what;
     EXPECT_TRUE(window.received.isEmpty()) << c.what;
     EXPECT_EQ(log.Lines().size(), logged + 1) << c.what;
@@ -245,6 +282,41 @@ TEST_F(IpcLocal, TheSocketIsThereWhileTheWindowIsRegistered) {
   UnregisterWindowClass(kClass, kScope);
   EXPECT_FALSE(HasWindowEndpoint(kClass, kScope));
   EXPECT_FALSE(QFileInfo(file).exists()) << "the socket file goes with the registration";
+}
+
+// A flood of bad connections costs a line a second for each peer, not one a connection.
+TEST(Ipc, APeersLinesAreLoggedOnceASecond) {
+  TPeerLogRate rate;
+  const struct {
+    qint64 peer;
+    int64_t second;
+    bool logged;
+  } lines[] = {
+      {100, 7, true}, {100, 7, false}, {200, 7, true}, {100, 7, false}, // one each in a second
+      {100, 8, true}, {100, 8, false}, {200, 9, true}, {100, 9, true},  // again in the next seconds
+  };
+  for (const auto& l : lines)
+    EXPECT_EQ(rate.Allow(l.peer, l.second), l.logged) << l.peer << " at " << l.second;
+}
+
+// A window whose socket name another process of the user holds cannot be found by later starts: the registration
+// fails and says so, naming the process.
+TEST(Ipc, ATakenSocketNameIsLogged) {
+  const QString name = "window.TTaken." + WindowScopeKey(kScope);
+  TProbeWindow window(nullptr);
+  TLogLines log;
+  const int squatter = ListenUserSocket(name, 4);
+  ASSERT_GE(squatter, 0);
+  EXPECT_FALSE(RegisterWindowClass("TTaken", kScope, window.Handle(), ProbeEndpoint(&log)));
+  EXPECT_EQ(errno, EADDRINUSE);
+  EXPECT_EQ(log.Lines(), QStringList({QStringLiteral("Window socket TTaken: another process (%1) listens under its "
+                                                     "name: later starts cannot find this window")
+                                          .arg(getpid())}));
+  close(squatter);
+  RemoveUserSocket(name);
+  EXPECT_TRUE(RegisterWindowClass("TTaken", kScope, window.Handle(), ProbeEndpoint(&log)));
+  EXPECT_EQ(log.Lines().size(), 1);
+  UnregisterWindowClass("TTaken", kScope);
 }
 
 // A socket file left by a process that ended without removing it gives way; one that a process listens on does not.
