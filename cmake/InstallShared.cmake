@@ -1,21 +1,8 @@
-# Run by `cmake --install` (see Installation.cmake): the shared all-users folder with the demo content and the
-# record of its initial download, the program folder's settings file and the desktop's menu entry. What the
-# install writes is made in a work folder of the build first, naming the final places, and then installed with
-# its mode (below DESTDIR when set), so that the install manifest lists it.
-set(stage "$ENV{DESTDIR}")
+# Run by `cmake --install` (see Installation.cmake) after InstallFolders.cmake, whose places it uses: the shared
+# all-users folder with the demo content and the record of its initial download, the program folder's settings file
+# and the desktop's menu entry. What the install writes is made in a work folder of the build first, naming the final
+# places, and then installed with its mode (below DESTDIR when set), so that the install manifest lists it.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${VELMORA_FOLDER_MODE})
-
-set(common "${VELMORA_COMMON_DATA_DIR}")
-if(common STREQUAL "")
-  if(CMAKE_INSTALL_PREFIX STREQUAL "/" OR CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-    set(common /var/lib/velmora)
-  else()
-    set(common "${CMAKE_INSTALL_PREFIX}/var/lib/velmora")
-  endif()
-endif()
-set(program_dir "${CMAKE_INSTALL_PREFIX}/${VELMORA_PROGRAM_DIR}")
-set(public "${common}/VelmoraV${VELMORA_MAJOR}")
-set(run "${public}/Run")
 
 set(work "${VELMORA_BINARY_DIR}/install-work")
 file(REMOVE_RECURSE "${work}")

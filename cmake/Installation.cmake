@@ -15,12 +15,6 @@ set(VELMORA_FILE_MODE OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${VELMORA_FOLDER_MODE})
 
 set(VELMORA_PROGRAM_DIR lib/velmora)
-install(TARGETS Velmora VelmoraUpdate RUNTIME DESTINATION ${VELMORA_PROGRAM_DIR} PERMISSIONS ${VELMORA_FOLDER_MODE})
-# The credits page and the licence agreement that the About box opens from the program's folder.
-install(FILES ${CMAKE_SOURCE_DIR}/demo/program/credits.html ${CMAKE_SOURCE_DIR}/demo/program/Eula.rtf
-        DESTINATION ${VELMORA_PROGRAM_DIR} PERMISSIONS ${VELMORA_FILE_MODE})
-install(FILES ${CMAKE_SOURCE_DIR}/resources/art/shell/VelmoraIcon.svg DESTINATION share/icons/hicolor/scalable/apps
-        RENAME velmora.svg PERMISSIONS ${VELMORA_FILE_MODE})
 install(CODE "
   set(VELMORA_COMMON_DATA_DIR \"${VELMORA_COMMON_DATA_DIR}\")
   set(VELMORA_GROUP \"${VELMORA_GROUP}\")
@@ -33,6 +27,14 @@ install(CODE "
   set(DEMO_DATA \"${DEMO_DATA}\")
   set(DEMO_INITIAL \"$<TARGET_FILE:velmora_demoinitial>\")
 ")
+# The places, and the folders that hold what is installed, with their modes before anything goes in them.
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/InstallFolders.cmake)
+install(TARGETS Velmora VelmoraUpdate RUNTIME DESTINATION ${VELMORA_PROGRAM_DIR} PERMISSIONS ${VELMORA_FOLDER_MODE})
+# The credits page and the licence agreement that the About box opens from the program's folder.
+install(FILES ${CMAKE_SOURCE_DIR}/demo/program/credits.html ${CMAKE_SOURCE_DIR}/demo/program/Eula.rtf
+        DESTINATION ${VELMORA_PROGRAM_DIR} PERMISSIONS ${VELMORA_FILE_MODE})
+install(FILES ${CMAKE_SOURCE_DIR}/resources/art/shell/VelmoraIcon.svg DESTINATION share/icons/hicolor/scalable/apps
+        RENAME velmora.svg PERMISSIONS ${VELMORA_FILE_MODE})
 install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/InstallShared.cmake)
 
 # The build folder's programs share the build folder's own all-users folder, as ./run.sh starts them.
