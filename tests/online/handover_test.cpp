@@ -44,12 +44,16 @@ TEST(UpdaterCommandLine, ReadingFollowsTheOptionRules) {
     bool loggedOn;
     QString destination;
   } cases[] = {
-      {{"--verbose", "-u", "f"}, {"f"}, 1, false, ""},          // --verbose takes no value
-      {{"-u", "f", "-u"}, {"f"}, 0, false, ""},                 // a trailing option without value
-      {{"--Restart", "-u", "f"}, {}, 0, false, ""},             // an unknown option takes the next one
-      {{"stray", "-U", "f", "--Restart"}, {"f"}, 0, false, ""}, // either case; a lone word is ignored
-      {{"-L", "-l", "-d", "/p"}, {}, 0, false, "/p"},           // -l after -L; -d keeps its folder
-      {{"-L", "-r", "key", "-D", "-u"}, {}, 0, true, "-u"},     // -r is read; a value may begin with "-"
+      {{"--verbose", "-u", "f"}, {"f"}, 1, false, ""},                 // --verbose takes no value
+      {{"-u", "f", "--verbose", "-u", "g"}, {"f", "g"}, 1, false, ""}, // nor from between two options
+      {{"--verbose", "--verbose", "-d", "/p"}, {}, 2, false, "/p"},    // each counts; the next keeps its meaning
+      {{"-u", "f", "--verbose"}, {"f"}, 1, false, ""},                 // also in the last place
+      {{"--Verbose", "-u", "f"}, {}, 0, false, ""},                    // another spelling is an unknown option
+      {{"-u", "f", "-u"}, {"f"}, 0, false, ""},                        // a trailing option without value
+      {{"--Restart", "-u", "f"}, {}, 0, false, ""},                    // an unknown option takes the next one
+      {{"stray", "-U", "f", "--Restart"}, {"f"}, 0, false, ""},        // either case; a lone word is ignored
+      {{"-L", "-l", "-d", "/p"}, {}, 0, false, "/p"},                  // -l after -L; -d keeps its folder
+      {{"-L", "-r", "key", "-D", "-u"}, {}, 0, true, "-u"},            // -r is read; a value may begin with "-"
   };
   for (const auto& c : cases) {
     const TUpdaterCommand r = ParseUpdaterArguments(c.args);
