@@ -17,6 +17,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/TestPublisher.h"
 #include "updater/ApplyUpdate.h"
+#include "updater/InstalledUpdates.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -165,7 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Apply(f);
   const std::map<QString, QByteArray> after = Tree(f.root);
   const auto allowed = [&](const QString& path, const QByteArray* now) {
-    if (path.startsWith(f.home + u'/') || path == f.updateFile) return true;
+    // The installation's record of what a run as root installed.
+    if (path.startsWith(f.home + u'/') || path == f.updateFile || path == InstalledUpdatesFile(f.program)) return true;
     if (path == f.data + "/new.dat") return !now || *now == kPayload;
     const auto was = before.find(path);
     if (path == f.data + "/old.dat") return !now || (was != before.end() && *now == was->second);
