@@ -379,10 +379,11 @@ TEST(PlayerLibraries, ALibraryThatCannotLoadFailsWithCodeMinus2) {
 // A frame asked for in play whose picture is decoded again more slowly than the wait for a missing picture is
 // still shown, and play goes on from it to the end.
 TEST_F(Player, AFrameAskedForInPlayShowsWhenItsPictureComesLate) {
+  // Before the reads, whose end closes the movie: the statuses that close delivers still reach it.
+  std::vector<int64_t> shown;
   TContainerReads reads(player); // before the decode thread starts, which reads through it
   Open("mpeg4_silent_30fps.mp4");
   player.SetMaxCache(1000000); // eight pictures: going back means decoding again
-  std::vector<int64_t> shown;
   player.StatusCallback = [&](TFFMpegStatus s) {
     statuses.push_back(s);
     if (s == ffsFrame && player.isPlaying()) shown.push_back(player.Movie().lastPresentedPTS.load());
@@ -417,10 +418,10 @@ TEST_F(Player, AFrameAskedForInPlayShowsWhenItsPictureComesLate) {
 // Play asked for before the first picture is decoded starts with that picture, however long it took, and
 // shows every picture after it: the clock starts with the first picture presented, not with the ask.
 TEST_F(MovedClock, PlayStartedBeforeTheFirstPictureShowsEveryPicture) {
+  std::vector<int64_t> shown; // before the reads, as above
   TContainerReads reads(player); // before the decode thread starts, which reads through it
   reads.Close();
   Open("mpeg4_silent_30fps.mp4");
-  std::vector<int64_t> shown;
   player.StatusCallback = [&](TFFMpegStatus s) {
     statuses.push_back(s);
     if (s == ffsFrame && player.isPlaying()) shown.push_back(player.Movie().lastPresentedPTS.load());
