@@ -43,7 +43,8 @@ void TListsView::DefaultSettings() {
     rc.SetDefault(QString::fromLatin1(s.Value), 0);
   rc.SetDefault(QStringLiteral("FavoriteControl"), 1);
   rc.SetDefault(QStringLiteral("ThumbnailSize"), 0);
-  rc.SetDefault(QStringLiteral("CustomColors"), QStringLiteral("ColorA=%1").arg(5754109, 8, 16, QChar('0')).toUpper());
+  rc.SetDefault(QStringLiteral("CustomColors"),
+                QStringLiteral("ColorA=") + QStringLiteral("%1").arg(5754109, 8, 16, QChar('0')).toUpper());
 }
 
 void TListsView::ReadThumbnailSize() {
@@ -88,5 +89,7 @@ void TListsView::WriteSettings() {
     if (auto* box = dynamic_cast<TScrollBox*>(fForm.FindComponent(QString::fromLatin1(s.Box))))
       rc.SetInteger(QString::fromLatin1(s.Value), box->VertScrollPosition());
   rc.SetInteger(QStringLiteral("ThumbnailSize"), checked("aThumbnailLarge") ? 2 : checked("aThumbnailMedium") ? 1 : 0);
-  rc.SetString(QStringLiteral("CustomColors"), fForm.Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors().Text());
+  // One colour a line, without a break after the last: the value reads back as it was written.
+  const TStringList& colors = fForm.Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors();
+  rc.SetString(QStringLiteral("CustomColors"), colors.ToQStringList().join(QStringLiteral("\r\n")));
 }

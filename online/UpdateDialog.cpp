@@ -150,6 +150,7 @@ TfUpdate::TfUpdate(TComponent* AOwner) : TForm(AOwner) {
   bbInstallUpdates = button("bbInstallUpdates", 256, akLeft | akBottom, aInstallUpdates);
   bbClose = button("bbClose", kClientWidth - 16 - 90, akRight | akBottom, aClose);
   bbClose->SetWidth(90);
+  bbClose->SetCancel(true); // Esc closes the dialog, as it closes the others
   lInstallUpdates =
       label("lInstallUpdates", {376, 393, 240, 16}, akLeft | akBottom, "Installing updates will close Velmora");
   lInstallUpdates->Font()->SetStyle(fsItalic);

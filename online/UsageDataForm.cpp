@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kRightInset = 25, kTopInset = 2;
 constexpr int kCountColumnWidth = 80;
+const QString kNoUsageData = QStringLiteral("No usage data recorded");
 
 } // namespace
 
@@ -73,13 +74,14 @@ void TfUsageData::FormShow(TObject*) {
   const QString caption = lDataSince->Caption();
   const qsizetype colon = caption.indexOf(u':');
   lDataSince->SetCaption((colon < 0 ? caption : caption.left(colon + 1) + u' ') + data.dataSince);
-  // Without counters an empty row stays under the header, which then still reads as a header, not as a row.
+  // A grid keeps one row under its header: without counters that row says there are none.
   sgData->SetRowCount(std::max(int(data.rows.size()) + 1, 2));
   sgData->SetFixedRows(1);
   sgData->SetCells(0, 0, Xlate(QStringLiteral("Counter")));
   sgData->SetCells(1, 0, Xlate(QStringLiteral("Value")));
   for (int row = 1; row < sgData->RowCount(); ++row) {
-    const TUsageDataRow shown = data.rows.value(row - 1);
+    const TUsageDataRow shown =
+        data.rows.isEmpty() ? TUsageDataRow{Xlate(kNoUsageData), QString()} : data.rows.value(row - 1);
     sgData->SetCells(0, row, shown.name);
     sgData->SetCells(1, row, shown.count);
   }
@@ -97,4 +99,5 @@ void TfUsageData::FormClose(TObject*, TCloseAction&) {
 void TfUsageData::ProcessStrings(const std::function<QString(const QString&)>& processor) {
   processor(QStringLiteral("Counter"));
   processor(QStringLiteral("Value"));
+  processor(kNoUsageData);
 }

@@ -43,7 +43,9 @@ TSessionNotesFollowUp SessionNotesResult(const TSessionNotesAnswer& answer, int 
   const bool stores = code == sncOK || code == sncModeChanged || code == sncApply || code == sncClose;
   if (stores && answer.subject) {
     Store(answer, entryOf, removals);
-    followUp.refreshPreview = code == sncModeChanged || code == sncApply;
+    // The page shows what was stored, however it was handed over; the automatic save, which comes again and
+    // again while the practitioner types, refreshes only what shows.
+    followUp.refreshPreview = true;
     followUp.onlyVisiblePart = code == sncApply;
     followUp.saveUserFile = (code == sncOK || code == sncClose) && answer.changed;
   }

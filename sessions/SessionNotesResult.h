@@ -30,8 +30,8 @@ struct TSessionNotesFollowUp {
 // An item's USERNOTES entry, made when create is set; nothing when there is none.
 using TUserNotesEntry = std::function<TXMLElement*(TXMLElement* item, bool create)>;
 
-// Stores the answer for OK, a mode change, Apply and Close. An entry left with neither notes nor an own title is
-// removed whole; a marker then loses its NOTES child (both freed through removals). An own title is written as
-// DISPLAYNAME, none removes it.
+// Stores the answer for OK, a mode change, Apply and Close, and has the preview page refreshed after each. An entry
+// left with neither notes nor an own title is removed whole; a marker then loses its NOTES child (both freed
+// through removals). An own title is written as DISPLAYNAME, none removes it.
 TSessionNotesFollowUp SessionNotesResult(const TSessionNotesAnswer& answer, int code, const TUserNotesEntry& entryOf,
                                          TXMLRemovals& removals);

@@ -152,11 +152,14 @@ void ShowSessionReport(TSessionsView& view) {
   dialog.CountAction = [&program](TAction* a) { program.CountUse(QStringLiteral("Session Report"), a); };
   dialog.CountControl = [&program](TControl* c) { program.CountUse(QString(), c); };
   dialog.ConfirmPrivacy = [&program] {
-    return program.ShowMessageBox({.kind = TMessageBoxRequest::Hideable,
-                                   .body = program.Xlate(SessionReportTexts::kPrivacyText),
-                                   .title = program.Xlate(SessionReportTexts::kPrivacyTitle),
-                                   .option = QStringLiteral("ConfirmHIPAA"),
-                                   .withCancel = true}) != idCancel;
+    return program.ShowMessageBox(
+               {.kind = TMessageBoxRequest::Hideable,
+                // Wrapped at a few widths of its title: on one line the text is wider
+                // than a small screen.
+                .body = QStringLiteral("<SIZE w=TitleWidth*3.5>") + program.Xlate(SessionReportTexts::kPrivacyText),
+                .title = program.Xlate(SessionReportTexts::kPrivacyTitle),
+                .option = QStringLiteral("ConfirmHIPAA"),
+                .withCancel = true}) != idCancel;
   };
   dialog.ShowMessage = [&program](const QString& text, const QString& title) {
     program.ShowMessageBox({.body = text, .title = title, .flags = mbOK | mbPlainBody});

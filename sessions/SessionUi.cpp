@@ -163,6 +163,9 @@ void TSessionUi::EditSessionNotes(TXMLElement* xmlS, bool onlyIfVisible) {
       dialog->Show();
     else if (!fProgram.UpdatesLocked())
       dialog->ReShow();
+    // Asked for by a click or a key on the main window, which took the keyboard: the window comes back in front
+    // with it, so that what is typed next lands in the notes. Following the selection leaves the keyboard be.
+    if (!onlyIfVisible) dialog->BringWindowToFront();
   } else if (dialog->Showing()) {
     dialog->BringWindowToFront();
   } else {

@@ -45,6 +45,16 @@ void TXlate::SetXlateFileStem(const QString& Value) {
   fXlateFileStem = Value;
   fLocalesKnown = false;
   fFallbackKnown = false;
+  // Texts asked for before the stem was known (the splash asks first) were looked up in another file: the
+  // language file is chosen again from the stem, and generation mode keeps what it collected meanwhile.
+  if (XStrings && fStringsStem != fXlateFileStem) {
+    const std::unique_ptr<TXlateStrings> early = std::move(XStrings);
+    CheckXStrings();
+    if (genMode)
+      for (int i = 0; i < early->Count(); ++i)
+        if (const TXlateString* s = early->Items(i); !XStrings->Knows(s->Component, s->Original))
+          XStrings->Add(s->Component, s->Original, s->Translation);
+  }
   getLanguages(nullptr);
 }
 
@@ -181,6 +191,7 @@ bool TXlate::CheckXStrings() {
   if (XStrings) return true;
   XStrings = std::make_unique<TXlateStrings>();
   XStrings->fileLoader = loader();
+  fStringsStem = fXlateFileStem;
   XlateFile = XlateFileName(fXlateFileStem + ".X");
   if (exists(XlateFile)) {
     try {

@@ -100,5 +100,6 @@ private:
   QList<TComponent*> FormList;
   QList<TControl*> ExcludeList;
   std::unique_ptr<TXlateStrings> XStrings;
+  QString fStringsStem; // the stem XStrings and XlateFile were chosen from
   int fShowHook = 0;
 };

@@ -312,8 +312,14 @@ const QString& TXMLParser::sharedName(qsizetype from, qsizetype to) {
 }
 
 void TXMLParser::badName(qsizetype at, QStringView name) {
-  throw Exception(
-      Format("Malformed XML (invalid name \"%s\" at position %d) [%s]", {name.toString(), place(at), excerpt(at)}));
+  // A quote in a name pairs with one further on, and the tag's item runs on with it, across the tag's attributes and
+  // beyond: the message quotes the name as a person reads it, up to the first blank or line break.
+  const auto ends = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  qsizetype end = 0;
+  while (end < name.size() && !ends(name[end].unicode()))
+    ++end;
+  throw Exception(Format("Malformed XML (invalid name \"%s\" at position %d) [%s]",
+                         {name.left(end).toString(), place(at), excerpt(at)}));
 }
 
 void TXMLParser::ParseDocument(TXML* doc) {

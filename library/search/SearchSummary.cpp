@@ -43,9 +43,10 @@ TSearchSummary BuildSearchSummary(const TSearchSummaryInput& in) {
   for (TXMLElement* hit : in.hits) {
     if (!hit || hit == in.nilMovie) continue;
     const bool favorite = in.isFavorite && in.isFavorite(hit);
-    if (hit->Name() == cv::MOVIE)
+    const bool shown = !in.listed || in.listed(hit);
+    if (hit->Name() == cv::MOVIE && shown)
       animations.Add(favorite);
-    else if (hit->Name() == cv::Image)
+    else if (hit->Name() == cv::Image && shown)
       pictures.Add(favorite);
     if (hit->Name() == cv::PRESENTATION)
       presentationNames.insert(hit->GetAttribute(kName));
@@ -94,11 +95,15 @@ TSearchSummary BuildSearchSummary(const TSearchSummaryInput& in) {
                                  : Format(in.summaryTemplate, {a, p, s});
   const QString animationsName = in.xlate(QStringLiteral("Animations"));
   const QString picturesName = in.xlate(QStringLiteral("Pictures"));
+  // The panels that show results; when the favourites hide all of them, those that hold them as non-favourites.
+  const bool onlyOthers = a + p + s == 0;
   QStringList panels;
-  if (a) panels << animationsName;
-  if (p) panels << picturesName;
-  if (s) panels << in.xlate(QStringLiteral("Presentations"));
-  out.comment = Format(in.xlate(QStringLiteral("Results found in the %s panel")), {panels.join(u'/')});
+  if (onlyOthers ? animations.all : a) panels << animationsName;
+  if (onlyOthers ? pictures.all : p) panels << picturesName;
+  if (onlyOthers ? presentations.all : s) panels << in.xlate(QStringLiteral("Presentations"));
+  out.comment = Format(in.xlate(onlyOthers ? QStringLiteral("Results found as non-favorites in the %s panel")
+                                           : QStringLiteral("Results found in the %s panel")),
+                       {panels.join(u'/')});
 
   const QString listLine = QStringLiteral("_R%0:d_ _L__!%1:s_%1:s_");
   if (in.hasAnimations) out.lines << CountLine(listLine, a, animationsName);
@@ -109,6 +114,20 @@ TSearchSummary BuildSearchSummary(const TSearchSummaryInput& in) {
   if (in.favoritesOnly && (a < animations.all || p < pictures.all || s < presentations.all))
     out.lines << QStringLiteral("To see more matches, _!FavOff_turn favorites off_ ");
   return out;
+}
+
+std::function<bool(TXMLElement*)> ListedItems(const std::vector<const TXMLElement*>& groupLists) {
+  // Keyed by element name and Name, gathered once for all the hits.
+  const auto key = [](const TXMLElement* e) { return (e->Name() + u'\\' + e->GetAttributeEx(kName)).toLower(); };
+  QSet<QString> members;
+  for (const TXMLElement* groups : groupLists)
+    for (int g = 0; groups && g < groups->ElementCount(); ++g)
+      for (int i = 0; i < groups->GetElement(g)->ElementCount(); ++i)
+        members.insert(key(groups->GetElement(g)->GetElement(i)));
+  return [members = std::move(members), key](TXMLElement* item) {
+    const auto* owner = dynamic_cast<const TXMLElement*>(item->Owner());
+    return (owner && SameText(owner->Name(), cv::ALBUM)) || members.contains(key(item));
+  };
 }
 
 TSummaryLink SummaryLinkTarget(const QString& link, const QString& featureLabel,

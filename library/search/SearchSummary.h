@@ -16,6 +16,9 @@ inline const QString kSearchSupportAddress = QStringLiteral("support@velmora.exa
 struct TSearchSummaryInput {
   std::vector<TXMLElement*> hits;
   TXMLElement* nilMovie = nullptr;      // never counted
+  // Whether the animations or pictures list shows an item (a group or an album holds it): an animation or picture
+  // that none shows is not counted, as the summary's lines lead to those lists. Every item counts without it.
+  std::function<bool(TXMLElement*)> listed;
   TXMLElement* presentations = nullptr; // the presentations counted
   TXMLElement* features = nullptr;      // FEATURES: each FEATURE gets FOUND
   bool favoritesOnly = false;           // the favourites filter is on
@@ -34,6 +37,11 @@ struct TSearchSummary {
 };
 
 TSearchSummary BuildSearchSummary(const TSearchSummaryInput& in);
+
+// TSearchSummaryInput::listed for lists of groups (the animation groups, the picture groups; nil for none): an
+// item that a member of some group names (the same element name and Name, without regard to case), or a picture
+// of an album.
+std::function<bool(TXMLElement*)> ListedItems(const std::vector<const TXMLElement*>& groupLists);
 
 // A summary line whose count is 0 keeps its texts but loses its link.
 QString DropSummaryLink(const QString& line);

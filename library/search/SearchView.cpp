@@ -140,6 +140,7 @@ bool TSearchView::getSearchSummary() {
   TSearchSummaryInput in;
   in.hits = fResults.Hits();
   in.nilMovie = content.nilMovieXML;
+  in.listed = ListedItems({content.MovieGroupsXML, content.ImageGroupsXML});
   const bool withinSet = fProgram.Options().GetBooleanValue(QStringLiteral("SearchWithinFeature"));
   in.presentations = withinSet && !fFeatureSetPage->Visible() ? content.PresentationsXML : content.AllPresentationsXML;
   in.features = content.FeaturesXML;

@@ -1,6 +1,8 @@
 #include "foundation/xlate/Xlate.h"
 #include "platform/rtl/TextFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -115,6 +117,31 @@ TEST_F(XlateStringsTest, GenerationModeCollectsAndMergesIntoTheFile) {
   auto de = translator("de-DE");
   EXPECT_EQ(de->XlateCount(), 3); // the existing ITEM got the new attribute, two were appended
   EXPECT_EQ(de->Retrieve("fMain.Help", "?"), "Help");
+}
+
+// The splash asks for its texts before the window sets the stem: the language file is the stem's all the
+// same, read for the translations and, in generation mode, written with the texts collected before.
+TEST_F(XlateStringsTest, FirstUseBeforeTheStemIsSet) {
+  write("Velmora.de-DE.X", R"(<ITEM COMPONENT="" BASE="Open" de-DE="Offnen"/>)");
+  // A file named from no stem would land in the current folder.
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  for (const bool generating : {false, true}) {
+    SCOPED_TRACE(generating ? "generation mode" : "translating");
+    TXlate x(nullptr);
+    x.SetLocale("de-DE");
+    x.genMode = generating;
+    EXPECT_EQ(x.Xlate("Loading images"), "Loading images");
+    x.SetXlateFileStem(stem());
+    EXPECT_EQ(x.Xlate("Open"), "Offnen");
+    EXPECT_EQ(x.XlateFile, stem() + ".de-DE.X");
+    x.SaveStrings();
+  }
+  QDir::setCurrent(before);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(".X")));
+  auto de = translator("de-DE");
+  EXPECT_EQ(de->Xlate("Open"), "Offnen");
+  EXPECT_EQ(de->XlateCount(), 2) << "the splash's text collected with the others";
 }
 
 } // namespace

@@ -203,6 +203,11 @@ TEST(XMLParser, NamesTheWriterCannotWriteBackAreRefused) {
       {"<A a&amp;b=\"1\"/>", "Malformed XML (invalid name \"a&b\" at position 4) [a&amp;b=\"1\"/>]"},
       {"<A a/b=\"1\"/>", "Malformed XML (invalid name \"a/b\" at position 4) [a/b=\"1\"/>]"},
       {"<!DOCTYPE \"a>b\"><A/>", "Malformed XML (invalid name \"a>b\" at position 11) [\"a>b\"><A/>]"},
+      // A quote in an element's name pairs with one further on: the message quotes the name as it reads.
+      {"<R>\r\n<bad\"name x=\"1\"/></R>",
+       "Malformed XML (invalid name \"bad\"name\" at position 7) [bad\"name x=\"1\"/></R>]"},
+      {"<R><MOVIE\" Name=\"x\" FILENAME=\"y\"/><Image Name=\"z\"/></R>",
+       "Malformed XML (invalid name \"MOVIE\"\" at position 5) [MOVIE\" Name=\"x\" FILENAME]"},
   };
   for (const auto& [text, message] : cases)
     EXPECT_EQ(parseError(text), message) << text.toStdString();

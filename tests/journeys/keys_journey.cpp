@@ -1,7 +1,8 @@
 // A practitioner at the keyboard: on the main screen Esc closes the help page, and once help is closed by its
 // cross Esc stops play again; the play keys work and typing goes nowhere; on a list page
-// typing in the search box searches and Esc ends the search; the search's summary goes with the search box. In
-// an edition that hides buttons, their keys leave them hidden.
+// typing in the search box searches and Esc ends the search; the search's summary goes with the search box; from
+// the keyboard alone, Ctrl+A and Ctrl+F lead to a search of the animations. In an edition that hides buttons, their
+// keys leave them hidden.
 #include "Journey.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
@@ -125,6 +126,28 @@ TEST(KeysJourney, TypingAndEscWhereTheyBelong) {
       [&] { return !search->SearchActive() && search->SearchText().isEmpty() && j.Tile("sbMovies", "GoodCloseFront"); },
       [&] { return State(j); }));
   j.Shot("search-ended");
+}
+
+// Keyboard only, in a hurry: Ctrl+A opens the animations list, Ctrl+F puts the keyboard into the search box, and
+// the words typed at once search the list.
+TEST(KeysJourney, TheKeyboardOpensTheListAndSearchesIt) {
+  TJourney j("keyboard-search");
+  TfVelmora& w = j.Window();
+  auto* search = j.Find<TSarnSearch>("ssSearch");
+  j.Key("m", {"Control_L"});
+  ASSERT_TRUE(j.Until(
+      "the main screen", [&] { return w.currentPage == riMovies; }, [&] { return State(j); }));
+  j.Key("a", {"Control_L"});
+  j.Key("f", {"Control_L"});
+  j.Type("chew");
+  EXPECT_TRUE(j.Until(
+      "the typed words in the search box, the list searched",
+      [&] {
+        return w.currentPage == riAnimations && search->SearchText() == "chew" && w.Search().Active() &&
+               j.Find<TControl>("bddbSearchSummary")->Showing() && !j.Tile("sbMovies", "GoodCloseFront");
+      },
+      [&] { return State(j); }));
+  j.Shot("typed-search");
 }
 
 TEST(KeysJourney, AnEditionsHiddenButtonsStayHidden) {

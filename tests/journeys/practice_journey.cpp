@@ -355,6 +355,7 @@ TEST(PracticeJourney, ASessionRecordedAndReported) {
   ASSERT_TRUE(j.Until(
       "the privacy warning", [&] { return (warning = OpenBox()) != nullptr; }, state));
   j.Shot("mail-privacy-warning");
+  EXPECT_LE(warning->Width(), 1024) << "the privacy warning is wider than a small screen";
   j.ClickAt(BoxButton(j, warning, "OK").center());
   EXPECT_TRUE(j.Until(
       "the mail program given the report", [&] { return QFileInfo::exists(given); }, state));

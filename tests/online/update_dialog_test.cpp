@@ -9,6 +9,7 @@
 #include "uikit/controls/SarnLabel.h"
 #include "platform/rtl/FormatSettings.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -256,4 +257,15 @@ TEST_F(UpdateDialog, ThreeUpdatesOneInstalled) {
   EXPECT_EQ(Row(1), QStringList({"", "", "The following updates were installed by: 4.9.0.0", ""}));
   EXPECT_EQ(Row(2)[1], "Installed");
   SaveLayerShot(dialog, "UpdateDialogU");
+}
+
+// Esc closes the dialog as its close button does, from the list that has the keyboard.
+TEST_F(UpdateDialog, EscClosesIt) {
+  dialog = new TfUpdate(nullptr);
+  dialog->uc = client.get();
+  QTimer::singleShot(0, [this] {
+    Press(dialog->sgUpdates, Qt::Key_Escape);
+    if (dialog->ModalResult() == mrNone) dialog->SetModalResult(mrIgnore); // the key did nothing
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
 }

@@ -46,11 +46,12 @@ TEST(UsageViewer, TheWindowShowsTheRowsUnderItsHeaderAndThePeriodsStart) {
   TfUsageData viewer(nullptr);
   viewer.bcs = &stats;
 
-  // Without counters: the header over an empty row, and the period's start.
+  // Without counters: the header over a row that says so, and the period's start.
   viewer.Show();
   ASSERT_EQ(viewer.sgData->RowCount(), 2);
   EXPECT_EQ(viewer.sgData->FixedRows(), 1);
-  EXPECT_EQ(viewer.sgData->Cells(0, 1) + viewer.sgData->Cells(1, 1), "");
+  EXPECT_EQ(viewer.sgData->Cells(0, 1), "No usage data recorded");
+  EXPECT_EQ(viewer.sgData->Cells(1, 1), "");
   EXPECT_EQ(viewer.sgData->Cells(0, 0), "Counter");
   EXPECT_EQ(viewer.sgData->Cells(1, 0), "Value");
   EXPECT_EQ(viewer.lDataSince->Caption(), "Usage data since (UTC): " + start);
@@ -79,7 +80,7 @@ TEST(UsageViewer, TheWindowShowsTheRowsUnderItsHeaderAndThePeriodsStart) {
   stats.purge(false);
   viewer.Show();
   EXPECT_EQ(viewer.sgData->RowCount(), 2);
-  EXPECT_EQ(viewer.sgData->Cells(0, 1) + viewer.sgData->Cells(1, 1), "");
+  EXPECT_EQ(viewer.sgData->Cells(0, 1) + viewer.sgData->Cells(1, 1), "No usage data recorded");
   viewer.Hide();
 
   QStringList texts;
@@ -87,5 +88,5 @@ TEST(UsageViewer, TheWindowShowsTheRowsUnderItsHeaderAndThePeriodsStart) {
     texts << text;
     return text;
   });
-  EXPECT_EQ(texts, (QStringList{"Counter", "Value"}));
+  EXPECT_EQ(texts, (QStringList{"Counter", "Value", "No usage data recorded"}));
 }

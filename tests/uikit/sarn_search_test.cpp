@@ -154,15 +154,35 @@ TEST_F(SearchBox, EnterSearchesAndEscapeEnds) {
   EXPECT_FALSE(box->SearchActive());
 }
 
+// Whether a search was typed or the edit was only passed through (entering it shows the clear button), the
+// keyboard ends in the edit, and what is typed next searches.
 TEST_F(SearchBox, SetFocusOnAnActiveSearchEndsItAndKeepsTheClearButton) {
-  TypeAp(box);
-  ASSERT_TRUE(box->SearchActive());
-  enabled.clear();
-  box->SetFocus();
-  EXPECT_EQ(box->SearchText(), "");
-  EXPECT_FALSE(box->Dropdown()->Visible());
-  EXPECT_EQ(enabled, QList<bool>{false});
-  EXPECT_TRUE(box->SearchActive());
+  auto* elsewhere = new TEdit(&form);
+  elsewhere->SetBounds(200, 200, 100, 20);
+  elsewhere->SetParent(&form);
+  WidgetOf(&form)->activateWindow();
+  ASSERT_TRUE(ProcessUntil([&] { return form.Active(); }));
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "typed" : "passed through");
+    if (typed) {
+      TypeAp(box);
+    } else {
+      elsewhere->SetFocus();
+      box->Edit()->SetFocus();
+      elsewhere->SetFocus();
+    }
+    ASSERT_TRUE(box->SearchActive());
+    enabled.clear();
+    box->SetFocus();
+    EXPECT_EQ(box->SearchText(), "");
+    EXPECT_FALSE(box->Dropdown()->Visible());
+    EXPECT_EQ(enabled, QList<bool>{false});
+    EXPECT_TRUE(box->SearchActive());
+    EXPECT_TRUE(box->Edit()->Focused());
+    Type(box->Edit(), Qt::Key_M, "m");
+    EXPECT_EQ(box->SearchText(), "m");
+    box->SetSearchActive(false);
+  }
 }
 
 TEST_F(SearchBox, DropDownCountIsWhatTheHandlerIsAskedFor) {

@@ -54,56 +54,93 @@ const Definition kDefinitions[] = {
     {"ViewWindows", "PresInfoLocation_Left", "RadioButton", "Left", "", "", "", "", "null", "", "Alt+E", "L&eft"},
     {"ViewWindows", "PresInfoLocation_Right", "RadioButton", "Right", "", "", "", "", "null", "", "Alt+G", "Ri&ght"},
     {"ViewWindows", "PresInfoLocation_Bottom", "RadioButton", "Bottom", "", "", "", "", "null", "", "Alt+M", "Botto&m"},
-    {"ViewTextAndIcons", "TextOnMovieTextPosition", "RadioGroup", "Below", "", "", "", "Overlap|Below", "null", "TextOnMovieTextLines!=0", "", "Position of Animation text"},
-    {"ViewTextAndIcons", "TextOnImageTextPosition", "RadioGroup", "Below", "", "", "", "Overlap|Below", "null", "TextOnMovieTextLines!=0", "", "Position of Picture text"},
-    {"ViewTextAndIcons", "FeatureSetName", "RadioGroup", "Always", "", "", "", "Always|Never", "null", "", "", "Show the name of the current Feature Set"},
-    {"ViewTextAndIcons", "FeatureSetOrder", "RadioGroup", "AcrossThenDown", "", "", "", "AcrossThenDown|DownThenAcross", "null", "", "", "Arrange the Presentation Sets/Chapters:"},
-    {"ViewTextAndIcons", "FeatureSetTextAlignment", "RadioGroup", "Right", "", "", "", "Left|Center|Right", "null", "", "", "Arrange the Presentation Sets/Chapters:"},
-    {"FunctionBehaviours", "RestrictToPresentaton", "CheckBox", "", "", "", "", "", "", "", "Alt+R", "&Restrict Previous/Next to My Presentations"},
-    {"FunctionBehaviours", "RememberMovieSpeed", "CheckBox", "True", "", "", "", "", "", "", "Alt+M", "Remember &movie speeds for each animation"},
-    {"FunctionBehaviours", "FullCircle", "RadioGroup", "60", "", "", "", "12|24|36|48|60", "null", "", "", "Circular Animation Controller speed"},
-    {"FunctionBehaviours", "FadeTime", "RadioGroup", "5", "", "", "", "50|25|12|5|0", "null", "", "", "Picture Transition: Fade-in time when pictures are displayed"},
-    {"FunctionBehaviours", "DragDelay", "RadioGroup", "10", "", "", "", "250|175|100|50|10", "null", "", "", "Dragging objects: Delay before and object is dragged after being clicked"},
-    {"FunctionBehaviours", "DragDelayDistance", "UpDown", "2", "0", "5", "1", "", "", "", "Alt+D", "&Allow mouse to move |pixels during the delay and still start dragging"},
-    {"FunctionBehaviours", "VideoCache", "UpDown", "60", "10", "90", "5", "", "", "", "", "&For Video caching, use |% of the available RAM"},
-    {"FunctionBehaviours", "AudioCache", "UpDown", "10", "5", "40", "5", "", "", "", "", "&For Audio caching, use |% of the available RAM"},
+    {"ViewTextAndIcons", "TextOnMovieTextPosition", "RadioGroup", "Below", "", "", "", "Overlap|Below", "null",
+     "TextOnMovieTextLines!=0", "", "Position of Animation text"},
+    {"ViewTextAndIcons", "TextOnImageTextPosition", "RadioGroup", "Below", "", "", "", "Overlap|Below", "null",
+     "TextOnMovieTextLines!=0", "", "Position of Picture text"},
+    {"ViewTextAndIcons", "FeatureSetName", "RadioGroup", "Always", "", "", "", "Always|Never", "null", "", "",
+     "Show the name of the current Feature Set"},
+    {"ViewTextAndIcons", "FeatureSetOrder", "RadioGroup", "AcrossThenDown", "", "", "", "AcrossThenDown|DownThenAcross",
+     "null", "", "", "Arrange the Presentation Sets/Chapters:"},
+    {"ViewTextAndIcons", "FeatureSetTextAlignment", "RadioGroup", "Right", "", "", "", "Left|Center|Right", "null", "",
+     "", "Arrange the Presentation Sets/Chapters:"},
+    {"FunctionBehaviours", "RestrictToPresentaton", "CheckBox", "", "", "", "", "", "", "", "Alt+R",
+     "&Restrict Previous/Next to My Presentations"},
+    {"FunctionBehaviours", "RememberMovieSpeed", "CheckBox", "True", "", "", "", "", "", "", "Alt+M",
+     "Remember &movie speeds for each animation"},
+    {"FunctionBehaviours", "FullCircle", "RadioGroup", "60", "", "", "", "12|24|36|48|60", "null", "", "",
+     "Circular Animation Controller speed"},
+    {"FunctionBehaviours", "FadeTime", "RadioGroup", "5", "", "", "", "50|25|12|5|0", "null", "", "",
+     "Picture Transition: Fade-in time when pictures are displayed"},
+    {"FunctionBehaviours", "DragDelay", "RadioGroup", "10", "", "", "", "250|175|100|50|10", "null", "", "",
+     "Dragging objects: Delay before and object is dragged after being clicked"},
+    {"FunctionBehaviours", "DragDelayDistance", "UpDown", "2", "0", "5", "1", "", "", "", "Alt+D",
+     "&Allow mouse to move |pixels during the delay and still start dragging"},
+    {"FunctionBehaviours", "VideoCache", "UpDown", "60", "10", "90", "5", "", "", "", "",
+     "&For Video caching, use |% of the available RAM"},
+    {"FunctionBehaviours", "AudioCache", "UpDown", "10", "5", "40", "5", "", "", "", "",
+     "&For Audio caching, use |% of the available RAM"},
     {"Updates", "UpdateOptionsEnabled", "", "True", "", "", "", "", "", "", "", ""},
-    {"Updates", "CheckUpdates", "CheckBox", "True", "", "", "", "", "", "UpdateOptionsEnabled", "Alt+U", "Check for &updates"},
-    {"Updates", "DownloadUpdates", "CheckBox", "True", "", "", "", "", "", "", "Alt+D", "&Download updates automatically"},
+    {"Updates", "CheckUpdates", "CheckBox", "True", "", "", "", "", "", "UpdateOptionsEnabled", "Alt+U",
+     "Check for &updates"},
+    {"Updates", "DownloadUpdates", "CheckBox", "True", "", "", "", "", "", "", "Alt+D",
+     "&Download updates automatically"},
     {"Updates", "InstallUpdates", "RadioButton", "Close", "", "", "", "", "", "DownloadUpdates", "", ""},
-    {"Updates", "InstallUpdates_Ask", "RadioButton", "Ask", "", "", "", "", "", "UpdateOptionsEnabled", "Alt+A", "I &ask you to"},
-    {"Updates", "InstallUpdates_Close", "RadioButton", "Close", "", "", "", "", "", "UpdateOptionsEnabled", "Alt+C", "I &close Velmora"},
+    {"Updates", "InstallUpdates_Ask", "RadioButton", "Ask", "", "", "", "", "", "UpdateOptionsEnabled", "Alt+A",
+     "I &ask you to"},
+    {"Updates", "InstallUpdates_Close", "RadioButton", "Close", "", "", "", "", "", "UpdateOptionsEnabled", "Alt+C",
+     "I &close Velmora"},
     {"Updates", "ClearUpdateSignals", "Button", "", "", "", "", "", "", "", "Alt+C", "&Clear all update markers"},
     {"Updates", "ResetUpdateSignals", "Button", "", "", "", "", "", "", "", "Alt+R", "&Reset all update markers"},
-    {"SessionReports", "RecordUnplayed", "CheckBox", "", "", "", "", "", "", "", "Alt+U", "Record &unplayed animations"},
-    {"SessionReports", "SessionAge", "UpDown", "8", "0", "30", "", "", "", "", "Alt+K", "&Keep session events for|days"},
+    {"SessionReports", "RecordUnplayed", "CheckBox", "", "", "", "", "", "", "", "Alt+U",
+     "Record &unplayed animations"},
+    {"SessionReports", "SessionAge", "UpDown", "8", "0", "30", "", "", "", "", "Alt+K",
+     "&Keep session events for|days"},
     {"SessionReports", "ClearEventLog", "Button", "", "", "", "", "", "", "", "Alt+L", "C&lear event log now..."},
-    {"SessionReports", "AutoSessionTitle", "CheckBox", "", "", "", "", "", "", "", "Alt+G", "&Generate the session name automatically"},
+    {"SessionReports", "AutoSessionTitle", "CheckBox", "", "", "", "", "", "", "", "Alt+G",
+     "&Generate the session name automatically"},
     {"SessionReports", "SessionReportConfig", "Button", "", "", "", "", "", "", "", "Alt+C", "&Configure report..."},
     {"DateTimeFormats", "DateTimeFormatted", "Label", "Unset", "", "", "", "", "", "", "", ""},
-    {"DateTimeFormats", "DateFormatMode", "RadioGroup", "SystemLong", "", "", "", "SystemShort|SystemLong|Custom", "fDateTime", "", "", "Date format"},
-    {"DateTimeFormats", "DateFormat", "TEXT", "MMM d, YYYY", "", "", "", "", "fDateTime", "DateFormatMode=Custom", "", ""},
-    {"DateTimeFormats", "TimeFormatMode", "RadioGroup", "SystemShort", "", "", "", "SystemShort|SystemLong|Custom", "fDateTime", "", "", "Time format"},
-    {"DateTimeFormats", "TimeFormat", "TEXT", "hh:mm:ss am/pm", "", "", "", "", "fDateTime", "TimeFormatMode=Custom", "", ""},
-    {"InfoSharing", "SharedMVS", "CheckBox", "", "", "", "", "", "", "", "Alt+U", "&Use information sharing|(When not checked, you are responsible for copying information between computers.) "},
+    {"DateTimeFormats", "DateFormatMode", "RadioGroup", "SystemLong", "", "", "", "SystemShort|SystemLong|Custom",
+     "fDateTime", "", "", "Date format"},
+    {"DateTimeFormats", "DateFormat", "TEXT", "MMM d, YYYY", "", "", "", "", "fDateTime", "DateFormatMode=Custom", "",
+     ""},
+    {"DateTimeFormats", "TimeFormatMode", "RadioGroup", "SystemShort", "", "", "", "SystemShort|SystemLong|Custom",
+     "fDateTime", "", "", "Time format"},
+    {"DateTimeFormats", "TimeFormat", "TEXT", "hh:mm:ss am/pm", "", "", "", "", "fDateTime", "TimeFormatMode=Custom",
+     "", ""},
+    {"InfoSharing", "SharedMVS", "CheckBox", "", "", "", "", "", "", "", "Alt+U",
+     "&Use information sharing|(When not checked, you are responsible for copying information between computers.) "},
     {"InfoSharing", "SharedMVSFile", "Label", "", "", "", "", "", "", "SharedMVS", "", ""},
     {"InfoSharing", "BrowseMVS", "Button", "", "", "", "", "", "", "SharedMVS", "Alt+B", "&Browse…"},
     {"InfoSharing", "SharedFavorites", "CheckBox", "True", "", "", "", "", "", "SharedMVS", "Alt+F", "&Favorites"},
-    {"InfoSharing", "SharedPresentation", "CheckBox", "True", "", "", "", "", "", "SharedMVS", "Alt+S", "User-defined &Presentations"},
-    {"InfoSharing", "SharedReportConfig", "CheckBox", "True", "", "", "", "", "", "SharedMVS", "Alt+R", "Session &Report Configuration"},
-    {"InfoSharing", "SharedNotes", "CheckBox", "True", "", "", "", "", "", "SharedMVS", "Alt+N", "Animation &Notes && Play Speed; Picture Notes."},
+    {"InfoSharing", "SharedPresentation", "CheckBox", "True", "", "", "", "", "", "SharedMVS", "Alt+S",
+     "User-defined &Presentations"},
+    {"InfoSharing", "SharedReportConfig", "CheckBox", "True", "", "", "", "", "", "SharedMVS", "Alt+R",
+     "Session &Report Configuration"},
+    {"InfoSharing", "SharedNotes", "CheckBox", "True", "", "", "", "", "", "SharedMVS", "Alt+N",
+     "Animation &Notes && Play Speed; Picture Notes."},
     {"Language", "Language", "ComboBox", "Unset", "", "", "", "", "", "", "Alt+L", ""},
-    {"UsageTracking", "SendUsage", "CheckBoxS", "Unknown", "", "", "", "", "SendUsage", "", "Alt+T", "&Track usage data"},
-    {"Warnings", "WarnLocalPictureWhenSharing", "CheckBox", "True", "", "", "", "", "WarnLocalPictureWhenSharing", "", "Alt+P", "Warn when adding a &Picture from a non-network location to a Presentation"},
-    {"Warnings", "ConfirmHIPAA", "CheckBox", "True", "", "", "", "", "", "", "Alt+C", "Warn when emailing to confirm confidentiality practices (eg HIPAA conformance)"},
-    {"Advanced", "ModelessSessionNotes", "CheckBox", "True", "", "", "", "", "", "", "Alt+M", "Edit session notes &modeless"},
-    {"Advanced", "FlipMoviesHorizontally", "CheckBox", "", "", "", "", "", "", "", "Alt+M", "&Flip the movies horizontally (left/right)."},
-    {"Advanced", "HardwareVideoScaling", "CheckBox", "", "", "", "", "", "", "", "Alt+H", "&Use Hardware video scaling (faster, but images not always as smooth)"},
-    {"Advanced", "HDImageLimit", "CheckBox", "True", "", "", "", "", "", "", "Alt+I", "&Downsize images larger than HD resolution (1920x1080) so save memory."},
-    {"Advanced", "FeatureNameTransparent", "CheckBox", "True", "", "", "", "", "", "", "Alt+I", "Show the Presentation Template Set Name with a transparent background."},
+    {"UsageTracking", "SendUsage", "CheckBoxS", "Unknown", "", "", "", "", "SendUsage", "", "Alt+T",
+     "&Track usage data"},
+    {"Warnings", "WarnLocalPictureWhenSharing", "CheckBox", "True", "", "", "", "", "WarnLocalPictureWhenSharing", "",
+     "Alt+P", "Warn when adding a &Picture from a non-network location to a Presentation"},
+    {"Warnings", "ConfirmHIPAA", "CheckBox", "True", "", "", "", "", "", "", "Alt+C",
+     "Warn when emailing to confirm confidentiality practices (eg HIPAA conformance)"},
+    {"Advanced", "ModelessSessionNotes", "CheckBox", "True", "", "", "", "", "", "", "Alt+M",
+     "Edit session notes &modeless"},
+    {"Advanced", "FlipMoviesHorizontally", "CheckBox", "", "", "", "", "", "", "", "Alt+M",
+     "&Flip the movies horizontally (left/right)."},
+    {"Advanced", "HardwareVideoScaling", "CheckBox", "", "", "", "", "", "", "", "Alt+H",
+     "&Use Hardware video scaling (faster, but images not always as smooth)"},
+    {"Advanced", "HDImageLimit", "CheckBox", "True", "", "", "", "", "", "", "Alt+I",
+     "&Downsize images larger than HD resolution (1920x1080) so save memory."},
+    {"Advanced", "FeatureNameTransparent", "CheckBox", "True", "", "", "", "", "", "", "Alt+I",
+     "Show the Presentation Template Set Name with a transparent background."},
     {"Advanced", "ResetFavorites", "Button", "", "", "", "", "", "", "", "Alt+F", "&Reset favorites to defaults"},
     {"Advanced", "ClearImageCache", "Button", "", "", "", "", "", "", "", "Alt+R", "&Refresh thumbnails"},
-    {"Advanced", "ResetDefaults", "Button", "", "", "", "", "", "", "", "Alt+D", "Reset all options to their &default values"},
+    {"Advanced", "ResetDefaults", "Button", "", "", "", "", "", "", "", "Alt+D",
+     "Reset all options to their &default values"},
     {"Hidden", "SendUsage", "CheckBoxS", "Unknown", "", "", "", "", "SendUsage", "", "Alt+S", "&Send usage data"},
     {"Hidden", "TrackUsage", "CheckBox", "True", "", "", "", "", "TrackUsage", "", "Alt+T", "&Track usage data"},
     {"Hidden", "ViewUsageData", "Button", "", "", "", "", "", "", "", "Alt+V", "&View usage data"},
@@ -113,8 +150,10 @@ const Definition kDefinitions[] = {
     {"Hidden", "ShowWhatsNew", "CheckBox", "True", "", "", "", "", "", "", "", "Show What's New on start up"},
     {"Hidden", "WhatsNewFileSpec", "TEXT", "*.html", "", "", "", "", "", "", "", ""},
     {"Hidden", "ResetWhatsNew", "Button", "", "", "", "", "", "", "", "Alt+W", "Clear &What's New confirmations"},
-    {"Hidden", "SearchMode", "RadioGroup", "CompressMP", "", "", "", "CompressMP|CompressNone|CompressAll", "", "", "", "Search results marking"},
-    {"Hidden", "SearchWithinFeature", "CheckBox", "", "", "", "", "", "", "", "Alt+I", "Checked: Search results are only for items that appear in the currently selected feature."},
+    {"Hidden", "SearchMode", "RadioGroup", "CompressMP", "", "", "", "CompressMP|CompressNone|CompressAll", "", "", "",
+     "Search results marking"},
+    {"Hidden", "SearchWithinFeature", "CheckBox", "", "", "", "", "", "", "", "Alt+I",
+     "Checked: Search results are only for items that appear in the currently selected feature."},
     {"Hidden", "TextOnMovieTextLines", "UpDown", "2", "0", "4", "", "", "null", "", "Alt+L", "&Lines of text"},
     {"Hidden", "TextOnIconFontSize", "TrackBar", "10", "4", "24", "", "", "!TextOnIconFontSize", "", "Alt+F", ""},
     {"Hidden", "ScreenVCompress", "TrackBar", "2", "-4", "10", "", "", "!ScreenVCompress", "", "", ""},
@@ -125,18 +164,28 @@ const Definition kDefinitions[] = {
     {"Hidden", "IconBorder", "UpDown", "1", "-5", "10", "", "", "", "", "Alt+B", "&Border pixels between icons"},
     {"Hidden", "IconBackdropEdge", "UpDown", "6", "0", "10", "", "", "", "", "Alt+E", "&Edge size for icon highlight"},
     {"Hidden", "MemoryStatus", "CheckBox", "", "", "", "", "", "", "", "", "Show live memory status"},
-    {"Hidden", "SpeedLimit", "UpDown", "20", "1", "30", "", "", "", "", "", "&Maximum speed |20 (default) = max of 4x; 12 = max of 1x"},
+    {"Hidden", "SpeedLimit", "UpDown", "20", "1", "30", "1", "", "", "", "",
+     "&Maximum speed |20 (default) = max of 4x; 12 = max of 1x"},
     {"Hidden", "HangingIndent", "CheckBox", "True", "", "", "", "", "", "", "Alt+H", "&Hanging Indent"},
     {"Hidden", "ImageNoWait", "CheckBox", "True", "", "", "", "", "", "", "Alt+L", "&Load thumbnails in background"},
-    {"Hidden", "ToggleIsUpdate", "CheckBox", "", "", "", "", "", "", "", "Alt+T", "&Use Ctrl+Alt+Click to toggle IsUpdate and Shift+Ctrl+Alt+Click to toggle IsMoved"},
+    {"Hidden", "ToggleIsUpdate", "CheckBox", "", "", "", "", "", "", "", "Alt+T",
+     "&Use Ctrl+Alt+Click to toggle IsUpdate and Shift+Ctrl+Alt+Click to toggle IsMoved"},
     {"Hidden", "SplitterTitle", "CheckBox", "True", "", "", "", "", "", "", "Alt+S", "&Show My Presentations subtitle"},
-    {"Hidden", "WhatsNewInHelp", "CheckBox", "", "", "", "", "", "", "", "Alt+R", "&Show What's New Notes in Help Panel rather than a separate window."},
-    {"Hidden", "UseCachedImagesOnReports", "CheckBox", "", "", "", "", "", "", "", "Alt+R", "Use &resized images on reports (resized images are smaller and make reports generate faster, but the quality of the images will not be as good)."},
-    {"Hidden", "SessionImageX", "UpDown", "1200", "30", "800", "10", "", "", "UseCachedImagesOnReports", "Alt+H", "&Horizontally|pixels"},
-    {"Hidden", "SessionImageY", "UpDown", "900", "30", "800", "10", "", "", "UseCachedImagesOnReports", "Alt+V", "&Vertically|pixels"},
-    {"Hidden", "IconSizeSmall", "RadioGroup", "60", "", "", "", "32|48|60|72|84|96|108|120|132|150|180", "null", "", "", "Size of small icons"},
-    {"Hidden", "IconSizeMedium", "RadioGroup", "96", "", "", "", "32|48|60|72|84|96|108|120|132|150|180", "null", "", "", "Size of medium icons"},
-    {"Hidden", "IconSizeLarge", "RadioGroup", "120", "", "", "", "32|48|60|72|84|96|108|120|132|150|180", "null", "", "", "Size of large icons"},
+    {"Hidden", "WhatsNewInHelp", "CheckBox", "", "", "", "", "", "", "", "Alt+R",
+     "&Show What's New Notes in Help Panel rather than a separate window."},
+    {"Hidden", "UseCachedImagesOnReports", "CheckBox", "", "", "", "", "", "", "", "Alt+R",
+     "Use &resized images on reports (resized images are smaller and make reports generate faster, but the quality of "
+     "the images will not be as good)."},
+    {"Hidden", "SessionImageX", "UpDown", "1200", "30", "1200", "10", "", "", "UseCachedImagesOnReports", "Alt+H",
+     "&Horizontally|pixels"},
+    {"Hidden", "SessionImageY", "UpDown", "900", "30", "1200", "10", "", "", "UseCachedImagesOnReports", "Alt+V",
+     "&Vertically|pixels"},
+    {"Hidden", "IconSizeSmall", "RadioGroup", "60", "", "", "", "32|48|60|72|84|96|108|120|132|150|180", "null", "", "",
+     "Size of small icons"},
+    {"Hidden", "IconSizeMedium", "RadioGroup", "96", "", "", "", "32|48|60|72|84|96|108|120|132|150|180", "null", "",
+     "", "Size of medium icons"},
+    {"Hidden", "IconSizeLarge", "RadioGroup", "120", "", "", "", "32|48|60|72|84|96|108|120|132|150|180", "null", "",
+     "", "Size of large icons"},
 };
 
 } // namespace
@@ -198,13 +247,13 @@ TEST_F(BuiltInOptions, EveryOptionsTypeDefaultRangeCommandAndCaption) {
   EXPECT_EQ(distinct.size(), 92);
 }
 
-TEST_F(BuiltInOptions, KnownOdditiesThatStoredSettingsRelyOn) {
-  // Defaults above their maximum: readers get the default, a stored value is clamped on loading.
+TEST_F(BuiltInOptions, StoredValuesAndDefinitionsThatShareANameOrHoldQuotes) {
+  // The report's picture size: the defaults within their range, a stored value beyond it clamped on loading.
   EXPECT_EQ(od.GetIntgerValue("SessionImageX"), 1200);
   EXPECT_EQ(od.GetIntgerValue("SessionImageY"), 900);
-  od.xmlValues()->XMLFromString(R"(<Options><Option Name="SessionImageX">1000</Option></Options>)");
+  od.xmlValues()->XMLFromString(R"(<Options><Option Name="SessionImageX">1300</Option></Options>)");
   od.LoadFrom(oslUnset);
-  EXPECT_EQ(od.GetIntgerValue("SessionImageX"), 800);
+  EXPECT_EQ(od.GetIntgerValue("SessionImageX"), 1200);
   EXPECT_FALSE(od.getValueChanged("SessionImageX"));
 
   // One value for both definitions of SendUsage; "Unknown" reads as false.
@@ -212,8 +261,6 @@ TEST_F(BuiltInOptions, KnownOdditiesThatStoredSettingsRelyOn) {
   EXPECT_EQ(od.GetStringValue("SendUsage"), "Unknown");
   EXPECT_EQ(od.GetStringValue("FileDialog"), "New");
   EXPECT_EQ(od.GetStringValue("FolderDialog"), "New");
-  // A malformed increment gives none; a doubled attribute counts once, the first.
-  EXPECT_FALSE(od.defaultFromName("SpeedLimit")->hasAttribute("INCREMENT"));
   // The caption text of SendUsage shares its name with the caption on the sharing page.
   TXMLElement* tracking = TSarnOptionsDlg::PageFromXML(od.xmlDefinition(), "UsageTracking");
   TXMLElement* sharing = TSarnOptionsDlg::PageFromXML(od.xmlDefinition(), "InfoSharing");
@@ -225,11 +272,6 @@ TEST_F(BuiltInOptions, KnownOdditiesThatStoredSettingsRelyOn) {
   ASSERT_NE(captionOf(tracking), nullptr);
   EXPECT_EQ(captionOf(tracking)->GetAttribute("TITLE"), "&Track usage data");
   ASSERT_NE(captionOf(sharing), nullptr);
-  const TStringList& attributes = captionOf(sharing)->Attributes();
-  int wraps = 0;
-  for (int i = 0; i < attributes.Count(); ++i)
-    wraps += attributes.Names(i) == "WRAP";
-  EXPECT_EQ(wraps, 2);
   EXPECT_EQ(captionOf(sharing)->GetAttribute("WRAP"), "True");
   // The rich text keeps its hyperlink field's quotes.
   TXMLElement* language = TSarnOptionsDlg::PageFromXML(od.xmlDefinition(), "Language");

@@ -185,6 +185,8 @@ void TSarnSearch::SetSearchActive(bool Value) {
 void TSarnSearch::SetFocus() {
   TCaptionBox::SetFocus();
   SetSearchActive(true);
+  // Ending an active search leaves the keyboard on the box: it goes on to the edit, where typing searches.
+  if (!myEdit->Focused() && myEdit->CanFocus()) myEdit->SetFocus();
 }
 
 void TSarnSearch::RememberLastSearch() {

@@ -312,6 +312,8 @@ TEST_F(ListsView, TheListsSettingsComeBackUnderTheirStoredNames) {
   for (const auto& s : scrolls)
     rc.SetInteger(s.value, s.next);
   rc.SetInteger("ThumbnailSize", 2);
+  view->DefaultSettings();
+  EXPECT_EQ(rc.GetString("CustomColors"), "ColorA=0057CCFD");
   rc.SetString("CustomColors", "ColorB=00123456");
   view->ReadThumbnailSize();
   EXPECT_TRUE(form.Named<TAction>("aThumbnailLarge")->Checked());
@@ -345,7 +347,7 @@ TEST_F(ListsView, TheListsSettingsComeBackUnderTheirStoredNames) {
   EXPECT_EQ(rc.GetInteger("SplitPresentations"), 90);
   EXPECT_EQ(rc.GetInteger("FavoriteControl"), int(TSarnImageButtonState::sibsDown));
   EXPECT_EQ(rc.GetInteger("ThumbnailSize"), 1);
-  EXPECT_TRUE(rc.GetString("CustomColors").contains("ColorC=00654321"));
+  EXPECT_EQ(rc.GetString("CustomColors"), "ColorB=00123456\r\nColorC=00654321");
   for (const auto& s : scrolls)
     EXPECT_EQ(rc.GetInteger(s.value), 0) << s.value << ": the box's own position, at its top";
 }

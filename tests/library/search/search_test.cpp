@@ -200,6 +200,32 @@ TEST_F(SearchSummaryTree, CountsAndLines) {
   EXPECT_EQ(BuildSearchSummary(in).comment, QStringLiteral("Results found in the Pictures/Presentations panel"));
 }
 
+// The lines lead to the animations and pictures lists: a hit that no group of them holds (an item left out of every
+// group) has no tile there and is not counted; the presentations holding it still are. An album's pictures are
+// listed with their album.
+TEST_F(SearchSummaryTree, AnItemNoListShowsIsNotCounted) {
+  TXML lists;
+  lists.XMLFromString(
+      QStringLiteral("<L><MOVIEGROUPS><MOVIEGROUP Name=\"g\"><MOVIE Name=\"M1\"/><Image Name=\"m2\"/>"
+                     "</MOVIEGROUP></MOVIEGROUPS><ALBUM Name=\"a\"><Image Name=\"x.jpg\"/></ALBUM></L>"));
+  const TXMLElement* l = lists.GetFirstElementByName(QStringLiteral("L"));
+  TXMLElement* albumPicture = l->GetFirstElementByName(QStringLiteral("ALBUM"))->GetElement(0);
+  in.hits = {in.nilMovie, movies->GetElement(1), movies->GetElement(2),
+             root->GetFirstElementByName(QStringLiteral("IMAGES"))->GetElement(0), albumPicture};
+  in.listed = ListedItems({l->GetFirstElementByName(QStringLiteral("MOVIEGROUPS")), nullptr});
+  // m1 is listed (its group's member names it in another case); m2 and smile.png are not (a member of another
+  // element name, no group at all); the album's picture is.
+  const TSearchSummary s = BuildSearchSummary(in);
+  EXPECT_EQ(s.summary, QStringLiteral("1 a, 1 p, 3 s")) << "the presentations holding m2 and smile.png counted";
+
+  // Favourites hide every hit: the comment names the panels that hold them as non-favourites.
+  in.listed = nullptr;
+  in.hits = {movies->GetElement(1)};
+  in.favoritesOnly = true;
+  EXPECT_EQ(BuildSearchSummary(in).comment,
+            QStringLiteral("Results found as non-favorites in the Animations/Presentations panel"));
+}
+
 TEST_F(SearchSummaryTree, NothingFound) {
   in.hits = {in.nilMovie};
   const TSearchSummary s = BuildSearchSummary(in);

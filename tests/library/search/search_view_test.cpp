@@ -64,12 +64,15 @@ protected:
     store.mainXML->XMLFromString(
         QStringLiteral("<VELMORA><MOVIES><MOVIE Name=\"nil\"/><MOVIE Name=\"m1\" SEARCH=\"Opening\"/>"
                        "<MOVIE Name=\"m2\" SEARCH=\"Closing\"/></MOVIES>"
+                       "<MOVIEGROUPS><MOVIEGROUP Name=\"g\"><MOVIE Name=\"m1\"/><MOVIE Name=\"m2\"/></MOVIEGROUP>"
+                       "</MOVIEGROUPS>"
                        "<PRESENTATIONS><PRESENTATION Name=\"P1\"><MOVIE Name=\"m1\"/></PRESENTATION></PRESENTATIONS>"
                        "<FEATURES><FEATURE Name=\"a\" DISPLAYNAME=\"Set_A\"><PRESENTATION Name=\"P1\"/></FEATURE>"
                        "</FEATURES></VELMORA>"));
     TXMLElement* root = store.mainXML->GetFirstElementByName("VELMORA");
     movies = root->GetFirstElementByName("MOVIES");
     store.nilMovieXML = movies->GetElement(0);
+    store.MovieGroupsXML = root->GetFirstElementByName("MOVIEGROUPS");
     store.PresentationsXML = store.AllPresentationsXML = root->GetFirstElementByName("PRESENTATIONS");
     store.FeaturesXML = root->GetFirstElementByName("FEATURES");
 
