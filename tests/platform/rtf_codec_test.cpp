@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QXmlStreamReader>
 #include <functional>
 
 namespace {
@@ -193,12 +194,12 @@ namespace {
 QString OptionsRtf(const QString& Name) {
   QFile f(VELMORA_SOURCE_DIR "/resources/options/VelmoraOptions.xml");
   EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-  for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
-    if (!line.contains("NAME=\"" + Name + "\"")) continue;
-    const qsizetype start = line.indexOf("TITLE=\"") + 7;
-    return line.mid(start, line.lastIndexOf("\"/>") - start);
-  }
-  ADD_FAILURE() << "no " << Name.toStdString();
+  // Read as XML: the title's quotes and brackets are escaped there.
+  QXmlStreamReader xml(&f);
+  while (!xml.atEnd())
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.attributes().value("NAME") == Name)
+      return xml.attributes().value("TITLE").toString();
+  ADD_FAILURE() << "no " << Name.toStdString() << ": " << xml.errorString().toStdString();
   return QString();
 }
 
