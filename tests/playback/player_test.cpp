@@ -78,7 +78,6 @@ public:
         std::unique_lock g(lock);
         ++count;
         holding = closed;
-        changed.notify_all();
         changed.wait(g, [] { return !closed; });
         holding = false;
       }
@@ -107,10 +106,15 @@ public:
     }
     changed.notify_all();
   }
-  // Waits until a read is held.
+  // Waits until a read is held. The main thread runs its events meanwhile, as the program's does: the workers' status
+  // reports wait for it, and a video thread stopped in one would never pass an ask on to the decoder.
   bool Held() {
-    std::unique_lock g(lock);
-    return changed.wait_for(g, std::chrono::seconds(20), [] { return holding; });
+    return ProcessUntil(
+        [] {
+          std::lock_guard g(lock);
+          return holding;
+        },
+        20000);
   }
 
 private:
@@ -381,17 +385,24 @@ TEST(PlayerLibraries, ALibraryThatCannotLoadFailsWithCodeMinus2) {
 TEST_F(Player, AFrameAskedForInPlayShowsWhenItsPictureComesLate) {
   // Before the reads, whose end closes the movie: the statuses that close delivers still reach it.
   std::vector<int64_t> shown;
+  bool asked = false;
   TContainerReads reads(player); // before the decode thread starts, which reads through it
   Open("mpeg4_silent_30fps.mp4");
   player.SetMaxCache(1000000); // eight pictures: going back means decoding again
   player.StatusCallback = [&](TFFMpegStatus s) {
     statuses.push_back(s);
-    if (s == ffsFrame && player.isPlaying()) shown.push_back(player.Movie().lastPresentedPTS.load());
+    if (s != ffsFrame || !player.isPlaying()) return;
+    shown.push_back(player.Movie().lastPresentedPTS.load());
+    // Asked while the video thread waits for this report: play is still at this frame, however far a busy machine
+    // let it run before the test looked.
+    if (!asked && player.CurrentFrame() >= 40) {
+      asked = true;
+      reads.Close();
+      player.SetCurrentFrame(2);
+    }
   };
   player.Play(true);
-  ASSERT_TRUE(ProcessUntil([&] { return player.CurrentFrame() >= 40; }));
-  reads.Close();
-  player.SetCurrentFrame(2);
+  ASSERT_TRUE(ProcessUntil([&] { return asked; }, 20000));
   ASSERT_TRUE(reads.Held());
   // The video thread asks the decoder again after each wait for the picture; the third ask comes after at least
   // one whole wait ran out.
