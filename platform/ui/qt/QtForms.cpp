@@ -339,10 +339,24 @@ void TApplication::Run() {
 void TApplication::Terminate() {
   fTerminated = true;
   for (QEventLoop* loop : fModalLoops) loop->quit();
-  QCoreApplication::quit();
+  TControl::CancelDrag();
+  // Not quit(): the toolkit's quit asks every window to close first and gives up while one stays open (a modal
+  // dialog still showing), and it runs the main window's close inside the handler at hand. Exit ends every loop of
+  // the thread, the toolkit's own dialogs' and menus' included, and keeps new ones from waiting until the run ends.
+  QCoreApplication::exit(0);
 }
 
 bool ModalWindowShowing() { return QApplication::activeModalWidget() != nullptr; }
+
+std::vector<TWaitingWindow> WaitingWindows() {
+  std::vector<TWaitingWindow> windows;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || !(w->isModal() || w->windowType() == Qt::Popup)) continue;
+    const auto* form = dynamic_cast<const TForm*>(FindControlOfWidget(w));
+    windows.push_back({w->windowTitle(), form && form->OnProgramEnd});
+  }
+  return windows;
+}
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
