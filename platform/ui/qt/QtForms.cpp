@@ -1,5 +1,6 @@
 // The toolkit side of forms, the application and the screen.
 #include "platform/ui/Forms.h"
+#include "platform/ui/DisplayLoss.h"
 #include "platform/ui/ModalWindows.h"
 #include "platform/ui/qt/WidgetHost.h"
 #include "platform/ui/qt/X11WindowState.h"
@@ -358,7 +359,11 @@ std::vector<TWaitingWindow> WaitingWindows() {
   return windows;
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TApplication::ProcessMessages() {
+  // Without its display the toolkit would end the process at the next event it handles.
+  if (DisplayLost()) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void TApplication::WaitUntil(const std::function<bool()>& Done) {
   if (fTerminated || Done()) return;
