@@ -156,7 +156,8 @@ int ProgramMain(int argc, char** argv) {
   // Asked from outside to end, the run ended with every box and dialog closed: the window closes now.
   gClosing = true;
   if (fVelmora && EndRequested()) fVelmora->CloseOnEndRequest();
-  SetEndRequestHandler(nullptr);
+  // A request that comes while the program ends changes nothing, to the last line.
+  SetEndRequestHandler([] {});
   StartupLock.Release();
   Free(fVelmora);
   fVelmora = nullptr;

@@ -131,7 +131,8 @@ const TWaiting kWaiting[] = {
 
 // Each request to end, whatever waits for the user's answer: the program ends with 0 and every window closed, the
 // user file and the settings written anew (the loop switched off before is stored), a title typed into the session
-// title dialog the session's, no temporary file left, and the log says what became of each open window.
+// title dialog the session's, no temporary file left, and the log says what became of each open window. The same
+// request again while the program closes changes nothing.
 TEST(EndRequest, EachSignalEndsTheProgramSavedWhateverWaitsForTheUser) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs the X display of the test run";
   if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh)";
@@ -166,6 +167,11 @@ TEST(EndRequest, EachSignalEndsTheProgramSavedWhateverWaitsForTheUser) {
       QElapsedTimer ending;
       ending.start();
       kill(pid_t(pid), sig);
+      // Asked again while it closes (or already ended): nothing changes.
+      WaitFor(
+          [&] { return log().contains("closing without asking") || program.process->state() == QProcess::NotRunning; },
+          ScaledWaitMs(60000));
+      if (program.process->state() != QProcess::NotRunning) kill(pid_t(pid), sig);
       ASSERT_TRUE(program.process->waitForFinished(ScaledWaitMs(120000))) << "still running; its log:\n"
                                                                           << log().toStdString();
       std::cout << "[ ending ] " << row << ": exit " << program.process->exitCode() << " after " << ending.elapsed()

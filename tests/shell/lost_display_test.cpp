@@ -14,10 +14,12 @@
 #include "shell/StartupInstance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -52,6 +54,7 @@ TEST(LostDisplay, TheProgramEndsEachTimeItsDisplayGoesWhileAMoviePlays) {
   const QByteArray sharedDisplay = qgetenv("DISPLAY");
   const auto restoreDisplay = qScopeGuard([&] { qputenv("DISPLAY", sharedDisplay); });
   int hangs = 0, crashes = 0;
+  qint64 longestEnd = 0, allEnds = 0;
   for (int round = 1; round <= kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     TXServer server(TWindowManager::NoManager);
@@ -78,6 +81,8 @@ TEST(LostDisplay, TheProgramEndsEachTimeItsDisplayGoesWhileAMoviePlays) {
     ASSERT_TRUE(WaitFor([&] { return log().contains("Track: MOVIE:"); }, ScaledWaitMs(30000))) << log().toStdString();
     ASSERT_TRUE(PressKeyIn(main, "p"));
     ASSERT_TRUE(WaitFor([&] { return log().contains("Track: aPlay"); }, ScaledWaitMs(30000))) << log().toStdString();
+    QElapsedTimer ending;
+    ending.start();
     server.Stop();
 
     if (!program.waitForFinished(ScaledWaitMs(60000))) {
@@ -87,6 +92,8 @@ TEST(LostDisplay, TheProgramEndsEachTimeItsDisplayGoesWhileAMoviePlays) {
       program.waitForFinished(10000);
       continue;
     }
+    longestEnd = std::max(longestEnd, ending.elapsed());
+    allEnds += ending.elapsed();
     const QByteArray output = program.readAll();
     if (program.exitStatus() != QProcess::NormalExit || output.contains("AddressSanitizer") ||
         output.contains("runtime error")) {
@@ -99,7 +106,8 @@ TEST(LostDisplay, TheProgramEndsEachTimeItsDisplayGoesWhileAMoviePlays) {
     TWriterLock next;
     EXPECT_TRUE(next.Take(userFile)) << "the writer's lock is still held";
   }
-  std::cout << "[ lost display ] " << kRounds << " rounds, " << hangs << " hangs, " << crashes << " crashes"
+  std::cout << "[ lost display ] " << kRounds << " rounds, " << hangs << " hangs, " << crashes << " crashes; ended "
+            << allEnds / kRounds << " ms after the display went on average, " << longestEnd << " ms at the longest"
             << std::endl;
   EXPECT_EQ(hangs, 0);
   EXPECT_EQ(crashes, 0);
