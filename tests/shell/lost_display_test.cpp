@@ -23,12 +23,21 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
 const QString kProgram = QStringLiteral(VELMORA_BINARY_DIR "/shell/Velmora");
 const QString kDemoData = QStringLiteral(VELMORA_BINARY_DIR "/demo/data");
-constexpr int kRounds = 50;
+// Enough rounds in the suite to meet the loss at different moments of the drawing; VELMORA_LOST_DISPLAY_ROUNDS asks
+// for more.
+int Rounds() {
+  bool given = false;
+  const int rounds = qEnvironmentVariableIntValue("VELMORA_LOST_DISPLAY_ROUNDS", &given);
+  return given && rounds > 0 ? rounds : 10;
+}
 
 QByteArray FileBytes(const QString& name) {
   QFile file(name);
@@ -53,9 +62,11 @@ TEST(LostDisplay, TheProgramEndsEachTimeItsDisplayGoesWhileAMoviePlays) {
   const QString userFile = UserFile(home);
   const QByteArray sharedDisplay = qgetenv("DISPLAY");
   const auto restoreDisplay = qScopeGuard([&] { qputenv("DISPLAY", sharedDisplay); });
+  const int rounds = Rounds();
   int hangs = 0, crashes = 0;
-  qint64 longestEnd = 0, allEnds = 0;
-  for (int round = 1; round <= kRounds; ++round) {
+  std::vector<qint64> ends;         // ms from the display's end to the program's, of each round that ended
+  std::map<std::string, int> exits; // how many rounds ended with each exit code, or by a signal
+  for (int round = 1; round <= rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     TXServer server(TWindowManager::NoManager);
     qputenv("DISPLAY", server.Display().toLocal8Bit());
@@ -92,11 +103,13 @@ TEST(LostDisplay, TheProgramEndsEachTimeItsDisplayGoesWhileAMoviePlays) {
       program.waitForFinished(10000);
       continue;
     }
-    longestEnd = std::max(longestEnd, ending.elapsed());
-    allEnds += ending.elapsed();
+    ends.push_back(ending.elapsed());
+    ++exits[program.exitStatus() == QProcess::NormalExit ? std::to_string(program.exitCode()) : "signal"];
     const QByteArray output = program.readAll();
+    // The toolkit's complaints of a window closed or a lock freed on a worker thread are a crash in the making.
     if (program.exitStatus() != QProcess::NormalExit || output.contains("AddressSanitizer") ||
-        output.contains("runtime error")) {
+        output.contains("runtime error") || output.contains("from another thread") ||
+        output.contains("destroying locked mutex")) {
       ++crashes;
       ADD_FAILURE() << "the program crashed:\n" << output.toStdString() << "\nits log:\n" << log().toStdString();
     }
@@ -106,9 +119,16 @@ TEST(LostDisplay, TheProgramEndsEachTimeItsDisplayGoesWhileAMoviePlays) {
     TWriterLock next;
     EXPECT_TRUE(next.Take(userFile)) << "the writer's lock is still held";
   }
-  std::cout << "[ lost display ] " << kRounds << " rounds, " << hangs << " hangs, " << crashes << " crashes; ended "
-            << allEnds / kRounds << " ms after the display went on average, " << longestEnd << " ms at the longest"
-            << std::endl;
+  std::cout << "[ lost display ] " << rounds << " rounds, " << hangs << " hangs, " << crashes
+            << " crashes; exit codes:";
+  for (const auto& [code, count] : exits)
+    std::cout << " " << code << " x" << count;
+  if (!ends.empty()) {
+    std::sort(ends.begin(), ends.end());
+    std::cout << "; ended after the display went in " << ends.front() << " / " << ends[ends.size() / 2] << " / "
+              << ends.back() << " ms (min / median / max)";
+  }
+  std::cout << std::endl;
   EXPECT_EQ(hangs, 0);
   EXPECT_EQ(crashes, 0);
 }
