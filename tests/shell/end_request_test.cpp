@@ -7,6 +7,7 @@
 #include "WaitFor.h"
 #include "WindowTitles.h"
 #include "../journeys/JourneyWaits.h"
+#include "../journeys/SessionOfPictures.h"
 #include "../journeys/XServer.h"
 #include "platform/sys/IpcWindows.h"
 #include "shell/ShellMessages.h"
@@ -174,20 +175,79 @@ TEST(EndRequest, EachSignalEndsTheProgramSavedWhateverWaitsForTheUser) {
       if (program.process->state() != QProcess::NotRunning) kill(pid_t(pid), sig);
       ASSERT_TRUE(program.process->waitForFinished(ScaledWaitMs(120000))) << "still running; its log:\n"
                                                                           << log().toStdString();
+      const bool userFileSaved = QFileInfo(userFile).lastModified() > userFileBefore;
+      const bool settingsSaved = FileBytes(settings).contains("\"Loop\"=hex:00");
+      const bool titleKept =
+          waiting.typedTitle && FileBytes(userFile).contains(QByteArray("TITLE=\"") + waiting.typedTitle + '"');
       std::cout << "[ ending ] " << row << ": exit " << program.process->exitCode() << " after " << ending.elapsed()
-                << " ms" << std::endl;
+                << " ms; user file " << (userFileSaved ? "saved" : "NOT saved") << ", settings "
+                << (settingsSaved ? "saved" : "NOT saved")
+                << (waiting.typedTitle ? (titleKept ? ", typed title kept" : ", typed title LOST") : "") << std::endl;
       EXPECT_EQ(program.process->exitStatus(), QProcess::NormalExit);
       EXPECT_EQ(program.process->exitCode(), 0);
-      EXPECT_GT(QFileInfo(userFile).lastModified(), userFileBefore) << "the user file was not saved";
-      EXPECT_TRUE(FileBytes(settings).contains("\"Loop\"=hex:00")) << FileBytes(settings).toStdString();
+      EXPECT_TRUE(userFileSaved);
+      EXPECT_TRUE(settingsSaved) << FileBytes(settings).toStdString();
       if (waiting.typedTitle) {
-        EXPECT_TRUE(FileBytes(userFile).contains(QByteArray("TITLE=\"") + waiting.typedTitle + '"'))
-            << "the typed title was lost; the log:\n"
-            << log().toStdString();
+        EXPECT_TRUE(titleKept) << "the log:\n" << log().toStdString();
       }
       EXPECT_TRUE(QDir(home.path("config/VelmoraV1")).entryList({"*.tmp-*"}, QDir::Files | QDir::Hidden).isEmpty());
       EXPECT_TRUE(log().contains("Asked to end: every open window closes")) << log().toStdString();
     }
+  }
+}
+
+// Each request to end while the session report is being saved: the save stops and leaves nothing behind, neither
+// the report nor its temporary file, and the program ends with 0, the user file saved.
+TEST(EndRequest, ARequestWhileTheReportIsSavedEndsTheSaveWithoutATrace) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs the X display of the test run";
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh)";
+  TXServer server(TWindowManager::NoManager);
+  const QByteArray sharedDisplay = qgetenv("DISPLAY");
+  // Sixty camera pictures: the report takes long enough to be asked to end while it is saved.
+  QTemporaryDir pictures;
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    const std::string row = std::string(sigabbrev_np(sig)) + " while the session report is saved";
+    SCOPED_TRACE(row);
+    TempHome home;
+    PrepareProgramHome(home, kDemoData);
+    const QString userFile = UserFile(home), reports = home.path("reports"), pdf = reports + "/session.pdf";
+    QDir().mkpath(QFileInfo(userFile).path());
+    QDir().mkpath(reports);
+    ASSERT_TRUE(WriteSessionOfPictures(userFile, pictures.path(), QStringLiteral("Crown fitting review"), 60, 6));
+    qputenv("DISPLAY", server.Display().toLocal8Bit());
+    const auto restoreDisplay = qScopeGuard([&] { qputenv("DISPLAY", sharedDisplay); });
+    TStartedProgram program = StartProgram(home, {"--Logging", "--Logfile", home.path("velmora")});
+    const auto log = [&] { return Log(home, "velmora"); };
+    const qint64 pid = program.process->processId();
+    const QString main = AwaitWindow("Velmora", pid);
+    ASSERT_TRUE(PressKeyIn(main, "alt+p"));
+    const QString report = AwaitWindow("Session Report", pid);
+    ASSERT_TRUE(PressKeyIn(report, "alt+s")) << WindowTitles().join(", ").toStdString();
+    const QString fileDialog = AwaitWindow("Session", pid);
+    ASSERT_TRUE(XDoTool({"windowfocus", "--sync", fileDialog, "key", "ctrl+a", "type", pdf}) &&
+                XDoTool({"windowfocus", "--sync", fileDialog, "key", "Return"}))
+        << WindowTitles().join(", ").toStdString();
+    const auto temporaries = [&] { return QDir(reports).entryList({"*.tmp-*"}, QDir::Files | QDir::Hidden); };
+    ASSERT_TRUE(WaitFor([&] { return !temporaries().isEmpty(); }, ScaledWaitMs(60000)))
+        << WindowTitles().join(", ").toStdString() << "\n"
+        << log().toStdString();
+    const QDateTime userFileBefore = QFileInfo(userFile).lastModified();
+
+    QElapsedTimer ending;
+    ending.start();
+    kill(pid_t(pid), sig);
+    ASSERT_TRUE(program.process->waitForFinished(ScaledWaitMs(120000))) << "still running; its log:\n"
+                                                                        << log().toStdString();
+    const bool userFileSaved = QFileInfo(userFile).lastModified() > userFileBefore;
+    std::cout << "[ ending ] " << row << ": exit " << program.process->exitCode() << " after " << ending.elapsed()
+              << " ms; user file " << (userFileSaved ? "saved" : "NOT saved") << ", report "
+              << (QFile::exists(pdf) ? "written" : "not written") << ", " << temporaries().size()
+              << " temporary files left" << std::endl;
+    EXPECT_EQ(program.process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process->exitCode(), 0);
+    EXPECT_TRUE(userFileSaved);
+    EXPECT_EQ(temporaries(), QStringList());
+    EXPECT_FALSE(QFile::exists(pdf)) << "the save was not ended";
   }
 }
 
