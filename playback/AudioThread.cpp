@@ -217,8 +217,8 @@ bool TFFMpegAudioThread::queueFrame(AVFrame* frame) {
 void TFFMpegAudioThread::waitUntilPlayed() {
   AVRational tb = mm->audioStream->time_base;
   double due = double(AudioTS) * double(mm->movieClock.Frequency()) / filter->Speed() * tb.num / tb.den;
-  int64_t wait = int64_t(std::trunc(due)) - mm->movieClock.elapsedTime();
-  if (wait > 0) mm->movieClock.WaitFor(wait);
+  const int64_t wait = int64_t(std::trunc(due)) - mm->movieClock.elapsedTime();
+  if (wait > 0) SleepUntilClock(mm->movieClock.now() + wait);
 }
 
 void TFFMpegAudioThread::pauseDevice() {

@@ -1,5 +1,7 @@
 #include "playback/FFMpegThread.h"
 
+#include <algorithm>
+
 void TFFMpegThread::RunThenRelease(const std::function<void()>& work, const std::function<void()>& release) {
   try {
     work();
@@ -8,6 +10,12 @@ void TFFMpegThread::RunThenRelease(const std::function<void()>& work, const std:
     throw;
   }
   release();
+}
+
+void TFFMpegThread::SleepUntilClock(int64_t due) {
+  const int64_t slice = mm->movieClock.Frequency() / 50;
+  for (int64_t left; !Terminated() && (left = due - mm->movieClock.now()) > 0;)
+    mm->movieClock.WaitFor(std::min(left, slice));
 }
 
 void TFFMpegThread::doStatusCallback(TFFMpegStatus status) {

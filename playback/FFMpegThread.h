@@ -16,6 +16,9 @@ public:
 protected:
   // Runs the thread's work, then releases what it holds, also when the work raises.
   static void RunThenRelease(const std::function<void()>& work, const std::function<void()>& release);
+  // Sleeps until the movie's clock reads due, a slice at a time, and returns early once the thread is told to end:
+  // no wait for a picture's or a sound's time holds up the close of the movie.
+  void SleepUntilClock(int64_t due);
 
   TFFMpegMovie* mm;
 };

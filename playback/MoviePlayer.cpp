@@ -1,6 +1,7 @@
 #include "playback/MoviePlayer.h"
 
 #include "foundation/trace/StackTrace.h"
+#include "platform/ui/DisplayLoss.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -56,7 +57,9 @@ TFFMpegMoviePlayer::~TFFMpegMoviePlayer() {
   mm.reset();
   // Its workers have ended: nothing reports any more.
   PlayerLog::SetProc(nullptr);
-  SDL2::UnloadSDL();
+  // Without the display SDL's connections are left to the end of the process: closing one that was never used
+  // since the display went would end the process.
+  if (!DisplayLost()) SDL2::UnloadSDL();
 }
 
 // A window that cannot be bound (no display, or SDL's dummy video driver) leaves a player that
@@ -71,6 +74,8 @@ void TFFMpegMoviePlayer::bindWindow() {
     PlayerLog::Report(AV_LOG_WARNING, "FFMPeg: Failed to create windows: " + QString::fromUtf8(SDLProc.SDL_GetError()));
     return;
   }
+  // SDL draws on the video thread: a display that goes away there fails its drawing instead of ending the process.
+  KeepConnectionOnLoss(SDL2::WindowDisplay(window));
   SDLProc.SDL_SetWindowResizable(window, SDL_TRUE);
   QSize size = DeviceSize();
   SDLProc.SDL_SetWindowSize(window, size.width(), size.height());

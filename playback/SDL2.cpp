@@ -2,6 +2,8 @@
 
 #include "playback/LibraryOpener.h"
 
+#include <SDL_syswm.h>
+
 TSDLProc SDLProc;
 
 namespace SDL2 {
@@ -55,6 +57,13 @@ void UnloadSDL() {
   if (SDLProc.handle != nullptr && loadedBy != nullptr) loadedBy->Close(SDLProc.handle);
   SDLProc = TSDLProc();
   loadedBy = nullptr;
+}
+
+void* WindowDisplay(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDLProc.SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
 }
 
 QString GetSDLVersionInfo() { return "SDL2:    " + versionText; }

@@ -7,6 +7,9 @@
 #include <SDL.h>
 
 class TLibraryOpener;
+// SDL_syswm.h brings the X11 headers along: only SDL2.cpp includes it.
+struct SDL_SysWMinfo;
+extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info);
 
 VELMORA_EXCEPTION(ESDLAPI, Exception)
 
@@ -42,6 +45,7 @@ VELMORA_EXCEPTION(ESDLAPI, Exception)
   X(SDL_GetRendererOutputSize)                                                                                         \
   X(SDL_GetWindowFlags)                                                                                                \
   X(SDL_GetWindowSize)                                                                                                 \
+  X(SDL_GetWindowWMInfo)                                                                                               \
   X(SDL_Init)                                                                                                          \
   X(SDL_LockMutex)                                                                                                     \
   X(SDL_LockTexture)                                                                                                   \
@@ -102,6 +106,8 @@ void LoadSDL();
 int SDL_Init(Uint32 flags);
 // SDL_Quit, then the library is released and the record cleared.
 void UnloadSDL();
+// The X11 connection (an Xlib Display) SDL draws into the window through; nothing for another video driver.
+void* WindowDisplay(SDL_Window* window);
 // "SDL2:    " and the version text, e.g. "2.26.5.0".
 QString GetSDLVersionInfo();
 

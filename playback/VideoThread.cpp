@@ -197,12 +197,9 @@ void TFFMpegVideoThread::Execute() {
       if (show) Draw(picture);
       if (mm->isPlaying) {
         if (mm->frameRequest.notifyDecoderTS.load() < mm->lastPresentedPTS.load()) mm->DTTrigger.SetEvent();
-        int64_t due = mm->currentNow.load();
-        int64_t wait = due - mm->movieClock.now();
-        if (wait > 0) {
-          mm->movieClock.WaitFor(wait);
-          while (mm->movieClock.now() < due) {
-          }
+        const int64_t due = mm->currentNow.load();
+        SleepUntilClock(due);
+        while (!Terminated() && mm->movieClock.now() < due) {
         }
       }
       if (show) Present(picture);

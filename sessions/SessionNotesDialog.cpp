@@ -100,6 +100,8 @@ TfSessionNotes::TfSessionNotes(TComponent* AOwner) : TForm(AOwner) {
     return a;
   };
   aOK = action("aOK", QStringLiteral("&OK"), nullptr, [this] { StoreChanges(sncOK); });
+  // Shown modally when the program ends: what was typed goes into the session as with OK.
+  OnProgramEnd = [this](TObject*) { StoreChanges(sncOK); };
   aApply = action("aApply", QStringLiteral("&Apply"), nullptr, [this] { StoreChanges(sncApply); });
   aCancel = action("aCancel", QStringLiteral("Ca&ncel"), nullptr, [this] { Finish(callback(this, sncCancel)); });
   aClose = action("aClose", QStringLiteral("C&lose"), nullptr, [this] { aCloseExecute(); });

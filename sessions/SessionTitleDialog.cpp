@@ -60,11 +60,9 @@ TfSessionTitle::TfSessionTitle(TComponent* AOwner) : TForm(AOwner) {
   bCancel->SetShowHint(true);
   bCancel->SetCancel(true);
 
-  bOK->OnClick = [this](TObject*) {
-    Title = leTitle->Text();
-    SessionTime = PickedMoment();
-    SetModalResult(mrOk);
-  };
+  bOK->OnClick = [this](TObject*) { Confirm(); };
+  // The program ends while the dialog asks: what was typed is the session's, as with OK.
+  OnProgramEnd = [this](TObject*) { Confirm(); };
   bCancel->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
   dtSessionDate->OnChange = [this](TObject*) { dtSessionDateChange(); };
   dtSessionTime->OnChange = [this](TObject*) { dtSessionDateChange(); };
@@ -74,6 +72,12 @@ TfSessionTitle::TfSessionTitle(TComponent* AOwner) : TForm(AOwner) {
 
 QString TfSessionTitle::Xlate(const QString& text) const {
   return Xlator ? Xlator->Xlate(text) : text;
+}
+
+void TfSessionTitle::Confirm() {
+  Title = leTitle->Text();
+  SessionTime = PickedMoment();
+  SetModalResult(mrOk);
 }
 
 TDateTime TfSessionTitle::PickedMoment() const {

@@ -37,6 +37,8 @@ public:
   TButton *bOK, *bCancel;
 
 private:
+  // OK: the typed name and the picked moment become the answer.
+  void Confirm();
   void FormShow(TObject* Sender);
   void dtSessionDateChange();
   // The diagnostic aid: the pickers' properties, and the date picker's format cycled.

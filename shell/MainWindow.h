@@ -259,6 +259,10 @@ public:
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormDestroy(TObject* Sender);
+  // A request from outside to end (SIGTERM, SIGHUP, SIGINT): every window that waits for an answer closes, keeping
+  // what was typed where it can (each said in the log), and the run ends. A request while the program ends already
+  // changes nothing.
+  void EndRunOnRequest();
   // A request from outside ended the run (shell/ProgramMain.cpp): the window closes without asking, unless it
   // closed already.
   void CloseOnEndRequest();

@@ -10,6 +10,7 @@
 #include "library/search/SearchView.h"
 #include "platform/sys/EndRequest.h"
 #include "platform/sys/Registry.h"
+#include "platform/ui/ModalWindows.h"
 #include "platform/web/WebBrowser.h"
 #include "playback/MoviePlayer.h"
 #include "content/Albums.h"
@@ -91,6 +92,21 @@ void TfVelmora::SaveAllSettings() {
   const bool fullScreen = Named<TAction>(QStringLiteral("aFullScreen"))->Checked();
   rcMain->SetTruth(QStringLiteral("FullScreen"), fullScreen);
   if (!fullScreen) rcMain->SaveLocation(this);
+}
+
+void TfVelmora::EndRunOnRequest() {
+  if (Application()->Terminated()) {
+    LogLine(QStringLiteral("Asked to end again: Velmora is ending already"));
+    return;
+  }
+  LogLine(QStringLiteral("Asked to end: every open window closes and the work is saved"));
+  for (const TWaitingWindow& w : WaitingWindows()) {
+    const QString name = w.Title.isEmpty() ? QStringLiteral("a menu") : QStringLiteral("\"") + w.Title + '"';
+    LogLine(QStringLiteral("Asked to end: ") + name +
+            (w.KeepsInput ? QStringLiteral(" keeps what was entered in it")
+                          : QStringLiteral(" closes, what was entered in it is dropped")));
+  }
+  Application()->Terminate();
 }
 
 void TfVelmora::CloseOnEndRequest() {

@@ -636,10 +636,10 @@ void TfVelmora::FormShow(TObject*) {
   FeatureSets().AdjustFeatureSetName(true);
   Updates().StartAutomaticCheck();
   // Until here a request from outside to end (a log-out, a later start that found this one stalled) ends the
-  // start at once: nothing of the user's is open yet. From now on it ends the run, leaving every box and dialog
-  // unanswered, and the entry routine then closes the window without asking, saving the user's work and the
-  // settings. It is caught before the start-up lock goes, so that whoever waits for that end can rely on it.
-  SetEndRequestHandler([] { Application()->Terminate(); });
+  // start at once: nothing of the user's is open yet. From now on it ends the run, closing every box and dialog,
+  // and the entry routine then closes the window without asking, saving the user's work and the settings. It is
+  // caught before the start-up lock goes, so that whoever waits for that end can rely on it.
+  SetEndRequestHandler([this] { EndRunOnRequest(); });
   StartupLock.Release();
 }
 

@@ -6,8 +6,10 @@
 #include "foundation/trace/StackTrace.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/Threads.h"
 #include "platform/sys/EndRequest.h"
 #include "platform/sys/Environment.h"
+#include "platform/ui/DisplayLoss.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StartFailure.h"
 #include "platform/ui/ToolkitApplication.h"
@@ -68,17 +70,33 @@ void SettleWriter(TWriterLock& lock) {
   }
 }
 
-// While the message loop runs: a display that goes away ends the process from inside the toolkit (exit), and the
-// window then saves what the user had on the way out, as a request to end saves it.
 std::atomic<bool> gRunning{false};
+TWriterLock* gWriterLock = nullptr;
+bool gClosing = false; // main thread only
 
-void CloseOnExitDuringRun() {
-  if (!gRunning.exchange(false) || !fVelmora) return;
-  LogLine(QStringLiteral("The program ends while it runs (its display went away)"));
-  RequestEnd();
-  Application()->Terminate();
-  fVelmora->CloseOnEndRequest();
+// The display went away while the program runs. The toolkit cannot go on (it would end the process at the next event
+// it handles) and nothing may wait for the display: the window closes here, on the main thread, the way a request to
+// end closes it, saving what the user had without asking; the movie's threads stop without waiting for the display.
+// Then the process ends, its locks released. Come while the window closes already, it ends the process at once.
+[[noreturn]] void EndWithoutDisplay() {
+  LogLine(QStringLiteral("The display went away: Velmora saves the user's work and ends"));
+  if (!gClosing) {
+    gClosing = true;
+    RequestEnd();
+    Application()->Terminate();
+    if (fVelmora) fVelmora->CloseOnEndRequest();
+  }
+  if (gWriterLock) gWriterLock->Release();
+  StartupLock.Release();
+  LogLine(QStringLiteral("Last line at ") + LogTimeStamp());
   FinishLogging();
+  std::_Exit(0);
+}
+
+// A library that ends the process while the loop runs (the display went away in a way the program's own handlers do
+// not catch) runs the same end, when it does so on the main thread; another thread never closes the window.
+void EndOnExitDuringRun() {
+  if (gRunning && IsMainThread()) EndWithoutDisplay();
 }
 
 } // namespace
@@ -117,6 +135,7 @@ int ProgramMain(int argc, char** argv) {
 
   TWriterLock writerLock;
   SettleWriter(writerLock);
+  gWriterLock = &writerLock;
 
   Application()->Initialize();
   InstallOptionDialog();
@@ -129,16 +148,21 @@ int ProgramMain(int argc, char** argv) {
   fVelmora = nullptr;
   if (!StartupAborted) Application()->CreateForm(fVelmora);
   // Registered after the toolkit's own exit handlers, so that it runs before them.
-  std::atexit(CloseOnExitDuringRun);
+  std::atexit(EndOnExitDuringRun);
+  SetDisplayLostHandler(EndWithoutDisplay);
   gRunning = true;
   if (!StartupAborted) Application()->Run();
   gRunning = false;
-  // Asked from outside to end, the run ended with every box and dialog left unanswered: the window closes now.
+  // Asked from outside to end, the run ended with every box and dialog closed: the window closes now.
+  gClosing = true;
   if (fVelmora && EndRequested()) fVelmora->CloseOnEndRequest();
-  SetEndRequestHandler(nullptr);
+  // A request that comes while the program ends changes nothing, to the last line.
+  SetEndRequestHandler([] {});
   StartupLock.Release();
   Free(fVelmora);
   fVelmora = nullptr;
+  gWriterLock = nullptr;
+  SetDisplayLostHandler(nullptr);
   LogLine(QStringLiteral("Last line at ") + LogTimeStamp());
   FinishLogging();
   RemoveStackTraceHooks();

@@ -16,7 +16,7 @@ namespace {
 int gPipe[2] = {-1, -1};
 // A request taken up by the main thread.
 std::atomic<bool> gRequested{false};
-constexpr int kSignals[] = {SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 std::function<void()>& CurrentHandler() {
   static auto* handler = new std::function<void()>;

@@ -104,6 +104,7 @@ void TControl::FontChanged() {
 
 TControl::~TControl() {
   SetComponentState(csDestroying, true);
+  if (fDragged == this) fDragged = nullptr;
   delete fActionLink;
   fActionLink = nullptr;
   if (fParent) fParent->RemoveControl(this);

@@ -219,6 +219,8 @@ public:
   bool Dragging() const { return fDragging; }
   // Ends the drag: with Drop at the cursor's position, otherwise cancelled.
   void EndDrag(bool Drop);
+  // Cancels the drag in progress, whichever control holds it.
+  static void CancelDrag();
 
   virtual void Invalidate();
   void InvalidateRect(const QRect& R);
@@ -324,6 +326,7 @@ private:
   void DragMoved(const QPoint& ScreenPos);
   void DragDone(bool Drop, const QPoint& ScreenPos);
   bool fDragging = false;
+  static TControl* fDragged; // the control whose drag is in progress
   std::unique_ptr<TDragControlObjectEx> fDragObject;
   TCursor fCursorBeforeDrag = crDefault;
   bool fLeftPressed = false;       // a left press began on the control: its release may click

@@ -31,6 +31,12 @@ TControl* AcceptingTarget(TControl* Dragged, TObject* Source, const QPoint& Scre
 
 } // namespace
 
+TControl* TControl::fDragged = nullptr;
+
+void TControl::CancelDrag() {
+  if (fDragged) fDragged->EndDrag(false);
+}
+
 TCursor TDragControlObjectEx::GetDragCursor(bool Accepted, int, int) {
   return Accepted ? crDrag : crNo;
 }
@@ -41,6 +47,7 @@ void TControl::BeginDrag() {
   if (OnStartDrag) OnStartDrag(this, object);
   fDragObject.reset(object);
   fDragging = true;
+  fDragged = this;
   fCursorBeforeDrag = Screen()->Cursor();
   SetMouseCapture(true);
 }
@@ -72,6 +79,7 @@ void TControl::DragMoved(const QPoint& ScreenPos) {
 void TControl::DragDone(bool Drop, const QPoint& ScreenPos) {
   if (!fDragging) return;
   fDragging = false;
+  if (fDragged == this) fDragged = nullptr;
   SetMouseCapture(false);
   Screen()->SetCursor(fCursorBeforeDrag);
   // The drag object lives until the end has been told, then goes with the drag.

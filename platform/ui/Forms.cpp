@@ -195,6 +195,8 @@ void TForm::SetModalResult(TModalResult Value) {
 
 TModalResult TForm::ShowModal() {
   if (Visible() || IsModal()) throw EInvalidOperation("Cannot make a visible window modal");
+  // Nobody is left to answer it.
+  if (Application()->Terminated()) return fModalResult = mrCancel;
   fModalResult = mrNone;
   QEventLoop loop;
   fModalLoop = &loop;
@@ -211,6 +213,7 @@ TModalResult TForm::ShowModal() {
       if (fModalResult == mrNone && !Application()->Terminated()) loop.exec();
       if (Application()->Terminated()) {
         fModalResult = mrCancel;
+        if (OnProgramEnd) OnProgramEnd(this);
         break;
       }
       if (fModalResult == mrNone) continue;

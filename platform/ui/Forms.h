@@ -92,7 +92,9 @@ public:
   // from the form's OnShow, it puts the window on the screen at once.
   void ShowNoActivate();
   void BringWindowToFront();
-  // Shows the form and runs a nested loop until ModalResult is set; returns ModalResult.
+  // Shows the form and runs a nested loop until ModalResult is set; returns ModalResult. The program's end
+  // (Application->Terminate) ends the loop too: the form then answers through OnProgramEnd, else mrCancel; a form
+  // shown once the program ends is not shown and answers mrCancel.
   TModalResult ShowModal();
   TModalResult ModalResult() const { return fModalResult; }
   void SetModalResult(TModalResult Value);
@@ -112,6 +114,9 @@ public:
   TNotifyEvent OnCreate, OnShow, OnHide, OnActivate, OnDeactivate, OnDestroy, OnPaint;
   TCloseQueryEvent OnCloseQuery;
   TCloseEvent OnClose;
+  // The program ends while the form waits modally for the user's answer: the handler keeps what the form holds
+  // when it can, setting ModalResult as the form's OK button would. Without one, what was typed is dropped.
+  TNotifyEvent OnProgramEnd;
 
 protected:
   void Paint() override;
@@ -179,6 +184,9 @@ public:
   }
   // Shows the main form and runs the message loop until Terminate.
   void Run();
+  // Ends the run: the message loop and every loop that waits for the user (a modal form, a box or dialog of the
+  // toolkit, a menu) end as soon as the handler at hand returns, a drag in progress is cancelled, and no later
+  // loop waits. The windows stay for their owners to close.
   void Terminate();
   bool Terminated() const { return fTerminated; }
   // Handles every pending event and posted message, then returns.

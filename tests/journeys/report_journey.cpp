@@ -3,10 +3,8 @@
 // e-mail address typed shows as it is typed, a timer keeps firing), the progress bar shows and the dialog's
 // buttons wait; afterwards the file holds the session's title.
 #include "Journey.h"
+#include "SessionOfPictures.h"
 #include "../ChildProgram.h"
-#include "foundation/xml/XMLModel.h"
-#include "content/SessionLogTrim.h"
-#include "platform/rtl/DateUtils.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/qt/WidgetAccess.h"
@@ -15,14 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <cmath>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,56 +25,6 @@ constexpr int kPictures = 60;
 constexpr int kContents = 6;
 const QString kTitle = QStringLiteral("Crown fitting review");
 const QString kAddress = QStringLiteral("dr.lee@example.org");
-
-// A camera's picture: waves under a sensor's grain, 12 megapixels at quality 92.
-void WriteCameraPicture(const QString& File, int Seed) {
-  QImage image(4000, 3000, QImage::Format_RGB32);
-  QRandomGenerator random(Seed);
-  std::vector<int> across(image.width()), down(image.height());
-  for (int x = 0; x < image.width(); ++x)
-    across[x] = int(50 * std::sin((x + Seed * 300) / 110.0));
-  for (int y = 0; y < image.height(); ++y)
-    down[y] = int(50 * std::cos(y / 90.0));
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const int grain = int(random.bounded(14)), wave = across[x] * down[y] / 50;
-      line[x] = qRgb(std::clamp(x / 20 + wave + grain, 0, 255), std::clamp(y / 15 - wave + grain + 30, 0, 255),
-                     std::clamp((x + y) / 40 + wave + grain, 0, 255));
-    }
-  }
-  ASSERT_TRUE(image.save(File, "JPEG", 92));
-}
-
-// The user file: one session of the pictures, recorded today.
-void WriteSession(const QString& UserFile, const QString& Pictures) {
-  QDir().mkpath(Pictures);
-  for (int c = 0; c < kContents; ++c)
-    WriteCameraPicture(Pictures + QString("/IMG_%1.JPG").arg(c, 4, 10, QChar('0')), c);
-  // Further names of the same files: the program sees as many pictures, the disk holds a few.
-  for (int i = kContents; i < kPictures; ++i) {
-    const QString from = Pictures + QString("/IMG_%1.JPG").arg(i % kContents, 4, 10, QChar('0'));
-    const QString to = Pictures + QString("/IMG_%1.JPG").arg(i, 4, 10, QChar('0'));
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) QFile::copy(from, to);
-  }
-  const QString stamp = QString::number(SessionTimeStamp(Now()));
-  TXML doc;
-  TXMLElement* log = doc.NewElement("VELMORA")->NewElement("RECORDING");
-  TXMLElement* start = log->NewElement("SESSIONMARKER");
-  start->SetAttribute("MARKTYPE", "START");
-  start->SetAttribute("TITLE", kTitle);
-  start->SetAttribute("TIMESTAMP", stamp);
-  for (int i = 0; i < kPictures; ++i) {
-    TXMLElement* item = log->NewElement("Image");
-    item->SetAttribute("DISPLAYNAME", QString("Picture %1").arg(i + 1));
-    item->SetAttribute("FILENAME", Pictures + QString("/IMG_%1.JPG").arg(i, 4, 10, QChar('0')));
-    item->SetAttribute("TIMESTAMP", stamp);
-  }
-  TXMLElement* end = log->NewElement("SESSIONMARKER");
-  end->SetAttribute("MARKTYPE", "END");
-  end->SetAttribute("TIMESTAMP", stamp);
-  doc.XMLToFile(UserFile);
-}
 
 TfSessionReport* ReportDialog() {
   for (int i = 0; i < Screen()->FormCount(); ++i)
@@ -113,7 +57,8 @@ TEST(ReportJourney, SaveManyCameraPicturesWhileTheWindowAnswers) {
   TJourney j("report", {}, [&] {
     const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + "/VelmoraV1";
     QDir().mkpath(folder);
-    WriteSession(folder + "/Velmora.mvs", out.filePath("pictures"));
+    ASSERT_TRUE(
+        WriteSessionOfPictures(folder + "/Velmora.mvs", out.filePath("pictures"), kTitle, kPictures, kContents));
   });
   ASSERT_FALSE(HasFatalFailure());
 

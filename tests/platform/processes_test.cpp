@@ -7,6 +7,7 @@
 #include "platform/sys/Processes.h"
 
 #include <csignal>
+#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,21 +73,24 @@ TEST(Processes, AStoppedProcessIsToldApart) {
   EXPECT_FALSE(IsProcessStopped(child)); // gone
 }
 
-TEST(EndRequest, ATermSignalBecomesACallOnTheMainThread) {
-  int calls = 0;
-  bool onMainThread = false;
-  ASSERT_TRUE(SetEndRequestHandler([&] {
-    ++calls;
-    onMainThread = IsMainThread();
-  }));
-  kill(getpid(), SIGTERM);
-  kill(getpid(), SIGTERM);
-  EXPECT_TRUE(ProcessUntil([&] { return calls > 0; }, 20000));
-  EXPECT_TRUE(onMainThread);
+TEST(EndRequest, EachRequestSignalBecomesACallOnTheMainThread) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    int calls = 0;
+    bool onMainThread = false;
+    ASSERT_TRUE(SetEndRequestHandler([&] {
+      ++calls;
+      onMainThread = IsMainThread();
+    }));
+    kill(getpid(), sig);
+    kill(getpid(), sig);
+    EXPECT_TRUE(ProcessUntil([&] { return calls > 0; }, 20000));
+    EXPECT_TRUE(onMainThread);
 
-  // Without a handler the signal has its default action again.
-  ASSERT_TRUE(SetEndRequestHandler(nullptr));
-  struct sigaction action {};
-  sigaction(SIGTERM, nullptr, &action);
-  EXPECT_EQ(action.sa_handler, SIG_DFL);
+    // Without a handler the signal has its default action again.
+    ASSERT_TRUE(SetEndRequestHandler(nullptr));
+    struct sigaction action {};
+    sigaction(sig, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_DFL);
+  }
 }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 namespace {
@@ -204,6 +205,25 @@ TEST(Movie, ForcedPruningLowersTheLimitsToWhatIsHeld) {
   const std::vector<int64_t> kept = movie.PictureDict.Keys();
   ASSERT_FALSE(kept.empty());
   EXPECT_EQ(kept.front(), 0);
+}
+
+// A decoder asleep for room in a full picture cache reads on once the limit is raised: no worker waits for a
+// picture here, so nothing else would wake it.
+TEST(Movie, RaisingTheCacheLimitWakesTheDecoderThatWaitsForRoom) {
+  TStatusLog log;
+  TFFMpegMovie movie;
+  movie.pictureWindowSeconds = 8; // reads ahead over the whole of the two-second clip
+  log.Attach(movie);
+  movie.OpenMovie(new TMemoryStream(FixtureBytes("h264_aac_25fps.mp4")), "clip");
+  movie.SetCacheLimit(ckPicture, 4 * int64_t(320 * 240 * 3 / 2));
+  // Before it sleeps, the decoder notes where the position shown must come for it to read on.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!isSet(movie.frameRequest.notifyDecoderTS.load()) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  ASSERT_TRUE(isSet(movie.frameRequest.notifyDecoderTS.load())) << "the decoder never filled the cache";
+  movie.SetCacheLimit(ckPicture, std::numeric_limits<int64_t>::max());
+  ASSERT_TRUE(log.WaitFor(ffsReadComplete)) << "the decoder slept on";
+  EXPECT_EQ(cachedPicturesWhenComplete(movie, 50), 50);
 }
 
 TEST(Movie, SetDecodeSeekTable) {

@@ -1,5 +1,6 @@
 // The toolkit side of forms, the application and the screen.
 #include "platform/ui/Forms.h"
+#include "platform/ui/DisplayLoss.h"
 #include "platform/ui/ModalWindows.h"
 #include "platform/ui/qt/WidgetHost.h"
 #include "platform/ui/qt/X11WindowState.h"
@@ -339,12 +340,30 @@ void TApplication::Run() {
 void TApplication::Terminate() {
   fTerminated = true;
   for (QEventLoop* loop : fModalLoops) loop->quit();
-  QCoreApplication::quit();
+  TControl::CancelDrag();
+  // Not quit(): the toolkit's quit asks every window to close first and gives up while one stays open (a modal
+  // dialog still showing), and it runs the main window's close inside the handler at hand. Exit ends every loop of
+  // the thread, the toolkit's own dialogs' and menus' included, and keeps new ones from waiting until the run ends.
+  QCoreApplication::exit(0);
 }
 
 bool ModalWindowShowing() { return QApplication::activeModalWidget() != nullptr; }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+std::vector<TWaitingWindow> WaitingWindows() {
+  std::vector<TWaitingWindow> windows;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || !(w->isModal() || w->windowType() == Qt::Popup)) continue;
+    const auto* form = dynamic_cast<const TForm*>(FindControlOfWidget(w));
+    windows.push_back({w->windowTitle(), form && form->OnProgramEnd});
+  }
+  return windows;
+}
+
+void TApplication::ProcessMessages() {
+  // Without its display the toolkit would end the process at the next event it handles.
+  if (DisplayLost()) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void TApplication::WaitUntil(const std::function<bool()>& Done) {
   if (fTerminated || Done()) return;
