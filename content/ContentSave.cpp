@@ -70,7 +70,7 @@ private:
   std::unique_ptr<TXML> BuildUserDocument();
   std::unique_ptr<TXML> BuildSharedSections(TXMLElement* root) const;
   std::unique_ptr<TXML> ReadRootOrEmpty(const QString& fileName) const;
-  bool WriteXMLWithRetry(const TXML& doc, const QString& fileName);
+  bool WriteXMLWithRetry(const TXML& doc, const QString& fileName, TFileAccess access);
   bool SaveShared(TXMLElement* userRoot, const TXML& old);
 
   TContentStore& s;
@@ -89,7 +89,8 @@ bool TContentSave::Run() {
   const bool sharing = host.Options().GetBooleanValue(QStringLiteral("SharedMVS"));
   std::unique_ptr<TXML> old;
   if (sharing) old = BuildSharedSections(VelmoraRoot(ReadRootOrEmpty(s.userFilename).get()));
-  bool result = WriteXMLWithRetry(*user, s.userFilename);
+  // The user file holds the patients' sessions and notes: it is the user's alone.
+  bool result = WriteXMLWithRetry(*user, s.userFilename, TFileAccess::UserOnly);
   if (result && sharing) result = SaveShared(VelmoraRoot(user.get()), *old);
   return result;
 }
@@ -140,10 +141,10 @@ std::unique_ptr<TXML> TContentSave::ReadRootOrEmpty(const QString& fileName) con
 
 // Without prompt a failed write is reported by the result; with prompt the user may retry, go on without the
 // file (No) or cancel.
-bool TContentSave::WriteXMLWithRetry(const TXML& doc, const QString& fileName) {
+bool TContentSave::WriteXMLWithRetry(const TXML& doc, const QString& fileName, TFileAccess access) {
   for (;;) {
     try {
-      s.WriteFile(fileName, DocumentBytes(doc));
+      s.WriteFile(fileName, DocumentBytes(doc), access);
       return true;
     } catch (const Exception& e) {
       if (!prompt) return false;
@@ -196,7 +197,8 @@ bool TContentSave::SaveShared(TXMLElement* userRoot, const TXML& old) {
   const int next = std::max(revision, s.sharedMVSRevision) + 1;
   freshRoot->SetAttribute(cv::REVISION, IntToStr(next));
   freshRoot->prioritiseAttribtue(cv::REVISION);
-  if (!WriteXMLWithRetry(*fresh, sharedName)) return false;
+  // The shared file is the installations' that share it: it keeps the mode they gave it.
+  if (!WriteXMLWithRetry(*fresh, sharedName, TFileAccess::AsBefore)) return false;
   s.sharedMVSRevision = next;
   return true;
 }

@@ -8,6 +8,7 @@
 #include "content/ContentSteps.h"
 #include "content/CurrentItem.h"
 #include "content/FavoritesIndex.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/StringList.h"
 
 #include <QByteArray>
@@ -87,8 +88,9 @@ public:
   // one that cannot be used, with the reason.
   QString BaseFileErrorText() const;
   QString BaseFileErrorTitle() const;
-  // The writer of every file the store writes (atomic by default); tests replace it to simulate a failure.
-  std::function<void(const QString&, const QByteArray&)> WriteFile;
+  // The writer of every file the store writes (atomic by default); tests replace it to simulate a failure. The user
+  // file is written for the user alone, the shared information file as it was.
+  std::function<void(const QString&, const QByteArray&, TFileAccess)> WriteFile;
 
   // Item identity and lookups.
   QString Realize(const QString& tag, TXMLElement* source, const TContentTranslator* XL) const;

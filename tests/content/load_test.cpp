@@ -286,7 +286,7 @@ TEST_F(ContentFiles, MergeFilesInNameOrderThenDeleted) {
   // When the user file cannot be written the merge files stay.
   WriteXML(userDir + "d.mvo", "<VELMORA><FAVORITES/></VELMORA>");
   NewStore();
-  store->WriteFile = [](const QString&, const QByteArray&) { throw EWriteError("disk full"); };
+  store->WriteFile = [](const QString&, const QByteArray&, TFileAccess) { throw EWriteError("disk full"); };
   ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   EXPECT_TRUE(FileExists(userDir + "d.mvo"));
 }
