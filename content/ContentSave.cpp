@@ -6,11 +6,14 @@
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
 #include "content/SessionLogTrim.h"
+#include "content/UserFileAutosave.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "uikit/options/OptionValues.h"
 
+#include <QScopeGuard>
 #include <algorithm>
+#include <utility>
 
 const QString ContentMessages::kSaveRetry = QStringLiteral(
     "Cannot save to %s. Please check disk space and file permissions.\r\n%s\r\n\r\nDo you want to try again?");
@@ -65,9 +68,9 @@ class TContentSave {
 public:
   TContentSave(TContentStore& store, bool prompt) : s(store), host(store.Host()), prompt(prompt) {}
   bool Run();
+  std::unique_ptr<TXML> BuildUserDocument();
 
 private:
-  std::unique_ptr<TXML> BuildUserDocument();
   std::unique_ptr<TXML> BuildSharedSections(TXMLElement* root) const;
   std::unique_ptr<TXML> ReadRootOrEmpty(const QString& fileName) const;
   bool WriteXMLWithRetry(const TXML& doc, const QString& fileName, TFileAccess access);
@@ -79,14 +82,28 @@ private:
 };
 
 bool TContentStore::SaveXML(bool prompt) {
+  // This save writes every change: a save by itself waits no more, and one under way ends before this one writes.
+  if (fAutosave) fAutosave->SaveBegins();
+  const bool outer = !std::exchange(fSaving, true);
+  const auto saved = qScopeGuard([&] {
+    if (outer) fSaving = false;
+  });
   return TContentSave(*this, prompt).Run();
+}
+
+QByteArray TContentStore::UserFileText() {
+  return TContentSave(*this, false).BuildUserDocument()->AsString().toUtf8();
+}
+
+bool TContentStore::SharesInformation() {
+  return Host().Options().GetBooleanValue(QStringLiteral("SharedMVS"));
 }
 
 bool TContentSave::Run() {
   // Nothing loaded (or the load failed): writing now would replace the user's file with an empty one.
   if (!s.UserVelmoraXML) return true;
   const std::unique_ptr<TXML> user = BuildUserDocument();
-  const bool sharing = host.Options().GetBooleanValue(QStringLiteral("SharedMVS"));
+  const bool sharing = s.SharesInformation();
   std::unique_ptr<TXML> old;
   if (sharing) old = BuildSharedSections(VelmoraRoot(ReadRootOrEmpty(s.userFilename).get()));
   // The user file holds the patients' sessions and notes: it is the user's alone.

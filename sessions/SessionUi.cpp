@@ -105,6 +105,7 @@ bool TSessionUi::EditSessionTitle(TXMLElement* xmlS, bool dialogAnyway, TSession
   const bool accepted = ::EditSessionTitle(
       fProgram, fHost, fView, xmlS, dialogAnyway, mode,
       [this](const TSessionTitleValues& values, TSessionNameMode asked) { return ShowTitleDialog(values, asked); });
+  fProgram.Content().UserDataChanged();
   if (pSessionTitle->Showing() && pSessionTitle->Tag() == reinterpret_cast<intptr_t>(xmlS))
     UpdateSessionPreviewTitle(xmlS);
   return accepted;

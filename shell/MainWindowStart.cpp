@@ -245,6 +245,8 @@ void TfVelmora::LoadContent() {
       break;
     }
     if (result == taSuccess) {
+      // From here on a crash costs seconds of the user's work, never the day's.
+      if (WritesUserFiles) Content().SaveAutomatically();
       if (Content().preflightDownloaded) SetUpdateSignals(true);
       Search().BuildCompletions();
       Stats().ReloadStats();

@@ -1,8 +1,13 @@
 // The content files of the main window on the demo content: an empty user file is kept aside like a damaged
 // one and the user defaults are loaded and saved; a user file reached through symbolic links is saved into
-// the file they lead to; a failed save names the system's reason; a base file that cannot be used is named
-// with the parser's reason.
+// the file they lead to; a failed save names the system's reason; a session recorded by the real program
+// outlives its crash; a base file that cannot be used is named with the parser's reason.
 #include "MainWindowRun.h"
+#include "RealProgram.h"
+#include "WaitFor.h"
+#include "platform/sys/IpcWindows.h"
+#include "shell/ShellMessages.h"
+#include "tests/ChildProgram.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentVocabulary.h"
 #include "platform/rtl/AtomicFile.h"
@@ -11,12 +16,18 @@
 
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
+QString UserFolder(const TempHome& home) {
+  return home.path("config") + "/VelmoraV1/";
+}
+
 QString UserFolder(const MainWindowRun& run) {
-  return run.home.path("config") + "/VelmoraV1/";
+  return UserFolder(run.home);
 }
 
 // The Name attributes of the children of a list, joined with ",".
@@ -129,6 +140,59 @@ TEST(UserFile, AFailedSaveNamesTheSystemsReason) {
   EXPECT_TRUE(run.boxes[0].contains(QString::fromLocal8Bit(strerror(ENOTDIR)))) << run.boxes[0].toStdString();
 }
 
+// The real program records a session (titled on its command line) and is killed, as a crash ends it, once the user
+// file holds the session: the next start has it and saves it at its close. The files holding it are the user's alone.
+TEST(UserFile, ASessionRecordedOutlivesACrash) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs the X display of the test run";
+  const QString program = QStringLiteral(VELMORA_BINARY_DIR "/shell/Velmora");
+  TempHome home;
+  PrepareProgramHome(home, kDemoData);
+  const QString userFile = UserFile(home);
+  const auto saved = [&] { return QFile::exists(userFile) ? ReadUserFile(userFile) : QString(); };
+  // The window shows and the start is over.
+  const auto started = [&](TChildProgram& p) {
+    WaitFor(
+        [&] {
+          return !p.Running() || (FindWindow(QString::fromLatin1(kMainWindowClass), userFile) != 0 &&
+                                  !TStartupLock::IsStarting(p.Pid()));
+        },
+        60000);
+    return p.Running() && FindWindow(QString::fromLatin1(kMainWindowClass), userFile) != 0;
+  };
+
+  TChildProgram first;
+  ASSERT_TRUE(first.Start(program, {"-p", kDemoData, "--RECORD=Before the crash"}));
+  ASSERT_TRUE(started(first)) << "the program did not start";
+  ASSERT_TRUE(WaitFor([&] { return saved().contains("TITLE=\"Before the crash\""); }, 60000))
+      << "the session never reached the user file: " << saved().toStdString();
+  kill(pid_t(first.Pid()), SIGKILL);
+  ASSERT_TRUE(first.WaitForEnd(30000));
+  const auto inode = [&] {
+    struct stat st;
+    return stat(QFile::encodeName(userFile).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const ino_t crashed = inode();
+
+  // The next start loads the session and its close writes it again (a new file, put in place of the old).
+  TChildProgram second;
+  ASSERT_TRUE(second.Start(program, {"-p", kDemoData}));
+  ASSERT_TRUE(started(second)) << "the program did not start again";
+  kill(pid_t(second.Pid()), SIGTERM);
+  ASSERT_TRUE(second.WaitForEnd(60000));
+  EXPECT_NE(inode(), crashed) << "the close did not save";
+  EXPECT_TRUE(saved().contains("TITLE=\"Before the crash\"")) << saved().toStdString();
+  EXPECT_TRUE(QDir(UserFolder(home)).entryList({"*.damaged"}, QDir::Files).isEmpty());
+
+  const auto mode = [](const QString& path) {
+    struct stat st;
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777u;
+  };
+  EXPECT_EQ(mode(userFile), 0600u);
+  EXPECT_EQ(mode(home.path("config/Norvane/registry/HKCU.reg")), 0600u);
+  for (const QString& folder : {UserFolder(home), home.path("config/Norvane/registry")})
+    EXPECT_EQ(mode(folder), 0700u) << folder.toStdString();
+}
+
 // Last in this program: the start it aborts stays aborted for the process.
 TEST(BaseFile, OneThatCannotBeReadIsNamedWithTheParsersReason) {
   QTemporaryDir data;
@@ -136,7 +200,7 @@ TEST(BaseFile, OneThatCannotBeReadIsNamedWithTheParsersReason) {
   WriteFileAtomic(data.filePath("Velmora.mvi"), damaged.toUtf8());
   QString reason;
   try {
-    TXML().XMLFromString(damaged);
+    TXML().XMLFromFile(data.filePath("Velmora.mvi"));
   } catch (const Exception& e) {
     reason = e.Message();
   }
