@@ -179,7 +179,10 @@ TModalResult TSessionUi::SessionNotesResult(TForm* aForm, TModalResult mr) {
       fProgram.Content().Removals());
   if (followUp.refreshPreview && fView.PreviewShowing())
     RefreshSessionPreview(fView.Recorder().LastSessionPreview(), followUp.onlyVisiblePart);
-  if (followUp.saveUserFile) fProgram.Content().SaveXML(false);
+  if (followUp.saveUserFile)
+    fProgram.Content().SaveXML(false);
+  else if (followUp.refreshPreview) // stored while the dialog stays open: saved a moment later
+    fProgram.Content().UserDataChanged();
   return followUp.answer;
 }
 
