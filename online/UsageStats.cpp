@@ -169,10 +169,11 @@ void TSarnCollectStats::TrackStringChange(const QString& text) {
 }
 
 int TSarnCollectStats::TagFromString(const QString& s) {
+  // The fixed tags lie below the run-time ones: any other number would count under the tag of a text.
   if (s.startsWith(kFixedMarker)) {
     bool ok = false;
     const int n = QStringView(s).mid(kFixedMarker.size()).toInt(&ok);
-    return ok ? n : -1;
+    return ok && n >= 0 && n < kStatsTagBase ? n : -1;
   }
   std::lock_guard guard(lock);
   const QString key = s.toCaseFolded();

@@ -37,8 +37,9 @@ void LoadXML(TSarnCollectStats& stats, const QString& text) {
 TEST(UsageStats, TagsAndTheirTexts) {
   TSarnCollectStats stats(nullptr);
   // Fixed tags stop below 100, where the run-time ones begin; case does not make a new tag.
-  EXPECT_EQ(stats.TagFromString("Val-99"), 99);
-  EXPECT_EQ(stats.TagFromString("Val-x"), -1);
+  for (const auto& [text, tag] :
+       {std::pair{"Val-0", 0}, {"Val-99", 99}, {"Val-100", -1}, {"Val--5", -1}, {"Val-x", -1}})
+    EXPECT_EQ(stats.TagFromString(text), tag) << text;
   EXPECT_EQ(stats.TagFromString("aFirst"), 100);
   EXPECT_EQ(stats.TagFromString("aSecond"), 101);
   EXPECT_EQ(stats.TagFromString("AFIRST"), 100);
@@ -137,8 +138,11 @@ TEST(UsageStats, FileKeepsEveryCounter) {
 
 TEST(UsageStats, ReadingAFile) {
   TSarnCollectStats stats(nullptr);
-  LoadXML(stats, R"(<STATS><DATA Val-12="3" Val-x="4" aBad="many" aNeg="-2"/></STATS>)");
+  // A fixed tag at or above 100 is no counter: it would add to the text counted under that tag.
+  LoadXML(stats, R"(<STATS><DATA Val-12="3" Val-x="4" Val-100="6" aFirst="5" aBad="many" aNeg="-2"/></STATS>)");
   EXPECT_EQ(stats.Count(12), 3);
+  EXPECT_EQ(stats.Count(stats.TagFromString("aFirst")), 5);
+  EXPECT_EQ(stats.Count(100), 5);
   EXPECT_EQ(stats.Count(stats.TagFromString("aBad")), 0);
   EXPECT_EQ(stats.Count(stats.TagFromString("aNeg")), 0);
 
