@@ -1,7 +1,7 @@
-// The content files of the main window on the demo content: an empty user file is kept aside like a damaged
-// one and the user defaults are loaded and saved; a user file reached through symbolic links is saved into
-// the file they lead to; a failed save names the system's reason; a session recorded by the real program
-// outlives its crash; a base file that cannot be used is named with the parser's reason.
+// The content files of the main window on the demo content: an empty or cut short user file, or one with a comment
+// never closed, is kept aside as a damaged one and the user defaults are loaded and saved; a user file reached
+// through symbolic links is saved into the file they lead to; a failed save names the system's reason; a session
+// recorded by the real program outlives its crash; a base file that cannot be used is named with the parser's reason.
 #include "MainWindowRun.h"
 #include "RealProgram.h"
 #include "WaitFor.h"
@@ -44,33 +44,59 @@ QString ReadUserFile(const QString& fileName) {
 
 } // namespace
 
-TEST(UserFile, AnEmptyFileIsKeptAsideAndTheDefaultsAreLoadedAndSaved) {
-  MainWindowRun run;
-  const QString folder = UserFolder(run);
-  ASSERT_TRUE(QDir().mkpath(folder));
-  WriteFileAtomic(folder + "Velmora.mvs", QByteArray());
-  ASSERT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
-  TContentStore& c = run.w->Content();
-  ASSERT_EQ(c.userFilename, folder + "Velmora.mvs");
+// A user file that does not read whole (empty, cut short, a comment never closed) is kept aside byte for byte with the
+// "User file damaged" message, the user defaults are loaded, and the next save writes them. The damaged ones are the
+// file the program writes for the user defaults, cut short or with a comment opened in it.
+TEST(UserFile, OneThatDoesNotReadWholeIsKeptAsideAndTheDefaultsAreLoadedAndSaved) {
+  // Starts on the bytes as the user file; the reason the message gives begins with reason. Returns the file saved.
+  const auto start = [](const QByteArray& bytes, const QString& reason) {
+    SCOPED_TRACE(reason.toStdString());
+    MainWindowRun run;
+    const QString folder = UserFolder(run);
+    EXPECT_TRUE(QDir().mkpath(folder));
+    WriteFileAtomic(folder + "Velmora.mvs", bytes);
+    EXPECT_TRUE(run.Create()) << run.boxes.join('\n').toStdString();
+    TContentStore& c = run.w->Content();
+    EXPECT_EQ(c.userFilename, folder + "Velmora.mvs");
 
-  const QStringList kept = QDir(folder).entryList({"Velmora.mvs.*.damaged"}, QDir::Files);
-  ASSERT_EQ(kept.size(), 1);
-  EXPECT_EQ(QFileInfo(folder + kept[0]).size(), 0);
-  ASSERT_EQ(run.boxes.size(), 1) << run.boxes.join('\n').toStdString();
-  EXPECT_EQ(run.boxes[0], "User file damaged: The user file " + c.userFilename +
-                              " cannot be read:\r\nThe file is empty.\r\n\r\nIt has been kept as " + folder + kept[0] +
-                              " and Velmora starts with the default settings.");
-  // The user defaults of the content: presentations, an album and favourites.
-  EXPECT_EQ(Names(c.SequencesXML), "My consultation,Quick check");
-  EXPECT_EQ(Names(c.AlbumsXML), "Demo album");
-  EXPECT_EQ(Names(c.FavoritesXML), "GoodOpenNoMusclesSide,Bite Basics");
+    const QStringList kept = QDir(folder).entryList({"Velmora.mvs.*.damaged"}, QDir::Files);
+    if (kept.size() != 1) {
+      ADD_FAILURE() << "kept: " << kept.join(',').toStdString();
+      return QByteArray();
+    }
+    QFile keptFile(folder + kept[0]);
+    EXPECT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), bytes);
+    EXPECT_EQ(run.boxes.size(), 1) << run.boxes.join('\n').toStdString();
+    const QString box = run.boxes.value(0);
+    const QString opening = "User file damaged: The user file " + c.userFilename + " cannot be read:\r\n" + reason;
+    const QString ending =
+        "\r\n\r\nIt has been kept as " + folder + kept[0] + " and Velmora starts with the default settings.";
+    EXPECT_TRUE(box.startsWith(opening) && box.endsWith(ending)) << box.toStdString();
+    // The user defaults of the content: presentations, an album and favourites.
+    EXPECT_EQ(Names(c.SequencesXML), "My consultation,Quick check");
+    EXPECT_EQ(Names(c.AlbumsXML), "Demo album");
+    EXPECT_EQ(Names(c.FavoritesXML), "GoodOpenNoMusclesSide,Bite Basics");
 
-  // The next save writes them.
-  ASSERT_TRUE(c.SaveXML(true));
-  const QString saved = ReadUserFile(c.userFilename);
-  for (const char* name : {"My consultation", "Quick check", "Demo album", "GoodOpenNoMusclesSide", "Bite Basics"})
-    EXPECT_TRUE(saved.contains(QString("Name=\"%1\"").arg(name))) << name << "\n" << saved.toStdString();
-  EXPECT_EQ(run.boxes.size(), 1);
+    // The next save writes them.
+    EXPECT_TRUE(c.SaveXML(true));
+    QFile saved(c.userFilename);
+    EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    for (const char* name : {"My consultation", "Quick check", "Demo album", "GoodOpenNoMusclesSide", "Bite Basics"})
+      EXPECT_TRUE(text.contains(QByteArray("Name=\"") + name + '"')) << name << "\n" << text.toStdString();
+    EXPECT_EQ(run.boxes.size(), 1);
+    return text;
+  };
+
+  const QByteArray written = start(QByteArray(), "The file is empty.");
+  const qsizetype albums = written.indexOf("<ALBUMS"), rootEnd = written.lastIndexOf("</VELMORA>");
+  ASSERT_TRUE(albums > 0 && rootEnd > albums) << written.toStdString();
+  const QByteArray comment = written.left(albums) + "<!-- edited by hand\r\n" + written.mid(albums);
+  start(comment, QString("Malformed XML (expecting > at position %1 in tag !--)").arg(albums + 1));
+  start(written.left(albums), "Malformed XML (");
+  start(written.left(rootEnd), "Malformed XML (");
+  start(written.left(written.size() / 2), ""); // the reason depends on where the cut falls
 }
 
 // The user file is a relative link to a relative link to the file: loading reads that file, saving replaces
