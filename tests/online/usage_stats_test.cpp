@@ -113,14 +113,15 @@ TEST(UsageStats, FileKeepsEveryCounter) {
   struct Case {
     QString name;
     int count;
-  } cases[] = {{"aPlay", 2}, {"level=2", 3}, {boxText, 1}, {"Val-5", 4}};
+  } cases[] = {{"aPlay", 2}, {"level=2", 3}, {boxText, 1}, {"Val-5", 4}, {"x-2", 5}, {"X-3", 6}};
   for (const Case& c : cases)
     stats.addn(stats.TagFromString(c.name), c.count);
   stats.add1(stats.TagFromString("Zero"));
   stats.addn(stats.TagFromString("Zero"), -1);
   stats.SetCheckpoint(EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7, 0));
 
-  // A text that is no XML name travels in the value of an "x-" attribute named by its position.
+  // A text that is no XML name, or that could be taken for the name of such an attribute, travels in the value of an
+  // "x-" attribute named by its position.
   std::unique_ptr<TXMLElement> xml(stats.asXML(TXMLDataInAttributes));
   const TXMLElement* data = xml->GetFirstElementByName("DATA");
   ASSERT_NE(data, nullptr);
@@ -128,6 +129,8 @@ TEST(UsageStats, FileKeepsEveryCounter) {
   EXPECT_EQ(data->GetAttribute("aPlay"), "2");
   EXPECT_EQ(data->GetAttribute("x-2"), "level=2=3");
   EXPECT_EQ(data->GetAttribute("x-3"), boxText + "=1");
+  EXPECT_EQ(data->GetAttribute("x-4"), "x-2=5");
+  EXPECT_EQ(data->GetAttribute("x-5"), "X-3=6");
   EXPECT_FALSE(xml->AsString().contains("Zero"));
 
   Reloaded reloaded(stats);
