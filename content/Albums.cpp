@@ -170,6 +170,7 @@ TXMLElement* TAlbums::AddAlbum(const QString& folder) {
     album->SetAttribute(cv::FOLDER, folder);
     album->SetAttribute(cv::SEQ, QString::number(std::max(seq + 1, 1)));
     ++fStore.changeCount;
+    fStore.UserDataChanged();
   }
   const QDir dir(folder);
   const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);

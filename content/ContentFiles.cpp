@@ -42,7 +42,10 @@ TXMLElement* VelmoraRoot(const TXMLElementHolder* holder) {
 }
 
 QByteArray DocumentBytes(const TXML& doc) {
-  QByteArray bytes = doc.AsString().toUtf8();
+  return CheckedDocumentBytes(doc.AsString().toUtf8());
+}
+
+QByteArray CheckedDocumentBytes(const QByteArray& bytes) {
   // Read back as the next start will read the file, before they may replace it.
   TMemoryStream written(bytes);
   try {

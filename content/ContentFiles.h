@@ -23,6 +23,8 @@ TXMLElement* VelmoraRoot(const TXMLElementHolder* holder);
 // The bytes the file of a document holds. Raises when the document holds a name the writer cannot write,
 // or when the bytes would not read back as a document.
 QByteArray DocumentBytes(const TXML& doc);
+// The bytes of a document's file when they read back as a document; raises otherwise.
+QByteArray CheckedDocumentBytes(const QByteArray& bytes);
 // The lines of a user document for the log: the session log's titles and notes are left out.
 TStringList UserDocumentLogLines(const TXMLElementHolder& doc);
 // The sections the shared information file carries for this installation, as the options choose them

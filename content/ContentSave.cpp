@@ -6,11 +6,14 @@
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
 #include "content/SessionLogTrim.h"
+#include "content/UserFileAutosave.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "uikit/options/OptionValues.h"
 
+#include <QScopeGuard>
 #include <algorithm>
+#include <utility>
 
 const QString ContentMessages::kSaveRetry = QStringLiteral(
     "Cannot save to %s. Please check disk space and file permissions.\r\n%s\r\n\r\nDo you want to try again?");
@@ -65,12 +68,12 @@ class TContentSave {
 public:
   TContentSave(TContentStore& store, bool prompt) : s(store), host(store.Host()), prompt(prompt) {}
   bool Run();
+  std::unique_ptr<TXML> BuildUserDocument();
 
 private:
-  std::unique_ptr<TXML> BuildUserDocument();
   std::unique_ptr<TXML> BuildSharedSections(TXMLElement* root) const;
   std::unique_ptr<TXML> ReadRootOrEmpty(const QString& fileName) const;
-  bool WriteXMLWithRetry(const TXML& doc, const QString& fileName);
+  bool WriteXMLWithRetry(const TXML& doc, const QString& fileName, TFileAccess access);
   bool SaveShared(TXMLElement* userRoot, const TXML& old);
 
   TContentStore& s;
@@ -79,17 +82,32 @@ private:
 };
 
 bool TContentStore::SaveXML(bool prompt) {
+  // This save writes every change: a save by itself waits no more, and one under way ends before this one writes.
+  if (fAutosave) fAutosave->SaveBegins();
+  const bool outer = !std::exchange(fSaving, true);
+  const auto saved = qScopeGuard([&] {
+    if (outer) fSaving = false;
+  });
   return TContentSave(*this, prompt).Run();
+}
+
+QByteArray TContentStore::UserFileText() {
+  return TContentSave(*this, false).BuildUserDocument()->AsString().toUtf8();
+}
+
+bool TContentStore::SharesInformation() {
+  return Host().Options().GetBooleanValue(QStringLiteral("SharedMVS"));
 }
 
 bool TContentSave::Run() {
   // Nothing loaded (or the load failed): writing now would replace the user's file with an empty one.
   if (!s.UserVelmoraXML) return true;
   const std::unique_ptr<TXML> user = BuildUserDocument();
-  const bool sharing = host.Options().GetBooleanValue(QStringLiteral("SharedMVS"));
+  const bool sharing = s.SharesInformation();
   std::unique_ptr<TXML> old;
   if (sharing) old = BuildSharedSections(VelmoraRoot(ReadRootOrEmpty(s.userFilename).get()));
-  bool result = WriteXMLWithRetry(*user, s.userFilename);
+  // The user file holds the patients' sessions and notes: it is the user's alone.
+  bool result = WriteXMLWithRetry(*user, s.userFilename, TFileAccess::UserOnly);
   if (result && sharing) result = SaveShared(VelmoraRoot(user.get()), *old);
   return result;
 }
@@ -140,10 +158,10 @@ std::unique_ptr<TXML> TContentSave::ReadRootOrEmpty(const QString& fileName) con
 
 // Without prompt a failed write is reported by the result; with prompt the user may retry, go on without the
 // file (No) or cancel.
-bool TContentSave::WriteXMLWithRetry(const TXML& doc, const QString& fileName) {
+bool TContentSave::WriteXMLWithRetry(const TXML& doc, const QString& fileName, TFileAccess access) {
   for (;;) {
     try {
-      s.WriteFile(fileName, DocumentBytes(doc));
+      s.WriteFile(fileName, DocumentBytes(doc), access);
       return true;
     } catch (const Exception& e) {
       if (!prompt) return false;
@@ -196,7 +214,8 @@ bool TContentSave::SaveShared(TXMLElement* userRoot, const TXML& old) {
   const int next = std::max(revision, s.sharedMVSRevision) + 1;
   freshRoot->SetAttribute(cv::REVISION, IntToStr(next));
   freshRoot->prioritiseAttribtue(cv::REVISION);
-  if (!WriteXMLWithRetry(*fresh, sharedName)) return false;
+  // The shared file is the installations' that share it: it keeps the mode they gave it.
+  if (!WriteXMLWithRetry(*fresh, sharedName, TFileAccess::AsBefore)) return false;
   s.sharedMVSRevision = next;
   return true;
 }

@@ -3,9 +3,18 @@
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentVocabulary.h"
+#include "content/UserFileAutosave.h"
 #include "platform/rtl/AtomicFile.h"
 
 TContentStore::TContentStore(TContentHost* host) : WriteFile(WriteFileAtomic), fHost(host ? host : &fDefaultHost) {}
+
+void TContentStore::SaveAutomatically(unsigned delayMs) {
+  fAutosave = std::make_unique<TUserFileAutosave>(*this, delayMs);
+}
+
+void TContentStore::UserDataChanged() {
+  if (fAutosave) fAutosave->Changed();
+}
 
 // Whoever still listens hears that the trees go; the store's own views go with it.
 TContentStore::~TContentStore() {
@@ -21,6 +30,7 @@ TXMLElement* TContentStore::Standalone(std::unique_ptr<TXMLElement>& slot, const
 void TContentStore::Forget(const TXMLGoing& going) {
   if (fEnding) return;
   ++changeCount;
+  UserDataChanged();
   fFavorites.Forget();
   fCurrent.Forget(going, nilSequenceXML, nilMovieXML);
   // The feature set shown goes: the lists show every presentation until another is chosen.
@@ -64,6 +74,8 @@ void TContentStore::FreeSearchState() {
 }
 
 void TContentStore::FreeUserSide() {
+  // Nothing is saved by itself any more: the close saved what there was.
+  fAutosave.reset();
   fRemovals.Tell(TXMLGoing({fSequences.get(), fRecording.get(), fSessionConfig.get(), fAlbums.get()}));
   if (userXML) fRemovals.Tell(TXMLGoing::ChildrenOf(userXML.get()));
   // The current presentation may be one of the merged ones.

@@ -8,6 +8,7 @@
 #include "content/ContentSteps.h"
 #include "content/CurrentItem.h"
 #include "content/FavoritesIndex.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/StringList.h"
 
 #include <QByteArray>
@@ -19,6 +20,7 @@ class TXML;
 class TXMLElement;
 class TXMLElementHolder;
 class TStream;
+class TUserFileAutosave;
 
 enum TTryAgain { taFatal, taSuccess, taTryAgain };
 enum TExpandPathLocaleBehaviour { eplbIgnore, eplbReplace, eplbRemove };
@@ -82,13 +84,21 @@ public:
   // loading needs: the answer is then why, else empty.
   QString ReplaceContent(std::unique_ptr<TXML> doc, IContentSteps& steps);
   bool SaveXML(bool prompt);
+  // The user's side changed in a way the user file keeps: a session recorded or ended, a note, an album, a
+  // presentation or a favourite added, changed or removed (every removal through Removals() counts by itself).
+  // Once the store saves by itself, the user file is saved a moment later (UserFileAutosave.h).
+  void UserDataChanged();
+  // From now on the store saves the user file by itself, delayMs after the first change that waits for a save.
+  void SaveAutomatically(unsigned delayMs = kAutosaveDelayMs);
+  static constexpr unsigned kAutosaveDelayMs = 2000;
   QString getSharedMVSFilename() const;
   // The message, and its title, for the caller that ends the start when LoadXML failed: a missing base file, or
   // one that cannot be used, with the reason.
   QString BaseFileErrorText() const;
   QString BaseFileErrorTitle() const;
-  // The writer of every file the store writes (atomic by default); tests replace it to simulate a failure.
-  std::function<void(const QString&, const QByteArray&)> WriteFile;
+  // The writer of every file the store writes (atomic by default); tests replace it to simulate a failure. The user
+  // file is written for the user alone, the shared information file as it was.
+  std::function<void(const QString&, const QByteArray&, TFileAccess)> WriteFile;
 
   // Item identity and lookups.
   QString Realize(const QString& tag, TXMLElement* source, const TContentTranslator* XL) const;
@@ -144,7 +154,12 @@ public:
 private:
   friend class TContentLoad;
   friend class TContentSave;
+  friend class TUserFileAutosave;
   void FreeDocuments();
+  // The text of the user file as the trees give it now; raises for a name the writer cannot write.
+  QByteArray UserFileText();
+  // The shared information file is written with the user file.
+  bool SharesInformation();
   TXMLElement* Standalone(std::unique_ptr<TXMLElement>& slot, const QString& name);
   // The store's own holders let go of what goes: the current list and item fall back to the placeholders, the
   // feature sets drop the shared presentations they show.
@@ -153,6 +168,8 @@ private:
   void addFavorite(const QString& element, const QString& name);
 
   bool fEnding = false; // the store is being freed: its views are not looked at any more
+  bool fSaving = false; // SaveXML runs (and may wait for the user's answer)
+  std::unique_ptr<TUserFileAutosave> fAutosave;
   TCurrentItem fCurrent;
   TContentHost fDefaultHost;
   TContentHost* fHost;

@@ -36,6 +36,7 @@ void TContentStore::addFavorite(const QString& element, const QString& name) {
   TXMLElement* entry = FavoritesXML->NewElement(element);
   entry->SetAttribute(cv::Name, name);
   fFavorites.Added(FavoritesXML, entry);
+  UserDataChanged();
 }
 
 void TContentStore::AddFavorites(const QString& element, const QStringList& names) {
@@ -88,6 +89,7 @@ void TContentStore::SetImageHidden(bool hide, const QString& path) {
     else if (!hide && masked)
       UnmaskHiddenSessionEntry(entry);
   }
+  UserDataChanged();
 }
 
 bool TContentStore::AllAlbumsHidden() const {

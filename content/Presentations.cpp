@@ -18,12 +18,14 @@ bool IsBlank(TXMLElement* e, const QString& tag) {
 
 void TContentStore::CheckBlankSequence(TXMLElement* list, const QString& tag) {
   if (!list) return;
+  bool named = false;
   for (bool again = true; again;) {
     again = false;
     for (TXMLElement* e = list->GetFirstElementByName(tag); e; e = list->GetNextElementByName(e)) {
       if (!e->GetAttribute(cv::Name).isEmpty()) continue;
       if (e->ElementCount() > 0) {
         e->SetAttribute(cv::Name, MakeUniqueElementName(list, Host().Xlate(kNewPresentation)));
+        named = true;
         continue;
       }
       const int last = list->ElementCount() - 1;
@@ -39,6 +41,8 @@ void TContentStore::CheckBlankSequence(TXMLElement* list, const QString& tag) {
   }
   if (!IsBlank(list->ElementCount() > 0 ? list->GetElement(list->ElementCount() - 1) : nullptr, tag))
     list->NewElement(tag);
+  // A presentation that got its first item has a name now, which the user file keeps.
+  if (named) UserDataChanged();
 }
 
 bool TContentStore::CheckXMLSourceAfterRemove(TXMLElement* presentation) {
@@ -64,6 +68,7 @@ QString TContentStore::RenamePresentation(TXMLElement* presentation, const QStri
   presentation->SetAttribute(cv::Name, caption);
   presentation->SetAttribute(cv::SHORTDISPLAYNAME, caption);
   presentation->SetAttribute(cv::DISPLAYNAME, caption);
+  UserDataChanged();
   return caption;
 }
 
@@ -91,5 +96,6 @@ TXMLElement* TContentStore::DuplicatePresentation(TXMLElement* source) {
     list->AddElement(copy);
     if (auto* element = dynamic_cast<TXMLElement*>(list)) CheckBlankSequence(element, tag);
   }
+  UserDataChanged();
   return copy;
 }

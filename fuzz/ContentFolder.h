@@ -6,7 +6,7 @@
 #include "foundation/files/SarnImageFiles.h"
 #include "platform/rtl/AtomicFile.h"
 
-#include <QTemporaryDir>
+#include "fuzz/MemoryFolder.h"
 
 struct TContentFolder {
   explicit TContentFolder(const char* content) {
@@ -19,7 +19,7 @@ struct TContentFolder {
     store.userFilename = user;
   }
 
-  QTemporaryDir root;
+  TMemoryFolder root{QStringLiteral("content")};
   QString base = root.path() + "/Velmora.mvi";
   QString userDir = root.path() + "/user/";
   QString user = userDir + "Velmora.mvs";

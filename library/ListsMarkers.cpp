@@ -79,6 +79,7 @@ void TListsView::UpdateMarker() {
   for (const auto& c : kMarkerCornerActions)
     if (Action(fForm, c.action)->Checked()) marker.corner = c.corner;
   ElementOf(tile)->SetAttribute(cv::MARKER, MarkerToText(marker));
+  fProgram.Content().UserDataChanged();
   setMarkerShape(tile);
 }
 

@@ -69,6 +69,7 @@ std::unique_ptr<TXMLElement> TPresentationsView::ChooseAndRead(QString& fileName
 // one it brought in as the current one.
 void TPresentationsView::ShowImported(const TPresentationImport& result) {
   if (!result.error.isEmpty()) return Show(fProgram, result.error, kImportTitle);
+  fProgram.Content().UserDataChanged();
   if (result.droppedPictures > 0)
     fProgram.ShowMessageBox({.body = Format(fProgram.Xlate(kPicturesLeftOut), {result.droppedPictures}),
                              .title = fProgram.Xlate(kImportTitle),

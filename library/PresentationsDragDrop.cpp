@@ -337,6 +337,7 @@ void TPresentationsView::sbSequencesDragDrop(TObject* Sender, TObject* Source, i
   const TDropOutcome outcome =
       TPresentationDrop(fProgram.Content()).Drop(object->SourceXML, object->DragType, d.target, d.reference);
   if (!outcome.done) return;
+  fProgram.Content().UserDataChanged();
   if (!outcome.usage.isEmpty()) fProgram.CountUse(outcome.usage, nullptr);
   if (object->DragType != dtOrderSequences) fHost.RebuildAtNextRefresh(riSequences);
   fProgram.PostUnique(WM_RefreshSequences, reinterpret_cast<WPARAM>(PanelOf(dynamic_cast<TControl*>(Sender))),
@@ -376,6 +377,7 @@ void TPresentationsView::sbMoviesDragDrop(TObject* Source) {
   const TDropOutcome outcome = TPresentationDrop(c).Remove(object->SourceXML, shownNext);
   c.Current().SetShown(shownNext);
   if (!outcome.done) return;
+  c.UserDataChanged();
   fProgram.CountUse(outcome.usage, nullptr);
   // The tiles still hold the freed item until the list is rebuilt: the viewer follows after that.
   fHost.RebuildAtNextRefresh(riSequences);

@@ -359,7 +359,10 @@ void TPresentationsView::sibRepeatClick(TObject* sender, int step) {
   const int n = StepAutoPlaySetting(int(count->Tag()), step);
   count->SetTag(n);
   count->SetCaption(QString::number(n));
-  if (TXMLElement* item = ElementAbove(settings)) item->SetAttribute(cv::COUNT, QString::number(n));
+  if (TXMLElement* item = ElementAbove(settings)) {
+    item->SetAttribute(cv::COUNT, QString::number(n));
+    fProgram.Content().UserDataChanged();
+  }
   fProgram.CountUse(QString(), sender);
 }
 

@@ -169,10 +169,11 @@ void TSarnCollectStats::TrackStringChange(const QString& text) {
 }
 
 int TSarnCollectStats::TagFromString(const QString& s) {
+  // The fixed tags lie below the run-time ones: any other number would count under the tag of a text.
   if (s.startsWith(kFixedMarker)) {
     bool ok = false;
     const int n = QStringView(s).mid(kFixedMarker.size()).toInt(&ok);
-    return ok ? n : -1;
+    return ok && n >= 0 && n < kStatsTagBase ? n : -1;
   }
   std::lock_guard guard(lock);
   const QString key = s.toCaseFolded();
@@ -229,7 +230,8 @@ void TSarnCollectStats::WriteXML(TXMLElement* element, const std::vector<TStat>&
   for (size_t i = 0; i < counters.size(); ++i) {
     const QString name = StringFromTag(counters[i].tag);
     const QString count = QString::number(counters[i].value);
-    if (!name.isEmpty() && IsXMLName(name))
+    // A text that could be taken for the name of an attribute of the other kind travels in one of them.
+    if (!name.isEmpty() && IsXMLName(name) && !name.startsWith(QStringLiteral("x-"), Qt::CaseInsensitive))
       dataElement->Attributes().Add(name + QStringLiteral("=") + count);
     else
       dataElement->Attributes().Add(QStringLiteral("x-%1=%2=%3").arg(i).arg(name, count));

@@ -76,7 +76,7 @@ public:
   // The next event counts even when it repeats the last one.
   void TrackClearLast() { fLastTag = 0; }
 
-  // "Val-N": N (-1 when N is not a number); any other text: 100 + its position, added when new (the
+  // "Val-N": N (-1 when N is not a number from 0 to 99); any other text: 100 + its position, added when new (the
   // case of letters is ignored).
   int TagFromString(const QString& s);
   // "Val-N" below 100; from 100 the text of that tag, empty when there is none.

@@ -3,8 +3,8 @@
 # libraries under them only), and runs them.
 #   scripts/fuzz.sh                 build only, list the targets
 #   scripts/fuzz.sh NAME [SECONDS]  run fuzz/NAME on its corpus and seeds (default 60 s)
-#   scripts/fuzz.sh all MINUTES     run every target in turn, then print a table of executions, coverage
-#                                   and findings; fails when any target found something
+#   scripts/fuzz.sh all MINUTES     run every target in turn, then print a table of executions, their rate,
+#                                   coverage and findings; fails when any target found something
 #                                   (VELMORA_FUZZ_JOBS=N runs N targets at a time; each still runs MINUTES)
 # An input that fails goes to build-fuzz/findings/NAME/; an input slower than 30 s counts as one.
 set -euo pipefail
@@ -57,18 +57,19 @@ for name in $(targets); do
 done
 wait
 failed=0
-table="target | executions | coverage | findings"
+table="target | executions | runs/s | coverage | findings"
 for name in $(targets); do
   log="$build/findings/$name.log"
   status=$(cat "$build/findings/$name.status")
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1 || true)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1 || true)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true) # none when it failed on a seed
   found=$(find "$build/findings/$name" -type f -newer "$build/findings/$name/.since" | wc -l)
   if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
     failed=1
     found="$found (exit $status, see $log)"
   fi
-  table+=$'\n'"$name | ${execs:-?} | ${cov:-?} | $found"
+  table+=$'\n'"$name | ${execs:-?} | ${rate:-?} | ${cov:-?} | $found"
 done
 echo "$table"
 exit "$failed"

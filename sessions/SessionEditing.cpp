@@ -54,6 +54,7 @@ void TSessionRecorder::MarkSelectedRow(const std::function<void(TXMLElement* ent
     onEntry(element, i, IndexOfPreviousNamed(log, cv::SESSIONMARKER, i));
   }
   if (!removed) MarkSessionUnSaved(element);
+  fProgram.Content().UserDataChanged();
   fScreens.RefreshSessionLog();
 }
 

@@ -49,6 +49,7 @@ void TSessionRecorder::aSessionLogOpenExecute() {
     // Now foreign to it: dropped, not freed.
     opened->Clear();
   }
+  fProgram.Content().UserDataChanged();
   fScreens.RefreshSessionLog();
   if (fScreens.PreviewShowing()) fScreens.RefreshSessionPreview(nullptr);
 }

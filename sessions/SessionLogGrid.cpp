@@ -211,6 +211,7 @@ void TSessionLogGrid::Click() {
       text.replace(0, 1, kBoxTicked);
       element->clearAttribute(cv::EXCLUDEFROMREPORT);
     }
+    fProgram.Content().UserDataChanged();
     fProgram.CountUse(QStringLiteral("Session Report: include notes"), nullptr);
   }
   fScreens.EditSessionNotes(element, true);

@@ -59,6 +59,7 @@ void TSessionRecorder::ItemShown(const TXMLElement* item) {
   }
   log->AddElement(entry.release());
   SetSessionSelectedRow(log->ElementCount());
+  fProgram.Content().UserDataChanged();
 }
 
 bool TSessionRecorder::FramePlayed(int playPosition) {
@@ -67,6 +68,7 @@ bool TSessionRecorder::FramePlayed(int playPosition) {
     return false;
   Log()->AddElement(fPending.release());
   SetSessionSelectedRow(Log()->ElementCount());
+  fProgram.Content().UserDataChanged();
   return true;
 }
 
@@ -81,11 +83,15 @@ bool TSessionRecorder::StartSessionMarker(TXMLElement* element, bool beforeExist
   if (!overrideName.isEmpty()) {
     marker->SetAttribute(cv::TITLE, overrideName);
     SetMarkerTimeStamp(marker, fHost.DateTimeFormat(), nullptr, Now());
+    fProgram.Content().UserDataChanged();
     return true;
   }
   const bool startingUp = fProgram.StartingUp();
   const TSessionNameMode mode = startingUp ? snmQuestion : beforeExisting ? snmCancel : snmNewStop;
-  if (fScreens.EditSessionTitle(marker, false, startingUp, mode)) return true;
+  if (fScreens.EditSessionTitle(marker, false, startingUp, mode)) {
+    fProgram.Content().UserDataChanged();
+    return true;
+  }
   DeleteChild(marker);
   fScreens.SetRecordChecked(false);
   return false;
@@ -104,6 +110,7 @@ void TSessionRecorder::EndSessionMarker(TXMLElement* element) {
   if (at >= 0) log->Move(log->ElementCount() - 1, at + 1);
   marker->SetAttribute(cv::MARKTYPE, cv::END);
   SetMarkerTimeStamp(marker, fHost.DateTimeFormat(), element, Now());
+  fProgram.Content().UserDataChanged();
 }
 
 TXMLElement* TSessionRecorder::GetTentativeEndSession() {
@@ -167,6 +174,8 @@ void TSessionRecorder::ReopenAfterRefusedClose(int childrenBeforeClose) {
   log->RemoveElement(end);
   FreeStandalone(fTentativeEnd);
   fTentativeEnd.reset(end);
+  // The close wrote the session as ended: it is open again.
+  fProgram.Content().UserDataChanged();
 }
 
 std::vector<TSessionRow> TSessionRecorder::Rows() {

@@ -166,6 +166,8 @@ void ShowSessionReport(TSessionsView& view) {
   };
   dialog.MailFolders = &view.ReportMail();
   dialog.ShowModal();
+  // Its configuration may have changed.
+  content.UserDataChanged();
 
   storeValue(rc, QStringLiteral("PDFContact"), dialog.contactPDFString);
   storeValue(rc, QStringLiteral("EmailContact"), dialog.contactEmailString);
@@ -184,4 +186,5 @@ void ShowSessionReportConfig(TSessionsView& view) {
   dialog.CountAction = [&program](TAction* a) { program.CountUse(QStringLiteral("Session Report Configuration"), a); };
   dialog.CountControl = [&program](TControl* c) { program.CountUse(QString(), c); };
   dialog.ShowModal();
+  program.Content().UserDataChanged();
 }

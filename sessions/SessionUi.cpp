@@ -105,6 +105,7 @@ bool TSessionUi::EditSessionTitle(TXMLElement* xmlS, bool dialogAnyway, TSession
   const bool accepted = ::EditSessionTitle(
       fProgram, fHost, fView, xmlS, dialogAnyway, mode,
       [this](const TSessionTitleValues& values, TSessionNameMode asked) { return ShowTitleDialog(values, asked); });
+  fProgram.Content().UserDataChanged();
   if (pSessionTitle->Showing() && pSessionTitle->Tag() == reinterpret_cast<intptr_t>(xmlS))
     UpdateSessionPreviewTitle(xmlS);
   return accepted;
@@ -181,7 +182,10 @@ TModalResult TSessionUi::SessionNotesResult(TForm* aForm, TModalResult mr) {
       fProgram.Content().Removals());
   if (followUp.refreshPreview && fView.PreviewShowing())
     RefreshSessionPreview(fView.Recorder().LastSessionPreview(), followUp.onlyVisiblePart);
-  if (followUp.saveUserFile) fProgram.Content().SaveXML(false);
+  if (followUp.saveUserFile)
+    fProgram.Content().SaveXML(false);
+  else if (followUp.refreshPreview) // stored while the dialog stays open: saved a moment later
+    fProgram.Content().UserDataChanged();
   return followUp.answer;
 }
 

@@ -51,9 +51,16 @@ int currentYear() {
   return y;
 }
 
-// The value of a date, time or date-time text in the field's own representation.
+// The value of a date, time or date-time text in the field's own representation; a text that does not read as
+// one gives the current moment.
 QVariant dateValue(TFieldType type, const QString& text) {
-  const TTimeStamp stamp = DateTimeToTimeStamp(XMLStrToDateTime(text, currentYear()));
+  TDateTime moment;
+  try {
+    moment = XMLStrToDateTime(text, currentYear());
+  } catch (const EConvertError&) {
+    moment = Now();
+  }
+  const TTimeStamp stamp = DateTimeToTimeStamp(moment);
   switch (type) {
   case ftDate:
     return stamp.Date;

@@ -152,7 +152,7 @@ void TfVelmora::CheckFilenames(bool silent) {
   } catch (const EImageCache& e) {
     LogIf(llStartup, e.Message()); // the content's thumbnails then go with the user's own
   }
-  QDir().mkpath(ExpandEnvironmentText(paths.appDataPath));
+  ForcePrivateDirectories(ExpandEnvironmentText(paths.appDataPath));
   QDir().mkpath(paths.importedUserImagesFolder);
   QDir().mkpath(paths.presentationFolder);
 
@@ -245,6 +245,8 @@ void TfVelmora::LoadContent() {
       break;
     }
     if (result == taSuccess) {
+      // From here on a crash costs seconds of the user's work, never the day's.
+      if (WritesUserFiles) Content().SaveAutomatically();
       if (Content().preflightDownloaded) SetUpdateSignals(true);
       Search().BuildCompletions();
       Stats().ReloadStats();
@@ -430,7 +432,7 @@ void TfVelmora::FormCreate(TObject*) {
   if (!WritesUserFiles) {
     // Beside the process that writes the same user's files: what this one changes is not stored, and its title
     // says so.
-    Content().WriteFile = [](const QString&, const QByteArray&) {};
+    Content().WriteFile = [](const QString&, const QByteArray&, TFileAccess) {};
     SetCaption(Caption() + ' ' + Xlate(MainWindowTexts::kBesideSuffix));
   }
   TraceScope(true, QStringLiteral("FormCreate"));

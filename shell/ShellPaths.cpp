@@ -91,7 +91,7 @@ bool FolderNeedsFilling(const QString& folder) {
 
 bool CopyPreviousVersionFolder(const QString& from, const QString& to) {
   const QDir source(from);
-  if (!source.exists() || !QDir().mkpath(to)) return false;
+  if (!source.exists() || !ForcePrivateDirectories(to)) return false;
   const QString marker = QDir(to).filePath(kCopyPending);
   QFile(marker).open(QIODevice::WriteOnly);
   bool copied = false, failed = false;

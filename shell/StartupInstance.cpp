@@ -3,6 +3,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/params/Params.h"
 #include "foundation/winhelpers/WinHelpers.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/sys/Environment.h"
 #include "platform/sys/IpcWindows.h"
@@ -58,7 +59,8 @@ QString TWriterLock::FileName(const QString& userFile) {
 bool TWriterLock::Take(const QString& userFile) {
   if (fFd >= 0) return true;
   const QString name = FileName(userFile);
-  QDir().mkpath(QFileInfo(name).absolutePath());
+  // The folder of the user file is the user's alone: it holds the patients' sessions and notes.
+  ForcePrivateDirectories(QFileInfo(name).absolutePath());
   const QByteArray native = QFile::encodeName(name);
   const auto open = [&] { return ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600); };
   int fd = open();

@@ -132,9 +132,10 @@ qsizetype TXMLParser::skipComment(qsizetype i, qsizetype tagEnd) {
   for (;;) {
     const qsizetype close = QStringView(p, n).indexOf(QLatin1String("-->"), std::min(from, n));
     if (close >= 0) return close + 3;
-    // The last two characters may begin the end mark.
+    // The last two characters may begin the end mark. The comment's start stays for the message: a comment
+    // that the text ends in would hide everything after it.
     from = std::max(from, n - 2);
-    if (!more(from)) return n;
+    if (!more(i, from)) expectingGreaterThan(i, QStringLiteral("!--"));
   }
 }
 
@@ -311,6 +312,14 @@ const QString& TXMLParser::sharedName(qsizetype from, qsizetype to) {
   return cached;
 }
 
+void TXMLParser::expectingLessThan(qsizetype at) {
+  throw Exception(Format("Malformed XML (expecting < at position %d) [%s]", {place(at), excerpt(at)}));
+}
+
+void TXMLParser::expectingGreaterThan(qsizetype at, const QString& tag) {
+  throw Exception(Format("Malformed XML (expecting > at position %d in tag %s) [%s]", {place(at), tag, excerpt(at)}));
+}
+
 void TXMLParser::badName(qsizetype at, QStringView name) {
   // A quote in a name pairs with one further on, and the tag's item runs on with it, across the tag's attributes and
   // beyond: the message quotes the name as a person reads it, up to the first blank or line break.
@@ -330,13 +339,10 @@ void TXMLParser::ParseDocument(TXML* doc) {
   for (bool prolog = false;; prolog = true) {
     i = skipBlanks(i);
     if (prolog && i >= n) return;
-    if (i >= n || p[i] != u'<')
-      throw Exception(Format("Malformed XML (expecting < at position %d) [%s]", {place(i), excerpt(i)}));
+    if (i >= n || p[i] != u'<') expectingLessThan(i);
     const qsizetype tagEnd = scanTag(i, true);
     const QString name = itemText(fItems[0]);
-    if (tagEnd < 0)
-      throw Exception(
-          Format("Malformed XML (expecting > at position %d in tag %s) [%s]", {place(i), name, excerpt(i)}));
+    if (tagEnd < 0) expectingGreaterThan(i, name);
     if (name == QLatin1String("?xml")) {
       doc->fHeader = QString(p + i, tagEnd - i + 1);
       i = tagEnd + 1;
@@ -392,10 +398,13 @@ qsizetype TXMLParser::parseInto(TXMLElement* target, qsizetype pos, int depth) {
 
   const QString& name = target->fName;
   qsizetype j = skipBlanks(tagEnd + 1);
-  if (j < n && p[j] == u'<') {
+  if (j >= n) expectingLessThan(j);
+  if (p[j] == u'<') {
     for (;;) {
       j = skipBlanksAndComments(j);
-      if (j >= n || isEndTagAt(j, j, name)) break;
+      // The text ends where a child or the end tag should come: the element is cut short.
+      if (j >= n) expectingLessThan(j);
+      if (isEndTagAt(j, j, name)) break;
       auto* child = new (fPool) TXMLElement(target);
       if (target->fElements.empty()) target->fElements.reserve(4);
       target->fElements.push_back(child);
@@ -403,7 +412,7 @@ qsizetype TXMLParser::parseInto(TXMLElement* target, qsizetype pos, int depth) {
       // One stray character right after a child is passed over.
       if (have(j, 1) && p[j] != u'<') ++j;
     }
-    return j >= n ? n : j + name.size() + 3;
+    return j + name.size() + 3;
   }
   // A text value: everything up to the exact end tag, which alone ends it.
   // References are noted on the way, so that a value without any is taken as it stands.

@@ -1,7 +1,8 @@
 // The reader of the XML model: a lenient single forward pass over a text window (XMLTextWindow.h),
 // whose errors name the 1-based position in the whole text and an excerpt of up to 24 characters from
 // there. Positions are kept within the window; where the reader asks for more text, the positions it
-// still needs move down with the window.
+// still needs move down with the window. A text that ends inside a comment, a tag, a value or the children
+// of an element is refused: what reads is always the whole text, never a part of it cut short.
 #pragma once
 
 #include "foundation/xml/XMLElementPool.h"
@@ -80,7 +81,8 @@ private:
   // The position in the whole text, 1-based, for messages.
   int64_t place(qsizetype i) const { return fWindow.Base() + i + 1; }
   bool isCommentAt(qsizetype& i);
-  // The position after the comment whose tag starts at i and whose first ">" outside quotes is at tagEnd.
+  // The position after the comment whose tag starts at i and whose first ">" outside quotes is at tagEnd;
+  // raises when the text ends inside it.
   qsizetype skipComment(qsizetype i, qsizetype tagEnd);
   qsizetype skipBlanksAndComments(qsizetype i);
   // The first ">" outside double quotes after the "<" at i, or -1; fills fItems when asked.
@@ -99,6 +101,9 @@ private:
   // not write back (IsWritableXMLName).
   const QString& sharedName(qsizetype from, qsizetype to);
   [[noreturn]] void badName(qsizetype at, QStringView name);
+  // The errors of a text that ends, or goes on, where a tag should begin (at) or end (the tag begun at at).
+  [[noreturn]] void expectingLessThan(qsizetype at);
+  [[noreturn]] void expectingGreaterThan(qsizetype at, const QString& tag);
 
   TXMLTextWindow& fWindow;
   const QChar* p;

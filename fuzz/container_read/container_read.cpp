@@ -8,10 +8,9 @@
 #include "foundation/files/SarnImageFiles.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Streams.h"
+#include "fuzz/MemoryFolder.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,8 +60,7 @@ void ReadAll(const std::function<int(const QString&, TSearchRec&)>& first, const
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 20)) return 0;
-  static QTemporaryDir dir{QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/fuzz_container_read-XXXXXX")
-                                                     : QDir::tempPath() + "/fuzz_container_read-XXXXXX"};
+  static TMemoryFolder dir(QStringLiteral("container_read"));
   const QString path = dir.filePath("fuzz.qvn");
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   WriteFileAtomic(path, bytes);

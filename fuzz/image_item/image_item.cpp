@@ -6,10 +6,10 @@
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "platform/ui/graphics/Picture.h"
+#include "fuzz/MemoryFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +24,7 @@ QSize SizeOf(TPicture* picture) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 20)) return 0;
-  static QTemporaryDir dir{QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/fuzz_image_item-XXXXXX")
-                                                     : QDir::tempPath() + "/fuzz_image_item-XXXXXX"};
+  static TMemoryFolder dir(QStringLiteral("image_item"));
   static TSarnImageFiles tree;
   GlobalImageFiles = &tree;
   QDir(dir.filePath("thumbCache")).removeRecursively();

@@ -6,7 +6,9 @@
 //  - not the publisher's signature: nothing changes on disk, not even the update file, and nothing runs;
 //  - the genuine signature: the folders change at most as the description says (new.dat with the downloaded bytes,
 //    old.dat gone, the update file's progress written back), and nothing runs, whatever the update file asks;
-//  - no error escapes but the program's own.
+//  - no error escapes but the program's own;
+//  - nothing outside the folder changes: the deletions go to a trash inside it, never to the trash that the system
+//    keeps at the top of the folder's file system for files outside the home.
 // Before that, the helpers of the update file: its name, its dates and the confinement of every path it names.
 #include "foundation/updatefiles/UpdateFields.h"
 #include "foundation/updatefiles/UpdateFiles.h"
@@ -18,16 +20,18 @@
 #include "tests/TestPublisher.h"
 #include "updater/ApplyUpdate.h"
 #include "updater/InstalledUpdates.h"
+#include "fuzz/MemoryFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
-#include <QTemporaryDir>
+#include <QStorageInfo>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -64,9 +68,7 @@ std::map<QString, QByteArray> Tree(const QString& folder) {
 }
 
 struct TFolders {
-  // In memory where there is room: every file is written atomically, and a disk makes that slow.
-  QTemporaryDir temporary{QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/fuzz_update_file-XXXXXX")
-                                                    : QDir::tempPath() + QStringLiteral("/fuzz_update_file-XXXXXX")};
+  TMemoryFolder temporary{QStringLiteral("update_file")};
   QString root = QFileInfo(temporary.path()).canonicalFilePath();
   QString program = root + "/program", data = root + "/data", cache = root + "/cache", home = root + "/home";
   QString updateFile = cache + u'/' + kStem + ".upd";
@@ -78,8 +80,15 @@ struct TFolders {
       std::fprintf(stderr, "this program carries no product name\n");
       std::abort();
     }
-    // Deletions go to a trash of this folder's own.
+    // Deletions go to a trash of this folder's own: the home's, which the files deleted share a file system with.
+    qputenv("HOME", QFile::encodeName(home));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+  }
+  // The trash folders at the top of the folder's file system, which must stay as they are.
+  QStringList SystemTrash() const {
+    const QString top = QStorageInfo(root).rootPath();
+    const QString uid = QString::number(getuid());
+    return {top + "/.Trash-" + uid, top + "/.Trash/" + uid};
   }
   // The folders as the download leaves them, the update file holding the bytes, its description signed as given.
   void Lay(const QByteArray& updateText, const QByteArray& descriptionSignature) const {
@@ -150,6 +159,16 @@ void Helpers(const QByteArray& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (64 << 10)) return 0;
   static const TFolders f;
+  static const QStringList systemTrash = f.SystemTrash();
+  const auto trashNow = [] {
+    std::map<QString, QByteArray> now;
+    for (const QString& trash : systemTrash) {
+      now[trash] = QFileInfo::exists(trash) ? "folder" : "none";
+      now.merge(Tree(trash));
+    }
+    return now;
+  };
+  const std::map<QString, QByteArray> trashBefore = trashNow();
   QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   Helpers(bytes);
   bytes.replace("@ROOT@", QFile::encodeName(f.root));
@@ -177,5 +196,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!allowed(path, &content)) Fail("placed or changed what its publisher did not sign", path);
   for (const auto& [path, content] : before)
     if (after.count(path) == 0 && !allowed(path, nullptr)) Fail("removed what its publisher did not sign", path);
+  if (trashNow() != trashBefore) Fail("moved a file into the system's trash", systemTrash.join(", "));
   return 0;
 }

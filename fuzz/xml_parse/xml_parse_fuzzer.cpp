@@ -1,12 +1,17 @@
 // The document reader over arbitrary bytes, also in windows of a few bytes, then the writer, the diff and
-// the merge over what it read. What it reads it writes as a file that reads back and writes again the same.
+// the merge over what it read. What it reads it writes as a file that reads back and writes again the same. A
+// document that reads is the whole text: its written form reads back as the same tree, and the written text cut
+// anywhere before its end is refused, unless what is left is itself a whole document (the prolog alone, or the
+// top-level elements before the cut).
 #include "foundation/xml/XMLDiff.h"
 #include "foundation/xml/XMLModel.h"
+#include "foundation/xml/XMLNames.h"
 #include "foundation/xml/XMLParser.h"
 #include "foundation/xml/XMLTextWindow.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +35,52 @@ QString readInSmallWindows(const QByteArray& bytes, qsizetype chunk) {
     return QString();
   }
   return doc.AsString();
+}
+
+// Whether two elements hold the same as the writer writes them: names, values, the attributes (each name with the
+// value its lookup gives, which is what is written for a repeated name) and the children, in order.
+bool SameAsWritten(const TXMLElementHolder& a, const TXMLElementHolder& b) {
+  if (a.ElementCount() != b.ElementCount()) return false;
+  for (int i = 0; i < a.ElementCount(); ++i) {
+    const TXMLElement* x = a.GetElement(i);
+    const TXMLElement* y = b.GetElement(i);
+    if (x->Name() != y->Name() || x->Value() != y->Value() || x->AttributeCount() != y->AttributeCount()) return false;
+    for (int k = 0; k < x->AttributeCount(); ++k) {
+      const QString name = AttributeLineName(x->AttributeLine(k)).toString();
+      if (name != AttributeLineName(y->AttributeLine(k)) || x->GetAttribute(name) != y->GetAttribute(name))
+        return false;
+    }
+    if (!SameAsWritten(*x, *y)) return false;
+  }
+  return true;
+}
+
+QStringView WithoutTrailingBlanks(QStringView text) {
+  while (!text.isEmpty() &&
+         (text.back() == u' ' || text.back() == u'\t' || text.back() == u'\r' || text.back() == u'\n'))
+    text.chop(1);
+  return text;
+}
+
+// The written text cut before its end: refused, or read as a whole document that is what is left. Every cut of a
+// short text; of a longer one, cuts spread over all of it and those at its very end.
+void CheckCuts(const QString& written) {
+  const qsizetype n = written.size();
+  const qsizetype step = std::max<qsizetype>(1, n / 256);
+  for (qsizetype k = 1; k < n; k += (k + 8 >= n ? 1 : step)) {
+    const QString cut = written.left(k);
+    TXML doc;
+    try {
+      doc.XMLFromString(cut);
+    } catch (const Exception&) {
+      continue;
+    }
+    if (WithoutTrailingBlanks(doc.AsString()) != WithoutTrailingBlanks(cut)) {
+      std::fprintf(stderr, "a document cut at %lld reads as a part of it:\n%s\n", static_cast<long long>(k),
+                   qPrintable(written));
+      std::abort();
+    }
+  }
 }
 
 } // namespace
@@ -61,6 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "the written text changes when written again:\n%s\n", qPrintable(written));
     std::abort();
   }
+  if (again.Header() != doc.Header() || again.DocType() != doc.DocType() || !SameAsWritten(doc, again)) {
+    std::fprintf(stderr, "the written text reads back as another document:\n%s\n", qPrintable(written));
+    std::abort();
+  }
+  CheckCuts(written);
   if (size > 4096) return 0;
   // The document as a diff against the document read back, and merged over it.
   TXML diff;

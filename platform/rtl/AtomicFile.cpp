@@ -141,8 +141,9 @@ void TAtomicFileStream::Commit() {
   }
 }
 
-void WriteFileAtomic(const QString& fileName, const QByteArray& data) {
+void WriteFileAtomic(const QString& fileName, const QByteArray& data, TFileAccess access) {
   TAtomicFileStream f(fileName);
+  if (access == TFileAccess::UserOnly) f.SetMode(0600);
   f.Write(data.constData(), data.size());
   f.Commit();
 }

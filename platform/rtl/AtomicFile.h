@@ -10,8 +10,13 @@
 #include <QByteArray>
 #include <QString>
 
+// Who may read a file written: whoever could read the file it replaces (a new file as the umask makes it), or, for
+// a file that holds the user's private data (patients' names, sessions and notes), the user alone (mode 0600,
+// whatever the umask and the mode of the file it replaces).
+enum class TFileAccess { AsBefore, UserOnly };
+
 // Raises EFCreateError / EWriteError with the reason; the old file is then untouched.
-void WriteFileAtomic(const QString& fileName, const QByteArray& data);
+void WriteFileAtomic(const QString& fileName, const QByteArray& data, TFileAccess access = TFileAccess::AsBefore);
 // Removes the temporary files that writes of this file left behind when their program was killed before
 // the rename: for a file that no other program writes at the same time. Returns how many went.
 int RemoveStaleTemporaries(const QString& fileName);

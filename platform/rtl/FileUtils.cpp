@@ -1,7 +1,10 @@
 #include "platform/rtl/FileUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 bool isDelimiter(QChar c) { return c == '/' || c == '\\'; }
@@ -58,6 +61,16 @@ bool FileExists(const QString& fileName) {
 bool DirectoryExists(const QString& dir) { return QFileInfo(NativePath(dir)).isDir(); }
 
 bool ForceDirectories(const QString& dir) { return QDir().mkpath(NativePath(dir)); }
+
+bool ForcePrivateDirectories(const QString& dir) {
+  const QString path = QDir::cleanPath(QDir(NativePath(dir)).absolutePath());
+  if (QFileInfo(path).isDir()) return true;
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash > 0 && !ForcePrivateDirectories(path.left(slash))) return false;
+  const QByteArray native = QFile::encodeName(path);
+  if (::mkdir(native.constData(), 0700) == 0) return ::chmod(native.constData(), 0700) == 0;
+  return errno == EEXIST && QFileInfo(path).isDir();
+}
 
 bool DeleteFile(const QString& fileName) { return QFile::remove(NativePath(fileName)); }
 

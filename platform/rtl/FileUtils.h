@@ -18,5 +18,8 @@ QString ExcludeTrailingPathDelimiter(const QString& path);
 bool FileExists(const QString& fileName);
 bool DirectoryExists(const QString& dir);
 bool ForceDirectories(const QString& dir);
+// Makes the folder and the missing folders above it, each of them the user's alone (mode 0700, whatever the umask);
+// folders that exist keep their modes. False when one cannot be made.
+bool ForcePrivateDirectories(const QString& dir);
 bool DeleteFile(const QString& fileName);
 bool RenameFile(const QString& oldName, const QString& newName);

@@ -1,6 +1,7 @@
 #include "platform/sys/RegistryHive.h"
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 
 #include <QDateTime>
@@ -65,6 +66,7 @@ void THiveFile::refresh() {
 
 bool THiveFile::takeLock(THiveLock& fileLock) {
   if (fReadOnlyForRun) return false;
+  if (fRoot == HKEY_CURRENT_USER) ForcePrivateDirectories(ExtractFilePath(fFileName));
   switch (fileLock.Take(fFileName + QStringLiteral(".lock"))) {
   case THiveLock::hlTaken:
     return true;
@@ -125,7 +127,9 @@ bool THiveFile::prepareChange(THiveLock& fileLock) {
 
 void THiveFile::commit(TRegHive hive) {
   try {
-    WriteFileAtomic(fFileName, FormatRegistryFile(hive, rootName(fRoot)));
+    // The user's settings name patients (session files, report settings): they are the user's alone.
+    WriteFileAtomic(fFileName, FormatRegistryFile(hive, rootName(fRoot)),
+                    fRoot == HKEY_CURRENT_USER ? TFileAccess::UserOnly : TFileAccess::AsBefore);
   } catch (const EStreamError& e) {
     cannotSave(e.Message());
     throw;

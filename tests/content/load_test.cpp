@@ -113,8 +113,8 @@ TEST_F(ContentFiles, NewUserFromDefaults) {
   EXPECT_NE(store->userNotesXML, nullptr);
 }
 
-// A user file that does not read, or holds a name that would not be written back, is kept aside as it is, and
-// the save at close writes a new one beside it.
+// A user file that does not read (cut short, a comment never closed), or holds a name that would not be written
+// back, is kept aside byte for byte, and the save at close writes a new one beside it.
 TEST_F(ContentFiles, DamagedUserFileIsKeptAside) {
   WriteBase("<VELMORA><MOVIES><MOVIE Name=\"A\"/></MOVIES><MOVIEGROUPS/><USERDEFAULT><SEQUENCES>"
             "<SEQUENCE Name=\"Default\"/></SEQUENCES></USERDEFAULT></VELMORA>");
@@ -125,12 +125,20 @@ TEST_F(ContentFiles, DamagedUserFileIsKeptAside) {
       {"<VELMORA><SEQUENCES><SEQUENCE Name=\"Mine\"><MOVIE Name=\"A\"/></SEQUENCE><\r\"=\"L/></SEQUENCES>"
        "<USERNOTES><MOVIE Name=\"A\" NOTES=\"Mine\"/></USERNOTES></VELMORA>",
        "Malformed XML (invalid name \"\" at position 95)"},
+      {"<VELMORA><SEQUENCES><SEQUENCE Name=\"Mine\"/></SEQUENCES>\r\n<!-- edited by hand\r\n<ALBUMS><ALBUM "
+       "Name=\"Mine\" FOLDER=\"/x\"/></ALBUMS>\r\n<FAVORITES><MOVIE Name=\"A\"/></FAVORITES>\r\n</VELMORA>\r\n",
+       "Malformed XML (expecting > at position 81 in tag !--)"},
+      {"<VELMORA><SEQUENCES><SEQUENCE Name=\"Mine\"/></SEQUENCES>\r\n", "Malformed XML (expecting < at position 81)"},
+  };
+  const auto bytes = [](const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
   };
   for (const auto& c : cases) {
     for (const QString& f : QDir(userDir).entryList(QDir::Files))
       QFile::remove(userDir + f);
     WriteUser(c.body);
-    const QString before = ReadTextFile(store->userFilename, 1 << 20);
+    const QByteArray before = bytes(store->userFilename);
     NewStore();
     host.boxes.clear();
     ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
@@ -139,11 +147,11 @@ TEST_F(ContentFiles, DamagedUserFileIsKeptAside) {
     EXPECT_TRUE(host.boxes[0].first.contains(c.reason)) << host.boxes[0].first.toStdString();
     const QStringList kept = QDir(userDir).entryList({"Velmora.mvs.*.damaged"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(ReadTextFile(userDir + kept[0], 1 << 20), before);
+    EXPECT_EQ(bytes(userDir + kept[0]), before);
     EXPECT_FALSE(FileExists(store->userFilename));
 
     ASSERT_TRUE(store->SaveXML(true));
-    EXPECT_EQ(ReadTextFile(userDir + kept[0], 1 << 20), before);
+    EXPECT_EQ(bytes(userDir + kept[0]), before);
     NewStore();
     host.boxes.clear();
     ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
@@ -278,7 +286,7 @@ TEST_F(ContentFiles, MergeFilesInNameOrderThenDeleted) {
   // When the user file cannot be written the merge files stay.
   WriteXML(userDir + "d.mvo", "<VELMORA><FAVORITES/></VELMORA>");
   NewStore();
-  store->WriteFile = [](const QString&, const QByteArray&) { throw EWriteError("disk full"); };
+  store->WriteFile = [](const QString&, const QByteArray&, TFileAccess) { throw EWriteError("disk full"); };
   ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   EXPECT_TRUE(FileExists(userDir + "d.mvo"));
 }

@@ -2,6 +2,9 @@
 #include "tests/content/ContentFixture.h"
 #include "platform/rtl/FileUtils.h"
 
+#include <QFile>
+#include <sys/stat.h>
+
 namespace {
 const QString kContent = "<VELMORA><MOVIES><MOVIE Name=\"A\"/><MOVIE Name=\"B\"/></MOVIES><MOVIEGROUPS/>"
                          "<SEQUENCES><SEQUENCE Name=\"Base\"><MOVIE Name=\"A\"/></SEQUENCE></SEQUENCES></VELMORA>";
@@ -95,7 +98,7 @@ TEST_F(ContentFiles, FailedWriteKeepsTheOldFile) {
   const QString old = ReadTextFile(store->userFilename, 1 << 20);
   ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   int attempts = 0;
-  store->WriteFile = [&](const QString&, const QByteArray&) {
+  store->WriteFile = [&](const QString&, const QByteArray&, TFileAccess) {
     ++attempts;
     throw EWriteError("disk full");
   };
@@ -174,6 +177,27 @@ TEST_F(SharedInformation, WrittenWithRevisionAndLeftAloneWhenEqual) {
   ASSERT_TRUE(store->SaveXML(true));
   EXPECT_EQ(ReadTextFile(SharedFile(), 1 << 20), written);
   EXPECT_TRUE(host.boxes.isEmpty());
+}
+
+// The user file holds the patients' sessions and notes: it is written for the user alone, also over a file others
+// could read. The shared information file is the sharing installations': it keeps the mode they gave it.
+TEST_F(SharedInformation, TheUserFileIsTheUsersAloneTheSharedFileKeepsItsMode) {
+  const mode_t oldMask = umask(022);
+  const auto mode = [](const QString& path) {
+    struct stat st;
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777u;
+  };
+  WriteUser("<VELMORA><FAVORITES><MOVIE Name=\"A\"/></FAVORITES></VELMORA>");
+  OtherSessionSaves(1);
+  ASSERT_EQ(chmod(QFile::encodeName(store->userFilename).constData(), 0644), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(SharedFile()).constData(), 0664), 0);
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
+  AddFavorite("Mine");
+  ASSERT_TRUE(store->SaveXML(true));
+  EXPECT_TRUE(ReadTextFile(SharedFile(), 1 << 20).contains("Mine"));
+  EXPECT_EQ(mode(store->userFilename), 0600u);
+  EXPECT_EQ(mode(SharedFile()), 0664u);
+  umask(oldMask);
 }
 
 TEST_F(SharedInformation, ChangedByAnotherSession) {

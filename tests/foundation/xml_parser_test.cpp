@@ -7,6 +7,7 @@
 
 #include "tests/platform/TempHome.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,7 +123,7 @@ TEST(XMLParser, ErrorMessagesWithPositions) {
 }
 
 TEST(XMLParser, DepthIsCapped) {
-  const QString fine = QString("<a>").repeated(999) + "<b/>";
+  const QString fine = QString("<a>").repeated(999) + "<b/>" + QString("</a>").repeated(999);
   TXML doc;
   doc.XMLFromString(fine);
   int depth = 0;
@@ -146,7 +147,6 @@ TEST(XMLParser, QuirksReadAsWrittenBack) {
       {"<A><B/><!-- a > b --><C/></A>", h + "<A>\r\n<B/>\r\n<C/>\r\n</A>\r\n"},
       {"<A>x<B>y</B></A>", h + "<A>x&lt;B&gt;y&lt;/B&gt;</A>\r\n"},
       {"<A><B/>;<C/></A>", h + "<A>\r\n<B/>\r\n<C/>\r\n</A>\r\n"},
-      {"<A><B/>", h + "<A>\r\n<B/>\r\n</A>\r\n"},
       {"<A>  v </A>", h + "<A>v </A>\r\n"},
       {"<A b=1/>", h + "<A b=\"1/\"/>\r\n"},
       {"<A x=\"a b\" y='c' z/>", h + "<A x=\"a b\" y=\"&apos;c&apos;\"/>\r\n"},
@@ -160,6 +160,80 @@ TEST(XMLParser, QuirksReadAsWrittenBack) {
   };
   for (const auto& [text, written] : cases)
     EXPECT_EQ(roundTrip(text), written) << text.toStdString();
+}
+
+// A text cut short, or a comment or element never closed, is refused with the place where it ends, read as a
+// text or as a file's bytes: what reads is the whole text.
+TEST(XMLParser, TextsCutShortAreRefused) {
+  const std::pair<QString, QString> cases[] = {
+      {"<A><!-- open", "Malformed XML (expecting > at position 4 in tag !--) [<!-- open]"},
+      {"<A><!-- a > b</A>", "Malformed XML (expecting > at position 4 in tag !--) [<!-- a > b</A>]"},
+      {"<A><B/><!--", "Malformed XML (expecting > at position 8 in tag !--) [<!--]"},
+      {"<A/><!-- after > the root", "Malformed XML (expecting > at position 5 in tag !--) [<!-- after > the root]"},
+      {"<?xml version=\"1.0\"?><!-- x > y", "Malformed XML (expecting > at position 22 in tag !--) [<!-- x > y]"},
+      {"<!-- x", "Malformed XML (expecting > at position 1 in tag !--) [<!-- x]"},
+      {"<A><B/>", "Malformed XML (expecting < at position 8) []"},
+      {"<A><B/>;", "Malformed XML (expecting < at position 9) []"},
+      {"<A><B><C/></B>", "Malformed XML (expecting < at position 15) []"},
+      {"<A><B/><!-- c --> ", "Malformed XML (expecting < at position 19) []"},
+      {"<A><B/></A", "Malformed XML (invalid name \"/A\" at position 9) [/A]"},
+      {"<A><B x=\"1", "Illformed XML at 4: in Element B[] (<B x=\"1)"},
+      {"<A><B>", "Malformed XML (expecting < at position 7) []"},
+      {"<A><B>\r\n ", "Malformed XML (expecting < at position 10) []"},
+      {"<A><B>te", "Missing end-element: </B>"},
+  };
+  for (const auto& [text, message] : cases) {
+    EXPECT_EQ(parseError(text), message) << text.toStdString();
+    // A file's last line is ended for reading, which moves the end: the same error, its place aside.
+    TMemoryStream file(text.toUtf8());
+    const auto kind = [](const QString& m) { return m.left(m.indexOf(QRegularExpression("[0-9]"))); };
+    try {
+      TXML().XMLFromStream(file);
+      ADD_FAILURE() << "read as a file: " << text.toStdString();
+    } catch (const Exception& e) {
+      EXPECT_EQ(kind(e.Message()), kind(message)) << text.toStdString();
+    }
+  }
+}
+
+// A user file as the program writes it (the demo's user defaults), cut anywhere before its root ends, is refused;
+// cut after the header alone it is the empty document the writer writes for none, and cut after the root's end
+// it is the whole file.
+TEST(XMLParser, EveryPrefixOfAUserFileCutBeforeItsEndIsRefused) {
+  TXML content;
+  content.XMLFromFile(VELMORA_SOURCE_DIR "/demo/Velmora.mvi");
+  TXMLElement* defaults = content.GetElement(0)->GetFirstElementByName("USERDEFAULT");
+  ASSERT_NE(defaults, nullptr);
+  TXML user;
+  TXMLElement* root = defaults->Clone();
+  root->SetName("VELMORA");
+  user.AddElement(root);
+  const QString written = user.AsString();
+  const qsizetype headerEnd = written.indexOf("\r\n"), rootEnd = written.lastIndexOf("</VELMORA>") + 10;
+  ASSERT_GT(rootEnd, 500);
+  for (qsizetype k = 1; k < written.size(); ++k) {
+    const QString prefix = written.left(k);
+    for (const bool asFile : {false, true}) {
+      TXML doc;
+      QString error;
+      try {
+        if (asFile) {
+          TMemoryStream file(prefix.toUtf8());
+          doc.XMLFromStream(file);
+        } else
+          doc.XMLFromString(prefix);
+      } catch (const Exception& e) {
+        error = e.Message();
+      }
+      if (k >= rootEnd)
+        EXPECT_EQ(doc.AsString(), written) << k;
+      else if (k >= headerEnd && prefix.trimmed() == written.left(headerEnd))
+        EXPECT_EQ(doc.ElementCount(), 0) << k;
+      else
+        EXPECT_TRUE(error.startsWith("Malformed XML (") || error.startsWith("Illformed XML at "))
+            << "cut at " << k << (asFile ? " as a file" : "") << ": " << (error.isEmpty() ? "read" : qPrintable(error));
+    }
+  }
 }
 
 // A tag is read many characters at a time where the text has them: its quotes, blanks, "=", "&" and ">"

@@ -211,12 +211,31 @@ void TJourney::CloseByUser() {
 
 bool TJourney::RestartInto(const QString& Continued) {
   CloseByUser();
+  return RunContinuation(Continued);
+}
+
+bool TJourney::RunContinuation(const QString& Continued, const std::function<bool()>& KilledWhen) {
   TChildProgram next;
   if (!next.Start(QCoreApplication::applicationFilePath(), {},
                   {{"VELMORA_JOURNEY_CONTINUE", Continued.toLocal8Bit()},
                    {"VELMORA_JOURNEY_SHOT", QByteArray::number(fShots)}}))
     return false;
   // One still running at the limit is killed as the object goes.
+  if (KilledWhen) {
+    if (!Until(
+            "the restarted program to come where it is killed", [&] { return !next.Running() || KilledWhen(); },
+            [] { return QStringLiteral("it runs on"); }, 10 * kWaitMs) ||
+        !next.Running())
+      return false;
+    kill(pid_t(next.Pid()), SIGKILL);
+    const bool ended = Until(
+        "the killed program to end", [&] { return !next.Running(); }, [] { return QStringLiteral("it still runs"); });
+    // The next pictures follow those the killed program kept.
+    fShots = int(QDir(QStringLiteral(VELMORA_BINARY_DIR "/tests/journeys/output"))
+                     .entryList({QStringLiteral("%1-%2-*.png").arg(fName, JourneyRun().Variant)})
+                     .size());
+    return ended;
+  }
   return Until(
              "the restarted program to end", [&] { return !next.Running(); },
              [] { return QStringLiteral("it still runs"); }, 10 * kWaitMs) &&

@@ -113,6 +113,10 @@ public:
   // program runs again on the same display and home and runs only the test named Continued there. True
   // when that test passed. This object has no window afterwards.
   bool RestartInto(const QString& Continued);
+  // Once the user has ended the program (CloseByUser): this journey program runs again on the same display and home
+  // and runs only the test named Continued there. True when that test passed; with KilledWhen, the program is killed
+  // instead (SIGKILL, as a crash ends it) as soon as KilledWhen holds, and true when it held.
+  bool RunContinuation(const QString& Continued, const std::function<bool()>& KilledWhen = {});
 
 #ifdef VELMORA_SANITIZED
   static constexpr int kWaitMs = 60000;

@@ -6,6 +6,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
 #include "playback/ViewerView.h"
+#include "shell/StartupInstance.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/StdCtrls.h"
@@ -14,6 +15,8 @@
 #include "uikit/dialogs/MessageBox.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QPainter>
@@ -59,6 +62,33 @@ TDragPanel* AlbumPanel(TJourney& j, const QString& Folder) {
   return nullptr;
 }
 
+// Alt+N on the pictures page: the folder dialog, the folder typed and taken, the album added.
+bool AddAlbum(TJourney& j, const QString& Folder) {
+  TfVelmora& w = j.Window();
+  TXMLElement* albums = w.Content().AlbumsXML;
+  const int before = albums->ElementCount();
+  j.Click("sibPicture");
+  if (!j.Until(
+          "the pictures list", [&] { return w.currentPage == riPictures; }, [&] { return State(j); }))
+    return false;
+  j.Key("n", {"Alt_L"});
+  if (!j.Until(
+          "the folder dialog", [&] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
+          [&] { return State(j); }))
+    return false;
+  EXPECT_EQ(qobject_cast<QFileDialog*>(QApplication::activeModalWidget())->fileMode(), QFileDialog::Directory);
+  return j.ChooseFile(Folder, "folder-dialog") &&
+         j.Until(
+             "the album added",
+             [&] { return albums->ElementCount() == before + 1 && !QApplication::activeModalWidget(); },
+             [&] { return State(j); });
+}
+
+// The folder of pictures the crash journey adds as an album, in the journey's home (its restarts find it there).
+QString CrashAlbumFolder() {
+  return QDir::home().filePath(QStringLiteral("Crash album"));
+}
+
 TEST(AlbumsJourney, AFolderOfPicturesInAndOut) {
   QTemporaryDir folder;
   QImage red(320, 240, QImage::Format_RGB32);
@@ -77,20 +107,7 @@ TEST(AlbumsJourney, AFolderOfPicturesInAndOut) {
   TfVelmora& w = j.Window();
   TXMLElement* albums = w.Content().AlbumsXML;
   const int before = albums->ElementCount();
-
-  // Alt+N on the pictures page: the folder dialog, the folder typed and taken.
-  j.Click("sibPicture");
-  ASSERT_TRUE(j.Until(
-      "the pictures list", [&] { return w.currentPage == riPictures; }, [&] { return State(j); }));
-  j.Key("n", {"Alt_L"});
-  ASSERT_TRUE(j.Until(
-      "the folder dialog", [&] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
-      [&] { return State(j); }));
-  EXPECT_EQ(qobject_cast<QFileDialog*>(QApplication::activeModalWidget())->fileMode(), QFileDialog::Directory);
-  ASSERT_TRUE(j.ChooseFile(folder.path(), "folder-dialog"));
-  ASSERT_TRUE(j.Until(
-      "the album added", [&] { return albums->ElementCount() == before + 1 && !QApplication::activeModalWidget(); },
-      [&] { return State(j); }));
+  ASSERT_TRUE(AddAlbum(j, folder.path()));
   EXPECT_TRUE(j.Boxes.isEmpty()) << State(j).toStdString();
 
   // Its pictures in the list, the one-colour one as red as it is.
@@ -154,6 +171,51 @@ TEST(AlbumsJourney, AFolderOfPicturesInAndOut) {
   EXPECT_TRUE(j.Until(
       "the album removed", [&] { return albums->ElementCount() == before && !OpenBox(); }, [&] { return State(j); }));
   j.Shot("album-removed");
+}
+
+// The program ends in a crash (killed) a few seconds after an album was added: the next start shows the album.
+TEST(AlbumsJourney, AnAlbumAddedOutlivesACrash) {
+  const QString userFile = [] {
+    TJourney first("albums-crash");
+    first.CloseByUser();
+    QImage red(320, 240, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    EXPECT_TRUE(QDir().mkpath(CrashAlbumFolder()));
+    EXPECT_TRUE(red.save(QDir(CrashAlbumFolder()).filePath("red.jpg"), "JPEG", 95));
+    QString name = StartUserFile();
+    // The next start adds the album and is killed once its file holds it; the start after it finds the album.
+    const auto saved = [&] {
+      QFile file(name);
+      return file.open(QIODevice::ReadOnly) &&
+             file.readAll().contains("FOLDER=\"" + QFile::encodeName(CrashAlbumFolder()) + "\"");
+    };
+    EXPECT_TRUE(first.RunContinuation("ContinuedAddAnAlbumUntilKilled", saved));
+    EXPECT_TRUE(first.RunContinuation("ContinuedTheAlbumAfterTheCrash"));
+    return name;
+  }();
+  EXPECT_TRUE(QDir(QFileInfo(userFile).path()).entryList({"*.damaged"}, QDir::Files).isEmpty());
+}
+
+TEST(AlbumsJourney, ContinuedAddAnAlbumUntilKilled) {
+  TJourney j("albums-crash");
+  ASSERT_TRUE(AddAlbum(j, CrashAlbumFolder()));
+  j.Shot("album-added-before-the-crash");
+  // Nothing more: the journey that started this program kills it once the user file holds the album.
+  j.Until(
+      "being killed", [] { return false; }, [] { return QStringLiteral("still running"); }, 10 * TJourney::kWaitMs);
+}
+
+TEST(AlbumsJourney, ContinuedTheAlbumAfterTheCrash) {
+  TJourney j("albums-crash");
+  j.Click("sibPicture");
+  ASSERT_TRUE(j.Until(
+      "the album's panel and tile",
+      [&] {
+        return AlbumPanel(j, CrashAlbumFolder()) && j.Tile("sbPictures", QDir(CrashAlbumFolder()).filePath("red.jpg"));
+      },
+      [&] { return State(j); }))
+      << "the album was lost with the crash";
+  j.Shot("album-after-the-crash");
 }
 
 } // namespace

@@ -37,8 +37,9 @@ void LoadXML(TSarnCollectStats& stats, const QString& text) {
 TEST(UsageStats, TagsAndTheirTexts) {
   TSarnCollectStats stats(nullptr);
   // Fixed tags stop below 100, where the run-time ones begin; case does not make a new tag.
-  EXPECT_EQ(stats.TagFromString("Val-99"), 99);
-  EXPECT_EQ(stats.TagFromString("Val-x"), -1);
+  for (const auto& [text, tag] :
+       {std::pair{"Val-0", 0}, {"Val-99", 99}, {"Val-100", -1}, {"Val--5", -1}, {"Val-x", -1}})
+    EXPECT_EQ(stats.TagFromString(text), tag) << text;
   EXPECT_EQ(stats.TagFromString("aFirst"), 100);
   EXPECT_EQ(stats.TagFromString("aSecond"), 101);
   EXPECT_EQ(stats.TagFromString("AFIRST"), 100);
@@ -112,14 +113,15 @@ TEST(UsageStats, FileKeepsEveryCounter) {
   struct Case {
     QString name;
     int count;
-  } cases[] = {{"aPlay", 2}, {"level=2", 3}, {boxText, 1}, {"Val-5", 4}};
+  } cases[] = {{"aPlay", 2}, {"level=2", 3}, {boxText, 1}, {"Val-5", 4}, {"x-2", 5}, {"X-3", 6}};
   for (const Case& c : cases)
     stats.addn(stats.TagFromString(c.name), c.count);
   stats.add1(stats.TagFromString("Zero"));
   stats.addn(stats.TagFromString("Zero"), -1);
   stats.SetCheckpoint(EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7, 0));
 
-  // A text that is no XML name travels in the value of an "x-" attribute named by its position.
+  // A text that is no XML name, or that could be taken for the name of such an attribute, travels in the value of an
+  // "x-" attribute named by its position.
   std::unique_ptr<TXMLElement> xml(stats.asXML(TXMLDataInAttributes));
   const TXMLElement* data = xml->GetFirstElementByName("DATA");
   ASSERT_NE(data, nullptr);
@@ -127,6 +129,8 @@ TEST(UsageStats, FileKeepsEveryCounter) {
   EXPECT_EQ(data->GetAttribute("aPlay"), "2");
   EXPECT_EQ(data->GetAttribute("x-2"), "level=2=3");
   EXPECT_EQ(data->GetAttribute("x-3"), boxText + "=1");
+  EXPECT_EQ(data->GetAttribute("x-4"), "x-2=5");
+  EXPECT_EQ(data->GetAttribute("x-5"), "X-3=6");
   EXPECT_FALSE(xml->AsString().contains("Zero"));
 
   Reloaded reloaded(stats);
@@ -137,8 +141,11 @@ TEST(UsageStats, FileKeepsEveryCounter) {
 
 TEST(UsageStats, ReadingAFile) {
   TSarnCollectStats stats(nullptr);
-  LoadXML(stats, R"(<STATS><DATA Val-12="3" Val-x="4" aBad="many" aNeg="-2"/></STATS>)");
+  // A fixed tag at or above 100 is no counter: it would add to the text counted under that tag.
+  LoadXML(stats, R"(<STATS><DATA Val-12="3" Val-x="4" Val-100="6" aFirst="5" aBad="many" aNeg="-2"/></STATS>)");
   EXPECT_EQ(stats.Count(12), 3);
+  EXPECT_EQ(stats.Count(stats.TagFromString("aFirst")), 5);
+  EXPECT_EQ(stats.Count(100), 5);
   EXPECT_EQ(stats.Count(stats.TagFromString("aBad")), 0);
   EXPECT_EQ(stats.Count(stats.TagFromString("aNeg")), 0);
 

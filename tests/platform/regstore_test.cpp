@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,28 @@ protected:
 TEST_F(RegStoreTest, HivesFollowTheXdgFolders) {
   EXPECT_EQ(userFile(), home.path("config/Norvane/registry/HKCU.reg"));
   EXPECT_EQ(machineFile(), home.path("xdg/Norvane/registry/HKLM.reg"));
+}
+
+// The user's settings name patients: the file and the folders made for it are the user's alone, whatever the umask
+// and the mode the file had.
+TEST_F(RegStoreTest, TheUsersSettingsAreTheUsersAlone) {
+  const mode_t oldMask = umask(022);
+  const auto mode = [](const QString& path) {
+    struct stat st;
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777u;
+  };
+  ASSERT_EQ(chmod(QFile::encodeName(home.path("config")).constData(), 0755), 0);
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKey(kKey, true));
+  r.WriteString("Session", "Smith");
+  EXPECT_EQ(mode(home.path("config")), 0755u) << "a folder that was there keeps its mode";
+  EXPECT_EQ(mode(home.path("config/Norvane")), 0700u);
+  EXPECT_EQ(mode(home.path("config/Norvane/registry")), 0700u);
+  EXPECT_EQ(mode(userFile()), 0600u);
+  ASSERT_EQ(chmod(QFile::encodeName(userFile()).constData(), 0644), 0);
+  r.WriteString("Session", "Jones");
+  EXPECT_EQ(mode(userFile()), 0600u);
+  umask(oldMask);
 }
 
 TEST_F(RegStoreTest, KindsSurviveTheFile) {

@@ -1,5 +1,6 @@
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
@@ -7,6 +8,7 @@
 #include "platform/rtl/TextFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
@@ -160,6 +162,51 @@ TEST(AtomicFile, ALinkStaysALinkAndItsTargetIsReplaced) {
       EXPECT_TRUE(e.Message().endsWith(QString::fromLocal8Bit(strerror(f.reason)))) << e.Message().toStdString();
     }
   }
+}
+
+// A file holding the user's private data is the user's alone, whatever the umask and the mode of the file it
+// replaces, and so are the folders made for it; every other file keeps the mode of the one it replaces (a new one
+// the umask's), and a folder that was there keeps its own.
+TEST(AtomicFile, PrivateFilesAndFoldersAreTheUsersAloneOthersKeepTheirModes) {
+  QTemporaryDir tmp;
+  const mode_t oldMask = umask(022);
+  const auto mode = [](const QString& path) {
+    struct stat st;
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777u;
+  };
+  const struct {
+    const char* name;
+    int before; // -1: no file before
+    TFileAccess access;
+    unsigned after;
+  } cases[] = {
+      {"new-private", -1, TFileAccess::UserOnly, 0600},
+      {"shared-before-private", 0644, TFileAccess::UserOnly, 0600},
+      {"new-content", -1, TFileAccess::AsBefore, 0644},
+      {"content", 0644, TFileAccess::AsBefore, 0644},
+      {"group-content", 0664, TFileAccess::AsBefore, 0664},
+  };
+  for (const auto& c : cases) {
+    const QString file = tmp.filePath(c.name);
+    if (c.before >= 0) {
+      WriteFileAtomic(file, "old");
+      ASSERT_EQ(chmod(QFile::encodeName(file).constData(), mode_t(c.before)), 0);
+    }
+    WriteFileAtomic(file, "new", c.access);
+    EXPECT_EQ(ReadFileBytes(file, 1 << 10), "new") << c.name;
+    EXPECT_EQ(mode(file), c.after) << c.name;
+  }
+
+  ASSERT_TRUE(QDir().mkpath(tmp.filePath("there")));
+  ASSERT_EQ(chmod(QFile::encodeName(tmp.filePath("there")).constData(), 0755), 0);
+  EXPECT_TRUE(ForcePrivateDirectories(tmp.filePath("there/made/deeper")));
+  EXPECT_EQ(mode(tmp.filePath("there")), 0755u);
+  EXPECT_EQ(mode(tmp.filePath("there/made")), 0700u);
+  EXPECT_EQ(mode(tmp.filePath("there/made/deeper")), 0700u);
+  EXPECT_TRUE(ForcePrivateDirectories(tmp.filePath("there/made/deeper")));
+  WriteFileAtomic(tmp.filePath("not-a-folder"), "x");
+  EXPECT_FALSE(ForcePrivateDirectories(tmp.filePath("not-a-folder/below")));
+  umask(oldMask);
 }
 
 TEST(Streams, MemoryAndFile) {

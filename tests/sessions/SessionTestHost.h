@@ -23,7 +23,7 @@ public:
   TSessionTestHost() : log(std::make_unique<TXMLElement>(nullptr, QStringLiteral("RECORDING"))) {
     content.SessionRecordXML = log.get();
     content.UserVelmoraXML = &user;
-    content.WriteFile = [this](const QString&, const QByteArray&) { ++saves; };
+    content.WriteFile = [this](const QString&, const QByteArray&, TFileAccess) { ++saves; };
   }
 
   int ShowMessageBox(const TMessageBoxRequest& box) override {

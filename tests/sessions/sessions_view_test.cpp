@@ -28,6 +28,7 @@
 #include "uikit/controls/ControlLookup.h"
 #include "uikit/controls/SarnScrollBox.h"
 
+#include <atomic>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -247,6 +248,33 @@ TEST_F(SessionsForm, TheNotesWindowFollowsTheLogAndGoesWhenTold) {
   // A window not made is not made by a selection.
   view->SetSelectedRow(2);
   EXPECT_EQ(view->Ui().NotesDialog(), nullptr);
+}
+
+// A note stored while its window stays open (its own saves as the user types, Apply) reaches the user file a moment
+// later, as every other change does: a crash would otherwise take it.
+TEST_F(SessionsForm, ANoteStoredWhileItsWindowStaysOpenIsSavedAMomentLater) {
+  TXMLElement user(nullptr, "VELMORA");
+  std::atomic<int> saves{0};
+  QByteArray saved;
+  host.content.UserVelmoraXML = &user;
+  host.content.WriteFile = [&](const QString&, const QByteArray& text, TFileAccess) {
+    saved = text;
+    ++saves;
+  };
+  host.content.SaveAutomatically(10);
+  view->LogPageShown();
+  view->EditSessionNotes(log.GetElement(0), false);
+  TfSessionNotes* notes = view->Ui().NotesDialog();
+  ASSERT_TRUE(notes && notes->Showing());
+  notes->reSessionNotes->SetText("Clicking on the left");
+  notes->aApply->Execute();
+  EXPECT_TRUE(notes->Showing());
+  ASSERT_TRUE(ProcessUntil([&] { return saves > 0; })) << "the note waits for the close";
+  EXPECT_TRUE(saved.contains("Clicking on the left")) << saved.toStdString();
+  // The save of the whole store waits for the one under way.
+  host.content.SaveXML(false);
+  host.content.UserVelmoraXML = nullptr;
+  host.content.WriteFile = [](const QString&, const QByteArray&, TFileAccess) {};
 }
 
 TEST_F(SessionsForm, RecordingResumesAsStoredUnlessTheCommandLineSaysOtherwise) {

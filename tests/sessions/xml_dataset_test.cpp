@@ -119,6 +119,32 @@ TEST(XMLDataset, FieldTypesAndConversions) {
   EXPECT_TRUE(ds.FieldByName("S")->IsNull());
 }
 
+// A date, time or date-time text that does not read gives the moment it is read, in the field's own form.
+TEST(XMLDataset, UnreadableDatesAndTimesGiveTheCurrentMoment) {
+  const QString texts[] = {"soon", "2024/2/30", "2024/1/5 24:00", "2024-1-5", "2024/1/5 0:30 AM"};
+  for (const QString& text : texts) {
+    auto xml = treeOf("<FIELDS><FIELD NAME=\"D\" TYPE=\"Date\"/><FIELD NAME=\"T\" TYPE=\"Time\"/>"
+                      "<FIELD NAME=\"DT\" TYPE=\"DateTime\"/></FIELDS>",
+                      QString("<ROW D=\"%1\" T=\"%1\" DT=\"%1\"/>").arg(text));
+    TXMLDataset ds;
+    ds.UseAttributes = true;
+    ds.SetXML(xml.get());
+    const TTimeStamp before = DateTimeToTimeStamp(Now());
+    const int day = ds.FieldByName("D")->Value().toInt();
+    const int time = ds.FieldByName("T")->Value().toInt();
+    const double moment = ds.FieldByName("DT")->Value().toDouble();
+    const TTimeStamp after = DateTimeToTimeStamp(Now());
+    const double first = double(before.Date) * kMSecsPerDay + before.Time;
+    const double last = double(after.Date) * kMSecsPerDay + after.Time;
+    EXPECT_TRUE(day >= before.Date && day <= after.Date) << text.toStdString();
+    // Midnight may fall between the two readings.
+    EXPECT_TRUE(before.Date == after.Date ? time >= before.Time && time <= after.Time
+                                          : time >= before.Time || time <= after.Time)
+        << text.toStdString();
+    EXPECT_TRUE(moment >= first && moment <= last) << text.toStdString();
+  }
+}
+
 TEST(XMLDataset, DateTimeParser) {
   struct Case {
     QString text;

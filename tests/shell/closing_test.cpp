@@ -42,7 +42,7 @@ TEST(Closing, ARefusedCloseKeepsEverythingAndAFullScreenCloseStoresNoLocation) {
 
   // The user file cannot be written and the user cancels: the close is refused. The end marker that the
   // closing added waits again, with the conclusion typed so far.
-  c.WriteFile = [](const QString&, const QByteArray&) { throw EInOutError("disk full"); };
+  c.WriteFile = [](const QString&, const QByteArray&, TFileAccess) { throw EInOutError("disk full"); };
   run.Answer = [](const QString& title, int) { return title == "Cannot save file" ? idCancel : idNo; };
   for (int attempt = 0; attempt < 2; ++attempt) {
     w->Named<TAction>("aClose")->Execute();

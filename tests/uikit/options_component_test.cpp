@@ -3,6 +3,7 @@
 
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xml/XMLModel.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/platform/TempHome.h"
 
@@ -272,6 +273,19 @@ TEST_F(OptionsComponent, XMLFileKeepsTheWholeTreeAndReportsAFailedWrite) {
   EXPECT_EQ(other.GetIntgerValue("Count"), 30); // clamped on loading
   EXPECT_EQ(other.GetStringValue("Label"), "é <tag>");
   EXPECT_TRUE(other.Changes().isEmpty());
+
+  // A file that does not read whole (empty, cut short, a comment left open) leaves the values as they were, and they
+  // still save.
+  for (const char* text : {"", "<Options><Option Name=\"Count\">12</Option>",
+                           "<Options><!-- <Option Name=\"Count\">12</Option></Options>"}) {
+    WriteFileAtomic(dir.filePath("damaged.xml"), text);
+    other.SetFilename(dir.filePath("damaged.xml"));
+    other.LoadFrom(oslXMLFile);
+    EXPECT_EQ(other.GetIntgerValue("Count"), 30) << text;
+    EXPECT_EQ(other.GetStringValue("Label"), "é <tag>") << text;
+    other.SetFilename(dir.filePath("saved.xml"));
+    EXPECT_NO_THROW(other.SaveAs(oslXMLFile)) << text;
+  }
 
   od.SetFilename(dir.filePath("no/such/folder/options.xml"));
   od.SetIntgerValue("Count", 5);

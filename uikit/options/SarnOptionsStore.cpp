@@ -99,13 +99,16 @@ void TSarnOptionsDlg::saveToRegistry(TXMLElement* values) {
   resetChanged(values);
 }
 
-// A missing, oversized or malformed file leaves the values as they were or as far as the parser got.
+// A file is taken whole or not at all: a missing, oversized, empty or malformed one leaves the values as they were
+// (values read up to a fault, or a tree without a name, would be saved over the file or could not be saved).
 void TSarnOptionsDlg::loadFromFile(TXMLElement* values) {
   if (fFilename.isEmpty() || !QFileInfo(fFilename).isFile()) return;
   try {
     TStringList lines;
     lines.SetText(ReadTextFile(fFilename, kMaxOptionsFileSize));
-    values->XMLFromStrings(lines);
+    TXMLElement read(nullptr, QString());
+    read.XMLFromStrings(lines);
+    if (!read.Name().isEmpty()) values->XMLFromStrings(lines);
   } catch (const Exception&) {
   }
 }
