@@ -147,21 +147,4 @@ template <size_t N> std::optional<std::array<double, N>> InChild(const std::func
   return read_ ? std::optional(figures) : std::nullopt;
 }
 
-// The exponent b of the fit t = a * n^b (least squares on the logarithms); 0 with fewer than two sizes.
-inline double GrowthExponent(const std::vector<std::pair<double, double>>& sizeAndTime) {
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  int n = 0;
-  for (const auto& [size, time] : sizeAndTime) {
-    if (size <= 0 || time <= 0) continue;
-    const double x = std::log(size), y = std::log(time);
-    sx += x;
-    sy += y;
-    sxx += x * x;
-    sxy += x * y;
-    ++n;
-  }
-  const double d = n * sxx - sx * sx;
-  return n < 2 || d == 0 ? 0.0 : (n * sxy - sx * sy) / d;
-}
-
 } // namespace benchrun

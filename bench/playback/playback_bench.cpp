@@ -5,6 +5,7 @@
 #include "ChildRun.h"
 #include "PlayerRun.h"
 #include "bench/PlaybackClip.h"
+#include "bench/LoadAverage.h"
 #include "bench/RunsReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -26,19 +27,6 @@ constexpr int Width = 1280, Height = 720;
 
 std::string self;
 TPlayerFigures oursFigures;
-
-// The machine's load averages over 1, 5 and 15 minutes, as the kernel gives them.
-std::string LoadAverage() {
-  std::FILE* f = std::fopen("/proc/loadavg", "r");
-  if (f == nullptr) return "unknown";
-  double one = 0, five = 0, fifteen = 0;
-  const int n = std::fscanf(f, "%lf %lf %lf", &one, &five, &fifteen);
-  std::fclose(f);
-  if (n != 3) return "unknown";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f %.1f %.1f", one, five, fifteen);
-  return text;
-}
 
 void report(benchmark::State& state, const TChildRun& run) {
   state.SetIterationTime(run.wallSeconds);
