@@ -241,6 +241,11 @@ protected:
     cache.Pause(true);
     list.Cache = &cache;
     list.Near = &near;
+    // The tiles come bare, described as they are made.
+    list.Describe = [this](TTileModel& t) { DescribePicture(t); };
+    // A call makes tiles for its time only, which on a busy machine may end before a view's tiles are made: the
+    // tests count tiles, not time.
+    near.MakeMillis = 1 << 30;
     form.SetBounds(0, 0, 420, 320);
     form.Show();
   }
@@ -259,15 +264,18 @@ protected:
     for (int i = 0; i < count; ++i) {
       TTileModel t;
       t.item = pictures[size_t(i)].get();
-      t.title = pictures[size_t(i)]->GetAttribute("Name");
-      t.thumbnail = dir.filePath(QString("p%1.jpg").arg(i));
-      t.favoriteButton = true;
+      t.index = i;
       t.visible = true;
       groups[0].tiles.push_back(t);
     }
     ASSERT_EQ(ShowGroups(list, groups, 0, true, true), 1);
     SizeTiles(box, QSize(40, 30));
     near.ShowInView(box);
+  }
+  void DescribePicture(TTileModel& t) {
+    t.title = t.item->GetAttribute("Name");
+    t.thumbnail = dir.filePath(QString("p%1.jpg").arg(t.index));
+    t.favoriteButton = true;
   }
   bool ScrollBoxTo(int position) {
     const bool done = ProcessUntil([&] {
@@ -335,6 +343,31 @@ TEST_F(NearTiles, OnlyTheItemsNearTheViewHaveTilesAskingForTheirThumbnails) {
   EXPECT_EQ(made[0], made[1]) << "as many tiles for ten times the items";
 }
 
+// A call makes tiles for its time only (here: one): the others follow in the turns of the event loop after it, those
+// in the view before those above and below it, until every item near the view has its tile.
+TEST_F(NearTiles, TheTilesBeyondACallsTimeFollowInTheTurnsAfterIt) {
+  near.MakeMillis = 0;
+  QList<bool> inView; // of each tile as it was made
+  near.Dress = [&](TDragPanel* panel, TWinControl* tile) {
+    const int at = panel->Top() + tile->Top() - box->VertScrollPosition();
+    inView << (at + tile->Height() > 0 && at < box->ClientHeight());
+  };
+  ASSERT_NO_FATAL_FAILURE(ShowAlbum(500));
+  EXPECT_EQ(near.Near(), 1);
+  const int top = box->VertScrollPosition(), height = box->ClientHeight();
+  int wanted = 0, seen = 0;
+  for (int k = 0; k < 500; ++k) {
+    const int at = Panel()->Top() + Panel()->SlotRect(k).top();
+    wanted += at + 30 >= top - height && at <= top + 2 * height;
+    seen += at + 30 > top && at < top + height;
+  }
+  ASSERT_TRUE(ProcessUntil([&] { return near.Near() == wanted; }));
+  EXPECT_EQ(inView.size(), wanted);
+  EXPECT_EQ(inView.count(true), seen);
+  EXPECT_EQ(inView.indexOf(false), seen) << "the tiles in view come first";
+  EXPECT_EQ(cache.PendingActions(), wanted);
+}
+
 // An item far from the view has no tile until the box is scrolled to it; scrolled to, the view shows its tile. A
 // look-up finds the item itself, not another of the same name, and keeps to the panel it is asked within.
 TEST_F(NearTiles, ScrollingToAFarItemMakesItsTile) {
@@ -365,6 +398,7 @@ TEST_F(NearTiles, AnItemsStateSurvivesItsTileLeavingAndComingBack) {
   const TXMLElement* favourite = nullptr;
   list.Describe = [&](TTileModel& t) {
     ASSERT_TRUE(t.item);
+    DescribePicture(t);
     t.favorite = t.item == favourite;
   };
   int dressed = 0;
