@@ -303,6 +303,7 @@ void TFFMpegMovie::SetCacheLimit(TCacheKind kind, int64_t value) {
     PictureDict.SetMaxSize(value);
   else if (kind == ckAudio)
     AudioDict.SetMaxSize(value);
+  if (decodeThreadRunning.load() && !isDecodeThread()) DTTrigger.SetEvent();
 }
 
 int TFFMpegMovie::AudioBitsPerSample() const {
