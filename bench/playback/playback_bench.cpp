@@ -156,8 +156,8 @@ int main(int argc, char** argv) {
   std::printf("frame step: median %.1f ms, slowest of the last run %.1f ms (target at most 50 ms: %s)\n", stepMs,
               oursFigures.stepMaxMs, verdict(atEnd && stepMs <= 50));
   std::printf("peak resident memory: ours %.0f MiB, mpv %.0f MiB, ffplay %.0f MiB; ratio to mpv %.2f (target at most "
-              "3.00: %s), to ffplay %.2f\n",
+              "2.00: %s), to ffplay %.2f\n",
               oursRss, mpvRss, ffplayRss, ratio(oursRss, mpvRss),
-              verdict(oursRss > 0 && mpvRss > 0 && oursRss <= 3 * mpvRss), ratio(oursRss, ffplayRss));
+              verdict(oursRss > 0 && mpvRss > 0 && oursRss <= 2 * mpvRss), ratio(oursRss, ffplayRss));
   return 0;
 }
