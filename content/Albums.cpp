@@ -41,7 +41,7 @@ TAlbums::TAlbums(TContentStore& store)
 }
 
 TAlbums::~TAlbums() {
-  if (fStore.albums == this) fStore.albums = nullptr;
+  if (!fStoreGone && fStore.albums == this) fStore.albums = nullptr;
 }
 
 bool TAlbums::IsPictureFile(const QString& fileName) {

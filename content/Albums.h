@@ -32,6 +32,8 @@ public:
   // The store's lists find the albums' pictures through this model while it exists.
   explicit TAlbums(TContentStore& store);
   ~TAlbums();
+  // The store goes before this model: the model no longer tells it when it goes itself.
+  void StoreGone() { fStoreGone = true; }
   TAlbums(const TAlbums&) = delete;
   TAlbums& operator=(const TAlbums&) = delete;
 
@@ -99,4 +101,5 @@ private:
   TFolderWatch fWatch;
   QHash<QString, std::shared_ptr<TListing>> fListings; // by folder
   TXMLRemovals::TListener fRemovals;
+  bool fStoreGone = false;
 };
