@@ -200,6 +200,12 @@ TEST(AlbumsJourney, NextFollowsTheTilesShown) {
     album->SetAttribute("FOLDER", folder.path());
     album->SetAttribute("SEQ", "5");
     album->SetAttribute("DISPLAYNAME", "Patient");
+    // The user file holds what the practice changed of one picture: its element comes before those made for the
+    // others, as the user file had it.
+    TXMLElement* scan = album->NewElement("Image");
+    scan->SetAttribute("FILENAME", folder.filePath("scan_01.png"));
+    scan->SetAttribute("Name", folder.filePath("scan_01.png"));
+    scan->SetAttribute("DISPLAYNAME", "scan_01.png");
     doc.XMLToFile(home + "/Velmora.mvs");
   });
   ASSERT_FALSE(HasFatalFailure());
@@ -219,7 +225,8 @@ TEST(AlbumsJourney, NextFollowsTheTilesShown) {
   j.Shot("album-tiles");
   j.ClickAt(j.ScreenRect(j.Tile("sbPictures", first)).center());
   ASSERT_TRUE(j.Until(
-      "IMG_2001 on the main screen", [&] { return w.currentPage == riMovies && ColourSeen(j) == "red"; }, state));
+      "IMG_2001 on the main screen, 1/4",
+      [&] { return w.currentPage == riMovies && ColourSeen(j) == "red" && progress->Caption() == "1/4"; }, state));
   for (const auto& [colour, place] : {std::pair{"green", "2/4"}, {"yellow", "3/4"}, {"blue", "4/4"}}) {
     j.Key("F12");
     EXPECT_TRUE(j.Until(
