@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/params/Params.h"
+#include "foundation/regconfig/RegConfig.h"
 #include "platform/ui/Actions.h"
 #include "platform/sys/Environment.h"
 #include "platform/ui/Forms.h"
@@ -95,6 +96,14 @@ inline bool WriteUserFile(const TempHome& home, const QString& xml) {
   const QString folder = home.path("config/VelmoraV1");
   QFile file(folder + "/Velmora.mvs");
   return QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) && file.write(xml.toUtf8()) >= 0;
+}
+
+// Stores the page the next start shows, as a close on that page stores it.
+inline void StoreStartPage(TRefreshItem page) {
+  TRegConfig settings(nullptr);
+  settings.SetPreviousVersions(true);
+  settings.SetDefaultKeyBase();
+  settings.SetInteger(QStringLiteral("CurrentPage"), int(page));
 }
 
 // Starts the main window on the demo content and waits until it has shown; nothing when it did not get there.
