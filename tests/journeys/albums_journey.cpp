@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -196,7 +197,8 @@ TEST(AlbumsJourney, NextFollowsTheTilesShown) {
     const QString home = qEnvironmentVariable("XDG_CONFIG_HOME") + "/VelmoraV1";
     QDir().mkpath(home);
     TXML doc;
-    TXMLElement* album = doc.NewElement("VELMORA")->NewElement("ALBUMS")->NewElement("ALBUM");
+    TXMLElement* root = doc.NewElement("VELMORA");
+    TXMLElement* album = root->NewElement("ALBUMS")->NewElement("ALBUM");
     album->SetAttribute("FOLDER", folder.path());
     album->SetAttribute("SEQ", "5");
     album->SetAttribute("DISPLAYNAME", "Patient");
@@ -206,6 +208,8 @@ TEST(AlbumsJourney, NextFollowsTheTilesShown) {
     scan->SetAttribute("FILENAME", folder.filePath("scan_01.png"));
     scan->SetAttribute("Name", folder.filePath("scan_01.png"));
     scan->SetAttribute("DISPLAYNAME", "scan_01.png");
+    // Listed once before, it became a favourite as every picture of an album does: its tile shows with the others.
+    root->NewElement("FAVORITES")->NewElement("Image")->SetAttribute("Name", folder.filePath("scan_01.png"));
     doc.XMLToFile(home + "/Velmora.mvs");
   });
   ASSERT_FALSE(HasFatalFailure());
@@ -220,7 +224,13 @@ TEST(AlbumsJourney, NextFollowsTheTilesShown) {
   j.Click("sibPicture");
   const QString first = folder.filePath("IMG_2001.jpg");
   ASSERT_TRUE(j.Until(
-      "the album's first tile", [&] { return w.currentPage == riPictures && j.Tile("sbPictures", first); }, state));
+      "the album's four tiles",
+      [&] {
+        return w.currentPage == riPictures && std::all_of(std::begin(pictures), std::end(pictures), [&](const auto& p) {
+                 return j.Tile("sbPictures", folder.filePath(p.Name)) != nullptr;
+               });
+      },
+      state));
   j.Settle();
   j.Shot("album-tiles");
   j.ClickAt(j.ScreenRect(j.Tile("sbPictures", first)).center());
