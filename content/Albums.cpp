@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -25,7 +26,8 @@ TXMLElement* FirstAlbum(TXMLElement* albums) {
 struct TAlbums::TListing {
   std::unique_ptr<QDirIterator> it;
   QString folder;
-  QStringList files;            // names, in the order listed (sorted once complete)
+  QStringList files;            // names, in the order of their keys
+  QStringList keys;             // each name folded, as the names are ordered
   QList<TXMLElement*> pictures; // each file's element, nil until it has one
   TXMLElement* album = nullptr; // whose children the pictures are
   // While the listing goes on: the album's pictures that had an element before it began (from the user file), by
@@ -127,12 +129,12 @@ QList<TXMLElement*> TAlbums::Pictures(TXMLElement* album, bool& complete) {
     // of one size a large album would cost the square of its pictures.
     listing.sliceEntries =
         listing.sliceEntries > 0 ? std::min(listing.sliceEntries, (1 << 30) / 2) * 2 : slice.MaxEntries;
+    const qsizetype sorted = listing.files.size();
     for (int n = 0; n < listing.sliceEntries && clock.elapsed() < slice.MaxMillis; ++n) {
       if (!listing.it->hasNext()) {
         listing.complete = true;
         listing.it.reset();
         listing.known.clear();
-        SortListing(listing);
         rebuild = true;
         break;
       }
@@ -140,8 +142,10 @@ QList<TXMLElement*> TAlbums::Pictures(TXMLElement* album, bool& complete) {
       const QString name = listing.it->fileName();
       if (!IsPictureFile(name)) continue;
       listing.files << name;
+      listing.keys << name.toCaseFolded();
       listing.pictures << listing.known.value(dir.filePath(name));
     }
+    SortListing(listing, sorted);
   }
   complete = listing.complete;
   return listing.pictures;
@@ -177,22 +181,28 @@ void TAlbums::MakeListedPictures() {
       MadePicture(*listing, i);
 }
 
-void TAlbums::SortListing(TListing& listing) {
-  // Each name folded once, not again for every comparison.
-  std::vector<std::pair<QString, qsizetype>> order;
-  order.reserve(size_t(listing.files.size()));
-  for (qsizetype i = 0; i < listing.files.size(); ++i)
-    order.emplace_back(listing.files[i].toCaseFolded(), i);
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  QStringList files;
+void TAlbums::SortListing(TListing& listing, qsizetype sorted) {
+  const qsizetype count = listing.files.size();
+  if (sorted >= count) return;
+  // The slice's names are sorted and merged with those before: the order the tiles show builds up a slice at a
+  // time, and no one turn sorts the whole folder.
+  std::vector<qsizetype> order(static_cast<size_t>(count));
+  std::iota(order.begin(), order.end(), qsizetype(0));
+  const auto byKey = [&keys = listing.keys](qsizetype a, qsizetype b) { return keys[a] < keys[b]; };
+  std::stable_sort(order.begin() + sorted, order.end(), byKey);
+  std::inplace_merge(order.begin(), order.begin() + sorted, order.end(), byKey);
+  QStringList files, keys;
   QList<TXMLElement*> pictures;
-  files.reserve(listing.files.size());
-  pictures.reserve(listing.pictures.size());
-  for (const auto& [folded, i] : order) {
+  files.reserve(count);
+  keys.reserve(count);
+  pictures.reserve(count);
+  for (const qsizetype i : order) {
     files << listing.files[i];
+    keys << listing.keys[i];
     pictures << listing.pictures[i];
   }
   listing.files = std::move(files);
+  listing.keys = std::move(keys);
   listing.pictures = std::move(pictures);
 }
 

@@ -93,8 +93,9 @@ private:
   TXMLElement* MadePicture(TListing& listing, qsizetype index) const;
   // The album's element for a picture of its folder (name) at file, made a favourite.
   TXMLElement* NewPicture(TXMLElement* album, const QString& name, const QString& file) const;
-  // A listing complete: its files and their pictures in the order of the names without regard to case.
-  static void SortListing(TListing& listing);
+  // The listing's files and their pictures in the order of the names without regard to case (those before sorted
+  // already, those from sorted on as the folder listed them).
+  static void SortListing(TListing& listing, qsizetype sorted);
   // The listings let go of the elements that go.
   void Forget(const TXMLGoing& going);
   TContentStore& fStore;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 namespace {
@@ -157,6 +158,37 @@ TEST_F(Albums, LargeFolderInSlices) {
   ASSERT_EQ(all.size(), 8000);
   EXPECT_EQ(albums.Picture(album, 0)->GetAttribute(cv::DISPLAYNAME), QString("p0000.jpg"));
   EXPECT_EQ(albums.Picture(album, 7999)->GetAttribute(cv::DISPLAYNAME), QString("p7999.jpg"));
+}
+
+// Listed in slices, the pictures are in the order of their names (without regard to case) after every slice, not
+// only once the folder is done; a picture given its element in an early slice keeps it wherever later names put it.
+TEST_F(Albums, EverySliceInNameOrder) {
+  const QString folder = Folder("mixed");
+  const QStringList names = {"e.jpg", "B.jpg", "d.jpg", "a.jpg", "F.jpg", "c.jpg", "G.jpg"};
+  for (const QString& name : names)
+    Touch(folder + "/" + name);
+  albums.slice = {2, 1 << 30};
+  TXMLElement* album = albums.AddAlbum(folder);
+  bool complete = false;
+  QHash<TXMLElement*, QString> made;
+  for (int turn = 0; turn < 5 && !complete; ++turn) {
+    const qsizetype count = albums.Pictures(album, complete).size();
+    QStringList shown;
+    for (int i = 0; i < count; ++i) {
+      TXMLElement* picture = albums.Picture(album, i);
+      shown << picture->GetAttribute(cv::DISPLAYNAME);
+      if (made.contains(picture)) {
+        EXPECT_EQ(made[picture], shown.last()) << "turn " << turn;
+      }
+      made.insert(picture, shown.last());
+    }
+    QStringList byName = shown;
+    byName.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(shown, byName) << "turn " << turn;
+  }
+  ASSERT_TRUE(complete);
+  EXPECT_EQ(albums.PictureCount(album), names.size());
+  EXPECT_EQ(album->ElementCount(), names.size()); // each picture made once
 }
 
 // The pictures are the album's own children, each made once: one the user file brought is found again in whichever
