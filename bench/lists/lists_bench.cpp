@@ -6,6 +6,7 @@
 // the show is mostly nothing: the growth of the two together with the number of presentations is fitted as n^b, and
 // they are held against the start's target.
 #include "bench/GrowthReport.h"
+#include "bench/UserPresentations.h"
 #include "library/LibraryLists.h"
 #include "platform/ui/StdCtrls.h"
 #include "uikit/controls/DragPanel.h"
@@ -18,16 +19,6 @@ namespace {
 const std::vector<int> kSizes = {50, 500, 1250, 2500, 5000};
 constexpr double kTargetSeconds = 2.0;
 const char* const kCase = "BM_ListsOfPresentations";
-
-QString userFile(int presentations) {
-  QString xml = "<?xml version=\"1.0\"?>\r\n<VELMORA><SEQUENCES>\r\n";
-  for (int i = 0; i < presentations; ++i)
-    xml += QString("<SEQUENCE Name=\"Patient %1\" DISPLAYNAME=\"Patient %1\"><MOVIE Name=\"GoodOpenNoMusclesSide\"/>"
-                   "<Image Name=\"Molars\"/><MOVIE Name=\"ChewingCycle\"/><Image Name=\"Incisors\"/>"
-                   "<MOVIE Name=\"GoodCloseFront\"/></SEQUENCE>\r\n")
-               .arg(i + 1, 5, 10, QChar('0'));
-  return xml + "</SEQUENCES></VELMORA>\r\n";
-}
 
 // Every presentation has its panel, and each panel showing in the box's view has its information area.
 bool listed(const TScrollBox* box, int presentations) {
@@ -45,7 +36,7 @@ using TFigures = std::array<double, kFigures>;
 TFigures startOnce(int presentations) {
   constexpr double failed = std::numeric_limits<double>::quiet_NaN();
   const std::unique_ptr<TempHome> home = benchrun::FreshHome();
-  if (!benchrun::WriteUserFile(*home, userFile(presentations))) return {failed};
+  if (!benchrun::WriteUserFile(*home, UserPresentationsFile(presentations))) return {failed};
   benchrun::StoreStartPage(riPictures);
   TFigures f{};
   const auto start = std::chrono::steady_clock::now();

@@ -102,31 +102,27 @@ uint32_t TPingWatch::MainWindow(pid_t Pid) {
   return 0;
 }
 
-void TPingWatch::Close(uint32_t Window) {
+void TPingWatch::SendProtocol(uint32_t Window, unsigned long Protocol, long Serial) {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = Window;
   e.xclient.message_type = fProtocols;
   e.xclient.format = 32;
-  e.xclient.data.l[0] = long(fDelete);
-  e.xclient.data.l[1] = CurrentTime;
+  e.xclient.data.l[0] = long(Protocol);
+  e.xclient.data.l[1] = Serial;
+  e.xclient.data.l[2] = long(Window);
   XSendEvent(fDisplay, Window, False, NoEventMask, &e);
   XFlush(fDisplay);
 }
 
+void TPingWatch::Close(uint32_t Window) {
+  SendProtocol(Window, fDelete, CurrentTime);
+}
+
 void TPingWatch::Ping(uint32_t Window) {
   const uint32_t serial = ++fSerial;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = Window;
-  e.xclient.message_type = fProtocols;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = long(fPing);
-  e.xclient.data.l[1] = long(serial); // the answer carries it back
-  e.xclient.data.l[2] = long(Window);
   fPings[serial] = {Clock::now(), std::nullopt};
-  XSendEvent(fDisplay, Window, False, NoEventMask, &e);
-  XFlush(fDisplay);
+  SendProtocol(Window, fPing, long(serial)); // the answer carries the serial back
 }
 
 void TPingWatch::Read() {

@@ -43,6 +43,8 @@ public:
   bool AllAnsweredWithin(Clock::time_point Since, std::chrono::milliseconds Within) const;
 
 private:
+  // Sends the window manager protocol's message (WM_DELETE_WINDOW, _NET_WM_PING) to the window.
+  void SendProtocol(uint32_t Window, unsigned long Protocol, long Serial);
   struct TPing {
     Clock::time_point sent;
     std::optional<Clock::time_point> answered;

@@ -12,6 +12,7 @@
 #include "bench/CameraPictures.h"
 #include "bench/GrowthReport.h"
 #include "bench/LoadAverage.h"
+#include "bench/UserPresentations.h"
 #include "bench/window/PingWatch.h"
 #include "tests/journeys/XInput.h"
 #include "tests/journeys/XServer.h"
@@ -181,16 +182,6 @@ double seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-QString presentations(int n) {
-  QString xml = "<?xml version=\"1.0\"?>\r\n<VELMORA><SEQUENCES>\r\n";
-  for (int i = 0; i < n; ++i)
-    xml += QString("<SEQUENCE Name=\"Patient %1\" DISPLAYNAME=\"Patient %1\"><MOVIE Name=\"GoodOpenNoMusclesSide\"/>"
-                   "<Image Name=\"Molars\"/><MOVIE Name=\"ChewingCycle\"/><Image Name=\"Incisors\"/>"
-                   "<MOVIE Name=\"GoodCloseFront\"/></SEQUENCE>\r\n")
-               .arg(i + 1, 5, 10, QChar('0'));
-  return xml + "</SEQUENCES></VELMORA>\r\n";
-}
-
 QString albumDir(int pictures) {
   return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath() + QString("/pictures-%1").arg(pictures);
 }
@@ -231,7 +222,7 @@ bool prepareSettings() {
 
 void startWithSplash(benchmark::State& state, int n) {
   for (auto _ : state) {
-    TRun run(settings.filePath("pictures"), presentations(n));
+    TRun run(settings.filePath("pictures"), UserPresentationsFile(n));
     const std::optional<Clock::time_point> usable = run.Usable();
     if (!usable) {
       state.SkipWithError("the main window never answered");
