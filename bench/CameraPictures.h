@@ -4,11 +4,14 @@
 
 #include "tools/camerajpeg/CameraJpeg.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
+#include <unistd.h>
 
 namespace benchpictures {
 
@@ -38,6 +41,29 @@ inline bool WriteCameraPicture(const QString& file, QSize size, int seed, QSize 
   how.thumbnail = image.scaled(thumbnail, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QFile out(file);
   return out.open(QIODevice::WriteOnly) && out.write(CameraJpeg(image, how)) >= 0;
+}
+
+// A picture of an album folder written by WriteAlbumFolder.
+inline QString AlbumPicture(const QString& folder, int i) {
+  return folder + QString("/IMG_%1.JPG").arg(i, 5, 10, QChar('0'));
+}
+
+// An album's folder of camera pictures of that size, written once (a file "complete" marks it done): its first ten
+// pictures distinct, the rest further names of them (hard links). False when it could not be written.
+inline bool WriteAlbumFolder(const QString& folder, int pictures, QSize size, QSize embedded) {
+  constexpr int kDistinct = 10;
+  const QString done = folder + "/complete";
+  if (QFileInfo::exists(done)) return true;
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  fprintf(stderr, "Writing an album of %d camera pictures...\n", pictures);
+  for (int d = 0; d < std::min(kDistinct, pictures); ++d)
+    if (!WriteCameraPicture(AlbumPicture(folder, d), size, d, embedded)) return false;
+  for (int i = kDistinct; i < pictures; ++i)
+    if (::link(QFile::encodeName(AlbumPicture(folder, i % kDistinct)).constData(),
+               QFile::encodeName(AlbumPicture(folder, i)).constData()) != 0)
+      return false;
+  return QFile(done).open(QIODevice::WriteOnly);
 }
 
 } // namespace benchpictures

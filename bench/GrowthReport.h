@@ -4,6 +4,7 @@
 
 #include "bench/MainWindowRun.h"
 #include "bench/RunsReporter.h"
+#include "bench/Verdict.h"
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -17,9 +18,6 @@
 #include <vector>
 
 namespace benchgrowth {
-
-// The largest exponent of a growth we call linear.
-constexpr double kLinear = 1.2;
 
 inline std::string CaseName(const char* prefix, int size) {
   return prefix + std::to_string(size);
@@ -74,20 +72,6 @@ inline double Median(const TRunsReporter& reporter, const std::string& name, con
   if (values.empty()) return std::nan("");
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
-}
-
-inline const char* Verdict(bool met) {
-  return met ? "met" : "NOT met";
-}
-
-// Prints the fitted growth of the work's time with its size beside the target, and the growth between the two
-// largest sizes: a fit over all sizes is led by the small ones, where a cost that grows faster shows least.
-inline void PrintGrowth(const char* work, const std::vector<std::pair<double, double>>& sizeAndTime) {
-  if (sizeAndTime.size() < 2) return;
-  const double b = benchrun::GrowthExponent(sizeAndTime);
-  const double last = benchrun::GrowthExponent({sizeAndTime.end() - 2, sizeAndTime.end()});
-  std::printf("%s: time grows as n^%.2f, as n^%.2f between the two largest sizes (target at most n^%.1f: %s)\n", work,
-              b, last, kLinear, Verdict(std::max(b, last) <= kLinear));
 }
 
 } // namespace benchgrowth

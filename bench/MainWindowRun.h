@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/params/Params.h"
+#include "foundation/regconfig/RegConfig.h"
 #include "platform/ui/Actions.h"
 #include "platform/sys/Environment.h"
 #include "platform/ui/Forms.h"
@@ -97,6 +98,14 @@ inline bool WriteUserFile(const TempHome& home, const QString& xml) {
   return QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) && file.write(xml.toUtf8()) >= 0;
 }
 
+// Stores the page the next start shows, as a close on that page stores it.
+inline void StoreStartPage(TRefreshItem page) {
+  TRegConfig settings(nullptr);
+  settings.SetPreviousVersions(true);
+  settings.SetDefaultKeyBase();
+  settings.SetInteger(QStringLiteral("CurrentPage"), int(page));
+}
+
 // Starts the main window on the demo content and waits until it has shown; nothing when it did not get there.
 inline TfVelmora* StartMainWindow() {
   SetProcessCommandLine(QStringList{"/opt/velmora/Velmora", "-p", BENCH_DEMO_DATA});
@@ -145,23 +154,6 @@ template <size_t N> std::optional<std::array<double, N>> InChild(const std::func
   for (double f : figures)
     if (std::isnan(f)) return std::nullopt;
   return read_ ? std::optional(figures) : std::nullopt;
-}
-
-// The exponent b of the fit t = a * n^b (least squares on the logarithms); 0 with fewer than two sizes.
-inline double GrowthExponent(const std::vector<std::pair<double, double>>& sizeAndTime) {
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  int n = 0;
-  for (const auto& [size, time] : sizeAndTime) {
-    if (size <= 0 || time <= 0) continue;
-    const double x = std::log(size), y = std::log(time);
-    sx += x;
-    sy += y;
-    sxx += x * x;
-    sxy += x * y;
-    ++n;
-  }
-  const double d = n * sxx - sx * sx;
-  return n < 2 || d == 0 ? 0.0 : (n * sxy - sx * sy) / d;
 }
 
 } // namespace benchrun

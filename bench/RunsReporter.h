@@ -45,6 +45,9 @@ public:
     return it != r->counters.end() ? it->second.value : 0.0;
   }
 
+  // The benchmark ran (successfully or not).
+  bool Ran(const std::string& name) const { return fEvery.count(name) > 0; }
+
   // The counter of every measured run of the benchmark, in the order they ran (warm-ups are not reported); NaN for
   // a run that failed or did not set it.
   std::vector<double> EveryCounter(const std::string& name, const std::string& counter) const {

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -24,8 +25,10 @@ TXMLElement* FirstAlbum(TXMLElement* albums) {
 
 struct TAlbums::TListing {
   std::unique_ptr<QDirIterator> it;
-  QStringList files;            // names, in the order listed (sorted once complete)
-  QList<TXMLElement*> pictures; // each file's element, nil once it went
+  QString folder;
+  QStringList files;            // names, in the order of their keys
+  QStringList keys;             // each name folded, as the names are ordered
+  QList<TXMLElement*> pictures; // each file's element, nil until it has one
   TXMLElement* album = nullptr; // whose children the pictures are
   // While the listing goes on: the album's pictures that had an element before it began (from the user file), by
   // file.
@@ -35,8 +38,13 @@ struct TAlbums::TListing {
 };
 
 TAlbums::TAlbums(TContentStore& store)
-    : fStore(store), fRemovals(store.Removals(), [this](const TXMLGoing& going) { Forget(going); }) {}
-TAlbums::~TAlbums() = default;
+    : fStore(store), fRemovals(store.Removals(), [this](const TXMLGoing& going) { Forget(going); }) {
+  store.albums = this;
+}
+
+TAlbums::~TAlbums() {
+  if (!fStoreGone && fStore.albums == this) fStore.albums = nullptr;
+}
 
 bool TAlbums::IsPictureFile(const QString& fileName) {
   const QString name = fileName.toLower();
@@ -56,9 +64,30 @@ TAlbums::TListing& TAlbums::ListingOf(const QString& folder) {
   std::shared_ptr<TListing>& listing = fListings[folder];
   if (!listing) {
     listing = std::make_shared<TListing>();
+    listing->folder = folder;
     listing->it = std::make_unique<QDirIterator>(folder, QDir::Files | QDir::Hidden);
   }
   return *listing;
+}
+
+TAlbums::TListing* TAlbums::ListingFor(TXMLElement* album) {
+  const QString folder = AlbumFolder(album);
+  const auto found = fListings.constFind(folder);
+  if (folder.isEmpty() || found == fListings.cend()) return nullptr;
+  TListing& listing = **found;
+  if (listing.album != album) TakeFor(listing, album);
+  return &listing;
+}
+
+void TAlbums::TakeFor(TListing& listing, TXMLElement* album) {
+  listing.known.clear();
+  for (TXMLElement* p = album->GetFirstElementByName(cv::Image); p; p = album->GetNextElementByName(p))
+    listing.known.insert(p->GetAttribute(cv::FILENAME), p);
+  listing.album = album;
+  const QDir dir(listing.folder);
+  for (qsizetype i = 0; i < listing.files.size(); ++i)
+    listing.pictures[i] = listing.known.value(dir.filePath(listing.files[i]));
+  if (listing.complete) listing.known.clear();
 }
 
 TXMLElement* TAlbums::NewPicture(TXMLElement* album, const QString& name, const QString& file) const {
@@ -69,6 +98,8 @@ TXMLElement* TAlbums::NewPicture(TXMLElement* album, const QString& name, const 
   picture->SetAttribute(cv::DISPLAYNAME, name);
   picture->SetAttribute(cv::FILENAME, file);
   picture->SetAttribute(cv::Name, file);
+  fStore.AddFavorites(cv::Image, {file});
+  ++fStore.changeCount;
   return picture;
 }
 
@@ -87,40 +118,23 @@ QList<TXMLElement*> TAlbums::Pictures(TXMLElement* album, bool& complete) {
   if (folder.isEmpty() || !DirectoryExists(folder)) return {};
   WatchAlbumFolder(folder);
   TListing& listing = ListingOf(folder);
-  const QDir dir(folder);
-  bool added = false;
-  // A picture new to the album is made a favourite as it is made.
-  const auto findOrMake = [&](const QString& name) {
-    const QString file = dir.filePath(name);
-    if (TXMLElement* picture = listing.known.value(file)) return picture;
-    added = true;
-    fStore.AddFavorites(cv::Image, {file});
-    return NewPicture(album, name, file);
-  };
   // The listing's pictures are the album's children: for another album (the first, or one with the same folder)
-  // they are found among its children again, or made.
-  if (listing.album != album) {
-    listing.known.clear();
-    for (TXMLElement* p = album->GetFirstElementByName(cv::Image); p; p = album->GetNextElementByName(p))
-      listing.known.insert(p->GetAttribute(cv::FILENAME), p);
-    listing.album = album;
-    for (qsizetype i = 0; i < listing.files.size(); ++i)
-      listing.pictures[i] = findOrMake(listing.files[i]);
-  }
+  // they are found among its children again.
+  if (listing.album != album) TakeFor(listing, album);
   if (!listing.complete) {
+    const QDir dir(folder);
     QElapsedTimer clock;
     clock.start();
     // Each slice may list twice as many as the one before: every slice shows the album again, and shown in slices
-    // of one size a large album would cost the square of its pictures. The pictures new to the album are made
-    // within the slice's time, so that a slice's turn stays short however many it finds.
+    // of one size a large album would cost the square of its pictures.
     listing.sliceEntries =
         listing.sliceEntries > 0 ? std::min(listing.sliceEntries, (1 << 30) / 2) * 2 : slice.MaxEntries;
+    const qsizetype sorted = listing.files.size();
     for (int n = 0; n < listing.sliceEntries && clock.elapsed() < slice.MaxMillis; ++n) {
       if (!listing.it->hasNext()) {
         listing.complete = true;
         listing.it.reset();
         listing.known.clear();
-        SortListing(listing);
         rebuild = true;
         break;
       }
@@ -128,33 +142,67 @@ QList<TXMLElement*> TAlbums::Pictures(TXMLElement* album, bool& complete) {
       const QString name = listing.it->fileName();
       if (!IsPictureFile(name)) continue;
       listing.files << name;
-      listing.pictures << findOrMake(name);
+      listing.keys << name.toCaseFolded();
+      listing.pictures << listing.known.value(dir.filePath(name));
     }
+    SortListing(listing, sorted);
   }
   complete = listing.complete;
-  // A picture listed before whose element has gone since is made again.
-  for (qsizetype i = 0; i < listing.pictures.size(); ++i)
-    if (!listing.pictures[i]) listing.pictures[i] = findOrMake(listing.files[i]);
-  if (added) ++fStore.changeCount;
   return listing.pictures;
 }
 
-void TAlbums::SortListing(TListing& listing) {
-  // Each name folded once, not again for every comparison.
-  std::vector<std::pair<QString, qsizetype>> order;
-  order.reserve(size_t(listing.files.size()));
-  for (qsizetype i = 0; i < listing.files.size(); ++i)
-    order.emplace_back(listing.files[i].toCaseFolded(), i);
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  QStringList files;
+TXMLElement* TAlbums::Picture(TXMLElement* album, int index) {
+  TListing* listing = album ? ListingFor(album) : nullptr;
+  return listing && index >= 0 && index < listing->pictures.size() ? MadePicture(*listing, index) : nullptr;
+}
+
+TXMLElement* TAlbums::MadePicture(TListing& listing, qsizetype index) const {
+  TXMLElement*& picture = listing.pictures[index];
+  if (!picture) {
+    const QString& name = listing.files[index];
+    picture = NewPicture(listing.album, name, QDir(listing.folder).filePath(name));
+  }
+  return picture;
+}
+
+int TAlbums::PictureCount(TXMLElement* album) {
+  const TListing* listing = album ? ListingFor(album) : nullptr;
+  return listing ? int(listing->pictures.size()) : -1;
+}
+
+int TAlbums::PictureIndex(TXMLElement* album, const TXMLElement* picture) {
+  const TListing* listing = album && picture ? ListingFor(album) : nullptr;
+  return listing ? int(listing->pictures.indexOf(picture)) : -1;
+}
+
+void TAlbums::MakeListedPictures() {
+  for (const std::shared_ptr<TListing>& listing : std::as_const(fListings))
+    for (qsizetype i = 0; listing->album && i < listing->pictures.size(); ++i)
+      MadePicture(*listing, i);
+}
+
+void TAlbums::SortListing(TListing& listing, qsizetype sorted) {
+  const qsizetype count = listing.files.size();
+  if (sorted >= count) return;
+  // The slice's names are sorted and merged with those before: the order the tiles show builds up a slice at a
+  // time, and no one turn sorts the whole folder.
+  std::vector<qsizetype> order(static_cast<size_t>(count));
+  std::iota(order.begin(), order.end(), qsizetype(0));
+  const auto byKey = [&keys = listing.keys](qsizetype a, qsizetype b) { return keys[a] < keys[b]; };
+  std::stable_sort(order.begin() + sorted, order.end(), byKey);
+  std::inplace_merge(order.begin(), order.begin() + sorted, order.end(), byKey);
+  QStringList files, keys;
   QList<TXMLElement*> pictures;
-  files.reserve(listing.files.size());
-  pictures.reserve(listing.pictures.size());
-  for (const auto& [folded, i] : order) {
+  files.reserve(count);
+  keys.reserve(count);
+  pictures.reserve(count);
+  for (const qsizetype i : order) {
     files << listing.files[i];
+    keys << listing.keys[i];
     pictures << listing.pictures[i];
   }
   listing.files = std::move(files);
+  listing.keys = std::move(keys);
   listing.pictures = std::move(pictures);
 }
 

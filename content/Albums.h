@@ -1,6 +1,7 @@
 // The user's picture albums: folders of pictures added to the library. Adding and removing albums, the
-// pictures of an album's folder (listed a slice at a time, so a large folder never stalls the window), the
-// watches that tell when a folder changed, and the picture a hidden album shows instead. Needs no window.
+// pictures of an album's folder (listed a slice at a time, so a large folder never stalls the window, and each given
+// its element, made a favourite, only when it is first asked for), the watches that tell when a folder changed, and
+// the picture a hidden album shows instead. Needs no window.
 #pragma once
 
 #include "foundation/xml/XMLRemovals.h"
@@ -18,17 +19,21 @@ class TXMLElement;
 class QDirIterator;
 
 // How much of a folder the first slice lists; each further slice may list twice as many entries. A slice ends
-// sooner once its listing and the making of its new pictures took MaxMillis: the window shows the album after each
-// slice within the same turn, and a turn is to stay short.
+// sooner once its listing took MaxMillis: the window shows the album after each slice within the same turn, and a
+// turn is to stay short. Listing a name costs little now that a picture gets its element only when a tile needs it:
+// an album of a few thousand pictures is listed, and shown, in one slice.
 struct TListingSlice {
-  int MaxEntries = 250;
+  int MaxEntries = 5000;
   int MaxMillis = 25;
 };
 
 class TAlbums {
 public:
+  // The store's lists find the albums' pictures through this model while it exists.
   explicit TAlbums(TContentStore& store);
   ~TAlbums();
+  // The store goes before this model: the model no longer tells it when it goes itself.
+  void StoreGone() { fStoreGone = true; }
   TAlbums(const TAlbums&) = delete;
   TAlbums& operator=(const TAlbums&) = delete;
 
@@ -42,10 +47,20 @@ public:
   static bool IsPictureFile(const QString& fileName);
   // The album's folder as a path on disk.
   QString AlbumFolder(TXMLElement* album) const;
-  // The album's pictures listed so far, as its Image children (made for new files, reused for known ones).
-  // An existing folder is watched and listed a slice further per call; complete tells whether its listing has
-  // ended. A missing folder has no pictures and is complete.
+  // The album's pictures listed so far, in the order shown (once complete, by name without regard to case): each
+  // picture's element, an Image child of the album, or nil while it has none yet (see Picture). An existing folder
+  // is watched and listed a slice further per call; complete tells whether its listing has ended. A missing folder
+  // has no pictures and is complete.
   QList<TXMLElement*> Pictures(TXMLElement* album, bool& complete);
+  // The album's picture at the index of its listing: its element, made when it has none yet (a picture new to the
+  // album is made a favourite as its element is made); nil when the index lies outside what is listed.
+  TXMLElement* Picture(TXMLElement* album, int index);
+  // How many pictures of the album are listed, or -1 when its folder has not been listed.
+  int PictureCount(TXMLElement* album);
+  // The picture's index in the album's listing; -1 when it has none there.
+  int PictureIndex(TXMLElement* album, const TXMLElement* picture);
+  // Every picture listed so far has its element (a search looks at them all).
+  void MakeListedPictures();
 
   // Adds the folder as an album unless one has that folder, and makes each of its pictures a favourite; returns
   // the album, or nothing when the path is not an existing folder.
@@ -70,14 +85,22 @@ public:
 private:
   struct TListing;
   TListing& ListingOf(const QString& folder);
-  // The album's element for a picture of its folder (name) at file.
+  // The listing of the album's folder with the album's pictures in it; nil when the folder has not been listed.
+  TListing* ListingFor(TXMLElement* album);
+  // The listing's pictures become the album's: its children found again by file, or none yet.
+  static void TakeFor(TListing& listing, TXMLElement* album);
+  // The listing's picture at index, its element made when it has none.
+  TXMLElement* MadePicture(TListing& listing, qsizetype index) const;
+  // The album's element for a picture of its folder (name) at file, made a favourite.
   TXMLElement* NewPicture(TXMLElement* album, const QString& name, const QString& file) const;
-  // A listing complete: its files and their pictures in the order of the names without regard to case.
-  static void SortListing(TListing& listing);
+  // The listing's files and their pictures in the order of the names without regard to case (those before sorted
+  // already, those from sorted on as the folder listed them).
+  static void SortListing(TListing& listing, qsizetype sorted);
   // The listings let go of the elements that go.
   void Forget(const TXMLGoing& going);
   TContentStore& fStore;
   TFolderWatch fWatch;
   QHash<QString, std::shared_ptr<TListing>> fListings; // by folder
   TXMLRemovals::TListener fRemovals;
+  bool fStoreGone = false;
 };

@@ -1,5 +1,6 @@
 #include "content/ContentStore.h"
 
+#include "content/Albums.h"
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentVocabulary.h"
@@ -19,6 +20,7 @@ void TContentStore::UserDataChanged() {
 // Whoever still listens hears that the trees go; the store's own views go with it.
 TContentStore::~TContentStore() {
   fEnding = true;
+  if (albums) albums->StoreGone();
   FreeDocuments();
 }
 

@@ -19,6 +19,7 @@
 class TXML;
 class TXMLElement;
 class TXMLElementHolder;
+class TAlbums;
 class TStream;
 class TUserFileAutosave;
 
@@ -126,6 +127,16 @@ public:
   TXMLElement* effectiveSequencesXML() const { return fCurrent.PresentationMode() ? PresentationsXML : SequencesXML; }
   QString effectivetagSequence() const;
   QString effectivetagSequences() const;
+
+  // The items of a list in the order its tiles show them: the list's children, or for an album whose folder the
+  // album model has listed, the pictures of that listing (each picture's element made as it is first asked for).
+  int ListItemCount(TXMLElement* list);
+  // The item at the index; nil outside the list.
+  TXMLElement* ListItemAt(TXMLElement* list, int index);
+  // The item's index in the list; -1 when it is none of its items.
+  int ListItemIndex(TXMLElement* list, const TXMLElement* item);
+  // The album model, while one exists (it says so itself).
+  TAlbums* albums = nullptr;
 
   // Favourites and hidden pictures (the trees only).
   bool isFavorite(TXMLElement* xml) const;

@@ -34,6 +34,7 @@ struct TLibraryListBox {
   bool NoWait = true; // thumbnails come later from the cache's worker
   // When set, the groups' panels hold their items and tiles are made only for those near the box's view, asking
   // for their thumbnails as they are made (see TNearTiles); else every item has a tile that asks as it is shown.
+  // The items are held bare: Describe gives what each tile shows.
   TNearTiles* Near = nullptr;
   // When set, a group's panel is made bare, standing for its information area and tiles with slots, and filled
   // only once it comes near the box's view (see TNearPanels); a panel filled before is filled again at once.
@@ -41,6 +42,9 @@ struct TLibraryListBox {
   // When set, the groups' tiles come bare (their item and whether they show) and this gives a tile what it shows
   // as the tile is made for it, from the item's state at that time.
   std::function<void(TTileModel&)> Describe;
+  // When set, gives a bare tile's item its element as a tile is made for it: the item at the index of the group
+  // (an album's picture, which has none until then).
+  std::function<TXMLElement*(TXMLElement* group, int index)> Resolve;
   bool HangingIndent = false;
   TPicture* DisableMask = nullptr; // laid over a disabled tile
   TContrastColors* Colors = nullptr;

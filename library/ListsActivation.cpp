@@ -122,7 +122,7 @@ void TListsView::SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo
   TContentStore& store = fProgram.Content();
   store.Current().SetList(list);
   // The item shown stays current when the list holds it; else the list's entry for the same file or name,
-  // else its first item.
+  // else its first item as shown.
   TXMLElement* item = store.Current().Item();
   if (!item || item->Owner() != list) {
     TXMLElement* found = nullptr;
@@ -131,7 +131,8 @@ void TListsView::SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo
       for (TXMLElement* e = list->GetFirstElementByName(item->Name()); e && !found; e = list->GetNextElementByName(e))
         if (e->GetAttribute(tag) == item->GetAttribute(tag)) found = e;
     }
-    store.Current().SetItem(found ? found : list->ElementCount() > 0 ? list->GetElement(0) : item);
+    if (!found) found = store.ListItemAt(list, 0);
+    store.Current().SetItem(found ? found : item);
   }
   TWinControl* box = sbFromXML(list);
   ScrollItemInView(scrollTo ? scrollTo : store.Current().Item(), box);
@@ -187,8 +188,8 @@ void TListsView::HighlightTile(const TTileTextStyle& style, TDragPanel* panel, T
   state.moved = marks.IsItemMoved(e);
   state.searchHit = search.select && search.select(e);
   const TColor panelColor = panel->Active() ? panel->activeColor() : panel->inactiveColor();
-  const TTileHighlight h = TileHighlight(state, style, panelColor,
-                                         [&colors](TColor c) { return colors.ContrastColorBiasWhite(c); });
+  const TTileHighlight h =
+      TileHighlight(state, style, panelColor, [&colors](TColor c) { return colors.ContrastColorBiasWhite(c); });
   if (auto* back = SubControl<TShape>(tile, "sDropBack")) {
     back->Brush()->SetColor(h.fill);
     back->Pen()->SetColor(h.pen);

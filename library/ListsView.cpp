@@ -157,6 +157,9 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   if (box == fPictures) list.Near = fPictureTiles;
   if (spec.bareTiles)
     list.Describe = [model, spec, color = box->Color()](TTileModel& t) { model->Describe(t, spec, color); };
+  // An album's picture gets its element (and becomes a favourite) only as a tile is made for it.
+  if (box == fPictures && parts.albums)
+    list.Resolve = [albums = parts.albums](TXMLElement* group, int index) { return albums->Picture(group, index); };
   list.HangingIndent = options.GetIntgerValue(QStringLiteral("HangingIndent")) != 0;
   list.DisableMask = fDisableMask->Picture();
   list.Colors = parts.colors;
@@ -230,9 +233,8 @@ void TListsView::RefreshPictures() {
   PictureTilesNearView();
   // The watches begin as the albums are built: the timer that polls them runs while the pictures show.
   fAlbumChange->SetEnabled(IsControlShowing(box) && albums.Watching());
-  // A folder listed only in part is listed further by the next refresh.
+  // A folder listed only in part is listed further by the next refresh, which keeps the tiles made.
   if (!albums.ListingsComplete()) {
-    forceRefreshAlbums = true;
     fListingGoesOn = true;
     fProgram.PostUnique(WM_RefreshAll, RefreshItemBit(riPictures), 1);
   }
@@ -376,6 +378,10 @@ void TListsView::SizeAllTiles() {
 
 void TListsView::PictureTilesNearView() {
   fPictureTiles->ShowInView(fPictures);
+}
+
+void TListsView::PictureTilesNearViewSoon() {
+  fPictureTiles->ShowInViewSoon(fPictures);
 }
 
 void TListsView::SequencePanelsNearView() {

@@ -73,8 +73,10 @@ public:
   void SetThumbnailSizeAll(int size);
   // Lays every list's tiles out for lastThumbnailSize and sets the window's least width for them.
   void SizeAllTiles();
-  // The picture tiles near the view are drawn and ask for their thumbnails, those farther away give theirs back.
+  // The picture tiles near the view are drawn and ask for their thumbnails, those farther away give theirs back;
+  // Soon: in the next turn of the event loop, once for all the scrolling until then.
   void PictureTilesNearView();
+  void PictureTilesNearViewSoon();
   // The panels of the user's presentations that come near the view are filled.
   void SequencePanelsNearView();
   // A picture's size: a JPEG's from its header, any other's from the picture itself; empty when unreadable.

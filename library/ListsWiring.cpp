@@ -115,13 +115,13 @@ void WireLayout(TForm& Form, TListsView& v, IListsHost& host) {
   // are built again).
   for (const char* box : {"sbMovies", "sbPresentations"})
     Form.Named<TControl>(QString::fromLatin1(box))->OnResize = [&v](TObject*) { v.PlacePanelBadgeAgain(); };
-  // The picture tiles that come near the view are drawn as the box scrolls or grows.
+  // The picture tiles that come near the view are drawn as the box grows, and once the scrolling of a turn is done.
   auto* pictures = Form.Named<TSarnScrollBox>(QStringLiteral("sbPictures"));
   pictures->OnResize = [&v](TObject*) {
     v.PlacePanelBadgeAgain();
     v.PictureTilesNearView();
   };
-  pictures->OnVScroll = [&v](TObject*) { v.PictureTilesNearView(); };
+  pictures->OnVScroll = [&v](TObject*) { v.PictureTilesNearViewSoon(); };
   // So do the panels of the user's presentations.
   auto* sequences = Form.Named<TSarnScrollBox>(QStringLiteral("sbSequences"));
   sequences->OnResize = [&v](TObject*) { v.SequencePanelsNearView(); };

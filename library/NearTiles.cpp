@@ -3,11 +3,13 @@
 #include "foundation/imagecache/ImageCache.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/graphics/Picture.h"
 #include "uikit/controls/ControlLookup.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/templates/TemplateClone.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QSet>
 #include <algorithm>
@@ -20,7 +22,15 @@ intptr_t TagOf(const TXMLElement* e) {
 } // namespace
 
 TNearTiles::TNearTiles(TComponent* AOwner, TXMLRemovals& removals)
-    : TComponent(AOwner), fRemovals(removals, [this](const TXMLGoing& going) { Forget(going); }) {}
+    : TComponent(AOwner), fRemovals(removals, [this](const TXMLGoing& going) { Forget(going); }),
+      fMore(new TTimer(this)) {
+  fMore->SetEnabled(false);
+  fMore->SetInterval(1);
+  fMore->OnTimer = [this](TObject*) {
+    fMore->SetEnabled(false);
+    if (fMoreBox) ShowInView(fMoreBox);
+  };
+}
 
 TNearTiles::~TNearTiles() {
   for (auto p = fPanels.cbegin(); p != fPanels.cend(); ++p)
@@ -37,8 +47,17 @@ void TNearTiles::Ask(TImageCache* cache, QSize size, bool noWait, TImage* pictur
     picture->Picture()->Assign(thumbnail);
 }
 
+void TNearTiles::ShowInViewSoon(TWinControl* box) {
+  fMoreBox = box;
+  fMore->SetEnabled(true);
+}
+
 TTileModel TNearTiles::Described(const THeld& held, int slot) {
-  return DescribedTile(held.list, held.items[size_t(slot)]);
+  TTileModel t;
+  t.item = held.items[size_t(slot)].item;
+  t.index = held.items[size_t(slot)].index;
+  t.visible = true;
+  return DescribedTile(held.list, t);
 }
 
 void TNearTiles::Release(THeld& held, TWinControl* tile) {
@@ -59,17 +78,18 @@ void TNearTiles::Hold(const TLibraryListBox& list, TDragPanel* panel, const std:
                       bool reload) {
   if (!fPanels.contains(panel)) FreeNotification(panel);
   THeld& held = fPanels[panel];
-  for (const TTileModel& t : held.items)
-    if (fSlots.value(t.item).first == panel) fSlots.remove(t.item);
+  for (const TItem& t : held.items)
+    if (t.item && fSlots.value(t.item).first == panel) fSlots.remove(t.item);
   held.list = list;
   held.items.clear();
+  held.items.reserve(items.size());
   for (const TTileModel& t : items)
     if (t.visible) {
-      fSlots.insert(t.item, {panel, int(held.items.size())});
-      held.items.push_back(t);
+      if (t.item) fSlots.insert(t.item, {panel, int(held.items.size())});
+      held.items.push_back({t.item, t.index});
     }
-  for (const auto& [slot, tile] : QList<std::pair<int, TWinControl*>>(held.made.keyValueBegin(),
-                                                                      held.made.keyValueEnd())) {
+  for (const auto& [slot, tile] :
+       QList<std::pair<int, TWinControl*>>(held.made.keyValueBegin(), held.made.keyValueEnd())) {
     if (reload || size_t(slot) >= held.items.size() || tile->Tag() != TagOf(held.items[size_t(slot)].item)) {
       Release(held, tile);
       continue;
@@ -125,15 +145,21 @@ void TNearTiles::ShowInView(TWinControl* box) {
     for (int k = first; k < end; ++k) {
       if (held.made.contains(k)) continue;
       const int at = slotTop(k);
-      wanted.push_back(
-          {panel, k, at + slotHeight < top ? top - at : at > top + height ? at - top - height : 0});
+      wanted.push_back({panel, k, at + slotHeight < top ? top - at : at > top + height ? at - top - height : 0});
     }
   }
   // Those in view before those above and below it.
   std::stable_sort(wanted.begin(), wanted.end(),
                    [](const TWanted& a, const TWanted& b) { return a.distance < b.distance; });
+  fMore->SetEnabled(false);
+  QElapsedTimer clock;
+  clock.start();
   QSet<TDragPanel*> laidOut;
   for (const TWanted& w : wanted) {
+    if (&w != &wanted.front() && clock.elapsed() >= MakeMillis) {
+      ShowInViewSoon(box);
+      break;
+    }
     THeld& held = fPanels[w.panel];
     // Each panel is laid out once, with all its new tiles.
     if (!laidOut.contains(w.panel)) {
@@ -142,6 +168,11 @@ void TNearTiles::ShowInView(TWinControl* box) {
     }
     auto* tile = dynamic_cast<TWinControl*>(GetTemplateClone(held.list.TileTemplate, QString(), w.panel));
     if (!tile) break;
+    // An item without its element yet gets it now that its tile is made.
+    if (TItem& bare = held.items[size_t(w.slot)]; !bare.item && held.list.Resolve) {
+      bare.item = held.list.Resolve(reinterpret_cast<TXMLElement*>(w.panel->Tag()), bare.index);
+      if (bare.item) fSlots.insert(bare.item, {w.panel, w.slot});
+    }
     const TTileModel item = Described(held, w.slot);
     tile->SetBounds(tile->Left(), tile->Top(), w.panel->SlotSize().width(), w.panel->SlotSize().height());
     ShowTile(held.list, tile, item, true);
@@ -185,8 +216,8 @@ bool TNearTiles::ScrollTo(TWinControl* box, const TXMLElement* item, const TDrag
 void TNearTiles::Drop(const TComponent* panel) {
   const auto found = fPanels.find(panel);
   if (found == fPanels.end()) return;
-  for (const TTileModel& t : found->items)
-    if (fSlots.value(t.item).first == panel) fSlots.remove(t.item);
+  for (const TItem& t : found->items)
+    if (t.item && fSlots.value(t.item).first == panel) fSlots.remove(t.item);
   for (TWinControl* tile : std::as_const(found->made)) {
     fTiles.remove(tile);
     RemoveFreeNotification(tile);
@@ -197,7 +228,7 @@ void TNearTiles::Drop(const TComponent* panel) {
 void TNearTiles::Forget(const TXMLGoing& going) {
   // An item whose element goes keeps its slot until the list is built again, but names no element.
   for (THeld& held : fPanels)
-    for (TTileModel& t : held.items)
+    for (TItem& t : held.items)
       if (t.item && going.Takes(t.item)) {
         fSlots.remove(t.item);
         t.item = nullptr;

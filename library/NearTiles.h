@@ -19,6 +19,7 @@
 class TDragPanel;
 class TImage;
 class TImageCache;
+class TTimer;
 class TWinControl;
 class TXMLElement;
 
@@ -33,11 +34,17 @@ public:
 
   // The panel's group holds these items: those visible each take a slot, in order. A tile already made keeps its
   // item when the item stays in its slot (without reload), else goes back; ShowInView makes those near. A tile
-  // shows its item as the list's Describe gives it when the tile is made or shown again.
+  // shows its item as the list's Describe gives it when the tile is made or shown again; an item without its
+  // element gets it from the list's Resolve as its tile is made.
   void Hold(const TLibraryListBox& list, TDragPanel* panel, const std::vector<TTileModel>& items, bool reload);
   // The items of the box's panels near the view have tiles, asking for their thumbnails, those in view first; the
-  // tiles farther away go back (except a tile being dragged).
+  // tiles farther away go back (except a tile being dragged). Tiles are made for MakeMillis at most (at least one),
+  // and the rest in the turns of the event loop that follow, so that a turn stays short however many come near.
   void ShowInView(TWinControl* box);
+  int MakeMillis = 10;
+  // ShowInView in the next turn of the event loop: the view moves at once with every notch of a wheel turned fast,
+  // and the tiles follow once for them all.
+  void ShowInViewSoon(TWinControl* box);
   // The tiles made.
   int Near() const { return int(fTiles.size()); }
   // The item's tile; nil while none is made.
@@ -53,10 +60,16 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  // An item as the list held it: its element (nil until it has one) and its place among its group's items; the
+  // rest of what its tile shows the list's Describe gives as the tile is made.
+  struct TItem {
+    TXMLElement* item;
+    int index;
+  };
   struct THeld {
     TLibraryListBox list;
-    std::vector<TTileModel> items;  // the visible items, by slot
-    QHash<int, TWinControl*> made;  // the tiles made, by slot
+    std::vector<TItem> items;      // the visible items, by slot
+    QHash<int, TWinControl*> made; // the tiles made, by slot
   };
   // The item as its tile shows it now.
   static TTileModel Described(const THeld& held, int slot);
@@ -65,8 +78,11 @@ private:
   // Lets go of the panel's items and tiles.
   void Drop(const TComponent* panel);
   void Forget(const TXMLGoing& going);
-  QHash<const TComponent*, THeld> fPanels;                         // by panel
-  QHash<const TXMLElement*, QPair<TDragPanel*, int>> fSlots;       // each item's panel and slot
-  QHash<const TComponent*, QPair<const TComponent*, int>> fTiles;  // each tile made: its panel and slot
+  QHash<const TComponent*, THeld> fPanels;                        // by panel
+  QHash<const TXMLElement*, QPair<TDragPanel*, int>> fSlots;      // each item's panel and slot
+  QHash<const TComponent*, QPair<const TComponent*, int>> fTiles; // each tile made: its panel and slot
   TXMLRemovals::TListener fRemovals;
+  // Makes the rest of the tiles near the view of this box next turn.
+  TTimer* fMore = nullptr;
+  TWinControl* fMoreBox = nullptr;
 };

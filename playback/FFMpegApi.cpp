@@ -73,7 +73,8 @@ void LoadFFMpeg(TLibraryOpener& opener) {
     if (p.handle[i] == nullptr) report += "Error: ";
     report += QString::fromLatin1(Libraries[i].reportLabel) + p.version[i] + "\r\n";
   }
-  for (int i = 0; i < AVLibraryCount; ++i) AVProc.version[i] = p.version[i];
+  for (int i = 0; i < AVLibraryCount; ++i)
+    AVProc.version[i] = p.version[i];
   LogLine("Register: " + report);
   auto release = [&] {
     for (void* h : p.handle)
@@ -84,7 +85,7 @@ void LoadFFMpeg(TLibraryOpener& opener) {
     throw EFFMpegAPI(report);
   }
 #define VELMORA_AV_RESOLVE(lib, name)                                                                                  \
-  p.name = reinterpret_cast<decltype(p.name)>(opener.Symbol(p.handle[lib], #name));                                     \
+  p.name = reinterpret_cast<decltype(p.name)>(opener.Symbol(p.handle[lib], #name));                                    \
   if (p.name == nullptr) {                                                                                             \
     release();                                                                                                         \
     throw EFFMpegAPI(QStringLiteral(#name));                                                                           \
@@ -96,18 +97,27 @@ void LoadFFMpeg(TLibraryOpener& opener) {
     return;
   }
   AVProc = p;
+  // The picture scaler's widest horizontal filter gathers its pixels one by one, which took a third longer for every
+  // picture played into a smaller window than its next filter (on AMD processors; later FFmpeg versions mark such
+  // gathers slow themselves). Besides the scaler only the sound decoders' transforms look at the mark, at little cost.
+  AVProc.av_force_cpu_flags(AVProc.av_get_cpu_flags() | AV_CPU_FLAG_SLOW_GATHER);
   loaded.store(true);
 }
 
-bool FFMpegLoaded() { return loaded.load(); }
+bool FFMpegLoaded() {
+  return loaded.load();
+}
 
 QString GetFFMpegVersionInfo() {
   QString s;
-  for (int i = 0; i < AVLibraryCount; ++i) s += QString::fromLatin1(Libraries[i].infoLabel) + AVProc.version[i] + "\r\n";
+  for (int i = 0; i < AVLibraryCount; ++i)
+    s += QString::fromLatin1(Libraries[i].infoLabel) + AVProc.version[i] + "\r\n";
   return s;
 }
 
-QString FFMpegVersionInfo() { return GetFFMpegVersionInfo(); }
+QString FFMpegVersionInfo() {
+  return GetFFMpegVersionInfo();
+}
 
 void av_register_all() {
   if (!loaded.load()) LoadFFMpeg(SystemLibraryOpener());
@@ -115,7 +125,9 @@ void av_register_all() {
 
 void avfilter_register_all() {}
 
-int av_lockmgr_register(TAVLockManager) { return 0; }
+int av_lockmgr_register(TAVLockManager) {
+  return 0;
+}
 
 namespace {
 
@@ -156,12 +168,26 @@ int avpicture_fill(uint8_t* data[4], int linesize[4], const uint8_t* ptr, AVPixe
   return AVProc.av_image_fill_arrays(data, linesize, ptr, fmt, width, height, 1);
 }
 
-AVRational av_codec_get_pkt_timebase(const AVCodecContext* ctx) { return ctx->pkt_timebase; }
-void av_codec_set_pkt_timebase(AVCodecContext* ctx, AVRational tb) { ctx->pkt_timebase = tb; }
-AVRational av_stream_get_r_frame_rate(const AVStream* st) { return st->r_frame_rate; }
-int64_t av_frame_get_best_effort_timestamp(const AVFrame* frame) { return frame->best_effort_timestamp; }
-int64_t av_frame_get_pkt_pos(const AVFrame* frame) { return frame->pkt_pos; }
-int av_dup_packet(AVPacket* pkt) { return AVProc.av_packet_make_refcounted(pkt); }
-void av_free_packet(AVPacket* pkt) { AVProc.av_packet_unref(pkt); }
+AVRational av_codec_get_pkt_timebase(const AVCodecContext* ctx) {
+  return ctx->pkt_timebase;
+}
+void av_codec_set_pkt_timebase(AVCodecContext* ctx, AVRational tb) {
+  ctx->pkt_timebase = tb;
+}
+AVRational av_stream_get_r_frame_rate(const AVStream* st) {
+  return st->r_frame_rate;
+}
+int64_t av_frame_get_best_effort_timestamp(const AVFrame* frame) {
+  return frame->best_effort_timestamp;
+}
+int64_t av_frame_get_pkt_pos(const AVFrame* frame) {
+  return frame->pkt_pos;
+}
+int av_dup_packet(AVPacket* pkt) {
+  return AVProc.av_packet_make_refcounted(pkt);
+}
+void av_free_packet(AVPacket* pkt) {
+  AVProc.av_packet_unref(pkt);
+}
 
 } // namespace FFMpegApi

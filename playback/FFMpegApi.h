@@ -16,6 +16,7 @@ extern "C" {
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
@@ -84,6 +85,7 @@ constexpr int AVLibraryCount = 8;
   X(avlUtil, av_dict_free)                                                                                             \
   X(avlUtil, av_dict_get)                                                                                              \
   X(avlUtil, av_dict_set)                                                                                              \
+  X(avlUtil, av_force_cpu_flags)                                                                                       \
   X(avlUtil, av_frame_alloc)                                                                                           \
   X(avlUtil, av_frame_move_ref)                                                                                        \
   X(avlUtil, av_frame_free)                                                                                            \
@@ -93,6 +95,7 @@ constexpr int AVLibraryCount = 8;
   X(avlUtil, av_freep)                                                                                                 \
   X(avlUtil, av_get_bytes_per_sample)                                                                                  \
   X(avlUtil, av_get_sample_fmt_name)                                                                                   \
+  X(avlUtil, av_get_cpu_flags)                                                                                         \
   X(avlUtil, av_gettime)                                                                                               \
   X(avlUtil, av_gettime_relative)                                                                                      \
   X(avlUtil, av_image_copy_to_buffer)                                                                                  \

@@ -92,8 +92,9 @@ public:
   int maxAudioCache = 10;
   // The pictures kept, in seconds either side of the position shown: a frame step within it shows a picture decoded
   // already, and the cache's memory follows the picture size, not the movie's length. The decoder reads ahead of the
-  // position for a quarter of it. Taken by the next open.
-  double pictureWindowSeconds = 2.0;
+  // position for a quarter of it. Taken by the next open. A second and a quarter: a 1080p animation plays in less
+  // than twice the memory of a common media player (two seconds took more).
+  double pictureWindowSeconds = 1.25;
 
   QString Filename;
   std::unique_ptr<TStream> fileStream;

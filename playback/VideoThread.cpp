@@ -284,8 +284,14 @@ void TFFMpegVideoThread::Draw(const AVFrame* pic) {
   TDoubleSize d = ComputeDimensions();
   SDL_Rect target{mm->renderRequest.reservedSpace.left() + (d.aWidth - d.bWidth) / 2,
                   mm->renderRequest.reservedSpace.top() + (d.aHeight - d.bHeight) / 2, d.bWidth, d.bHeight};
-  SDLProc.SDL_SetRenderDrawColor(mm->renderer, 0, 0, 0, 255);
-  SDLProc.SDL_RenderClear(mm->renderer);
+  // The black around the picture; a picture that covers the whole output leaves none (on the processor a clear is a
+  // fill of the whole window for every picture).
+  int ow = 0, oh = 0;
+  if (SDLProc.SDL_GetRendererOutputSize(mm->renderer, &ow, &oh) != 0 || target.x > 0 || target.y > 0 ||
+      target.x + target.w < ow || target.y + target.h < oh) {
+    SDLProc.SDL_SetRenderDrawColor(mm->renderer, 0, 0, 0, 255);
+    SDLProc.SDL_RenderClear(mm->renderer);
+  }
   // A renderer without hardware scales on the processor, and less well than the picture's own scaler: the picture
   // then comes to the texture at the size it is drawn.
   const bool scaled = mm->renderRequest.ScaledTexture || softwareRenderer;

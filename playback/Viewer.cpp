@@ -45,18 +45,18 @@ TXMLElement* ListOf(const TXMLElement* item) {
   return dynamic_cast<TXMLElement*>(item->Owner());
 }
 
-// The item's place in the list; a copy of it (same element, same file or Name) counts, the last such child
-// when searching back, the first when searching forward.
-int ListIndex(const TXMLElement* list, const TXMLElement* item, bool fromLast) {
+// The item's place among the list's items, in the order they show; a copy of it (same element, same file or Name)
+// among the list's children counts, the last such child when searching back, the first when searching forward.
+int ListIndex(TContentStore& content, TXMLElement* list, const TXMLElement* item, bool fromLast) {
   if (!item) return kNoCurrentItem;
-  if (const int at = list->IndexOfElement(item); at >= 0) return at;
+  if (const int at = content.ListItemIndex(list, item); at >= 0) return at;
   const QString file = item->GetAttribute(kFileName), name = item->GetAttribute(kName);
   const int count = list->ElementCount();
   for (int n = 0; n < count; ++n) {
-    const int i = fromLast ? count - 1 - n : n;
-    const TXMLElement* child = list->GetElement(i);
+    const TXMLElement* child = list->GetElement(fromLast ? count - 1 - n : n);
     if (!SameText(child->Name(), item->Name())) continue;
-    if ((!file.isEmpty() && child->GetAttribute(kFileName) == file) || child->GetAttributeEx(kName) == name) return i;
+    if ((!file.isEmpty() && child->GetAttribute(kFileName) == file) || child->GetAttributeEx(kName) == name)
+      if (const int at = content.ListItemIndex(list, child); at >= 0) return at;
   }
   return kItemNotInList;
 }
@@ -299,10 +299,10 @@ void TViewer::StepItem(bool forward) {
   fControls.Stop();
   ShowPlayState();
   if (TXMLElement* list = fContent.Current().List()) {
-    const int index = ListIndex(list, current, !forward), count = list->ElementCount();
+    const int index = ListIndex(fContent, list, current, !forward), count = fContent.ListItemCount(list);
     const std::optional<int> to =
         forward ? NextItemIndex(index, count, fControls.AutoPlay()) : PreviousItemIndex(index, count);
-    if (to) SetMovie(list->GetElement(*to), true, true, true);
+    if (to) SetMovie(fContent.ListItemAt(list, *to), true, true, true);
   }
   if (fControls.AutoPlay()) fPanel.ShowMainScreen();
 }
@@ -322,8 +322,8 @@ void TViewer::PlayOnPageShown() {
 void TViewer::AdjustForMovieSequenceRelationship() {
   TXMLElement* list = fContent.Current().List();
   const bool none = !list || list == fContent.nilSequenceXML;
-  const int index = none || !fContent.Current().Item() ? -1 : list->IndexOfElement(fContent.Current().Item());
-  fPanel.ShowSequencePosition(index, none ? 0 : list->ElementCount());
+  const int index = none || !fContent.Current().Item() ? -1 : fContent.ListItemIndex(list, fContent.Current().Item());
+  fPanel.ShowSequencePosition(index, none ? 0 : fContent.ListItemCount(list));
 }
 
 void TViewer::PlayPause() {

@@ -77,7 +77,8 @@ TViewerView::~TViewerView() = default;
 void TViewerView::Start(TFFMpegMoviePlayer* player, TSarnImage* picture) {
   fPlayer = player;
   fPicture = picture;
-  fViewer = std::make_unique<TViewer>(fProgram.Content(), fHost, *this, *this, fPlayer ? static_cast<IViewerPlayer*>(this) : nullptr);
+  fViewer = std::make_unique<TViewer>(fProgram.Content(), fHost, *this, *this,
+                                      fPlayer ? static_cast<IViewerPlayer*>(this) : nullptr);
   fViewer->Controls().SetSpeedMax(stSpeedTracker->Max());
   fViewer->Controls().SetSpeedPosition(stSpeedTracker->Position());
   WatchPointer();
@@ -218,8 +219,8 @@ void TViewerView::ShadeTrackerPanel() {
 
 QString TViewerView::ShowItemName(TXMLElement* shown) {
   const QString text = shown && shown->GetAttribute(cv::Hidden) == cv::Y ? QStringLiteral("Hidden Image")
-                       : shown ? fProgram.Content().DisplayNameFromXML(shown)
-                               : QString();
+                       : shown                                           ? fProgram.Content().DisplayNameFromXML(shown)
+                                                                         : QString();
   lSequenceItemName->SetCaption(text);
   return text;
 }
@@ -450,7 +451,7 @@ void TViewerView::FrontAndFavorite(TXMLElement* item) {
   sibCloseMovie->Repaint();
   if (TControl* parent = sibMovieFavorite->Parent()) parent->SetTag(intptr_t(item));
   sibMovieFavorite->SetButtonState(fProgram.Content().isFavorite(item) ? TSarnImageButtonState::sibsDown
-                                                                    : TSarnImageButtonState::sibsNormal);
+                                                                       : TSarnImageButtonState::sibsNormal);
 }
 
 // --- The play controls.
@@ -651,9 +652,8 @@ void TViewerView::SequenceTrackerChange(TObject* Sender) {
   TContentStore& content = fProgram.Content();
   TXMLElement* list = content.Current().List();
   const int position = stSequenceTracker->Position();
-  if (!stSequenceTracker->Enabled() || !list || list == content.nilSequenceXML || position >= list->ElementCount())
-    return;
-  TXMLElement* child = list->GetElement(position);
+  TXMLElement* child = list && list != content.nilSequenceXML ? content.ListItemAt(list, position) : nullptr;
+  if (!stSequenceTracker->Enabled() || !child) return;
   if (!stSequenceTracker->isTracking() && Sender && child != content.Current().Item()) {
     SetMovie(child, false, true, true);
   } else {

@@ -104,9 +104,9 @@ std::unique_ptr<TViewerView> WireViewer(TForm& Form, IProgramServices& program, 
   v.tSequenceTracker->OnTimer = [&v, &program](TObject*) {
     v.tSequenceTracker->SetEnabled(false);
     TXMLElement* list = program.Content().Current().List();
-    const int at = v.stSequenceTracker->Position();
-    if (v.stSequenceTracker->isTracking() && list && at < list->ElementCount())
-      v.SetMovie(list->GetElement(at), false, true, true);
+    if (!v.stSequenceTracker->isTracking() || !list) return;
+    if (TXMLElement* item = program.Content().ListItemAt(list, v.stSequenceTracker->Position()))
+      v.SetMovie(item, false, true, true);
   };
   // Nothing enables the frame timer; when it runs it follows playback as the player's frames do.
   v.tFrame->OnTimer = [&v](TObject* Sender) { v.FrameTimer(Sender); };

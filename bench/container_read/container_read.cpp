@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
   const double container = reporter.Counter("BM_ContainerEntryStreams", "bytes_per_second");
   const double plain = reporter.Counter("BM_PlainFiles", "bytes_per_second");
   if (container > 0 && plain > 0)
-    printf("\nentry streams: %.0f MB/s, plain files: %.0f MB/s, ratio %.2f (target: at least 0.90)\n", container / 1e6,
-           plain / 1e6, container / plain);
+    printf("\nentry streams: %.0f MB/s, plain files: %.0f MB/s, ratio %.2f (target at least 0.90: %s)\n",
+           container / 1e6, plain / 1e6, container / plain, container >= 0.9 * plain ? "met" : "NOT met");
   benchmark::Shutdown();
   return 0;
 }

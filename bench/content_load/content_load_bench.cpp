@@ -222,21 +222,25 @@ int main(int argc, char** argv) {
     Files(scale);
   TRunsReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  // A ratio only where both benchmarks ran.
-  auto ratioLine = [&](const char* text, const std::string& a, const std::string& b, const char* target) {
+  // A ratio only where both benchmarks ran; with a target (above 0), whether it was met.
+  auto ratioLine = [&](const char* text, const std::string& a, const std::string& b, double target) {
     const double above = reporter.RealTime(a), below = reporter.RealTime(b);
-    if (above > 0 && below > 0) std::printf("%s %.2f%s\n", text, above / below, target);
+    if (above <= 0 || below <= 0) return;
+    std::printf("%s %.2f", text, above / below);
+    if (target > 0) std::printf(" (target at most %.1f: %s)", target, above / below <= target ? "met" : "NOT met");
+    std::printf("\n");
   };
   for (int scale : scales) {
     auto at = [&](const char* name) { return Named(name, scale); };
     const std::string prefix = "at " + std::to_string(scale) + "x: ";
-    ratioLine((prefix + "load and merge / our bare parse:").c_str(), at("BM_LoadAndMerge"), at("BM_BareParse"),
-              " (target 1.5 or less)");
-    ratioLine((prefix + "our bare parse / pugixml parse: ").c_str(), at("BM_BareParse"), at("BM_PugixmlParse"), "");
-    ratioLine((prefix + "save / our writer:              ").c_str(), at("BM_Save"), at("BM_Writer"),
-              " (target 2 or less)");
+    ratioLine((prefix + "load and merge / our bare parse:").c_str(), at("BM_LoadAndMerge"), at("BM_BareParse"), 1.5);
+    ratioLine((prefix + "our bare parse / pugixml parse: ").c_str(), at("BM_BareParse"), at("BM_PugixmlParse"), 0);
+    ratioLine((prefix + "save / our writer:              ").c_str(), at("BM_Save"), at("BM_Writer"), 2);
   }
-  // How each figure grows with the content: its times at every scale and their ratios to the first scale's.
+  // How each figure grows with the content: its times at every scale and their ratios to the first scale's. Loading
+  // and merging at 16 times the content within 18 times the time of the content once.
+  const double loadOnce = reporter.RealTime(Named("BM_LoadAndMerge", 1)),
+               loadSixteen = reporter.RealTime(Named("BM_LoadAndMerge", 16));
   for (const auto& [bench, unused] : kBenches) {
     QStringList scaleNames, times, ratios;
     const double first = reporter.RealTime(Named(bench, scales.front()));
@@ -251,7 +255,9 @@ int main(int argc, char** argv) {
     std::printf("%s at %s: %s ms; to %s: %s\n", bench, qPrintable(scaleNames.join(" / ")),
                 qPrintable(times.join(" / ")), qPrintable(scaleNames.front()), qPrintable(ratios.join(" / ")));
   }
-  std::printf("(target: 16 times the content loads and merges within 18 times the time)\n");
+  if (loadOnce > 0 && loadSixteen > 0)
+    std::printf("16 times the content loads and merges in %.2f times the time (target at most 18: %s)\n",
+                loadSixteen / loadOnce, loadSixteen <= 18 * loadOnce ? "met" : "NOT met");
   benchmark::Shutdown();
   return 0;
 }

@@ -1,5 +1,6 @@
-// A seek of a paused player to a position its picture cache does not hold: from the request until the picture is
-// presented, through the movie object's decode and video threads (without a window), against the ffmpeg command
+// A seek of a paused player to a position its picture cache does not hold (beyond the window of pictures it keeps
+// around the position shown): from the request until the picture is presented, through the movie object's decode
+// and video threads (without a window), against the ffmpeg command
 // seeking to the same picture with automatic decoder threads and decoding it. The position is the last picture
 // before the clip's last key frame, so that both decode a whole group of pictures from the key frame before it.
 // The ffmpeg command's own start (reading the clip's header, decoding its first picture) is measured on its own and
@@ -24,9 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Pictures the cache holds from the start before the seek: the rest of the clip is not cached.
-constexpr int CachedAhead = 48;
-
 std::string clip;
 int64_t targetPicture = 0; // the picture sought
 double targetSeconds = 0;  // its time, for the ffmpeg command
@@ -45,6 +43,11 @@ int64_t ptsOf(const TFFMpegMovie& movie, int64_t picture) {
   return movie.VideoStartTS() + picture * movie.ptsVideoFrameStep;
 }
 
+// The pictures the decoder holds ahead of the position shown while nobody waits: a quarter of its window's.
+int PicturesReadAhead(const TFFMpegMovie& movie) {
+  return int(movie.pictureWindow / 4 / movie.ptsVideoFrameStep);
+}
+
 // The movie and its video thread, as a paused player has them; gone in the order the player stops them.
 class TPausedPlayer {
 public:
@@ -54,15 +57,12 @@ public:
       presented.changed.notify_all();
     };
     movie.OpenMovie(new TFileStream(QString::fromStdString(clip), fmOpenRead), "clip");
-    const AVCodecContext* ctx = movie.videoCodecContext;
-    movie.SetCacheLimit(ckPicture,
-                        int64_t(CachedAhead) * FFMpegApi::avpicture_get_size(ctx->pix_fmt, ctx->width, ctx->height));
     fThread = TThread::Create<TFFMpegVideoThread>(&movie);
     fThread->Start();
     if (!presented.Wait(movie, ptsOf(movie, 0))) throw std::runtime_error("the first picture was never shown");
-    // The decoder has filled the cache from the start and waits.
-    if (!movie.PictureDict.WaitForCount(CachedAhead, std::chrono::seconds(30)))
-      throw std::runtime_error("the cache never filled");
+    // The decoder has read ahead of the position shown as far as it does in play, and waits.
+    if (!movie.PictureDict.WaitForCount(PicturesReadAhead(movie), std::chrono::seconds(30)))
+      throw std::runtime_error("the decoder never read ahead");
   }
   ~TPausedPlayer() {
     fThread->Terminate();
@@ -135,8 +135,8 @@ void chooseTarget(TFFMpegMovie& movie) {
   const int64_t last = ptsOf(movie, movie.FrameCount() - 1);
   const AVIndexEntry* key =
       AVProc.avformat_index_get_entry_from_timestamp(movie.videoStream, last, AVSEEK_FLAG_BACKWARD);
-  if (key == nullptr || key->timestamp <= movie.VideoStartTS() + CachedAhead * movie.ptsVideoFrameStep)
-    throw std::runtime_error("the clip has no key frame past the pictures cached");
+  if (key == nullptr || key->timestamp <= movie.VideoStartTS() + movie.pictureWindow)
+    throw std::runtime_error("the clip has no key frame past the pictures kept");
   targetPicture = (key->timestamp - movie.VideoStartTS()) / movie.ptsVideoFrameStep - 1;
   const AVRational tb = movie.VideoTimeBase();
   targetSeconds = double(ptsOf(movie, targetPicture)) * tb.num / tb.den;

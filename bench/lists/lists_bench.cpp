@@ -1,10 +1,12 @@
-// The main window started (as the program starts it, on the demo content) with a user file of 50 to 5,000
-// presentations of five items each: the start on the default page, then the pictures page, which lists them all
-// under "My Presentations", until they are listed: every presentation has its panel and the panels in the box's view
-// are filled (a panel is filled only near the view; the others stand bare for their tiles, as tall as they will be).
-// The growth of each with the number of presentations is fitted as n^b, and the two together are held against the
-// start's target.
+// The main window started (as the program starts it, with its splash, on the demo content) with a user file of 50 to
+// 5,000 presentations of five items each, on the pictures page where it was left, which lists them all under "My
+// Presentations" as it starts: the start until the window shows, then until they are listed: every presentation has
+// its panel and the panels in the box's view are filled (a panel is filled only near the view; the others stand bare
+// for their tiles, as tall as they will be). The page is listed before the window shows, so that the listing after
+// the show is mostly nothing: the growth of the two together with the number of presentations is fitted as n^b, and
+// they are held against the start's target.
 #include "bench/GrowthReport.h"
+#include "bench/UserPresentations.h"
 #include "library/LibraryLists.h"
 #include "platform/ui/StdCtrls.h"
 #include "uikit/controls/DragPanel.h"
@@ -17,16 +19,6 @@ namespace {
 const std::vector<int> kSizes = {50, 500, 1250, 2500, 5000};
 constexpr double kTargetSeconds = 2.0;
 const char* const kCase = "BM_ListsOfPresentations";
-
-QString userFile(int presentations) {
-  QString xml = "<?xml version=\"1.0\"?>\r\n<VELMORA><SEQUENCES>\r\n";
-  for (int i = 0; i < presentations; ++i)
-    xml += QString("<SEQUENCE Name=\"Patient %1\" DISPLAYNAME=\"Patient %1\"><MOVIE Name=\"GoodOpenNoMusclesSide\"/>"
-                   "<Image Name=\"Molars\"/><MOVIE Name=\"ChewingCycle\"/><Image Name=\"Incisors\"/>"
-                   "<MOVIE Name=\"GoodCloseFront\"/></SEQUENCE>\r\n")
-               .arg(i + 1, 5, 10, QChar('0'));
-  return xml + "</SEQUENCES></VELMORA>\r\n";
-}
 
 // Every presentation has its panel, and each panel showing in the box's view has its information area.
 bool listed(const TScrollBox* box, int presentations) {
@@ -44,7 +36,8 @@ using TFigures = std::array<double, kFigures>;
 TFigures startOnce(int presentations) {
   constexpr double failed = std::numeric_limits<double>::quiet_NaN();
   const std::unique_ptr<TempHome> home = benchrun::FreshHome();
-  if (!benchrun::WriteUserFile(*home, userFile(presentations))) return {failed};
+  if (!benchrun::WriteUserFile(*home, UserPresentationsFile(presentations))) return {failed};
+  benchrun::StoreStartPage(riPictures);
   TFigures f{};
   const auto start = std::chrono::steady_clock::now();
   TfVelmora* w = benchrun::StartMainWindow();
@@ -52,10 +45,7 @@ TFigures startOnce(int presentations) {
   f[kStart] = benchrun::SecondsSince(start);
   auto* box = w->Named<TScrollBox>("sbSequences");
   const auto list = std::chrono::steady_clock::now();
-  // The list is built as the page switches: the switch runs from the event loop, so that the stall counts it.
-  benchrun::InNextTurn([w] { benchrun::ShowPage(w, "aViewPictures"); });
-  if (!benchrun::ProcessUntil([&] { return listed(box, presentations); }, &f[kStall], 900))
-    return {failed};
+  if (!benchrun::ProcessUntil([&] { return listed(box, presentations); }, &f[kStall], 900)) return {failed};
   f[kList] = benchrun::SecondsSince(list);
   f[kBoth] = f[kStart] + f[kList];
   benchrun::CloseMainWindow(w);
@@ -74,9 +64,10 @@ int main(int argc, char** argv) {
   benchgrowth::RegisterSizes(kCase, kSizes, lists);
   TRunsReporter reporter;
   if (!benchgrowth::RunAll(argc, argv, reporter)) return 1;
-  printf("\nThe user's presentations: the start, then the pictures page listing them (medians of the counted runs):\n");
+  printf("\nThe user's presentations: the start on the pictures page, then until they are listed (medians of the "
+         "counted runs):\n");
   printf("%14s %10s %10s %10s %10s\n", "presentations", "start s", "list s", "both s", "stall s");
-  std::vector<std::pair<double, double>> starts, listings;
+  std::vector<std::pair<double, double>> usable;
   double worst = 0;
   for (int n : kSizes) {
     const auto median = [&](const char* counter) {
@@ -84,14 +75,12 @@ int main(int argc, char** argv) {
     };
     const double start = median("start_s"), list = median("list_s");
     if (std::isnan(start) || std::isnan(list)) continue;
-    starts.emplace_back(n, start);
-    listings.emplace_back(n, list);
+    usable.emplace_back(n, start + list);
     worst = std::max(worst, start + list);
     printf("%14d %10.2f %10.2f %10.2f %10.3f\n", n, start, list, start + list, median("stall_s"));
   }
-  if (starts.empty()) return 0;
-  benchgrowth::PrintGrowth("start", starts);
-  benchgrowth::PrintGrowth("listing on the pictures page", listings);
+  if (usable.empty()) return 0;
+  benchgrowth::PrintGrowth("start and listing", usable);
   printf("start and listing: at most %.2f s (target at most %.1f s: %s)\n", worst, kTargetSeconds,
          benchgrowth::Verdict(worst <= kTargetSeconds));
   return 0;

@@ -5,6 +5,7 @@
 #include "ChildRun.h"
 #include "PlayerRun.h"
 #include "bench/PlaybackClip.h"
+#include "bench/LoadAverage.h"
 #include "bench/RunsReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -26,19 +27,6 @@ constexpr int Width = 1280, Height = 720;
 
 std::string self;
 TPlayerFigures oursFigures;
-
-// The machine's load averages over 1, 5 and 15 minutes, as the kernel gives them.
-std::string LoadAverage() {
-  std::FILE* f = std::fopen("/proc/loadavg", "r");
-  if (f == nullptr) return "unknown";
-  double one = 0, five = 0, fifteen = 0;
-  const int n = std::fscanf(f, "%lf %lf %lf", &one, &five, &fifteen);
-  std::fclose(f);
-  if (n != 3) return "unknown";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f %.1f %.1f", one, five, fifteen);
-  return text;
-}
 
 void report(benchmark::State& state, const TChildRun& run) {
   state.SetIterationTime(run.wallSeconds);
@@ -168,8 +156,8 @@ int main(int argc, char** argv) {
   std::printf("frame step: median %.1f ms, slowest of the last run %.1f ms (target at most 50 ms: %s)\n", stepMs,
               oursFigures.stepMaxMs, verdict(atEnd && stepMs <= 50));
   std::printf("peak resident memory: ours %.0f MiB, mpv %.0f MiB, ffplay %.0f MiB; ratio to mpv %.2f (target at most "
-              "3.00: %s), to ffplay %.2f\n",
+              "2.00: %s), to ffplay %.2f\n",
               oursRss, mpvRss, ffplayRss, ratio(oursRss, mpvRss),
-              verdict(oursRss > 0 && mpvRss > 0 && oursRss <= 3 * mpvRss), ratio(oursRss, ffplayRss));
+              verdict(oursRss > 0 && mpvRss > 0 && oursRss <= 2 * mpvRss), ratio(oursRss, ffplayRss));
   return 0;
 }

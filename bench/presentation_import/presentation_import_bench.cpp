@@ -1,7 +1,8 @@
 // Importing a file of many presentations, named apart and all of one name (every new name then counts past
-// the ones before it), at growing sizes. The fitted complexity is printed: N for linear work (N^2 was the
-// fault: 2,000 presentations took 11 s, 4,000 more than 30 s, 400 of one name 4.5 s).
+// the ones before it), at growing sizes. The growth of the time with the size is fitted as n^b: linear work is
+// the target (n^2 was the fault: 2,000 presentations took 11 s, 4,000 more than 30 s, 400 of one name 4.5 s).
 #include "bench/RunsReporter.h"
+#include "bench/Verdict.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
@@ -40,8 +41,7 @@ QString PresentationFile(int n, bool oneName) {
 }
 
 // Reads the file and imports it into an empty list, as the import command does.
-void Import(benchmark::State& state, bool oneName) {
-  const int n = int(state.range(0));
+void Import(benchmark::State& state, int n, bool oneName) {
   const QString file = PresentationFile(n, oneName);
   for (auto _ : state) {
     TXMLElement list(nullptr, cv::SEQUENCES);
@@ -52,38 +52,30 @@ void Import(benchmark::State& state, bool oneName) {
     const TPresentationImport imported = files.Import(files.Read(file, error));
     if (!imported.first || list.ElementCount() < n) state.SkipWithError("the import failed");
   }
-  state.SetComplexityN(n);
 }
 
-void BM_ImportPresentations(benchmark::State& state) {
-  Import(state, false);
-}
+const std::vector<int> kNamedApart = {500, 1000, 2000, 4000}, kOneName = {50, 100, 200, 400};
 
-void BM_ImportPresentationsOfOneName(benchmark::State& state) {
-  Import(state, true);
+std::string CaseName(bool oneName, int n) {
+  return std::string(oneName ? "BM_ImportPresentationsOfOneName_" : "BM_ImportPresentations_") + std::to_string(n);
 }
 
 } // namespace
 
-BENCHMARK(BM_ImportPresentations)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
-BENCHMARK(BM_ImportPresentationsOfOneName)
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
-
 int main(int argc, char** argv) {
+  for (bool oneName : {false, true})
+    for (int n : oneName ? kOneName : kNamedApart)
+      benchmark::RegisterBenchmark(CaseName(oneName, n).c_str(), Import, n, oneName)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   TRunsReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  for (bool oneName : {false, true}) {
+    std::vector<std::pair<double, double>> growth;
+    for (int n : oneName ? kOneName : kNamedApart)
+      if (const double t = reporter.RealTime(CaseName(oneName, n)); t > 0) growth.emplace_back(n, t);
+    benchgrowth::PrintGrowth(oneName ? "import of presentations of one name" : "import of presentations named apart",
+                             growth);
+  }
   return 0;
 }

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -161,6 +162,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   GlobalImageFiles = nullptr;
+  // The most memory a save of each size took, to hold the larger one's against the smaller one's.
+  std::map<int, double> peakOf;
+  bool saved = true;
   for (int entries : {kEntries / 2, kEntries}) {
     const auto runs = [&](const char* counter) {
       std::vector<double> values = reporter.EveryCounter(caseName(entries), counter);
@@ -168,14 +172,25 @@ int main(int argc, char** argv) {
       return values;
     };
     const std::vector<double> seconds = runs("seconds"), peaks = runs("peak_MB"), held = runs("held_kB_per_entry");
-    if (seconds.empty()) continue;
+    if (seconds.empty()) {
+      printf("Session report, %d camera pictures: no save got there\n", entries);
+      saved = false;
+      continue;
+    }
     printf("Session report, %d camera pictures, saved as PDF: %6.2f s median of %d", entries, median(seconds),
            int(seconds.size()));
-    if (entries == kEntries) printf(" (target: at most %.0f s)", kTargetSeconds);
-    printf("\n  peak memory during a save:  %6.0f MB at most (%.0f MB before it; bounded: no more for more entries)\n",
-           *std::max_element(peaks.begin(), peaks.end()), median(runs("before_MB")));
+    if (entries == kEntries)
+      printf(" (target at most %.0f s: %s)", kTargetSeconds, median(seconds) <= kTargetSeconds ? "met" : "NOT met");
+    peakOf[entries] = *std::max_element(peaks.begin(), peaks.end());
+    printf("\n  peak memory during a save:  %6.0f MB at most (%.0f MB before it)\n", peakOf[entries],
+           median(runs("before_MB")));
     printf("  held after a save:          %6.0f kB per entry at most\n", *std::max_element(held.begin(), held.end()));
     printf("  PDF:                        %6.1f MB\n", median(runs("pdf_MB")));
   }
-  return 0;
+  // Bounded: twice the entries take no more than a tenth more at the peak (the pages are written as they are laid
+  // out, and a window of pictures is held).
+  if (saved)
+    printf("peak memory for %d entries against %d: %.2f (target at most 1.10, bounded: %s)\n", kEntries, kEntries / 2,
+           peakOf[kEntries] / peakOf[kEntries / 2], peakOf[kEntries] <= 1.1 * peakOf[kEntries / 2] ? "met" : "NOT met");
+  return saved ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/imagecache/ShrinkImage.h"
 #include "foundation/log/Log.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FindFiles.h"
 #include "platform/rtl/Streams.h"
@@ -281,7 +282,10 @@ void TImageItem::writeThumbnailFile(int index, const TPicture& thumbnail) {
   TBitmap bitmap;
   bitmap.SetImage(image);
   if (!fFileContent) {
-    bitmap.SaveToFile(CacheFileName(index));
+    // The cache can always be made again: the file is put in place by a rename, without waiting for the disk.
+    TAtomicFileStream file(CacheFileName(index), TAtomicDurability::RenameOnly);
+    bitmap.SaveToStream(file);
+    file.Commit();
     return;
   }
   TMemoryStream bytes;

@@ -153,16 +153,20 @@ std::vector<TTileModel> TListModel::Tiles(TXMLElement* group, const TListSpec& s
   std::vector<TTileModel> tiles;
   const QList<TXMLElement*> items = Items(group, spec.itemTag);
   tiles.reserve(size_t(items.size()));
-  for (TXMLElement* item : items) {
-    if (!PassesFilter(item, state)) continue;
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    TXMLElement* item = items[i];
+    // An album's picture without an element yet is new to the album, and becomes a favourite as it gets one.
+    if (!item && !spec.bareTiles && fContext.albums) item = fContext.albums->Picture(group, int(i));
+    if (item && !PassesFilter(item, state)) continue;
     TTileModel& t = tiles.emplace_back();
     t.item = item;
+    t.index = int(i);
     t.visible = true;
-    if (!spec.bareTiles) Describe(t, spec, panelColor);
+    if (!spec.bareTiles && item) Describe(t, spec, panelColor);
   }
   if (fContext.searchResults && spec.searchMode < smNoSearch && fContext.searchSelect)
     for (TTileModel& t : tiles)
-      t.visible = fContext.searchSelect(t.item);
+      t.visible = t.item && fContext.searchSelect(t.item);
   return tiles;
 }
 

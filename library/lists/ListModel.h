@@ -37,7 +37,8 @@ struct TListSpec {
   QStringList markers; // the marker buttons shown ("Info", "Dupable", ...)
   QString typeName;    // "Animations", "Pictures", "Presentations", "My Presentations"
   bool isFinal = true; // the last part of its box: pseudo-groups and text panels come here
-  // The tiles carry only their item and whether they show; Describe gives the rest as a tile is made for one.
+  // The tiles carry only their item and whether they show; Describe gives the rest as a tile is made for one. An
+  // album's pictures then come without their elements until a tile is made for one.
   bool bareTiles = false;
 };
 
@@ -63,7 +64,10 @@ struct TListContext {
 enum TTextPanel { tpNone, tpSearchSummary, tpNoFavorites, tpBlankPresentation };
 
 struct TTileModel {
+  // Nil for an album's picture that has no element yet: bare tiles give it one as a tile is made for it (see
+  // TAlbums::Picture, by index).
   TXMLElement* item = nullptr;
+  int index = -1; // its place among its group's items
   QString title, hint, thumbnail, marker;
   bool updated = false, moved = false, hidden = false, disabled = false;
   TColor back = 0;             // of the panel unless updated or moved

@@ -2,6 +2,7 @@
 
 #include "foundation/threads/SarnThread.h"
 #include "foundation/xml/XMLModel.h"
+#include "content/Albums.h"
 #include "content/ContentStore.h"
 #include "library/search/SearchPattern.h"
 #include "library/search/SearchWalk.h"
@@ -41,6 +42,8 @@ void TSearchRunner::Start(const QString& text, const QString& locale) {
   if (fCurrent) fCurrent->Terminate();
   fCurrent = nullptr;
   Reap(false);
+  // The pictures of the albums listed so far are all looked at, also those no tile has shown yet.
+  if (fStore.albums) fStore.albums->MakeListedPictures();
   std::vector<TXMLElementHolder*> trees{fStore.mainXML.get()};
   if (fStore.AlbumsXML) trees.push_back(fStore.AlbumsXML);
   fThreads.push_back(

@@ -5,6 +5,7 @@
 
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
+#include "content/Albums.h"
 #include "content/ContentStore.h"
 #include "content/ProgramServices.h"
 #include "foundation/xlate/Xlate.h"
@@ -207,6 +208,8 @@ const TStringList& TSearchView::Completions() {
 
 void TSearchView::BuildCompletions() {
   TContentStore& content = fProgram.Content();
+  // The completions know every picture of the albums listed so far, also those no tile has shown yet.
+  if (content.albums) content.albums->MakeListedPictures();
   fCompletions.Clear();
   fCompletions.SetCaseSensitive(false);
   fCompletions.SetDuplicates(TStringList::dupIgnore);

@@ -65,8 +65,8 @@ QByteArray checkedTarget(const QString& fileName) {
 }
 } // namespace
 
-TAtomicFileStream::TAtomicFileStream(const QString& fileName)
-    : fFileName(fileName), fTarget(checkedTarget(fileName)), fTemp(fTarget + kTempSuffix) {
+TAtomicFileStream::TAtomicFileStream(const QString& fileName, TAtomicDurability durability)
+    : fFileName(fileName), fTarget(checkedTarget(fileName)), fTemp(fTarget + kTempSuffix), fDurability(durability) {
   fFd = mkostemp(fTemp.data(), O_CLOEXEC | O_NOFOLLOW);
   if (fFd < 0) failCreate(fileName, errno);
   // Keep the permissions of the file being replaced; a new file gets the usual ones.
@@ -125,7 +125,8 @@ void TAtomicFileStream::SetMode(unsigned mode) {
 
 void TAtomicFileStream::Commit() {
   if (fFd < 0) throw EWriteError(QString("Cannot write file \"%1\".").arg(fFileName));
-  if (::fsync(fFd) != 0) fail(errno);
+  const bool durable = fDurability == TAtomicDurability::Durable;
+  if (durable && ::fsync(fFd) != 0) fail(errno);
   const int fd = fFd;
   fFd = -1;
   if (::close(fd) != 0 || ::rename(fTemp.constData(), fTarget.constData()) != 0) {
@@ -133,6 +134,7 @@ void TAtomicFileStream::Commit() {
     ::unlink(fTemp.constData());
     throw EWriteError(QString("Cannot write file \"%1\". %2").arg(fFileName, reason(err)));
   }
+  if (!durable) return;
   // Make the rename itself durable.
   const int dfd = ::open(FolderOfPath(fTarget).constData(), O_RDONLY | O_DIRECTORY);
   if (dfd >= 0) {

@@ -21,11 +21,17 @@ void WriteFileAtomic(const QString& fileName, const QByteArray& data, TFileAcces
 // the rename: for a file that no other program writes at the same time. Returns how many went.
 int RemoveStaleTemporaries(const QString& fileName);
 
+// How a write makes itself last. Durable (the rule for every file the user keeps) flushes the new file to the
+// disk before the rename and the folder after it, so that the new file survives a power cut. RenameOnly is for
+// files that are only a cache of what can be made again: the rename still never shows a half-written file to a
+// reader while the system runs, but after a power cut the file may be the old one or an empty one.
+enum class TAtomicDurability { Durable, RenameOnly };
+
 // A file written piece by piece and put in place by Commit. Until then the target is untouched;
 // a stream freed without Commit removes its temporary file.
 class TAtomicFileStream : public TStream {
 public:
-  explicit TAtomicFileStream(const QString& fileName);
+  explicit TAtomicFileStream(const QString& fileName, TAtomicDurability durability = TAtomicDurability::Durable);
   ~TAtomicFileStream() override;
   TAtomicFileStream(const TAtomicFileStream&) = delete;
   TAtomicFileStream& operator=(const TAtomicFileStream&) = delete;
@@ -36,7 +42,7 @@ public:
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
   // The permission bits the file gets in place of those of the file it replaces.
   void SetMode(unsigned mode);
-  // Flushes and renames over the target; raises EWriteError.
+  // Flushes (when durable) and renames over the target; raises EWriteError.
   void Commit();
 
 private:
@@ -45,4 +51,5 @@ private:
   QByteArray fTarget;
   QByteArray fTemp;
   int fFd = -1;
+  TAtomicDurability fDurability;
 };

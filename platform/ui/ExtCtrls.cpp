@@ -2,7 +2,9 @@
 
 // ---- TPanel ----
 
-TPanel::TPanel(TComponent* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 185, 41); }
+TPanel::TPanel(TComponent* AOwner) : TCustomControl(AOwner) {
+  SetBounds(0, 0, 185, 41);
+}
 
 namespace {
 // The bevels and the border frame the children's area: a change realigns them and repaints.
@@ -14,13 +16,21 @@ template <class T> void SetFramePart(TPanel* Panel, T& Field, T Value) {
 }
 } // namespace
 
-void TPanel::SetBevelOuter(TPanelBevel Value) { SetFramePart(this, fBevelOuter, Value); }
+void TPanel::SetBevelOuter(TPanelBevel Value) {
+  SetFramePart(this, fBevelOuter, Value);
+}
 
-void TPanel::SetBevelInner(TPanelBevel Value) { SetFramePart(this, fBevelInner, Value); }
+void TPanel::SetBevelInner(TPanelBevel Value) {
+  SetFramePart(this, fBevelInner, Value);
+}
 
-void TPanel::SetBevelWidth(int Value) { SetFramePart(this, fBevelWidth, std::max(Value, 1)); }
+void TPanel::SetBevelWidth(int Value) {
+  SetFramePart(this, fBevelWidth, std::max(Value, 1));
+}
 
-void TPanel::SetBorderWidth(int Value) { SetFramePart(this, fBorderWidth, std::max(Value, 0)); }
+void TPanel::SetBorderWidth(int Value) {
+  SetFramePart(this, fBorderWidth, std::max(Value, 0));
+}
 
 void TPanel::SetAlignment(TAlignment Value) {
   fAlignment = Value;
@@ -164,7 +174,19 @@ QRect TImage::DestRect() const {
 void TImage::Paint() {
   TGraphic* g = fPicture.Graphic();
   if (!g || g->Empty()) return;
-  Canvas()->StretchDraw(DestRect(), g);
+  const QRect dest = DestRect();
+  if (dest.size() == QSize(g->Width(), g->Height()) || g->Transparent()) {
+    Canvas()->StretchDraw(dest, g);
+    return;
+  }
+  // An opaque picture drawn at another size than its own is scaled once for that size, not again at every paint (a
+  // list repaints all its tiles as it scrolls). Its pixels are known by their key, which changes when they do.
+  const qint64 source = g->ToImage().cacheKey();
+  if (fScaledFrom != source || QSize(fScaled.Width(), fScaled.Height()) != dest.size()) {
+    fScaled.SetImage(TCanvas::StretchedImage(g, dest.size()));
+    fScaledFrom = source;
+  }
+  Canvas()->Draw(dest.left(), dest.top(), &fScaled);
 }
 
 // ---- TShape ----
@@ -195,17 +217,25 @@ void TShape::Paint() {
   }
   switch (fShape) {
   case TShapeType::stRectangle:
-  case TShapeType::stSquare: c->Rectangle(x, y, x + w, y + h); break;
+  case TShapeType::stSquare:
+    c->Rectangle(x, y, x + w, y + h);
+    break;
   case TShapeType::stRoundRect:
-  case TShapeType::stRoundSquare: c->RoundRect(x, y, x + w, y + h, s / 4, s / 4); break;
+  case TShapeType::stRoundSquare:
+    c->RoundRect(x, y, x + w, y + h, s / 4, s / 4);
+    break;
   case TShapeType::stEllipse:
-  case TShapeType::stCircle: c->Ellipse(x, y, x + w, y + h); break;
+  case TShapeType::stCircle:
+    c->Ellipse(x, y, x + w, y + h);
+    break;
   }
 }
 
 // ---- TBevel ----
 
-TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 50, 50); }
+TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner) {
+  SetBounds(0, 0, 50, 50);
+}
 
 void TBevel::SetShape(TBevelShape Value) {
   fShape = Value;
@@ -230,7 +260,9 @@ void TBevel::Paint() {
   };
   QRect r = ClientRect();
   switch (fShape) {
-  case TBevelShape::bsBox: Frame3D(c, r, c1, c2, 1); break;
+  case TBevelShape::bsBox:
+    Frame3D(c, r, c1, c2, 1);
+    break;
   case TBevelShape::bsFrame:
     r.adjust(0, 0, -1, -1);
     Frame3D(c, r, c1, c2, 1);
@@ -253,7 +285,8 @@ void TBevel::Paint() {
     line(w - 2, 0, w - 2, h, c1);
     line(w - 1, 0, w - 1, h, c2);
     break;
-  case TBevelShape::bsSpacer: break;
+  case TBevelShape::bsSpacer:
+    break;
   }
 }
 
@@ -331,7 +364,8 @@ TControl* TSplitter::FindResizeControl() const {
     case TAlign::alBottom:
       if (c->Top() == Top() + Height()) return c;
       break;
-    default: break;
+    default:
+      break;
     }
   }
   return nullptr;
@@ -353,11 +387,20 @@ void TSplitter::MouseMove(TShiftState Shift, int X, int Y) {
   const QPoint d = ClientToScreen(QPoint(X, Y)) - fDownScreen;
   int size = fDownSize;
   switch (Align()) {
-  case TAlign::alLeft: size += d.x(); break;
-  case TAlign::alRight: size -= d.x(); break;
-  case TAlign::alTop: size += d.y(); break;
-  case TAlign::alBottom: size -= d.y(); break;
-  default: break;
+  case TAlign::alLeft:
+    size += d.x();
+    break;
+  case TAlign::alRight:
+    size -= d.x();
+    break;
+  case TAlign::alTop:
+    size += d.y();
+    break;
+  case TAlign::alBottom:
+    size -= d.y();
+    break;
+  default:
+    break;
   }
   size = std::max(size, fMinSize);
   if (Align() == TAlign::alLeft || Align() == TAlign::alRight)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/graphics/Bitmap.h"
 #include "platform/ui/graphics/Picture.h"
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -82,6 +83,9 @@ protected:
 private:
   TPicture fPicture;
   bool fStretch = false, fProportional = false, fCenter = false, fTransparent = false;
+  // The opaque picture as last drawn at another size: made from the pixels of that key.
+  TBitmap fScaled;
+  qint64 fScaledFrom = 0;
 };
 
 enum class TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };

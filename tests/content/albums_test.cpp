@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 namespace {
@@ -41,6 +42,8 @@ protected:
 };
 } // namespace
 
+// The listing gives the names in the order shown; a picture gets its element, a child of the album, as it is first
+// asked for, and keeps it.
 TEST_F(Albums, PicturesOfAFolder) {
   const QString folder = Folder("pics");
   for (const char* name : {"b.JPG", "a.png", "c.jpeg", "d.bmp", "notes.txt", "e.gif"})
@@ -49,20 +52,73 @@ TEST_F(Albums, PicturesOfAFolder) {
   TXMLElement* album = albums.AddAlbum(folder);
   ASSERT_TRUE(album);
   EXPECT_EQ(album->GetAttribute(cv::SEQ), QString("4"));
+  EXPECT_EQ(albums.PictureCount(album), -1); // not listed yet
   bool complete = false;
-  const QList<TXMLElement*> pictures = albums.Pictures(album, complete);
+  const QList<TXMLElement*> listed = albums.Pictures(album, complete);
   EXPECT_TRUE(complete);
+  EXPECT_EQ(listed, QList<TXMLElement*>(4, nullptr));
+  EXPECT_EQ(album->ElementCount(), 0);
+  ASSERT_EQ(albums.PictureCount(album), 4);
   QStringList names;
-  for (TXMLElement* p : pictures)
-    names << p->GetAttribute(cv::DISPLAYNAME);
+  for (int i = 0; i < 4; ++i)
+    names << albums.Picture(album, i)->GetAttribute(cv::DISPLAYNAME);
   EXPECT_EQ(names.join(','), QString("a.png,b.JPG,c.jpeg,d.bmp"));
-  EXPECT_EQ(pictures[1]->GetAttribute(cv::SHORTDISPLAYNAME), QString("b"));
-  EXPECT_EQ(pictures[1]->GetAttribute(cv::FILENAME), folder + "/b.JPG");
-  EXPECT_TRUE(store.isFavorite(pictures[1]));
-  // Listing again reuses the children.
-  EXPECT_EQ(albums.Pictures(album, complete), pictures);
+  TXMLElement* b = albums.Picture(album, 1);
+  EXPECT_EQ(b->Owner(), album);
+  EXPECT_EQ(b->GetAttribute(cv::SHORTDISPLAYNAME), QString("b"));
+  EXPECT_EQ(b->GetAttribute(cv::FILENAME), folder + "/b.JPG");
+  EXPECT_TRUE(store.isFavorite(b));
+  EXPECT_EQ(albums.PictureIndex(album, b), 1);
+  EXPECT_EQ(albums.Picture(album, 4), nullptr);
+  EXPECT_EQ(albums.Picture(album, -1), nullptr);
+  // Listing again gives the elements made.
+  const QList<TXMLElement*> again = albums.Pictures(album, complete);
+  EXPECT_EQ(again[1], b);
   EXPECT_EQ(album->ElementCount(), 4);
   EXPECT_TRUE(albums.Watching());
+}
+
+// A large folder is listed without an element or a favourite for any picture; a picture asked for gets both, and
+// only it. The store's lists take an album's pictures from the listing, in the order shown.
+TEST_F(Albums, PicturesGetTheirElementsAsTheyAreAskedFor) {
+  const QString folder = Folder("lazy");
+  for (const char* name : {"IMG_2001.jpg", "scan_01.png", "IMG_2007.jpg", "IMG_2019.jpg"})
+    Touch(folder + "/" + name);
+  TXMLElement* album = store.AlbumsXML->NewElement(cv::ALBUM);
+  album->SetAttribute(cv::FOLDER, folder);
+  EXPECT_EQ(store.ListItemCount(album), 0); // not listed yet: its children, none
+  bool complete = false;
+  albums.Pictures(album, complete);
+  ASSERT_TRUE(complete);
+  EXPECT_EQ(album->ElementCount(), 0);
+  EXPECT_EQ(store.FavoritesXML->ElementCount(), 0);
+  ASSERT_EQ(store.ListItemCount(album), 4);
+  TXMLElement* first = store.ListItemAt(album, 0);
+  EXPECT_EQ(first->GetAttribute(cv::DISPLAYNAME), QString("IMG_2001.jpg"));
+  EXPECT_EQ(album->ElementCount(), 1);
+  EXPECT_EQ(store.FavoritesXML->ElementCount(), 1);
+  EXPECT_EQ(store.ListItemAt(album, 0), first);
+  EXPECT_EQ(album->ElementCount(), 1);
+  // The next item is the next name, not the next file the folder listed.
+  EXPECT_EQ(store.ListItemAt(album, 1)->GetAttribute(cv::DISPLAYNAME), QString("IMG_2007.jpg"));
+  EXPECT_EQ(store.ListItemIndex(album, first), 0);
+  EXPECT_EQ(store.ListItemAt(album, 4), nullptr);
+  // Everything listed gets its element, for a search that looks at them all.
+  albums.MakeListedPictures();
+  EXPECT_EQ(album->ElementCount(), 4);
+  EXPECT_EQ(store.FavoritesXML->ElementCount(), 4);
+  // A picture of another album of the same folder is none of this one's.
+  TXMLElement* twin = store.AlbumsXML->NewElement(cv::ALBUM);
+  twin->SetAttribute(cv::FOLDER, folder);
+  EXPECT_EQ(store.ListItemIndex(twin, first), -1);
+  EXPECT_EQ(store.ListItemAt(twin, 0)->Owner(), twin);
+  // A list that is no album: its children.
+  TXMLElement* list = store.AlbumsXML->NewElement(cv::SEQUENCE);
+  TXMLElement* only = list->NewElement(cv::Image);
+  EXPECT_EQ(store.ListItemCount(list), 1);
+  EXPECT_EQ(store.ListItemAt(list, 0), only);
+  EXPECT_EQ(store.ListItemIndex(list, only), 0);
+  EXPECT_EQ(store.ListItemIndex(list, first), -1);
 }
 
 TEST_F(Albums, SameFolderTwiceAndAFileRefused) {
@@ -100,13 +156,44 @@ TEST_F(Albums, LargeFolderInSlices) {
   EXPECT_TRUE(complete);
   EXPECT_TRUE(albums.rebuild); // the completed listing asks for a rebuild
   ASSERT_EQ(all.size(), 8000);
-  EXPECT_EQ(all.first()->GetAttribute(cv::DISPLAYNAME), QString("p0000.jpg"));
-  EXPECT_EQ(all.last()->GetAttribute(cv::DISPLAYNAME), QString("p7999.jpg"));
+  EXPECT_EQ(albums.Picture(album, 0)->GetAttribute(cv::DISPLAYNAME), QString("p0000.jpg"));
+  EXPECT_EQ(albums.Picture(album, 7999)->GetAttribute(cv::DISPLAYNAME), QString("p7999.jpg"));
+}
+
+// Listed in slices, the pictures are in the order of their names (without regard to case) after every slice, not
+// only once the folder is done; a picture given its element in an early slice keeps it wherever later names put it.
+TEST_F(Albums, EverySliceInNameOrder) {
+  const QString folder = Folder("mixed");
+  const QStringList names = {"e.jpg", "B.jpg", "d.jpg", "a.jpg", "F.jpg", "c.jpg", "G.jpg"};
+  for (const QString& name : names)
+    Touch(folder + "/" + name);
+  albums.slice = {2, 1 << 30};
+  TXMLElement* album = albums.AddAlbum(folder);
+  bool complete = false;
+  QHash<TXMLElement*, QString> made;
+  for (int turn = 0; turn < 5 && !complete; ++turn) {
+    const qsizetype count = albums.Pictures(album, complete).size();
+    QStringList shown;
+    for (int i = 0; i < count; ++i) {
+      TXMLElement* picture = albums.Picture(album, i);
+      shown << picture->GetAttribute(cv::DISPLAYNAME);
+      if (made.contains(picture)) {
+        EXPECT_EQ(made[picture], shown.last()) << "turn " << turn;
+      }
+      made.insert(picture, shown.last());
+    }
+    QStringList byName = shown;
+    byName.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(shown, byName) << "turn " << turn;
+  }
+  ASSERT_TRUE(complete);
+  EXPECT_EQ(albums.PictureCount(album), names.size());
+  EXPECT_EQ(album->ElementCount(), names.size()); // each picture made once
 }
 
 // The pictures are the album's own children, each made once: one the user file brought is found again in whichever
-// slice lists its file; one whose element went is made again, the others kept; another album of the same folder
-// has children of its own.
+// slice lists its file; one whose element went is made again as it is asked for, the others kept; another album of
+// the same folder has children of its own.
 TEST_F(Albums, EachPictureIsTheAlbumsOwnChildMadeOnce) {
   const QString folder = Folder("kept");
   for (int i = 0; i < 6; ++i)
@@ -121,34 +208,36 @@ TEST_F(Albums, EachPictureIsTheAlbumsOwnChildMadeOnce) {
   }
   albums.slice = {2, 1 << 30};
   bool complete = false;
-  QList<TXMLElement*> pictures;
+  QList<TXMLElement*> listed;
   for (int turn = 0; turn < 5 && !complete; ++turn)
-    pictures = albums.Pictures(album, complete);
+    listed = albums.Pictures(album, complete);
   ASSERT_TRUE(complete);
-  ASSERT_EQ(pictures.size(), 6);
-  EXPECT_EQ(album->ElementCount(), 6);
+  ASSERT_EQ(listed.size(), 6);
+  EXPECT_EQ(listed[0], nullptr);
   for (int i = 1; i < 6; ++i)
-    EXPECT_EQ(pictures[i], fromFile[size_t(i)]) << i;
+    EXPECT_EQ(listed[i], fromFile[size_t(i)]) << i;
+  QList<TXMLElement*> pictures;
   for (int i = 0; i < 6; ++i) {
+    pictures << albums.Picture(album, i);
     EXPECT_EQ(pictures[i]->Owner(), album) << i;
     EXPECT_EQ(pictures[i]->GetAttribute(cv::FILENAME), QStringLiteral("%1/p%2.jpg").arg(folder).arg(i)) << i;
   }
+  EXPECT_EQ(album->ElementCount(), 6);
 
   store.Removals().Delete(pictures[2]);
-  const QList<TXMLElement*> again = albums.Pictures(album, complete);
-  ASSERT_EQ(again.size(), 6);
+  EXPECT_EQ(albums.Pictures(album, complete)[2], nullptr);
   for (int i : {0, 1, 3, 4, 5})
-    EXPECT_EQ(again[i], pictures[i]) << i;
-  EXPECT_EQ(again[2]->GetAttribute(cv::FILENAME), folder + "/p2.jpg");
-  EXPECT_EQ(again[2]->Owner(), album);
+    EXPECT_EQ(albums.Picture(album, i), pictures[i]) << i;
+  TXMLElement* again = albums.Picture(album, 2);
+  EXPECT_EQ(again->GetAttribute(cv::FILENAME), folder + "/p2.jpg");
+  EXPECT_EQ(again->Owner(), album);
   EXPECT_EQ(album->ElementCount(), 6);
 
   TXMLElement* twin = store.AlbumsXML->NewElement(cv::ALBUM);
   twin->SetAttribute(cv::FOLDER, folder);
-  const QList<TXMLElement*> own = albums.Pictures(twin, complete);
-  ASSERT_EQ(own.size(), 6);
-  for (TXMLElement* p : own)
-    EXPECT_EQ(p->Owner(), twin);
+  EXPECT_EQ(albums.Pictures(twin, complete).size(), 6);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(albums.Picture(twin, i)->Owner(), twin) << i;
 }
 
 TEST_F(Albums, WatchedFolderTellsOfANewFile) {

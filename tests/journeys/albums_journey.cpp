@@ -1,7 +1,7 @@
 // A practitioner adds the pictures of a folder as an album: Alt+N and a folder chosen in the folder dialog, the
 // pictures' thumbnails in the list (a one-colour one too), a picture shown on the main screen, every user picture
 // hidden there with Ctrl+H and shown again, the album hidden and shown from its panel, and the album removed after
-// a question asked just above its remove button.
+// a question asked just above its remove button. Next steps through an album in the order its tiles show.
 #include "Journey.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
@@ -17,10 +17,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -216,6 +218,93 @@ TEST(AlbumsJourney, ContinuedTheAlbumAfterTheCrash) {
       [&] { return State(j); }))
       << "the album was lost with the crash";
   j.Shot("album-after-the-crash");
+}
+
+// The main screen's middle by name, as a person tells the four pictures apart.
+QString ColourSeen(TJourney& j) {
+  const QColor c = Middle(j);
+  const auto high = [](int v) { return v > 180; };
+  const auto low = [](int v) { return v < 80; };
+  if (high(c.red()) && high(c.green()) && low(c.blue())) return QStringLiteral("yellow");
+  if (high(c.red()) && low(c.green()) && low(c.blue())) return QStringLiteral("red");
+  if (low(c.red()) && high(c.green()) && low(c.blue())) return QStringLiteral("green");
+  if (low(c.red()) && low(c.green()) && high(c.blue())) return QStringLiteral("blue");
+  return c.name();
+}
+
+// Next (F12) steps through an album's pictures in the order its tiles show them, by name, whatever order the folder
+// lists its files in, and the presentation tracker counts in that order.
+TEST(AlbumsJourney, NextFollowsTheTilesShown) {
+  QTemporaryDir folder;
+  const struct {
+    const char* Name;
+    Qt::GlobalColor Colour;
+  } pictures[] = {
+      {"IMG_2001.jpg", Qt::red}, {"scan_01.png", Qt::blue}, {"IMG_2007.jpg", Qt::green}, {"IMG_2019.jpg", Qt::yellow}};
+  for (const auto& p : pictures) {
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(p.Colour);
+    ASSERT_TRUE(image.save(folder.filePath(p.Name), nullptr, 95));
+  }
+  QStringList listed;
+  for (QDirIterator it(folder.path(), QDir::Files); it.hasNext();) {
+    it.next();
+    listed << it.fileName();
+  }
+  QStringList byName = listed;
+  byName.sort(Qt::CaseInsensitive);
+  ASSERT_NE(listed, byName) << "the folder lists its files in the order of their names";
+  TJourney j("album-next", {}, [&] {
+    const QString home = qEnvironmentVariable("XDG_CONFIG_HOME") + "/VelmoraV1";
+    QDir().mkpath(home);
+    TXML doc;
+    TXMLElement* root = doc.NewElement("VELMORA");
+    TXMLElement* album = root->NewElement("ALBUMS")->NewElement("ALBUM");
+    album->SetAttribute("FOLDER", folder.path());
+    album->SetAttribute("SEQ", "5");
+    album->SetAttribute("DISPLAYNAME", "Patient");
+    // The user file holds what the practice changed of one picture: its element comes before those made for the
+    // others, as the user file had it.
+    TXMLElement* scan = album->NewElement("Image");
+    scan->SetAttribute("FILENAME", folder.filePath("scan_01.png"));
+    scan->SetAttribute("Name", folder.filePath("scan_01.png"));
+    scan->SetAttribute("DISPLAYNAME", "scan_01.png");
+    // Listed once before, it became a favourite as every picture of an album does: its tile shows with the others.
+    root->NewElement("FAVORITES")->NewElement("Image")->SetAttribute("Name", folder.filePath("scan_01.png"));
+    doc.XMLToFile(home + "/Velmora.mvs");
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  TfVelmora& w = j.Window();
+  auto* progress = j.Find<TLabel>("slSequenceProgress");
+  const auto state = [&] {
+    return QStringLiteral("page %1, seen %2, tracker %3")
+        .arg(int(w.currentPage))
+        .arg(ColourSeen(j), progress->Caption());
+  };
+
+  j.Click("sibPicture");
+  const QString first = folder.filePath("IMG_2001.jpg");
+  ASSERT_TRUE(j.Until(
+      "the album's four tiles",
+      [&] {
+        return w.currentPage == riPictures && std::all_of(std::begin(pictures), std::end(pictures), [&](const auto& p) {
+                 return j.Tile("sbPictures", folder.filePath(p.Name)) != nullptr;
+               });
+      },
+      state));
+  j.Settle();
+  j.Shot("album-tiles");
+  j.ClickAt(j.ScreenRect(j.Tile("sbPictures", first)).center());
+  ASSERT_TRUE(j.Until(
+      "IMG_2001 on the main screen, 1/4",
+      [&] { return w.currentPage == riMovies && ColourSeen(j) == "red" && progress->Caption() == "1/4"; }, state));
+  for (const auto& [colour, place] : {std::pair{"green", "2/4"}, {"yellow", "3/4"}, {"blue", "4/4"}}) {
+    j.Key("F12");
+    EXPECT_TRUE(j.Until(
+        QStringLiteral("Next to the %1 picture, %2").arg(colour, place),
+        [&] { return ColourSeen(j) == colour && progress->Caption() == place; }, state));
+  }
+  j.Shot("album-last");
 }
 
 } // namespace

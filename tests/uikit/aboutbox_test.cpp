@@ -6,6 +6,7 @@
 
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -40,9 +41,9 @@ TEST(AboutBoxLayout, TextColourFollowsTheBackground) {
 TEST(AboutBoxLayout, RowsStackAndEmptyRowsTakeNoRoom) {
   QList<TAboutRowItem> items = {
       {1, true, true, false, 50, 15, 0},  {1, true, true, false, 30, 20, 0}, // row 1: two labels
-      {3, true, true, true, 400, 12, 0},                                      // centred: no width
-      {6, true, false, false, 80, 15, 0},                                     // no text: no height
-      {7, false, true, false, 90, 40, 0},                                     // hidden
+      {3, true, true, true, 400, 12, 0},                                     // centred: no width
+      {6, true, false, false, 80, 15, 0},                                    // no text: no height
+      {7, false, true, false, 90, 40, 0},                                    // hidden
       {8, true, true, false, 60, 10, 0},
   };
   const QSize size = LayoutAboutRows(items);
@@ -83,6 +84,7 @@ TEST_F(AboutBox, NoSplashWhenOffOrSuppressed) {
   EXPECT_EQ(before, 0);
 }
 
+// The splash shows while the program starts; hiding it waits until its time is over.
 TEST_F(AboutBox, SplashShowsProgressAndEnds) {
   TForm owner(nullptr);
   TAboutBoxDlg dlg(&owner);
@@ -90,15 +92,17 @@ TEST_F(AboutBox, SplashShowsProgressAndEnds) {
   int before = 0, ownerClicks = 0;
   dlg.OnBeforeShow = [&](TObject*) { ++before; };
   owner.OnClick = [&](TObject*) { ++ownerClicks; };
-  dlg.Loaded(); // waits for the splash time
+  dlg.Loaded();
   ASSERT_NE(dlg.Form(), nullptr);
   EXPECT_EQ(before, 1);
   EXPECT_TRUE(dlg.Showing());
-  EXPECT_EQ(dlg.Form()->ModalResult(), mrOk);
   EXPECT_FALSE(dlg.Form()->bOK->Visible());
   dlg.SetSplashMessage("Loading content...");
   EXPECT_EQ(dlg.Form()->lMessage->Caption(), "Loading content...");
+  TModalResult atHide = mrNone;
+  dlg.Form()->OnHide = [&](TObject*) { atHide = dlg.Form()->ModalResult(); };
   EXPECT_TRUE(dlg.Hide());
+  EXPECT_EQ(atHide, mrOk); // its time was over
   EXPECT_EQ(dlg.Form(), nullptr);
   EXPECT_FALSE(dlg.Showing());
   owner.Click();
@@ -106,16 +110,55 @@ TEST_F(AboutBox, SplashShowsProgressAndEnds) {
   EXPECT_TRUE(dlg.Hide());   // nothing left to hide
 }
 
+// A start sets a message for every list it builds: the status line follows at most every kMessageIntervalMs, and
+// only then does the event loop turn (a zero-time timer runs); the message set last always shows in the end.
+TEST_F(AboutBox, SplashMessagesAtABoundedRate) {
+  TForm owner(nullptr);
+  TAboutBoxDlg dlg(&owner);
+  int64_t now = 5000;
+  dlg.Clock = [&now] { return now; };
+  dlg.Unhide();
+  ASSERT_NE(dlg.Form(), nullptr);
+  const auto turned = [&](const QString& text, int64_t at) {
+    now = at;
+    auto ran = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [ran] { *ran = true; });
+    dlg.SetSplashMessage(text);
+    return *ran;
+  };
+  const auto shown = [&] { return dlg.Form()->lMessage->Caption(); };
+  const int64_t interval = TAboutBoxDlg::kMessageIntervalMs;
+  EXPECT_TRUE(turned("Loading", 5000));
+  EXPECT_EQ(shown(), "Loading");
+  for (int i = 1; i < interval; ++i)
+    ASSERT_FALSE(turned(QString("Initializing: %1%").arg(i), 5000 + i)) << i;
+  EXPECT_EQ(shown(), "Loading");
+  EXPECT_EQ(dlg.SplashMessage(), QString("Initializing: %1%").arg(interval - 1));
+  EXPECT_TRUE(turned("Loading images", 5000 + interval));
+  EXPECT_EQ(shown(), "Loading images");
+  // Nothing follows the last message of a burst: it shows once its time is over.
+  EXPECT_FALSE(turned("Ready", 5000 + interval + 1));
+  EXPECT_EQ(shown(), "Loading images");
+  EXPECT_TRUE(ProcessUntil([&] { return shown() == "Ready"; }));
+  // A new splash shows its first message at once.
+  dlg.Hide(true);
+  dlg.Unhide();
+  EXPECT_TRUE(turned("Again", 5000 + interval + 2));
+  EXPECT_EQ(shown(), "Again");
+}
+
 TEST_F(AboutBox, ClickDismissesTheSplashEarly) {
   TForm owner(nullptr);
   TAboutBoxDlg dlg(&owner);
   dlg.SplashTime = 60000;
-  QTimer::singleShot(0, [&] { dlg.Form()->pBorder->Click(); });
-  dlg.Loaded();
+  dlg.Loaded(); // returns at once: the program starts while the splash shows
+  ASSERT_NE(dlg.Form(), nullptr);
+  EXPECT_EQ(dlg.Form()->ModalResult(), mrNone);
+  dlg.Form()->pBorder->Click();
   EXPECT_EQ(dlg.Form()->ModalResult(), mrOk);
   TTimer* timer = SplashTimer(dlg.Form());
   ASSERT_NE(timer, nullptr);
-  EXPECT_TRUE(timer->Enabled()) << "the wait ended by the click, not by the splash time";
+  EXPECT_TRUE(timer->Enabled()) << "the splash ended by the click, not by its time";
 
   // While Hide waits for the rest of the splash time, a click on the owning form ends the wait.
   dlg.Form()->SetModalResult(mrNone);

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <chrono>
 
 const QString DialogTexts::kAbout = QStringLiteral("About");
 const QString DialogTexts::kCredits = QStringLiteral("Credits");
@@ -64,7 +65,7 @@ TAboutBoxForm::TAboutBoxForm(TAboutBoxDlg* Dlg, bool AboutMode) : TForm(Dlg), fO
   BeginLoading();
   SetName("AboutBoxForm");
   SetBorderStyle(AboutMode && Dlg->ImageMode == TImageMode::imPlaceOnDialog ? TFormBorderStyle::bsDialog
-                                                                              : TFormBorderStyle::bsNone);
+                                                                            : TFormBorderStyle::bsNone);
   SetClientWidth(420);
   SetClientHeight(380);
   OnClose = [this](TObject*, TCloseAction&) {
@@ -195,11 +196,38 @@ TAboutBoxForm::TAboutBoxForm(TAboutBoxDlg* Dlg, bool AboutMode) : TForm(Dlg), fO
   SetStatus(AboutMode ? fDlg->SplashMessage() : QStringLiteral(" "));
 }
 
+bool TAboutBoxForm::ShowMessage(int64_t Now) {
+  const int64_t wait = fMessageShownAt < 0 ? 0 : fMessageShownAt + TAboutBoxDlg::kMessageIntervalMs - Now;
+  if (wait <= 0) {
+    if (fMessageTimer) fMessageTimer->SetEnabled(false);
+    fMessageShownAt = Now;
+    SetStatus(fDlg->SplashMessage());
+    return true;
+  }
+  if (!fMessageTimer) {
+    fMessageTimer = new TTimer(this);
+    fMessageTimer->SetEnabled(false);
+    // Its time has come: the message set last shows.
+    fMessageTimer->OnTimer = [this](TObject*) {
+      fMessageTimer->SetEnabled(false);
+      fMessageShownAt = fDlg->Now();
+      SetStatus(fDlg->SplashMessage());
+    };
+  }
+  if (!fMessageTimer->Enabled()) {
+    fMessageTimer->SetInterval(unsigned(wait));
+    fMessageTimer->SetEnabled(true);
+  }
+  return false;
+}
+
 TAboutBoxForm::~TAboutBoxForm() {
   DestroyComponents();
 }
 
-QString TAboutBoxForm::Xlate(const QString& Text) const { return fDlg->Translator ? fDlg->Translator(Text) : Text; }
+QString TAboutBoxForm::Xlate(const QString& Text) const {
+  return fDlg->Translator ? fDlg->Translator(Text) : Text;
+}
 
 void TAboutBoxForm::PaintGradient(TPanel* Panel, TColor Start, TColor End) {
   TCanvas* canvas = Panel->Canvas();
@@ -220,7 +248,8 @@ void TAboutBoxForm::PaintEdge(TPanel* Panel) {
   c->Pen()->SetColor(fDlg->EdgeColor());
   c->Pen()->SetWidth(fDlg->EdgeSize());
   c->Brush()->SetStyle(bsClear);
-  const QRect r = pBorder->ClientRect().adjusted(inset, inset, -inset, -inset).translated(-Panel->Left(), -Panel->Top());
+  const QRect r =
+      pBorder->ClientRect().adjusted(inset, inset, -inset, -inset).translated(-Panel->Left(), -Panel->Top());
   c->RoundRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1, 2 * fDlg->RoundingSize, 2 * fDlg->RoundingSize);
 }
 
@@ -294,17 +323,20 @@ void TAboutBoxForm::LayoutText() {
     items << it;
   }
   const QSize text = LayoutAboutRows(items);
-  for (int i = 0; i < fRows.size(); ++i) fRows[i].first->SetTop(items[i].top);
+  for (int i = 0; i < fRows.size(); ++i)
+    fRows[i].first->SetTop(items[i].top);
   // Left to right in each row; the status line across the panel.
   lProductName->SetLeft(10);
   lVersion->SetLeft(lProductName->Caption().isEmpty() ? 10 : lProductName->Left() + lProductName->Width() + 6);
   lCreditsLink->SetLeft(10);
   lTechInfo->SetLeft(lCreditsLink->Visible() ? lCreditsLink->Left() + lCreditsLink->Width() + 20 : 10);
-  for (TLabel* l : {lEULA, lComments, lCopyright}) l->SetLeft(10);
+  for (TLabel* l : {lEULA, lComments, lCopyright})
+    l->SetLeft(10);
 
   const QMargins pad(pTextLayout->Padding()->Left(), pTextLayout->Padding()->Top(), pTextLayout->Padding()->Right(),
                      pTextLayout->Padding()->Bottom());
-  const int textHeight = text.height() + pad.top() + pad.bottom() + (fOKButton ? bOK->Height() + 10 + fDlg->RoundingSize / 2 : 0);
+  const int textHeight =
+      text.height() + pad.top() + pad.bottom() + (fOKButton ? bOK->Height() + 10 + fDlg->RoundingSize / 2 : 0);
   if (fDlg->ImageMode == TImageMode::imBuildIntoRoundedDialog) {
     const int w = std::max(text.width(), ProgramIcon->Picture()->Width() + 2 * fDlg->RoundingSize);
     const int h = textHeight + ProgramIcon->Height() + lProductVariant->Height() + pBorder->Padding()->Top();
@@ -325,7 +357,9 @@ void TAboutBoxForm::LayoutText() {
 void TAboutBoxForm::ApplyShape(int Height) {
   const int r = 2 * fDlg->RoundingSize;
   switch (fDlg->ImageMode) {
-  case TImageMode::imPlaceOnDialog: SetRegion(QRegion()); break;
+  case TImageMode::imPlaceOnDialog:
+    SetRegion(QRegion());
+    break;
   case TImageMode::imTransparentBackground: {
     const QImage img = ProgramIcon->Picture()->Graphic() ? ProgramIcon->Picture()->Graphic()->ToImage() : QImage();
     if (img.isNull()) break;
@@ -336,7 +370,9 @@ void TAboutBoxForm::ApplyShape(int Height) {
   case TImageMode::imRoundedBackground:
     SetRegion(CreateRoundRectRgn(0, 0, ProgramIcon->Picture()->Width(), ProgramIcon->Picture()->Height(), r, r));
     break;
-  case TImageMode::imBuildIntoRoundedDialog: SetRegion(CreateRoundRectRgn(0, 0, Width(), Height, r, r)); break;
+  case TImageMode::imBuildIntoRoundedDialog:
+    SetRegion(CreateRoundRectRgn(0, 0, Width(), Height, r, r));
+    break;
   }
 }
 
@@ -349,8 +385,7 @@ void TAboutBoxForm::PlaceOnMonitor() {
   }
   Log("AboutBox - Setting location.");
   const QRect area = monitor.BoundsRect;
-  SetBounds(area.left() + (area.width() - Width()) / 2, area.top() + (area.height() - Height()) / 2, Width(),
-            Height());
+  SetBounds(area.left() + (area.width() - Width()) / 2, area.top() + (area.height() - Height()) / 2, Width(), Height());
 }
 
 void TAboutBoxForm::DoShow() {
@@ -429,7 +464,9 @@ void TAboutBoxForm::Press() {
   SetModalResult(mrOk);
 }
 
-bool TAboutBoxForm::StringsShowing() const { return sbStrings->Visible(); }
+bool TAboutBoxForm::StringsShowing() const {
+  return sbStrings->Visible();
+}
 
 void TAboutBoxForm::HideStrings() {
   sbStrings->SetVisible(false);
@@ -521,7 +558,8 @@ void TAboutBoxDlg::Loaded() {
     Log("AboutBox - showing modal");
     form->ShowNoActivate();
     form->BringWindowToFront();
-    form->WaitForResult();
+    // The start goes on while the splash shows: its time runs meanwhile, and Hide waits only for what is left of it.
+    Application()->ProcessMessages();
   }
   Log("AboutBox <- Loaded");
 }
@@ -582,13 +620,19 @@ void TAboutBoxDlg::EarlyTerminated() {
   if (fdlgAboutBox) fdlgAboutBox->FreeBrowser();
 }
 
-bool TAboutBoxDlg::Showing() const { return fdlgAboutBox && fdlgAboutBox->Visible(); }
+bool TAboutBoxDlg::Showing() const {
+  return fdlgAboutBox && fdlgAboutBox->Visible();
+}
+
+int64_t TAboutBoxDlg::Now() const {
+  if (Clock) return Clock();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 void TAboutBoxDlg::SetSplashMessage(const QString& Value) {
   fSplashMessage = Value;
-  if (!fdlgAboutBox) return;
-  fdlgAboutBox->SetStatus(Value);
-  Application()->ProcessMessages();
+  if (fdlgAboutBox && fdlgAboutBox->ShowMessage(Now())) Application()->ProcessMessages();
 }
 
 void TAboutBoxDlg::SetFullProductName(const QString& Value) {

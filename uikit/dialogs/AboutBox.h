@@ -37,6 +37,9 @@ public:
   void ShowStrings(const QStringList& List, TLabel* Link, const QString& Name);
   bool StringsShowing() const;
   void SetStatus(const QString& Text);
+  // The status line shows the dialog's message now when it last changed at least kMessageIntervalMs before Now (true
+  // then), else once that interval is over.
+  bool ShowMessage(int64_t Now);
   void ApplyBackground();
   void ApplyImage();
   void FreeBrowser();
@@ -72,6 +75,9 @@ private:
   TAboutBoxDlg* fDlg;
   QList<QPair<TControl*, int>> fRows;
   TTimer* fSplashTimer = nullptr;
+  // Shows a message that came too soon after the one before, once its time comes.
+  TTimer* fMessageTimer = nullptr;
+  int64_t fMessageShownAt = -1; // the dialog's clock when the status line last changed; -1: never
   bool fWaiting = false;
   int fFirstWidth = -1;
   int fHeightBeforeStrings = 0;
@@ -86,7 +92,8 @@ public:
   explicit TAboutBoxDlg(TComponent* AOwner);
   ~TAboutBoxDlg() override;
 
-  // Shows the splash (unless switched off) once the owning form has been read.
+  // Shows the splash (unless switched off) once the owning form has been read, and returns: the program goes on
+  // starting while it shows, and Hide keeps it up until its SplashTime is over.
   void Loaded() override;
   // The modal about box; true when closed with OK.
   bool Execute();
@@ -120,7 +127,14 @@ public:
   TImageMode ImageMode = TImageMode::imPlaceOnDialog;
 
   const QString& SplashMessage() const { return fSplashMessage; }
+  // While the splash shows, its status line follows at a bounded rate: a message that comes within
+  // kMessageIntervalMs of the last one shown waits until that time is over (a later one takes its place), so that a
+  // start that tells of every item it builds repaints the splash and turns the event loop a few times a second, not
+  // once per item.
   void SetSplashMessage(const QString& Value);
+  static constexpr int64_t kMessageIntervalMs = 100;
+  // The clock of the messages' rate, in milliseconds (the monotonic clock unless set).
+  std::function<int64_t()> Clock;
   const QString& FullProductName() const { return fFullProductName; }
   void SetFullProductName(const QString& Value);
   // The picture of the box (nil: the application's icon); not owned.
@@ -140,6 +154,7 @@ public:
 private:
   friend class TAboutBoxForm;
   TAboutBoxForm* CreateForm(bool AboutMode);
+  int64_t Now() const;
   void BackgroundChanged();
 
   TAboutBoxForm* fdlgAboutBox = nullptr;

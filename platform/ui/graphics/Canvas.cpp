@@ -9,7 +9,9 @@
 namespace {
 
 // Aliased drawing counts a w-pixel wide shape as w - 1 wide (QPainter includes the far edge).
-QRect ShapeRect(int x1, int y1, int x2, int y2) { return QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1); }
+QRect ShapeRect(int x1, int y1, int x2, int y2) {
+  return QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+}
 
 bool Paintable(const QImage& image) {
   return !image.isNull() && image.format() != QImage::Format_Indexed8 && image.format() != QImage::Format_Mono &&
@@ -179,7 +181,9 @@ void TCanvas::DrawImage(const QRect& dest, const QImage& image, const QRect& sou
   }
 }
 
-void TCanvas::Draw(int x, int y, const TGraphic* graphic) { Draw(x, y, graphic, 255); }
+void TCanvas::Draw(int x, int y, const TGraphic* graphic) {
+  Draw(x, y, graphic, 255);
+}
 
 void TCanvas::Draw(int x, int y, const TGraphic* graphic, uint8_t opacity) {
   if (!graphic || graphic->Empty()) return;
@@ -191,6 +195,12 @@ void TCanvas::StretchDraw(const QRect& dest, const TGraphic* graphic) {
   if (!graphic || graphic->Empty()) return;
   const QImage image = DrawableImage(graphic);
   DrawImage(dest, image, image.rect(), 1.0);
+}
+
+QImage TCanvas::StretchedImage(const TGraphic* graphic, QSize size) {
+  if (!graphic || graphic->Empty() || size.isEmpty()) return {};
+  const QImage image = DrawableImage(graphic);
+  return image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void TCanvas::CopyRect(const QRect& dest, const TCanvas& source, const QRect& sourceRect) {
@@ -210,7 +220,8 @@ void TCanvas::CopyRect(const QRect& dest, const TCanvas& source, const QRect& so
 QRect TCanvas::SurfaceRect() const {
   if (const QImage* image = Surface()) return image->rect();
   if (!fPainter || !fPainter->device()) return QRect();
-  QRect r = fPainter->transform().inverted().mapRect(QRect(0, 0, fPainter->device()->width(), fPainter->device()->height()));
+  QRect r =
+      fPainter->transform().inverted().mapRect(QRect(0, 0, fPainter->device()->width(), fPainter->device()->height()));
   if (fPainter->hasClipping()) r &= fPainter->clipBoundingRect().toAlignedRect();
   return r;
 }
@@ -297,7 +308,8 @@ int TCanvas::DrawText(const QString& text, QRect& rect, unsigned format) {
     const QStringList pieces = line.Text.split('\t');
     const QList<int> offsets = TextSegmentOffsets(line.Text, format, metrics);
     if (offsets.size() == pieces.size()) {
-      for (int i = 0; i < pieces.size(); ++i) p->drawText(x + offsets[i], y + metrics.ascent(), pieces[i]);
+      for (int i = 0; i < pieces.size(); ++i)
+        p->drawText(x + offsets[i], y + metrics.ascent(), pieces[i]);
     } else {
       p->drawText(x, y + metrics.ascent(), line.Text);
     }

@@ -79,6 +79,9 @@ public:
   // Draws with a constant opacity (0 transparent .. 255 opaque).
   void Draw(int x, int y, const TGraphic* graphic, uint8_t opacity);
   void StretchDraw(const QRect& dest, const TGraphic* graphic);
+  // The graphic as StretchDraw draws it into a rectangle of that size (scaled with area averaging, a transparent
+  // bitmap's colour made see-through): for a control that draws the same picture again and again.
+  static QImage StretchedImage(const TGraphic* graphic, QSize size);
   void CopyRect(const QRect& dest, const TCanvas& source, const QRect& sourceRect);
 
   // Clipping: the area drawing is limited to, in canvas coordinates.

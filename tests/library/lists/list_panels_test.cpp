@@ -22,6 +22,7 @@
 #include "uikit/templates/TemplateClone.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -241,6 +242,11 @@ protected:
     cache.Pause(true);
     list.Cache = &cache;
     list.Near = &near;
+    // The tiles come bare, described as they are made.
+    list.Describe = [this](TTileModel& t) { DescribePicture(t); };
+    // A call makes tiles for its time only, which on a busy machine may end before a view's tiles are made: the
+    // tests count tiles, not time.
+    near.MakeMillis = 1 << 30;
     form.SetBounds(0, 0, 420, 320);
     form.Show();
   }
@@ -259,15 +265,18 @@ protected:
     for (int i = 0; i < count; ++i) {
       TTileModel t;
       t.item = pictures[size_t(i)].get();
-      t.title = pictures[size_t(i)]->GetAttribute("Name");
-      t.thumbnail = dir.filePath(QString("p%1.jpg").arg(i));
-      t.favoriteButton = true;
+      t.index = i;
       t.visible = true;
       groups[0].tiles.push_back(t);
     }
     ASSERT_EQ(ShowGroups(list, groups, 0, true, true), 1);
     SizeTiles(box, QSize(40, 30));
     near.ShowInView(box);
+  }
+  void DescribePicture(TTileModel& t) {
+    t.title = t.item->GetAttribute("Name");
+    t.thumbnail = dir.filePath(QString("p%1.jpg").arg(t.index));
+    t.favoriteButton = true;
   }
   bool ScrollBoxTo(int position) {
     const bool done = ProcessUntil([&] {
@@ -335,6 +344,72 @@ TEST_F(NearTiles, OnlyTheItemsNearTheViewHaveTilesAskingForTheirThumbnails) {
   EXPECT_EQ(made[0], made[1]) << "as many tiles for ten times the items";
 }
 
+// A call makes tiles for its time only (here: one): the others follow in the turns of the event loop after it, those
+// in the view before those above and below it, until every item near the view has its tile.
+TEST_F(NearTiles, TheTilesBeyondACallsTimeFollowInTheTurnsAfterIt) {
+  near.MakeMillis = 0;
+  QList<bool> inView; // of each tile as it was made
+  near.Dress = [&](TDragPanel* panel, TWinControl* tile) {
+    const int at = panel->Top() + panel->SlotRect(Item(tile)).top() - box->VertScrollPosition();
+    inView << (at + 30 > 0 && at < box->ClientHeight());
+  };
+  ASSERT_NO_FATAL_FAILURE(ShowAlbum(500));
+  EXPECT_EQ(near.Near(), 1);
+  // The items near the view, and those in it, as the panel is laid out.
+  int wanted = 0, seen = 0;
+  const auto count = [&] {
+    const int top = box->VertScrollPosition(), height = box->ClientHeight();
+    wanted = seen = 0;
+    for (int k = 0; k < 500; ++k) {
+      const int at = Panel()->Top() + Panel()->SlotRect(k).top();
+      wanted += at + 30 >= top - height && at <= top + 2 * height;
+      seen += at + 30 > top && at < top + height;
+    }
+    return wanted;
+  };
+  ASSERT_TRUE(ProcessUntil([&] { return near.Near() == count(); }));
+  EXPECT_GT(wanted, seen) << "some near the view are out of it";
+  EXPECT_EQ(inView.size(), wanted);
+  EXPECT_EQ(inView.count(true), seen);
+  EXPECT_EQ(inView.indexOf(false), seen) << "the tiles in view come first";
+  EXPECT_EQ(cache.PendingActions(), wanted);
+}
+
+// An item the list holds without its element (an album's picture) gets it from the list as its tile is made, and
+// only then: the items far from the view are never asked for.
+TEST_F(NearTiles, AnItemWithoutItsElementGetsItAsItsTileIsMade) {
+  const int count = 3000;
+  ASSERT_NO_FATAL_FAILURE(ShowAlbum(count));
+  std::vector<int> asked;
+  list.Resolve = [&](TXMLElement* group, int index) {
+    EXPECT_EQ(group, &album);
+    asked.push_back(index);
+    return pictures[size_t(index)].get();
+  };
+  std::vector<TGroupModel> groups = groupsOf({&album});
+  for (int i = 0; i < count; ++i) {
+    TTileModel t;
+    t.index = i;
+    t.visible = true;
+    groups[0].tiles.push_back(t);
+  }
+  ASSERT_EQ(ShowGroups(list, groups, 0, true, true), 1);
+  near.ShowInView(box);
+  ASSERT_GT(near.Near(), 0);
+  EXPECT_EQ(int(asked.size()), near.Near());
+  for (int index : asked) {
+    TWinControl* tile = near.TileOf(pictures[size_t(index)].get());
+    ASSERT_TRUE(tile) << index;
+    EXPECT_EQ(Item(tile), index);
+    EXPECT_EQ(tile->BoundsRect(), Panel()->SlotRect(index));
+  }
+  EXPECT_LT(*std::max_element(asked.begin(), asked.end()), count / 2);
+  // Made once: shown again, the items keep their elements.
+  asked.clear();
+  near.ShowInView(box);
+  EXPECT_TRUE(asked.empty());
+}
+
 // An item far from the view has no tile until the box is scrolled to it; scrolled to, the view shows its tile. A
 // look-up finds the item itself, not another of the same name, and keeps to the panel it is asked within.
 TEST_F(NearTiles, ScrollingToAFarItemMakesItsTile) {
@@ -365,6 +440,7 @@ TEST_F(NearTiles, AnItemsStateSurvivesItsTileLeavingAndComingBack) {
   const TXMLElement* favourite = nullptr;
   list.Describe = [&](TTileModel& t) {
     ASSERT_TRUE(t.item);
+    DescribePicture(t);
     t.favorite = t.item == favourite;
   };
   int dressed = 0;
