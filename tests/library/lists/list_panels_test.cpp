@@ -367,7 +367,8 @@ TEST_F(NearTiles, TheTilesBeyondACallsTimeFollowInTheTurnsAfterIt) {
     }
     return wanted;
   };
-  ASSERT_TRUE(ProcessUntil([&] { return near.Near() == count(); }));
+  // One tile a turn: on a busy machine the turns for the hundred or so near the view take several seconds.
+  ASSERT_TRUE(ProcessUntil([&] { return near.Near() == count(); }, 20000));
   EXPECT_GT(wanted, seen) << "some near the view are out of it";
   EXPECT_EQ(inView.size(), wanted);
   EXPECT_EQ(inView.count(true), seen);
