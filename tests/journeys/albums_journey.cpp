@@ -175,51 +175,6 @@ TEST(AlbumsJourney, AFolderOfPicturesInAndOut) {
   j.Shot("album-removed");
 }
 
-// The program ends in a crash (killed) a few seconds after an album was added: the next start shows the album.
-TEST(AlbumsJourney, AnAlbumAddedOutlivesACrash) {
-  const QString userFile = [] {
-    TJourney first("albums-crash");
-    first.CloseByUser();
-    QImage red(320, 240, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    EXPECT_TRUE(QDir().mkpath(CrashAlbumFolder()));
-    EXPECT_TRUE(red.save(QDir(CrashAlbumFolder()).filePath("red.jpg"), "JPEG", 95));
-    QString name = StartUserFile();
-    // The next start adds the album and is killed once its file holds it; the start after it finds the album.
-    const auto saved = [&] {
-      QFile file(name);
-      return file.open(QIODevice::ReadOnly) &&
-             file.readAll().contains("FOLDER=\"" + QFile::encodeName(CrashAlbumFolder()) + "\"");
-    };
-    EXPECT_TRUE(first.RunContinuation("ContinuedAddAnAlbumUntilKilled", saved));
-    EXPECT_TRUE(first.RunContinuation("ContinuedTheAlbumAfterTheCrash"));
-    return name;
-  }();
-  EXPECT_TRUE(QDir(QFileInfo(userFile).path()).entryList({"*.damaged"}, QDir::Files).isEmpty());
-}
-
-TEST(AlbumsJourney, ContinuedAddAnAlbumUntilKilled) {
-  TJourney j("albums-crash");
-  ASSERT_TRUE(AddAlbum(j, CrashAlbumFolder()));
-  j.Shot("album-added-before-the-crash");
-  // Nothing more: the journey that started this program kills it once the user file holds the album.
-  j.Until(
-      "being killed", [] { return false; }, [] { return QStringLiteral("still running"); }, 10 * TJourney::kWaitMs);
-}
-
-TEST(AlbumsJourney, ContinuedTheAlbumAfterTheCrash) {
-  TJourney j("albums-crash");
-  j.Click("sibPicture");
-  ASSERT_TRUE(j.Until(
-      "the album's panel and tile",
-      [&] {
-        return AlbumPanel(j, CrashAlbumFolder()) && j.Tile("sbPictures", QDir(CrashAlbumFolder()).filePath("red.jpg"));
-      },
-      [&] { return State(j); }))
-      << "the album was lost with the crash";
-  j.Shot("album-after-the-crash");
-}
-
 // The main screen's middle by name, as a person tells the four pictures apart.
 QString ColourSeen(TJourney& j) {
   const QColor c = Middle(j);
@@ -305,6 +260,52 @@ TEST(AlbumsJourney, NextFollowsTheTilesShown) {
         [&] { return ColourSeen(j) == colour && progress->Caption() == place; }, state));
   }
   j.Shot("album-last");
+}
+
+// The last of these journeys in this process: the user's close ends the program's run, and no window starts after it.
+// The program ends in a crash (killed) a few seconds after an album was added: the next start shows the album.
+TEST(AlbumsJourney, AnAlbumAddedOutlivesACrash) {
+  const QString userFile = [] {
+    TJourney first("albums-crash");
+    first.CloseByUser();
+    QImage red(320, 240, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    EXPECT_TRUE(QDir().mkpath(CrashAlbumFolder()));
+    EXPECT_TRUE(red.save(QDir(CrashAlbumFolder()).filePath("red.jpg"), "JPEG", 95));
+    QString name = StartUserFile();
+    // The next start adds the album and is killed once its file holds it; the start after it finds the album.
+    const auto saved = [&] {
+      QFile file(name);
+      return file.open(QIODevice::ReadOnly) &&
+             file.readAll().contains("FOLDER=\"" + QFile::encodeName(CrashAlbumFolder()) + "\"");
+    };
+    EXPECT_TRUE(first.RunContinuation("ContinuedAddAnAlbumUntilKilled", saved));
+    EXPECT_TRUE(first.RunContinuation("ContinuedTheAlbumAfterTheCrash"));
+    return name;
+  }();
+  EXPECT_TRUE(QDir(QFileInfo(userFile).path()).entryList({"*.damaged"}, QDir::Files).isEmpty());
+}
+
+TEST(AlbumsJourney, ContinuedAddAnAlbumUntilKilled) {
+  TJourney j("albums-crash");
+  ASSERT_TRUE(AddAlbum(j, CrashAlbumFolder()));
+  j.Shot("album-added-before-the-crash");
+  // Nothing more: the journey that started this program kills it once the user file holds the album.
+  j.Until(
+      "being killed", [] { return false; }, [] { return QStringLiteral("still running"); }, 10 * TJourney::kWaitMs);
+}
+
+TEST(AlbumsJourney, ContinuedTheAlbumAfterTheCrash) {
+  TJourney j("albums-crash");
+  j.Click("sibPicture");
+  ASSERT_TRUE(j.Until(
+      "the album's panel and tile",
+      [&] {
+        return AlbumPanel(j, CrashAlbumFolder()) && j.Tile("sbPictures", QDir(CrashAlbumFolder()).filePath("red.jpg"));
+      },
+      [&] { return State(j); }))
+      << "the album was lost with the crash";
+  j.Shot("album-after-the-crash");
 }
 
 } // namespace
