@@ -30,36 +30,6 @@ bool TXMLGoing::Takes(const TXMLElement* element) const {
   return false;
 }
 
-TXMLRemovals::TListener::TListener(TXMLRemovals& removals, std::function<void(const TXMLGoing&)> heard)
-    : fRemovals(&removals), fHeard(std::move(heard)) {
-  removals.fListeners.push_back(this);
-}
-
-TXMLRemovals::TListener::~TListener() {
-  if (!fRemovals) return;
-  auto& listeners = fRemovals->fListeners;
-  const auto it = std::find(listeners.begin(), listeners.end(), this);
-  if (it == listeners.end()) return;
-  if (fRemovals->fTelling > 0)
-    *it = nullptr;
-  else
-    listeners.erase(it);
-}
-
-TXMLRemovals::~TXMLRemovals() {
-  for (TListener* listener : fListeners)
-    if (listener) listener->fRemovals = nullptr;
-}
-
-void TXMLRemovals::Tell(const TXMLGoing& going) {
-  ++fTelling;
-  // A listener made while the notice is heard hears the next one.
-  const size_t count = fListeners.size();
-  for (size_t i = 0; i < count; ++i)
-    if (TListener* listener = fListeners[i]) listener->fHeard(going);
-  if (--fTelling == 0) std::erase(fListeners, nullptr);
-}
-
 void TXMLRemovals::Delete(TXMLElement* element) {
   if (!element) return;
   Tell(TXMLGoing(element));

@@ -4,6 +4,8 @@
 // cost per element freed); a holder asks about the few elements it holds, walking up their owners.
 #pragma once
 
+#include "foundation/notice/Notice.h"
+
 #include <functional>
 #include <vector>
 
@@ -29,30 +31,11 @@ private:
   bool fRootsStay = false;
 };
 
-class TXMLRemovals {
+// The owner of the trees frees elements through these; its listeners hear what is about to go.
+class TXMLRemovals : public TNotice<const TXMLGoing&> {
 public:
-  // A holder's ear: hears every notice from its making to its end (or to the end of the removals).
-  class TListener {
-  public:
-    TListener(TXMLRemovals& removals, std::function<void(const TXMLGoing&)> heard);
-    ~TListener();
-    TListener(const TListener&) = delete;
-    TListener& operator=(const TListener&) = delete;
-
-  private:
-    friend class TXMLRemovals;
-    TXMLRemovals* fRemovals;
-    std::function<void(const TXMLGoing&)> fHeard;
-  };
-
   TXMLRemovals() = default;
-  // The listeners left hear nothing more.
-  ~TXMLRemovals();
-  TXMLRemovals(const TXMLRemovals&) = delete;
-  TXMLRemovals& operator=(const TXMLRemovals&) = delete;
 
-  // Every listener hears what is about to go; the caller frees it afterwards.
-  void Tell(const TXMLGoing& going);
   // Tells, then frees the element (taken out of its owner's list first).
   void Delete(TXMLElement* element);
   // Tells, then frees the children drop answers true for; drop sees each child once, in order, and must leave the
@@ -60,10 +43,6 @@ public:
   void DeleteIf(TXMLElementHolder* holder, const std::function<bool(TXMLElement*)>& drop);
   // Tells, then empties the holder (its Clear: an element's attributes go too).
   void Clear(TXMLElementHolder* holder);
-
-private:
-  std::vector<TListener*> fListeners; // a listener that ends while a notice is heard leaves a gap until it is done
-  int fTelling = 0;
 };
 
 // One element pointer that holds nothing once a notice takes its element.
