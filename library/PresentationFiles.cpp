@@ -148,7 +148,11 @@ std::unique_ptr<TXMLElement> TPresentationFiles::Read(const QString& fileName, Q
   try {
     TXML doc;
     doc.XMLFromString(ReadTextFile(fileName, kMaxPresentationFileSize));
-    if (TXMLElement* root = doc.GetElement(0)) return std::unique_ptr<TXMLElement>(root->Clone());
+    // The root leaves the document as it was read: a copy would cost as much again.
+    if (TXMLElement* root = doc.GetElement(0)) {
+      doc.RemoveElement(root);
+      return std::unique_ptr<TXMLElement>(root);
+    }
   } catch (const std::exception&) {
   }
   error = kReadError;
@@ -218,11 +222,7 @@ TPresentationImport TPresentationFiles::Import(std::unique_ptr<TXMLElement> root
     added.push_back(root.release());
   } else {
     root->DeleteElementsIf([&](TXMLElement* e) { return !SameText(e->Name(), tag); });
-    while (root->ElementCount() > 0) {
-      TXMLElement* e = root->GetElement(0);
-      root->RemoveElement(e);
-      added.push_back(e);
-    }
+    added = root->TakeElements();
   }
   TTakenNames taken(list);
   for (TXMLElement* e : added) {
@@ -251,11 +251,8 @@ TPresentationImport TPresentationFiles::Append(TXMLElement* target, std::unique_
     MakeNamesUnique(target, taken, name.isEmpty() ? QFileInfo(fileName).completeBaseName() : name,
                     root->GetAttribute(cv::DISPLAYNAME), root->GetAttribute(cv::SHORTDISPLAYNAME));
   }
-  while (root->ElementCount() > 0) {
-    TXMLElement* e = root->GetElement(0);
-    root->RemoveElement(e);
+  for (TXMLElement* e : root->TakeElements())
     target->AddElement(e);
-  }
   fStore.CheckBlankSequence(fStore.effectiveSequencesXML(), fStore.effectivetagSequence());
   return result;
 }

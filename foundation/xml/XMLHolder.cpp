@@ -162,6 +162,15 @@ void TXMLElementHolder::RemoveElement(TXMLElement* element) {
   if (element->fOwner == this) element->fOwner = nullptr;
 }
 
+std::vector<TXMLElement*> TXMLElementHolder::TakeElements() {
+  std::vector<TXMLElement*> taken(fElements.begin(), fElements.end());
+  fElements.clear();
+  forgetNames();
+  for (TXMLElement* element : taken)
+    if (element->fOwner == this) element->fOwner = nullptr;
+  return taken;
+}
+
 void TXMLElementHolder::DeleteElement(TXMLElement* element) {
   if (!element) return;
   RemoveElement(element);

@@ -52,6 +52,9 @@ public:
   void InsertElementAfter(TXMLElement* afterMe, TXMLElement* newElement);
   // Takes it out of the list without freeing it.
   void RemoveElement(TXMLElement* element);
+  // Takes every child out of the list without freeing any, in their order. Removing many children one by one from
+  // the front would cost the square of their number.
+  std::vector<TXMLElement*> TakeElements();
   // Takes it out of the list and frees it; nil is ignored.
   void DeleteElement(TXMLElement* element);
   // Frees every child, last to first.

@@ -216,6 +216,32 @@ TEST(XMLHolder, FindsChildrenByNameThroughEveryChange) {
   }
 }
 
+// Every child leaves at once, in order and unowned, and the holder's searches no longer find them; a foreign child
+// stays its owner's.
+TEST(XMLHolder, TakeElementsLeavesTheHolderEmpty) {
+  for (int count : {3, 40}) {
+    SCOPED_TRACE(count);
+    TXMLElement r(nullptr, "R");
+    for (int i = 0; i < count; ++i)
+      r.NewElement("A")->SetAttribute("i", IntToStr(i));
+    TXML other;
+    TXMLElement* foreign = other.NewElement("A");
+    r.AddForeignElement(foreign);
+    ASSERT_NE(r.GetFirstElementByName("a"), nullptr); // the search by name is set up
+    std::vector<std::unique_ptr<TXMLElement>> taken;
+    for (TXMLElement* e : r.TakeElements())
+      if (e != foreign) taken.emplace_back(e);
+    ASSERT_EQ(int(taken.size()), count);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(taken[size_t(i)]->GetAttribute("i"), IntToStr(i));
+      EXPECT_EQ(taken[size_t(i)]->Owner(), nullptr);
+    }
+    EXPECT_EQ(r.ElementCount(), 0);
+    EXPECT_EQ(r.GetFirstElementByName("A"), nullptr);
+    EXPECT_EQ(foreign->Owner(), &other);
+  }
+}
+
 TEST(XMLHolder, FirstNextWalkAfterRemovals) {
   TXMLElement r(nullptr, "R");
   for (int i = 0; i < 10; ++i)
