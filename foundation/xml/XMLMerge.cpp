@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -285,7 +286,13 @@ void TXMLElementHolder::mergeXML(const TXMLElementHolder* other, bool MatchName,
 }
 
 void TXMLElementHolder::XMLStripSchema() {
-  DeleteElementsIf([](TXMLElement* e) { return e->Name().startsWith(kDiffPrefix); });
+  // Most of a tree is leaves, and most names do not begin as the prefix does: both are passed over without a call.
+  if (fElements.empty()) return;
+  const auto marked = [](const QString& name) {
+    return name.size() >= kDiffPrefix.size() && name.front() == kDiffPrefix.front() && name.startsWith(kDiffPrefix);
+  };
+  if (std::any_of(fElements.begin(), fElements.end(), [&](const TXMLElement* e) { return marked(e->Name()); }))
+    DeleteElementsIf([&](TXMLElement* e) { return marked(e->Name()); });
   for (TXMLElement* e : fElements)
     e->XMLStripSchema();
 }
