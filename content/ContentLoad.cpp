@@ -4,6 +4,7 @@
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
+#include "foundation/xml/XMLNames.h"
 #include "content/ContentFiles.h"
 #include "content/ContentMessages.h"
 #include "content/ContentStore.h"
@@ -68,11 +69,11 @@ void SortFileNames(QStringList& names) {
 TXMLElement* EnsurePlaceholder(TXMLElement* list, const QString& name) {
   std::vector<TXMLElement*> same;
   for (int i = 0; i + 1 < list->ElementCount(); ++i)
-    if (list->GetElement(i)->GetAttribute(cv::Name) == name) same.push_back(list->GetElement(i));
+    if (list->GetElement(i)->AttributeView(cv::Name) == name) same.push_back(list->GetElement(i));
   for (TXMLElement* e : same)
     list->Move(list->IndexOfElement(e), list->ElementCount() - 1);
   TXMLElement* last = list->GetElement(list->ElementCount() - 1);
-  if (last && last->GetAttribute(cv::Name) == name) return last;
+  if (last && last->AttributeView(cv::Name) == name) return last;
   TXMLElement* placeholder = list->NewElement(cv::MOVIE);
   placeholder->SetAttribute(cv::Name, name);
   return placeholder;
@@ -84,17 +85,28 @@ TXMLElement* EnsurePlaceholder(TXMLElement* list, const QString& name) {
 class TReferenceIndex {
 public:
   explicit TReferenceIndex(const TContentStore& s) : fStore(s) {}
-  TXMLElement* Find(const QString& element, const QString& name) {
-    TXMLElement* list = fStore.ReferenceList(element);
-    if (!list) return nullptr;
-    auto indexed = fByList.find(list);
-    if (indexed == fByList.end()) indexed = fByList.try_emplace(list, *list, element).first;
-    return indexed->second.Find(name);
+  TXMLElement* Find(const QString& element, QStringView name) {
+    // References come in runs of one kind: the table of the kind before is taken again without a search.
+    if (!fLastKnown || !SameElementName(element, fLastKind)) {
+      fLastKind = element;
+      fLastKnown = true;
+      fLast = nullptr;
+      if (TXMLElement* list = fStore.ReferenceList(element)) {
+        auto indexed = fByList.find(list);
+        if (indexed == fByList.end()) indexed = fByList.try_emplace(list, *list, element).first;
+        fLast = &indexed->second;
+      }
+    }
+    return fLast ? fLast->Find(name) : nullptr;
   }
 
 private:
   const TContentStore& fStore;
   std::map<const TXMLElement*, TNameTable> fByList;
+  // The element name of the last reference and its list's table (nil: no list for that kind).
+  QString fLastKind;
+  bool fLastKnown = false;
+  const TNameTable* fLast = nullptr;
 };
 
 // The state of one LoadXML call.
@@ -451,9 +463,9 @@ void TContentLoad::NumberAlbums() {
 void TContentLoad::DropUnresolvedReferences(TXMLElement* list, TReferenceIndex& index) {
   if (!list) return;
   list->DeleteElementsIf([&](TXMLElement* child) {
-    const QString name = child->GetAttribute(cv::Name);
+    const QStringView name = child->AttributeView(cv::Name);
     if (name.isEmpty()) return false;
-    if (SameText(child->Name(), cv::Image) && !child->GetAttribute(cv::FILENAME).isEmpty()) return false;
+    if (SameText(child->Name(), cv::Image) && !child->AttributeView(cv::FILENAME).isEmpty()) return false;
     TXMLElement* target = index.Find(child->Name(), name);
     return !target || target == child;
   });

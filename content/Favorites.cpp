@@ -55,7 +55,7 @@ void TContentStore::SetFavoritesFromDefault() {
     for (TXMLElement* list : {MoviesXML, PredefinedImagesXML, AllPresentationsXML})
       for (int i = 0; list && i < list->ElementCount(); ++i) {
         TXMLElement* item = list->GetElement(i);
-        if (item->GetAttribute(cv::FAVORITE) == cv::YES) addFavorite(item->Name(), item->GetAttribute(cv::Name));
+        if (item->AttributeView(cv::FAVORITE) == cv::YES) addFavorite(item->Name(), item->GetAttribute(cv::Name));
       }
   }
 }

@@ -1,8 +1,8 @@
 #include "content/NameTable.h"
 
 #include "foundation/xml/XMLModel.h"
+#include "foundation/xml/XMLNames.h"
 #include "content/ContentVocabulary.h"
-#include "platform/rtl/SysUtils.h"
 
 #include <QHashFunctions>
 #include <algorithm>
@@ -13,25 +13,47 @@ TNameTable::TNameTable(const TXMLElement& list, const QString& kind) {
   while ((size_t(1) << fBits) < size_t(count) * 2)
     ++fBits;
   fSlots.resize(size_t(1) << fBits);
-  fEntries.reserve(count);
+  // First the names of the kind and their hashes, in the list's order; then the slots. The slots of a long list
+  // lie far apart in memory: each is asked for some names before it is needed, so that the waits for them
+  // overlap instead of coming one after another.
+  struct TNamed {
+    TXMLElement* element;
+    QStringView name;
+    size_t hash;
+  };
+  std::vector<TNamed> named;
+  named.reserve(count);
+  qsizetype chars = 0;
   for (int i = 0; i < count; ++i) {
     TXMLElement* e = list.GetElement(i);
-    if (!SameText(e->Name(), kind)) continue;
+    if (!SameElementName(e->Name(), kind)) continue;
     const QStringView name = e->AttributeView(cv::Name);
-    const size_t hash = qHash(name);
-    TSlot& slot = fSlots[slotOf(name, hash)];
-    if (slot.entry) continue; // an earlier child has that Name
-    fEntries.push_back(TEntry{e, fNames.size(), name.size()});
-    slot = TSlot{uint32_t(hash), uint32_t(fEntries.size())};
-    fNames += name;
+    named.push_back(TNamed{e, name, qHash(name)});
+    chars += name.size();
   }
+  fEntries.reserve(named.size());
+  fNames.reserve(chars);
+  constexpr size_t kPrefetch = 16;
+  for (size_t k = 0; k < named.size(); ++k) {
+    if (k + kPrefetch < named.size()) __builtin_prefetch(&fSlots[home(named[k + kPrefetch].hash)]);
+    const TNamed& n = named[k];
+    TSlot& slot = fSlots[slotOf(n.name, n.hash)];
+    if (slot.entry) continue; // an earlier child has that Name
+    fEntries.push_back(TEntry{n.element, fNames.size(), n.name.size()});
+    slot = TSlot{uint32_t(n.hash), uint32_t(fEntries.size())};
+    fNames += n.name;
+  }
+}
+
+size_t TNameTable::home(size_t hash) const {
+  // The hash is spread over all the bits of the place: names that differ only at their end have hashes alike in
+  // their low bits.
+  return size_t(uint64_t(hash) * 0x9E3779B97F4A7C15u >> (64 - fBits));
 }
 
 size_t TNameTable::slotOf(QStringView name, size_t hash) const {
   const size_t mask = fSlots.size() - 1;
-  // The hash is spread over all the bits of the place first: names that differ only at their end have
-  // hashes alike in their low bits.
-  for (size_t at = size_t(uint64_t(hash) * 0x9E3779B97F4A7C15u >> (64 - fBits));; at = (at + 1) & mask) {
+  for (size_t at = home(hash);; at = (at + 1) & mask) {
     const TSlot& slot = fSlots[at];
     if (!slot.entry) return at;
     if (slot.hash != uint32_t(hash)) continue;

@@ -29,6 +29,8 @@ private:
     TXMLElement* element;
     qsizetype from, size; // the Name in fNames
   };
+  // Where the search for a name of that hash begins.
+  size_t home(size_t hash) const;
   // The slot that holds the name, or the empty one where it would go.
   size_t slotOf(QStringView name, size_t hash) const;
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -21,6 +22,9 @@ constexpr TMarkerForm kMarkerForms[] = {
     {"@@+", dmInsert},         {"velmora:PLUS_", dmInsert},
     {"@@<", dmBack},           {"velmora:BACK_", dmBack},
 };
+// ClassifyDiffMarker looks for a marker only behind these first characters.
+static_assert(std::all_of(std::begin(kMarkerForms), std::end(kMarkerForms),
+                          [](const TMarkerForm& f) { return f.prefix[0] == '@' || f.prefix[0] == 'v'; }));
 
 const QString kSkip = QStringLiteral("velmora:SKIP_");
 const QString kDelete = QStringLiteral("velmora:DELE_");
@@ -57,13 +61,16 @@ void walkTable(const TStringList& A, const TStringList& B, int n, int m, std::ve
 } // namespace
 
 TDiffMarker ClassifyDiffMarker(const QString& name, QString& plainName) {
-  for (const auto& form : kMarkerForms) {
-    const QLatin1String prefix(form.prefix);
-    if (name.startsWith(prefix)) {
-      plainName = name.mid(prefix.size());
-      return form.marker;
+  // Every marker begins with "@" or "v": a name beginning otherwise, as most do, is plain at one look.
+  const char16_t first = name.isEmpty() ? u'\0' : name.front().unicode();
+  if (first == u'@' || first == u'v')
+    for (const auto& form : kMarkerForms) {
+      const QLatin1String prefix(form.prefix);
+      if (name.startsWith(prefix)) {
+        plainName = name.mid(prefix.size());
+        return form.marker;
+      }
     }
-  }
   plainName = name;
   return dmPlain;
 }

@@ -50,8 +50,17 @@ QStringView TXMLElement::AttributeLine(int index) const {
 
 int TXMLElement::attributeIndex(QStringView name) const {
   const int n = AttributeCount();
-  for (int i = 0; i < n; ++i)
-    if (SameAttributeName(AttributeLineName(AttributeLine(i)), name)) return i;
+  const qsizetype len = name.size();
+  if (len == 0 || AttributeLineEquals(name) >= 0) { // an empty name matches a line without "=" too
+    for (int i = 0; i < n; ++i)
+      if (SameAttributeName(AttributeLineName(AttributeLine(i)), name)) return i;
+    return -1;
+  }
+  // A line of that name has its first "=" right after the name: a line without one there is passed over unread.
+  for (int i = 0; i < n; ++i) {
+    const QStringView line = AttributeLine(i);
+    if (line.size() > len && line[len] == u'=' && SameAttributeName(line.left(len), name)) return i;
+  }
   return -1;
 }
 

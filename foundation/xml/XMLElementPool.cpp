@@ -37,8 +37,11 @@ TXMLElementPool::TBlock* blockOf(void* p) {
 
 // Blocks let go are kept, up to a bound, for the pools that read the next documents: handed back to the
 // heap, the room of a freed tree lies at its top and goes back to the system, and the next tree read would
-// fault every page of it in and have it cleared again. Under the address sanitizer none are kept, so that
-// a read of a freed tree is reported however much is read after it.
+// fault every page of it in and have it cleared again. The bound holds the tree of a content file of ten
+// megabytes and more (its elements, and its texts in two bytes a character, take several times the file's
+// bytes): of a tree larger than the bound, the rest of the blocks are taken from the heap anew at every
+// read, each from among the pieces the last one left. Under the address sanitizer none are kept, so that a read of a
+// freed tree is reported however much is read after it.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)
@@ -49,7 +52,7 @@ constexpr bool kAddressSanitizer = false;
 
 class TBlockReserve {
 public:
-  static constexpr std::size_t kMostBlocks = kAddressSanitizer ? 0 : (std::size_t(32) << 20) / kBlockSize;
+  static constexpr std::size_t kMostBlocks = kAddressSanitizer ? 0 : (std::size_t(64) << 20) / kBlockSize;
 
   void* Take() {
     {

@@ -231,14 +231,16 @@ void TXMLElementHolder::XMLFromMerge(TXMLElementHolder* baseXML, const TXMLEleme
         }
       }
       // Every base child the result lacks is added, unless this pass deleted or changed it; of base children
-      // sharing a key, as many as the result holds fewer of.
-      QHash<QString, int> held = MergeKeyCounts(this), wanted;
-      for (int i = 0; i < B->ElementCount(); ++i) {
-        const TXMLElement* b = B->GetElement(i);
-        const QString key = MergeChildKey(b);
-        if (!gone[i] && held.value(key) < ++wanted[key]) {
-          copyInto(this, b);
-          ++held[key];
+      // sharing a key, as many as the result holds fewer of. Without base children there is nothing to count.
+      if (B->ElementCount() > 0) {
+        QHash<QString, int> held = MergeKeyCounts(this), wanted;
+        for (int i = 0; i < B->ElementCount(); ++i) {
+          const TXMLElement* b = B->GetElement(i);
+          const QString key = MergeChildKey(b);
+          if (!gone[i] && held.value(key) < ++wanted[key]) {
+            copyInto(this, b);
+            ++held[key];
+          }
         }
       }
     }
@@ -285,7 +287,16 @@ void TXMLElementHolder::mergeXML(const TXMLElementHolder* other, bool MatchName,
 }
 
 void TXMLElementHolder::XMLStripSchema() {
-  DeleteElementsIf([](TXMLElement* e) { return e->Name().startsWith(kDiffPrefix); });
-  for (TXMLElement* e : fElements)
-    e->XMLStripSchema();
+  // One pass reads each child's name and list together (most of a tree is leaves, and most names do not begin as
+  // the prefix does); the marked children go after it, the markers below them with them.
+  const auto marked = [](const TXMLElement* e) {
+    const QString& name = e->Name();
+    return name.size() >= kDiffPrefix.size() && name.front() == kDiffPrefix.front() && name.startsWith(kDiffPrefix);
+  };
+  bool any = false;
+  for (TXMLElement* e : fElements) {
+    any = any || marked(e);
+    if (!e->fElements.empty()) e->XMLStripSchema();
+  }
+  if (any) DeleteElementsIf(marked);
 }

@@ -19,9 +19,19 @@ inline bool SameElementName(QStringView a, QStringView b) {
   return true;
 }
 
-// Attribute names: case is ignored.
+// Attribute names: case is ignored. Names are short and mostly ASCII, where ignoring case is folding A-Z;
+// a name with any other character is compared by the full rules (some of those fold to ASCII letters).
 inline bool SameAttributeName(QStringView a, QStringView b) {
-  return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x >= 0x80 || y >= 0x80) return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (x == y) continue;
+    if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+    if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
+    if (x != y) return false;
+  }
+  return true;
 }
 
 // Whether the writer writes the element or attribute name so that the reader reads it back as it is: not
@@ -40,13 +50,20 @@ inline bool IsWritableXMLName(QStringView name) {
   return true;
 }
 
+// Where the first "=" of an attribute line stands, -1 for none. It ends the name, which is short: a search
+// one character at a time finds it sooner than a call to the library's.
+inline qsizetype AttributeLineEquals(QStringView line) {
+  for (qsizetype i = 0; i < line.size(); ++i)
+    if (line[i] == u'=') return i;
+  return -1;
+}
 // The name and the value of a "name=value" attribute line (a line without "=" has no name).
 inline QStringView AttributeLineName(QStringView line) {
-  const qsizetype eq = line.indexOf(u'=');
+  const qsizetype eq = AttributeLineEquals(line);
   return eq < 0 ? QStringView() : line.left(eq);
 }
 inline QStringView AttributeLineValue(QStringView line) {
-  const qsizetype eq = line.indexOf(u'=');
+  const qsizetype eq = AttributeLineEquals(line);
   return eq < 0 ? QStringView() : line.mid(eq + 1);
 }
 // The same attribute lines in the same order, compared exactly.

@@ -109,6 +109,7 @@ TEST(XMLDiff, ClassifyDiffMarker) {
       {"Velmora:SKIP_A", dmPlain, "Velmora:SKIP_A"},
       {"@@XA", dmPlain, "@@XA"},
       {"A", dmPlain, "A"},
+      {"", dmPlain, ""},
   };
   for (const auto& c : cases) {
     QString plain;

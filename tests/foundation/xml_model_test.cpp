@@ -294,6 +294,34 @@ TEST(XMLElement, Attributes) {
   EXPECT_EQ(e.AsString(), "<E/>\r\n");
 }
 
+// A name matches a whole attribute name (a decoy one character longer or shorter does not), ignoring case also
+// beyond ASCII (the Kelvin sign folds to k); a name with "=" matches none. The same on lines as read and on lines
+// changed since.
+TEST(XMLElement, AttributeLookUpByWholeNameIgnoringCase) {
+  const auto doc = parse(QString::fromUtf16(
+      u"<E Nam=\"1\" Name2=\"2\" NAME=\"3\" \u212A=\"kelvin\" \u00C9t\u00E9=\"summer\" a=\"b=c\"/>"));
+  TXMLElement* read = doc->GetElement(0);
+  std::unique_ptr<TXMLElement> changed(read->Clone());
+  changed->SetAttribute("Added", "x");
+  const struct {
+    const char16_t* name;
+    const char* value;
+  } cases[] = {{u"name", "3"},
+               {u"Nam", "1"},
+               {u"NAME2", "2"},
+               {u"Na", ""},
+               {u"k", "kelvin"},
+               {u"K", "kelvin"},
+               {u"\u00E9T\u00C9", "summer"},
+               {u"a", "b=c"},
+               {u"a=b", ""},
+               {u"Name22", ""}};
+  for (const TXMLElement* e : {read, changed.get()})
+    for (const auto& c : cases)
+      EXPECT_EQ(e->GetAttribute(QString::fromUtf16(c.name)), QString::fromUtf8(c.value))
+          << QString::fromUtf16(c.name).toStdString() << (e == read ? " as read" : " changed");
+}
+
 TEST(XMLElement, GetAttributeExLooksThroughChildrenSuffixesAndOwners) {
   auto doc = parse("<ROOT FILE=\"root.mp4\" LANG=\"en\">"
                    "<GROUP MOVIEFILE=\"group.mp4\" FILEX=\"no\"><ITEM FILE=\"own.mp4\"/><ITEM/>"
