@@ -4,9 +4,11 @@
 #  - each layer includes only itself and the layers below it: platform (0) <- foundation (1) <- uikit (2) <-
 #    content (3) <- the feature folders (library, playback, sessions, online: 4) <- shell (5); no feature folder
 #    includes another. The updater program (updater/) stands where a feature folder does.
+# And the rule of the main window's controls: each has one owner folder, whatever route names it (below).
 # Usage: cmake -DROOT=<source tree> -DQT_HEADERS=<folder of the QtWidgets, QtGui and QtCore headers>
 #              -P LayeringCheck.cmake
-# Prints every breach as "file: #include ...: rule" and fails when there is one.
+# Prints every breach on a line of its own (the file, what it includes or names, the rule) and fails when there is
+# one.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -74,24 +76,63 @@ foreach(top ${top_folders})
   endforeach()
 endforeach()
 
-# Every control looked up by name has one owner. A name looked up (Named<...>("name")) in more than one of the
-# folders below needs a line "name owner [folders that still reach it]" in cmake/ControlOwners.txt; a folder
-# reaching it that is neither its owner nor listed, a listed folder that no longer reaches it, and a line for a name
-# that one folder alone looks up are breaches: the list of names still reached from outside only shrinks.
-# The window's definition makes and dresses every control; it uses none.
-set(name_folders content library playback sessions online updater shell)
+# Every control of the main window has one owner. The controls are those its form makes: in
+# shell/MainWindowForm.cpp, the first text of each {"name", ...} row of its tables (the components, the actions, the
+# buttons' actions, the menus) and the name handed to NewNamed, BuildTimer, BuildDialog, BuildFolderPicker and
+# BuildMenu; and any name looked up as Named<...>("name"). A folder below names a control wherever one of its sources
+# holds the name as a string literal, by any route: Named<...>("name"), SubControl<...>(parent, "name"), a list
+# {"name", ...}, the argument of a helper or a lambda. Comments name nothing, and a line that makes a control of
+# another form (->SetName(, MakeDialogControl<, a dialog's own label( or action( helper) names that form's control.
+# A control named in more than one folder needs a line "name owner [folders that still reach it]" in
+# cmake/ControlOwners.txt; a folder naming it that is neither its owner nor listed, a listed folder that no longer
+# names it, and a line for a name that one folder alone names are breaches: the list of names still reached from
+# outside only shrinks. The form itself, which makes and dresses every control, names none.
+set(name_folders content library playback sessions online shell)
 set(form_definition shell/MainWindowForm.cpp)
-set(looked_up "")
+set(made_by_form [=[\{"[A-Za-z][A-Za-z0-9_]*"|(NewNamed<[^>]+>|BuildTimer|BuildDialog<[^>]+>|BuildFolderPicker|BuildMenu)\(Form, "[A-Za-z][A-Za-z0-9_]*"]=])
+if(NOT EXISTS "${ROOT}/${form_definition}")
+  message(FATAL_ERROR "LayeringCheck: ${form_definition}, the main window's form, is missing: the check reads the "
+                      "names of its controls there")
+endif()
+file(STRINGS "${ROOT}/${form_definition}" form_lines REGEX "${made_by_form}")
+set(control_names "")
+foreach(line IN LISTS form_lines)
+  string(REGEX MATCHALL "${made_by_form}" hits "${line}")
+  foreach(hit IN LISTS hits)
+    string(REGEX REPLACE "^.*\"([A-Za-z0-9_]+)\"$" "\\1" name "${hit}")
+    list(APPEND control_names ${name})
+  endforeach()
+endforeach()
+if(NOT control_names)
+  message(FATAL_ERROR "LayeringCheck: ${form_definition} makes no control the check can read (rows {\"name\", ...} "
+                      "or NewNamed<...>(Form, \"name\")): teach the check how the form names its controls")
+endif()
+
+# A line's string and character literals and its trailing comment, in order: a literal's text is never taken for a
+# comment, nor a comment's for a literal.
+set(tokens [=['([^'\]|\\.)'|"([^"\]|\\.)*"|//.*]=])
+set(other_form [=[(^|[^A-Za-z0-9_])SetName\(|MakeDialogControl<|(^|[^A-Za-z0-9_.>])(label|action)\(]=])
+set(looked_up [=[Named<[A-Za-z_:]+>\((QStringLiteral\()?"[A-Za-z][A-Za-z0-9_]*"\)]=])
 foreach(folder ${name_folders})
   file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE "${ROOT}" "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
   list(REMOVE_ITEM sources ${form_definition})
   foreach(source ${sources})
-    file(STRINGS "${ROOT}/${source}" lines REGEX "Named<")
-    foreach(line ${lines})
-      string(REGEX MATCHALL "(^|[^A-Za-z])Named<[A-Za-z_:]+>\\((QStringLiteral\\()?\"[A-Za-z0-9_]+\"" hits "${line}")
-      foreach(hit ${hits})
-        string(REGEX REPLACE "^.*\"([A-Za-z0-9_]+)\"$" "\\1" name "${hit}")
-        list(APPEND looked_up ${name})
+    file(STRINGS "${ROOT}/${source}" lines REGEX "\"[A-Za-z][A-Za-z0-9_]*\"")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "${other_form}")
+        continue()
+      endif()
+      string(REGEX MATCHALL "${looked_up}" hits "${line}")
+      foreach(hit IN LISTS hits)
+        string(REGEX REPLACE "^.*\"([A-Za-z0-9_]+)\"\\)$" "\\1" name "${hit}")
+        list(APPEND control_names ${name})
+      endforeach()
+      string(REGEX MATCHALL "${tokens}" hits "${line}")
+      foreach(hit IN LISTS hits)
+        if(NOT hit MATCHES "^\"([A-Za-z][A-Za-z0-9_]*)\"$")
+          continue()
+        endif()
+        set(name "${CMAKE_MATCH_1}")
         if(NOT folder IN_LIST users_${name})
           list(APPEND users_${name} ${folder})
           set(where_${name}_${folder} ${source})
@@ -100,7 +141,17 @@ foreach(folder ${name_folders})
     endforeach()
   endforeach()
 endforeach()
-list(REMOVE_DUPLICATES looked_up)
+list(REMOVE_DUPLICATES control_names)
+
+# "a/x.cpp, b/y.cpp": the first source of each folder that names the control.
+function(places_of name out)
+  set(places "")
+  foreach(folder ${users_${name}})
+    list(APPEND places "${where_${name}_${folder}}")
+  endforeach()
+  list(JOIN places ", " places)
+  set(${out} "${places}" PARENT_SCOPE)
+endfunction()
 
 set(owners_file "${ROOT}/cmake/ControlOwners.txt")
 set(listed "")
@@ -115,38 +166,45 @@ if(EXISTS "${owners_file}")
   endforeach()
 endif()
 
-foreach(name ${looked_up})
+foreach(name ${control_names})
   list(LENGTH users_${name} count)
   if(count LESS 2)
     continue()
   endif()
   if(NOT DEFINED owner_${name})
-    set(places "")
-    foreach(folder ${users_${name}})
-      list(APPEND places "${where_${name}_${folder}}")
-    endforeach()
-    list(JOIN places ", " places)
-    message("${name}: looked up in ${places}: give it one owner in cmake/ControlOwners.txt")
+    places_of(${name} places)
+    message("${name}: a control of the main window named in ${places}: give it one owner in "
+            "cmake/ControlOwners.txt")
     math(EXPR breaches "${breaches} + 1")
     continue()
   endif()
   foreach(folder ${users_${name}})
     if(NOT folder STREQUAL owner_${name} AND NOT folder IN_LIST still_${name})
-      message("${where_${name}_${folder}}: looks up ${name}, a control of ${owner_${name}}/: reach it through its view")
+      message("${where_${name}_${folder}}: names ${name}, a control of ${owner_${name}}/: reach it through its view")
       math(EXPR breaches "${breaches} + 1")
     endif()
   endforeach()
 endforeach()
 foreach(name ${listed})
-  list(LENGTH users_${name} count)
+  set(count 0)
+  if(name IN_LIST control_names)
+    list(LENGTH users_${name} count)
+  endif()
   if(count LESS 2)
-    message("cmake/ControlOwners.txt: ${name} is looked up in one folder only: take its line out")
+    set(places "no folder")
+    if(count EQUAL 1)
+      places_of(${name} places)
+      string(APPEND places " only")
+    endif()
+    message("cmake/ControlOwners.txt: ${name} is named in ${places}: take its line out")
     math(EXPR breaches "${breaches} + 1")
     continue()
   endif()
   foreach(folder ${still_${name}})
     if(NOT folder IN_LIST users_${name})
-      message("cmake/ControlOwners.txt: ${folder}/ no longer looks up ${name}: take ${folder} off its line")
+      places_of(${name} places)
+      message("cmake/ControlOwners.txt: ${folder}/ no longer names ${name} (named in ${places}): take ${folder} off "
+              "its line")
       math(EXPR breaches "${breaches} + 1")
     endif()
   endforeach()
