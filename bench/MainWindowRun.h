@@ -15,6 +15,7 @@
 #include "tools/demoinitial/DemoInitialFiles.h"
 #include "uikit/options/OptionDlg.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -38,20 +39,16 @@ inline double SecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // Runs the event loop until done holds or the time is up. The longest single turn of the loop (the longest the
-// window could not answer) is raised into longestTurn when given. A turn is one pass of the loop: the window's
-// input is read at the start of each, and the events posted while one pass delivers its own wait for the next, so
-// the delivery of those left over counts as a turn of its own.
+// window could not answer) is raised into longestTurn when given. A turn is one pass of the event dispatcher, as
+// the window's own loop makes it: the window's input is read at the start of each, and what is ready (its input,
+// timers, the events posted) is delivered; a pass that finds nothing ready returns at once, so no wait is counted.
 template <class F> bool ProcessUntil(F done, double* longestTurn = nullptr, double timeoutSeconds = 600) {
   const auto start = std::chrono::steady_clock::now();
-  const auto timed = [longestTurn](const auto& pass) {
-    const auto turn = std::chrono::steady_clock::now();
-    pass();
-    if (longestTurn) *longestTurn = std::max(*longestTurn, SecondsSince(turn));
-  };
   while (!done()) {
     if (SecondsSince(start) > timeoutSeconds) return false;
-    timed([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
-    timed([] { QCoreApplication::sendPostedEvents(); });
+    const auto turn = std::chrono::steady_clock::now();
+    QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+    if (longestTurn) *longestTurn = std::max(*longestTurn, SecondsSince(turn));
   }
   return true;
 }

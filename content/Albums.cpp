@@ -184,26 +184,37 @@ void TAlbums::MakeListedPictures() {
 void TAlbums::SortListing(TListing& listing, qsizetype sorted) {
   const qsizetype count = listing.files.size();
   if (sorted >= count) return;
-  // The slice's names are sorted and merged with those before: the order the tiles show builds up a slice at a
-  // time, and no one turn sorts the whole folder.
-  std::vector<qsizetype> order(static_cast<size_t>(count));
-  std::iota(order.begin(), order.end(), qsizetype(0));
+  // The slice's names are sorted and merged with those before, from the end, each moved once: the order the tiles
+  // show builds up a slice at a time, and no one turn sorts the whole folder or copies its names.
+  std::vector<qsizetype> order(static_cast<size_t>(count - sorted));
+  std::iota(order.begin(), order.end(), sorted);
   const auto byKey = [&keys = listing.keys](qsizetype a, qsizetype b) { return keys[a] < keys[b]; };
-  std::stable_sort(order.begin() + sorted, order.end(), byKey);
-  std::inplace_merge(order.begin(), order.begin() + sorted, order.end(), byKey);
+  std::stable_sort(order.begin(), order.end(), byKey);
   QStringList files, keys;
   QList<TXMLElement*> pictures;
-  files.reserve(count);
-  keys.reserve(count);
-  pictures.reserve(count);
+  files.reserve(qsizetype(order.size()));
+  keys.reserve(qsizetype(order.size()));
+  pictures.reserve(qsizetype(order.size()));
   for (const qsizetype i : order) {
-    files << listing.files[i];
-    keys << listing.keys[i];
+    files << std::move(listing.files[i]);
+    keys << std::move(listing.keys[i]);
     pictures << listing.pictures[i];
   }
-  listing.files = std::move(files);
-  listing.keys = std::move(keys);
-  listing.pictures = std::move(pictures);
+  // From the end: the greater of the last name listed before and the slice's last name not yet placed goes last; a
+  // name equal to one listed before goes after it.
+  qsizetype before = sorted - 1, slice = files.size() - 1;
+  for (qsizetype at = count - 1; slice >= 0; --at)
+    if (before >= 0 && keys[slice] < listing.keys[before]) {
+      listing.files[at] = std::move(listing.files[before]);
+      listing.keys[at] = std::move(listing.keys[before]);
+      listing.pictures[at] = listing.pictures[before];
+      --before;
+    } else {
+      listing.files[at] = std::move(files[slice]);
+      listing.keys[at] = std::move(keys[slice]);
+      listing.pictures[at] = pictures[slice];
+      --slice;
+    }
 }
 
 TXMLElement* TAlbums::AddAlbum(const QString& folder) {

@@ -19,12 +19,14 @@ class TXMLElement;
 class QDirIterator;
 
 // How much of a folder the first slice lists; each further slice may list twice as many entries. A slice ends
-// sooner once its listing took MaxMillis: the window shows the album after each slice within the same turn, and a
-// turn is to stay short. Listing a name costs little now that a picture gets its element only when a tile needs it:
-// an album of a few thousand pictures is listed, and shown, in one slice.
+// sooner once its listing took MaxMillis: the window shows the album after each slice within the same turn (merging
+// the slice's names and showing the album cost a few milliseconds more, and making the tiles near the view up to
+// ten), and a turn is to stay well under a tenth of a second on a busy machine. Listing a name costs little now that
+// a picture gets its element only when a tile needs it: an album of a few thousand pictures is listed, and shown, in
+// one slice.
 struct TListingSlice {
   int MaxEntries = 5000;
-  int MaxMillis = 25;
+  int MaxMillis = 12;
 };
 
 class TAlbums {

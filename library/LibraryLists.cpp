@@ -232,7 +232,10 @@ void ReleaseTile(const TLibraryListBox& list, TWinControl* tile) {
 namespace {
 void ShowTiles(const TLibraryListBox& list, TDragPanel* panel, const TGroupModel& group, bool rebuild) {
   if (list.Near) {
-    list.Near->Hold(list, panel, group.tiles, rebuild);
+    if (group.listed)
+      list.Near->Hold(list, panel, *group.listed, rebuild);
+    else
+      list.Near->Hold(list, panel, group.tiles, rebuild);
     return;
   }
   QList<TWinControl*> tiles = PanelTiles(panel);

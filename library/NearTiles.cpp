@@ -76,18 +76,37 @@ void TNearTiles::Release(THeld& held, TWinControl* tile) {
 
 void TNearTiles::Hold(const TLibraryListBox& list, TDragPanel* panel, const std::vector<TTileModel>& items,
                       bool reload) {
+  Hold(list, panel, reload, [&items](THeld& held) {
+    held.items.reserve(items.size());
+    for (const TTileModel& t : items)
+      if (t.visible) held.items.push_back({t.item, t.index});
+  });
+}
+
+void TNearTiles::Hold(const TLibraryListBox& list, TDragPanel* panel, const TListedItems& listed, bool reload) {
+  Hold(list, panel, reload, [&listed](THeld& held) {
+    const size_t count = size_t(listed.items.size());
+    held.items.reserve(count - std::min(listed.hidden.size(), count));
+    auto hidden = listed.hidden.cbegin();
+    for (int i = 0; i < int(count); ++i)
+      if (hidden != listed.hidden.cend() && *hidden == i)
+        ++hidden;
+      else
+        held.items.push_back({listed.items[i], i});
+  });
+}
+
+void TNearTiles::Hold(const TLibraryListBox& list, TDragPanel* panel, bool reload,
+                      const std::function<void(THeld&)>& fill) {
   if (!fPanels.contains(panel)) FreeNotification(panel);
   THeld& held = fPanels[panel];
   for (const TItem& t : held.items)
     if (t.item && fSlots.value(t.item).first == panel) fSlots.remove(t.item);
   held.list = list;
   held.items.clear();
-  held.items.reserve(items.size());
-  for (const TTileModel& t : items)
-    if (t.visible) {
-      if (t.item) fSlots.insert(t.item, {panel, int(held.items.size())});
-      held.items.push_back({t.item, t.index});
-    }
+  fill(held);
+  for (size_t slot = 0; slot < held.items.size(); ++slot)
+    if (TXMLElement* item = held.items[slot].item) fSlots.insert(item, {panel, int(slot)});
   for (const auto& [slot, tile] :
        QList<std::pair<int, TWinControl*>>(held.made.keyValueBegin(), held.made.keyValueEnd())) {
     if (reload || size_t(slot) >= held.items.size() || tile->Tag() != TagOf(held.items[size_t(slot)].item)) {

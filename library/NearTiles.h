@@ -37,6 +37,9 @@ public:
   // shows its item as the list's Describe gives it when the tile is made or shown again; an item without its
   // element gets it from the list's Resolve as its tile is made.
   void Hold(const TLibraryListBox& list, TDragPanel* panel, const std::vector<TTileModel>& items, bool reload);
+  // As Hold with a tile model for each item: the items of a listing, given as it stands, those not left out taking
+  // the slots in order.
+  void Hold(const TLibraryListBox& list, TDragPanel* panel, const TListedItems& listed, bool reload);
   // The items of the box's panels near the view have tiles, asking for their thumbnails, those in view first; the
   // tiles farther away go back (except a tile being dragged). Tiles are made for MakeMillis at most (at least one),
   // and the rest in the turns of the event loop that follow, so that a turn stays short however many come near.
@@ -71,6 +74,8 @@ private:
     std::vector<TItem> items;      // the visible items, by slot
     QHash<int, TWinControl*> made; // the tiles made, by slot
   };
+  // The panel's items held anew: its items are let go of and taken from fill, which adds them to held.items.
+  void Hold(const TLibraryListBox& list, TDragPanel* panel, bool reload, const std::function<void(THeld&)>& fill);
   // The item as its tile shows it now.
   static TTileModel Described(const THeld& held, int slot);
   // The tile goes back to the template's pool, its thumbnail given back.

@@ -186,6 +186,9 @@ std::vector<TGroupModel> TListModel::Build(const TListSpec& spec, TColor panelCo
          g = spec.groups->GetNextElementByName(g))
       elements << g;
 
+  // Bare tiles of an album are its listing as it stands while no search picks among them (see TGroupModel::listed).
+  const bool listed = fContext.albums && spec.bareTiles && spec.itemTag == QStringLiteral("!Dir") && !searching;
+  const State itemState = ItemFavorites(spec);
   bool anyVisible = false;
   for (TXMLElement* group : elements) {
     TGroupModel m;
@@ -194,9 +197,18 @@ std::vector<TGroupModel> TListModel::Build(const TListSpec& spec, TColor panelCo
     const bool updated = marks.IsGroupUpdated(group);
     m.active = kGroupColors[updated ? 2 : 0];
     m.inactive = kGroupColors[updated ? 3 : 1];
-    m.tiles = Tiles(group, spec, panelColor);
-    m.caption = Caption(group);
     bool anyTile = false;
+    if (listed) {
+      bool complete = false;
+      TListedItems& items = m.listed.emplace();
+      items.items = fContext.albums->Pictures(group, complete);
+      // Only a picture with its element can be left out by the favourites filter.
+      for (qsizetype i = 0; i < items.items.size(); ++i)
+        if (TXMLElement* item = items.items[i]; item && !PassesFilter(item, itemState)) items.hidden.push_back(int(i));
+      anyTile = items.items.size() > qsizetype(items.hidden.size());
+    } else
+      m.tiles = Tiles(group, spec, panelColor);
+    m.caption = Caption(group);
     for (const TTileModel& t : m.tiles)
       anyTile = anyTile || t.visible;
     m.visible = anyTile || (searching && fContext.searchSelect(group));

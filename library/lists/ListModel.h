@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TContentStore;
@@ -76,6 +77,12 @@ struct TTileModel {
   bool visible = false;
 };
 
+// A group's items as listed, each shown in its place unless left out.
+struct TListedItems {
+  QList<TXMLElement*> items;
+  std::vector<int> hidden; // the places of those left out, in order
+};
+
 struct TGroupModel {
   TXMLElement* group = nullptr;
   bool pseudo = false; // the search summary or the favourites text
@@ -89,6 +96,10 @@ struct TGroupModel {
   bool captionTitle = true;
   bool visible = false;
   std::vector<TTileModel> tiles;
+  // Instead of the tiles, for an album of bare tiles while no search shows: its pictures as listed so far and those
+  // the favourites filter leaves out. A listing that goes on a slice at a time merges each slice's names among those
+  // before, and the album is shown from it as it stands, with no tile model made per picture.
+  std::optional<TListedItems> listed;
 };
 
 class TListModel {

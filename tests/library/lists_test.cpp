@@ -2,6 +2,7 @@
 // the fitting of captions, the JPEG header's size, the contrast colours, and the boxes and marks of the tiles.
 #include "tests/content/ContentTestHost.h"
 #include "foundation/xml/XMLModel.h"
+#include "content/Albums.h"
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
 #include "library/lists/JpegSize.h"
@@ -11,6 +12,9 @@
 #include "library/lists/TileHighlight.h"
 #include "uikit/controls/ContrastColor.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,6 +178,45 @@ TEST_F(Lists, AlbumsAfterEmptyPictureGroups) {
   EXPECT_EQ(Build(lkAlbums)[0].caption, QString("#3 Folder Hidden"));
   store.AlbumsXML->GetElement(0)->SetAttribute(cv::DISPLAYNAME, "Trip");
   EXPECT_EQ(Build(lkAlbums)[0].caption, QString("Trip"));
+}
+
+// The pictures list (bare tiles) shows an album from its listing as it stands, every picture in its place, those
+// without an element yet among them: only a picture with its element can be left out by the favourites filter. A
+// search picks among the tiles instead.
+TEST_F(Lists, AnAlbumOfBareTilesIsItsListing) {
+  QTemporaryDir folder;
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+    ASSERT_TRUE(QFile(folder.filePath(name)).open(QIODevice::WriteOnly));
+  TAlbums albums(store);
+  context.albums = &albums;
+  TXMLElement* album = store.AlbumsXML->NewElement(cv::ALBUM);
+  album->SetAttribute(cv::FOLDER, folder.path());
+  // b's element comes from the user file, and b is no favourite.
+  TXMLElement* b = album->NewElement(cv::Image);
+  b->SetAttribute(cv::FILENAME, QDir(folder.path()).filePath("b.jpg"));
+  TListSpec spec = ListSpecOf(store, lkAlbums, "CompressMP", false);
+  spec.bareTiles = true;
+  for (const State filter : {State::sibsNormal, State::sibsDown}) {
+    context.favoriteControl = filter;
+    const std::vector<TGroupModel> groups = TListModel(store, context).Build(spec, kPanel);
+    ASSERT_EQ(groups.size(), 2u);
+    const TGroupModel& shown = groups[1];
+    ASSERT_TRUE(shown.listed);
+    EXPECT_TRUE(shown.tiles.empty());
+    EXPECT_EQ(shown.listed->items, QList<TXMLElement*>({nullptr, b, nullptr}));
+    EXPECT_EQ(shown.listed->hidden, filter == State::sibsDown ? std::vector<int>{1} : std::vector<int>{});
+    EXPECT_TRUE(shown.visible);
+    EXPECT_FALSE(groups[0].visible) << "an album whose folder is missing has no pictures";
+  }
+  context.favoriteControl = State::sibsNormal;
+  context.searchComment = "1 found";
+  context.searchResults = true;
+  context.searchSelect = [b](TXMLElement* e) { return e == b; };
+  const std::vector<TGroupModel> searched = TListModel(store, context).Build(spec, kPanel);
+  ASSERT_GE(searched.size(), 2u);
+  EXPECT_FALSE(searched[1].listed);
+  ASSERT_EQ(searched[1].tiles.size(), 3u);
+  EXPECT_TRUE(searched[1].tiles[1].visible);
 }
 
 TEST_F(Lists, HiddenPictureAndThumbnails) {

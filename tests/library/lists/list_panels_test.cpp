@@ -477,6 +477,70 @@ TEST_F(NearTiles, AnItemsStateSurvivesItsTileLeavingAndComingBack) {
   EXPECT_EQ(nameless, 1) << "the item whose element went keeps its place";
 }
 
+// An album shown from its listing as the listing grows a slice at a time, each slice's names merged among those
+// before (so that they land before, among and after the tiles made): after every slice each tile shows the item of
+// its slot, wherever it stood before, and every item near the view has one, as when the whole listing is shown once.
+// A picture the favourites filter leaves out gives its slot to the next.
+TEST_F(NearTiles, AGrowingListingShowsEachItemInItsPlace) {
+  struct TCase {
+    const char* name;
+    std::vector<std::vector<int>> slices; // the pictures each slice lists (their numbers are their name order)
+    std::vector<int> hidden;              // the pictures left out
+  };
+  const TCase cases[] = {
+      {"one listing", {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, {}},
+      {"slices out of name order", {{9, 2, 11}, {0, 5, 7}, {10, 1, 3, 8, 4, 6}}, {}},
+      {"each slice before those listed", {{8, 9, 10, 11}, {4, 5, 6, 7}, {0, 1, 2, 3}}, {}},
+      {"one left out", {{9, 2, 11}, {0, 5, 7}, {10, 1, 3, 8, 4, 6}}, {5}},
+  };
+  constexpr int kCount = 12 * 40;
+  // Each number stands for forty pictures in a row, so that the album is longer than the box's view.
+  for (const TCase& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(ShowAlbum(kCount));
+    std::vector<int> listed;
+    for (const std::vector<int>& slice : c.slices) {
+      for (int n : slice)
+        for (int k = 0; k < 40; ++k)
+          listed.push_back(n * 40 + k);
+      std::sort(listed.begin(), listed.end());
+      TListedItems items;
+      for (size_t i = 0; i < listed.size(); ++i) {
+        items.items << pictures[size_t(listed[i])].get();
+        if (std::find(c.hidden.begin(), c.hidden.end(), listed[i] / 40) != c.hidden.end())
+          items.hidden.push_back(int(i));
+      }
+      std::vector<TGroupModel> groups = groupsOf({&album});
+      groups[0].listed = items;
+      ASSERT_EQ(ShowGroups(list, groups, 0, false, true), 1);
+      SizeTiles(box, QSize(40, 30));
+      near.ShowInView(box);
+      std::vector<int> shown; // by slot
+      for (int n : listed)
+        if (std::find(c.hidden.begin(), c.hidden.end(), n / 40) == c.hidden.end()) shown.push_back(n);
+      ASSERT_EQ(Panel()->SlotCount(), int(shown.size())) << c.name;
+      const QList<TWinControl*> tiles = PanelTiles(Panel());
+      const int top = box->VertScrollPosition(), height = box->ClientHeight();
+      int wanted = 0;
+      for (size_t slot = 0; slot < shown.size(); ++slot) {
+        const int at = Panel()->Top() + Panel()->SlotRect(int(slot)).top();
+        const bool nearView = at + 30 >= top - height && at <= top + 2 * height;
+        wanted += nearView;
+        TWinControl* tile = near.TileOf(pictures[size_t(shown[slot])].get());
+        EXPECT_EQ(bool(tile), nearView) << c.name << " slot " << slot;
+        if (tile) {
+          EXPECT_EQ(tile->BoundsRect(), Panel()->SlotRect(int(slot))) << c.name << " slot " << slot;
+        }
+      }
+      EXPECT_EQ(near.Near(), wanted) << c.name;
+      for (TWinControl* tile : tiles) {
+        const auto slot = std::find(shown.begin(), shown.end(), Item(tile));
+        ASSERT_NE(slot, shown.end()) << c.name << ": a tile shows an item not listed";
+        EXPECT_EQ(tile->BoundsRect(), Panel()->SlotRect(int(slot - shown.begin()))) << c.name;
+      }
+    }
+  }
+}
+
 // A long list whose panels are filled only near the view: groups of three items each, the items named alike in every
 // group and described (their name as the hint) as their tiles are made, and the removals that tell of elements going.
 class NearPanels : public ListPanels {
