@@ -8,6 +8,7 @@
 #include "platform/rtl/FindFiles.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/graphics/Bitmap.h"
+#include "platform/ui/graphics/JpegRows.h"
 #include "platform/ui/graphics/Picture.h"
 
 #include <QBuffer>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -53,16 +55,13 @@ QSize coveringSize(float aspect, QSize box) {
   return wide ? QSize(int(longer), box.height()) : QSize(box.width(), int(longer));
 }
 
-// The smallest size of the JPEG decoder's M/8 reductions that still covers target, asked for so that
-// the reader has nothing left to scale itself: it picks M as the ceiling of 8 / (the smaller ratio).
-QSize dctSize(QSize full, QSize target) {
-  for (int m = 1; m < 8; ++m) {
-    const QSize reduced((full.width() * m + 7) / 8, (full.height() * m + 7) / 8);
-    if (reduced.width() < target.width() || reduced.height() < target.height()) continue;
-    const double f = std::min(double(full.width()) / reduced.width(), double(full.height()) / reduced.height());
-    if (int(std::ceil(8 / f)) == m) return reduced;
-  }
-  return target;
+// The smallest of the JPEG decoder's reductions to M/8 of each side that still covers target (which full covers).
+int dctEighths(QSize full, QSize target) {
+  int m = 1;
+  while (m < 8 && ((int64_t(full.width()) * m + 7) / 8 < target.width() ||
+                   (int64_t(full.height()) * m + 7) / 8 < target.height()))
+    ++m;
+  return m;
 }
 
 float aspectOf(int width, int height) {
@@ -106,6 +105,28 @@ QImage upright(const QImage& image, QImageIOHandler::Transformations turn) {
       image.mirrored(turn & QImageIOHandler::TransformationMirror, turn & QImageIOHandler::TransformationFlip);
   if (turn & QImageIOHandler::TransformationRotate90) turned = turned.transformed(QTransform().rotate(90));
   return turned;
+}
+
+// The thumbnail of size decoded at the decoder's smallest reduction that covers it, averaged down as the rows come
+// and then turned upright: its boxes are split from the far end of each side the turn reverses, so that it is the
+// very picture that the reduction turned upright first and averaged after would give. Null when the decoder cannot
+// give the rows (a CMYK picture).
+QImage reducedThumbnail(const QByteArray& bytes, const TJpegHead& head, QSize size) {
+  const QSize stored = head.Turned(size);
+  const bool mirrored = head.turn & QImageIOHandler::TransformationMirror;
+  const bool flipped = head.turn & QImageIOHandler::TransformationFlip;
+  // A quarter turn clockwise makes the stored rows, from the bottom up, the upright picture's columns.
+  const bool rowsFromBottom = head.Sideways() != flipped;
+  std::optional<TRowShrinker> shrinker;
+  const bool made = DecodeJpegRows(
+      bytes, dctEighths(head.stored, stored),
+      [&](QSize reduced) {
+        if (reduced.width() < stored.width() || reduced.height() < stored.height()) return false;
+        shrinker.emplace(reduced, stored, false, mirrored, rowsFromBottom);
+        return true;
+      },
+      [&](const uint8_t* row) { shrinker->AddRow(row); });
+  return made ? upright(shrinker->Result(), head.turn) : QImage();
 }
 
 // The picture a camera embedded in the Exif block when it covers the thumbnail's size and has the picture's
@@ -331,21 +352,18 @@ bool TImageItem::jpegThumbnail(int index, QSize box, bool resultNeeded) {
   const float aspect = full.isValid() ? aspectOf(full.width(), full.height()) : 0.0f;
   if (aspect == 0.0f) return false;
   const QSize size = coveringSize(aspect, box);
-  if (size.isEmpty() || size == full) return false; // none, or the full picture itself is the thumbnail
+  // None, the full picture itself, or one larger than it: the picture's own decode serves.
+  if (size.isEmpty() || (size.width() >= full.width() && size.height() >= full.height())) return false;
   QImage image = embeddedThumbnail(bytes, head.stored, head.Turned(size));
   if (!image.isNull()) {
-    image = upright(image, head.turn);
+    image = ShrinkImage(upright(image, head.turn), size);
   } else {
     if (!whole) bytes += ReadPictureBytes(*s);
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, "JPEG");
-    reader.setAutoTransform(true);
     // The decoder does most of the reduction itself (it decodes M/8 of each side); the rest is averaged here.
-    reader.setScaledSize(dctSize(head.stored, head.Turned(size)));
-    image = reader.read();
+    image = reducedThumbnail(bytes, head, size);
   }
   if (image.isNull()) return false;
-  storeThumbnail(index, pictureOf(ShrinkImage(image, size)), true, resultNeeded);
+  storeThumbnail(index, pictureOf(image), true, resultNeeded);
   return true;
 }
 

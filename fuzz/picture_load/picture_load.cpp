@@ -1,8 +1,10 @@
 // Picture loading, with the image reader's limits as the program leaves them: the kind is sniffed from the
 // bytes, the picture decoded, and what the system reads of it (size, PNG rows, JPEG scales, drawing into a
-// bitmap) exercised; and the same bytes as a report's picture, its size read alone and then decoded at that
-// size. A bad picture must fail with an EInvalidGraphic (or another Exception), never crash or hang.
+// bitmap) exercised; the same bytes as a report's picture, its size read alone and then decoded at that
+// size; and as a JPEG decoded row by row at a reduction, every row read to its end. A bad picture must fail with an
+// EInvalidGraphic (or another Exception) or a false answer, never crash or hang.
 #include "platform/ui/graphics/JpegImage.h"
+#include "platform/ui/graphics/JpegRows.h"
 #include "platform/ui/graphics/Picture.h"
 #include "platform/ui/graphics/PngImage.h"
 #include "platform/report/ReportPicture.h"
@@ -25,6 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
   }
+  int width = 0;
+  DecodeJpegRows(
+      bytes, 1 + int(size % 8),
+      [&](QSize reduced) {
+        width = reduced.width();
+        return true;
+      },
+      [&](const uint8_t* row) { (void)row[size_t(width) * 4 - 1]; });
   try {
     std::unique_ptr<TGraphic> graphic = LoadGraphic(bytes);
     if (auto* png = dynamic_cast<TPngImage*>(graphic.get())) {

@@ -7,12 +7,16 @@
 #include <QPdfWriter>
 #include <exception>
 
-// The PDF writer's device: its many small writes gathered into large ones to a file written atomically. The
-// writer does not look at what its writes answer, so the first failure is kept, and every later write refused,
-// until the document is done and the failure can be raised.
+// The PDF writer's device: its many small writes gathered into large ones to a file written atomically (a write of a
+// chunk or more goes straight on). The writer does not look at what its writes answer, so the first failure is kept,
+// and every later write refused, until the document is done and the failure can be raised.
 class TPdfOutput : public QIODevice {
 public:
-  explicit TPdfOutput(const QString& fileName) : fFile(fileName) { open(QIODevice::WriteOnly); }
+  explicit TPdfOutput(const QString& fileName) : fFile(fileName) {
+    // One buffer for the whole document: emptied after each write, never given back and grown again.
+    fBuffer.reserve(kChunk);
+    open(QIODevice::WriteOnly);
+  }
 
   void Commit() {
     flushBuffer();
@@ -24,8 +28,11 @@ protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 len) override {
     if (fFailure) return -1;
-    fBuffer.append(data, len);
-    if (fBuffer.size() >= kChunk) flushBuffer();
+    if (fBuffer.size() + len > kChunk) flushBuffer();
+    if (len >= kChunk)
+      writeThrough(data, len);
+    else
+      fBuffer.append(data, len);
     return fFailure ? -1 : len;
   }
 
@@ -33,13 +40,17 @@ private:
   static constexpr qsizetype kChunk = 1 << 20;
 
   void flushBuffer() {
-    if (fFailure || fBuffer.isEmpty()) return;
+    if (fBuffer.isEmpty()) return;
+    writeThrough(fBuffer.constData(), fBuffer.size());
+    fBuffer.resize(0); // keeps its memory
+  }
+  void writeThrough(const char* data, qint64 len) {
+    if (fFailure) return;
     try {
-      fFile.Write(fBuffer.constData(), fBuffer.size());
+      fFile.Write(data, len);
     } catch (...) {
       fFailure = std::current_exception();
     }
-    fBuffer.clear();
   }
 
   TAtomicFileStream fFile;

@@ -3,11 +3,14 @@
 // the small picture the camera embedded.
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/imagecache/ImageCache.h"
+#include "foundation/imagecache/ShrinkImage.h"
 #include "platform/ui/graphics/Picture.h"
 #include "tools/camerajpeg/CameraJpeg.h"
 
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTransform>
@@ -76,15 +79,16 @@ protected:
   void TearDown() override { GlobalImageFiles = nullptr; }
   // A camera's file of the upright picture held that way; with an embedded picture (whose last quarter is yellow,
   // so that it shows which made the thumbnail) when Embedded is not empty.
-  QString CameraFile(const TOrientation& o, QSize Embedded) {
+  QString CameraFile(const TOrientation& o, QSize Embedded, const QImage& Picture = Upright(kFull, Qt::white)) {
     TCameraJpeg how;
     how.orientation = o.Exif;
     how.quality = 95;
     if (!Embedded.isEmpty()) how.thumbnail = o.Stored(Upright(Embedded, Qt::yellow));
-    const QString path = dir.filePath(QStringLiteral("IMG_%1_%2.JPG").arg(o.Exif).arg(Embedded.width()));
+    const QString path =
+        dir.filePath(QStringLiteral("IMG_%1_%2_%3.JPG").arg(o.Exif).arg(Embedded.width()).arg(Picture.width()));
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(CameraJpeg(o.Stored(Upright(kFull, Qt::white)), how));
+    f.write(CameraJpeg(o.Stored(Picture), how));
     return path;
   }
   static constexpr QSize kFull{240, 160};
@@ -114,6 +118,46 @@ TEST_F(PictureOrientation, EveryWayACameraWasHeldShowsUpright) {
     const QImage small = cache.GetThumbnail(embedded, QSize(60, 40))->Graphic()->ToImage();
     EXPECT_EQ(small.size(), QSize(60, 40));
     EXPECT_EQ(Quarters(small), QStringLiteral("red green yellow blue"));
+  }
+}
+
+// The report's picture is decoded at the smallest of the decoder's reductions (M/8 of each side) that covers it and
+// averaged down to its size as the rows come, then turned upright: pixel for pixel the picture that the reduction
+// turned upright first and averaged after gives, for every way the camera was held, and on either side of the
+// sizes where the reduction changes.
+TEST_F(PictureOrientation, TheReportsPictureIsTheReducedDecodeUprightAndAveraged) {
+  // Fine detail that any shift of the averaged boxes would show.
+  QImage upright = Upright(QSize(800, 600), Qt::white);
+  {
+    QPainter p(&upright);
+    QLinearGradient shade(0, 0, 800, 600);
+    shade.setColorAt(0, QColor(250, 40, 10, 128));
+    shade.setColorAt(1, QColor(10, 90, 250, 128));
+    p.fillRect(upright.rect(), shade);
+    p.setPen(Qt::black);
+    for (int x = 3; x < 800; x += 7)
+      p.drawLine(x, 0, x + 37, 600);
+  }
+  const struct {
+    QSize box, size;
+    int eighths;
+  } cases[] = {
+      {{100, 75}, {100, 75}, 1},   {{101, 76}, {101, 76}, 2},   // 1/8 gives 100 x 75 exactly
+      {{300, 225}, {300, 225}, 3}, {{301, 226}, {301, 226}, 4}, // 3/8 gives 300 x 225 exactly
+      {{560, 420}, {560, 420}, 6},
+  };
+  for (const TOrientation& o : kOrientations) {
+    const QString file = CameraFile(o, {}, upright);
+    for (const auto& k : cases) {
+      SCOPED_TRACE(QStringLiteral("%1, %2 x %3").arg(o.How).arg(k.box.width()).arg(k.box.height()).toStdString());
+      const TThumbnailContent made = cache.GetThumbnailContent(file, k.box);
+      ASSERT_EQ(made.image.size(), k.size);
+      QImageReader reader(file);
+      reader.setAutoTransform(true);
+      const QSize stored = reader.size();
+      reader.setScaledSize(QSize((stored.width() * k.eighths + 7) / 8, (stored.height() * k.eighths + 7) / 8));
+      EXPECT_TRUE(made.image == ShrinkImage(reader.read(), k.size));
+    }
   }
 }
 

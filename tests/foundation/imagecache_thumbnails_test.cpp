@@ -177,6 +177,40 @@ TEST_F(ImageCacheTest, ThumbnailContentIsTheFilesWithoutWritingIt) {
   }
 }
 
+// The report's pictures come from the bytes of the user's files: one cut short or with its picture data overwritten
+// gives what the decoder makes of it at the thumbnail's size (a cut picture filled in below what is there, as the
+// full decode does); one whose header names no size gives none. None of them takes the program down.
+TEST_F(ImageCacheTest, DamagedJpegsGiveWhatTheDecoderMakesOfThem) {
+  QImage red(800, 600, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  const QByteArray good = CameraJpeg(red, TCameraJpeg{});
+  const qsizetype frame = good.indexOf("\xFF\xC0");
+  ASSERT_GT(frame, 0);
+  QByteArray cut = good.left(good.size() / 2), overwritten = good, sizeless = good;
+  overwritten.replace(good.size() / 2, 200, QByteArray(200, '\xAB'));
+  sizeless[frame + 5] = sizeless[frame + 6] = 0; // no rows
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    bool made;
+  } cases[] = {{"cut.jpg", cut, true}, {"overwritten.jpg", overwritten, true}, {"sizeless.jpg", sizeless, false}};
+  auto c = cache();
+  for (const auto& k : cases) {
+    const QString file = dir.filePath(k.name);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(k.bytes);
+    f.close();
+    const TThumbnailContent made = c->GetThumbnailContent(file, QSize(200, 150));
+    EXPECT_TRUE(made.bytes.isEmpty()) << k.name;
+    EXPECT_EQ(made.image.isNull(), !k.made) << k.name;
+    if (k.made) {
+      EXPECT_EQ(made.image.size(), QSize(200, 150)) << k.name;
+      EXPECT_GT(made.image.pixelColor(5, 5).red(), 200) << k.name;
+    }
+  }
+}
+
 TEST_F(ImageCacheTest, CacheFilesSurviveARestartAndAreRemadeWhenOlder) {
   const QString file = picture("pics/a.png", 400, 300, "PNG", Qt::red);
   QString cacheFile;
