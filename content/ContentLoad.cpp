@@ -418,6 +418,10 @@ bool TContentLoad::MergeMVOFile(const QString& fileName) {
 }
 
 void TContentLoad::BuildMergedViews() {
+  // The merged views copy the user's presentations and albums: their elements are carved from blocks, as a read
+  // tree's are, rather than taken from the heap one by one.
+  TXMLElementPool pool;
+  const TXMLElementPool::TCarving carving(pool);
   s.SequencesXML = s.Standalone(s.fSequences, cv::SEQUENCES);
   s.SequencesXML->SetAttribute(cv::Text, QStringLiteral("%seqpath%%\\LOCALE%\\%NAME%.html"));
   s.SequencesXML->XMLFromMerge(GetOrCreateChild(s.VelmoraXML, cv::SEQUENCES),

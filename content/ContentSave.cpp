@@ -113,6 +113,10 @@ bool TContentSave::Run() {
 }
 
 std::unique_ptr<TXML> TContentSave::BuildUserDocument() {
+  // The document copies the user's lists and the session log: its elements are carved from blocks, as a read
+  // tree's are, rather than taken from the heap one by one.
+  TXMLElementPool pool;
+  const TXMLElementPool::TCarving carving(pool);
   auto doc = std::make_unique<TXML>();
   TXMLElement* root = doc->NewElement(cv::VELMORA);
   AddDifference(root, GetOrCreateChild(s.VelmoraXML, cv::SEQUENCES), s.SequencesXML, cv::SEQUENCES);

@@ -3,6 +3,9 @@
 // Target: load and merge within 1.5 times our bare parse; save within 2 times our writer.
 // Each figure is taken at every scale of the content (--scale=1,4,16 or VELMORA_BENCH_SCALE, 1,4,16 when
 // neither is given): loading grows with the content, so 16 times the content stays within 18 times the time.
+// Every ratio is of processor time: on a shared machine the wall time also counts the time other programs had the
+// processor, and the save and the writer each wait for the disk to take the file, both of which swing from run
+// to run and belong to neither side's work.
 #include "bench/RunsReporter.h"
 #include "bench/SteadyHeap.h"
 #include "foundation/files/SarnImageFiles.h"
@@ -222,9 +225,11 @@ int main(int argc, char** argv) {
     Files(scale);
   TRunsReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  // Processor milliseconds per run; 0 for a benchmark that did not run.
+  auto cpuMs = [&](const std::string& name) { return reporter.CpuSeconds(name) * 1e3; };
   // A ratio only where both benchmarks ran; with a target (above 0), whether it was met.
   auto ratioLine = [&](const char* text, const std::string& a, const std::string& b, double target) {
-    const double above = reporter.RealTime(a), below = reporter.RealTime(b);
+    const double above = cpuMs(a), below = cpuMs(b);
     if (above <= 0 || below <= 0) return;
     std::printf("%s %.2f", text, above / below);
     if (target > 0) std::printf(" (target at most %.1f: %s)", target, above / below <= target ? "met" : "NOT met");
@@ -239,20 +244,19 @@ int main(int argc, char** argv) {
   }
   // How each figure grows with the content: its times at every scale and their ratios to the first scale's. Loading
   // and merging at 16 times the content within 18 times the time of the content once.
-  const double loadOnce = reporter.RealTime(Named("BM_LoadAndMerge", 1)),
-               loadSixteen = reporter.RealTime(Named("BM_LoadAndMerge", 16));
+  const double loadOnce = cpuMs(Named("BM_LoadAndMerge", 1)), loadSixteen = cpuMs(Named("BM_LoadAndMerge", 16));
   for (const auto& [bench, unused] : kBenches) {
     QStringList scaleNames, times, ratios;
-    const double first = reporter.RealTime(Named(bench, scales.front()));
+    const double first = cpuMs(Named(bench, scales.front()));
     for (int scale : scales) {
-      const double time = reporter.RealTime(Named(bench, scale));
+      const double time = cpuMs(Named(bench, scale));
       if (time <= 0 || first <= 0) break;
       scaleNames << QString("%1x").arg(scale);
       times << QString::number(time, 'f', 1);
       ratios << QString::number(time / first, 'f', 2);
     }
     if (scaleNames.size() < 2) continue;
-    std::printf("%s at %s: %s ms; to %s: %s\n", bench, qPrintable(scaleNames.join(" / ")),
+    std::printf("%s at %s: %s ms of processor time; to %s: %s\n", bench, qPrintable(scaleNames.join(" / ")),
                 qPrintable(times.join(" / ")), qPrintable(scaleNames.front()), qPrintable(ratios.join(" / ")));
   }
   if (loadOnce > 0 && loadSixteen > 0)

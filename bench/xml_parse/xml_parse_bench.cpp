@@ -2,7 +2,10 @@
 // text; writing it back; and a First/Next walk over many children. Prints MB/s and our ratios.
 // The program's own path, the file opened and read through its stream on the C library's default heap, is
 // measured beside pugixml reading the same file with its own load_file, each in a child process of its own, before
-// the rest of the program makes its heap steady.
+// the rest of the program makes its heap steady. The target holds the same path against pugixml at its best,
+// reading the text from memory: each of the two in a child process of its own with the heap steady from its start,
+// so that neither finds a heap that the other cases shaped, and the two in turn for a few rounds, so that what the
+// machine does meanwhile weighs on both alike; each side's figure is the median of its rounds.
 #include "bench/RunsReporter.h"
 #include "bench/SteadyHeap.h"
 #include "foundation/xml/XMLModel.h"
@@ -17,10 +20,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -174,15 +179,26 @@ BENCHMARK(Libxml2)->Unit(benchmark::kMillisecond);
 BENCHMARK(OurWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstNextWalk)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
 
+// Rounds of the pair the target holds.
+constexpr int kRounds = 3;
+
+// The middle of the figures (of the two in the middle for an even count); 0 for none.
+double median(std::vector<double> figures) {
+  if (figures.empty()) return 0.0;
+  std::sort(figures.begin(), figures.end());
+  const size_t half = figures.size() / 2;
+  return figures.size() % 2 ? figures[half] : (figures[half - 1] + figures[half]) / 2;
+}
+
 double megabytesPerSecond(const TRunsReporter& reporter, const char* name) {
   const double seconds = reporter.CpuSeconds(name);
   return seconds > 0 ? bytes().size() / 1e6 / seconds : 0.0;
 }
 
-// A case that reads the file, run in a child of its own, so that no other case's heap reaches it: ours reads on the
-// heap as the program has it, pugixml as pugixml alone reads (its own load_file). Its MB/s come back through a pipe;
-// 0 when it did not run.
-double runFromFile(const char* name) {
+// A case run in a child of its own, so that no other case's heap reaches it: on the heap as the program has it
+// (ours from the file as the program reads it, pugixml as pugixml alone reads it, with its own load_file), or on a
+// heap made steady before the case starts. Its MB/s come back through a pipe; 0 when it did not run.
+double runAlone(const char* name, bool steadyHeap) {
   file();
   std::fflush(stdout);
   int figures[2];
@@ -197,6 +213,7 @@ double runFromFile(const char* name) {
   }
   if (pid == 0) {
     close(figures[0]);
+    if (steadyHeap) SteadyHeap();
     TRunsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter, std::string("^") + name + "$");
     const double mbs = megabytesPerSecond(reporter, name);
@@ -224,7 +241,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   xmlInitParser();
   std::printf("Document: %.1f MB, %lld characters\n", bytes().size() / 1e6, static_cast<long long>(text().size()));
-  const double oursFromFile = runFromFile("OurFromFile"), pugiFromFile = runFromFile("PugixmlFromFile");
+  const double oursFromFile = runAlone("OurFromFile", false), pugiFromFile = runAlone("PugixmlFromFile", false);
+  std::vector<double> oursSteady, pugiSteady;
+  for (int round = 0; round < kRounds; ++round) {
+    oursSteady.push_back(runAlone("OurFromFile", true));
+    pugiSteady.push_back(runAlone("Pugixml", true));
+  }
   SteadyHeap();
   TRunsReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter, "-FromFile");
@@ -235,14 +257,17 @@ int main(int argc, char** argv) {
   if (pugi > 0 && lx > 0)
     std::printf("ours / pugixml = %.2f, ours / libxml2 = %.2f (from a stream: %.2f, %.2f)\n", ours / pugi, ours / lx,
                 load / pugi, load / lx);
-  // How fast pugixml is on the default heap swings with what the heap kept from the cases before it, ours
-  // among them: ours is held against pugixml there and against pugixml's best, from memory on a steady heap.
+  // How fast pugixml is on the default heap swings with what the heap kept from the cases before it: ours is held
+  // against pugixml there and against pugixml's best, from memory on a steady heap.
+  const double oursBest = median(oursSteady), pugiBest = median(pugiSteady);
   const double sameFile = pugiFromFile > 0 ? oursFromFile / pugiFromFile : 0.0,
-               best = pugi > 0 ? oursFromFile / pugi : 0.0;
+               best = pugiBest > 0 ? oursBest / pugiBest : 0.0;
   std::printf(
       "From a file, each in a process of its own: ours %.0f MB/s, pugixml reading the same file %.0f MB/s; ours / "
-      "pugixml = %.2f, against pugixml from memory on a steady heap %.2f (target at least 0.33 on both: %s)\n",
-      oursFromFile, pugiFromFile, sameFile, best, sameFile >= 0.33 && best >= 0.33 ? "met" : "NOT met");
+      "pugixml = %.2f. On a steady heap, each in a process of its own, %d rounds in turn: ours from the file %.0f "
+      "MB/s, pugixml from memory %.0f MB/s; ours / pugixml = %.2f (target at least 0.33 on both: %s)\n",
+      oursFromFile, pugiFromFile, sameFile, kRounds, oursBest, pugiBest, best,
+      sameFile >= 0.33 && best >= 0.33 ? "met" : "NOT met");
   benchmark::Shutdown();
   xmlCleanupParser();
   return 0;

@@ -182,7 +182,11 @@ TChildren childrenOf(const TXMLElementHolder* h) {
 // of both lists, so the merge meets each base child in turn.
 TPairing pairChildren(const TXMLElementHolder* B, const TXMLElementHolder* N) {
   TPairing out;
-  pairBy(childrenOf(B), childrenOf(N), briefOf, pairByKey, out);
+  // Beside an empty list every child stands alone, as the pairings would find after making all their lines.
+  if (B->ElementCount() == 0 || N->ElementCount() == 0)
+    unpaired(childrenOf(B), childrenOf(N), out);
+  else
+    pairBy(childrenOf(B), childrenOf(N), briefOf, pairByKey, out);
   return out;
 }
 

@@ -42,7 +42,9 @@ TXMLElementHolder::~TXMLElementHolder() {
 }
 
 void TXMLElementHolder::forgetNames() {
-  delete fNames.exchange(nullptr, std::memory_order_acq_rel);
+  // Most holders never made an index: a plain read spares them the locked exchange, which a tree freed or read
+  // would otherwise pay once or twice for every element.
+  if (fNames.load(std::memory_order_acquire)) delete fNames.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 void TXMLElementHolder::appended() {

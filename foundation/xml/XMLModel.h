@@ -135,8 +135,9 @@ public:
   explicit TXMLElement(TXMLElementHolder* aOwner = nullptr, const QString& name = QString());
   ~TXMLElement() override;
 
-  // Elements live on the heap or in the blocks of a pool (the reader's); delete frees either.
-  static void* operator new(std::size_t size) { return TXMLElementPool::AllocateAlone(size); }
+  // Elements live on the heap or in the blocks of a pool (the reader's, or that of the thread's carving while
+  // one is alive: a tree copied or merged in one go is then carved as a read one is); delete frees either.
+  static void* operator new(std::size_t size) { return TXMLElementPool::AllocateHere(size); }
   static void* operator new(std::size_t size, TXMLElementPool& pool) { return pool.Allocate(size); }
   static void operator delete(void* p, std::size_t size) { TXMLElementPool::Release(p, size); }
   static void operator delete(void* p, TXMLElementPool&) { TXMLElementPool::Release(p, sizeof(TXMLElement)); }

@@ -115,6 +115,31 @@ inline bool sameChars(const QChar* a, const QChar* b, qsizetype count) {
   return true;
 }
 
+// Whether the count characters at p are a name the writer writes back as it is (IsWritableXMLName) that is
+// made of printable ASCII without "&": such a name is what unescaping leaves of it. False says nothing: the
+// name is then looked at the long way. Up to eight characters are looked at at once where the processor
+// allows and the text has them (end: how far it may be read).
+inline bool isPlainName(const QChar* p, qsizetype count, const QChar* end) {
+  if (count <= 0 || p[0] == u'!' || p[0] == u'?') return false;
+#ifdef __SSE2__
+  if (count <= 8 && p + 8 <= end) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto is = [&v](short c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(c)); };
+    // Signed: a character from U+8000 on counts as below 33, which is out as well.
+    const __m128i out =
+        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(33)), _mm_cmpgt_epi16(v, _mm_set1_epi16(126))),
+                     _mm_or_si128(_mm_or_si128(is('"'), is('&')), _mm_or_si128(is('/'), is('>'))));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(out)) & ((1u << (2 * count)) - 1);
+    return mask == 0;
+  }
+#endif
+  for (qsizetype i = 0; i < count; ++i) {
+    const char16_t c = p[i].unicode();
+    if (c < 33 || c > 126 || c == u'"' || c == u'&' || c == u'/' || c == u'>') return false;
+  }
+  return true;
+}
+
 } // namespace
 
 TXMLParser::TXMLParser(TXMLTextWindow& text) : fWindow(text), p(text.Data()), n(text.Size()) {}
@@ -290,10 +315,15 @@ void TXMLParser::readAttributes(TPackedLines& lines, qsizetype tagLength) {
   int ended = 0;
   for (size_t k = 1; k < fItems.size(); ++k)
     if (fItems[k].eq >= 0) {
+      const TItem& item = fItems[k];
       QChar* const line = w;
-      w = writeAttributeLine(w, fItems[k]);
-      const QStringView name = AttributeLineName(QStringView(line, w));
-      if (!IsWritableXMLName(name)) badName(fItems[k].from, name);
+      w = writeAttributeLine(w, item);
+      // The name as it stands before its "=" is the line's unless the item is wholly quoted or the name holds
+      // a reference: otherwise the line is read for it.
+      if (p[item.from] == u'"' || !isPlainName(p + item.from, item.eq - item.from, p + n)) {
+        const QStringView name = AttributeLineName(QStringView(line, w));
+        if (!IsWritableXMLName(name)) badName(item.from, name);
+      }
       lines.EndLine(ended++, w);
     }
   lines.Finish(fPool, count, tagLength);

@@ -138,10 +138,16 @@ qsizetype TXMLTextWindow::More(qsizetype keep) {
 }
 
 qsizetype TXMLTextWindow::readBytes(qsizetype count) {
-  if (fBytes.size() < size_t(fCarried + count)) fBytes.resize(fCarried + count);
+  if (fByteRoom < fCarried + count) {
+    // Left uncleared: the stream fills what is read, and of a short text only that much memory is touched.
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[fCarried + count]);
+    if (fCarried) std::memcpy(bytes.get(), fBytes.get(), fCarried);
+    fBytes = std::move(bytes);
+    fByteRoom = fCarried + count;
+  }
   qsizetype held = fCarried;
   while (held < fCarried + count) {
-    const int64_t got = fStream->Read(fBytes.data() + held, fCarried + count - held);
+    const int64_t got = fStream->Read(fBytes.get() + held, fCarried + count - held);
     if (got <= 0) break;
     held += got;
     fRead += got;
@@ -172,18 +178,18 @@ bool TXMLTextWindow::decodeChunk(qsizetype count) {
   qsizetype from = 0;
   if (!fStarted) {
     fStarted = true;
-    if (held >= 3 && std::memcmp(fBytes.data(), "\xEF\xBB\xBF", 3) == 0) from = 3;
+    if (held >= 3 && std::memcmp(fBytes.get(), "\xEF\xBB\xBF", 3) == 0) from = 3;
   }
   const qsizetype bytes = held - from;
   reserve(fSize + 2 * bytes + 2);
   qsizetype used = 0;
-  fSize += decodeUtf8Lines(fBytes.data() + from, bytes, fRoom.get() + fSize, used, fAfterCR);
+  fSize += decodeUtf8Lines(fBytes.get() + from, bytes, fRoom.get() + fSize, used, fAfterCR);
   if (used > 0) {
     fAnyText = true;
     fLast = fBytes[from + used - 1];
   }
   fCarried = bytes - used;
-  std::memmove(fBytes.data(), fBytes.data() + from + used, fCarried);
+  std::memmove(fBytes.get(), fBytes.get() + from + used, fCarried);
   return true;
 }
 

@@ -9,7 +9,6 @@
 #include <QStringView>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class TStream;
 
@@ -77,7 +76,8 @@ private:
   int64_t fMaxBytes = 0;
   int64_t fRead = 0;
   QString fName;
-  std::vector<unsigned char> fBytes;
+  std::unique_ptr<unsigned char[]> fBytes;
+  qsizetype fByteRoom = 0;
   qsizetype fCarried = 0;
   bool fStarted = false;
 

@@ -287,6 +287,42 @@ TEST(XMLParser, NamesTheWriterCannotWriteBackAreRefused) {
     EXPECT_EQ(parseError(text), message) << text.toStdString();
 }
 
+// Attribute names are looked at up to eight characters at once, and the long way where one may not be plain: either
+// way a name reads as it does by itself, or is refused, whatever its length, whatever follows its "=", and at the
+// end of the text.
+TEST(XMLParser, AttributeNamesReadTheSameAtAnyLength) {
+  const QString h = "<?xml version=\"1.0\"?>\r\n";
+  auto refused = [](const QString& name, const QString& rest) {
+    return "Malformed XML (invalid name \"" + name + "\" at position 4) [" + (name + rest).left(24) + "]";
+  };
+  const std::pair<QString, QString> cases[] = {
+      {"<A abcdefg=\"1\"/>", h + "<A abcdefg=\"1\"/>\r\n"},
+      {"<A abcdefgh=\"1\"/>", h + "<A abcdefgh=\"1\"/>\r\n"},
+      {"<A abcdefghi=\"1\"/>", h + "<A abcdefghi=\"1\"/>\r\n"},
+      {"<A abcdefgh=\"/>\"/>", h + "<A abcdefgh=\"/&gt;\"/>\r\n"},
+      {"<A a=\"/\"/>", h + "<A a=\"/\"/>\r\n"},
+      {"<A a=1/>", h + "<A a=\"1/\"/>\r\n"},
+      {QString::fromUtf8("<A \xC3\xA9t\xC3\xA9=\"1\"/>"), h + QString::fromUtf8("<A \xC3\xA9t\xC3\xA9=\"1\"/>\r\n")},
+      {"<A a\x7F=\"1\"/>", h + "<A a\x7F=\"1\"/>\r\n"},
+      {"<A a&#61;b=\"c\"/>", h + "<A a=\"b=c\"/>\r\n"},
+      {"<A abcdefg/=\"1\"/>", refused("abcdefg/", "=\"1\"/>")},
+      {"<A abcdefgh/=\"1\"/>", refused("abcdefgh/", "=\"1\"/>")},
+      {"<A ab&amp;=\"1\"/>", refused("ab&", "amp;=\"1\"/>")},
+      {"<A !x=\"1\"/>", refused("!x", "=\"1\"/>")},
+      {"<A a\x01"
+       "b=\"1\"/>",
+       refused("a\x01"
+               "b",
+               "=\"1\"/>")},
+  };
+  for (const auto& [text, result] : cases) {
+    EXPECT_EQ(parseError(text) == "(no error)" ? roundTrip(text) : parseError(text), result) << text.toStdString();
+    if (!result.startsWith("Malformed")) {
+      EXPECT_EQ(fileRoundTrip(text), result) << text.toStdString();
+    }
+  }
+}
+
 // Whatever is read is written so that its file reads back the same: writing again changes nothing. Among
 // these the names the diff markers, other languages and other planes give, and lone line breaks.
 TEST(XMLParser, WrittenTextReadsBackUnchanged) {
