@@ -87,10 +87,8 @@ void TViewerView::Start(TFFMpegMoviePlayer* player, TSarnImage* picture) {
       fViewer->Controls().SetLoop(sibLoop->Down());
       fViewer->PlayerStatus(status);
     };
-    sibMovieFlip->SetButtonState(Options().GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"))
-                                     ? TSarnImageButtonState::sibsDown
-                                     : TSarnImageButtonState::sibsNormal);
   }
+  ShowFlipOption();
   aPlay->SecondaryShortCuts() << QStringLiteral("Shift+F5");
   aStop->SecondaryShortCuts() << QStringLiteral("Esc");
   LeavePageKeys(false);
@@ -159,7 +157,14 @@ void TViewerView::PlayOnPageShown() {
   if (fViewer && fProgram.CurrentPage() == riMovies) fViewer->PlayOnPageShown();
 }
 
+void TViewerView::ShowFlipOption() {
+  sibMovieFlip->SetButtonState(fPlayer && Options().GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"))
+                                   ? TSarnImageButtonState::sibsDown
+                                   : TSarnImageButtonState::sibsNormal);
+}
+
 void TViewerView::ResetFlip() {
+  ShowFlipOption();
   if (!fPlayer) return;
   TXMLElement* shown = fProgram.Content().Current().Shown();
   TXMLElement* movie = shown != nullptr ? fProgram.Content().LookupXML(shown) : nullptr;

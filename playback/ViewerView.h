@@ -82,7 +82,8 @@ public:
   // A page was shown (the last step of every page switch): on the main screen in auto-play the current item
   // starts; an item shown for the main screen is shown for it no longer.
   void PlayOnPageShown();
-  // The flip follows the movie shown last and the option; a showing player shows the movie again.
+  // The flip button and the flip follow the option (the flip the movie shown last too); a showing player shows the
+  // movie again.
   void ResetFlip();
   // A showing, paused player draws its picture again at the new scaling.
   void SetScaledTexture(bool scaled);
@@ -183,6 +184,8 @@ private:
   void TrackerMoved(TObject* Sender);
   // The outline from the press to the point, kept within the picture, in the movie panel's coordinates.
   void DrawOutline(int X, int Y);
+  // The flip button shows the option: down while the movies are flipped (never without a player).
+  void ShowFlipOption();
   // The options, texts and debug lines, through the content's host.
   TOptionValues& Options();
   QString Xlate(const QString& text);
