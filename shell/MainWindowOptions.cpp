@@ -200,7 +200,6 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
     DeferUpdateEnd(pArea);
     Free(wait);
   }
-  if (changed("SpeedLimit")) Viewer().ApplySpeedLimit();
   if (changed("FeatureSetName") && currentPage == riPresentations)
     RefreshAll(RefreshItemBit(riPresentations), true, Search().Active());
   if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) FeatureSets().BuildTiles();
@@ -218,9 +217,6 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
     if (Sessions().LogPageVisible()) Sessions().RefreshSessionLog();
   }
   if (changed("ModelessSessionNotes")) Sessions().FreeNotesWindow();
-  if (changed("FlipMoviesHorizontally") && ffmpegMain) Viewer().ResetFlip();
-  if (changed("HardwareVideoScaling") && ffmpegMain)
-    Viewer().SetScaledTexture(!odMain->GetBooleanValue(QStringLiteral("HardwareVideoScaling")));
   setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));
   setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
   // The command line's update mode holds for this run only.
