@@ -24,6 +24,7 @@
 #include "uikit/controls/SarnDropdown.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/controls/SarnPanel.h"
+#include "uikit/options/OptionFollower.h"
 #include "uikit/options/OptionValues.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
@@ -79,6 +80,8 @@ TFeatureSetsView::TFeatureSetsView(TForm& Form, IProgramServices& program, IFeat
   marker->Brush()->SetColor(kHoverColor);
   marker->Pen()->SetColor(kHoverColor);
 }
+
+TFeatureSetsView::~TFeatureSetsView() = default;
 
 void TFeatureSetsView::Forget(const TXMLGoing& going) {
   if (going.Takes(fCurrent)) fCurrent = nullptr;
@@ -352,6 +355,7 @@ void TFeatureSetsView::DefaultSettings() {
 
 void TFeatureSetsView::ReadSettings(const std::optional<QString>& commandLine) {
   fCurrentName = commandLine.value_or(fProgram.Settings().GetString(QStringLiteral("FeatureSet")));
+  fTransparencyOption->Apply();
 }
 
 void TFeatureSetsView::WriteSettings() {

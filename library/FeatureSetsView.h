@@ -19,6 +19,7 @@ class TControl;
 class TForm;
 class TMessage;
 class TObject;
+class TOptionFollower;
 class TPanel;
 class TSarnDropdown;
 class TTimer;
@@ -34,13 +35,15 @@ constexpr unsigned WM_FeatureSetChange = WM_USER + 0x20F;
 class TFeatureSetsView : public IPageView {
 public:
   TFeatureSetsView(TForm& Form, IProgramServices& program, IFeatureSetsHost& host);
+  ~TFeatureSetsView() override;
 
   // Selects the set of that Name or shown name (else the previous one, else the first).
   void selectFeatureSet(const QString& name);
   // The set selected (none without sets) and its Name, which the settings keep between runs.
   TXMLElement* Current() const { return fCurrent; }
   const QString& CurrentName() const { return fCurrentName; }
-  // The Name kept between runs; one the command line gives holds for this run only.
+  // The Name kept between runs; one the command line gives holds for this run only. Reading it applies the option
+  // of the names' background as well.
   void DefaultSettings();
   void ReadSettings(const std::optional<QString>& commandLine);
   void WriteSettings();
@@ -85,6 +88,8 @@ public:
   void SetFeatureNameTransparency(bool transparent);
 
 private:
+  friend std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program,
+                                                           IFeatureSetsHost& host);
   QList<TWinControl*> Tiles() const;
   TWinControl* TileOf(TObject* Sender) const;
   void FitName(TWinControl* tile);
@@ -109,6 +114,8 @@ private:
   bool fBuilding = false, fTransparent = false;
   TAlignment fNameAlignment;
   TXMLRemovals::TListener fForgetGoing;
+  // The ears for the options of the tiles' order and names and of the names' background.
+  std::unique_ptr<TOptionFollower> fTilesOption, fTransparencyOption;
 };
 
 // Makes the feature sets' view and sets the handlers of the page, the tiles' template, the name panel's drop-down

@@ -8,7 +8,7 @@
 #include "platform/ui/Timers.h"
 #include "uikit/controls/SarnDropdown.h"
 #include "uikit/controls/SarnScrollBox.h"
-#include "uikit/options/OptionValues.h"
+#include "uikit/options/OptionFollower.h"
 
 std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program, IFeatureSetsHost& host) {
   auto view = std::make_unique<TFeatureSetsView>(Form, program, host);
@@ -29,6 +29,15 @@ std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices&
   Form.Named<TSarnScrollBox>(QStringLiteral("sbPresentations"))->OnVScroll = [&f](TObject*) {
     f.HideFeatureSetName(true);
   };
-  f.SetFeatureNameTransparency(program.Options().GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
+
+  // The tiles follow the options of their order and their names' alignment; the names' background its own
+  // (applied at start by ReadSettings).
+  f.fTilesOption = std::make_unique<TOptionFollower>(
+      program.Options(), QStringList{QStringLiteral("FeatureSetOrder"), QStringLiteral("FeatureSetTextAlignment")},
+      [&f] { f.BuildTiles(); });
+  f.fTransparencyOption = std::make_unique<TOptionFollower>(
+      program.Options(), QStringList{QStringLiteral("FeatureNameTransparent")}, [&f, &program] {
+        f.SetFeatureNameTransparency(program.Options().GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
+      });
   return view;
 }

@@ -26,7 +26,10 @@
 #include "uikit/controls/ControlLookup.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnSearch.h"
+#include "uikit/options/OptionFollower.h"
 #include "uikit/options/OptionValues.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -114,6 +117,16 @@ void ShowMarker(TWinControl* panel, const QString& name, bool on) {
 }
 
 } // namespace
+
+void TPresentationsView::ReadSettings() {
+  fDragDelayOption->Apply();
+}
+
+void TPresentationsView::ApplyDragDelay() {
+  TSarnOptionsDlg& options = fProgram.Options();
+  SetDragDelay(unsigned(std::max(0, options.GetIntgerValue(QStringLiteral("DragDelay")))),
+               options.GetIntgerValue(QStringLiteral("DragDelayDistance")));
+}
 
 void TPresentationsView::SetDragDelay(unsigned interval, int distance) {
   fDragDelay->SetInterval(interval);

@@ -26,6 +26,7 @@
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnSearch.h"
 #include "uikit/dialogs/MessageBox.h"
+#include "uikit/options/OptionFollower.h"
 
 #include <QFontMetrics>
 #include <cstdlib>
@@ -95,6 +96,11 @@ TPresentationsView::TPresentationsView(TForm& Form, IProgramServices& program, I
 }
 
 TPresentationsView::~TPresentationsView() = default;
+
+void TPresentationsView::ApplyFeatureSetName() {
+  if (fProgram.CurrentPage() == riPresentations)
+    fHost.RefreshLists(RefreshItemBit(riPresentations), TListRefresh::ShownOnly);
+}
 
 // The panel of "My Presentations" that holds the control; nothing outside the box.
 TDragPanel* TPresentationsView::SequencePanelOf(TControl* control) const {

@@ -29,6 +29,7 @@ class TOpenDialog;
 class TPanel;
 class TSarnSearch;
 class TScrollBox;
+class TOptionFollower;
 class TTimer;
 class TWinControl;
 class TXMLElement;
@@ -86,6 +87,8 @@ public:
   // The drag delay (ms) and how far the mouse may move during it and still drag or click (on the albums too).
   void SetDragDelay(unsigned interval, int distance);
   int DragDelayDistance() const { return fDragDelayDistance; }
+  // At start: the drag delay and its distance as the options set them (as on each change of them).
+  void ReadSettings();
   // Dragging is forbidden while the in-place editor is open.
   bool DragForbidden() const { return fDragForbidden; }
   // A press on a tile or on an information area; the pointer moving or leaving, the button released.
@@ -130,7 +133,13 @@ public:
   void ShowSwitchButton(bool on);
 
 private:
+  friend std::unique_ptr<TPresentationsView> WirePresentations(TForm& Form, IProgramServices& program,
+                                                               IPresentationsHost& host, TAlbumsView& albums);
   struct TEditState;
+  // The presentations' options applied: the drag delay and its distance; the sets' names on the tiles (the
+  // presentations shown are built again).
+  void ApplyDragDelay();
+  void ApplyFeatureSetName();
   TDragPanel* SequencePanelOf(TControl* control) const;
   void RebuildSequences(TXMLElement* current, const QString& name);
   void SetInPlaceAttribute(TLabel* caption, const QString& text);
@@ -169,6 +178,8 @@ private:
   bool fDragForbidden = false;
   bool fDisableClick = false;
   int fDragDelayDistance = 0;
+  // The ears for the options above.
+  std::unique_ptr<TOptionFollower> fDragDelayOption, fFeatureSetNameOption;
 };
 
 // Makes the presentations' view and sets the handlers of their commands, the panels' buttons, the in-place editor,

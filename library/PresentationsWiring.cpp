@@ -1,6 +1,7 @@
 // The user's presentations' wiring: their view made, and the handlers of their commands, the panels' buttons, the
 // in-place editor, the auto-play settings, exporting and importing, the tiles' and panels' drags, the lists' drops
 // and the drag timers set to it.
+#include "content/ProgramServices.h"
 #include "library/InfoAreaCommands.h"
 #include "library/PresentationsView.h"
 #include "platform/ui/Actions.h"
@@ -11,6 +12,7 @@
 #include "uikit/controls/ControlLookup.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnImageButton.h"
+#include "uikit/options/OptionFollower.h"
 
 #include <memory>
 
@@ -206,5 +208,13 @@ std::unique_ptr<TPresentationsView> WirePresentations(TForm& Form, IProgramServi
   WireDrags(Form, *view);
   WireFiles(Form, *view);
   WireEditing(Form, *view);
+
+  // The drag delays (applied at start by ReadSettings) and the sets' names on the presentations' tiles.
+  TPresentationsView& v = *view;
+  v.fDragDelayOption = std::make_unique<TOptionFollower>(
+      program.Options(), QStringList{QStringLiteral("DragDelay"), QStringLiteral("DragDelayDistance")},
+      [&v] { v.ApplyDragDelay(); });
+  v.fFeatureSetNameOption = std::make_unique<TOptionFollower>(
+      program.Options(), QStringList{QStringLiteral("FeatureSetName")}, [&v] { v.ApplyFeatureSetName(); });
   return view;
 }

@@ -10,6 +10,7 @@
 #include "online/UpdateReply.h"
 #include "online/UsageDataForm.h"
 #include "online/UsageStats.h"
+#include "uikit/options/OptionFollower.h"
 #include "online/UsageStatsFile.h"
 #include "platform/rtl/TextFiles.h"
 #include "platform/ui/ComCtrls.h"
@@ -41,6 +42,8 @@ TStatsView::TStatsView(TForm& Form, IProgramServices& program, IOnlineHost& host
     : Form(Form), fProgram(program), fHost(host), scsMain(new TSarnCollectStats(&Form)) {
   scsMain->SetName(QStringLiteral("scsMain"));
 }
+
+TStatsView::~TStatsView() = default;
 
 void TStatsView::TrackControlEvent(TObject* Sender) {
   if (auto* box = dynamic_cast<TCheckBox*>(Sender))

@@ -11,11 +11,13 @@ class IOnlineHost;
 class IProgramServices;
 class TForm;
 class TObject;
+class TOptionFollower;
 class TSarnCollectStats;
 
 class TStatsView {
 public:
   TStatsView(TForm& Form, IProgramServices& program, IOnlineHost& host);
+  ~TStatsView();
 
   // The usage collector's upload address, unless the command line names another server.
   QString scsURL;
@@ -42,10 +44,14 @@ public:
   void aClearUsageDataExecute(TObject* Sender);
 
 private:
+  friend std::unique_ptr<TStatsView> WireStats(TForm& Form, IProgramServices& program, IOnlineHost& host);
+
   TForm& Form;
   IProgramServices& fProgram;
   IOnlineHost& fHost;
   TSarnCollectStats* scsMain;
+  // Counting follows the option that allows it (at start the answer to the usage question sets it).
+  std::unique_ptr<TOptionFollower> fTrackUsageOption;
 };
 
 // Makes the usage counters' view, the program's collector, and counts every action the window runs.

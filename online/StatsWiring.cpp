@@ -1,9 +1,11 @@
 // The usage counters wired to the window: the program's collector, every action run counted, the usage data
 // actions.
+#include "content/ProgramServices.h"
 #include "online/StatsView.h"
 #include "online/UsageStats.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Forms.h"
+#include "uikit/options/OptionFollower.h"
 
 namespace {
 
@@ -29,5 +31,11 @@ std::unique_ptr<TStatsView> WireStats(TForm& Form, IProgramServices& program, IO
   Form.Named<TAction>(QStringLiteral("aClearUsageData"))->OnExecute = [v](TObject* Sender) {
     v->aClearUsageDataExecute(Sender);
   };
+
+  // Counting follows the option that allows it.
+  v->fTrackUsageOption =
+      std::make_unique<TOptionFollower>(program.Options(), QStringList{QStringLiteral("TrackUsage")}, [v, &program] {
+        v->SetTracking(program.Options().GetBooleanValue(QStringLiteral("TrackUsage")));
+      });
   return view;
 }

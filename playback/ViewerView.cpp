@@ -27,6 +27,7 @@
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnPanel.h"
 #include "uikit/controls/SarnTracker.h"
+#include "uikit/options/OptionFollower.h"
 #include "uikit/options/OptionValues.h"
 
 #include <QFont>
@@ -87,10 +88,9 @@ void TViewerView::Start(TFFMpegMoviePlayer* player, TSarnImage* picture) {
       fViewer->Controls().SetLoop(sibLoop->Down());
       fViewer->PlayerStatus(status);
     };
-    sibMovieFlip->SetButtonState(Options().GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"))
-                                     ? TSarnImageButtonState::sibsDown
-                                     : TSarnImageButtonState::sibsNormal);
   }
+  fFlipOption->Apply();
+  fVideoScalingOption->Apply();
   aPlay->SecondaryShortCuts() << QStringLiteral("Shift+F5");
   aStop->SecondaryShortCuts() << QStringLiteral("Esc");
   LeavePageKeys(false);
@@ -159,15 +159,11 @@ void TViewerView::PlayOnPageShown() {
   if (fViewer && fProgram.CurrentPage() == riMovies) fViewer->PlayOnPageShown();
 }
 
-void TViewerView::ResetFlip() {
-  if (!fPlayer) return;
-  TXMLElement* shown = fProgram.Content().Current().Shown();
-  TXMLElement* movie = shown != nullptr ? fProgram.Content().LookupXML(shown) : nullptr;
-  if (movie == nullptr) movie = shown;
-  const QString orientation = movie != nullptr ? movie->GetAttributeEx(cv::HORIENT) : QString();
-  fPlayer->SetFlipMode(MovieFlipMode(fPlayer->FlipMode(), orientation,
-                                     Options().GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"))));
-  if (IsControlShowing(fPlayer)) SetMovie(shown, false, false, true);
+void TViewerView::ApplyFlipOption() {
+  const bool flipped = fProgram.Options().GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"));
+  sibMovieFlip->SetButtonState(fPlayer && flipped ? TSarnImageButtonState::sibsDown
+                                                  : TSarnImageButtonState::sibsNormal);
+  if (fPlayer) SetFlip(fProgram.Content().LookupXML(fProgram.Content().Current().Shown()));
 }
 
 void TViewerView::DefaultSettings() {
@@ -176,7 +172,7 @@ void TViewerView::DefaultSettings() {
 }
 
 void TViewerView::ReadSettings() {
-  ApplySpeedLimit();
+  fSpeedLimitOption->Apply();
   stSpeedTracker->SetPosition(rcMain->GetInteger(QStringLiteral("Speed")));
   aLoop->SetChecked(rcMain->GetTruth(QStringLiteral("Loop")));
 }
@@ -187,7 +183,7 @@ void TViewerView::WriteSettings() {
 }
 
 void TViewerView::ApplySpeedLimit() {
-  stSpeedTracker->SetMax(Options().GetIntgerValue(QStringLiteral("SpeedLimit")));
+  stSpeedTracker->SetMax(fProgram.Options().GetIntgerValue(QStringLiteral("SpeedLimit")));
 }
 
 void TViewerView::FitPage(TRefreshItem page) {
@@ -229,9 +225,9 @@ void TViewerView::HideFavoriteButton() {
   sibMovieFavorite->Hide();
 }
 
-void TViewerView::SetScaledTexture(bool scaled) {
+void TViewerView::ApplyVideoScaling() {
   if (!fPlayer) return;
-  fPlayer->SetScaledTexture(scaled);
+  fPlayer->SetScaledTexture(!fProgram.Options().GetBooleanValue(QStringLiteral("HardwareVideoScaling")));
   if (IsControlShowing(fPlayer) && !fPlayer->isPlaying()) fPlayer->RedrawMovie();
 }
 
@@ -332,7 +328,7 @@ void TViewerView::SetFlip(TXMLElement* entry) {
   if (fPlayer)
     fPlayer->SetFlipMode(MovieFlipMode(fPlayer->FlipMode(),
                                        fProgram.Content().IndirectAttributeFromXML(entry, cv::HORIENT, false, true, 0),
-                                       Options().GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"))));
+                                       fProgram.Options().GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"))));
 }
 
 void TViewerView::SetCloseHint(bool movie) {

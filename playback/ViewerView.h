@@ -28,6 +28,7 @@ class TLabel;
 class TMemo;
 class TMenuItem;
 class TObject;
+class TOptionFollower;
 class TOptionValues;
 class TPanel;
 class TRegConfig;
@@ -82,10 +83,6 @@ public:
   // A page was shown (the last step of every page switch): on the main screen in auto-play the current item
   // starts; an item shown for the main screen is shown for it no longer.
   void PlayOnPageShown();
-  // The flip follows the movie shown last and the option; a showing player shows the movie again.
-  void ResetFlip();
-  // A showing, paused player draws its picture again at the new scaling.
-  void SetScaledTexture(bool scaled);
   // The play tracker moves by frames (wrapping round while looping); the buttons follow.
   void AdjustPlayTracker(int frames);
   // A text file of the program's file tree (a container's entry or a loose file) in the information panel's memo.
@@ -94,8 +91,6 @@ public:
   void DefaultSettings();
   void ReadSettings();
   void WriteSettings();
-  // The speed tracker reaches as far as the options' speed limit.
-  void ApplySpeedLimit();
   // The page shown from now on: the play tracker, the viewer's bar and the hide-pictures button show on the pages
   // that have them, and away from the main screen the item playing stops.
   void FitPage(TRefreshItem page);
@@ -183,6 +178,14 @@ private:
   void TrackerMoved(TObject* Sender);
   // The outline from the press to the point, kept within the picture, in the movie panel's coordinates.
   void DrawOutline(int X, int Y);
+  // The viewer's options, each applied at start and whenever it changes. The flip: the button shows the option
+  // (down while the movies are flipped; never without a player) and the player flips the movie shown by it.
+  void ApplyFlipOption();
+  // The speed tracker reaches as far as the speed limit.
+  void ApplySpeedLimit();
+  // The player scales its pictures itself unless the hardware does; a showing, paused player draws its picture
+  // again at the new scaling.
+  void ApplyVideoScaling();
   // The options, texts and debug lines, through the content's host.
   TOptionValues& Options();
   QString Xlate(const QString& text);
@@ -216,6 +219,8 @@ private:
   bool fZoomDown = false;
   QPoint fZoomPress;
   TShape* fZoomOutline = nullptr;
+  // The ears for the options above.
+  std::unique_ptr<TOptionFollower> fFlipOption, fSpeedLimitOption, fVideoScalingOption;
 };
 
 // Makes the viewer's view on the form and wires its actions, trackers, buttons and timers. The window registers

@@ -1,7 +1,6 @@
 // The viewer's wiring: the trackers and their tracks, the play controls' actions, the flip button, the timers of
 // auto-play, of the presentation tracker and of the frames, and the debug view of a file.
 #include "foundation/xml/XMLModel.h"
-#include "content/ContentHost.h"
 #include "content/ContentStore.h"
 #include "content/ProgramServices.h"
 #include "platform/ui/Actions.h"
@@ -11,8 +10,8 @@
 #include "playback/ViewerView.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnTracker.h"
+#include "uikit/options/OptionFollower.h"
 #include "uikit/options/OptionValues.h"
-#include "foundation/winhelpers/WindowHelpers.h"
 
 #include <functional>
 
@@ -87,11 +86,11 @@ std::unique_ptr<TViewerView> WireViewer(TForm& Form, IProgramServices& program, 
     bar->OnResize = [&Form, &v](TObject*) {
       if (!Form.IsDestroying()) v.FitPlayTracker();
     };
-  v.sibMovieFlip->OnClick = [&v, &program](TObject* Sender) {
-    program.Content().Host().Options().SetBooleanValue(QStringLiteral("FlipMoviesHorizontally"),
-                                                       static_cast<TSarnImageButton*>(Sender)->Down());
-    if (v.fPlayer && IsControlShowing(v.fPlayer))
-      v.SetFlip(program.Content().LookupXML(program.Content().Current().Shown()));
+  // The flip button writes the option; the option's follower below flips the movie.
+  v.sibMovieFlip->OnClick = [&program](TObject* Sender) {
+    const QString flip = QStringLiteral("FlipMoviesHorizontally");
+    program.Options().SetBooleanValue(flip, static_cast<TSarnImageButton*>(Sender)->Down());
+    program.Options().TellChanged({flip});
   };
   Form.Named<TAction>(QStringLiteral("aViewFile"))->OnExecute = [&v](TObject*) { v.ViewFile(); };
 
@@ -110,5 +109,14 @@ std::unique_ptr<TViewerView> WireViewer(TForm& Form, IProgramServices& program, 
   };
   // Nothing enables the frame timer; when it runs it follows playback as the player's frames do.
   v.tFrame->OnTimer = [&v](TObject* Sender) { v.FrameTimer(Sender); };
+
+  // The viewer's options, each followed by its own handler, which also applies it at start.
+  TSarnOptionsDlg& options = program.Options();
+  v.fFlipOption = std::make_unique<TOptionFollower>(options, QStringList{QStringLiteral("FlipMoviesHorizontally")},
+                                                    [&v] { v.ApplyFlipOption(); });
+  v.fSpeedLimitOption = std::make_unique<TOptionFollower>(options, QStringList{QStringLiteral("SpeedLimit")},
+                                                          [&v] { v.ApplySpeedLimit(); });
+  v.fVideoScalingOption = std::make_unique<TOptionFollower>(
+      options, QStringList{QStringLiteral("HardwareVideoScaling")}, [&v] { v.ApplyVideoScaling(); });
   return view;
 }

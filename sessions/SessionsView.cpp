@@ -5,6 +5,7 @@
 #include "content/RefreshItems.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xml/XMLModel.h"
+#include "uikit/options/OptionFollower.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -115,6 +116,11 @@ void TSessionsView::ResumeRecordingAfterClose() {
 
 void TSessionsView::ResetDateWidth() {
   fLongestFormattedDate = 0;
+}
+
+void TSessionsView::ApplyDateFormats() {
+  ResetDateWidth();
+  if (LogPageVisible()) RefreshSessionLog();
 }
 
 void TSessionsView::FreeNotesWindow() {

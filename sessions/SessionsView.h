@@ -17,6 +17,7 @@ class TAction;
 class TControl;
 class TForm;
 struct TMessage;
+class TOptionFollower;
 class TSessionUi;
 
 class TSessionsView : public ISessionScreens {
@@ -99,6 +100,10 @@ public:
   std::optional<QString> ChooseSessionFile(bool save, const QString& fileName) override;
 
 private:
+  friend std::unique_ptr<TSessionsView> WireSessions(TForm& Form, IProgramServices& program, ISessionsHost& host);
+  // The log's dates follow their formats' options: measured again, a showing log redrawn.
+  void ApplyDateFormats();
+
   TForm& fForm;
   IProgramServices& fProgram;
   ISessionsHost& fHost;
@@ -112,6 +117,8 @@ private:
   QString fSessionFilename, fLastSessionFolder, fOverrideReportFolder;
   std::optional<bool> fOverrideRecording;
   TReportMailFolders fReportMail;
+  // The ears for the options of the log's dates and of the notes dialog.
+  std::unique_ptr<TOptionFollower> fDateFormatsOption, fNotesWindowOption;
 };
 
 // Makes the session log's view and wires its actions, controls and keys.

@@ -7,6 +7,7 @@
 #include "sessions/SessionUi.h"
 #include "sessions/SessionsView.h"
 #include "uikit/controls/SarnScrollBox.h"
+#include "uikit/options/OptionFollower.h"
 
 #include <functional>
 #include <utility>
@@ -57,5 +58,15 @@ std::unique_ptr<TSessionsView> WireSessions(TForm& Form, IProgramServices& progr
   Form.Named<TControl>(QStringLiteral("pSessionTitle"))->OnResize = [&ui](TObject*) {
     ui.sbSessionPreviewResize(false);
   };
+
+  // The log's dates follow their formats (measured at start once the locale's formats are known); a change of
+  // mode or modeless makes the notes dialog anew at its next use.
+  s.fDateFormatsOption =
+      std::make_unique<TOptionFollower>(program.Options(),
+                                        QStringList{QStringLiteral("DateFormat"), QStringLiteral("TimeFormat"),
+                                                    QStringLiteral("DateFormatMode"), QStringLiteral("TimeFormatMode")},
+                                        [&s] { s.ApplyDateFormats(); });
+  s.fNotesWindowOption = std::make_unique<TOptionFollower>(
+      program.Options(), QStringList{QStringLiteral("ModelessSessionNotes")}, [&s] { s.FreeNotesWindow(); });
   return view;
 }

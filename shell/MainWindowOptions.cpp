@@ -200,27 +200,7 @@ void TfVelmora::aMenuOptionsExecute(TObject*) {
     DeferUpdateEnd(pArea);
     Free(wait);
   }
-  if (changed("SpeedLimit")) Viewer().ApplySpeedLimit();
-  if (changed("FeatureSetName") && currentPage == riPresentations)
-    RefreshAll(RefreshItemBit(riPresentations), true, Search().Active());
-  if (changed("FeatureSetOrder") || changed("FeatureSetTextAlignment")) FeatureSets().BuildTiles();
-  if (changed("TrackUsage")) Stats().SetTracking(odMain->GetBooleanValue(QStringLiteral("TrackUsage")));
-  if (changed("DragDelay") || changed("DragDelayDistance"))
-    Presentations().SetDragDelay(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))),
-                                 odMain->GetIntgerValue(QStringLiteral("DragDelayDistance")));
-  if (changed("FeatureNameTransparent"))
-    FeatureSets().SetFeatureNameTransparency(odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
-  if (changed("InfoLocation")) Info().UpdateInfoLocation(true);
-  if (changed("PresInfoLocation")) Info().UpdateInfoLocation(false);
   if (changed("Language")) setLanguage(odMain->GetStringValue(QStringLiteral("Language")), false);
-  if (changed("DateFormat") || changed("TimeFormat") || changed("DateFormatMode") || changed("TimeFormatMode")) {
-    Sessions().ResetDateWidth();
-    if (Sessions().LogPageVisible()) Sessions().RefreshSessionLog();
-  }
-  if (changed("ModelessSessionNotes")) Sessions().FreeNotesWindow();
-  if (changed("FlipMoviesHorizontally") && ffmpegMain) Viewer().ResetFlip();
-  if (changed("HardwareVideoScaling") && ffmpegMain)
-    Viewer().SetScaledTexture(!odMain->GetBooleanValue(QStringLiteral("HardwareVideoScaling")));
   setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));
   setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
   // The command line's update mode holds for this run only.

@@ -106,9 +106,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
     for (const char* name : {"CheckUpdates", "UpdateOptionsEnabled", "DownloadUpdates", "InstallUpdates"})
       odMain->SetValueChanged(QString::fromLatin1(name), false);
   }
-  Presentations().SetDragDelay(unsigned(std::max(0, odMain->GetIntgerValue(QStringLiteral("DragDelay")))),
-                               odMain->GetIntgerValue(QStringLiteral("DragDelayDistance")));
-  FeatureSets().SetFeatureNameTransparency(odMain->GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
+  Presentations().ReadSettings();
   setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));
   setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
 
@@ -122,8 +120,6 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   showLiveMemoryStatus = odMain->GetBooleanValue(QStringLiteral("MemoryStatus"));
   Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->SetVisible(showLiveMemoryStatus);
   Search().ReadSettings();
-  Info().UpdateInfoLocation(true);
-  Info().UpdateInfoLocation(false);
 }
 
 void TfVelmora::WriteRegistry() {

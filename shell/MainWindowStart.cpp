@@ -314,7 +314,6 @@ bool TfVelmora::CreateMoviePlayer() {
   ffmpegMain->SetName(QStringLiteral("ffmpegMain"));
   ffmpegMain->maxPictureCache = odMain->GetIntgerValue(QStringLiteral("VideoCache"));
   ffmpegMain->maxAudioCache = odMain->GetIntgerValue(QStringLiteral("AudioCache"));
-  ffmpegMain->SetScaledTexture(!odMain->GetBooleanValue(QStringLiteral("HardwareVideoScaling")));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <QList>
+#include <algorithm>
 
 namespace {
 
@@ -93,9 +94,13 @@ void SetOptionDefault(TSarnOptionsDlg& options, const QString& name, const QStri
 
 void ApplyProductOptions(TSarnOptionsDlg& options, const TXMLElement* product) {
   const QList<TXMLElement*> configs = Children(product, QStringLiteral("CONFIG"));
+  // Each option's value before, to tell the options whose values the product changed.
+  QList<QPair<QString, QString>> before;
   for (auto it = configs.crbegin(); it != configs.crend(); ++it) {
     const TXMLElement* c = *it;
     if (const QString option = c->GetAttribute(QStringLiteral("Option")); !option.isEmpty()) {
+      if (std::none_of(before.cbegin(), before.cend(), [&option](const auto& b) { return SameText(b.first, option); }))
+        before.append({option, options.GetStringValue(option)});
       const QString value = c->GetAttribute(QStringLiteral("Value"));
       LockDefinitions(options.xmlDefinition(), option, value);
       // The locked value holds whatever the user stored; it is not stored in turn.
@@ -109,6 +114,10 @@ void ApplyProductOptions(TSarnOptionsDlg& options, const TXMLElement* product) {
     if (const QString page = c->GetAttribute(QStringLiteral("OPTIONPAGE")); !page.isEmpty())
       options.HidePage(page, Disabled(c));
   }
+  QStringList changed;
+  for (const auto& [option, value] : before)
+    if (options.GetStringValue(option) != value) changed << option;
+  options.TellChanged(changed);
 }
 
 QList<TProductFeature> ProductFeatures(TXMLElement* root, const TXMLElement* product) {

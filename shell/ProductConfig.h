@@ -22,7 +22,7 @@ void SetOptionDefault(TSarnOptionsDlg& options, const QString& name, const QStri
 
 // Applies the product's CONFIG entries for options, from the last to the first (so the first one wins): a
 // locked option is disabled in the dialog and takes the configured value, also over a stored one; headings
-// are disabled or enabled; pages hidden or shown.
+// are disabled or enabled; pages hidden or shown. The options whose values changed are told.
 void ApplyProductOptions(TSarnOptionsDlg& options, const TXMLElement* product);
 
 // What a CONFIG entry with FEATURE asks of the window: the component (or "search") and whether it is disabled.

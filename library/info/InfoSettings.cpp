@@ -8,6 +8,7 @@
 #include "library/info/InfoView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
+#include "uikit/options/OptionFollower.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <QHash>
@@ -73,6 +74,8 @@ void TInfoView::ReadSettings() {
   AlignByOption(fPresInfo, options.GetStringValue(QStringLiteral("PresInfoLocation")));
   RestorePanelSize(rc, fInfo, QStringLiteral("SplitInfo"));
   RestorePanelSize(rc, fPresInfo, QStringLiteral("SplitPresInfo"));
+  fInfoLocationOption->Apply();
+  fPresInfoLocationOption->Apply();
   fViewHelp->SetChecked(rc.GetTruth(QStringLiteral("HelpShowing")));
   if (fViewHelp->Checked()) aViewHelpExecute();
 }

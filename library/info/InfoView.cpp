@@ -18,6 +18,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/web/WebBrowser.h"
+#include "uikit/options/OptionFollower.h"
 #include "uikit/controls/ControlLookup.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnImageButton.h"
@@ -58,6 +59,8 @@ TInfoView::TInfoView(TForm& Form, IProgramServices& program, IInfoHost& host)
       fForgetGoing(program.Content().Removals(), [this](const TXMLGoing& going) {
         if (going.Takes(fPresentation)) fPresentation = nullptr;
       }) {}
+
+TInfoView::~TInfoView() = default;
 
 void TInfoView::PostRefresh() {
   PostMessageUnique(fForm.Handle(), WM_RefreshInfo, 0, 0);

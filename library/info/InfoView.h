@@ -16,6 +16,7 @@ class TControl;
 class TForm;
 class TMessage;
 class TObject;
+class TOptionFollower;
 class TPanel;
 class QRect;
 class TWebBrowser;
@@ -32,6 +33,7 @@ struct TInfoHelpPage {
 class TInfoView {
 public:
   TInfoView(TForm& Form, IProgramServices& program, IInfoHost& host);
+  ~TInfoView();
 
   // The panels show the pages of what is current again (WM_RefreshInfo).
   void WMRefreshInfo(TMessage& Message);
@@ -46,14 +48,12 @@ public:
   // the page keeps its height; info: after the item's panel changed, else the presentation's.
   void CheckInfoAlign(bool info);
   void AdjustHeights();
-  // After the option naming a panel's side changed (info: the item's, else the presentation's): its side and its
-  // stored width or height.
-  void UpdateInfoLocation(bool info);
 
   // --- Kept between runs (library/info/InfoSettings.cpp): whether each panel shows and help does, the panels'
   // sides and sizes. The sizes start at a quarter of the work area; the presentation's panel comes back on the
   // presentation the current list's name ends in.
   void DefaultSettings(const QRect& workArea);
+  // The panels take the sides their options name (see UpdateInfoLocation), as they do on each change.
   void ReadSettings();
   void WriteSettings();
 
@@ -101,6 +101,10 @@ public:
   void FreeViews();
 
 private:
+  friend std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host);
+  // The option naming a panel's side (info: the item's, else the presentation's) applied: the panel's side and its
+  // stored width or height.
+  void UpdateInfoLocation(bool info);
   void SetInfoAlign(TPanel* panel, TControl* splitter);
   void NavigateInfo(TWebBrowser* browser, const QString& address);
   void PostRefresh();
@@ -119,6 +123,8 @@ private:
   bool fRequestedPresInfo = false;
   TXMLElement* fPresentation = nullptr;
   TXMLRemovals::TListener fForgetGoing;
+  // The ears for the options of the panels' sides.
+  std::unique_ptr<TOptionFollower> fInfoLocationOption, fPresInfoLocationOption;
 };
 
 // Makes the information panels' view and sets the handlers of their actions, buttons and web views.

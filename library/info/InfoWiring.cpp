@@ -11,6 +11,7 @@
 #include "platform/web/WebBrowser.h"
 #include "uikit/controls/ControlLookup.h"
 #include "uikit/controls/DragPanel.h"
+#include "uikit/options/OptionFollower.h"
 
 std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host) {
   auto view = std::make_unique<TInfoView>(Form, program, host);
@@ -59,5 +60,11 @@ std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInf
     panel->OnResize = [panel](TObject*) {
       LogIf(llStartup, QStringLiteral("%1 size: %2x%3").arg(panel->Name()).arg(panel->Width()).arg(panel->Height()));
     };
+
+  // The panels' sides follow their options.
+  v.fInfoLocationOption = std::make_unique<TOptionFollower>(
+      program.Options(), QStringList{QStringLiteral("InfoLocation")}, [&v] { v.UpdateInfoLocation(true); });
+  v.fPresInfoLocationOption = std::make_unique<TOptionFollower>(
+      program.Options(), QStringList{QStringLiteral("PresInfoLocation")}, [&v] { v.UpdateInfoLocation(false); });
   return view;
 }

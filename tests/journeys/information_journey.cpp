@@ -1,6 +1,7 @@
 // A practitioner reads what the program tells about itself: the What's New page at start and its links, the help
 // by F1 and by its button, the information page of the animation shown, the user guide on a computer without a
-// PDF reader, and every page of the options dialog, answering the question about usage data on the way.
+// PDF reader, and every page of the options dialog, answering the question about usage data on the way; the flip of
+// the movies ticked in the options, and the viewer's flip button that shows it.
 #include "Journey.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "library/info/InfoView.h"
@@ -9,6 +10,8 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/qt/WidgetAccess.h"
 #include "platform/web/WebBrowser.h"
+#include "playback/MoviePlayer.h"
+#include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/OptionDlg.h"
@@ -331,6 +334,62 @@ TEST(InformationJourney, WhatsNewAtStart) {
   j.ClickAt(j.ScreenRect(window()->bClose).center());
   EXPECT_TRUE(j.Until(
       "the window closed", [&] { return !window(); }, state));
+}
+
+TEST(InformationJourney, TheFlipButtonFollowsTheOption) {
+  TJourney j("flip");
+  TfVelmora& w = j.Window();
+  TFFMpegMoviePlayer* player = w.ffmpegMain;
+  ASSERT_NE(player, nullptr);
+  auto* flip = j.Find<TSarnImageButton>("sibMovieFlip");
+  const auto option = [&w] { return w.odMain->GetBooleanValue("FlipMoviesHorizontally"); };
+  const auto state = [&] {
+    return QStringLiteral("page %1, option %2, button %3, player's flip %4, dialog %5")
+        .arg(int(w.currentPage))
+        .arg(option())
+        .arg(flip->Down() ? QStringLiteral("down") : QStringLiteral("up"))
+        .arg(int(player->FlipMode()))
+        .arg(OpenOptions() ? QStringLiteral("open") : QStringLiteral("closed"));
+  };
+
+  // The main screen on the animation the program starts on, not mirrored.
+  j.Key("m", {"Control_L"});
+  ASSERT_TRUE(j.Until(
+      "the main screen with the animation",
+      [&] { return w.currentPage == riMovies && flip->Showing() && player->Visible(); }, state));
+  ASSERT_FALSE(option());
+  ASSERT_FALSE(flip->Down());
+  const TFFMpegFlipMode unflipped = player->FlipMode();
+  j.Shot("flip-before");
+
+  // Options, page "Advanced": the flip ticked and confirmed. The movie mirrors and the button shows it.
+  FromMenu(j, "Options");
+  TOptionDlg* dialog = nullptr;
+  ASSERT_TRUE(j.Until(
+      "the options dialog", [&] { return (dialog = OpenOptions()); }, state));
+  const int advanced = int(dialog->tvMain->Items().indexOf("Advanced"));
+  ASSERT_GE(advanced, 0);
+  j.ClickAt(PageEntry(dialog, advanced));
+  ASSERT_TRUE(j.Until(
+      "the page Advanced", [&] { return dialog->tvMain->ItemIndex() == advanced; }, state));
+  TControl* tick = PageControl(dialog, "FlipMoviesHorizontally");
+  ASSERT_NE(tick, nullptr);
+  j.ClickAt(j.ScreenRect(tick).center());
+  ASSERT_TRUE(j.Until(
+      "the flip ticked", [&] { return option(); }, state));
+  j.Shot("flip-ticked");
+  j.ClickAt(j.ScreenRect(dialog->bOK).center());
+  EXPECT_TRUE(j.Until(
+      "the movie mirrored and the flip button down",
+      [&] { return !OpenOptions() && flip->Down() && player->FlipMode() != unflipped; }, state));
+  j.Shot("flip-after-options");
+
+  // The first click on the button takes the flip off again.
+  j.Click("sibMovieFlip");
+  EXPECT_TRUE(j.Until(
+      "the option off, the button up and the movie as before",
+      [&] { return !option() && !flip->Down() && player->FlipMode() == unflipped; }, state));
+  j.Shot("flip-off-by-its-button");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Timers.h"
+#include "uikit/controls/SarnImageButton.h"
 #include "uikit/dialogs/BrowseFolder.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -223,6 +224,8 @@ TEST(OptionsGlue, ThePlayersOptionsReachThePlayer) {
   // The animation the window starts on is drawn facing right: with the option turned on it is mirrored, and the
   // vertical flip stays.
   EXPECT_EQ(player->FlipMode(), flipHorizontally | flipVertically);
+  // The viewer's flip button shows the option, so that its next click turns the flip off.
+  EXPECT_EQ(w.Named<TSarnImageButton>("sibMovieFlip")->Down(), w.odMain->GetBooleanValue("FlipMoviesHorizontally"));
 }
 
 TEST(MovieFlip, TheMirrorFollowsTheSideTheMovieFacesAndTheOption) {

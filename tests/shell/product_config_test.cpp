@@ -84,7 +84,12 @@ TEST(ProductConfig, LockedOptionsHeadingsAndPages) {
   TSarnOptionsDlg options;
   options.xmlDefinition()->XMLFromString(kDefinitions);
   options.SetBooleanValue("CheckUpdates", true); // stored earlier by the user
+  QStringList told;
+  TSarnOptionsDlg::TChangeNotice::TListener ear(options.Changed(),
+                                                [&told](const QStringList& names) { told << names; });
   ApplyProductOptions(options, FindProduct(root.get(), "Lite"));
+  // Told once, of the two options whose values the product changed.
+  EXPECT_EQ(told, QStringList({"InfoLocation", "CheckUpdates"}));
   // The first of two entries for one option is applied last and wins, over the stored value too.
   EXPECT_FALSE(options.GetBooleanValue("CheckUpdates"));
   EXPECT_FALSE(options.getValueChanged("CheckUpdates"));

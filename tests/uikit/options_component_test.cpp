@@ -1,3 +1,4 @@
+#include "uikit/options/OptionFollower.h"
 #include "uikit/options/OptionsTranslator.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
@@ -227,6 +228,68 @@ TEST_F(OptionsComponent, ExecuteKeepsOrUndoesTheDialogsEdits) {
   TSarnOptionsDlg::SetDialogRunner(nullptr);
   EXPECT_FALSE(od.Execute());
   EXPECT_EQ(stored(), "Count=9 Speed=60* Label=before* Flag=True Nothing=new*");
+}
+
+TEST_F(OptionsComponent, AChangeIsToldOnceToTheFollowersOfTheOptionsItNames) {
+  int told = 0;
+  TSarnOptionsDlg::TChangeNotice::TListener ear(od.Changed(), [&told](const QStringList&) { ++told; });
+  int three = 0, label = 0;
+  TOptionFollower threeFollower(od, {"Count", "Speed", "Flag"}, [&three] { ++three; });
+  TOptionFollower labelFollower(od, {"Label"}, [&label] { ++label; });
+  const struct {
+    const char* what;
+    int button;                                 // the dialog's answer; 0: no dialog, the names told directly
+    std::function<void(TSarnOptionsDlg&)> edit; // the dialog's edits
+    QStringList tell;
+    int told, three, label;
+  } cases[] = {
+      {"OK, two of three changed",
+       1,
+       [](TSarnOptionsDlg& bod) {
+         bod.SetIntgerValue("Count", 12);
+         bod.SetStringValue("Speed", "12");
+       },
+       {},
+       1,
+       1,
+       0},
+      {"cancelled", 2, [](TSarnOptionsDlg& bod) { bod.SetStringValue("Label", "cancelled"); }, {}, 0, 0, 0},
+      {"changed and changed back",
+       1,
+       [](TSarnOptionsDlg& bod) {
+         bod.SetIntgerValue("Count", 13);
+         bod.SetIntgerValue("Count", 12);
+       },
+       {},
+       0,
+       0,
+       0},
+      {"OK, nothing changed", 1, [](TSarnOptionsDlg&) {}, {}, 0, 0, 0},
+      {"told outside the dialog, in another case", 0, nullptr, {"label"}, 1, 0, 1},
+      {"told of an option nobody follows", 0, nullptr, {"Shared"}, 1, 0, 0},
+      {"told of nothing", 0, nullptr, {}, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSarnOptionsDlg::resetChanged(od.xmlValues());
+    told = three = label = 0;
+    if (c.button) {
+      TSarnOptionsDlg::SetDialogRunner([&c](TSarnOptionsDlg& bod) {
+        c.edit(bod);
+        return c.button;
+      });
+      od.Execute();
+      TSarnOptionsDlg::SetDialogRunner(nullptr);
+    } else {
+      od.TellChanged(c.tell);
+    }
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(three, c.three);
+    EXPECT_EQ(label, c.label);
+  }
+  // A follower applies its options at its view's start through the same handler.
+  threeFollower.Apply();
+  EXPECT_EQ(three, 1);
 }
 
 TEST_F(OptionsComponent, TranslationKeysFollowTheNamePath) {

@@ -245,6 +245,10 @@ TXMLElement* TSarnOptionsDlg::xmlDefaults() {
 
 void TSarnOptionsDlg::SetDialogRunner(TOptionDialogRunner runner) { dialogRunner() = std::move(runner); }
 
+void TSarnOptionsDlg::TellChanged(const QStringList& names) {
+  if (!names.isEmpty()) fChanged.Tell(names);
+}
+
 bool TSarnOptionsDlg::Execute() {
   std::unique_ptr<TXMLElement> copy(xmlVal->Clone());
   const int modalResult = dialogRunner() ? dialogRunner()(*this) : 2;
@@ -257,6 +261,10 @@ bool TSarnOptionsDlg::Execute() {
           ValueFromElement(before) == ValueFromElement(live))
         SetValueChanged(name, false);
     }
+    QStringList changed;
+    for (const TXMLElement* live : Changes())
+      changed << live->GetAttribute(kName);
+    TellChanged(changed);
   } else {
     // Undo every edit of the dialog, value elements it created included.
     xmlVal->Clear();

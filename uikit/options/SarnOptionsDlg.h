@@ -1,9 +1,12 @@
 // The options component: a program's options as two XML trees, the option definitions (pages, controls,
 // types, defaults, ranges, commands) and the stored values, with typed reads and writes by option name,
 // loading and saving through the registry settings or an XML file, translation of the definitions'
-// titles, and the options dialog. All knowledge of individual options lives in the definitions text.
+// titles, and the options dialog. All knowledge of individual options lives in the definitions text. It tells the
+// names of the options a change reaches (the dialog confirmed, a product's settings applied), so that each view
+// follows its own.
 #pragma once
 
+#include "foundation/notice/Notice.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Classes.h"
 #include "platform/ui/ExtCtrls.h"
@@ -12,6 +15,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -82,8 +86,15 @@ public:
   static void resetChanged(TXMLElement* tree);
   // Titles of the definitions and the dialog's button captions through the translator; nil keeps them.
   void Translate(TOptionsTranslator* translator);
-  // Shows the dialog on the live values; OK keeps the edits, anything else undoes them. Does not save.
+  // Shows the dialog on the live values; OK keeps the edits and tells the names of the changed values (a value
+  // changed and changed back is not changed), anything else undoes them and tells nothing. Does not save.
   bool Execute();
+
+  // The names of options whose values changed, told once per change however many changed.
+  using TChangeNotice = TNotice<const QStringList&>;
+  TChangeNotice& Changed() { return fChanged; }
+  // Tells the names (nothing when there are none): for a change made outside the dialog.
+  void TellChanged(const QStringList& names);
 
   static void SetDialogRunner(TOptionDialogRunner runner);
 
@@ -132,4 +143,5 @@ private:
   int fDefaultWidth = 0;
   int fDefaultHeight = 0;
   TStringList fTranslatableStrings;
+  TChangeNotice fChanged;
 };
