@@ -164,7 +164,7 @@ void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade)
       use = userPictureShown ? item->Name() + QStringLiteral(": UserImage.") + QString::number(UserImageHash(title))
                              : item->Name() + QStringLiteral(":") + title;
     }
-    fContent.Current().ItemShown(
+    fContent.Current().Show(
         {item, use, switchTo, Option(QStringLiteral("RestrictToPresentaton")) ? fLastSequenceItem : item});
   }
   fHost.CheckInfoVisible();
