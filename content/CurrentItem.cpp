@@ -9,26 +9,16 @@ void TCurrentItem::Select(TXMLElement* list, TXMLElement* item, const QString& l
   fItem = item;
   if (!listKey.isEmpty())
     fListName = listKey;
-  else if (list)
+  else if (list && change.list)
     fListName = TContentStore::getSequenceName(list);
   if (!itemKey.isEmpty()) fItemName = itemKey;
   if (change.list || change.item) fChanged.Tell(change);
 }
 
 void TCurrentItem::Show(const TItemShown& shown) {
-  TItemChange change{.shown = true, .show = &shown};
-  if (shown.list) {
-    change.list = shown.list != fList;
-    change.item = shown.item != fItem;
-    fList = shown.list;
-    fItem = shown.item;
-    fListName = TContentStore::getSequenceName(shown.list);
-  }
   if (shown.entry) fItemName = TContentStore::getMovieName(shown.entry);
   fShown = shown.item;
-  for (const TShownListener& listener : fShownListeners)
-    listener(shown);
-  fChanged.Tell(change);
+  fChanged.Tell({.shown = true, .show = &shown});
 }
 
 void TCurrentItem::ShowNext(TXMLElement* item) {

@@ -7,22 +7,18 @@
 #include "foundation/notice/Notice.h"
 
 #include <QString>
-#include <functional>
-#include <vector>
 
 class TXMLElement;
 class TXMLGoing;
 
-// What the viewer showed: the item; the list it joins as that list's item (nothing when it stays out of the
-// current list); the library's entry shown for it, which keys the item (nothing when none was loaded); what the
-// usage statistics count (empty for the placeholder, which neither names the title nor counts); switchTo: it was
-// loaded and shown, so the session log records it; highlight: the item the lists highlight.
+// What the viewer showed: the item; what the usage statistics count (empty for the placeholder, which neither
+// names the title nor counts); switchTo: it was loaded and shown, so the session log records it; highlight: the
+// item the lists highlight; the library's entry shown for it, which keys the item (nothing when none was loaded).
 struct TItemShown {
   TXMLElement* item = nullptr;
   QString use;
   bool switchTo = false;
   TXMLElement* highlight = nullptr;
-  TXMLElement* list = nullptr;
   TXMLElement* entry = nullptr;
 };
 
@@ -37,7 +33,6 @@ class TCurrentItem {
 public:
   using TChanged = TNotice<const TItemChange&>;
   using TListener = TChanged::TListener;
-  using TShownListener = std::function<void(const TItemShown&)>;
 
   TXMLElement* List() const { return fList; }
   TXMLElement* Item() const { return fItem; }
@@ -48,11 +43,12 @@ public:
   TChanged& Changed() { return fChanged; }
 
   // The intents, each telling what it changed and nothing when nothing did.
-  // The list and its item. The list's key follows the list unless a key is given (one restored from the
-  // settings, kept even when it matched nothing); the item's key is the shown entry's unless one is given.
+  // The list and its item. The list's key follows a list that changes unless a key is given (one restored
+  // from the settings stays while its list does, even when it matched nothing but the placeholder); the item's
+  // key is the shown entry's unless one is given.
   void Select(TXMLElement* list, TXMLElement* item, const QString& listKey = {}, const QString& itemKey = {});
-  // The viewer showed an item: it becomes the item shown last (and the list's item when it joins the list).
-  // Told on every show, also of the item shown already.
+  // The viewer showed an item: it becomes the item shown last. Told on every show, also of the item shown
+  // already.
   void Show(const TItemShown& shown);
   // The item shown replaced before the one shown goes: the viewer shows this one next (with nothing, the next
   // item is shown anew).
@@ -69,7 +65,6 @@ public:
   void SetItemName(const QString& name) { fItemName = name; }
   void SetPresentationMode(bool on) { fPresentationMode = on; }
   void SetShown(TXMLElement* item) { fShown = item; }
-  void OnShown(TShownListener listener) { fShownListeners.push_back(std::move(listener)); }
 
 private:
   TXMLElement* fList = nullptr;
@@ -77,6 +72,5 @@ private:
   TXMLElement* fShown = nullptr;
   QString fListName, fItemName;
   bool fPresentationMode = false;
-  std::vector<TShownListener> fShownListeners;
   TChanged fChanged;
 };

@@ -1,5 +1,7 @@
 // The usage counters wired to the window: the program's collector, every action run counted, the usage data
 // actions.
+#include "content/ContentStore.h"
+#include "content/ProgramServices.h"
 #include "online/StatsView.h"
 #include "online/UsageStats.h"
 #include "platform/ui/Actions.h"
@@ -29,5 +31,10 @@ std::unique_ptr<TStatsView> WireStats(TForm& Form, IProgramServices& program, IO
   Form.Named<TAction>(QStringLiteral("aClearUsageData"))->OnExecute = [v](TObject* Sender) {
     v->aClearUsageDataExecute(Sender);
   };
+
+  // What the item shown was counts as used (the placeholder counts nothing).
+  v->fFollowItem.emplace(program.Content().Current().Changed(), [](const TItemChange& change) {
+    if (change.show && !change.show->use.isEmpty()) UsageStats().TrackStringChange(change.show->use);
+  });
   return view;
 }

@@ -1,4 +1,5 @@
 // The wiring of the session log's view: its actions, the log's keys, the preview page's controls and the report.
+#include "content/ContentStore.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -57,5 +58,10 @@ std::unique_ptr<TSessionsView> WireSessions(TForm& Form, IProgramServices& progr
   Form.Named<TControl>(QStringLiteral("pSessionTitle"))->OnResize = [&ui](TObject*) {
     ui.sbSessionPreviewResize(false);
   };
+
+  // An item loaded and shown goes into the session log.
+  s.fFollowItem.emplace(program.Content().Current().Changed(), [&r](const TItemChange& change) {
+    if (change.show && change.show->switchTo) r.ItemShown(change.show->item);
+  });
   return view;
 }

@@ -1,6 +1,7 @@
 // The information panels' wiring: their view made, and the handlers of the panels' actions, close buttons, the
 // lists' information buttons and the web views set to it.
 #include "foundation/files/SarnImageFiles.h"
+#include "content/ContentStore.h"
 #include "content/ProgramServices.h"
 #include "foundation/log/Log.h"
 #include "library/info/InfoHost.h"
@@ -59,5 +60,12 @@ std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInf
     panel->OnResize = [panel](TObject*) {
       LogIf(llStartup, QStringLiteral("%1 size: %2x%3").arg(panel->Name()).arg(panel->Width()).arg(panel->Height()));
     };
+
+  // The item shown: its information, and the presentation's panel again.
+  v.fFollowItem.emplace(program.Content().Current().Changed(), [&v](const TItemChange& change) {
+    if (!change.show) return;
+    v.SetInfo();
+    v.SetPresInfo(v.Presentation());
+  });
   return view;
 }

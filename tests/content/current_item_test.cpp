@@ -52,7 +52,7 @@ protected:
 
 TEST_F(CurrentItem, EachIntentTellsWhatItChangedAndNothingWhenNothingDid) {
   const TItemShown inList{.item = a2, .use = "MOVIE:a2", .switchTo = true};
-  const TItemShown joining{.item = b1, .use = "MOVIE:b1", .switchTo = true, .list = b, .entry = b1};
+
   const struct {
     const char* step;
     std::function<void()> run;
@@ -63,7 +63,12 @@ TEST_F(CurrentItem, EachIntentTellsWhatItChangedAndNothingWhenNothingDid) {
       {"another item of the list", [&] { current.Select(a, a2); }, {"item"}},
       {"shown, staying out of the list", [&] { current.Show(inList); }, {"shown"}},
       {"the item shown, shown again", [&] { current.Show(inList); }, {"shown"}},
-      {"shown, joining its list", [&] { current.Show(joining); }, {"list item shown"}},
+      {"another list, its item shown",
+       [&] {
+         current.Select(b, b1);
+         current.Show({.item = b1, .use = "MOVIE:b1", .switchTo = true, .highlight = b1});
+       },
+       {"list item", "shown"}},
       {"the item shown next is the one shown", [&] { current.ShowNext(b1); }, {}},
       {"nothing shown next", [&] { current.ShowNext(nullptr); }, {"shown next"}},
       {"the user's lists the presentations", [&] { current.EditPresentations(true); }, {"user lists"}},
@@ -82,15 +87,14 @@ TEST_F(CurrentItem, TheKeysFollowTheElementsUnlessRestoredKeysAreGiven) {
   current.Select(a, a1);
   EXPECT_EQ(current.ListName(), "SEQUENCE\\A");
   // The item's key is the entry shown's.
-  TItemShown joining;
-  joining.item = joining.entry = b1;
-  joining.list = b;
-  current.Show(joining);
+  current.Select(b, b1);
   EXPECT_EQ(current.ListName(), "SEQUENCE\\B");
+  current.Show({.item = b1, .use = {}, .switchTo = false, .highlight = nullptr, .entry = b1});
   EXPECT_EQ(current.ItemName(), "MOVIE\\b1");
   // Restored keys that matched nothing but the placeholders stay, to be written back as they were.
   current.Select(&nilList, &nilItem, "SEQUENCE\\Gone", "MOVIE\\Gone");
   current.Show({.item = &nilItem, .use = {}});
+  current.Select(&nilList, a1);
   current.Select(nullptr, nullptr);
   EXPECT_EQ(current.ListName(), "SEQUENCE\\Gone");
   EXPECT_EQ(current.ItemName(), "MOVIE\\Gone");

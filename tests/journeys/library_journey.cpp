@@ -180,7 +180,9 @@ TEST(LibraryJourney, FavouritesOnTilesPanelsAndTheMainScreen) {
       "the animations list", [&] { return j.Tile("sbMovies", "GoodCloseFront"); }, [&] { return State(j); }));
   // One click shows the item once: the title, the lists, the session log and the usage counters hear of it once.
   const auto shows = std::make_shared<int>(0);
-  w.Content().Current().OnShown([shows](const TItemShown&) { ++*shows; });
+  const TCurrentItem::TListener ear(w.Content().Current().Changed(), [shows](const TItemChange& change) {
+    if (change.show) ++*shows;
+  });
   const auto middle = [&] { return j.Look().pixelColor(j.ScreenRect(w.pArea).center()); };
   const QColor listBehind = middle();
   j.ClickAt(j.ScreenRect(j.Tile("sbMovies", "GoodCloseFront")).center());

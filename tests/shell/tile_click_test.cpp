@@ -10,6 +10,7 @@
 #include "uikit/controls/DragPanel.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -17,7 +18,9 @@ class TileClick : public LibraryWindow {
 protected:
   void SetUp() override {
     LibraryWindow::SetUp();
-    w().Content().Current().OnShown([shows = shows](const TItemShown& shown) { shows->push_back(shown.item); });
+    ear.emplace(w().Content().Current().Changed(), [shows = shows](const TItemChange& change) {
+      if (change.show) shows->push_back(change.show->item);
+    });
   }
   // The first tile of the box's first panel that shows.
   TWinControl* FirstTile(const char* box) {
@@ -30,6 +33,7 @@ protected:
   QList<TXMLElement*> TakeShows() { return std::exchange(*shows, {}); }
 
   std::shared_ptr<QList<TXMLElement*>> shows = std::make_shared<QList<TXMLElement*>>();
+  std::optional<TCurrentItem::TListener> ear;
 };
 
 TEST_F(TileClick, ATileClickShowsItsItemOnceAndTheMainScreenAgainShowsItOnce) {
