@@ -55,7 +55,6 @@ void TContentStore::SetCurrentSequenceAndMovieFromName(const QString& seqName, c
   TXMLElement* list = FindSibling(start, key, listName, nilSequenceXML);
   if (!list) list = FirstChild(SequencesXML, cv::SEQUENCE);
   if (!list && !albumKey && MovieGroupsXML && MovieGroupsXML->ElementCount() > 0) list = MovieGroupsXML->GetElement(0);
-  fCurrent.SetList(list);
 
   // The item and the list it falls back to.
   const int itemCut = movieName.indexOf('\\');
@@ -82,17 +81,17 @@ void TContentStore::SetCurrentSequenceAndMovieFromName(const QString& seqName, c
     else {
       item = ItemFromKey(list, movieName);
       if (!item && fallback) {
-        fCurrent.SetList(fallback);
+        list = fallback;
         for (TXMLElement* e = FirstChild(fallback, element); e && !item; e = fallback->GetNextElementByName(e))
           if (AnsiSameText(e->GetAttribute(cv::Name), name)) item = e;
       }
-      if (TXMLElement* current = fCurrent.List(); !item && current && current->ElementCount() > 0)
-        item = current->GetElement(0);
+      if (!item && list && list->ElementCount() > 0) item = list->GetElement(0);
       if (!item && SequencesXML && SequencesXML->ElementCount() > 0) {
-        fCurrent.SetList(SequencesXML->GetElement(0));
-        if (fCurrent.List()->ElementCount() > 0) item = fCurrent.List()->GetElement(0);
+        list = SequencesXML->GetElement(0);
+        if (list->ElementCount() > 0) item = list->GetElement(0);
       }
     }
   }
-  fCurrent.SetItem(item ? item : nilMovieXML);
+  // The keys stay as given, also when they matched nothing, so that the settings keep them.
+  fCurrent.Select(list, item ? item : nilMovieXML, seqName, movieName);
 }

@@ -34,7 +34,7 @@ void TContentStore::Forget(const TXMLGoing& going) {
   ++changeCount;
   UserDataChanged();
   fFavorites.Forget();
-  fCurrent.Forget(going, nilSequenceXML, nilMovieXML);
+  fCurrent.LetGo(going, nilSequenceXML, nilMovieXML);
   // The feature set shown goes: the lists show every presentation until another is chosen.
   if (going.Takes(PresentationsXML))
     PresentationsXML = going.Takes(AllPresentationsXML) ? nullptr : AllPresentationsXML;

@@ -253,9 +253,11 @@ void TAlbumsView::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom)
     if (ElementOf(panel) == album) panel->Hide();
   TContentStore& store = fProgram.Content();
   TCurrentItem& current = store.Current();
-  if (current.List() == album)
-    current.SetListName(fProgram.Settings().GetDefault(QStringLiteral("Presentation")).toString());
-  if (ofAlbum(current.Item())) current.SetItemName(fProgram.Settings().GetDefault(QStringLiteral("Movie")).toString());
+  const auto fallback = [this](bool goes, const char* key) {
+    return goes ? fProgram.Settings().GetDefault(QString::fromLatin1(key)).toString() : QString();
+  };
+  current.Select(current.List(), current.Item(), fallback(current.List() == album, "Presentation"),
+                 fallback(ofAlbum(current.Item()), "Movie"));
   const bool shownGoes = ofAlbum(current.Shown());
   fHost.Albums().RemoveAlbum(album);
   if (shownGoes) {

@@ -120,7 +120,6 @@ void TListsView::SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo
   TXMLElement* list = ElementOf(panel);
   if (!list) return;
   TContentStore& store = fProgram.Content();
-  store.Current().SetList(list);
   // The item shown stays current when the list holds it; else the list's entry for the same file or name,
   // else its first item as shown.
   TXMLElement* item = store.Current().Item();
@@ -132,8 +131,9 @@ void TListsView::SetActiveSequencePanel(TDragPanel* panel, TXMLElement* scrollTo
         if (e->GetAttribute(tag) == item->GetAttribute(tag)) found = e;
     }
     if (!found) found = store.ListItemAt(list, 0);
-    store.Current().SetItem(found ? found : item);
+    if (found) item = found;
   }
+  store.Current().Select(list, item, TContentStore::getSequenceName(list));
   TWinControl* box = sbFromXML(list);
   ScrollItemInView(scrollTo ? scrollTo : store.Current().Item(), box);
   UpdateSequenceNameLabel();

@@ -5,6 +5,7 @@
 // the page panels' resizing (ListsLayout.cpp); the tags on the tiles of the user's presentations (ListsMarkers.cpp).
 #pragma once
 
+#include "content/CurrentItem.h"
 #include "content/PageView.h"
 #include "content/RefreshItems.h"
 #include "foundation/xml/XMLRemovals.h"
@@ -240,6 +241,8 @@ public:
   void FitSplitterTitle();
   // The favourites filter on (only favourites listed) or off, as its button would set it (ListsFavorites.cpp).
   void ShowFavoritesOnly(bool only);
+  // The view's ear for the current item, subscribed in its wiring.
+  std::optional<TCurrentItem::TListener> fFollowItem;
 
 private:
   // The lists that show pictures or albums, refreshed together after a change to the albums.

@@ -149,5 +149,12 @@ std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IL
   WireActivation(Form, v);
   WireLayout(Form, v, host);
   WireMarkerMenu(Form, v);
+
+  // The item shown: the current list's name, and its highlight.
+  v.fFollowItem.emplace(program.Content().Current().Changed(), [&v](const TItemChange& change) {
+    if (!change.show) return;
+    v.UpdateSequenceNameLabel();
+    v.HighlightActiveItem(nullptr, nullptr, change.show->highlight);
+  });
   return view;
 }

@@ -108,7 +108,7 @@ TDropOutcome TPresentationDrop::Between(TXMLElement* item, TXMLElement* presenta
 bool TPresentationDrop::AfterRemove(TXMLElement* presentation, TXMLElement* replacementList) {
   const bool current = fStore.Current().List() == presentation;
   if (!fStore.CheckXMLSourceAfterRemove(presentation)) return false;
-  if (current) fStore.Current().SetList(replacementList);
+  if (current) fStore.Current().Select(replacementList, fStore.Current().Item());
   return true;
 }
 
@@ -120,12 +120,11 @@ TDropOutcome TPresentationDrop::Remove(TXMLElement* item, TXMLElement*& lastShow
   TXMLElement* fallbackList = group ? group : fStore.nilSequenceXML;
   if (fStore.Current().Item() == item) {
     if (presentation->ElementCount() == 1) {
-      fStore.Current().SetList(fallbackList);
       TXMLElement* first = group ? group->GetFirstElementByName(cv::MOVIE) : nullptr;
-      fStore.Current().SetItem(first ? first : fStore.nilMovieXML);
+      fStore.Current().Select(fallbackList, first ? first : fStore.nilMovieXML);
     } else {
       const int at = presentation->IndexOfElement(item);
-      fStore.Current().SetItem(presentation->GetElement(at == 0 ? 1 : at - 1));
+      fStore.Current().Select(fStore.Current().List(), presentation->GetElement(at == 0 ? 1 : at - 1));
     }
   }
   if (lastShown == item) {

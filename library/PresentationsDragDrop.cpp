@@ -262,7 +262,8 @@ void TPresentationsView::iDropClick(TObject* Sender) {
   TXMLElement* item = NearestElement(dynamic_cast<TControl*>(Sender));
   if (!item) return;
   fSearchBox->RememberLastSearch();
-  fProgram.Content().Current().SetItem(item);
+  TCurrentItem& current = fProgram.Content().Current();
+  current.Select(current.List(), item);
   fHost.ActivatePanel(Sender, item, true, false);
   fHost.ShowItem(item, {.rewind = true, .switchTo = true, .fade = true});
   // While the tile's auto-play settings are open the user is editing the list: the page stays.
@@ -388,7 +389,7 @@ void TPresentationsView::sbMoviesDragDrop(TObject* Source) {
   TXMLElement* const shown = c.Current().Shown();
   TXMLElement* shownNext = shown;
   const TDropOutcome outcome = TPresentationDrop(c).Remove(object->SourceXML, shownNext);
-  c.Current().SetShown(shownNext);
+  c.Current().ShowNext(shownNext);
   if (!outcome.done) return;
   c.UserDataChanged();
   fProgram.CountUse(outcome.usage, nullptr);

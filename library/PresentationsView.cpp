@@ -82,8 +82,7 @@ struct TPresentationsView::TEditState {
 TPresentationsView::TPresentationsView(TForm& Form, IProgramServices& program, IPresentationsHost& host,
                                        TAlbumsView& albums)
     : fForm(Form), fProgram(program), fHost(host), fAlbums(albums),
-      fSequences(Form.Named<TScrollBox>(QStringLiteral("sbSequences"))),
-      fArea(program.MainArea()),
+      fSequences(Form.Named<TScrollBox>(QStringLiteral("sbSequences"))), fArea(program.MainArea()),
       fSettingsTemplate(Form.Named<TWinControl>(QStringLiteral("pRecordSetting"))),
       fGroupViewer(Form.Named<TWinControl>(QStringLiteral("spGroupViewer"))),
       fEditor(Form.Named<TMemo>(QStringLiteral("mInPlace"))),
@@ -111,10 +110,7 @@ TDragPanel* TPresentationsView::SequencePanelOf(TControl* control) const {
 
 // "My Presentations" built again, with current (when given, under that name) as the current list, scrolled to it.
 void TPresentationsView::RebuildSequences(TXMLElement* current, const QString& name) {
-  if (current) {
-    fProgram.Content().Current().SetList(current);
-    fProgram.Content().Current().SetListName(name);
-  }
+  if (current) fProgram.Content().Current().Select(current, fProgram.Content().Current().Item(), name);
   fHost.RebuildAtNextRefresh(riSequences);
   fHost.RefreshLists(RefreshItemBit(riSequences), current ? TListRefresh::NowScrolled : TListRefresh::Now);
 }
@@ -133,7 +129,7 @@ void TPresentationsView::SetInPlaceAttribute(TLabel* caption, const QString& tex
   caption->SetCaption(name);
   if (auto* info = dynamic_cast<TPanel*>(caption->Parent())) FitInfoArea(info);
   if (presentation == store.Current().List()) {
-    store.Current().SetListName(TContentStore::getSequenceName(presentation));
+    store.Current().Select(presentation, store.Current().Item(), TContentStore::getSequenceName(presentation));
     fHost.ShowListState(TListState::CurrentListName);
   }
 }
@@ -225,11 +221,9 @@ void TPresentationsView::DeletePresentation(TXMLElement* presentation) {
   TContentStore& store = fProgram.Content();
   TCurrentItem& current = store.Current();
   const TAfterRemoval after = AfterRemoval(store, presentation, current.Shown(), FirstGroupShown());
-  current.SetList(after.list);
-  current.SetItem(after.item);
-  current.SetListName(TContentStore::getSequenceName(after.list));
-  current.SetItemName(TContentStore::getMovieName(after.item));
-  current.SetShown(after.shown);
+  current.Select(after.list, after.item, TContentStore::getSequenceName(after.list),
+                 TContentStore::getMovieName(after.item));
+  current.ShowNext(after.shown);
   fHost.ShowListState(TListState::CurrentListName);
   store.Removals().Delete(presentation);
   RebuildSequences(nullptr, QString());
@@ -268,7 +262,7 @@ void TPresentationsView::aPlaySequenceExecute(TObject* sender) {
 
 void TPresentationsView::sibSwitchSeqPresClick(TObject* sender) {
   TContentStore& store = fProgram.Content();
-  store.Current().SetPresentationMode(!store.Current().PresentationMode());
+  store.Current().EditPresentations(!store.Current().PresentationMode());
   if (auto* button = dynamic_cast<TSarnImageButton*>(sender))
     button->SetButtonState(store.Current().PresentationMode() ? TSarnImageButtonState::sibsDown
                                                               : TSarnImageButtonState::sibsNormal);

@@ -4,8 +4,11 @@
 // options.
 #pragma once
 
+#include "content/CurrentItem.h"
+
 #include <QString>
 #include <memory>
+#include <optional>
 
 class IOnlineHost;
 class IProgramServices;
@@ -42,6 +45,8 @@ public:
   void aSendUsageDataExecute(TObject* Sender);
   void ReceiveHTTPUpdateResponse();
   void aClearUsageDataExecute(TObject* Sender);
+  // The view's ear for the current item, subscribed in its wiring.
+  std::optional<TCurrentItem::TListener> fFollowItem;
 
 private:
   friend std::unique_ptr<TStatsView> WireStats(TForm& Form, IProgramServices& program, IOnlineHost& host);

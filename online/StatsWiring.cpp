@@ -1,5 +1,6 @@
 // The usage counters wired to the window: the program's collector, every action run counted, the usage data
 // actions.
+#include "content/ContentStore.h"
 #include "content/ProgramServices.h"
 #include "online/StatsView.h"
 #include "online/UsageStats.h"
@@ -37,5 +38,10 @@ std::unique_ptr<TStatsView> WireStats(TForm& Form, IProgramServices& program, IO
       std::make_unique<TOptionFollower>(program.Options(), QStringList{QStringLiteral("TrackUsage")}, [v, &program] {
         v->SetTracking(program.Options().GetBooleanValue(QStringLiteral("TrackUsage")));
       });
+
+  // What the item shown was counts as used (the placeholder counts nothing).
+  v->fFollowItem.emplace(program.Content().Current().Changed(), [](const TItemChange& change) {
+    if (change.show && !change.show->use.isEmpty()) UsageStats().TrackStringChange(change.show->use);
+  });
   return view;
 }

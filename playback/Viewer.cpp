@@ -128,7 +128,7 @@ void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade)
     EnableAutoPlay(false);
     return;
   case TAutoPlayStep::Skip:
-    fContent.Current().SetItem(item);
+    fContent.Current().Select(fContent.Current().List(), item);
     fLastSequenceItem = item;
     ItemForward();
     return;
@@ -143,10 +143,8 @@ void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade)
         fHost.ResetMarker(list, QStringLiteral("ISSEQUPDATE"));
       }
       if (SameText(list->Name(), fContent.effectivetagSequence()) || !Option(QStringLiteral("RestrictToPresentaton"))) {
-        fContent.Current().SetListName(TContentStore::getSequenceName(list));
-        fContent.Current().SetList(list);
+        fContent.Current().Select(list, item, TContentStore::getSequenceName(list));
         fLastSequenceItem = item;
-        fContent.Current().SetItem(item);
       }
     }
     TXMLElement* entry = nullptr;
@@ -164,8 +162,8 @@ void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade)
       use = userPictureShown ? item->Name() + QStringLiteral(": UserImage.") + QString::number(UserImageHash(title))
                              : item->Name() + QStringLiteral(":") + title;
     }
-    fContent.Current().ItemShown(
-        {item, use, switchTo, Option(QStringLiteral("RestrictToPresentaton")) ? fLastSequenceItem : item});
+    fContent.Current().Show(
+        {item, use, switchTo, Option(QStringLiteral("RestrictToPresentaton")) ? fLastSequenceItem : item, entry});
   }
   fHost.CheckInfoVisible();
   fPanel.CheckButtonEnabling();
@@ -178,8 +176,7 @@ TXMLElement* TViewer::ShowMovie(TXMLElement* item, bool rewind, bool switchTo) {
   fScreen.SetCloseHint(true);
   TXMLElement* entry = fContent.LookupXML(item, fContent.MoviesXML);
   if (!entry) return nullptr;
-  fContent.Current().SetItemName(TContentStore::getMovieName(entry));
-  Debug(QStringLiteral("SetMovie: Movie=") + fContent.Current().ItemName() + QStringLiteral(" - ") +
+  Debug(QStringLiteral("SetMovie: Movie=") + TContentStore::getMovieName(entry) + QStringLiteral(" - ") +
         fContent.DisplayNameFromXML(entry));
   fPanel.ShowSpeed(SpeedPositionOf(item, entry));
   fScreen.SetFlip(entry);
@@ -222,8 +219,7 @@ TXMLElement* TViewer::ShowPicture(TXMLElement* item, bool rewind, bool switchTo,
     const bool userPicture = item->hasAttribute(kFileName);
     entry = userPicture ? item : fContent.LookupXML(item, fContent.PredefinedImagesXML);
     if (entry) {
-      fContent.Current().SetItemName(TContentStore::getMovieName(entry));
-      Debug(QStringLiteral("SetMovie: Image=") + fContent.Current().ItemName());
+      Debug(QStringLiteral("SetMovie: Image=") + TContentStore::getMovieName(entry));
       if (switchTo) {
         const int fadeTime = fContent.Host().Options().GetIntgerValue(QStringLiteral("FadeTime"));
         fScreen.ShowPicture(entry, fade && fadeTime > 0 ? fadeTime * 100 : 0);

@@ -8,6 +8,7 @@
 #include "sessions/SessionScreens.h"
 #include "sessions/SessionReportMail.h"
 #include "sessions/SessionsHost.h"
+#include "content/CurrentItem.h"
 #include "content/ProgramServices.h"
 
 #include <memory>
@@ -98,6 +99,8 @@ public:
   QString SessionFilename() const override;
   void SetSessionFilename(const QString& fileName) override;
   std::optional<QString> ChooseSessionFile(bool save, const QString& fileName) override;
+  // The view's ear for the current item, subscribed in its wiring.
+  std::optional<TCurrentItem::TListener> fFollowItem;
 
 private:
   friend std::unique_ptr<TSessionsView> WireSessions(TForm& Form, IProgramServices& program, ISessionsHost& host);

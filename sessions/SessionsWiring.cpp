@@ -1,4 +1,5 @@
 // The wiring of the session log's view: its actions, the log's keys, the preview page's controls and the report.
+#include "content/ContentStore.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -68,5 +69,10 @@ std::unique_ptr<TSessionsView> WireSessions(TForm& Form, IProgramServices& progr
                                         [&s] { s.ApplyDateFormats(); });
   s.fNotesWindowOption = std::make_unique<TOptionFollower>(
       program.Options(), QStringList{QStringLiteral("ModelessSessionNotes")}, [&s] { s.FreeNotesWindow(); });
+
+  // An item loaded and shown goes into the session log.
+  s.fFollowItem.emplace(program.Content().Current().Changed(), [&r](const TItemChange& change) {
+    if (change.show && change.show->switchTo) r.ItemShown(change.show->item);
+  });
   return view;
 }

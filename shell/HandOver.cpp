@@ -34,7 +34,7 @@ void THandOver::SelectMovie(TContentStore& content, const QString& value, const 
   content.SetCurrentSequenceAndMovieFromName(fPresentation, fMovie);
   TCurrentItem& current = content.Current();
   if (current.Item() && current.List() == content.MoviesXML)
-    current.SetList(dynamic_cast<TXMLElement*>(current.Item()->Owner()));
+    current.Select(dynamic_cast<TXMLElement*>(current.Item()->Owner()), current.Item(), current.ListName());
   else if (!current.List())
-    current.SetList(current.Item());
+    current.Select(current.Item(), current.Item(), current.ListName());
 }

@@ -441,6 +441,7 @@ private:
   friend void WireFeatureSets(TfVelmora& Form);
   friend void WireInformation(TfVelmora& Form);
   friend void WireViewer(TfVelmora& Form);
+  friend void WireTitleBar(TfVelmora& Form);
   friend void WireUpdates(TfVelmora& Form);
   friend void WireStats(TfVelmora& Form);
   friend void WireWhatsNew(TfVelmora& Form);
@@ -454,6 +455,7 @@ private:
   std::unique_ptr<TVelmoraHost> fHost;
   std::unique_ptr<TContentStore> fContent;
   TXMLRemovals::TListener fForgetGoing{fContent->Removals(), [this](const TXMLGoing& going) { ForgetGoing(going); }};
+  std::optional<TCurrentItem::TListener> fTitleFollowsItem; // subscribed in WireTitleBar
   std::unique_ptr<TShellPaths> fPaths;
   std::unique_ptr<THandOver> fHandOver;
   std::unique_ptr<TDeferredUpdates> fDeferred;

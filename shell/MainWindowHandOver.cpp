@@ -53,7 +53,7 @@ void TfVelmora::ApplySideload(const QStringList& lines) {
     }
   }
   if (plan.ItemChosen) {
-    Content().Current().SetShown(nullptr);
+    Content().Current().ShowNext(nullptr);
     SetMovie(Content().Current().Item(), true, true, true);
     Named<TAction>(QStringLiteral("aViewNone"))->Execute();
   }

@@ -140,10 +140,12 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   Info().CheckPresInfoVisible(Info().PresInfoRequested());
   Viewer().CheckButtonEnabling();
   Debug(QStringLiteral("AdjustMainArea Post-Enabling"));
-  if (page != riMovies) {
+  // The main screen names the item it shows (also one shown while another page showed); every other page its title.
+  if (page == riMovies)
+    UpdateItemTitle();
+  else
     resetTitleCaption(tmDefault);
-    ShowTitleOrSearchSummary();
-  }
+  ShowTitleOrSearchSummary();
   // 17-18: the page learns it was shown; auto-play goes on.
   DeferUpdateEnd(pArea);
   debug("AdjustMainArea Pre-EndDoc: ", page);

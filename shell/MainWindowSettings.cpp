@@ -76,14 +76,14 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   Debug(QStringLiteral("ReadRegistry:Clockwise"));
   Debug(QStringLiteral("ReadRegistry:Presentation"));
   // An item the command line names is shown in this run only; the stored one stays for the next.
-  Content().Current().SetListName(fCommandLine.RegistryDefault(QStringLiteral("Presentation"))
-                                      .value_or(rc.GetString(QStringLiteral("Presentation"))));
-  Content().Current().SetItemName(
-      fCommandLine.RegistryDefault(QStringLiteral("Movie")).value_or(rc.GetString(QStringLiteral("Movie"))));
+  const QString list = fCommandLine.RegistryDefault(QStringLiteral("Presentation"))
+                           .value_or(rc.GetString(QStringLiteral("Presentation")));
+  const QString item =
+      fCommandLine.RegistryDefault(QStringLiteral("Movie")).value_or(rc.GetString(QStringLiteral("Movie")));
   const QString back = rc.GetString(QStringLiteral("BackLocation"));
   backSender = back.isEmpty() ? nullptr : FindComponent(back);
   Debug(QStringLiteral("ReadRegistry:Movie"));
-  Content().SetCurrentSequenceAndMovieFromName(Content().Current().ListName(), Content().Current().ItemName());
+  Content().SetCurrentSequenceAndMovieFromName(list, item);
   Lists().UpdateSequenceNameLabel();
 
   Debug(QStringLiteral("ReadRegistry:Speed and loop"));

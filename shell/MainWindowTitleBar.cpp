@@ -310,4 +310,9 @@ void WireTitleBar(TfVelmora& Form) {
       Form.ScrollOneLine(Sender, false, Handled);
     };
   }
+
+  // The title names the item shown (the placeholder names nothing).
+  Form.fTitleFollowsItem.emplace(Form.Content().Current().Changed(), [&Form](const TItemChange& change) {
+    if (change.show && !change.show->use.isEmpty()) Form.UpdateItemTitle();
+  });
 }

@@ -1,10 +1,6 @@
 // The main window's side of the viewer: the forwarders of the item shown and of auto-play, the viewer's view made
 // with its host, its messages, and its start once the player is made.
-#include "library/ListsView.h"
-#include "library/info/InfoView.h"
-#include "online/UsageStats.h"
 #include "playback/ViewerView.h"
-#include "sessions/SessionsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellMessages.h"
@@ -31,27 +27,7 @@ void TfVelmora::AdjustPlayTracker(int frames) {
   Viewer().AdjustPlayTracker(frames);
 }
 
-// Who follows the item shown, in this order: the information panels, the title and the usage counters, the
-// current list's name, the presentation's panel, the session log's recorder and the lists' highlight.
-static void FollowItemShown(TfVelmora& Form) {
-  TCurrentItem& current = Form.Content().Current();
-  current.OnShown([&Form](const TItemShown&) { Form.Info().SetInfo(); });
-  current.OnShown([&Form](const TItemShown& shown) {
-    if (shown.use.isEmpty()) return;
-    Form.UpdateItemTitle();
-    UsageStats().TrackStringChange(shown.use);
-  });
-  current.OnShown([&Form](const TItemShown&) { Form.Lists().UpdateSequenceNameLabel(); });
-  current.OnShown([&Form](const TItemShown&) { Form.Info().SetPresInfo(Form.Info().Presentation()); });
-  current.OnShown([&Form](const TItemShown& shown) {
-    if (shown.switchTo) Form.Sessions().Recorder().ItemShown(shown.item);
-  });
-  current.OnShown(
-      [&Form](const TItemShown& shown) { Form.Lists().HighlightActiveItem(nullptr, nullptr, shown.highlight); });
-}
-
 void WireViewer(TfVelmora& Form) {
-  FollowItemShown(Form);
   Form.fViewerHost = std::make_unique<TViewerShellHost>(Form);
   Form.fViewer = WireViewer(Form, Form.fServices, *Form.fViewerHost);
   // The viewer's page is laid out while the window is not being destroyed.

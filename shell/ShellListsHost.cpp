@@ -39,7 +39,6 @@ void TListsShellHost::ShowItemAgain() {
 }
 
 void TListsShellHost::ListActivated(TXMLElement* group) {
-  fForm.Content().Current().SetListName(TContentStore::getSequenceName(group));
   // The viewer's list tracker follows the item's place in the new list.
   if (TViewer* viewer = fForm.Viewer().Viewer()) viewer->AdjustForMovieSequenceRelationship();
   fForm.Viewer().CheckButtonEnabling();

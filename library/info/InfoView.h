@@ -3,11 +3,13 @@
 // sides, splitters and heights, and the information buttons of the presentations' lists.
 #pragma once
 
+#include "content/CurrentItem.h"
 #include "foundation/xml/XMLRemovals.h"
 
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class IInfoHost;
 class IProgramServices;
@@ -99,6 +101,8 @@ public:
   TWebBrowser* PresentationView() const { return fPresInfoView; }
   // Closing: the web views go; nothing shows a page after this.
   void FreeViews();
+  // The view's ear for the current item, subscribed in its wiring.
+  std::optional<TCurrentItem::TListener> fFollowItem;
 
 private:
   friend std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host);

@@ -1,6 +1,7 @@
 // The information panels' wiring: their view made, and the handlers of the panels' actions, close buttons, the
 // lists' information buttons and the web views set to it.
 #include "foundation/files/SarnImageFiles.h"
+#include "content/ContentStore.h"
 #include "content/ProgramServices.h"
 #include "foundation/log/Log.h"
 #include "library/info/InfoHost.h"
@@ -66,5 +67,12 @@ std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInf
       program.Options(), QStringList{QStringLiteral("InfoLocation")}, [&v] { v.UpdateInfoLocation(true); });
   v.fPresInfoLocationOption = std::make_unique<TOptionFollower>(
       program.Options(), QStringList{QStringLiteral("PresInfoLocation")}, [&v] { v.UpdateInfoLocation(false); });
+
+  // The item shown: its information, and the presentation's panel again.
+  v.fFollowItem.emplace(program.Content().Current().Changed(), [&v](const TItemChange& change) {
+    if (!change.show) return;
+    v.SetInfo();
+    v.SetPresInfo(v.Presentation());
+  });
   return view;
 }

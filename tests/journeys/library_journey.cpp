@@ -180,7 +180,11 @@ TEST(LibraryJourney, FavouritesOnTilesPanelsAndTheMainScreen) {
       "the animations list", [&] { return j.Tile("sbMovies", "GoodCloseFront"); }, [&] { return State(j); }));
   // One click shows the item once: the title, the lists, the session log and the usage counters hear of it once.
   const auto shows = std::make_shared<int>(0);
-  w.Content().Current().OnShown([shows](const TItemShown&) { ++*shows; });
+  const TCurrentItem::TListener ear(w.Content().Current().Changed(), [shows](const TItemChange& change) {
+    if (change.show) ++*shows;
+  });
+  const auto middle = [&] { return j.Look().pixelColor(j.ScreenRect(w.pArea).center()); };
+  const QColor listBehind = middle();
   j.ClickAt(j.ScreenRect(j.Tile("sbMovies", "GoodCloseFront")).center());
   ASSERT_TRUE(j.Until(
       "the animation on the main screen",
@@ -189,6 +193,16 @@ TEST(LibraryJourney, FavouritesOnTilesPanelsAndTheMainScreen) {
                w.Content().Current().Shown()->GetAttribute("Name") == "GoodCloseFront";
       },
       [&] { return State(j); }));
+  // The title bar names the animation, not the page just left, once the main screen shows it in place of the list.
+  const QString name = w.Content().DisplayNameFromXML(w.Content().Current().Shown());
+  EXPECT_TRUE(j.Until(
+      "the title names the animation",
+      [&] {
+        return w.lTitle->Showing() && w.lTitle->Caption().startsWith(name) && w.lTitle->Tag() == tmHot &&
+               middle() != listBehind;
+      },
+      [&] { return State(j) + QStringLiteral(", title \"%1\"").arg(w.lTitle->Caption()); }));
+  j.Shot("title-after-tile-click");
   j.Settle();
   EXPECT_EQ(*shows, 1) << "shows of the item for one click";
   TControl* star = j.Find("sibMovieFavorite");

@@ -1,6 +1,7 @@
 // A click on a tile of the library shows its item on the main screen once: the viewer loads it, and the title,
-// the lists' highlight, the information panels, the usage counters and the session log hear of it once. Coming
-// back to the main screen without a new item shows the item shown last again, once.
+// the lists' highlight, the information panels, the usage counters and the session log hear of it once; the title
+// bar names the item, not the page left. Coming back to the main screen without a new item shows the item shown
+// last again, once.
 #include "LibraryWindow.h"
 #include "content/CurrentItem.h"
 #include "foundation/winhelpers/WindowHelpers.h"
@@ -9,6 +10,7 @@
 #include "uikit/controls/DragPanel.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -16,7 +18,9 @@ class TileClick : public LibraryWindow {
 protected:
   void SetUp() override {
     LibraryWindow::SetUp();
-    w().Content().Current().OnShown([shows = shows](const TItemShown& shown) { shows->push_back(shown.item); });
+    ear.emplace(w().Content().Current().Changed(), [shows = shows](const TItemChange& change) {
+      if (change.show) shows->push_back(change.show->item);
+    });
   }
   // The first tile of the box's first panel that shows.
   TWinControl* FirstTile(const char* box) {
@@ -29,6 +33,7 @@ protected:
   QList<TXMLElement*> TakeShows() { return std::exchange(*shows, {}); }
 
   std::shared_ptr<QList<TXMLElement*>> shows = std::make_shared<QList<TXMLElement*>>();
+  std::optional<TCurrentItem::TListener> ear;
 };
 
 TEST_F(TileClick, ATileClickShowsItsItemOnceAndTheMainScreenAgainShowsItOnce) {
@@ -50,6 +55,9 @@ TEST_F(TileClick, ATileClickShowsItsItemOnceAndTheMainScreenAgainShowsItOnce) {
     EXPECT_EQ(int(w().currentPage), riMovies);
     EXPECT_EQ(TakeShows(), QList<TXMLElement*>{item}) << "one show per click";
     EXPECT_EQ(w().Content().Current().Shown(), item);
+    EXPECT_TRUE(w().lTitle->Caption().startsWith(w().Content().DisplayNameFromXML(item)))
+        << w().lTitle->Caption().toStdString();
+    EXPECT_TRUE(w().lTitle->Visible());
 
     // Away to the list and back by the main screen's command: the item comes again, once.
     ShowPage(list.page);
