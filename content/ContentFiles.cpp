@@ -49,7 +49,7 @@ QByteArray CheckedDocumentBytes(const QByteArray& bytes) {
   // Read back as the next start will read the file, before they may replace it.
   TMemoryStream written(bytes);
   try {
-    TXML().XMLFromStream(written);
+    TXML::CheckXMLStream(written);
   } catch (const Exception& e) {
     throw Exception("What would be written does not read back, so the file was not changed: " + e.Message());
   }

@@ -118,7 +118,7 @@ public:
 
 private:
   void LoadContent();
-  void MergeFurtherBaseFile(const QString& fileName);
+  bool MergeFurtherBaseFile(const QString& fileName);
   QStringList FurtherBaseFiles() const;
   bool SetViews();
   void SetPlaceholders();
@@ -210,9 +210,11 @@ void TContentLoad::LoadContent() {
     s.mainXML = std::make_unique<TXML>();
   }
   if (s.baseXMLOnly) return;
+  // The content's names come from the files read: where none of them held a marked name there is none to strip.
+  bool marked = s.mainXML->ReadMarkedNames();
   for (const QString& f : FurtherBaseFiles())
-    MergeFurtherBaseFile(f);
-  s.mainXML->XMLStripSchema();
+    marked = MergeFurtherBaseFile(f) || marked;
+  if (marked) s.mainXML->XMLStripSchema();
 }
 
 QStringList TContentLoad::FurtherBaseFiles() const {
@@ -233,23 +235,25 @@ QStringList TContentLoad::FurtherBaseFiles() const {
 }
 
 // A further base file either adds the root attributes the content lacks (root marked xmlns:velmora2) or is a
-// difference applied to the content. One that cannot be read is skipped and the content read so far stays.
-void TContentLoad::MergeFurtherBaseFile(const QString& fileName) {
+// difference applied to the content. One that cannot be read is skipped and the content read so far stays. True
+// when the file read had a name with the diff prefix.
+bool TContentLoad::MergeFurtherBaseFile(const QString& fileName) {
   // The root must be the file's first element.
   std::unique_ptr<TXML> doc = ReadAddedFile(fileName, kContentSkipped, [](const TXML& d) {
     TXMLElement* first = d.GetElement(0);
     return first && first->Name() == cv::VELMORA ? first : nullptr;
   });
   TXMLElement* root = doc ? doc->GetElement(0) : nullptr;
-  if (!root) return;
-  if (root->hasAttribute(cv::XMLNS_VELMORA2)) {
+  if (!root) return false;
+  if (root->hasAttribute(cv::XMLNS_VELMORA2))
     s.mainXML->mergeXML(doc.get(), true, 0);
-    return;
+  else {
+    root->Attributes().Clear();
+    auto merged = std::make_unique<TXML>();
+    merged->XMLFromMerge(s.mainXML.get(), doc.get());
+    s.mainXML = std::move(merged);
   }
-  root->Attributes().Clear();
-  auto merged = std::make_unique<TXML>();
-  merged->XMLFromMerge(s.mainXML.get(), doc.get());
-  s.mainXML = std::move(merged);
+  return doc->ReadMarkedNames();
 }
 
 // A further base file or a merge file: nothing when it cannot be read or has no root, which the user is told.

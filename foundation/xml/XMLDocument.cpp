@@ -23,11 +23,11 @@ namespace {
 
 // Parses the stream's text as UTF-8, a window at a time; false when its bytes turn out not to be UTF-8
 // (a parse error raised before that showed is then no error of the text).
-bool parsedAsUtf8(TXML& doc, TStream& stream, const QString& name) {
+bool parsedAsUtf8(TXML& doc, TStream& stream, const QString& name, bool keepChildren) {
   try {
     TXMLTextWindow text(stream, kMaxXMLFileSize, name);
     try {
-      TXMLParser(text).ParseDocument(&doc);
+      TXMLParser(text, keepChildren).ParseDocument(&doc);
     } catch (const Exception&) {
       if (text.RestIsUtf8()) throw;
       return false;
@@ -40,13 +40,14 @@ bool parsedAsUtf8(TXML& doc, TStream& stream, const QString& name) {
 
 // Reads the stream's lines: UTF-8 as it comes; any other text (a UTF-16 mark, or Windows-1252 bytes)
 // is read whole and decoded by the rules for every text file, then parsed the same way.
-void readLines(TXML& doc, TStream& stream, const QString& name, const TStringList* tagConvert) {
+void readLines(TXML& doc, TStream& stream, const QString& name, const TStringList* tagConvert,
+               bool keepChildren = true) {
   const int64_t start = stream.Position();
-  if (!parsedAsUtf8(doc, stream, name)) {
+  if (!parsedAsUtf8(doc, stream, name, keepChildren)) {
     stream.SetPosition(start);
     const QString decoded = DecodeText(stream.ReadAll(kMaxXMLFileSize));
     TXMLTextWindow text = TXMLTextWindow::Lines(decoded);
-    TXMLParser(text).ParseDocument(&doc);
+    TXMLParser(text, keepChildren).ParseDocument(&doc);
   }
   if (tagConvert) doc.ConvertTags(*tagConvert);
 }
@@ -65,6 +66,11 @@ void TXML::XMLFromStream(TStream& aStream, const TStringList* tagConvert) {
   forgetNames();
   readLines(*this, aStream, QString(), tagConvert);
   forgetNames();
+}
+
+void TXML::CheckXMLStream(TStream& stream) {
+  TXML doc;
+  readLines(doc, stream, QString(), nullptr, false);
 }
 
 void TXML::XMLToFile(const QString& fileName) const {

@@ -49,19 +49,27 @@ QStringView TXMLElement::AttributeLine(int index) const {
 }
 
 int TXMLElement::attributeIndex(QStringView name) const {
-  const int n = AttributeCount();
-  const qsizetype len = name.size();
-  if (len == 0 || AttributeLineEquals(name) >= 0) { // an empty name matches a line without "=" too
-    for (int i = 0; i < n; ++i)
-      if (SameAttributeName(AttributeLineName(AttributeLine(i)), name)) return i;
+  // The lines are read where they are kept, packed or listed, without a call per line: a look-up in every child
+  // of a long list (a Name each) reads a line or two of each.
+  const auto find = [name](int n, auto line) {
+    const qsizetype len = name.size();
+    if (len == 0 || AttributeLineEquals(name) >= 0) { // an empty name matches a line without "=" too
+      for (int i = 0; i < n; ++i)
+        if (SameAttributeName(AttributeLineName(line(i)), name)) return i;
+      return -1;
+    }
+    // A line of that name has its first "=" right after the name: a line without one there is passed over unread.
+    for (int i = 0; i < n; ++i) {
+      const QStringView l = line(i);
+      if (l.size() > len && l[len] == u'=' && SameAttributeName(l.left(len), name)) return i;
+    }
     return -1;
-  }
-  // A line of that name has its first "=" right after the name: a line without one there is passed over unread.
-  for (int i = 0; i < n; ++i) {
-    const QStringView line = AttributeLine(i);
-    if (line.size() > len && line[len] == u'=' && SameAttributeName(line.left(len), name)) return i;
-  }
-  return -1;
+  };
+  if (!fPackedAttributes.IsEmpty())
+    return find(fPackedAttributes.Count(), [this](int i) { return fPackedAttributes.Line(i); });
+  if (!fAttributes) return -1;
+  const TStringList& list = *fAttributes;
+  return find(list.Count(), [&list](int i) { return QStringView(list[i]); });
 }
 
 QString TXMLElement::GetAttribute(const QString& name) const {

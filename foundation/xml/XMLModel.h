@@ -215,6 +215,8 @@ public:
   // EReadError.
   virtual void XMLFromFile(const QString& fileName, const TStringList* tagConvert = nullptr);
   void XMLFromStream(TStream& aStream, const TStringList* tagConvert = nullptr);
+  // Reads the stream as XMLFromStream does, raising where it would, without building the tree below the top level.
+  static void CheckXMLStream(TStream& stream);
   // Writes AsStrings in the default code page without a mark, CR LF after every line, atomically.
   void XMLToFile(const QString& fileName) const;
 
@@ -223,10 +225,14 @@ public:
   void SetHeader(const QString& header) { fHeader = header; }
   const QString& DocType() const { return fDocType; }
   void SetDocType(const QString& docType) { fDocType = docType; }
+  // Whether the text last read had an element name holding the diff prefix (XMLDiff.h) anywhere in it, before any
+  // renames. A tree read without one has nothing for XMLStripSchema to remove, nor has a merge with it.
+  bool ReadMarkedNames() const { return fReadMarkedNames; }
 
 private:
   mutable QString fHeader;
   QString fDocType;
+  bool fReadMarkedNames = false;
 
   friend class TXMLParser;
 };

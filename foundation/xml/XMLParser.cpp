@@ -1,5 +1,6 @@
 #include "foundation/xml/XMLParser.h"
 
+#include "foundation/xml/XMLDiff.h"
 #include "foundation/xml/XMLEscape.h"
 #include "foundation/xml/XMLInternedNames.h"
 #include "foundation/xml/XMLModel.h"
@@ -142,7 +143,19 @@ inline bool isPlainName(const QChar* p, qsizetype count, const QChar* end) {
 
 } // namespace
 
-TXMLParser::TXMLParser(TXMLTextWindow& text) : fWindow(text), p(text.Data()), n(text.Size()) {}
+TXMLParser::TXMLParser(TXMLTextWindow& text, bool keepChildren)
+    : fWindow(text), fKeepChildren(keepChildren), p(text.Data()), n(text.Size()) {}
+
+TXMLParser::~TXMLParser() = default;
+
+TXMLElement* TXMLParser::scratch(int depth) {
+  if (fScratch.size() <= size_t(depth)) fScratch.resize(depth + 1);
+  std::unique_ptr<TXMLElement>& e = fScratch[depth];
+  if (!e) e = std::make_unique<TXMLElement>();
+  // Only its name and attributes are read into it again; it never has children.
+  e->fPackedAttributes.Clear();
+  return e.get();
+}
 
 // A comment is a tag whose name item is exactly "!--".
 bool TXMLParser::isCommentAt(qsizetype& i) {
@@ -337,6 +350,7 @@ const QString& TXMLParser::sharedName(qsizetype from, qsizetype to) {
   // Compared as code units in place: names are short, and the usual case is a hit.
   if (name.isEmpty() || cached.size() != name.size() || !sameChars(cached.constData(), name.data(), name.size())) {
     if (!IsWritableXMLName(name)) badName(from, name);
+    fMarkedNames = fMarkedNames || name.contains(kDiffPrefix);
     cached = InternedXMLName(name);
   }
   return cached;
@@ -363,12 +377,18 @@ void TXMLParser::badName(qsizetype at, QStringView name) {
 
 void TXMLParser::ParseDocument(TXML* doc) {
   doc->Clear();
+  // Told as it is once the whole text has read; a text that does not read may have held any name.
+  doc->fReadMarkedNames = true;
+  fMarkedNames = false;
   qsizetype i = 0;
   if (!have(i, 1)) return;
   // A prolog alone is the text of an empty document.
   for (bool prolog = false;; prolog = true) {
     i = skipBlanks(i);
-    if (prolog && i >= n) return;
+    if (prolog && i >= n) {
+      doc->fReadMarkedNames = false;
+      return;
+    }
     if (i >= n || p[i] != u'<') expectingLessThan(i);
     const qsizetype tagEnd = scanTag(i, true);
     const QString name = itemText(fItems[0]);
@@ -394,6 +414,7 @@ void TXMLParser::ParseDocument(TXML* doc) {
     if (element->Name().isEmpty() && !have(i, 1)) break;
     doc->fElements.push_back(element.release());
   }
+  doc->fReadMarkedNames = fMarkedNames;
 }
 
 void TXMLParser::checkDepth(qsizetype pos, int depth) {
@@ -435,9 +456,13 @@ qsizetype TXMLParser::parseInto(TXMLElement* target, qsizetype pos, int depth) {
       // The text ends where a child or the end tag should come: the element is cut short.
       if (j >= n) expectingLessThan(j);
       if (isEndTagAt(j, j, name)) break;
-      auto* child = new (fPool) TXMLElement(target);
-      if (target->fElements.empty()) target->fElements.reserve(4);
-      target->fElements.push_back(child);
+      TXMLElement* child;
+      if (fKeepChildren) {
+        child = new (fPool) TXMLElement(target);
+        if (target->fElements.empty()) target->fElements.reserve(4);
+        target->fElements.push_back(child);
+      } else
+        child = scratch(depth + 1);
       j = parseInto(child, j, depth + 1);
       // One stray character right after a child is passed over.
       if (have(j, 1) && p[j] != u'<') ++j;

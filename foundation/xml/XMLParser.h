@@ -10,6 +10,7 @@
 #include "foundation/xml/XMLValueTexts.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 class TPackedLines;
@@ -21,7 +22,10 @@ public:
   // Elements nested deeper than this raise a parse error, so a hostile file cannot exhaust the stack.
   static constexpr int kMaxDepth = 1000;
 
-  explicit TXMLParser(TXMLTextWindow& text);
+  // Without keepChildren the elements below the top level are read (and checked) one at a time into an element of
+  // their depth that the next one overwrites: the text is checked without building its tree.
+  explicit TXMLParser(TXMLTextWindow& text, bool keepChildren = true);
+  ~TXMLParser();
 
   // Clears the document's elements and reads the prolog and every top-level element.
   void ParseDocument(TXML* doc);
@@ -42,6 +46,8 @@ private:
   void checkDepth(qsizetype pos, int depth);
   // ParseElement for an element just made (nothing of it to clear), from pos past blanks and comments.
   qsizetype parseInto(TXMLElement* target, qsizetype pos, int depth);
+  // The element that a child at that depth is read into when children are not kept.
+  TXMLElement* scratch(int depth);
 
   bool isBlank(qsizetype i) const {
     const char16_t c = p[i].unicode();
@@ -106,13 +112,18 @@ private:
   [[noreturn]] void expectingGreaterThan(qsizetype at, const QString& tag);
 
   TXMLTextWindow& fWindow;
+  const bool fKeepChildren;
   const QChar* p;
   qsizetype n;
   std::vector<TItem> fItems;
   // Recent element names: a document repeats few names, so parsed elements share their text.
   QString fNames[64];
+  // An element name read so far holds the diff prefix.
+  bool fMarkedNames = false;
   TXMLElementPool fPool;
   TXMLValueTexts fValues;
   // The lists of children read are carved from the pool too.
   TXMLElementPool::TCarving fCarving{fPool};
+  // By depth, when children are not kept.
+  std::vector<std::unique_ptr<TXMLElement>> fScratch;
 };

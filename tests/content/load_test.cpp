@@ -80,6 +80,25 @@ TEST_F(ContentFiles, FurtherBaseFilesMergeInNameOrder) {
   EXPECT_EQ(Names(store->MoviesXML), QString("A,B,nil Movie"));
 }
 
+// Elements still marked once the content's files are merged are taken out, however late the only one comes and
+// whichever file brought it; an attribute whose name is marked stays.
+TEST_F(ContentFiles, MarkedElementsLeftInTheContentAreStripped) {
+  WriteBase("<VELMORA><MOVIES><MOVIE Name=\"A\" velmora:x=\"&amp;\"/><MOVIE Name=\"B\"/></MOVIES><MOVIEGROUPS>"
+            "<MOVIEGROUP Name=\"G\"><MOVIE Name=\"A\"/><velmora:SKIP_MOVIE/></MOVIEGROUP></MOVIEGROUPS></VELMORA>");
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
+  EXPECT_EQ(store->MovieGroupsXML->GetElement(0)->ElementCount(), 1);
+  EXPECT_EQ(Attr(store->MoviesXML->GetElement(0), "velmora:x"), QString("&"));
+
+  // The base holds no marked name; a further file adds a marked element beside the root.
+  WriteBase("<VELMORA><MOVIES><MOVIE Name=\"A\"/></MOVIES><MOVIEGROUPS/></VELMORA>");
+  WriteXML(dataDir + "b-extra.mvi", "<VELMORA xmlns:velmora2=\"y\" Extra=\"e\"/><velmora:EXTRA/><KEPT/>");
+  NewStore();
+  ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
+  EXPECT_EQ(Attr(store->VelmoraXML, "Extra"), QString("e"));
+  EXPECT_NE(store->mainXML->GetFirstElementByName("KEPT"), nullptr);
+  EXPECT_EQ(store->mainXML->GetFirstElementByName("velmora:EXTRA"), nullptr);
+}
+
 TEST_F(ContentFiles, PlaceholdersAndViews) {
   WriteBase("<VELMORA><MOVIES><MOVIE Name=\"nil Movie\"/><MOVIE Name=\"A\"/></MOVIES><MOVIEGROUPS/>"
             "<IMAGES/><FEATURES/></VELMORA>");

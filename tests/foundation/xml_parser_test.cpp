@@ -488,3 +488,63 @@ TEST(XMLParser, InternedNames) {
   EXPECT_EQ(InternedXMLName(last), last);
   EXPECT_EQ(InternedXMLName(u"MOVIE").constData(), movie.constData());
 }
+
+// Whether a text read had an element name holding the diff prefix: anywhere in the name (a short marker before it
+// still leaves it to strip after a merge), however late, but not in an attribute's name, a value or a reference.
+TEST(XMLParser, ReadMarkedNamesTellsElementNamesOnly) {
+  const QString plain = "<A x=\"1\">" + QString("<B y=\"&amp;\">t</B>").repeated(100);
+  const std::pair<QString, bool> cases[] = {
+      {plain + "</A>", false},
+      {"<?xml version=\"1.0\"?>", false},
+      {plain + "<C><velmora:PLUS_B/></C></A>", true},
+      {plain + "<C><@@-velmora:B/></C></A>", true},
+      {plain + "<C><xvelmora:B/></C></A>", true},
+      {plain + "<C><velmoraB/><Velmora:B/></C></A>", false},
+      {plain + "<C velmora:x=\"1\" z=\"&lt;velmora:B/&gt;\">velmora:B &amp; <!-- <velmora:B/> --></C></A>", false},
+  };
+  for (const auto& [text, marked] : cases) {
+    TXML doc;
+    doc.XMLFromString(text);
+    EXPECT_EQ(doc.ReadMarkedNames(), marked) << text.toStdString();
+    // The next text read tells its own.
+    TMemoryStream file(QByteArray("<A/>"));
+    doc.XMLFromStream(file);
+    EXPECT_FALSE(doc.ReadMarkedNames());
+  }
+  // A text that does not read may have held any name.
+  TXML broken;
+  EXPECT_THROW(broken.XMLFromString("<A><B>"), Exception);
+  EXPECT_TRUE(broken.ReadMarkedNames());
+}
+
+// The check of a text without its tree raises exactly where reading it does, deep among children and late.
+TEST(XMLParser, CheckWithoutTreeRaisesAsReading) {
+  const QString lead = "<A>" + QString("<B y=\"&amp;\"><C>t &lt;</C></B>").repeated(50);
+  const QString cases[] = {
+      lead + "</A>",
+      lead + "<B><C x=\"&foo;\"/></B></A>",
+      lead + "<B><C>a&b</C></B></A>",
+      lead + "<B><C a b=\"1\"/><D>open</B></A>",
+      lead + "<B><C/>;;<D/></B></A>",
+      lead + "<B><C/><D/>",
+      QString("<a>").repeated(999) + "<b/>" + QString("</a>").repeated(999),
+      QString("<a>").repeated(1000) + "<b/>",
+      "<A/><B><C/></B>junk",
+  };
+  auto outcome = [](const QString& text, bool check) {
+    TMemoryStream file(text.toUtf8());
+    try {
+      if (check)
+        TXML::CheckXMLStream(file);
+      else
+        TXML().XMLFromStream(file);
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return QString("(no error)");
+  };
+  for (const QString& text : cases)
+    EXPECT_EQ(outcome(text, true), outcome(text, false)) << text.left(80).toStdString();
+  EXPECT_EQ(outcome(cases[0], true), "(no error)");
+  EXPECT_NE(outcome(cases[1], true), "(no error)");
+}
