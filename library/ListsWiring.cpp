@@ -16,6 +16,7 @@
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnScrollBox.h"
 #include "uikit/options/OptionValues.h"
+#include "uikit/options/SarnOptionsDlg.h"
 
 #include <QPainter>
 
@@ -156,5 +157,24 @@ std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IL
     v.UpdateSequenceNameLabel();
     v.HighlightActiveItem(nullptr, nullptr, change.show->highlight);
   });
+
+  // The lists follow their own options: the tiles' hanging indent; the tile options, all changed at once formatted
+  // again once; the splitter's title.
+  TSarnOptionsDlg& options = program.Options();
+  v.fHangingIndentOption =
+      std::make_unique<TOptionFollower>(options, QStringList{QStringLiteral("HangingIndent")}, [&v, &program] {
+        v.setDragPanelOptions(true, program.Content().Current().Shown());
+      });
+  v.fTileOptions = std::make_unique<TOptionFollower>(
+      options,
+      QStringList{QStringLiteral("IconBorder"), QStringLiteral("IconBackdropEdge"),
+                  QStringLiteral("TextOnIconFontSize"), QStringLiteral("IconFontBold"),
+                  QStringLiteral("ScreenVCompress"), QStringLiteral("IconSizeSmall"), QStringLiteral("IconSizeMedium"),
+                  QStringLiteral("IconSizeLarge"), QStringLiteral("TextOnImageShadeScreen"),
+                  QStringLiteral("TextOnMovieTextLines"), QStringLiteral("TextOnMovieTextPosition"),
+                  QStringLiteral("TextOnImageTextPosition")},
+      [&v] { v.ReformatTiles(); });
+  v.fSplitterTitleOption = std::make_unique<TOptionFollower>(options, QStringList{QStringLiteral("SplitterTitle")},
+                                                             [&v] { v.ApplySplitterTitle(); });
   return view;
 }

@@ -14,6 +14,7 @@
 #include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
+#include "uikit/options/OptionFollower.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <QStandardPaths>
@@ -107,8 +108,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
       odMain->SetValueChanged(QString::fromLatin1(name), false);
   }
   Presentations().ReadSettings();
-  setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));
-  setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
+  fShellOptions->Apply();
 
   Sessions().ReadSettings();
 
@@ -117,8 +117,6 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   currentPage = fChoices.OverrideCurrentPage != riNone ? fChoices.OverrideCurrentPage
                                                        : PageOrMainScreen(rc.GetInteger(QStringLiteral("CurrentPage")));
   Viewer().CheckButtonEnabling();
-  showLiveMemoryStatus = odMain->GetBooleanValue(QStringLiteral("MemoryStatus"));
-  Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->SetVisible(showLiveMemoryStatus);
   Search().ReadSettings();
 }
 
@@ -158,4 +156,22 @@ void WireSettings(TfVelmora& Form) {
   Form.odMain->SetCallBack([&Form](const QString& command, TForm* dialog, TSarnOptionsDlg* bod) {
     Form.odMainCallBack(command, dialog, bod);
   });
+
+  // The shell follows its own options. A language chosen in the dialog is told once the dialog is closed and freed
+  // (the options' texts are translated anew); at start the language is the translator's, set with the choices.
+  TSarnOptionsDlg& options = *Form.odMain;
+  Form.fLanguageOption =
+      std::make_unique<TOptionFollower>(options, QStringList{QStringLiteral("Language")}, [&Form, &options] {
+        Form.setLanguage(options.GetStringValue(QStringLiteral("Language")), false);
+      });
+  // The memory panel and the dialogs' style, applied again when the settings are read.
+  Form.fShellOptions = std::make_unique<TOptionFollower>(
+      options,
+      QStringList{QStringLiteral("MemoryStatus"), QStringLiteral("FileDialog"), QStringLiteral("FolderDialog")},
+      [&Form, &options] {
+        Form.setFileDialogMode(options.GetStringValue(QStringLiteral("FileDialog")));
+        Form.setFolderDialogMode(options.GetStringValue(QStringLiteral("FolderDialog")));
+        Form.showLiveMemoryStatus = options.GetBooleanValue(QStringLiteral("MemoryStatus"));
+        Form.Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->SetVisible(Form.showLiveMemoryStatus);
+      });
 }
