@@ -1,6 +1,6 @@
 // The lists' wiring: their view made, the templates and badges dressed, and the handlers of the boxes, the group
 // panels, the badges, the favourite and hide buttons, the thumbnail actions, the album folders' timer, the tile
-// template, the group viewer's splitter and the tag menu set to it.
+// template, the group viewer's splitter and the tag menu set to it; the options the lists follow.
 #include "content/Albums.h"
 #include "foundation/log/Log.h"
 #include "content/ContentStore.h"
@@ -158,8 +158,8 @@ std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IL
     v.HighlightActiveItem(nullptr, nullptr, change.show->highlight);
   });
 
-  // The lists follow their own options: the tiles' hanging indent; the tile options, all changed at once formatted
-  // again once; the splitter's title.
+  // The lists follow their own options: the tiles' hanging indent; the tile options (the templates and tiles
+  // formatted again once, however many of them changed); the splitter's title.
   TSarnOptionsDlg& options = program.Options();
   v.fHangingIndentOption =
       std::make_unique<TOptionFollower>(options, QStringList{QStringLiteral("HangingIndent")}, [&v, &program] {

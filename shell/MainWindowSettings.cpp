@@ -1,5 +1,6 @@
 // The main window's view state kept between runs: the defaults of the registry values, their reading when the
-// window is created and shown, their writing when it closes, and the product's own key.
+// window is created and shown, their writing when it closes, and the product's own key; the options command and the
+// shell's own options followed.
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
@@ -164,7 +165,7 @@ void WireSettings(TfVelmora& Form) {
       std::make_unique<TOptionFollower>(options, QStringList{QStringLiteral("Language")}, [&Form, &options] {
         Form.setLanguage(options.GetStringValue(QStringLiteral("Language")), false);
       });
-  // The memory panel and the dialogs' style, applied again when the settings are read.
+  // The memory panel and the dialogs' style, also applied when the settings are read.
   Form.fShellOptions = std::make_unique<TOptionFollower>(
       options,
       QStringList{QStringLiteral("MemoryStatus"), QStringLiteral("FileDialog"), QStringLiteral("FolderDialog")},
