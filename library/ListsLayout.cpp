@@ -16,6 +16,7 @@
 #include "uikit/controls/SarnDropdown.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnLabel.h"
+#include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/OptionValues.h"
 #include "uikit/templates/TemplateClone.h"
 
@@ -93,6 +94,18 @@ void TListsView::ResetTextOnIcon(int lines, bool overlap, bool refresh, TWinCont
   DeferUpdateEnd(fArea);
 }
 
+void TListsView::ReformatTiles() {
+  TMessageBox* wait =
+      ShowMessageBoxModeless(fProgram.Xlate(QStringLiteral("Please wait while the user interface is reformatted")),
+                             fProgram.Xlate(QStringLiteral("Please wait")));
+  DeferUpdate(fArea);
+  setDragPanelOptions(false, fProgram.Content().Current().Shown());
+  ResetTextOnIcons(true);
+  setDragPanelOptions(true, fProgram.Content().Current().Shown());
+  DeferUpdateEnd(fArea);
+  Free(wait);
+}
+
 void TListsView::ResetTextOnIcons(bool refresh) {
   TOptionValues& options = fProgram.Content().Host().Options();
   const int lines = options.GetIntgerValue(QStringLiteral("TextOnMovieTextLines"));
@@ -129,6 +142,10 @@ void TListsView::setSplitterTitle(bool TorF) {
   splitter->SetEnabled(true);
   splitter->SetHeight(TorF ? fProgram.TitleHeight() : 12);
   splitter->SetCaption(TorF ? fProgram.Content().Host().Xlate(QStringLiteral("My Presentations")) : QString());
+}
+
+void TListsView::ApplySplitterTitle() {
+  setSplitterTitle(fProgram.Options().GetBooleanValue(QStringLiteral("SplitterTitle")));
 }
 
 void TListsView::splitGroupViewerPaint(TObject* Sender) {

@@ -13,6 +13,7 @@
 #include "library/lists/TileTidy.h"
 #include "library/lists/TileHighlight.h"
 #include "platform/ui/graphics/Colors.h"
+#include "uikit/options/OptionFollower.h"
 
 #include <QHash>
 #include <QSize>
@@ -243,6 +244,14 @@ public:
   void ShowFavoritesOnly(bool only);
   // The view's ear for the current item, subscribed in its wiring.
   std::optional<TCurrentItem::TListener> fFollowItem;
+  // The tile templates and every tile formatted again for the tile options, under a box asking to wait.
+  void ReformatTiles();
+  // The splitter's title as its option sets it: at start once the product's features have shown or hidden the
+  // user's presentations, and on each change of the option.
+  void ApplySplitterTitle();
+  // The view's ears for its own options (the tiles' hanging indent, the tile options, the splitter's title),
+  // subscribed in its wiring.
+  std::unique_ptr<TOptionFollower> fHangingIndentOption, fTileOptions, fSplitterTitleOption;
 
 private:
   // The lists that show pictures or albums, refreshed together after a change to the albums.

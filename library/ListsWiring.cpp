@@ -1,6 +1,6 @@
 // The lists' wiring: their view made, the templates and badges dressed, and the handlers of the boxes, the group
 // panels, the badges, the favourite and hide buttons, the thumbnail actions, the album folders' timer, the tile
-// template, the group viewer's splitter and the tag menu set to it.
+// template, the group viewer's splitter and the tag menu set to it; the options the lists follow.
 #include "content/Albums.h"
 #include "foundation/log/Log.h"
 #include "content/ContentStore.h"
@@ -16,6 +16,7 @@
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnScrollBox.h"
 #include "uikit/options/OptionValues.h"
+#include "uikit/options/SarnOptionsDlg.h"
 
 #include <QPainter>
 
@@ -156,5 +157,24 @@ std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IL
     v.UpdateSequenceNameLabel();
     v.HighlightActiveItem(nullptr, nullptr, change.show->highlight);
   });
+
+  // The lists follow their own options: the tiles' hanging indent; the tile options (the templates and tiles
+  // formatted again once, however many of them changed); the splitter's title.
+  TSarnOptionsDlg& options = program.Options();
+  v.fHangingIndentOption =
+      std::make_unique<TOptionFollower>(options, QStringList{QStringLiteral("HangingIndent")}, [&v, &program] {
+        v.setDragPanelOptions(true, program.Content().Current().Shown());
+      });
+  v.fTileOptions = std::make_unique<TOptionFollower>(
+      options,
+      QStringList{QStringLiteral("IconBorder"), QStringLiteral("IconBackdropEdge"),
+                  QStringLiteral("TextOnIconFontSize"), QStringLiteral("IconFontBold"),
+                  QStringLiteral("ScreenVCompress"), QStringLiteral("IconSizeSmall"), QStringLiteral("IconSizeMedium"),
+                  QStringLiteral("IconSizeLarge"), QStringLiteral("TextOnImageShadeScreen"),
+                  QStringLiteral("TextOnMovieTextLines"), QStringLiteral("TextOnMovieTextPosition"),
+                  QStringLiteral("TextOnImageTextPosition")},
+      [&v] { v.ReformatTiles(); });
+  v.fSplitterTitleOption = std::make_unique<TOptionFollower>(options, QStringList{QStringLiteral("SplitterTitle")},
+                                                             [&v] { v.ApplySplitterTitle(); });
   return view;
 }

@@ -48,6 +48,7 @@
 class TRegConfig;
 class TOptionValues;
 class TSarnOptionsDlg;
+class TOptionFollower;
 class TVelmoraOptions;
 class TSarnImageFiles;
 class TSarnImage;
@@ -447,6 +448,7 @@ private:
   friend void WireWhatsNew(TfVelmora& Form);
   friend void WireAlbums(TfVelmora& Form);
   friend void WirePresentations(TfVelmora& Form);
+  friend void WireSettings(TfVelmora& Form);
   TShellServices fServices{*this}; // handed to every feature's view
   TOnlineShellHost fOnlineHost{*this};
   std::unique_ptr<TWhatsNewView> fWhatsNew;
@@ -456,6 +458,8 @@ private:
   std::unique_ptr<TContentStore> fContent;
   TXMLRemovals::TListener fForgetGoing{fContent->Removals(), [this](const TXMLGoing& going) { ForgetGoing(going); }};
   std::optional<TCurrentItem::TListener> fTitleFollowsItem; // subscribed in WireTitleBar
+  // The shell's own options: the language; the memory panel and the file and folder dialogs' style (WireSettings).
+  std::unique_ptr<TOptionFollower> fLanguageOption, fShellOptions;
   std::unique_ptr<TShellPaths> fPaths;
   std::unique_ptr<THandOver> fHandOver;
   std::unique_ptr<TDeferredUpdates> fDeferred;

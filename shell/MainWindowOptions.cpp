@@ -72,12 +72,6 @@ bool NewStyle(const QString& mode) {
   return Is(mode, "New") || Is(mode, "NewNoPlaces");
 }
 
-// The options whose change redraws the tiles.
-const char* const kTileOptions[] = {"IconBorder",           "IconBackdropEdge",        "TextOnIconFontSize",
-                                    "IconFontBold",         "ScreenVCompress",         "IconSizeSmall",
-                                    "IconSizeMedium",       "IconSizeLarge",           "TextOnImageShadeScreen",
-                                    "TextOnMovieTextLines", "TextOnMovieTextPosition", "TextOnImageTextPosition"};
-
 // The sample of the tiles' text in the options: the text at the chosen size, once per line, the lines pushed
 // together by the vertical compression, on a light blue-grey ground with a blue edge.
 void DrawFontPreview(TImage* preview, TOptionValues& options) {
@@ -186,32 +180,12 @@ void TfVelmora::odMainCallBack(const QString& command, TForm* dialog, TSarnOptio
 
 void TfVelmora::aMenuOptionsExecute(TObject*) {
   odMain->fShowDebugHints = debugMode >= 1;
+  // A confirmed dialog tells the options it changed; each view follows its own.
   if (!odMain->Execute()) return;
-  auto changed = [this](const char* name) { return odMain->getValueChanged(QString::fromLatin1(name)); };
-  if (changed("HangingIndent")) setDragPanelOptions(true);
-  if (std::any_of(std::begin(kTileOptions), std::end(kTileOptions), changed)) {
-    TMessageBox* wait =
-        ShowMessageBoxModeless(Xlate(QStringLiteral("Please wait while the user interface is reformatted")),
-                               Xlate(QStringLiteral("Please wait")));
-    DeferUpdate(pArea);
-    setDragPanelOptions(false);
-    Lists().ResetTextOnIcons(true);
-    setDragPanelOptions(true);
-    DeferUpdateEnd(pArea);
-    Free(wait);
-  }
-  if (changed("Language")) setLanguage(odMain->GetStringValue(QStringLiteral("Language")), false);
-  setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));
-  setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
   // The command line's update mode holds for this run only.
   if (fChoices.OverrideUpdate != OUNull)
     for (const char* name : {"CheckUpdates", "DownloadUpdates", "InstallUpdates"})
       odMain->SetValueChanged(QString::fromLatin1(name), false);
-  if (changed("SplitterTitle")) Lists().setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
-  if (changed("MemoryStatus")) {
-    showLiveMemoryStatus = odMain->GetBooleanValue(QStringLiteral("MemoryStatus"));
-    Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->SetVisible(showLiveMemoryStatus);
-  }
   for (const TXMLElement* e : odMain->Changes()) {
     const QString name = e->GetAttribute(QStringLiteral("Name"));
     Stats().TrackOption(name, odMain->GetStringValue(name));

@@ -1,5 +1,6 @@
 // The main window's view state kept between runs: the defaults of the registry values, their reading when the
-// window is created and shown, their writing when it closes, and the product's own key.
+// window is created and shown, their writing when it closes, and the product's own key; the options command and the
+// shell's own options followed.
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
@@ -14,6 +15,7 @@
 #include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
+#include "uikit/options/OptionFollower.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 #include <QStandardPaths>
@@ -107,8 +109,7 @@ void TfVelmora::ReadRegistry(bool atCreate) {
       odMain->SetValueChanged(QString::fromLatin1(name), false);
   }
   Presentations().ReadSettings();
-  setFileDialogMode(odMain->GetStringValue(QStringLiteral("FileDialog")));
-  setFolderDialogMode(odMain->GetStringValue(QStringLiteral("FolderDialog")));
+  fShellOptions->Apply();
 
   Sessions().ReadSettings();
 
@@ -117,8 +118,6 @@ void TfVelmora::ReadRegistry(bool atCreate) {
   currentPage = fChoices.OverrideCurrentPage != riNone ? fChoices.OverrideCurrentPage
                                                        : PageOrMainScreen(rc.GetInteger(QStringLiteral("CurrentPage")));
   Viewer().CheckButtonEnabling();
-  showLiveMemoryStatus = odMain->GetBooleanValue(QStringLiteral("MemoryStatus"));
-  Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->SetVisible(showLiveMemoryStatus);
   Search().ReadSettings();
 }
 
@@ -158,4 +157,22 @@ void WireSettings(TfVelmora& Form) {
   Form.odMain->SetCallBack([&Form](const QString& command, TForm* dialog, TSarnOptionsDlg* bod) {
     Form.odMainCallBack(command, dialog, bod);
   });
+
+  // The shell follows its own options. A language chosen in the dialog is told once the dialog is closed and freed
+  // (the options' texts are translated anew); at start the language is the translator's, set with the choices.
+  TSarnOptionsDlg& options = *Form.odMain;
+  Form.fLanguageOption =
+      std::make_unique<TOptionFollower>(options, QStringList{QStringLiteral("Language")}, [&Form, &options] {
+        Form.setLanguage(options.GetStringValue(QStringLiteral("Language")), false);
+      });
+  // The memory panel and the dialogs' style, also applied when the settings are read.
+  Form.fShellOptions = std::make_unique<TOptionFollower>(
+      options,
+      QStringList{QStringLiteral("MemoryStatus"), QStringLiteral("FileDialog"), QStringLiteral("FolderDialog")},
+      [&Form, &options] {
+        Form.setFileDialogMode(options.GetStringValue(QStringLiteral("FileDialog")));
+        Form.setFolderDialogMode(options.GetStringValue(QStringLiteral("FolderDialog")));
+        Form.showLiveMemoryStatus = options.GetBooleanValue(QStringLiteral("MemoryStatus"));
+        Form.Named<TControl>(QStringLiteral("pLiveMemoryStatus"))->SetVisible(Form.showLiveMemoryStatus);
+      });
 }

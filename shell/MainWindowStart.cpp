@@ -503,7 +503,6 @@ void TfVelmora::FormCreate(TObject*) {
     LoadContent();
     Lists().ResetTextOnIcons(false);
     if (!StartupAborted) ReadRegistry(true);
-    Lists().setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
     SetTimeFormats();
     SetLanguageChoices();
     if (fChoices.useTheme)
@@ -528,7 +527,9 @@ void TfVelmora::FormCreate(TObject*) {
       ProcessProductFeatures(Content().CurrentProductXML);
       HideFavoritesWhenOff();
       SetSearchSummaries();
-      Lists().setSplitterTitle(odMain->GetBooleanValue(QStringLiteral("SplitterTitle")));
+      // The splitter's title as its option sets it, now that the product's features have shown or hidden the
+      // user's presentations (the language set above gave it the title while they show).
+      Lists().ApplySplitterTitle();
       TControl* lone = Named<TControl>(QStringLiteral("sibPresentationLone"));
       TControl* pres = Named<TControl>(QStringLiteral("sibPresentation"));
       // The lone button stands for the presentations' page when it is the only page button.

@@ -1,14 +1,19 @@
 // The main window's side of the options: the dialog's commands, what follows a confirmed or cancelled dialog,
 // the dialog modes and the warnings the user may switch off.
 #include "MainWindowRun.h"
+#include "library/LibraryLists.h"
+#include "library/ListsView.h"
 #include "library/info/InfoView.h"
 #include "online/StatsView.h"
 #include "online/UsageStats.h"
 #include "playback/MoviePlayer.h"
 #include "playback/MovieFlip.h"
 #include "foundation/regconfig/RegConfig.h"
+#include "foundation/xlate/Xlate.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/FormShowHooks.h"
 #include "platform/ui/Timers.h"
+#include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/dialogs/BrowseFolder.h"
 #include "uikit/dialogs/MessageBox.h"
@@ -74,6 +79,71 @@ TEST(OptionsGlue, AConfirmedDialogTakesEffectAndIsStoredACancelledOneChangesNoth
   EXPECT_EQ(w.rcMain->GetInteger("DragDelay"), 25) << "the options are saved";
   const TStringList stored = w.rcMain->ValueNames();
   EXPECT_LT(stored.IndexOf("CheckUpdates"), 0) << "the command line's update mode is not stored";
+}
+
+// The lists and the shell follow the options a confirmed dialog changed: the tile options, however many of them
+// changed, reformat the tiles once under a box asking to wait; the splitter's title; the language.
+TEST(OptionsGlue, TheListsAndTheLanguageFollowTheDialog) {
+  MainWindowRun run(kDemoData, {});
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Show());
+  TfVelmora& w = *run.w;
+  w.Named<TAction>("aViewAnimations")->Execute(); // the animations' groups listed
+  auto* splitter = w.Named<TControl>("splitGroupViewer");
+  w.Named<TControl>("sbSequences")->Show();
+  auto* tileTitle = w.Named<TControl>("lDropTitle");
+  const int border = w.odMain->GetIntgerValue("IconBorder");
+  const bool indent = w.odMain->GetIntgerValue("HangingIndent") != 0;
+  QStringList shown;
+  const int hook = AddFormShowHook([&shown](TForm* form) { shown << form->Caption(); });
+  const struct {
+    const char* what;
+    std::function<void(TSarnOptionsDlg&)> edit;
+    int waitBoxes;
+    const char* splitterCaption;
+  } cases[] = {
+      {"two tile options",
+       [&](TSarnOptionsDlg& bod) {
+         bod.SetIntgerValue("TextOnMovieTextLines", 0);
+         bod.SetIntgerValue("IconBorder", border + 2);
+       },
+       1, "My Presentations"},
+      {"the hanging indent", [&](TSarnOptionsDlg& bod) { bod.SetIntgerValue("HangingIndent", indent ? 0 : 1); }, 0,
+       "My Presentations"},
+      {"the splitter's title off", [](TSarnOptionsDlg& bod) { bod.SetBooleanValue("SplitterTitle", false); }, 0, ""},
+      {"the title on and the language",
+       [](TSarnOptionsDlg& bod) {
+         bod.SetBooleanValue("SplitterTitle", true);
+         bod.SetStringValue("Language", "de-DE");
+       },
+       0, "Meine Pr\u00e4sentationen"},
+  };
+  for (const auto& c : cases) {
+    shown.clear();
+    {
+      FakeDialog ok(c.edit, 1);
+      w.Named<TAction>("aMenuOptions")->Execute();
+    }
+    EXPECT_EQ(shown.count("Please wait"), c.waitBoxes) << c.what;
+    EXPECT_EQ(splitter->Caption(), QString::fromUtf8(c.splitterCaption)) << c.what;
+  }
+  RemoveFormShowHook(hook);
+  EXPECT_FALSE(tileTitle->Visible()) << "the tiles take no text line";
+  EXPECT_EQ(w.Named<TWinControl>("spDragTemplate")->Width(),
+            TileTemplateWidth(w.Lists().TileMetrics(), w.Named<TControl>("iDrop")->Width()))
+      << "the tiles take the new border";
+  QList<TDragPanel*> panels;
+  for (const char* box : {"sbMovies", "sbPresentations", "sbPictures", "sbSequences"})
+    panels << GroupPanels(w.Named<TWinControl>(box));
+  ASSERT_FALSE(panels.isEmpty());
+  for (const TDragPanel* panel : panels)
+    EXPECT_EQ(panel->HangingIndent(), !indent) << "the groups take the indent: " << panel->Name().toStdString();
+  EXPECT_GT(splitter->Height(), 12) << "the title's height";
+  // The language changed once the dialog was freed: the program speaks it and the option holds the translator's
+  // locale, not marked as a change still to come.
+  EXPECT_EQ(w.xlMain->Locale(), "de-DE");
+  EXPECT_EQ(w.odMain->GetStringValue("Language"), "de-DE");
+  EXPECT_FALSE(w.odMain->getValueChanged("Language"));
 }
 
 TEST(OptionsGlue, Commands) {
@@ -236,9 +306,10 @@ TEST(MovieFlip, TheMirrorFollowsTheSideTheMovieFacesAndTheOption) {
     bool option;
     TFFMpegFlipMode flip;
   } cases[] = {
-      {0, "Right", true, flipHorizontally},  {0, "right", false, 0},      {0, "L", false, flipHorizontally},
-      {0, "left", true, 0},                  {both, "", true, flipVertically}, {both, "Up", false, flipVertically},
-      {flipVertically, "R", true, both},     {both, "L", false, both},
+      {0, "Right", true, flipHorizontally}, {0, "right", false, 0},
+      {0, "L", false, flipHorizontally},    {0, "left", true, 0},
+      {both, "", true, flipVertically},     {both, "Up", false, flipVertically},
+      {flipVertically, "R", true, both},    {both, "L", false, both},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MovieFlipMode(c.current, c.orientation, c.option), c.flip) << c.orientation << " " << c.option;
