@@ -227,7 +227,6 @@ void TPresentationsView::DeletePresentation(TXMLElement* presentation) {
   fHost.ShowListState(TListState::CurrentListName);
   store.Removals().Delete(presentation);
   RebuildSequences(nullptr, QString());
-  fHost.ShowItem(nullptr, {.followLists = true});
 }
 
 void TPresentationsView::aDeleteGroupExecute(TObject* sender) {
