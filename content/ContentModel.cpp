@@ -196,11 +196,11 @@ QString TContentStore::getSequenceName(TXMLElement* xml) {
 }
 
 QString TContentStore::effectivetagSequence() const {
-  return fCurrent.PresentationMode() ? cv::PRESENTATION : cv::SEQUENCE;
+  return fCurrent.SequenceIsPresentation() ? cv::PRESENTATION : cv::SEQUENCE;
 }
 
 QString TContentStore::effectivetagSequences() const {
-  return fCurrent.PresentationMode() ? cv::PRESENTATIONS : cv::SEQUENCES;
+  return fCurrent.SequenceIsPresentation() ? cv::PRESENTATIONS : cv::SEQUENCES;
 }
 
 TXMLElement* GetOrCreateChild(TXMLElementHolder* parent, const QString& name) {

@@ -49,10 +49,11 @@ void TContentStore::Forget(const TXMLGoing& going) {
 }
 
 void TContentStore::FreeDocuments() {
-  for (TXML* doc : {mainXML.get(), userXML.get()})
-    if (doc) fRemovals.Tell(TXMLGoing::ChildrenOf(doc));
+  // The content goes last: what lets go of the user's side falls back to its placeholders, which go with it.
   fRemovals.Tell(TXMLGoing({fSequences.get(), fAlbums.get(), fRecording.get(), fSessionConfig.get(),
                             fSearchSummary.get(), fFavoritesFilter.get()}));
+  for (TXML* doc : {userXML.get(), mainXML.get()})
+    if (doc) fRemovals.Tell(TXMLGoing::ChildrenOf(doc));
   mainXML.reset();
   userXML.reset();
   for (TXMLElement** view :
@@ -61,8 +62,6 @@ void TContentStore::FreeDocuments() {
         &SequencesXML,     &AlbumsXML,      &userNotesXML,      &FavoritesXML,        &SessionRecordXML,
         &SessionConfigXML, &nilMovieXML,    &nilSequenceXML,    &SearchSummaryXML,    &FavoritesFilterOutAllXML})
     *view = nullptr;
-  fCurrent.SetList(nullptr);
-  fCurrent.SetItem(nullptr);
   for (auto* slot : {&fSequences, &fAlbums, &fRecording, &fSessionConfig, &fSearchSummary, &fFavoritesFilter})
     slot->reset();
 }
@@ -80,8 +79,6 @@ void TContentStore::FreeUserSide() {
   fAutosave.reset();
   fRemovals.Tell(TXMLGoing({fSequences.get(), fRecording.get(), fSessionConfig.get(), fAlbums.get()}));
   if (userXML) fRemovals.Tell(TXMLGoing::ChildrenOf(userXML.get()));
-  // The current presentation may be one of the merged ones.
-  fCurrent.SetList(nullptr);
   SequencesXML = nullptr;
   fSequences.reset();
   SessionRecordXML = nullptr;

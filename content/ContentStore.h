@@ -124,7 +124,9 @@ public:
   static QString getMovieName(TXMLElement* xml);
   static QString getSequenceName(TXMLElement* xml);
   void SetCurrentSequenceAndMovieFromName(const QString& seqName, const QString& movieName);
-  TXMLElement* effectiveSequencesXML() const { return fCurrent.PresentationMode() ? PresentationsXML : SequencesXML; }
+  TXMLElement* effectiveSequencesXML() const {
+    return fCurrent.SequenceIsPresentation() ? PresentationsXML : SequencesXML;
+  }
   QString effectivetagSequence() const;
   QString effectivetagSequences() const;
 

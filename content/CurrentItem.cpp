@@ -28,8 +28,8 @@ void TCurrentItem::ShowNext(TXMLElement* item) {
 }
 
 void TCurrentItem::EditPresentations(bool on) {
-  if (on == fPresentationMode) return;
-  fPresentationMode = on;
+  if (on == fSequenceIsPresentation) return;
+  fSequenceIsPresentation = on;
   fChanged.Tell({.userLists = true});
 }
 

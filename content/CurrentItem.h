@@ -39,7 +39,7 @@ public:
   TXMLElement* Shown() const { return fShown; }
   const QString& ListName() const { return fListName; }
   const QString& ItemName() const { return fItemName; }
-  bool PresentationMode() const { return fPresentationMode; }
+  bool SequenceIsPresentation() const { return fSequenceIsPresentation; }
   TChanged& Changed() { return fChanged; }
 
   // The intents, each telling what it changed and nothing when nothing did.
@@ -59,18 +59,11 @@ public:
   // shown to nothing. Tells nothing: a notice while elements go would reach holders that have not let go of them.
   void LetGo(const TXMLGoing& going, TXMLElement* nilList, TXMLElement* nilItem);
 
-  void SetList(TXMLElement* list) { fList = list; }
-  void SetItem(TXMLElement* item) { fItem = item; }
-  void SetListName(const QString& name) { fListName = name; }
-  void SetItemName(const QString& name) { fItemName = name; }
-  void SetPresentationMode(bool on) { fPresentationMode = on; }
-  void SetShown(TXMLElement* item) { fShown = item; }
-
 private:
   TXMLElement* fList = nullptr;
   TXMLElement* fItem = nullptr;
   TXMLElement* fShown = nullptr;
   QString fListName, fItemName;
-  bool fPresentationMode = false;
+  bool fSequenceIsPresentation = false;
   TChanged fChanged;
 };

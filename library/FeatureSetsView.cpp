@@ -85,23 +85,22 @@ TFeatureSetsView::~TFeatureSetsView() = default;
 
 void TFeatureSetsView::Forget(const TXMLGoing& going) {
   if (going.Takes(fCurrent)) fCurrent = nullptr;
-  if (going.Takes(fInfoPresentation)) fInfoPresentation = nullptr;
   for (TWinControl* tile : Tiles())
     if (auto* picture = SubControl<TControl>(tile, "iFeatureSet"); picture && going.Takes(ElementOf(picture)))
       picture->SetTag(0);
 }
 
-void TFeatureSetsView::selectFeatureSet(const QString& name) {
+TFeatureSetChoice TFeatureSetsView::selectFeatureSet(const QString& name) {
   TContentStore& content = fProgram.Content();
-  if (!content.FeaturesXML) return;
+  if (!content.FeaturesXML) return {};
   const TFeatureSetChoice choice = SelectFeatureSet(content, name, fCurrent);
   fCurrent = choice.set;
-  fInfoPresentation = choice.infoPresentation;
-  if (!choice.set) return;
+  if (!choice.set) return choice;
   fCurrentName = choice.set->GetAttribute(cv::Name);
   LogIf(llFeatureSetSelection, QStringLiteral("FeatureSet: ") + fCurrentName);
   PostMessageUnique(fForm.Handle(), WM_RefreshUpdateCount, 0, 0);
   AdjustFeatureSetName(true);
+  return choice;
 }
 
 void TFeatureSetsView::PresentationShown(TXMLElement* presentation) {
@@ -379,8 +378,7 @@ void TFeatureSetsView::sddFeatureNameChange() {
 
 void TFeatureSetsView::WMFeatureSetChange(TMessage&) {
   LogIf(llFeatureSetMessage, QStringLiteral("WM_FeatureSetChange:") + fChosen);
-  selectFeatureSet(fChosen);
-  fHost.SetChanged(fInfoPresentation);
+  fHost.SetChanged(selectFeatureSet(fChosen).infoPresentation);
   fProgram.PressPageButton(riPresentations);
 }
 

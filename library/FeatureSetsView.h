@@ -5,6 +5,7 @@
 
 #include "content/PageView.h"
 #include "foundation/xml/XMLRemovals.h"
+#include "library/FeatureSets.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Messages.h"
 
@@ -37,8 +38,9 @@ public:
   TFeatureSetsView(TForm& Form, IProgramServices& program, IFeatureSetsHost& host);
   ~TFeatureSetsView() override;
 
-  // Selects the set of that Name or shown name (else the previous one, else the first).
-  void selectFeatureSet(const QString& name);
+  // Selects the set of that Name or shown name (else the previous one, else the first); tells which set it chose
+  // and the presentation whose information page that set shows.
+  TFeatureSetChoice selectFeatureSet(const QString& name);
   // The set selected (none without sets) and its Name, which the settings keep between runs.
   TXMLElement* Current() const { return fCurrent; }
   const QString& CurrentName() const { return fCurrentName; }
@@ -107,8 +109,7 @@ private:
   TControl *fSetButton, *fTemplateName;
   TXMLElement* fCurrent = nullptr;
   QString fCurrentName;
-  TXMLElement* fInfoPresentation = nullptr; // the presentation whose information page the set shows
-  TObject* fEdgePressed = nullptr;          // the edge pressed, until the release
+  TObject* fEdgePressed = nullptr; // the edge pressed, until the release
   QPoint fEdgePressAt;
   QString fChosen; // the set chosen in the drop-down, until its message comes
   bool fBuilding = false, fTransparent = false;

@@ -256,7 +256,7 @@ void TListsView::RefreshSequences(bool scrollToCurrent) {
                      (favoritesChanged & RefreshItemBit(riSequences)) || forceRefreshSequences || forceRefreshAlbums);
   favoritesChanged &= ~RefreshItemBit(riSequences);
   forceRefreshSequences = false;
-  const bool presentations = content.Current().PresentationMode();
+  const bool presentations = content.Current().SequenceIsPresentation();
   TDragPanel* active = nullptr;
   for (TDragPanel* panel : GroupPanels(box)) {
     DressSequencePanel(panel);
@@ -279,7 +279,7 @@ void TListsView::RefreshSequences(bool scrollToCurrent) {
 void TListsView::DressSequencePanel(TDragPanel* panel) {
   TPanel* info = panel->InfoArea();
   if (!info) return;
-  const bool presentations = fProgram.Content().Current().PresentationMode();
+  const bool presentations = fProgram.Content().Current().SequenceIsPresentation();
   auto* playback = SubControl<TSarnImageButton>(info, "sibSetRecordingVisibleSequence");
   fHost.SetPlaybackUI(panel, !presentations && playback && playback->ButtonState() == TSarnImageButtonState::sibsDown);
   if (auto* play = SubControl<TControl>(info, "sibPlaySequenceVisibleSequence"); play && presentations) play->Hide();

@@ -13,10 +13,9 @@ class TObject;
 class TXMLElement;
 
 // How the viewer shows an item: from its start (rewind), its page shown (switchTo), fading in (fade); auto-play
-// from the item on, on the main screen (autoPlay). With followLists it shows no item: it only follows the current
-// list and item after a removal.
+// from the item on, on the main screen (autoPlay).
 struct TShowItem {
-  bool rewind = false, switchTo = false, fade = false, autoPlay = false, followLists = false;
+  bool rewind = false, switchTo = false, fade = false, autoPlay = false;
 };
 
 // How the lists are built again: only those that show, or those given now (the user's presentations scrolled to

@@ -227,7 +227,6 @@ void TPresentationsView::DeletePresentation(TXMLElement* presentation) {
   fHost.ShowListState(TListState::CurrentListName);
   store.Removals().Delete(presentation);
   RebuildSequences(nullptr, QString());
-  fHost.ShowItem(nullptr, {.followLists = true});
 }
 
 void TPresentationsView::aDeleteGroupExecute(TObject* sender) {
@@ -262,10 +261,10 @@ void TPresentationsView::aPlaySequenceExecute(TObject* sender) {
 
 void TPresentationsView::sibSwitchSeqPresClick(TObject* sender) {
   TContentStore& store = fProgram.Content();
-  store.Current().EditPresentations(!store.Current().PresentationMode());
+  store.Current().EditPresentations(!store.Current().SequenceIsPresentation());
   if (auto* button = dynamic_cast<TSarnImageButton*>(sender))
-    button->SetButtonState(store.Current().PresentationMode() ? TSarnImageButtonState::sibsDown
-                                                              : TSarnImageButtonState::sibsNormal);
+    button->SetButtonState(store.Current().SequenceIsPresentation() ? TSarnImageButtonState::sibsDown
+                                                                    : TSarnImageButtonState::sibsNormal);
   RebuildSequences(nullptr, QString());
 }
 

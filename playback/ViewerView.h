@@ -4,6 +4,7 @@
 // the viewer itself once the player has been made, and reaches the rest of the program through IViewerHost.
 #pragma once
 
+#include "content/CurrentItem.h"
 #include "content/PageView.h"
 #include "content/RefreshItems.h"
 #include "platform/ui/ExtCtrls.h"
@@ -221,6 +222,8 @@ private:
   TShape* fZoomOutline = nullptr;
   // The ears for the options above.
   std::unique_ptr<TOptionFollower> fFlipOption, fSpeedLimitOption, fVideoScalingOption;
+  // The view's ear for the current item, subscribed in its wiring.
+  std::optional<TCurrentItem::TListener> fFollowItem;
 };
 
 // Makes the viewer's view on the form and wires its actions, trackers, buttons and timers. The window registers

@@ -118,5 +118,13 @@ std::unique_ptr<TViewerView> WireViewer(TForm& Form, IProgramServices& program, 
                                                           [&v] { v.ApplySpeedLimit(); });
   v.fVideoScalingOption = std::make_unique<TOptionFollower>(
       options, QStringList{QStringLiteral("HardwareVideoScaling")}, [&v] { v.ApplyVideoScaling(); });
+
+  // The current list or item: the presentation tracker follows the item's place in the list, and the step
+  // buttons the list.
+  v.fFollowItem.emplace(program.Content().Current().Changed(), [&v](const TItemChange& change) {
+    if (!change.list && !change.item) return;
+    if (TViewer* viewer = v.Viewer()) viewer->AdjustForMovieSequenceRelationship();
+    v.CheckButtonEnabling();
+  });
   return view;
 }

@@ -5,7 +5,6 @@
 #include "library/PresentationsView.h"
 #include "library/info/InfoView.h"
 #include "library/search/SearchView.h"
-#include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "uikit/dialogs/AboutBox.h"
@@ -39,9 +38,6 @@ void TListsShellHost::ShowItemAgain() {
 }
 
 void TListsShellHost::ListActivated(TXMLElement* group) {
-  // The viewer's list tracker follows the item's place in the new list.
-  if (TViewer* viewer = fForm.Viewer().Viewer()) viewer->AdjustForMovieSequenceRelationship();
-  fForm.Viewer().CheckButtonEnabling();
   fForm.Info().SetPresInfo(group);
 }
 

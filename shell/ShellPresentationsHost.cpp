@@ -2,7 +2,6 @@
 
 #include "library/ListsView.h"
 #include "library/search/SearchView.h"
-#include "playback/Viewer.h"
 #include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
 #include "uikit/controls/SarnImage.h"
@@ -12,10 +11,6 @@ TAlbums& TPresentationsShellHost::Albums() {
 }
 
 void TPresentationsShellHost::ShowItem(TXMLElement* item, TShowItem how) {
-  if (how.followLists) {
-    if (TViewer* viewer = fForm.Viewer().Viewer()) viewer->AdjustForMovieSequenceRelationship();
-    return;
-  }
   if (how.autoPlay) {
     fForm.EnableAutoPlay(true);
     fForm.iMain->SetPicture(nullptr);

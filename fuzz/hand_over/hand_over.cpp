@@ -63,8 +63,7 @@ bool OfTheContent(const TContentStore& content, const TXMLElement* e) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (16 << 10)) return 0;
   TContentStore& content = Content();
-  content.Current().SetList(nullptr);
-  content.Current().SetItem(nullptr);
+  content.Current().Select(nullptr, nullptr);
   THandOver handOver;
   handOver.Begin();
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -80,7 +80,7 @@ TEST_F(CurrentItem, EachIntentTellsWhatItChangedAndNothingWhenNothingDid) {
   EXPECT_EQ(current.List(), &nilList);
   EXPECT_EQ(current.Item(), &nilItem);
   EXPECT_EQ(current.Shown(), nullptr);
-  EXPECT_TRUE(current.PresentationMode());
+  EXPECT_TRUE(current.SequenceIsPresentation());
 }
 
 TEST_F(CurrentItem, TheKeysFollowTheElementsUnlessRestoredKeysAreGiven) {

@@ -173,8 +173,7 @@ TEST_F(ContentEdit, RemovalsLeaveNoCurrentListItemOrSetEntryBehind) {
   store.nilMovieXML = &nilMovie;
   store.nilSequenceXML = &nilSequence;
   TXMLElement* intro = store.SequencesXML->GetElement(0);
-  store.Current().SetList(intro);
-  store.Current().SetItem(intro->GetElement(0));
+  store.Current().Select(intro, intro->GetElement(0));
   store.Removals().Delete(store.SequencesXML->GetElement(1));
   EXPECT_EQ(store.Current().List(), intro);
   EXPECT_EQ(store.Current().Item(), intro->GetElement(0));

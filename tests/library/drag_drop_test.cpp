@@ -115,8 +115,7 @@ TEST_F(DragDrop, ATileFromAListStartsAPresentationAndDraggedBackTheAutomaticOneG
 
   // Shown, then dragged back onto the animations: the presentation is gone and the viewer keeps an item.
   TWinControl* added = PanelTiles(PanelOf(blank)).first();
-  w().Content().Current().SetList(blank);
-  w().Content().Current().SetItem(blank->GetElement(0));
+  w().Content().Current().Select(blank, blank->GetElement(0));
   const int removed = Count("Drag: remove from Presentation");
   Drag(Picture(added), movies, QPoint(50, 50));
   EXPECT_EQ(Count("Drag: remove from Presentation"), removed + 1);

@@ -265,8 +265,7 @@ TEST_F(PresentationDrops, AddingFromAGroupOrAnAlbumCopiesTheTile) {
 TEST_F(PresentationDrops, MovingBetweenPresentationsDropsAnEmptiedAutomaticOne) {
   TXMLElement* n1 = Item(1, 0);
   TXMLElement* automatic = Seq(1);
-  store.Current().SetList(automatic);
-  store.Current().SetItem(n1);
+  store.Current().Select(automatic, n1);
   TDropOutcome o = drop.Drop(n1, dtEditSequence, Seq(0), Item(0, 2));
   EXPECT_EQ(o.usage, "Drag: between Presentations");
   EXPECT_TRUE(o.listRemoved);
@@ -284,14 +283,13 @@ TEST_F(PresentationDrops, MovingBetweenPresentationsDropsAnEmptiedAutomaticOne) 
 
 TEST_F(PresentationDrops, RemovingKeepsACurrentItem) {
   // The current one of several: the one before it, or the second for the first.
-  store.Current().SetList(Seq(0));
-  store.Current().SetItem(Item(0, 0));
+  store.Current().Select(Seq(0), Item(0, 0));
   TXMLElement* lastShown = nullptr;
   TXMLElement* a2 = Item(0, 1);
   TDropOutcome o = drop.Remove(Item(0, 0), lastShown);
   EXPECT_EQ(o.usage, "Drag: remove from Presentation");
   EXPECT_EQ(store.Current().Item(), a2);
-  store.Current().SetItem(Item(0, 1));
+  store.Current().Select(store.Current().List(), Item(0, 1));
   drop.Remove(Item(0, 1), lastShown);
   EXPECT_EQ(store.Current().Item(), a2);
   EXPECT_EQ(Names(Seq(0)), "a2");
@@ -301,8 +299,7 @@ TEST_F(PresentationDrops, RemovingKeepsACurrentItem) {
   TXMLElement* automatic = Seq(1);
   TXMLElement* n1 = Item(1, 0);
   n1->SetAttribute(cv::Name, "m2");
-  store.Current().SetList(automatic);
-  store.Current().SetItem(n1);
+  store.Current().Select(automatic, n1);
   lastShown = n1;
   o = drop.Remove(n1, lastShown);
   EXPECT_TRUE(o.listRemoved);
@@ -313,8 +310,7 @@ TEST_F(PresentationDrops, RemovingKeepsACurrentItem) {
 
   // Without animations the nil items are current; a renamed presentation stays, empty.
   store.MovieGroupsXML = nullptr;
-  store.Current().SetList(Seq(1));
-  store.Current().SetItem(Item(1, 0));
+  store.Current().Select(Seq(1), Item(1, 0));
   o = drop.Remove(Item(1, 0), lastShown);
   EXPECT_FALSE(o.listRemoved);
   EXPECT_EQ(store.Current().List(), &nilSequence);

@@ -210,7 +210,7 @@ TEST_F(PresentationEdit, TheInPlaceEditorAsItLooks) {
 TEST_F(PresentationEdit, DuplicatingPlacesTheCopiesBelowTheOriginal) {
   TXMLElement* intro = Sequence("My consultation");
   w().Content().RenamePresentation(intro, "Intro");
-  w().Content().Current().SetList(Sequence("Quick check"));
+  w().Content().Current().Select(Sequence("Quick check"), w().Content().Current().Item());
   for (int i = 0; i < 2; ++i)
     Click(PanelOf(intro), "sibDuplicateVisibleDupable");
   EXPECT_EQ(Names(), QStringList({"Intro", "Intro (2)", "Intro (1)", "Quick check", ""}));
@@ -358,7 +358,7 @@ TEST_F(PresentationEdit, PlayingAPresentation) {
 
   w().EnableAutoPlay(false);
   w().SetMovie(quick->GetElement(1), true, true, false);
-  w().Content().Current().SetShown(nullptr);
+  w().Content().Current().ShowNext(nullptr);
   w().Named<TAction>("aPlaySequence")->Execute();
   EXPECT_TRUE(w().AutoPlaying());
   EXPECT_EQ(w().Content().Current().Shown(), quick->GetElement(1));

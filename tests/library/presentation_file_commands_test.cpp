@@ -53,7 +53,7 @@ TEST_F(PresentationFileCommands, ExportAPanelImportItBackAndFillTheBlankOne) {
   // Another presentation is the current one: the button's own panel is exported.
   TXMLElement* decoy = ElementOf(Panels().last());
   ASSERT_NE(decoy, presentation);
-  w().Content().Current().SetList(decoy);
+  w().Content().Current().Select(decoy, w().Content().Current().Item());
 
   const QString file = tmp.filePath("exported.qvf");
   WithFile(file, [&] { Press(source, "sibExportVisibleSequence"); });

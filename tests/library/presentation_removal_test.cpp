@@ -44,8 +44,7 @@ TEST_F(PresentationRemoval, TheCurrentListGivesWay) {
   } cases[] = {{2, true, 1, 0}, {1, true, 0, -1}, {0, true, -1, 0}, {0, false, -2, -1}};
   for (const auto& c : cases) {
     TXMLElement* deleted = Sequence(c.deleted);
-    store.Current().SetList(deleted);
-    store.Current().SetItem(deleted->ElementCount() > 0 ? deleted->GetElement(0) : nullptr);
+    store.Current().Select(deleted, deleted->ElementCount() > 0 ? deleted->GetElement(0) : nullptr);
     const TAfterRemoval after = AfterRemoval(store, deleted, nullptr, c.fallback ? Group() : nullptr);
     TXMLElement* list = c.list >= 0 ? Sequence(c.list) : c.list == -1 ? Group() : store.nilSequenceXML;
     EXPECT_EQ(after.list, list) << c.deleted;
@@ -57,7 +56,7 @@ TEST_F(PresentationRemoval, TheCurrentListGivesWay) {
 // the same item of a content group, else to the current item.
 TEST_F(PresentationRemoval, ItemsOfTheDeletedPresentationGiveWay) {
   TXMLElement* gone = Sequence(2);
-  store.Current().SetList(Sequence(1));
+  store.Current().Select(Sequence(1), store.Current().Item());
   const struct {
     TXMLElement *current, *shown, *item, *shownAfter;
   } cases[] = {
@@ -66,7 +65,7 @@ TEST_F(PresentationRemoval, ItemsOfTheDeletedPresentationGiveWay) {
       {Sequence(1)->GetElement(0), Group()->GetElement(0), Sequence(1)->GetElement(0), Group()->GetElement(0)},
   };
   for (const auto& c : cases) {
-    store.Current().SetItem(c.current);
+    store.Current().Select(store.Current().List(), c.current);
     const TAfterRemoval after = AfterRemoval(store, gone, c.shown, Group());
     EXPECT_EQ(after.list, Sequence(1));
     EXPECT_EQ(after.item, c.item);

@@ -181,11 +181,8 @@ TEST_F(PresentationsView, AnAlbumRemovedLetsGoOfItselfOnly) {
   TDragPanel* albumPanel = Panel(form.Named<TWinControl>("sbPictures"), "pa", album);
   TDragPanel* decoyPanel = Panel(form.Named<TWinControl>("sbPictures"), "pd", decoy);
   program.settings.SetDefault("Movie", "IMAGE\\default");
-  content.Current().SetList(decoy);
-  content.Current().SetItem(album->GetElement(0));
-  content.Current().SetListName("ALBUM\\decoy");
-  content.Current().SetItemName("IMAGE\\a");
-  content.Current().SetShown(decoy->GetElement(0));
+  content.Current().Select(decoy, album->GetElement(0), "ALBUM\\decoy", "IMAGE\\a");
+  content.Current().ShowNext(decoy->GetElement(0));
 
   albums->RemoveAlbum(album, false);
   ASSERT_EQ(content.AlbumsXML->ElementCount(), 1);

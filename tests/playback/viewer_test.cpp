@@ -383,7 +383,7 @@ struct Viewer : ::testing::Test {
     TContentStore& content = host.content;
     content.MoviesXML = library->GetFirstElementByName("MOVIES");
     content.PredefinedImagesXML = library->GetFirstElementByName("IMAGES");
-    content.Current().SetPresentationMode(true);
+    content.Current().EditPresentations(true);
     window.player = &player;
     window.controls = &viewer.Controls();
     show = library->GetFirstElementByName("PRESENTATION");
@@ -463,7 +463,7 @@ TEST_F(Viewer, NextAndPreviousAtTheEdges) {
   EXPECT_EQ(current().Shown(), Item(2));
   // A copy of an item that is no child of the list is found by its Name.
   TXMLElement* copy = Item(1)->Clone();
-  current().SetItem(copy);
+  current().Select(current().List(), copy);
   viewer.ItemBack();
   EXPECT_EQ(current().Shown(), Item(0));
   delete copy;

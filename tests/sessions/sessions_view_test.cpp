@@ -379,7 +379,7 @@ TEST_F(SessionsForm, TheNotesWindowMovesOnToAnAnimationOnceItPlays) {
   first->SetAttribute("Name", "Chewing");
   second->SetAttribute("Name", "Glide");
   auto show = [&](TXMLElement* movie) {
-    host.Content().Current().SetShown(movie);
+    host.Content().Current().ShowNext(movie);
     view->Recorder().ItemShown(movie);
   };
   TXMLElement* before = notes->subjectXML;
@@ -398,7 +398,7 @@ TEST_F(SessionsForm, TheNotesWindowMovesOnToAnAnimationOnceItPlays) {
   EXPECT_EQ(log.ElementCount(), 10);
   EXPECT_FALSE(notes->Showing());
   EXPECT_EQ(notes->subjectXML, first);
-  host.Content().Current().SetShown(nullptr);
+  host.Content().Current().ShowNext(nullptr);
   view->FreeNotesWindow();
 }
 

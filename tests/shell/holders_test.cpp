@@ -338,7 +338,7 @@ TEST_F(Holders, DeletePredefinedPresentation) {
   TXMLElement* presentation = set->GetFirstElementByName("PRESENTATION");
   ASSERT_TRUE(presentation && presentation->Owner() != set && presentation->ElementCount() > 0)
       << "a shared presentation of the content";
-  c.Current().SetPresentationMode(true);
+  c.Current().EditPresentations(true);
   ShowSequences();
   PointViewerAt(presentation->GetElement(0));
   ShowSequences();
@@ -427,7 +427,7 @@ TEST_F(Holders, Import) {
   TXMLElement* list = w().Content().SequencesXML;
   TXMLElement* blank = list->NewElement("SEQUENCE");
   ASSERT_EQ(list->GetElement(list->ElementCount() - 2)->ElementCount(), 0) << "the blank one before it";
-  w().Content().Current().SetList(blank);
+  w().Content().Current().Select(blank, w().Content().Current().Item());
   PointNotesAt(blank);
   PointWindowListsAt(blank);
   probes.push_back({"current list", [this] { return QList<const void*>{w().Content().Current().List()}; },

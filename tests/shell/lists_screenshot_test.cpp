@@ -351,8 +351,8 @@ TEST_F(ListsScreenshot, AddingAndRemovingAnAlbum) {
   ASSERT_TRUE(ProcessUntil([&] { return album->ElementCount() == 1; }));
   TXMLElement* picture = album->GetElement(0);
   EXPECT_TRUE(w().Content().isFavorite(picture));
-  w().Content().Current().SetItem(picture);
-  w().Content().Current().SetShown(picture);
+  w().Content().Current().Select(w().Content().Current().List(), picture);
+  w().Content().Current().ShowNext(picture);
 
   // Asked first, just above the album panel's remove button: No keeps it.
   run.Answer = [](const QString&, int) { return idNo; };

@@ -31,7 +31,7 @@ TEST(InfoScreenshot, AnAnimationsPageThenHelp) {
 
   TXMLElement* movie = FindNamed(w.Content().MoviesXML, "MOVIE", "GoodOpenNoMusclesSide");
   ASSERT_TRUE(movie);
-  w.Content().Current().SetShown(movie);
+  w.Content().Current().ShowNext(movie);
   auto* info = w.Named<TAction>("aViewInfo");
   info->SetChecked(true);
   w.Info().aViewInfoExecute();

@@ -178,7 +178,7 @@ TEST_F(ListsView, AClickActivatesItsGroupsPanelOnceTheGuardIsSpent) {
   EXPECT_EQ(form.Named<TLabel>("lSequenceName")->Caption(), store.DisplayNameFromXML(Group(1)));
 
   // The current item stays when the list activated holds it.
-  store.Current().SetItem(Group(0)->GetElement(1));
+  store.Current().Select(store.Current().List(), Group(0)->GetElement(1));
   view->ClickToActivatePanel(GetSubControlByName(panels[0]->InfoArea(), "lCaption"));
   EXPECT_EQ(store.Current().List(), Group(0));
   EXPECT_EQ(store.Current().Item(), Group(0)->GetElement(1));
