@@ -54,7 +54,8 @@ public:
   virtual void RefreshAll(TRefreshItems items, bool onlyIfVisible, bool search) = 0;
   // The viewer's item shown again.
   virtual void ShowItemAgain() = 0;
-  // A group's panel activated: the presentation's page shows in its panel.
+  // A group's panel activated: the viewer's tracker and step buttons follow its length, the presentation's page
+  // shows in its panel.
   virtual void ListActivated(TXMLElement* group) = 0;
 
   // The features that follow a list built anew on its box: for the presentations, the presentation chosen for the

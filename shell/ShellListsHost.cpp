@@ -5,6 +5,7 @@
 #include "library/PresentationsView.h"
 #include "library/info/InfoView.h"
 #include "library/search/SearchView.h"
+#include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "uikit/dialogs/AboutBox.h"
@@ -38,6 +39,11 @@ void TListsShellHost::ShowItemAgain() {
 }
 
 void TListsShellHost::ListActivated(TXMLElement* group) {
+  // A list activated again after its tiles were rebuilt (an item dropped into it or taken out) may have another
+  // length while the current list and item stay: the tracker and the step buttons follow it, which the current
+  // item's notice (only for a change of list or item) does not tell.
+  if (TViewer* viewer = fForm.Viewer().Viewer()) viewer->AdjustForMovieSequenceRelationship();
+  fForm.Viewer().CheckButtonEnabling();
   fForm.Info().SetPresInfo(group);
 }
 
