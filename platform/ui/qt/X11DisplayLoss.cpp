@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <X11/Xlib.h>
 #include <atomic>
+#include <csignal>
 #include <mutex>
 #include <xcb/xcb.h>
 
@@ -68,6 +69,10 @@ void OnToolkitMessage(QtMsgType Type, const QMessageLogContext& Context, const Q
 // After the toolkit set its own handler, which ends the process.
 void InstallOnce() {
   std::call_once(gInstalled, [] {
+    // A write to a connection the display closed raises SIGPIPE, whose default ends the process silently before any
+    // handler hears of the loss: ignored, the write fails and the connection reports the break as any other.
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(NoteConnectionBroken);
     if (QNativeInterface::QX11Application* x11 = ToolkitX11()) GuardConnection(x11->display());
     gToolkitMessages = qInstallMessageHandler(OnToolkitMessage);
