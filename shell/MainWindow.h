@@ -160,9 +160,9 @@ public:
   TStartChoices& Choices() { return fChoices; }
 
   // --- State.
-  // Each page's view (filled by FillPageTables) and view action.
+  // Each page's row (filled by FillPageTables), and the notice of the page shown (told by the page switch).
   TPageTable pages;
-  std::array<TAction*, kRefreshItemCount> spa{};
+  TPageNotice pageChanged;
   int debugMode = 0;
   int defaultTitleFontSize = 0;
   TPresentationMode presentationMode = pmPresentations;
@@ -171,18 +171,6 @@ public:
   bool showComplete = false, showLiveMemoryStatus = false;
   // The view state kept between runs.
   TComponent* backSender = nullptr;
-  // The title of each page; the product may rename them.
-  std::array<QString, kRefreshItemCount> PageTitles{"",
-                                                    "Movies",
-                                                    "Presentation Templates",
-                                                    "Animations",
-                                                    "Pictures",
-                                                    "Albums",
-                                                    "Session Preview",
-                                                    "Session Log",
-                                                    "Click on a picture to see the presentation templates",
-                                                    "My Presentations",
-                                                    "Debug"};
   // The newer-style file and folder dialogs are chosen (the options FileDialog and FolderDialog).
   bool newFileDialogs = true, newFolderDialogs = true;
   // Where the movie player's libraries are loaded from; a test stands in a failing one.
