@@ -274,16 +274,10 @@ public:
   void spPageControlResize(TObject* Sender);
   // The title bar: the search box beside the control panel, the search summary left of it, the title.
   void spTitleResize(TObject* Sender);
-  // The page panels' resizing, and the window's own pages shown (the albums with the picture cache, the session
-  // preview, the debug page).
+  // The page panels' resizing.
   void spMoviesResize(TObject* Sender);
   void spSessionBarResize(TObject* Sender);
   void pAreaResize(TObject* Sender);
-  void AlbumsPageShown();
-  void SessionPreviewPageShown();
-  // The session preview's page leaves the area.
-  void spSessionNotesUnDock(TObject* Sender);
-  void DebugPageShown();
 
   // --- The library lists (shell/MainWindowLists.cpp).
   // The lists, activation and highlight in them, their tiles' templates, badges and favourites.

@@ -106,12 +106,8 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
     page = presentationMode == pmFeatureSet && featureSets ? riFeatureSet : riPresentations;
   debug("AdjustMainArea Go: ", page);
   const TRefreshItem previous = currentPage;
-  TControl* const previousPanel = pages.Panel(previous);
   if (IPageView* leaving = pages.View(left); leaving && left != page) leaving->PageHidden(page);
   currentPage = page;
-  // The session preview's page leaving the area takes the notes window with it.
-  if (previousPanel && previousPanel != pages.Panel(page) && previousPanel == pages.Panel(riSessionPreview))
-    spSessionNotesUnDock(previousPanel);
   // 10-12: the controls that follow the page.
   for (int i = 0; i < kRefreshItemCount; ++i)
     if (TSarnImageButton* button = pages.Button(TRefreshItem(i)))

@@ -24,6 +24,7 @@
 #include "playback/ViewerView.h"
 #include "sessions/SessionDateFormat.h"
 #include "sessions/SessionsView.h"
+#include "library/AlbumsView.h"
 #include "library/ListsView.h"
 #include "library/FeatureSetsView.h"
 #include "library/PresentationsView.h"
@@ -32,7 +33,7 @@
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellMessages.h"
-#include "shell/ShellPage.h"
+#include "shell/DebugPage.h"
 #include "shell/ShellPaths.h"
 #include "shell/Sideload.h"
 #include "shell/Startup.h"
@@ -326,21 +327,15 @@ void TfVelmora::FillPageTables() {
     row.action->OnExecute = [this](TObject* Sender) { AdjustMainArea(Sender); };
     pages.Set(item, std::move(row));
   };
-  auto own = [this](TControl* panel, std::function<void()> shown) -> IPageView& {
-    return pages.Keep(std::make_unique<TShellPage>(panel, std::move(shown)));
-  };
-  auto panel = [this](const char* name) { return Named<TControl>(QString::fromLatin1(name)); };
   page(riMovies, Viewer(), "aViewNone", nullptr, "Movies");
   page(riPresentations, Lists(), "aViewPresentations", "sibPresentation", "Presentation Templates");
   page(riAnimations, Lists(), "aViewAnimations", "sibMovie", "Animations");
   page(riPictures, Lists(), "aViewPictures", "sibPicture", "Pictures");
-  page(riAlbums, own(panel("spAlbums"), [this] { AlbumsPageShown(); }), "aViewAlbums", nullptr, "Albums");
-  page(riSessionPreview, own(Sessions().PreviewPage(), [this] { SessionPreviewPageShown(); }), "aSessionPreview",
-       nullptr, "Session Preview");
-  page(riSessionLog, own(Sessions().LogPage(), [this] { Sessions().LogPageShown(); }), "aSessionLog", nullptr,
-       "Session Log");
+  page(riAlbums, AlbumsView(), "aViewAlbums", nullptr, "Albums");
+  page(riSessionPreview, Sessions().PreviewPage(), "aSessionPreview", nullptr, "Session Preview");
+  page(riSessionLog, Sessions().LogPage(), "aSessionLog", nullptr, "Session Log");
   page(riFeatureSet, FeatureSets(), "aViewFeatureSet", nullptr, "Click on a picture to see the presentation templates");
-  page(riDebug, own(panel("spDebug"), [this] { DebugPageShown(); }), "aDebugShowXML", nullptr, "Debug");
+  page(riDebug, pages.Keep(std::make_unique<TDebugPage>(*this)), "aDebugShowXML", nullptr, "Debug");
 }
 
 void TfVelmora::SetSearchSummaries() {
