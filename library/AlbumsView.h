@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 class IPresentationsHost;
 class IProgramServices;
@@ -63,6 +64,8 @@ public:
   void tAlbumChangeTimer();
   // How far the mouse may move between the press and the release of a click.
   void SetDragDelayDistance(int distance) { fDragDelayDistance = distance; }
+  // The view's ear for the page shown, subscribed in its wiring.
+  std::optional<TPageNotice::TListener> fFollowPage;
 
 private:
   TForm& fForm;

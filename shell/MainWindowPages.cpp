@@ -12,7 +12,6 @@
 #include "library/ListsView.h"
 #include "library/info/InfoView.h"
 #include "library/FeatureSetsView.h"
-#include "library/AlbumsView.h"
 #include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
@@ -117,14 +116,11 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   Lists().HideListsBut(page);
   debug("AdjustMainArea Visibile Controls: ", page);
   Named<TControl>(QStringLiteral("spSessionBar"))->SetVisible(page == riSessionLog);
-  auto* openAlbum = Named<TControl>(QStringLiteral("sibOpenAlbum"));
-  openAlbum->SetVisible(Between(page, riPresentations, riAlbums) && ActionVisible(openAlbum));
   Lists().ShowThumbnailButtons(Between(page, riPresentations, riSessionPreview));
   FeatureSets().NamePanel()->SetVisible(page == riPresentations && featureSets);
-  // 13-14: updates, playback, album watching, the lists' refresh.
+  // 13-14: updates, playback, the lists' refresh.
   Lists().CheckPanelUpdate(page, true);
   Viewer().FitPage(page);
-  AlbumsView().WatchFolders(Lists().ListShowing(riPictures));
   const TRefreshItems changed = Lists().favoritesChanged & (RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
                                                             RefreshItemBit(riPictures) | RefreshItemBit(riSequences));
   if (changed) PostUnique(WM_RefreshAll, changed, Search().Active() ? 2 : 0);

@@ -4,7 +4,9 @@
 #include "library/FeatureSetsView.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/info/InfoView.h"
+#include "content/Albums.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/Timers.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionUi.h"
 #include "sessions/SessionsView.h"
@@ -171,7 +173,7 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
   EXPECT_EQ(w().lTitle->Tag(), tmHot) << "the main screen keeps the title of the movie it shows";
 }
 
-TEST_F(Pages, EachSwitchTellsTheViewsOfThePagesLeftAndShownOnce) {
+TEST_F(Pages, EachSwitchTellsThePageLeftThoseWhoFollowAndThePageShownOnce) {
   // The table, page by page: the three lists share the group viewer; riNone and riSequences have no page.
   const char* const panels[kRefreshItemCount] = {nullptr,         "spMovies", "spGroupViewer",    "spGroupViewer",
                                                  "spGroupViewer", "spAlbums", "spSessionPreview", "spSessionLog",
@@ -201,25 +203,33 @@ TEST_F(Pages, EachSwitchTellsTheViewsOfThePagesLeftAndShownOnce) {
   // Through every page and back to the main screen: the page left hears it first, naming the page shown instead;
   // then those who follow the page; then the page's own view, naming the page before. The lists' pages share one
   // view, told of each; a page laid out again where it stands is not left.
+  // Those who follow the page: the open-album button shows on the lists' and the albums' pages; the albums' folders
+  // are watched (when any is) while the pictures show.
+  auto* openAlbum = w().Named<TControl>("sibOpenAlbum");
+  auto* watch = w().Named<TTimer>("tAlbumChange");
+  const bool watching = w().Albums().Watching();
   const struct {
     const char* action;
     TRefreshItem page;
     QStringList calls;
+    bool openAlbum;
   } steps[] = {
-      {"aViewAnimations", riAnimations, {"hidden 1 for 3", "told 3 after 1", "shown 3 after 1"}},
-      {"aViewPictures", riPictures, {"hidden 3 for 4", "told 4 after 3", "shown 4 after 3"}},
-      {"aViewPictures", riPictures, {"told 4 after 4", "shown 4 after 4"}},
-      {"aViewPresentations", riPresentations, {"hidden 4 for 2", "told 2 after 4", "shown 2 after 4"}},
-      {"aViewAlbums", riAlbums, {"hidden 2 for 5", "told 5 after 2", "shown 5 after 2"}},
-      {"aSessionPreview", riSessionPreview, {"hidden 5 for 6", "told 6 after 5", "shown 6 after 5"}},
-      {"aSessionLog", riSessionLog, {"hidden 6 for 7", "told 7 after 6", "shown 7 after 6"}},
-      {"aDebugShowXML", riDebug, {"hidden 7 for 10", "told 10 after 7", "shown 10 after 7"}},
-      {"aViewNone", riMovies, {"hidden 10 for 1", "told 1 after 10", "shown 1 after 10"}},
+      {"aViewAnimations", riAnimations, {"hidden 1 for 3", "told 3 after 1", "shown 3 after 1"}, true},
+      {"aViewPictures", riPictures, {"hidden 3 for 4", "told 4 after 3", "shown 4 after 3"}, true},
+      {"aViewPictures", riPictures, {"told 4 after 4", "shown 4 after 4"}, true},
+      {"aViewPresentations", riPresentations, {"hidden 4 for 2", "told 2 after 4", "shown 2 after 4"}, true},
+      {"aViewAlbums", riAlbums, {"hidden 2 for 5", "told 5 after 2", "shown 5 after 2"}, true},
+      {"aSessionPreview", riSessionPreview, {"hidden 5 for 6", "told 6 after 5", "shown 6 after 5"}, false},
+      {"aSessionLog", riSessionLog, {"hidden 6 for 7", "told 7 after 6", "shown 7 after 6"}, false},
+      {"aDebugShowXML", riDebug, {"hidden 7 for 10", "told 10 after 7", "shown 10 after 7"}, false},
+      {"aViewNone", riMovies, {"hidden 10 for 1", "told 1 after 10", "shown 1 after 10"}, false},
   };
   for (const auto& s : steps) {
     calls.clear();
     EXPECT_EQ(go(s.action, 1), s.page) << s.action;
     EXPECT_EQ(calls, s.calls) << s.action;
+    EXPECT_EQ(openAlbum->Visible(), s.openAlbum) << s.action;
+    EXPECT_EQ(watch->Enabled(), watching && s.page == riPictures) << s.action;
   }
 }
 
