@@ -4,6 +4,7 @@
 // view; a feature's own host holds only what is the feature's own.
 #pragma once
 
+#include "content/PageView.h"
 #include "content/RefreshItems.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
@@ -67,6 +68,9 @@ public:
   // while it is disabled; on its page it takes the main screen back).
   virtual TRefreshItem CurrentPage() const = 0;
   virtual void ShowPage(TRefreshItem page) = 0;
+  // The notice of the page shown, told by the page switch to whoever follows the page (a view subscribes in its
+  // wiring).
+  virtual TPageNotice& PageChanged() = 0;
   virtual void PressPageButton(TRefreshItem page) = 0;
   // The view of the page is told again that its page shows (from no page before), its layout following what
   // changed around it.

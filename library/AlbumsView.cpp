@@ -63,7 +63,8 @@ std::array<TImage*, 3> AlbumPictures(TForm& Form, const QString& stem) {
 } // namespace
 
 TAlbumsView::TAlbumsView(TForm& Form, IProgramServices& program, IPresentationsHost& host)
-    : fForm(Form), fProgram(program), fHost(host), fFlow(Form.Named<TWinControl>(kFlow)),
+    : fForm(Form), fProgram(program), fHost(host), fPage(Form.Named<TControl>(QStringLiteral("spAlbums"))),
+      fFlow(Form.Named<TWinControl>(kFlow)),
       fDebug(Form.Named<TWinControl>(QStringLiteral("spDebug"))),
       fTileTemplate(Form.Named<TWinControl>(QStringLiteral("spAlbum"))),
       fPictures(Form.Named<TWinControl>(QStringLiteral("sbPictures"))),
@@ -74,6 +75,11 @@ TAlbumsView::TAlbumsView(TForm& Form, IProgramServices& program, IPresentationsH
       fWatch(Form.Named<TTimer>(QStringLiteral("tAlbumChange"))),
       fGroupPictures(AlbumPictures(Form, QStringLiteral("iDefaultAlbum"))),
       fAlbumPictures(AlbumPictures(Form, QStringLiteral("iUserAlbum"))), fClickedAlbum(program.Content().Removals()) {}
+
+void TAlbumsView::PageShown(TRefreshItem) {
+  RefreshAlbums();
+  if (TImageCache* cache = fHost.ImageCache()) cache->StopWaiting();
+}
 
 void TAlbumsView::RefreshAlbums() {
   // The delete buttons parked by a removal from their tile go now that their click has ended.

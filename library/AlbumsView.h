@@ -3,12 +3,14 @@
 // from its tile, and the timer that polls the albums' folders while the pictures show.
 #pragma once
 
+#include "content/PageView.h"
 #include "foundation/xml/XMLRemovals.h"
 
 #include <QPoint>
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 class IPresentationsHost;
 class IProgramServices;
@@ -23,12 +25,16 @@ class TTimer;
 class TWinControl;
 class TXMLElement;
 
-class TAlbumsView {
+class TAlbumsView : public IPageView {
 public:
   // Asked before an album leaves the program ("%s": its folder).
   static const QString kRemoveAlbumQuestion;
 
   TAlbumsView(TForm& Form, IProgramServices& program, IPresentationsHost& host);
+
+  // --- The albums page: shown, its tiles are built again and the picture cache's worker wakes for their pictures.
+  TControl* Page() const override { return fPage; }
+  void PageShown(TRefreshItem previous) override;
 
   // The tiles built again for the albums and laid out.
   void RefreshAlbums();
@@ -58,11 +64,14 @@ public:
   void tAlbumChangeTimer();
   // How far the mouse may move between the press and the release of a click.
   void SetDragDelayDistance(int distance) { fDragDelayDistance = distance; }
+  // The view's ear for the page shown, subscribed in its wiring.
+  std::optional<TPageNotice::TListener> fFollowPage;
 
 private:
   TForm& fForm;
   IProgramServices& fProgram;
   IPresentationsHost& fHost;
+  TControl* fPage;
   TWinControl *fFlow, *fDebug, *fTileTemplate, *fPictures, *fBox;
   TControl* fNewAlbum;
   TOpenDialog* fFolderDialog;

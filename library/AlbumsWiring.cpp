@@ -1,6 +1,8 @@
 // The albums page's wiring: its view made, the album tile template dressed like the new-album tile, and the
 // handlers of its tiles, its box, the new-album command and the folder watch's timer set to it.
 #include "library/AlbumsView.h"
+#include "content/ProgramServices.h"
+#include "foundation/winhelpers/WindowHelpers.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -35,5 +37,12 @@ std::unique_ptr<TAlbumsView> WireAlbums(TForm& Form, IProgramServices& program, 
     v.sibDeleteFolderClick(Sender);
   };
   Form.Named<TTimer>(QStringLiteral("tAlbumChange"))->OnTimer = [&v](TObject*) { v.tAlbumChangeTimer(); };
+  // The page shown: the open-album button shows on the lists' and the albums' pages (where its action lets it);
+  // the albums' folders are watched while the pictures show.
+  auto* openAlbum = Form.Named<TControl>(QStringLiteral("sibOpenAlbum"));
+  v.fFollowPage.emplace(program.PageChanged(), [&v, openAlbum](TRefreshItem page, TRefreshItem) {
+    openAlbum->SetVisible(page >= riPresentations && page <= riAlbums && ActionVisible(openAlbum));
+    v.WatchFolders(page == riPictures);
+  });
   return view;
 }

@@ -48,14 +48,6 @@ TSessionsView::~TSessionsView() = default;
 
 // --- What the main window calls.
 
-void TSessionsView::LogPageShown() {
-  RefreshSessionLog();
-}
-
-void TSessionsView::PreviewPageShown() {
-  fUi->RefreshSessionPreview(fRecorder.LastSessionPreview(), false);
-}
-
 void TSessionsView::PagesResized() {
   fGrid->UpdateScrollInfo(false);
   fGrid->LayoutColumns();
@@ -67,10 +59,6 @@ bool TSessionsView::PagesVisible() const {
 
 bool TSessionsView::LogPageVisible() const {
   return spSessionLog->Visible();
-}
-
-void TSessionsView::FocusPreview() {
-  if (auto* box = fForm.Named<TWinControl>(QStringLiteral("sbSessionPreview")); box->Showing()) box->SetFocus();
 }
 
 void TSessionsView::HideTemplates() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sessions/SessionLogGrid.h"
+#include "sessions/SessionPages.h"
 #include "sessions/SessionRecorder.h"
 #include "sessions/SessionScreens.h"
 #include "sessions/SessionReportMail.h"
@@ -33,17 +34,13 @@ public:
 
   // --- What the main window calls.
   // The log's page and the preview's page.
-  TControl* LogPage() const { return spSessionLog; }
-  TControl* PreviewPage() const { return spSessionPreview; }
-  // The log's page shown; the preview's page shown; the log's or the preview's panel resized.
-  void LogPageShown();
-  void PreviewPageShown();
+  IPageView& LogPage() { return fLogPage; }
+  IPageView& PreviewPage() { return fPreviewPage; }
+  // The log's or the preview's panel resized.
   void PagesResized();
   // The log's page or the preview's page is visible; the log's page is.
   bool PagesVisible() const;
   bool LogPageVisible() const;
-  // The preview's page was shown: its box takes the focus when it shows.
-  void FocusPreview();
   // The scroll figures the log's debug label tells stay behind the log (debug level below 2).
   void HideScrollData();
   // The preview's title and note templates hidden until the preview clones them.
@@ -112,6 +109,8 @@ private:
   ISessionsHost& fHost;
   TAction* aSessionRecord;
   TControl *spSessionLog, *spSessionPreview, *dgSessionLog;
+  TSessionLogPage fLogPage{*this, spSessionLog};
+  TSessionPreviewPage fPreviewPage{*this, spSessionPreview};
   TSessionRecorder fRecorder{fProgram, fHost, *this};
   std::unique_ptr<TSessionLogGrid> fGrid;
   std::unique_ptr<TSessionUi> fUi;

@@ -161,9 +161,9 @@ public:
   TStartChoices& Choices() { return fChoices; }
 
   // --- State.
-  // Each page's view (filled by FillPageTables) and view action.
+  // Each page's row (filled by FillPageTables), and the notice of the page shown (told by the page switch).
   TPageTable pages;
-  std::array<TAction*, kRefreshItemCount> spa{};
+  TPageNotice pageChanged;
   int debugMode = 0;
   int defaultTitleFontSize = 0;
   TPresentationMode presentationMode = pmPresentations;
@@ -172,18 +172,6 @@ public:
   bool showComplete = false, showLiveMemoryStatus = false;
   // The view state kept between runs.
   TComponent* backSender = nullptr;
-  // The title of each page; the product may rename them.
-  std::array<QString, kRefreshItemCount> PageTitles{"",
-                                                    "Movies",
-                                                    "Presentation Templates",
-                                                    "Animations",
-                                                    "Pictures",
-                                                    "Albums",
-                                                    "Session Preview",
-                                                    "Session Log",
-                                                    "Click on a picture to see the presentation templates",
-                                                    "My Presentations",
-                                                    "Debug"};
   // The newer-style file and folder dialogs are chosen (the options FileDialog and FolderDialog).
   bool newFileDialogs = true, newFolderDialogs = true;
   // Where the movie player's libraries are loaded from; a test stands in a failing one.
@@ -287,16 +275,10 @@ public:
   void spPageControlResize(TObject* Sender);
   // The title bar: the search box beside the control panel, the search summary left of it, the title.
   void spTitleResize(TObject* Sender);
-  // The page panels' resizing, and the window's own pages shown (the albums with the picture cache, the session
-  // preview, the debug page).
+  // The page panels' resizing.
   void spMoviesResize(TObject* Sender);
   void spSessionBarResize(TObject* Sender);
   void pAreaResize(TObject* Sender);
-  void AlbumsPageShown();
-  void SessionPreviewPageShown();
-  // The session preview's page leaves the area.
-  void spSessionNotesUnDock(TObject* Sender);
-  void DebugPageShown();
 
   // --- The library lists (shell/MainWindowLists.cpp).
   // The lists, activation and highlight in them, their tiles' templates, badges and favourites.

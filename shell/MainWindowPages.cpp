@@ -12,7 +12,6 @@
 #include "library/ListsView.h"
 #include "library/info/InfoView.h"
 #include "library/FeatureSetsView.h"
-#include "library/AlbumsView.h"
 #include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
@@ -25,7 +24,7 @@ namespace {
 // The page a view action stands for, from the action's table; riNone for none.
 TRefreshItem PageOf(const TfVelmora& Form, const TObject* action) {
   for (int i = 0; i < kRefreshItemCount; ++i)
-    if (action && Form.spa[i] == action) return TRefreshItem(i);
+    if (action && Form.pages.Action(TRefreshItem(i)) == action) return TRefreshItem(i);
   return riNone;
 }
 
@@ -40,7 +39,8 @@ TRefreshItem TfVelmora::NextAvailablePage(TRefreshItem aim) const {
   int page = aim < riMovies ? riMovies : aim;
   for (int step = 0; step < kRefreshItemCount - 1; ++step) {
     const int candidate = (page - 1 + step) % (kRefreshItemCount - 1) + 1;
-    if (spa[candidate] && spa[candidate]->Visible()) return TRefreshItem(candidate);
+    if (TAction* action = pages.Action(TRefreshItem(candidate)); action && action->Visible())
+      return TRefreshItem(candidate);
   }
   return TRefreshItem(page);
 }
@@ -52,15 +52,16 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   const auto* senderComponent = dynamic_cast<const TComponent*>(Sender);
   const intptr_t senderTag = senderComponent ? senderComponent->Tag() : 0;
   auto debug = [this](const char* text, TRefreshItem page) {
-    if (debugMode >= 1) Debug(QString::fromLatin1(text) + PageTitles[page]);
+    if (debugMode >= 1) Debug(QString::fromLatin1(text) + pages.Title(page));
   };
+  const TRefreshItem left = currentPage; // the page shown until now, whatever the steps below make of currentPage
   // 1-4: the target.
   if (Sender != viewNone) EnableAutoPlay(false);
   // Back with nowhere to go back to goes to the main screen.
   TObject* target = Sender != Named<TAction>(QStringLiteral("aViewBack")) ? Sender : backSender ? backSender : viewNone;
   if (Sender == viewNone && (currentPage == riPresentations || currentPage == riAnimations ||
                              currentPage == riPictures || currentPage == riFeatureSet))
-    backSender = spa[currentPage];
+    backSender = pages.Action(currentPage);
   if (Sender == viewFeatureSet) {
     presentationMode = currentPage == riFeatureSet ? pmPresentations : pmFeatureSet;
     currentPage = riNone;
@@ -93,10 +94,10 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
       }
     };
     TControl* const shown = pages.Panel(page);
-    if (shown) guarded("Make Visible", PageTitles[page], [&] { shown->Show(); });
+    if (shown) guarded("Make Visible", pages.Title(page), [&] { shown->Show(); });
     for (int i = 0; i < kRefreshItemCount; ++i)
       if (TControl* panel = pages.Panel(TRefreshItem(i)); panel && panel != shown)
-        guarded("Make Invisible", PageTitles[i], [&] { panel->Hide(); });
+        guarded("Make Invisible", pages.Title(TRefreshItem(i)), [&] { panel->Hide(); });
   }
   // 9: the presentation mode decides between presentations and feature sets; without feature sets there is
   // no feature-set page to show.
@@ -104,32 +105,22 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
     page = presentationMode == pmFeatureSet && featureSets ? riFeatureSet : riPresentations;
   debug("AdjustMainArea Go: ", page);
   const TRefreshItem previous = currentPage;
-  TControl* const previousPanel = pages.Panel(previous);
+  if (IPageView* leaving = pages.View(left); leaving && left != page) leaving->PageHidden(page);
   currentPage = page;
-  // The session preview's page leaving the area takes the notes window with it.
-  if (previousPanel && previousPanel != pages.Panel(page) && previousPanel == pages.Panel(riSessionPreview))
-    spSessionNotesUnDock(previousPanel);
   // 10-12: the controls that follow the page.
-  const auto button = [this](const char* name, bool down) {
-    Named<TSarnImageButton>(QString::fromLatin1(name))
-        ->SetButtonState(down ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
-  };
-  button("sibMovie", page == riAnimations);
-  button("sibPicture", page == riPictures);
-  button("sibPresentation", page == riPresentations);
+  for (int i = 0; i < kRefreshItemCount; ++i)
+    if (TSarnImageButton* button = pages.Button(TRefreshItem(i)))
+      button->SetButtonState(i == page ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
   if (!Viewer().Page()->Visible() && iMain) iMain->Hide();
   Search().ShowOnPage(Between(page, riPresentations, riAlbums) || page == riFeatureSet);
   Lists().HideListsBut(page);
   debug("AdjustMainArea Visibile Controls: ", page);
   Named<TControl>(QStringLiteral("spSessionBar"))->SetVisible(page == riSessionLog);
-  auto* openAlbum = Named<TControl>(QStringLiteral("sibOpenAlbum"));
-  openAlbum->SetVisible(Between(page, riPresentations, riAlbums) && ActionVisible(openAlbum));
   Lists().ShowThumbnailButtons(Between(page, riPresentations, riSessionPreview));
   FeatureSets().NamePanel()->SetVisible(page == riPresentations && featureSets);
-  // 13-14: updates, playback, album watching, the lists' refresh.
+  // 13-14: updates, playback, the lists' refresh.
   Lists().CheckPanelUpdate(page, true);
   Viewer().FitPage(page);
-  AlbumsView().WatchFolders(Lists().ListShowing(riPictures));
   const TRefreshItems changed = Lists().favoritesChanged & (RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
                                                             RefreshItemBit(riPictures) | RefreshItemBit(riSequences));
   if (changed) PostUnique(WM_RefreshAll, changed, Search().Active() ? 2 : 0);
@@ -146,7 +137,8 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   else
     resetTitleCaption(tmDefault);
   ShowTitleOrSearchSummary();
-  // 17-18: the page learns it was shown; auto-play goes on.
+  // 17-18: those who follow the page hear of it; the page learns it was shown; auto-play goes on.
+  pageChanged.Tell(page, previous);
   DeferUpdateEnd(pArea);
   debug("AdjustMainArea Pre-EndDoc: ", page);
   if (IPageView* view = pages.View(page)) view->PageShown(previous);
@@ -157,7 +149,7 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
 }
 
 void TfVelmora::ShowPage(TRefreshItem page) {
-  TAction* action = spa[page];
+  TAction* action = pages.Action(page);
   action->SetChecked(true);
   action->SetTag(1); // shown, not toggled back to the main screen
   AdjustMainArea(action);
@@ -167,9 +159,8 @@ void TfVelmora::ShowPage(TRefreshItem page) {
 // --- Wiring.
 
 void WireChrome(TfVelmora& Form) {
-  for (const char* name : {"aViewNone", "aViewAnimations", "aViewPictures", "aViewAlbums", "aViewPresentations",
-                           "aViewFeatureSet", "aViewBack", "aSessionPreview", "aSessionLog", "aDebugShowXML"})
-    Form.Named<TAction>(QString::fromLatin1(name))->OnExecute = [&Form](TObject* Sender) {
-      Form.AdjustMainArea(Sender);
-    };
+  // Back goes to the page before; the pages' own actions are wired with their rows (FillPageTables).
+  Form.Named<TAction>(QStringLiteral("aViewBack"))->OnExecute = [&Form](TObject* Sender) {
+    Form.AdjustMainArea(Sender);
+  };
 }

@@ -1,11 +1,8 @@
-// The page panels' reactions to being resized, and the steps of the window's own pages when they are shown.
-#include "foundation/imagecache/ImageCache.h"
+// The page panels' reactions to being resized.
 #include "foundation/log/Log.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "playback/ViewerView.h"
-#include "sessions/SessionsView.h"
-#include "library/AlbumsView.h"
 #include "library/ListsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
@@ -28,30 +25,6 @@ void TfVelmora::spSessionBarResize(TObject*) {
 void TfVelmora::pAreaResize(TObject*) {
   if (fViewer) Viewer().ShadeTrackerPanel();
   if (fLists) Lists().CheckPanelUpdate(currentPage, false); // the lists are wired after the panels
-}
-
-// --- The window's own pages shown.
-
-void TfVelmora::AlbumsPageShown() {
-  AlbumsView().RefreshAlbums();
-  if (anImageCache) anImageCache->StopWaiting();
-}
-
-void TfVelmora::spSessionNotesUnDock(TObject*) {
-  // Made anew on its next use.
-  Sessions().FreeNotesWindow();
-}
-
-void TfVelmora::SessionPreviewPageShown() {
-  Sessions().PreviewPageShown();
-  if (anImageCache) anImageCache->StopWaiting();
-  Sessions().FocusPreview();
-}
-
-void TfVelmora::DebugPageShown() {
-  // The XML memo keeps Page Down and Page Up for itself.
-  Viewer().LeavePageKeys(Named<TControl>(QStringLiteral("mXML"))->Visible());
-  pDebugTopClick(nullptr);
 }
 
 // --- Wiring.

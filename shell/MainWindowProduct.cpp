@@ -59,7 +59,7 @@ void TfVelmora::ProcessXMLStrings(TXMLElement* product) {
       continue;
     }
     for (const auto& [name, page] : kPageNames)
-      if (s.target == QLatin1String(name)) PageTitles[page] = text;
+      if (s.target == QLatin1String(name)) pages.SetTitle(page, text);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "playback/ViewerView.h"
 #include "sessions/SessionDateFormat.h"
 #include "sessions/SessionsView.h"
+#include "library/AlbumsView.h"
 #include "library/ListsView.h"
 #include "library/FeatureSetsView.h"
 #include "library/PresentationsView.h"
@@ -32,12 +33,13 @@
 #include "shell/MainWindowWiring.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellMessages.h"
-#include "shell/ShellPage.h"
+#include "shell/DebugPage.h"
 #include "shell/ShellPaths.h"
 #include "shell/Sideload.h"
 #include "shell/Startup.h"
 #include "shell/TranslationList.h"
 #include "uikit/controls/SarnImage.h"
+#include "uikit/controls/SarnImageButton.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
@@ -318,24 +320,22 @@ bool TfVelmora::CreateMoviePlayer() {
 }
 
 void TfVelmora::FillPageTables() {
-  // Each page's view and view action (none for riNone and riSequences); the window's own pages keep their steps.
-  auto page = [this](TRefreshItem item, auto&& view, const char* action) {
-    pages.Set(item, std::forward<decltype(view)>(view));
-    spa[item] = Named<TAction>(QString::fromLatin1(action));
+  // Each page's row: its view, the action that shows it (wired to the switch), its button and its title.
+  auto page = [this](TRefreshItem item, IPageView& view, const char* action, const char* button, const char* title) {
+    TPageRow row{&view, Named<TAction>(QString::fromLatin1(action)),
+                 button ? Named<TSarnImageButton>(QString::fromLatin1(button)) : nullptr, QString::fromLatin1(title)};
+    row.action->OnExecute = [this](TObject* Sender) { AdjustMainArea(Sender); };
+    pages.Set(item, std::move(row));
   };
-  auto own = [](TControl* panel, std::function<void()> shown) {
-    return std::make_unique<TShellPage>(panel, std::move(shown));
-  };
-  auto panel = [this](const char* name) { return Named<TControl>(QString::fromLatin1(name)); };
-  page(riMovies, Viewer(), "aViewNone");
-  page(riPresentations, Lists(), "aViewPresentations");
-  page(riAnimations, Lists(), "aViewAnimations");
-  page(riPictures, Lists(), "aViewPictures");
-  page(riAlbums, own(panel("spAlbums"), [this] { AlbumsPageShown(); }), "aViewAlbums");
-  page(riSessionPreview, own(Sessions().PreviewPage(), [this] { SessionPreviewPageShown(); }), "aSessionPreview");
-  page(riSessionLog, own(Sessions().LogPage(), [this] { Sessions().LogPageShown(); }), "aSessionLog");
-  page(riFeatureSet, FeatureSets(), "aViewFeatureSet");
-  page(riDebug, own(panel("spDebug"), [this] { DebugPageShown(); }), "aDebugShowXML");
+  page(riMovies, Viewer(), "aViewNone", nullptr, "Movies");
+  page(riPresentations, Lists(), "aViewPresentations", "sibPresentation", "Presentation Templates");
+  page(riAnimations, Lists(), "aViewAnimations", "sibMovie", "Animations");
+  page(riPictures, Lists(), "aViewPictures", "sibPicture", "Pictures");
+  page(riAlbums, AlbumsView(), "aViewAlbums", nullptr, "Albums");
+  page(riSessionPreview, Sessions().PreviewPage(), "aSessionPreview", nullptr, "Session Preview");
+  page(riSessionLog, Sessions().LogPage(), "aSessionLog", nullptr, "Session Log");
+  page(riFeatureSet, FeatureSets(), "aViewFeatureSet", nullptr, "Click on a picture to see the presentation templates");
+  page(riDebug, pages.Keep(std::make_unique<TDebugPage>(*this)), "aDebugShowXML", nullptr, "Debug");
 }
 
 void TfVelmora::SetSearchSummaries() {
@@ -390,9 +390,8 @@ void TfVelmora::SetLanguageChoices() {
 }
 
 void TfVelmora::CorrectDisplayItems() {
-  auto named = [this](const char* name) { return Named<TPanel>(QString::fromLatin1(name)); };
-  for (TPanel* page : {named("spDebug"), named("spSessionLog"), named("spGroupViewer"), named("spAlbums"),
-                       Viewer().Page(), named("spSessionPreview"), named("spFeatureSet")}) {
+  for (TControl* panel : pages.Panels()) {
+    auto* page = dynamic_cast<TPanel*>(panel);
     page->Hide();
     page->SetAlign(TAlign::alClient);
     page->SetCaption(QString());
@@ -599,9 +598,10 @@ void TfVelmora::FormShow(TObject*) {
 
   const TRefreshItem page = currentPage;
   currentPage = riNone;
-  if (spa[page]) spa[page]->SetChecked(true);
+  TAction* const shown = pages.Action(page);
+  if (shown) shown->SetChecked(true);
   if (page == riFeatureSet) Named<TAction>(QStringLiteral("aViewPresentations"))->SetChecked(true);
-  if (spa[page]) AdjustMainArea(spa[page]);
+  if (shown) AdjustMainArea(shown);
   Lists().ApplyThumbnailSize();
   DeferUpdateEnd(pArea);
   LogIf(llStartup, QStringLiteral("FormShow: Hide AboutBox"));

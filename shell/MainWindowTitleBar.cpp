@@ -149,7 +149,7 @@ void TfVelmora::lTitleResize(TObject*) {
 
 void TfVelmora::resetTitleCaption(TTitleMode mode, const QString& overrideText) {
   if (mode == tmDefault && currentPage == riFeatureSet) mode = tmInstruction;
-  QString text = Xlate(overrideText.isEmpty() ? PageTitles[currentPage] : overrideText);
+  QString text = Xlate(overrideText.isEmpty() ? pages.Title(currentPage) : overrideText);
   if (mode == tmHot) text += QStringLiteral("   [ \u2139 ]");
   lTitle->SetTag(mode);
   TFont* font = lTitle->Font();

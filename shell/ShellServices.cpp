@@ -90,8 +90,12 @@ void TShellServices::ShowPage(TRefreshItem page) {
   fForm.ShowPage(page);
 }
 
+TPageNotice& TShellServices::PageChanged() {
+  return fForm.pageChanged;
+}
+
 void TShellServices::PressPageButton(TRefreshItem page) {
-  fForm.spa[page]->Execute();
+  fForm.pages.Action(page)->Execute();
 }
 
 void TShellServices::PageShownAgain(TRefreshItem page) {

@@ -26,6 +26,7 @@ public:
   void PostUnique(unsigned message, WPARAM wParam, LPARAM lParam) override;
   TRefreshItem CurrentPage() const override;
   void ShowPage(TRefreshItem page) override;
+  TPageNotice& PageChanged() override;
   void PressPageButton(TRefreshItem page) override;
   void PageShownAgain(TRefreshItem page) override;
   void ShowMainScreen() override;

@@ -28,7 +28,7 @@ void TSessionsShellHost::ShowItemAgain() {
 }
 
 void TSessionsShellHost::SetPageTitle(TRefreshItem page, const QString& title, bool keep) {
-  if (keep) fForm.PageTitles[page] = title;
+  if (keep) fForm.pages.SetTitle(page, title);
   if (fForm.currentPage != page) return;
   if (keep)
     fForm.resetTitleCaption(tmDefault);

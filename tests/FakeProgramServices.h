@@ -50,7 +50,13 @@ public:
     posted << message;
   }
   TRefreshItem CurrentPage() const override { return page; }
-  void ShowPage(TRefreshItem shown) override { pagesShown << (page = shown); }
+  // The page shown, told to those who follow the page as the window's switch tells it.
+  void ShowPage(TRefreshItem shown) override {
+    const TRefreshItem previous = page;
+    pagesShown << (page = shown);
+    pageChanged.Tell(shown, previous);
+  }
+  TPageNotice& PageChanged() override { return pageChanged; }
   void PressPageButton(TRefreshItem pressed) override { buttonsPressed << pressed; }
   void PageShownAgain(TRefreshItem) override {}
   void ShowMainScreen() override { pagesShown << riMovies; }
@@ -80,4 +86,5 @@ public:
   QStringList boxes, counted, debugLines;
   QList<unsigned> posted;
   QList<TRefreshItem> pagesShown, buttonsPressed;
+  TPageNotice pageChanged;
 };

@@ -96,8 +96,8 @@ class PresentationsView : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
-    for (const char* name : {"fpAlbums", "spDebug", "spAlbum", "sbPictures", "sbAlbums", "spNewAlbum", "pRecordSetting",
-                             "spGroupViewer", "sbPresentations", "sbMovies"})
+    for (const char* name : {"spAlbums", "fpAlbums", "spDebug", "spAlbum", "sbPictures", "sbAlbums", "spNewAlbum",
+                             "pRecordSetting", "spGroupViewer", "sbPresentations", "sbMovies"})
       AddControl<TPanel>(form, &form, QString::fromLatin1(name));
     program.mainArea = AddControl<TPanel>(form, &form, "pArea");
     for (const char* size : {"Small", "Medium", "Large"})

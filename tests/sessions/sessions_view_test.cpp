@@ -112,7 +112,7 @@ struct SessionsForm : ::testing::Test {
 } // namespace
 
 TEST_F(SessionsForm, TheLogPageNamesItsTitleAndItsButtonsFollowTheSelectedRow) {
-  view->LogPageShown();
+  view->LogPage().PageShown(riNone);
   EXPECT_EQ(host.titles, QStringList{QStringLiteral("%1 Session Recording Event Log shown").arg(riSessionLog)});
   // The eight entries, the header and the open session's waiting end.
   EXPECT_EQ(form->Named<TDrawGrid>("dgSessionLog")->RowCount(), 10);
@@ -122,7 +122,7 @@ TEST_F(SessionsForm, TheLogPageNamesItsTitleAndItsButtonsFollowTheSelectedRow) {
   };
   for (const Case& c : {Case{1, false, true, true}, Case{2, true, false, false}, Case{3, true, false, true}}) {
     view->SetSelectedRow(c.row);
-    view->LogPageShown();
+    view->LogPage().PageShown(riNone);
     EXPECT_EQ(Enabled("aSessionDelete"), c.remove) << c.row;
     EXPECT_EQ(Enabled("aSessionInsert"), c.insert) << c.row;
     EXPECT_EQ(Enabled("aSessionStart"), c.start) << c.row;
@@ -135,7 +135,7 @@ TEST_F(SessionsForm, TheLogPageNamesItsTitleAndItsButtonsFollowTheSelectedRow) {
 TEST_F(SessionsForm, ThePreviewShowsTheSessionAskedForOnceItsMessageComes) {
   // Asked twice before the message is handled: one message, one rebuild, at the session asked for last.
   view->Recorder().SetLastSessionPreview(log.GetElement(6));
-  view->PreviewPageShown();
+  view->PreviewPage().PageShown(riNone);
   view->RefreshSessionPreview(log.GetElement(1));
   EXPECT_EQ(host.posted, QList<unsigned>{WM_RefreshSessionPreview});
   TMessage message{WM_RefreshSessionPreview, 0, 0, 0};
@@ -166,7 +166,7 @@ TEST_F(SessionsForm, ALongSessionHasPanelsOnlyNearItsViewAndEachAsHighAsItsNotes
     if (i % 7 == 0) entry->SetAttribute("NOTES", i % 14 ? QString("Short") : longNotes);
   }
   log.NewElement("SESSIONMARKER")->SetAttribute("MARKTYPE", "END");
-  view->PreviewPageShown();
+  view->PreviewPage().PageShown(riNone);
   view->Ui().RefreshSessionPreviewNow(start, false);
   ASSERT_EQ(view->Ui().PreviewEntries(), 602);
 
@@ -235,7 +235,7 @@ TEST_F(SessionsForm, ALongSessionHasPanelsOnlyNearItsViewAndEachAsHighAsItsNotes
 }
 
 TEST_F(SessionsForm, TheNotesWindowFollowsTheLogAndGoesWhenTold) {
-  view->LogPageShown();
+  view->LogPage().PageShown(riNone);
   view->EditSessionNotes(log.GetElement(0), false);
   TfSessionNotes* notes = view->Ui().NotesDialog();
   ASSERT_TRUE(notes && notes->Showing());
@@ -262,7 +262,7 @@ TEST_F(SessionsForm, ANoteStoredWhileItsWindowStaysOpenIsSavedAMomentLater) {
     ++saves;
   };
   host.content.SaveAutomatically(10);
-  view->LogPageShown();
+  view->LogPage().PageShown(riNone);
   view->EditSessionNotes(log.GetElement(0), false);
   TfSessionNotes* notes = view->Ui().NotesDialog();
   ASSERT_TRUE(notes && notes->Showing());
@@ -323,7 +323,7 @@ TEST_F(SessionsForm, TheNotesWindowLetsGoOfTheMarkersOfASessionRemoved) {
     host.content.Removals().Clear(&log);
     FillSessionLog(&log);
     view->SetSelectedRow(row);
-    view->LogPageShown();
+    view->LogPage().PageShown(riNone);
     form->Named<TAction>("aSessionNotes")->Execute();
     TfSessionNotes* notes = view->Ui().NotesDialog();
     ASSERT_TRUE(notes);
@@ -347,7 +347,7 @@ TEST_F(SessionsForm, TheNotesWindowHoldsNothingOnceTheOnlySessionIsDeleted) {
   start->SetAttribute("TITLE", "Only");
   log.NewElement("SESSIONMARKER")->SetAttribute("MARKTYPE", "END");
   view->SetSelectedRow(1);
-  view->LogPageShown();
+  view->LogPage().PageShown(riNone);
   form->Named<TAction>("aSessionNotes")->Execute();
   TfSessionNotes* notes = view->Ui().NotesDialog();
   ASSERT_TRUE(notes);
@@ -368,7 +368,7 @@ TEST_F(SessionsForm, TheNotesWindowHoldsNothingOnceTheOnlySessionIsDeleted) {
 // item shown (away from the log page, where the window follows the log's selection anyway).
 TEST_F(SessionsForm, TheNotesWindowMovesOnToAnAnimationOnceItPlays) {
   view->SetSelectedRow(2);
-  view->LogPageShown();
+  view->LogPage().PageShown(riNone);
   form->Named<TAction>("aSessionNotes")->Execute();
   TfSessionNotes* notes = view->Ui().NotesDialog();
   ASSERT_TRUE(notes && notes->Showing());
@@ -407,7 +407,7 @@ TEST_F(SessionsForm, TheNotesWindowMovesOnToAnAnimationOnceItPlays) {
 TEST_F(SessionsForm, OpeningASessionFileClosesTheNotesBeforeTheLogGoes) {
   const int waitingEnd = log.ElementCount() + 1;
   view->SetSelectedRow(waitingEnd);
-  view->LogPageShown();
+  view->LogPage().PageShown(riNone);
   ASSERT_TRUE(form->Named<TAction>("aSessionRecord")->Checked()) << "the log ends in an open session";
   form->Named<TAction>("aSessionNotes")->Execute();
   TfSessionNotes* notes = view->Ui().NotesDialog();

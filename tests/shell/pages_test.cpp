@@ -4,7 +4,9 @@
 #include "library/FeatureSetsView.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/info/InfoView.h"
+#include "content/Albums.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/Timers.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionUi.h"
 #include "sessions/SessionsView.h"
@@ -17,14 +19,15 @@
 
 namespace {
 
-// A page's view standing in for the real one: its panel, and each notice of its page shown recorded as "page after
-// previous" once check (the state the notice sees) has run.
+// A page's view standing in for the real one: its panel, and each notice of its page recorded, "hidden page for
+// next" and "shown page after previous" (once check, the state the notice sees, has run).
 struct TPageProbe : IPageView {
   TPageProbe(TRefreshItem page, TControl* panel, QStringList& calls) : page(page), panel(panel), calls(calls) {}
   TControl* Page() const override { return panel; }
+  void PageHidden(TRefreshItem next) override { calls << QStringLiteral("hidden %1 for %2").arg(page).arg(next); }
   void PageShown(TRefreshItem previous) override {
     if (check) check();
-    calls << QStringLiteral("%1 after %2").arg(page).arg(previous);
+    calls << QStringLiteral("shown %1 after %2").arg(page).arg(previous);
   }
   TRefreshItem page;
   TControl* panel;
@@ -82,7 +85,7 @@ TEST_F(Pages, SwitchAndToggleBack) {
 TEST_F(Pages, TheSessionPagesOpenByTheirActions) {
   // Through the action itself, as its button, menu entry and shortcut run it; again, it goes back.
   for (const TRefreshItem page : {riSessionLog, riSessionPreview}) {
-    TAction* a = w().spa[page];
+    TAction* a = w().pages.Action(page);
     a->Execute();
     EXPECT_EQ(int(w().currentPage), page) << a->Name().toStdString();
     EXPECT_TRUE(w().pages.Panel(page)->Visible()) << a->Name().toStdString();
@@ -128,11 +131,12 @@ TEST_F(Pages, HiddenPagesAreSkippedWrappingOnce) {
   };
   for (const auto& c : cases) {
     for (int i = 1; i < kRefreshItemCount; ++i)
-      if (TAction* a = w().spa[i]) a->SetVisible(std::find(c.hidden.begin(), c.hidden.end(), i) == c.hidden.end());
+      if (TAction* a = w().pages.Action(TRefreshItem(i)))
+        a->SetVisible(std::find(c.hidden.begin(), c.hidden.end(), i) == c.hidden.end());
     EXPECT_EQ(int(w().NextAvailablePage(c.aim)), c.page) << "aim " << c.aim << ", " << c.hidden.size() << " hidden";
   }
   for (int i = 1; i < kRefreshItemCount; ++i)
-    if (TAction* a = w().spa[i]) a->SetVisible(true);
+    if (TAction* a = w().pages.Action(TRefreshItem(i))) a->SetVisible(true);
   action("aViewAlbums")->SetVisible(false);
   EXPECT_EQ(go("aViewAlbums"), riSessionPreview);
   action("aViewAlbums")->SetVisible(true);
@@ -158,18 +162,18 @@ TEST_F(Pages, StepsAroundASwitchRunInOrder) {
     EXPECT_TRUE(albums->Page()->Visible());
     EXPECT_FALSE(badge->Visible());
     EXPECT_TRUE(w().lTitle->Visible());
-    EXPECT_EQ(w().lTitle->Caption(), w().Xlate(w().PageTitles[riAlbums]));
+    EXPECT_EQ(w().lTitle->Caption(), w().Xlate(w().pages.Title(riAlbums)));
   };
-  w().pages.Set(riAlbums, probe);
+  w().pages.SetView(riAlbums, probe);
   go("aViewAlbums");
-  w().pages.Set(riAlbums, *albums);
-  EXPECT_EQ(calls, QStringList({"shown", "5 after 1"})) << "from the page before";
+  w().pages.SetView(riAlbums, *albums);
+  EXPECT_EQ(calls, QStringList({"shown", "shown 5 after 1"})) << "from the page before";
   go("aViewAlbums");
-  EXPECT_NE(w().lTitle->Caption(), w().Xlate(w().PageTitles[riMovies]));
+  EXPECT_NE(w().lTitle->Caption(), w().Xlate(w().pages.Title(riMovies)));
   EXPECT_EQ(w().lTitle->Tag(), tmHot) << "the main screen keeps the title of the movie it shows";
 }
 
-TEST_F(Pages, EachPageTellsItsOwnViewOnceWithThePageBefore) {
+TEST_F(Pages, EachSwitchTellsThePageLeftThoseWhoFollowAndThePageShownOnce) {
   // The table, page by page: the three lists share the group viewer; riNone and riSequences have no page.
   const char* const panels[kRefreshItemCount] = {nullptr,         "spMovies", "spGroupViewer",    "spGroupViewer",
                                                  "spGroupViewer", "spAlbums", "spSessionPreview", "spSessionLog",
@@ -183,35 +187,49 @@ TEST_F(Pages, EachPageTellsItsOwnViewOnceWithThePageBefore) {
     EXPECT_EQ(table.Panel(page), panels[i] ? w().Named<TControl>(panels[i]) : nullptr) << i;
     if ((real[i] = table.View(page))) {
       probes.push_back(std::make_unique<TPageProbe>(page, real[i]->Page(), calls));
-      table.Set(page, *probes.back());
+      table.SetView(page, *probes.back());
     }
   }
   const auto restore = qScopeGuard([&] {
     for (int i = 0; i < kRefreshItemCount; ++i)
-      if (real[i]) table.Set(TRefreshItem(i), *real[i]);
+      if (real[i]) table.SetView(TRefreshItem(i), *real[i]);
+  });
+  TPageNotice::TListener follower(w().pageChanged, [&](TRefreshItem page, TRefreshItem previous) {
+    calls << QStringLiteral("told %1 after %2").arg(page).arg(previous);
   });
   for (int i = 1; i < kRefreshItemCount; ++i)
-    if (TAction* a = w().spa[i]) a->SetVisible(true);
+    if (TAction* a = w().pages.Action(TRefreshItem(i))) a->SetVisible(true);
   w().presentationMode = pmPresentations;
-  // Through every page and back to the main screen: one notice each, to the page's own view, naming the page
-  // before. The pictures, shown after the animations on the same panel, tell the pictures' view.
+  // Through every page and back to the main screen: the page left hears it first, naming the page shown instead;
+  // then those who follow the page; then the page's own view, naming the page before. The lists' pages share one
+  // view, told of each; a page laid out again where it stands is not left.
+  // Those who follow the page: the open-album button shows on the lists' and the albums' pages; the albums' folders
+  // are watched (when any is) while the pictures show.
+  auto* openAlbum = w().Named<TControl>("sibOpenAlbum");
+  auto* watch = w().Named<TTimer>("tAlbumChange");
+  const bool watching = w().Albums().Watching();
   const struct {
     const char* action;
     TRefreshItem page;
-  } steps[] = {{"aViewAnimations", riAnimations},
-               {"aViewPictures", riPictures},
-               {"aViewPresentations", riPresentations},
-               {"aViewAlbums", riAlbums},
-               {"aSessionPreview", riSessionPreview},
-               {"aSessionLog", riSessionLog},
-               {"aDebugShowXML", riDebug},
-               {"aViewNone", riMovies}};
-  TRefreshItem before = riMovies;
+    QStringList calls;
+    bool openAlbum;
+  } steps[] = {
+      {"aViewAnimations", riAnimations, {"hidden 1 for 3", "told 3 after 1", "shown 3 after 1"}, true},
+      {"aViewPictures", riPictures, {"hidden 3 for 4", "told 4 after 3", "shown 4 after 3"}, true},
+      {"aViewPictures", riPictures, {"told 4 after 4", "shown 4 after 4"}, true},
+      {"aViewPresentations", riPresentations, {"hidden 4 for 2", "told 2 after 4", "shown 2 after 4"}, true},
+      {"aViewAlbums", riAlbums, {"hidden 2 for 5", "told 5 after 2", "shown 5 after 2"}, true},
+      {"aSessionPreview", riSessionPreview, {"hidden 5 for 6", "told 6 after 5", "shown 6 after 5"}, false},
+      {"aSessionLog", riSessionLog, {"hidden 6 for 7", "told 7 after 6", "shown 7 after 6"}, false},
+      {"aDebugShowXML", riDebug, {"hidden 7 for 10", "told 10 after 7", "shown 10 after 7"}, false},
+      {"aViewNone", riMovies, {"hidden 10 for 1", "told 1 after 10", "shown 1 after 10"}, false},
+  };
   for (const auto& s : steps) {
     calls.clear();
     EXPECT_EQ(go(s.action, 1), s.page) << s.action;
-    EXPECT_EQ(calls, QStringList{QStringLiteral("%1 after %2").arg(s.page).arg(before)}) << s.action;
-    before = s.page;
+    EXPECT_EQ(calls, s.calls) << s.action;
+    EXPECT_EQ(openAlbum->Visible(), s.openAlbum) << s.action;
+    EXPECT_EQ(watch->Enabled(), watching && s.page == riPictures) << s.action;
   }
 }
 

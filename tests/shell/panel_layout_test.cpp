@@ -251,10 +251,10 @@ TEST(PanelLayout, ThePagePanelsFollowTheirSizeAndLearnTheyWereShown) {
     EXPECT_EQ(grid->RowCount(), w.Sessions().Recorder().RowCount());
   }
   for (TRefreshItem from : {riSessionLog, riMovies}) {
-    w.PageTitles[riSessionPreview].clear();
+    w.pages.SetTitle(riSessionPreview, {});
     w.pages.View(riSessionPreview)->PageShown(from);
     Application()->ProcessMessages();
-    EXPECT_TRUE(w.PageTitles[riSessionPreview].startsWith("Review/Edit Session Notes"));
+    EXPECT_TRUE(w.pages.Title(riSessionPreview).startsWith("Review/Edit Session Notes"));
   }
 }
 

@@ -119,6 +119,7 @@ TEST(ProductConfig, FeaturesSectionsAndTextsOnTheWindow) {
   EXPECT_FALSE(root->GetLastElementByName("MOVIEGROUPS")->hasAttribute("Sorted"));
 
   MainWindowRun run;
+  ASSERT_TRUE(run.Create()); // the pages' rows and their titles are made with the window
   TfVelmora& w = *run.w;
   w.Search().SetAllowed(true);
   w.ProcessProductFeatures(product);
@@ -131,6 +132,6 @@ TEST(ProductConfig, FeaturesSectionsAndTextsOnTheWindow) {
   w.ProcessXMLStrings(product);
   EXPECT_EQ(w.Named<TControl>("lTitle")->Caption(), title) << "a location without a part changes nothing";
   EXPECT_EQ(w.Named<TControl>("lFrameNumber")->Caption(), QStringLiteral("Frame"));
-  EXPECT_EQ(w.PageTitles[riAlbums], QStringLiteral("Collections"));
-  EXPECT_EQ(w.PageTitles[riPictures], QStringLiteral("Pictures"));
+  EXPECT_EQ(w.pages.Title(riAlbums), QStringLiteral("Collections"));
+  EXPECT_EQ(w.pages.Title(riPictures), QStringLiteral("Pictures"));
 }

@@ -121,7 +121,7 @@ TEST(SessionPage, ThePreviewFollowsListRefreshesAndTheReportDialog) {
   TXMLElement* open = log->GetElement(6);
   auto previewNames = [&](const char* name) {
     Application()->ProcessMessages();
-    return w.PageTitles[riSessionPreview].contains(name);
+    return w.pages.Title(riSessionPreview).contains(name);
   };
   w.AdjustMainArea(w.Named<TAction>("aSessionLog"));
   const TRefreshItems preview = RefreshItemBit(riSessionPreview);
