@@ -74,6 +74,11 @@ QTextBlockFormat BlockFormatOf(const TRtfParaProps& Props) {
   if (Props.LeftIndent) f.setLeftMargin(PixelsOf(Props.LeftIndent));
   if (Props.RightIndent) f.setRightMargin(PixelsOf(Props.RightIndent));
   if (Props.FirstIndent) f.setTextIndent(PixelsOf(Props.FirstIndent));
+  // A hanging first line's tab goes to the paragraph's indent, where its wrapped lines stand, as in a word
+  // processor (a bullet and its text); the toolkit would take it to its next default stop. Its tab stops count
+  // from where the first line starts.
+  if (Props.FirstIndent < 0 && Props.LeftIndent + Props.FirstIndent >= 0)
+    f.setTabPositions({QTextOption::Tab(PixelsOf(-Props.FirstIndent), QTextOption::LeftTab)});
   if (Props.SpaceBefore) f.setTopMargin(PixelsOf(Props.SpaceBefore));
   if (Props.SpaceAfter) f.setBottomMargin(PixelsOf(Props.SpaceAfter));
   return f;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextList>
 #include <QXmlStreamReader>
@@ -232,6 +233,13 @@ TEST(RtfCodec, ReadsTheOptionsTexts) {
   EXPECT_EQ(BlockAt(doc, 4).blockFormat().leftMargin(), 0);
   EXPECT_EQ(lines[4], "");
   ExpectFixedPoint(doc);
+  // A bullet's tab takes its text to the hanging indent, where the paragraph's wrapped lines stand too.
+  doc.setTextWidth(300);
+  ASSERT_GT(doc.size().height(), 0); // laid out
+  const QTextBlock photos = BlockAt(doc, 3);
+  QTextLayout* layout = photos.layout();
+  ASSERT_GE(layout->lineCount(), 2);
+  EXPECT_EQ(layout->lineAt(0).cursorToX(2), layout->lineAt(1).x());
 }
 
 // Small files of the kinds word processors write (hand-made after their output).
