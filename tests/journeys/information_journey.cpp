@@ -274,7 +274,9 @@ TEST(InformationJourney, HelpInformationUserGuideAndOptions) {
         [&] { return QStringLiteral("page %1").arg(dialog->tvMain->ItemIndex()); }));
     EXPECT_EQ(dialog->Width(), width) << "the dialog changed its width on the page " << pages[i].toStdString();
     EXPECT_EQ(dialog->sbMain->VertScrollPosition(), 0) << pages[i].toStdString() << " did not open at its top";
-    if (step == 1 || i == pages.size() - 1) j.Shot("options-" + QString::number(i + 1));
+    // Every group whole across the page, beside the vertical bar where the page scrolls: none sideways.
+    EXPECT_FALSE(dialog->sbMain->HorzScrollBarVisible()) << pages[i].toStdString() << " scrolls sideways";
+    j.Shot("options-" + QString::number(i + 1));
   }
 
   // Usage data: ticking "Track usage data" asks whether the practitioner agrees; the question fits the screen
