@@ -335,12 +335,21 @@ TEST(InformationJourney, WhatsNewAtStart) {
       state));
   TfWhatsNew* page = window();
   EXPECT_EQ(page->lTitle->Caption(), "Welcome");
+  // A short page takes a window as tall as it needs: no wide empty area under it.
+  const auto emptyBelow = [&] { return page->wbWhatsNew->Height() - page->wbWhatsNew->ContentHeight(); };
+  const auto fitted = [&] {
+    return QStringLiteral("%1 pixels empty under the page; %2").arg(emptyBelow()).arg(state());
+  };
+  EXPECT_TRUE(j.Until(
+      "the window fitted to the page", [&] { return emptyBelow() <= 48; }, fitted));
   j.Shot("whats-new");
 
   // A link to a page in the folder above shows that page in the same window.
   j.ClickAt(LinkAt(page->wbWhatsNew, "../Sessions.html"));
   EXPECT_TRUE(j.Until(
       "the linked page", [&] { return EndsWith(page->wbWhatsNew, "/WhatsNew/Sessions.html"); }, state));
+  EXPECT_TRUE(j.Until(
+      "the window fitted to the linked page", [&] { return emptyBelow() <= 48; }, fitted));
   j.Shot("whats-new-linked-page");
   // "Got it" confirms the page and closes the window.
   j.ClickAt(LinkAt(page->wbWhatsNew, "velmora://GotIt"));
