@@ -54,7 +54,3 @@ int TListsView::UsersPresentationsHeight() const {
 void TListsView::SetUsersPresentationsHeight(int height) {
   fSequences->SetHeight(height);
 }
-
-void TListsView::FitSplitterTitle() {
-  setSplitterTitle(fSequences->Visible());
-}

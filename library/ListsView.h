@@ -238,8 +238,6 @@ public:
   // The height of the user's presentations below the group viewer's splitter.
   int UsersPresentationsHeight() const;
   void SetUsersPresentationsHeight(int height);
-  // The splitter above the user's presentations takes the title while they show.
-  void FitSplitterTitle();
   // The favourites filter on (only favourites listed) or off, as its button would set it (ListsFavorites.cpp).
   void ShowFavoritesOnly(bool only);
   // The view's ear for the current item, subscribed in its wiring.
@@ -247,7 +245,7 @@ public:
   // The tile templates and every tile formatted again for the tile options, under a box asking to wait.
   void ReformatTiles();
   // The splitter's title as its option sets it: at start once the product's features have shown or hidden the
-  // user's presentations, and on each change of the option.
+  // user's presentations, on each change of the option, and in the language chosen.
   void ApplySplitterTitle();
   // The view's ears for its own options (the tiles' hanging indent, the tile options, the splitter's title),
   // subscribed in its wiring.

@@ -14,6 +14,7 @@
 #include "uikit/dialogs/DialogParts.h"
 
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -82,6 +83,7 @@ TfWhatsNew::TfWhatsNew(TComponent* AOwner) : TForm(AOwner) {
   fDrag.Attach(spWhatsNew);
   fDrag.Attach(lTitle);
   fDrag.Attach(sibSizeCorner, TDragGrip::Corner);
+  fDrag.Sized = [this] { fTallest = Height(); };
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
   OnResize = [this](TObject* Sender) { FormResize(Sender); };
@@ -105,13 +107,18 @@ void TfWhatsNew::FormShow(TObject* Sender) {
     else
       rc->RestorePosition(this, false);
   }
+  if (Sender) fTallest = Height();
   sibSizeCorner->SetVisible(fSizeable);
   lastPage.clear();
   UpdateContent(WNList, Sender != nullptr);
 }
 
 void TfWhatsNew::FormClose(TObject*, TCloseAction& Action) {
-  if (rc) rc->SaveLocation(this);
+  if (rc) {
+    rc->SaveLocation(this);
+    // The height kept is the tallest the window may take, not the height of the page it showed last.
+    if (fTallest > 0) rc->SetInteger(Name() + QStringLiteral(".CY"), fTallest);
+  }
   Action = TCloseAction::caFree;
 }
 
@@ -175,5 +182,14 @@ void TfWhatsNew::wbWhatsNewBeforeNavigate2(TObject*, const QString& URL, bool& C
   }
   if (lastPage.isEmpty()) wbWhatsNew->Navigate(QStringLiteral("about:blank"));
   if (GlobalImageFiles) GlobalImageFiles->InlineURL(wbWhatsNew, path, Cancel);
-  if (Cancel) lastPage = path;
+  if (Cancel) {
+    lastPage = path;
+    fitToPage();
+  }
+}
+
+void TfWhatsNew::fitToPage() {
+  if (fTallest <= 0 || WindowState() == TWindowState::wsMaximized) return;
+  const int needed = Height() - wbWhatsNew->Height() + wbWhatsNew->ContentHeight();
+  SetHeight(std::clamp(needed, std::min(kClientHeight, fTallest), fTallest));
 }

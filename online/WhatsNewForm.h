@@ -56,6 +56,10 @@ public:
   TSarnImageButton* sibSizeCorner;
 
 private:
+  // The window takes the height its page needs, up to the tallest it may be: the height it was given or the user
+  // sized it to. A short page leaves no empty area under it; a long one scrolls.
+  void fitToPage();
   bool fSizeable = false;
+  int fTallest = 0;
   TFormDrag fDrag{*this};
 };

@@ -227,7 +227,7 @@ void TfVelmora::setLanguage(const QString& locale, bool initial) {
   odMain->SetStringValue(QStringLiteral("Language"), xlMain->Locale());
   odMain->SetValueChanged(QStringLiteral("Language"), false);
   TranslateMessageBoxButtons([this](const QString& text) { return Xlate(text); });
-  Lists().FitSplitterTitle();
+  Lists().ApplySplitterTitle();
   if (initial) return;
   RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                  RefreshItemBit(riFeatureSet) | RefreshItemBit(riSequences),

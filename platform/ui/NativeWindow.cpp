@@ -1,6 +1,7 @@
 #include "platform/ui/NativeWindow.h"
 
 #include "platform/ui/qt/WidgetHost.h"
+#include "platform/ui/qt/X11WindowState.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -53,6 +54,8 @@ QWidget* TNativeWindowControl::CreateWidget() {
 bool TNativeWindowControl::WidgetEvent(QEvent* Event) {
   switch (Event->type()) {
   case QEvent::WinIdChange:
+    // Black shows until the owner's first picture, and wherever a resize uncovers the window.
+    SetX11BlackBackground(CurrentHandle());
     OnHandleRecreated();
     break;
   case QEvent::Paint:

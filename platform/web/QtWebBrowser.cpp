@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -76,6 +77,11 @@ QWidget* TWebBrowser::CreateWidget() {
 void TWebBrowser::ColorChanged() {
   TWinControl::ColorChanged();
   if (auto* w = WidgetOf<QTextBrowser>(this)) SetPageColor(w, Color());
+}
+
+int TWebBrowser::ContentHeight() const {
+  auto* w = WidgetOf<QTextBrowser>(this);
+  return w ? int(std::ceil(w->document()->size().height())) + 2 * w->frameWidth() : 0;
 }
 
 void TWebBrowser::ShowPage() {

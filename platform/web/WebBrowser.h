@@ -26,6 +26,8 @@ public:
   const QString& LocationURL() const { return fLocation; }
   // The page's HTML as loaded.
   const QString& DocumentHTML() const { return fHtml; }
+  // The height in pixels the page takes laid out at the view's width, its frame included.
+  int ContentHeight() const;
   // A name of the page resolved against the location; empty for a name that cannot be resolved.
   QString ResolveURL(const QString& URL) const;
   // The bytes of a picture or stylesheet of the page: OnLoadResource, a data: address, or a local file.

@@ -133,6 +133,30 @@ void NoPdfReader() {
   qputenv("PATH", (root + "/empty").toLocal8Bit());
 }
 
+// What the viewer's area shows on the screen, in shares of its pixels (0 .. 1): the picture the player presented
+// last (black around it included), and neither that picture nor black, which is what the page before left there.
+struct TViewerLook {
+  double picture = 0, stale = 1;
+};
+TViewerLook ViewerLook(TJourney& j, TFFMpegMoviePlayer* Player, const QImage& Screen) {
+  const QRect area = j.ScreenRect(Player);
+  const QImage picture = Player->CopyLastFrame().convertToFormat(QImage::Format_RGB32);
+  if (picture.size() != area.size()) return {};
+  // The screen's picture is scaled and converted apart from the player's copy: a channel may be a little off.
+  const auto near = [](QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) <=
+           24;
+  };
+  int shown = 0, stale = 0, pixels = 0;
+  for (int y = 0; y < area.height(); y += 4)
+    for (int x = 0; x < area.width(); x += 4, ++pixels) {
+      const QRgb on = Screen.pixel(area.x() + x, area.y() + y);
+      shown += near(on, picture.pixel(x, y));
+      stale += !near(on, picture.pixel(x, y)) && !near(on, qRgb(0, 0, 0));
+    }
+  return {double(shown) / pixels, double(stale) / pixels};
+}
+
 TEST(InformationJourney, HelpInformationUserGuideAndOptions) {
   // The message boxes of these steps show as they do to a person, to be read and answered.
   const auto realBox = ShellMessageBox;
@@ -250,7 +274,9 @@ TEST(InformationJourney, HelpInformationUserGuideAndOptions) {
         [&] { return QStringLiteral("page %1").arg(dialog->tvMain->ItemIndex()); }));
     EXPECT_EQ(dialog->Width(), width) << "the dialog changed its width on the page " << pages[i].toStdString();
     EXPECT_EQ(dialog->sbMain->VertScrollPosition(), 0) << pages[i].toStdString() << " did not open at its top";
-    if (step == 1 || i == pages.size() - 1) j.Shot("options-" + QString::number(i + 1));
+    // Every group whole across the page, beside the vertical bar where the page scrolls: none sideways.
+    EXPECT_FALSE(dialog->sbMain->HorzScrollBarVisible()) << pages[i].toStdString() << " scrolls sideways";
+    j.Shot("options-" + QString::number(i + 1));
   }
 
   // Usage data: ticking "Track usage data" asks whether the practitioner agrees; the question fits the screen
@@ -309,12 +335,21 @@ TEST(InformationJourney, WhatsNewAtStart) {
       state));
   TfWhatsNew* page = window();
   EXPECT_EQ(page->lTitle->Caption(), "Welcome");
+  // A short page takes a window as tall as it needs: no wide empty area under it.
+  const auto emptyBelow = [&] { return page->wbWhatsNew->Height() - page->wbWhatsNew->ContentHeight(); };
+  const auto fitted = [&] {
+    return QStringLiteral("%1 pixels empty under the page; %2").arg(emptyBelow()).arg(state());
+  };
+  EXPECT_TRUE(j.Until(
+      "the window fitted to the page", [&] { return emptyBelow() <= 48; }, fitted));
   j.Shot("whats-new");
 
   // A link to a page in the folder above shows that page in the same window.
   j.ClickAt(LinkAt(page->wbWhatsNew, "../Sessions.html"));
   EXPECT_TRUE(j.Until(
       "the linked page", [&] { return EndsWith(page->wbWhatsNew, "/WhatsNew/Sessions.html"); }, state));
+  EXPECT_TRUE(j.Until(
+      "the window fitted to the linked page", [&] { return emptyBelow() <= 48; }, fitted));
   j.Shot("whats-new-linked-page");
   // "Got it" confirms the page and closes the window.
   j.ClickAt(LinkAt(page->wbWhatsNew, "velmora://GotIt"));
@@ -352,7 +387,8 @@ TEST(InformationJourney, TheFlipButtonFollowsTheOption) {
         .arg(OpenOptions() ? QStringLiteral("open") : QStringLiteral("closed"));
   };
 
-  // The main screen on the animation the program starts on, not mirrored.
+  // The main screen on the animation the program starts on, not mirrored, beside the help the program opens with.
+  // From its first showing the viewer shows black or its picture, never the tiles of the page before.
   j.Key("m", {"Control_L"});
   ASSERT_TRUE(j.Until(
       "the main screen with the animation",
@@ -360,7 +396,9 @@ TEST(InformationJourney, TheFlipButtonFollowsTheOption) {
   ASSERT_FALSE(option());
   ASSERT_FALSE(flip->Down());
   const TFFMpegFlipMode unflipped = player->FlipMode();
-  j.Shot("flip-before");
+  EXPECT_LT(ViewerLook(j, player, j.Shot("flip-before")).stale, 0.02) << "the viewer shows the page before";
+  EXPECT_TRUE(j.Until(
+      "the paused animation in the viewer", [&] { return ViewerLook(j, player, j.Look()).picture > 0.95; }, state));
 
   // Options, page "Advanced": the flip ticked and confirmed. The movie mirrors and the button shows it.
   FromMenu(j, "Options");

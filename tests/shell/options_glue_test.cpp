@@ -117,6 +117,12 @@ TEST(OptionsGlue, TheListsAndTheLanguageFollowTheDialog) {
          bod.SetStringValue("Language", "de-DE");
        },
        0, "Meine Pr\u00e4sentationen"},
+      {"the title off and the language",
+       [](TSarnOptionsDlg& bod) {
+         bod.SetBooleanValue("SplitterTitle", false);
+         bod.SetStringValue("Language", "en-US");
+       },
+       0, ""},
   };
   for (const auto& c : cases) {
     shown.clear();
@@ -126,6 +132,9 @@ TEST(OptionsGlue, TheListsAndTheLanguageFollowTheDialog) {
     }
     EXPECT_EQ(shown.count("Please wait"), c.waitBoxes) << c.what;
     EXPECT_EQ(splitter->Caption(), QString::fromUtf8(c.splitterCaption)) << c.what;
+    if (*c.splitterCaption) {
+      EXPECT_GT(splitter->Height(), 12) << c.what << ": the title's height";
+    }
   }
   RemoveFormShowHook(hook);
   EXPECT_FALSE(tileTitle->Visible()) << "the tiles take no text line";
@@ -138,11 +147,10 @@ TEST(OptionsGlue, TheListsAndTheLanguageFollowTheDialog) {
   ASSERT_FALSE(panels.isEmpty());
   for (const TDragPanel* panel : panels)
     EXPECT_EQ(panel->HangingIndent(), !indent) << "the groups take the indent: " << panel->Name().toStdString();
-  EXPECT_GT(splitter->Height(), 12) << "the title's height";
   // The language changed once the dialog was freed: the program speaks it and the option holds the translator's
   // locale, not marked as a change still to come.
-  EXPECT_EQ(w.xlMain->Locale(), "de-DE");
-  EXPECT_EQ(w.odMain->GetStringValue("Language"), "de-DE");
+  EXPECT_EQ(w.xlMain->Locale(), "en-US");
+  EXPECT_EQ(w.odMain->GetStringValue("Language"), "en-US");
   EXPECT_FALSE(w.odMain->getValueChanged("Language"));
 }
 

@@ -66,15 +66,16 @@ TEST(WhatsNew, ConfirmationsLastAcrossStartsAndANewerPageShows) {
   data.Page("Velmora/older.html", 1);
   data.Page("Velmora/newer.html", 5, "<html><body><a href=\"../Other/more.html\">more</a></body></html>");
   data.Page("Other/more.html", 2, "<html><body><p>More news</p></body></html>");
+  data.Page("Other/long.html", 3, "<html><body>" + QByteArray("<p>News</p>").repeated(100) + "</body></html>");
   MainWindowRun run(data.path());
   ASSERT_EQ(StartPage(run), "newer");
   TfWhatsNew* form = run.w->WhatsNew().Window();
   EXPECT_TRUE(form->cbWhatsNew->Visible());
   EXPECT_EQ(form->cbWhatsNew->Items(), QStringList({"newer", "older"}));
   EXPECT_FALSE(form->bConfirmWhatsNew->Visible()); // the main window's window confirms by the page's link
-  // As designed, as far as the test's screen allows.
+  // As wide as designed, as far as the test's screen allows; as tall as its short page needs.
   EXPECT_EQ(form->Width(), std::min(850, Screen()->MonitorFromRect(form->BoundsRect()).WorkareaRect.width()));
-  EXPECT_GE(form->Height(), 700);
+  EXPECT_LT(form->Height(), 400);
   TMenuItem* menu = run.w->Named<TPopupMenu>("pmWhatsNew")->Items();
   ASSERT_EQ(menu->Count(), 2);
   EXPECT_EQ(menu->Items(1)->Caption(), "older");
@@ -84,6 +85,9 @@ TEST(WhatsNew, ConfirmationsLastAcrossStartsAndANewerPageShows) {
   form->wbWhatsNew->Navigate(form->wbWhatsNew->ResolveURL("../Other/more.html"));
   EXPECT_TRUE(form->wbWhatsNew->DocumentHTML().contains("More news"));
   EXPECT_TRUE(form->lastPage.endsWith("Other\\more.html")) << form->lastPage.toStdString();
+  // A long page takes the window's full height, as designed, and scrolls.
+  form->wbWhatsNew->Navigate(form->wbWhatsNew->ResolveURL("long.html"));
+  EXPECT_GE(form->Height(), 700);
   // A language the link cannot name leaves the language and the window as they are.
   const QString locale = run.w->xlMain->Locale();
   form->wbWhatsNew->Navigate("velmora://Language=../x/");

@@ -292,6 +292,12 @@ TEST_F(OptionDialog, TheLastPageAndPlaceAreRememberedInTheSettings) {
   od.SetRegConfig(nullptr);
 }
 
+TEST_F(OptionDialog, APageTallerThanTheScreenScrollsDownBesideTheBarNeverSideways) {
+  Open("Hidden");
+  ASSERT_TRUE(ProcessUntil([&] { return dlg->sbMain->VertScrollBarVisible(); }));
+  EXPECT_FALSE(dlg->sbMain->HorzScrollBarVisible());
+}
+
 TEST_F(OptionDialog, TheCornerResizesNoSmallerThanTheMinimumAndRewrapsThePage) {
   // Wider than the widest page, so that there is room to make it narrower.
   TOptionDlg& d = Open("Updates", 1200);

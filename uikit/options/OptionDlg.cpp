@@ -191,25 +191,35 @@ void TOptionDlg::CreatePages() {
   sbMain->SetBounds(area.left, sbMain->Top(), area.width, sbMain->Height());
   if (pCustomTitle->Visible()) sLine->SetWidth(sbMain->Left() + sbMain->Width() - sLine->Left());
   fWidestPage = widestPage(entries);
+  // The dialog takes the widest page's width before a page is measured and laid out in it.
+  fitToPage(QSize());
 }
 
 int TOptionDlg::widestPage(const QStringList& pages) {
-  // Each page is built once, out of sight, as wide as the page area, and measured.
+  int widest = 0;
+  for (const QString& page : pages)
+    if (TXMLElement* element = TSarnOptionsDlg::PageFromXML(od->xmlDefinition(), page))
+      widest = std::max(widest, measurePage(element).width());
+  return widest;
+}
+
+QSize TOptionDlg::measurePage(TXMLElement* element) {
+  // The page is built out of sight, as wide as the page area, and measured.
   auto* scratch = new TPanel(this);
   scratch->SetVisible(false);
   scratch->SetParent(pMain);
   scratch->SetWidth(sbMain->ClientWidth());
-  int widest = 0;
-  for (const QString& page : pages) {
-    Canvas()->Font()->Assign(Font());
-    if (TXMLElement* element = TSarnOptionsDlg::PageFromXML(od->xmlDefinition(), page))
-      widest = std::max(widest, ProcessPageControls(scratch, element).width());
-    while (scratch->ControlCount() > 0)
-      FreeBuilt(scratch->Controls(scratch->ControlCount() - 1));
-  }
+  Canvas()->Font()->Assign(Font());
+  QSize extent = ProcessPageControls(scratch, element);
+  // The extent counts the controls that set the page's width; every control, pictures too, sets its height.
+  for (int i = 0; i < scratch->ControlCount(); ++i)
+    if (const TControl* c = scratch->Controls(i); c->Visible())
+      extent.setHeight(std::max(extent.height(), c->Top() + c->Height() + tvMain->Left()));
+  while (scratch->ControlCount() > 0)
+    FreeBuilt(scratch->Controls(scratch->ControlCount() - 1));
   Free(scratch);
   tTimer->SetEnabled(false);
-  return widest;
+  return extent;
 }
 
 void TOptionDlg::applyButtonShortcuts() {
@@ -228,19 +238,23 @@ void TOptionDlg::ShowPage(const QString& page) {
   for (int i = alOptions->ActionCount() - 1; i >= 0; --i)
     if (alOptions->Actions(i)->Category().isEmpty()) Free(alOptions->Actions(i));
   tTimer->SetEnabled(false);
-  Canvas()->Font()->Assign(Font());
   while (sbMain->ControlCount() > 0)
     Free(sbMain->Controls(sbMain->ControlCount() - 1));
   // A page opens at its top, not at the previous page's scroll offset.
   sbMain->SetVertScrollPosition(0);
   sbMain->SetHorzScrollPosition(0);
   TXMLElement* element = od ? TSarnOptionsDlg::PageFromXML(od->xmlDefinition(), page) : nullptr;
-  const QSize extent = element ? ProcessPageControls(sbMain, element) : QSize();
+  const QSize extent = element ? measurePage(element) : QSize();
+  fitToPage(extent);
+  // A page taller than the dialog can grow scrolls: it is laid out beside the vertical bar, which takes its room
+  // from the page's width, so that no group reaches under the bar and the page never scrolls sideways.
+  const int bar = extent.height() > sbMain->Height() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  Canvas()->Font()->Assign(Font());
+  if (element) ProcessPageControls(sbMain, element, sbMain->ClientWidth() - bar);
   optionChangeCounter -= 5;
   RefreshPageValues(sbMain);
   optionChangeCounter += 5;
   RefreshPageValues(sbMain);
-  fitToPage(extent);
   // The scrolled area spans the new page.
   sbMain->Realign();
 }
@@ -255,9 +269,11 @@ void TOptionDlg::fitToPage(QSize extent) {
   frame.titleHeight = lTitle->Height();
   frame.buttonHeight = bOK->Height();
   frame.height = Height();
-  // Every page takes the widest page's width: the dialog keeps one width from page to page.
-  const TOptionDialogFit fit =
-      OptionDialogFit(frame, QSize(std::max(extent.width(), fWidestPage), extent.height()), work.size());
+  // Every page takes the widest page's width, with room for the vertical bar of a page that scrolls: the dialog
+  // keeps one width from page to page.
+  const TOptionDialogFit fit = OptionDialogFit(
+      frame, QSize(std::max(extent.width(), fWidestPage) + GetSystemMetrics(SM_CXVSCROLL), extent.height()),
+      work.size());
   Constraints()->SetMinWidth(fit.minimum.width());
   Constraints()->SetMinHeight(fit.minimum.height());
   // Grown to the page, it stays on the work area.

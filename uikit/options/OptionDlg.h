@@ -53,8 +53,9 @@ public:
   void CreatePages();
   // Frees the shown page's controls and actions and builds the page of that name or title.
   void ShowPage(const QString& page);
-  // Builds the element's children into container; answers their extent.
-  QSize ProcessPageControls(TWinControl* container, TXMLElement* element);
+  // Builds the element's children into container, laid out across width (0: the container's client width);
+  // answers their extent.
+  QSize ProcessPageControls(TWinControl* container, TXMLElement* element, int width = 0);
   void RefreshPageValues(TWinControl* container);
   void CheckEnabling(TWinControl* container);
 
@@ -85,6 +86,8 @@ private:
   void applyButtonShortcuts();
   // The width of the widest of these pages' extents.
   int widestPage(const QStringList& pages);
+  // The page's extent, built out of sight as wide as the page area: as tall as its lowest control.
+  QSize measurePage(TXMLElement* element);
   void fitToPage(QSize extent);
   void runCallback(const QString& command, TForm* dialog);
   // The size corner: a press starts resizing, moves resize, the release rebuilds the page.

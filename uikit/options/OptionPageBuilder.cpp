@@ -72,8 +72,9 @@ int textLineOf(TControl* c) {
 
 class TPageBuilder {
 public:
-  TPageBuilder(TOptionDlg& dialog, TWinControl* container)
-      : d(dialog), c(container), run(dialog.tvMain->Top()), decimal(FormatSettings().DecimalSeparator) {}
+  TPageBuilder(TOptionDlg& dialog, TWinControl* container, int width)
+      : d(dialog), c(container), across(width > 0 ? width : container->ClientWidth()), run(dialog.tvMain->Top()),
+        decimal(FormatSettings().DecimalSeparator) {}
 
   QSize Build(TXMLElement* element) {
     ApplyOptionStyle(element, TOptionLookup::Inherited, c->Font(), c);
@@ -164,7 +165,7 @@ private:
                                    anchorLabel && (anchorLabel->Anchors() & akRight)};
     }
     scene.margin = margin();
-    scene.containerWidth = c->ClientWidth();
+    scene.containerWidth = across;
     scene.runningBottom = run.runningBottom;
     scene.captionOffset = GetSystemMetrics(SM_CXMENUCHECK) + d.Canvas()->TextWidth(QStringLiteral(" ")) -
                           GetSystemMetrics(SM_CXEDGE) - GetSystemMetrics(SM_CXFOCUSBORDER);
@@ -235,7 +236,7 @@ private:
   void edit(TXMLElement* e) {
     auto* control = create<TEdit>(e);
     control->SetWidth(
-        OptionEditWidth(TSarnOptionsDlg::IntegerFromValue(attr(e, "Length")), c->ClientWidth(), margin(), measure()));
+        OptionEditWidth(TSarnOptionsDlg::IntegerFromValue(attr(e, "Length")), across, margin(), measure()));
     control->OnChange = [dialog = &d](TObject* s) { dialog->optionChange(s); };
     shortcut(control, e);
     place(control, e, true, true);
@@ -366,7 +367,7 @@ private:
     control->SetAnchors(akLeft | akTop | akRight);
     place(control, e, false, false);
     control->SetAutoSize(false);
-    control->SetWidth(c->ClientWidth() - control->Left() - 2 * margin());
+    control->SetWidth(across - control->Left() - 2 * margin());
     if (OptionKeyword(ellipsis, "True") || OptionKeyword(ellipsis, "End"))
       control->SetEllipsisPosition(TEllipsisPosition::epEndEllipsis);
     else if (OptionKeyword(ellipsis, "Path"))
@@ -386,7 +387,7 @@ private:
     control->SetAnchors(akLeft | akTop | akRight);
     place(control, e, false, false);
     control->SetParentColor(true);
-    control->SetWidth(c->ClientWidth() - control->Left() - margin());
+    control->SetWidth(across - control->Left() - margin());
     control->SetRtf(text);
     control->SetHeight(control->ContentHeight(control->Width()));
     TOptionDlg* dialog = &d;
@@ -416,7 +417,7 @@ private:
     control->SetLeft(control->Left() - canvas.TextWidth(prefix));
     control->SetAnchors(akLeft | akTop | akRight);
     control->SetAutoSize(false);
-    control->SetWidth(c->ClientWidth() - 3 * control->Left());
+    control->SetWidth(across - 3 * control->Left());
     run.StartSection();
   }
 
@@ -476,6 +477,7 @@ private:
 
   TOptionDlg& d;
   TWinControl* c;
+  const int across; // the width the page is laid out across
   TOptionLayoutRun run;
   QList<TControl*> onTop;
   const QString decimal;
@@ -483,6 +485,6 @@ private:
 
 } // namespace
 
-QSize TOptionDlg::ProcessPageControls(TWinControl* container, TXMLElement* element) {
-  return TPageBuilder(*this, container).Build(element);
+QSize TOptionDlg::ProcessPageControls(TWinControl* container, TXMLElement* element, int width) {
+  return TPageBuilder(*this, container, width).Build(element);
 }

@@ -74,3 +74,11 @@ bool SetX11StayOnTop(QWindow* Window, bool On) {
   xcb_flush(c);
   return true;
 }
+
+void SetX11BlackBackground(uintptr_t Window) {
+  xcb_connection_t* c = X11Connection();
+  if (!c || Window == 0) return;
+  const uint32_t black = xcb_setup_roots_iterator(xcb_get_setup(c)).data->black_pixel;
+  xcb_change_window_attributes(c, xcb_window_t(Window), XCB_CW_BACK_PIXEL, &black);
+  xcb_flush(c);
+}
