@@ -149,6 +149,8 @@ bool TImageWorker::handleOne(TImageWorkerThread& thread) {
   {
     // The oldest request whose picture no other thread has in hand: that one's thumbnail is ready soon.
     std::lock_guard lock(Actions);
+    // None while the main thread holds the workers: a hold need not wait for a request begun after it.
+    if (PauseLock.Held()) return false;
     action = std::find_if(fWaiting.begin(), fWaiting.end(),
                           [](const TImageWorkerAction& a) { return !(a.ii->flags & iifInAction); });
     if (action == fWaiting.end()) return false;
@@ -225,7 +227,8 @@ void TImageWorker::Run(TImageWorkerThread& thread) {
       throw;
     }
     PauseLock.Leave();
-    if (!handled && !thread.Terminated()) {
+    // A worker turned back by a hold waits at the gate instead, and goes on as soon as the hold ends.
+    if (!handled && !thread.Terminated() && !PauseLock.Held()) {
       // Idle until a request comes (unless one came meanwhile), or for a second.
       std::lock_guard lock(StartStop);
       if (fPulses == seen) StartStop.Wait(1000);
