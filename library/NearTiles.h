@@ -78,6 +78,9 @@ private:
   void Hold(const TLibraryListBox& list, TDragPanel* panel, bool reload, const std::function<void(THeld&)>& fill);
   // The item as its tile shows it now.
   static TTileModel Described(const THeld& held, int slot);
+  // The tile, placed in the panel's slot, shows the slot's item (given its element when it has none yet), dressed
+  // and asking for its thumbnail.
+  void Show(THeld& held, TDragPanel* panel, TWinControl* tile, int slot);
   // The tile goes back to the template's pool, its thumbnail given back.
   void Release(THeld& held, TWinControl* tile);
   // Lets go of the panel's items and tiles.
