@@ -152,8 +152,8 @@ public:
 private:
   friend class TImageWorkerThread;
   void Run(TImageWorkerThread& thread);
-  // One request, taken inside the pause gate. False when none was ready.
-  bool handleOne(TImageWorkerThread& thread);
+  // One request, taken inside the pause gate. False when none was ready, or with heldBack when the gate is held.
+  bool handleOne(TImageWorkerThread& thread, bool& heldBack);
   void deliver(int id);
 
   using TActionList = std::list<TImageWorkerAction>;
