@@ -109,8 +109,18 @@ void TNearTiles::Hold(const TLibraryListBox& list, TDragPanel* panel, bool reloa
     if (TXMLElement* item = held.items[slot].item) fSlots.insert(item, {panel, int(slot)});
   for (const auto& [slot, tile] :
        QList<std::pair<int, TWinControl*>>(held.made.keyValueBegin(), held.made.keyValueEnd())) {
-    if (reload || size_t(slot) >= held.items.size() || tile->Tag() != TagOf(held.items[size_t(slot)].item)) {
+    const bool same = size_t(slot) < held.items.size() && tile->Tag() == TagOf(held.items[size_t(slot)].item);
+    // A tile being dragged goes on carrying its item.
+    if (reload || size_t(slot) >= held.items.size() || (!same && tile->Dragging())) {
       Release(held, tile);
+      continue;
+    }
+    // A slot that holds another item now (a listing grew before it) keeps its tile, which shows that item: taking
+    // a tile from the pool again costs the toolkit several times more than showing another item on it.
+    if (!same) {
+      if (auto* picture = SubControl<TImage>(tile, "iDrop"); picture && held.list.Cache)
+        held.list.Cache->ReleasePicture(picture->Picture());
+      Show(held, panel, tile, slot);
       continue;
     }
     ShowTile(list, tile, Described(held, slot), false);
@@ -187,26 +197,30 @@ void TNearTiles::ShowInView(TWinControl* box) {
     }
     auto* tile = dynamic_cast<TWinControl*>(GetTemplateClone(held.list.TileTemplate, QString(), w.panel));
     if (!tile) break;
-    // An item without its element yet gets it now that its tile is made.
-    if (TItem& bare = held.items[size_t(w.slot)]; !bare.item && held.list.Resolve) {
-      bare.item = held.list.Resolve(reinterpret_cast<TXMLElement*>(w.panel->Tag()), bare.index);
-      if (bare.item) fSlots.insert(bare.item, {w.panel, w.slot});
-    }
-    const TTileModel item = Described(held, w.slot);
     tile->SetBounds(tile->Left(), tile->Top(), w.panel->SlotSize().width(), w.panel->SlotSize().height());
-    ShowTile(held.list, tile, item, true);
     w.panel->PlaceInSlot(tile, w.slot);
     held.made.insert(w.slot, tile);
     fTiles.insert(tile, {w.panel, w.slot});
     FreeNotification(tile);
-    if (Dress) Dress(w.panel, tile);
-    if (auto* picture = SubControl<TImage>(tile, "iDrop")) {
-      picture->SetTag(TagOf(item.item));
-      Ask(held.list.Cache, held.list.Thumbnail, held.list.NoWait, picture, item.thumbnail);
-    }
+    Show(held, w.panel, tile, w.slot);
   }
   for (TDragPanel* panel : laidOut)
     panel->EnableAlign();
+}
+
+void TNearTiles::Show(THeld& held, TDragPanel* panel, TWinControl* tile, int slot) {
+  // An item without its element yet gets it now that a tile shows it.
+  if (TItem& bare = held.items[size_t(slot)]; !bare.item && held.list.Resolve) {
+    bare.item = held.list.Resolve(reinterpret_cast<TXMLElement*>(panel->Tag()), bare.index);
+    if (bare.item) fSlots.insert(bare.item, {panel, slot});
+  }
+  const TTileModel item = Described(held, slot);
+  ShowTile(held.list, tile, item, true);
+  if (Dress) Dress(panel, tile);
+  if (auto* picture = SubControl<TImage>(tile, "iDrop")) {
+    picture->SetTag(TagOf(item.item));
+    Ask(held.list.Cache, held.list.Thumbnail, held.list.NoWait, picture, item.thumbnail);
+  }
 }
 
 TWinControl* TNearTiles::TileOf(const TXMLElement* item) const {

@@ -32,10 +32,11 @@ public:
   // Called for every tile made for an item, once it shows the item: the list marks it as it marks its other tiles.
   std::function<void(TDragPanel* panel, TWinControl* tile)> Dress;
 
-  // The panel's group holds these items: those visible each take a slot, in order. A tile already made keeps its
-  // item when the item stays in its slot (without reload), else goes back; ShowInView makes those near. A tile
-  // shows its item as the list's Describe gives it when the tile is made or shown again; an item without its
-  // element gets it from the list's Resolve as its tile is made.
+  // The panel's group holds these items: those visible each take a slot, in order. A tile already made stays in
+  // its slot (without reload) and shows the item there now, unless the slot is gone or the tile is being dragged
+  // with another item than the slot's: then it goes back; ShowInView makes those near. A tile shows its item as the
+  // list's Describe gives it when the tile is made or shown again; an item without its element gets it from the
+  // list's Resolve as a tile comes to show it.
   void Hold(const TLibraryListBox& list, TDragPanel* panel, const std::vector<TTileModel>& items, bool reload);
   // As Hold with a tile model for each item: the items of a listing, given as it stands, those not left out taking
   // the slots in order.
@@ -78,6 +79,9 @@ private:
   void Hold(const TLibraryListBox& list, TDragPanel* panel, bool reload, const std::function<void(THeld&)>& fill);
   // The item as its tile shows it now.
   static TTileModel Described(const THeld& held, int slot);
+  // The tile, placed in the panel's slot, shows the slot's item (given its element when it has none yet), dressed
+  // and asking for its thumbnail.
+  void Show(THeld& held, TDragPanel* panel, TWinControl* tile, int slot);
   // The tile goes back to the template's pool, its thumbnail given back.
   void Release(THeld& held, TWinControl* tile);
   // Lets go of the panel's items and tiles.

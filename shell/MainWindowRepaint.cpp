@@ -42,7 +42,9 @@ void WireRepaint(TfVelmora& Form) {
     if (on && IsControlShowing(control)) control->Invalidate();
   };
   deferred.PauseCache = [&Form](bool pause) {
-    if (Form.anImageCache) Form.anImageCache->Pause(pause);
+    // While the window is rebuilt the workers begin no request; waiting for them to finish those in hand (a
+    // camera picture's thumbnail each) would keep the window from answering.
+    if (Form.anImageCache) Form.anImageCache->Pause(pause, TImageCache::TPauseKind::Hold);
   };
   deferred.LockWindow = [&Form](bool lock) {
     Form.Perform(WM_SETREDRAW, lock ? 0 : 1, 0);

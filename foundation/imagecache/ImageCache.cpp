@@ -207,10 +207,12 @@ void TImageCache::SyncThumbnail(TImageItem* ii, QSize size) {
   }
 }
 
-void TImageCache::Pause(bool TorF) {
+void TImageCache::Pause(bool TorF, TPauseKind kind) {
   if (TorF) {
-    if (pauseCounter == 0) worker("pause")->PauseLock.lock();
+    TPauseGate& gate = worker("pause")->PauseLock;
+    if (pauseCounter == 0) gate.Shut();
     ++pauseCounter;
+    if (kind == TPauseKind::Idle) gate.WaitIdle();
     return;
   }
   if (pauseCounter <= 0) return;

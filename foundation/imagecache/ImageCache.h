@@ -152,8 +152,8 @@ public:
 private:
   friend class TImageWorkerThread;
   void Run(TImageWorkerThread& thread);
-  // One request, taken inside the pause gate. False when none was ready.
-  bool handleOne(TImageWorkerThread& thread);
+  // One request, taken inside the pause gate. False when none was ready, or with heldBack when the gate is held.
+  bool handleOne(TImageWorkerThread& thread, bool& heldBack);
   void deliver(int id);
 
   using TActionList = std::list<TImageWorkerAction>;
@@ -206,8 +206,12 @@ public:
   TImageItem* ImageForFolder(const QString& path);
   TPicture* GetFolderPreview(const QString& path, QSize Size);
   void GetFolderPreviewNoWait(const QString&, QSize, TPicture*) {}
-  // A counted hold of the worker: pauses nest.
-  void Pause(bool TorF);
+  // How a pause begins. Idle waits until the threads have finished the requests in hand, as whoever frees items
+  // needs; Hold only keeps them from beginning another, so that the main thread never waits for a thumbnail being
+  // made (those in hand are delivered as usual).
+  enum class TPauseKind { Idle, Hold };
+  // A counted hold of the worker: pauses nest. No request is begun while any is held.
+  void Pause(bool TorF, TPauseKind kind = TPauseKind::Idle);
   void Cease();
   void ClearActions();
   void StopWaiting();

@@ -142,13 +142,16 @@ void TImageWorker::deliver(int id) {
   delivery.target->SetGraphic(delivery.graphic.get());
 }
 
-bool TImageWorker::handleOne(TImageWorkerThread& thread) {
+bool TImageWorker::handleOne(TImageWorkerThread& thread, bool& heldBack) {
   TActionList::iterator action;
   TImageItem* ii;
   QSize size;
   {
     // The oldest request whose picture no other thread has in hand: that one's thumbnail is ready soon.
     std::lock_guard lock(Actions);
+    // None while the main thread holds the workers: a hold need not wait for a request begun after it.
+    heldBack = PauseLock.Held();
+    if (heldBack) return false;
     action = std::find_if(fWaiting.begin(), fWaiting.end(),
                           [](const TImageWorkerAction& a) { return !(a.ii->flags & iifInAction); });
     if (action == fWaiting.end()) return false;
@@ -217,15 +220,17 @@ void TImageWorker::Run(TImageWorkerThread& thread) {
       seen = fPulses;
     }
     PauseLock.Enter();
-    bool handled = false;
+    bool handled = false, heldBack = false;
     try {
-      handled = !thread.Terminated() && handleOne(thread);
+      handled = !thread.Terminated() && handleOne(thread, heldBack);
     } catch (...) {
       PauseLock.Leave();
       throw;
     }
     PauseLock.Leave();
-    if (!handled && !thread.Terminated()) {
+    // A worker turned back by a hold waits at the gate instead, and goes on as soon as the hold ends: the request
+    // it left may have woken it before.
+    if (!handled && !heldBack && !thread.Terminated()) {
       // Idle until a request comes (unless one came meanwhile), or for a second.
       std::lock_guard lock(StartStop);
       if (fPulses == seen) StartStop.Wait(1000);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <future>
 #include <thread>
 
 namespace {
@@ -93,20 +94,53 @@ TEST_F(ImageWorkerTest, PausesNestAndHoldTheWorker) {
   EXPECT_THROW(c->Pause(false), EImageCache);
 }
 
-// The workers, one per core, share the queue: a pause holds every one of them, and once it ends each target gets the
-// thumbnail of its own picture.
+// The workers, one per core, share the queue: a pause of either kind holds every one of them (a worker woken for
+// an earlier request begins none asked for after the hold), and once it ends each target gets the thumbnail of its
+// own picture.
 TEST_F(ImageWorkerTest, ThePauseHoldsEveryWorkerAndEachTargetGetsItsOwn) {
   constexpr int n = 24;
-  TPicture targets[n];
-  c->Pause(true);
-  for (int i = 0; i < n; ++i)
-    c->GetThumbnailNoWait(picture(QString("w%1.png").arg(i), 64 + 16 * i, 64), QSize(16, 16), &targets[i]);
-  Pump(200);
-  EXPECT_EQ(c->PendingActions(), n); // none taken while paused
-  c->Pause(false);
-  ASSERT_TRUE(PumpUntil([&] { return c->PendingActions() == 0; }));
-  for (int i = 0; i < n; ++i)
-    EXPECT_TRUE(PumpUntil([&] { return sizeOf(targets[i]) == QSize(16 + 4 * i, 16); })) << i;
+  for (const auto kind : {TImageCache::TPauseKind::Idle, TImageCache::TPauseKind::Hold}) {
+    SCOPED_TRACE(int(kind));
+    TPicture targets[n];
+    TPicture first;
+    c->GetThumbnailNoWait(picture("first.png", 80, 60), QSize(16, 16), &first);
+    c->Pause(true, kind);
+    for (int i = 0; i < n; ++i)
+      c->GetThumbnailNoWait(picture(QString("w%1.png").arg(i), 64 + 16 * i, 64), QSize(16, 16), &targets[i]);
+    Pump(200);
+    for (const TPicture& t : targets)
+      EXPECT_EQ(sizeOf(t), QSize(1, 1)); // none made while paused
+    c->Pause(false);
+    ASSERT_TRUE(PumpUntil([&] { return c->PendingActions() == 0; }));
+    for (int i = 0; i < n; ++i)
+      EXPECT_TRUE(PumpUntil([&] { return sizeOf(targets[i]) == QSize(16 + 4 * i, 16); })) << i;
+    c->ReleasePicture(&first);
+    c->ClearImageList();
+  }
+}
+
+// A hold that does not wait returns while a worker is inside with a request in hand, and that worker begins no
+// further one until the hold ends; a full hold waits for it to leave.
+TEST(PauseGate, AHoldReturnsWhileAWorkerIsInsideAndTurnsItBack) {
+  TPauseGate gate;
+  std::promise<void> entered, finish;
+  std::promise<bool> heldInside;
+  std::thread worker([&] {
+    gate.Enter();
+    entered.set_value();
+    finish.get_future().wait();
+    heldInside.set_value(gate.Held());
+    gate.Leave();
+  });
+  entered.get_future().wait();
+  gate.Shut(); // returns although the worker is inside
+  finish.set_value();
+  EXPECT_TRUE(heldInside.get_future().get());
+  gate.lock(); // waits until the worker has left
+  worker.join();
+  gate.unlock();
+  gate.unlock();
+  EXPECT_FALSE(gate.Held());
 }
 
 TEST_F(ImageWorkerTest, ReleasedTargetIsNeverWritten) {

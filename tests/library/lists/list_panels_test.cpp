@@ -480,7 +480,8 @@ TEST_F(NearTiles, AnItemsStateSurvivesItsTileLeavingAndComingBack) {
 // An album shown from its listing as the listing grows a slice at a time, each slice's names merged among those
 // before (so that they land before, among and after the tiles made): after every slice each tile shows the item of
 // its slot, wherever it stood before, and every item near the view has one, as when the whole listing is shown once.
-// A picture the favourites filter leaves out gives its slot to the next.
+// A picture the favourites filter leaves out gives its slot to the next. The view does not move, so no tile made
+// goes back to the pool: one whose slot holds another item shows that one.
 TEST_F(NearTiles, AGrowingListingShowsEachItemInItsPlace) {
   struct TCase {
     const char* name;
@@ -494,11 +495,14 @@ TEST_F(NearTiles, AGrowingListingShowsEachItemInItsPlace) {
       {"one left out", {{9, 2, 11}, {0, 5, 7}, {10, 1, 3, 8, 4, 6}}, {5}},
   };
   constexpr int kCount = 12 * 40;
+  int released = 0;
+  SubControl<TImage>(tileTemplate, "iDrop")->OnEndDock = [&](TObject*, TObject*, int, int) { ++released; };
   // Each number stands for forty pictures in a row, so that the album is longer than the box's view.
   for (const TCase& c : cases) {
     ASSERT_NO_FATAL_FAILURE(ShowAlbum(kCount));
     std::vector<int> listed;
     for (const std::vector<int>& slice : c.slices) {
+      released = 0;
       for (int n : slice)
         for (int k = 0; k < 40; ++k)
           listed.push_back(n * 40 + k);
@@ -536,6 +540,9 @@ TEST_F(NearTiles, AGrowingListingShowsEachItemInItsPlace) {
         const auto slot = std::find(shown.begin(), shown.end(), Item(tile));
         ASSERT_NE(slot, shown.end()) << c.name << ": a tile shows an item not listed";
         EXPECT_EQ(tile->BoundsRect(), Panel()->SlotRect(int(slot - shown.begin()))) << c.name;
+      }
+      if (&slice != &c.slices.front()) {
+        EXPECT_EQ(released, 0) << c.name;
       }
     }
   }
