@@ -20,12 +20,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -200,6 +202,21 @@ QString ScaleText(int& argc, char** argv) {
   argc = kept;
   return text;
 }
+
+// The arguments with a warm-up of half a second before every case unless they set one. Warmed up: a first run in a
+// fresh process pays for its memory pages, and at the larger scales the first run may be the only one timed (a cold
+// first run at 16 times the content takes over the half second a run lasts), which would set a cold figure against
+// warm ones. The library takes a warm-up set on a case only beside a run time set on it, which would override the
+// command line's: the warm-up is given as if on the command line instead.
+std::vector<char*> WarmedUpArguments(int argc, char** argv) {
+  static char warmUp[] = "--benchmark_min_warmup_time=0.5";
+  std::vector<char*> args(argv, argv + argc);
+  if (std::none_of(args.begin() + 1, args.end(),
+                   [](const char* a) { return std::string_view(a).starts_with("--benchmark_min_warmup_time"); }))
+    args.insert(args.begin() + 1, warmUp);
+  args.push_back(nullptr);
+  return args;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -213,14 +230,12 @@ int main(int argc, char** argv) {
   TSarnImageFiles tree;
   GlobalImageFiles = &tree;
   SteadyHeap();
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args = WarmedUpArguments(argc, argv);
+  int count = int(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
   for (int scale : scales)
     for (const auto& [name, bench] : kBenches)
-      // Warmed up: a first run in a fresh process pays for its memory pages, and at the larger scales the first
-      // run may be the only one timed, which would set a cold figure against warm ones.
-      benchmark::RegisterBenchmark(Named(name, scale).c_str(), bench, scale)
-          ->Unit(benchmark::kMillisecond)
-          ->MinWarmUpTime(0.5);
+      benchmark::RegisterBenchmark(Named(name, scale).c_str(), bench, scale)->Unit(benchmark::kMillisecond);
   for (int scale : scales)
     Files(scale);
   TRunsReporter reporter;

@@ -342,6 +342,23 @@ void TXMLParser::readAttributes(TPackedLines& lines, qsizetype tagLength) {
   lines.Finish(fPool, count, tagLength);
 }
 
+void TXMLParser::checkAttributes() {
+  for (size_t k = 1; k < fItems.size(); ++k) {
+    const TItem& item = fItems[k];
+    if (item.eq < 0) continue;
+    const bool plainName = p[item.from] != u'"' && isPlainName(p + item.from, item.eq - item.from, p + n);
+    if (plainName && !item.amp) continue; // written as it stands, nothing in it to refuse
+    const size_t size = size_t(item.to - item.from);
+    if (fCheckedLine.size() < size) fCheckedLine.resize(size);
+    QChar* const line = fCheckedLine.data();
+    const QChar* const end = writeAttributeLine(line, item);
+    if (!plainName) {
+      const QStringView name = AttributeLineName(QStringView(line, end));
+      if (!IsWritableXMLName(name)) badName(item.from, name);
+    }
+  }
+}
+
 const QString& TXMLParser::sharedName(qsizetype from, qsizetype to) {
   const QStringView name(p + from, to - from);
   const size_t slot =
@@ -441,7 +458,12 @@ qsizetype TXMLParser::parseInto(TXMLElement* target, qsizetype pos, int depth) {
   TItem nameItem = fItems[0];
   if (nameItem.to > nameItem.from && p[nameItem.to - 1] == u'/') --nameItem.to;
   target->fName = sharedName(nameItem.from, nameItem.to);
-  readAttributes(target->fPackedAttributes, (tagEnd < 0 ? n : tagEnd) - i);
+  // An element read only to be checked keeps no attributes, unless its tag is cut short: the message names it by
+  // its Name.
+  if (fKeepChildren || depth == 1 || tagEnd < 0)
+    readAttributes(target->fPackedAttributes, (tagEnd < 0 ? n : tagEnd) - i);
+  else
+    checkAttributes();
   if (tagEnd < 0)
     throw Exception(Format("Illformed XML at %d: in Element %s[%s] (%s)",
                            {place(i), target->fName, target->GetAttribute("Name"), excerpt(i)}));

@@ -103,6 +103,9 @@ private:
   // The attribute lines of the tag whose items were just collected; raises for a name the writer could not
   // write back.
   void readAttributes(TPackedLines& lines, qsizetype tagLength);
+  // The same checks of the attributes without keeping them: only an item that holds a reference, or whose name is not
+  // plain as it stands, is written out (into room of its own) to be checked.
+  void checkAttributes();
   // The element name from..to, shared with the elements read before; raises for a name the writer could
   // not write back (IsWritableXMLName).
   const QString& sharedName(qsizetype from, qsizetype to);
@@ -126,4 +129,6 @@ private:
   TXMLElementPool::TCarving fCarving{fPool};
   // By depth, when children are not kept.
   std::vector<std::unique_ptr<TXMLElement>> fScratch;
+  // Where checkAttributes writes an item out.
+  std::vector<QChar> fCheckedLine;
 };

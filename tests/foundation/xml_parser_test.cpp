@@ -524,6 +524,14 @@ TEST(XMLParser, CheckWithoutTreeRaisesAsReading) {
       lead + "</A>",
       lead + "<B><C x=\"&foo;\"/></B></A>",
       lead + "<B><C>a&b</C></B></A>",
+      // Attributes deep down: a bad reference in a name or a value, a name that is not one (a blank in a wholly
+      // quoted item, a reference that leaves a quote), a good reference in a name, and a tag the text ends in.
+      lead + "<B><C x=\"1\" y=\"a &#xZZ; b\"/></B></A>",
+      lead + "<B><C n&bad;=\"1\"/></B></A>",
+      lead + "<B><C \"a b=1\"/></B></A>",
+      lead + "<B><C a&quot;b=\"1\"/></B></A>",
+      lead + "<B><C a&#66;c=\"1\" \"d=&lt;\"/></B></A>",
+      lead + "<B><C Name=\"n&amp;1\" x=\"1",
       lead + "<B><C a b=\"1\"/><D>open</B></A>",
       lead + "<B><C/>;;<D/></B></A>",
       lead + "<B><C/><D/>",
