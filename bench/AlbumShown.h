@@ -18,7 +18,7 @@ inline TXMLElement* AddAlbum(TfVelmora* w, const QString& folder) {
   TXMLElement* album = w->Content().AlbumsXML->NewElement("ALBUM");
   album->SetAttribute("FOLDER", folder);
   album->SetAttribute("SEQ", "99");
-  w->Lists().forceRefreshAlbums = true;
+  w->Lists().RebuildAtNextRefresh(riAlbums);
   return album;
 }
 

@@ -117,7 +117,7 @@ void TListsView::ResetTextOnIcons(bool refresh) {
 }
 
 std::optional<QSize> TListsView::GetThumbnailXY(TWinControl* tileTemplate, int size) {
-  return ThumbnailSize(tileTemplate, TileMetrics(), size);
+  return ::ThumbnailSize(tileTemplate, TileMetrics(), size);
 }
 
 std::optional<QSize> TListsView::TileSize() {

@@ -362,6 +362,11 @@ void TListsView::RebuildTileLists(bool pictures) {
   fHost.RefreshAll(items, true, fHost.Search().active);
 }
 
+void TListsView::RebuildAtNextRefresh(TRefreshItem list) {
+  if (list == riAlbums) forceRefreshAlbums = true;
+  if (list == riSequences) forceRefreshSequences = true;
+}
+
 void TListsView::SizeAllTiles() {
   for (TWinControl* box : {fMovies, fPresentations, fSequences, fPictures}) {
     TWinControl* tileTemplate = box == fPictures ? spDragTemplateImage : fDragTemplate;

@@ -177,18 +177,23 @@ public:
   void SelectMarkerColor();
 
   // --- State the other features and the settings set.
-  // The next refresh makes every tile of the user's presentations, of the albums anew.
-  bool forceRefreshSequences = false, forceRefreshAlbums = false;
+  // The tiles of the user's presentations (riSequences) or of the albums (riAlbums) made anew at their next
+  // refresh.
+  void RebuildAtNextRefresh(TRefreshItem list);
+  // The favourites of the lists given taken as changed: each shows them anew at its next refresh. The lists whose
+  // favourites changed since they were last shown.
+  void FavoritesChanged(TRefreshItems lists) { favoritesChanged |= lists; }
+  TRefreshItems ChangedFavorites() const { return favoritesChanged; }
+  // The next click on a panel only clears this.
+  void IgnoreNextActivate() { ignoreNextActivate = true; }
+  // The tiles' picture height.
+  int ThumbnailSize() const { return lastThumbnailSize; }
   // The scroll positions kept between runs, restored once as their lists are first built (-1: none).
   int nextPresentationsVertScrollPosition = -1, nextSequencesVertScrollPosition = -1, nextMoviesVertScrollPosition = -1,
       nextPicturesVertScrollPosition = -1;
-  // The lists whose favourites changed since they were last shown.
-  TRefreshItems favoritesChanged = 0;
-  // The tiles' picture height; the favourite button that suits it.
-  int lastThumbnailSize = 0;
+  // The favourite button that suits the tiles' picture height.
   TSarnImageButton* sibFavoriteCurrent = nullptr;
   int lastDragPanelInfoWidth = 0;
-  bool ignoreNextActivate = false; // the next click on a panel only clears this
   // The list whose text the information view shows; let go of when it is removed.
   TXMLElementHandle currentInfoSequenceXML;
   // The picture-tile template, cloned from the animation tile when the templates are prepared.
@@ -252,6 +257,16 @@ public:
   std::unique_ptr<TOptionFollower> fHangingIndentOption, fTileOptions, fSplitterTitleOption;
 
 private:
+  friend std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IListsHost& host);
+
+  // The next refresh makes every tile of the user's presentations, of the albums anew.
+  bool forceRefreshSequences = false, forceRefreshAlbums = false;
+  // The lists whose favourites changed since they were last shown.
+  TRefreshItems favoritesChanged = 0;
+  // The tiles' picture height.
+  int lastThumbnailSize = 0;
+  bool ignoreNextActivate = false; // the next click on a panel only clears this
+
   // The lists that show pictures or albums, refreshed together after a change to the albums.
   static constexpr TRefreshItems kListsAndAlbums = RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                                                    RefreshItemBit(riAlbums) | RefreshItemBit(riSequences);

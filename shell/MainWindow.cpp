@@ -9,7 +9,6 @@
 #include "online/StatsView.h"
 #include "online/UpdatesView.h"
 #include "online/WhatsNewView.h"
-#include "uikit/controls/ContrastColor.h"
 #include "uikit/dialogs/MessageBox.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
@@ -94,7 +93,7 @@ TfVelmora::TfVelmora(TComponent* AOwner)
     : TForm(AOwner), fHost(std::make_unique<TVelmoraHost>(*this)),
       fContent(std::make_unique<TContentStore>(fHost.get())), fPaths(std::make_unique<TShellPaths>()),
       fHandOver(std::make_unique<THandOver>()), fDeferred(std::make_unique<TDeferredUpdates>()),
-      fAlbums(std::make_unique<TAlbums>(*fContent)), fContrastColors(std::make_unique<TContrastColors>()) {
+      fAlbums(std::make_unique<TAlbums>(*fContent)) {
   movieLibraryOpener = &SystemLibraryOpener();
   BuildVelmoraForm(this);
 }

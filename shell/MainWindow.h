@@ -17,6 +17,7 @@
 #include "content/ContentHost.h"
 #include "content/ContentStore.h"
 #include "content/RefreshItems.h"
+#include "library/Library.h"
 #include "library/TileTemplates.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Actions.h"
@@ -69,7 +70,6 @@ class TViewerShellHost;
 class TAlbums;
 class TAlbumsView;
 class TPresentationsView;
-class TContrastColors;
 class TDragPanel;
 class TSarnPanel;
 class TSearchView;
@@ -138,17 +138,18 @@ public:
   TSessionsView& Sessions() { return *fSessions; }
   // The user's albums: their folders' listings and watches.
   TAlbums& Albums() { return *fAlbums; }
+  // The library: the lists, the albums page, the user's presentations, the search, the feature sets and the
+  // information panels, and the contrast colours their tiles share.
+  TLibrary& Library() { return *fLibrary; }
   // The albums page: its tiles, an album's click and removal, adding a folder as an album, the folder watch.
-  TAlbumsView& AlbumsView() { return *fAlbumsView; }
+  TAlbumsView& AlbumsView() { return fLibrary->Albums(); }
   // The user's presentations: renaming, duplicating, deleting, playing, their auto-play settings, their files,
   // and dragging tiles and presentations in the lists with the drop markers.
-  TPresentationsView& Presentations() { return *fPresentations; }
-  // The contrast colours, remembered per colour.
-  TContrastColors& ContrastColors() { return *fContrastColors; }
+  TPresentationsView& Presentations() { return fLibrary->Presentations(); }
   // The search box, its worker and results, and the summary in the title bar.
-  TSearchView& Search() { return *fSearch; }
+  TSearchView& Search() { return fLibrary->Search(); }
   // The feature-set page's tiles and the presentations' set name panel.
-  TFeatureSetsView& FeatureSets() { return *fFeatureSets; }
+  TFeatureSetsView& FeatureSets() { return fLibrary->FeatureSets(); }
   // The viewer: the current item shown, played and stepped through.
   TViewerView& Viewer() { return *fViewer; }
   // The update client, its check timer, badge and dialog.
@@ -282,7 +283,7 @@ public:
 
   // --- The library lists (shell/MainWindowLists.cpp).
   // The lists, activation and highlight in them, their tiles' templates, badges and favourites.
-  TListsView& Lists() { return *fLists; }
+  TListsView& Lists() { return fLibrary->Lists(); }
   // Every page of the set refreshed (only those that show, with onlyIfVisible; search: for the search's results):
   // the lists, then the albums page, the session preview and the feature sets, then the title bar.
   void RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool search);
@@ -305,7 +306,7 @@ public:
 
   // --- The information panels and the user guide.
   // The item's and the presentation's information panels.
-  TInfoView& Info() { return *fInfo; }
+  TInfoView& Info() { return fLibrary->Info(); }
   // The program folder's last user guide, opened by the desktop's PDF reader.
   void aViewUserGuideExecute(TObject* Sender);
   void AcrobatLaunch(const QString& file, const QString& message, const QString& title);
@@ -419,17 +420,12 @@ private:
 
   friend void WireRepaint(TfVelmora& Form);
   friend void WireSessions(TfVelmora& Form);
-  friend void WireSearch(TfVelmora& Form);
-  friend void WireLists(TfVelmora& Form);
-  friend void WireFeatureSets(TfVelmora& Form);
-  friend void WireInformation(TfVelmora& Form);
+  friend void WireLibrary(TfVelmora& Form);
   friend void WireViewer(TfVelmora& Form);
   friend void WireTitleBar(TfVelmora& Form);
   friend void WireUpdates(TfVelmora& Form);
   friend void WireStats(TfVelmora& Form);
   friend void WireWhatsNew(TfVelmora& Form);
-  friend void WireAlbums(TfVelmora& Form);
-  friend void WirePresentations(TfVelmora& Form);
   friend void WireSettings(TfVelmora& Form);
   TShellServices fServices{*this}; // handed to every feature's view
   TOnlineShellHost fOnlineHost{*this};
@@ -452,17 +448,11 @@ private:
   std::unique_ptr<TViewerView> fViewer;
   std::unique_ptr<TAlbums> fAlbums;
   TPresentationsShellHost fPresentationsHost{*this};
-  std::unique_ptr<TAlbumsView> fAlbumsView;
-  std::unique_ptr<TPresentationsView> fPresentations;
-  std::unique_ptr<TContrastColors> fContrastColors;
   std::unique_ptr<ISearchHost> fSearchHost;
-  std::unique_ptr<TSearchView> fSearch;
   std::unique_ptr<TFeatureSetsShellHost> fFeatureSetsHost;
-  std::unique_ptr<TFeatureSetsView> fFeatureSets;
   std::unique_ptr<TInfoShellHost> fInfoHost;
-  std::unique_ptr<TInfoView> fInfo;
   std::unique_ptr<IListsHost> fListsHost;
-  std::unique_ptr<TListsView> fLists;
+  std::unique_ptr<TLibrary> fLibrary; // the library's views, made in WireLibrary
   TCommandLine fCommandLine; // the last reading of the command line
   TStartChoices fChoices;
   TScreenModeState fScreenModes;

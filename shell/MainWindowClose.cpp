@@ -129,7 +129,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   // The album folders are no longer watched.
   AlbumsView().WatchFolders(false);
   Albums().EndWatchAlbumFolders(QString());
-  ContrastColors().Clear();
+  Library().ContrastColors().Clear();
   Updates().Close();
   if (ffmpegMain != nullptr) {
     ffmpegMain->CloseMovie();

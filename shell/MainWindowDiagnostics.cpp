@@ -118,9 +118,9 @@ void TfVelmora::bXMLSaveClick(TObject*) {
   if (tree == c.SessionRecordXML)
     recorder.SetLastSessionPreview(preview >= 0 && preview < tree->ElementCount() ? tree->GetElement(preview)
                                                                                   : nullptr);
-  Lists().forceRefreshSequences = true;
-  Lists().forceRefreshAlbums = true;
-  Lists().favoritesChanged = TRefreshItems(~0u);
+  Lists().RebuildAtNextRefresh(riSequences);
+  Lists().RebuildAtNextRefresh(riAlbums);
+  Lists().FavoritesChanged(TRefreshItems(~0u));
   // At once, so that no tile keeps an element of the old tree.
   RefreshAll(TRefreshItems(~0u), false, Search().Active());
   // The item shown went with the content: the current item, chosen again, takes its place.
@@ -226,7 +226,7 @@ void TfVelmora::GetIconDebugInfo(TObject* Sender) {
   if (!caption) return;
   TListsView& lists = Lists();
   const QSize movie = lists.TileSize().value_or(QSize());
-  const QSize picture = lists.GetThumbnailXY(lists.spDragTemplateImage, lists.lastThumbnailSize).value_or(QSize());
+  const QSize picture = lists.GetThumbnailXY(lists.spDragTemplateImage, lists.ThumbnailSize()).value_or(QSize());
   auto* title = Named<TSarnLabel>(QStringLiteral("lDropTitle"));
   QStringList lines{QStringLiteral("Icon: %1 x %2 (%3 x %4); Label: %5 x %6; Font: %7; Bold: %8; Compress: %9")
                         .arg(movie.width())

@@ -858,11 +858,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   WireControlPanel(*Form);
   WirePanels(*Form);
   WireViewer(*Form);
-  WireLists(*Form);
-  WirePresentations(*Form);
-  WireSearch(*Form);
-  WireFeatureSets(*Form);
-  WireInformation(*Form);
+  WireLibrary(*Form);
   WireWhatsNew(*Form);
   WireSettings(*Form);
   WireSessions(*Form);

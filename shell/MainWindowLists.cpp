@@ -1,7 +1,6 @@
-// The lists' glue on the main window: their view wired with the window as its host, their messages, the refresh
-// of every page (the lists and the pages of the other features after them), the title bar's item title and
-// summary, the feature sets' badges on the lists' badge colours, and the group viewer's layout gated on the
-// window's start and end.
+// The lists' glue on the main window: the refresh of every page (the lists and the pages of the other features
+// after them), the tile templates' options, the title bar's item title and summary, and the items' update
+// markers.
 #include "foundation/log/Log.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
@@ -12,10 +11,8 @@
 #include "library/search/SearchView.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionsView.h"
-#include "shell/ShellListsHost.h"
 #include "shell/MainWindow.h"
 #include "library/FeatureSetsView.h"
-#include "shell/MainWindowWiring.h"
 
 void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool search) {
   LogIf(llListRefresh, QStringLiteral("Refresh All:  onlyIfVisible=") + (onlyIfVisible ? "True" : "False"));
@@ -75,31 +72,4 @@ void TfVelmora::ShowTitleOrSearchSummary() {
 void TfVelmora::SetUpdateSignals(bool clear) {
   TUpdateMarkers(Content()).SetUpdateSignals(clear);
   PostUnique(WM_RefreshUpdateCount);
-}
-
-void WireLists(TfVelmora& Form) {
-  Form.fListsHost = std::make_unique<TListsShellHost>(Form);
-  Form.fLists = WireLists(Form, Form.fServices, *Form.fListsHost);
-  TListsView& lists = Form.Lists();
-  Form.SetMessageHandler(WM_RefreshAll, [&lists](TMessage& m) { lists.WMRefreshAll(m); });
-  Form.SetMessageHandler(WM_RefreshSequences, [&lists](TMessage& m) { lists.WMRefreshSequences(m); });
-  Form.SetMessageHandler(WM_RefreshUpdateCount, [&lists](TMessage& m) { lists.WMRefreshUpdateCount(m); });
-  // A feature set's badge lights up with its set under the mouse; a click shows the feature set with every item
-  // listed.
-  for (const char* name : {"sFeaturesetUpdateCount", "lFeaturesetUpdateCount"}) {
-    auto* badge = Form.Named<TControl>(QString::fromLatin1(name));
-    badge->OnMouseEnter = [&Form, &lists](TObject* Sender) {
-      lists.BadgeHover(Sender, true);
-      Form.FeatureSets().iFeatureSetMouseEnter(Sender);
-    };
-    badge->OnMouseLeave = [&Form, &lists](TObject* Sender) {
-      Form.FeatureSets().iFeatureSetMouseLeave(Sender);
-      lists.BadgeHover(Sender, false);
-    };
-    badge->OnClick = [&Form, &lists](TObject* Sender) {
-      lists.FavoritesOff();
-      Form.FeatureSets().iFeatureSetClick(Sender);
-    };
-  }
-  WireAlbums(Form);
 }

@@ -121,8 +121,9 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   // 13-14: updates, playback, the lists' refresh.
   Lists().CheckPanelUpdate(page, true);
   Viewer().FitPage(page);
-  const TRefreshItems changed = Lists().favoritesChanged & (RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
-                                                            RefreshItemBit(riPictures) | RefreshItemBit(riSequences));
+  const TRefreshItems changed =
+      Lists().ChangedFavorites() & (RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
+                                    RefreshItemBit(riPictures) | RefreshItemBit(riSequences));
   if (changed) PostUnique(WM_RefreshAll, changed, Search().Active() ? 2 : 0);
   // 15-16: the page's list, the information panels, the title.
   Lists().ShowListOf(page);

@@ -24,7 +24,8 @@ void TfVelmora::spSessionBarResize(TObject*) {
 
 void TfVelmora::pAreaResize(TObject*) {
   if (fViewer) Viewer().ShadeTrackerPanel();
-  if (fLists) Lists().CheckPanelUpdate(currentPage, false); // the lists are wired after the panels
+  if (fLibrary && fLibrary->ListsMade())
+    Lists().CheckPanelUpdate(currentPage, false); // the lists are wired after the panels
 }
 
 // --- Wiring.

@@ -440,8 +440,8 @@ void TfVelmora::FormCreate(TObject*) {
   LogSystemLines();
   StartupInProgress = true;
   if (!StartupAborted) {
-    Lists().forceRefreshSequences = true;
-    Lists().forceRefreshAlbums = true;
+    Lists().RebuildAtNextRefresh(riSequences);
+    Lists().RebuildAtNextRefresh(riAlbums);
     Debug(QStringLiteral("FormCreate:checkPreflight"));
     if (!CheckPreflight()) {
       const bool downloadFailed = !StartupAborted && !doPreflight();

@@ -19,14 +19,9 @@ void WireControlPanel(TfVelmora& Form); // the control panel on the right
 void WirePanels(TfVelmora& Form);      // the page panels shown and resized
 void WireViewer(TfVelmora& Form);      // the viewer's view, its host and messages
 void StartViewer(TfVelmora& Form);     // the viewer, once the movie player is made (or known to be missing)
-void WireLists(TfVelmora& Form);       // the lists' view and host, their messages, the albums page
-void WireAlbums(TfVelmora& Form);      // the albums page (wired with the lists)
-// renaming, duplicating, deleting and playing presentations, the auto-play settings on their tiles, exporting and
-// importing them, dragging tiles and presentations in the lists
-void WirePresentations(TfVelmora& Form);
-void WireSearch(TfVelmora& Form);      // the search's view with the window as its host
-void WireFeatureSets(TfVelmora& Form); // the feature-set page and the set name panel
-void WireInformation(TfVelmora& Form); // the information views
+// the library's views and their hosts; the lists' messages and badges, the feature sets' and the information
+// panels' messages, the user guide's command
+void WireLibrary(TfVelmora& Form);
 void WireWhatsNew(TfVelmora& Form);    // the What's New pages, their menu and window
 void WireSettings(TfVelmora& Form);    // the options dialog and its commands
 void WireSessions(TfVelmora& Form);    // the session log, its pages, dialogs and report

@@ -37,16 +37,15 @@ void TPresentationsShellHost::ShowListState(TListState what) {
 }
 
 void TPresentationsShellHost::RebuildAtNextRefresh(TRefreshItem list) {
-  if (list == riAlbums) fForm.Lists().forceRefreshAlbums = true;
-  if (list == riSequences) fForm.Lists().forceRefreshSequences = true;
+  fForm.Lists().RebuildAtNextRefresh(list);
 }
 
 void TPresentationsShellHost::FavoritesChanged(TRefreshItems lists) {
-  fForm.Lists().favoritesChanged |= lists;
+  fForm.Lists().FavoritesChanged(lists);
 }
 
 void TPresentationsShellHost::IgnoreNextActivate() {
-  fForm.Lists().ignoreNextActivate = true;
+  fForm.Lists().IgnoreNextActivate();
 }
 
 void TPresentationsShellHost::KeepSequencesScroll(int position) {
@@ -58,7 +57,7 @@ bool TPresentationsShellHost::SequencesScrollKept() const {
 }
 
 int TPresentationsShellHost::ThumbnailSize() const {
-  return fForm.Lists().lastThumbnailSize;
+  return fForm.Lists().ThumbnailSize();
 }
 
 TImageCache* TPresentationsShellHost::ImageCache() {

@@ -53,7 +53,7 @@ protected:
     for (int i = 0; i < 3; ++i)
       presentation->AddElement(movies[i]->Clone());
     list->InsertElementBefore(nullptr, presentation);
-    w().Lists().forceRefreshSequences = true;
+    w().Lists().RebuildAtNextRefresh(riSequences);
     w().Lists().RefreshSequences(false);
     w().Lists().SizeAllTiles();
     Settle();
@@ -223,7 +223,7 @@ TEST_F(DragDrop, NearTheBottomTheListScrollsFasterDownTo100msSteps) {
     copy->SetAttribute(cv::Name, QString("Copy %1").arg(i));
     list->InsertElementAfter(presentation, copy);
   }
-  w().Lists().forceRefreshSequences = true;
+  w().Lists().RebuildAtNextRefresh(riSequences);
   w().Lists().RefreshSequences(false);
   w().Lists().SizeAllTiles();
   Settle();
@@ -282,7 +282,7 @@ TEST_F(DragDrop, DebugModeTellsWhereTheDropWouldLand) {
       QRegularExpression("\\t(-?\\d+) -> (\\d+) \\[(\\d+)\\]: 1: SEQUENCE:MOVIE$").match(lines.last());
   ASSERT_TRUE(m.hasMatch()) << lines.last().toStdString();
   const int y = m.captured(1).toInt(), snapped = m.captured(2).toInt(), size = m.captured(3).toInt();
-  EXPECT_EQ(size, w().Lists().lastThumbnailSize);
+  EXPECT_EQ(size, w().Lists().ThumbnailSize());
   EXPECT_TRUE(snapped > y && snapped - y <= size / 2 && snapped % (size / 2) == 0) << y << " -> " << snapped;
   ReleaseOver(tiles[1], QPoint(5, 20));
 }

@@ -100,7 +100,7 @@ protected:
   void ShowSequences() {
     ShowPage("aViewAnimations");
     sequences()->Show();
-    w().Lists().forceRefreshSequences = true;
+    w().Lists().RebuildAtNextRefresh(riSequences);
     w().Lists().RefreshSequences(false);
     Settle();
   }

@@ -183,7 +183,7 @@ TEST_F(ListsScreenshot, AWatchedAlbumShowsANewPicture) {
   TXMLElement* album = w().Content().AlbumsXML->NewElement("ALBUM");
   album->SetAttribute("FOLDER", folder.path());
   album->SetAttribute("SEQ", "99");
-  w().Lists().forceRefreshAlbums = true;
+  w().Lists().RebuildAtNextRefresh(riAlbums);
   Show("aViewPictures");
   auto* pictures = w().Named<TWinControl>("sbPictures");
   // The pictures the album's panel holds (each with a tile once near the view).
@@ -279,11 +279,11 @@ TEST_F(ListsScreenshot, ActivatingAPanelMakesItsListCurrent) {
   EXPECT_TRUE(caption->OnClick && panel->OnClick) << "a click on the panel or its caption activates it";
   // A click that only ends another gesture activates nothing.
   TXMLElement* before = w().Content().Current().List();
-  w().Lists().ignoreNextActivate = true;
+  w().Lists().IgnoreNextActivate();
   w().Lists().ClickToActivatePanel(caption);
-  EXPECT_FALSE(w().Lists().ignoreNextActivate);
   EXPECT_EQ(w().Content().Current().List(), before);
 
+  // The guard is spent: the next click activates.
   w().Lists().ClickToActivatePanel(caption);
   EXPECT_EQ(w().Content().Current().List(), list);
   TXMLElement* item = w().Content().Current().Item();
@@ -445,7 +445,7 @@ TEST_F(ListsScreenshot, APlayingPanelsControlsAreOffWhileItsTilesResize) {
   settingsOf(tile)->SetCursor(crHourGlass); // marks the controls made before the tiles move
   const int before = tile->Width();
   const int large = w().odMain->GetIntgerValue("IconSizeLarge");
-  ASSERT_NE(w().Lists().lastThumbnailSize, large);
+  ASSERT_NE(w().Lists().ThumbnailSize(), large);
   w().Lists().SetThumbnailSizeAll(large);
   ASSERT_NE(tile->Width(), before);
   TControl* settings = settingsOf(tile);
@@ -538,7 +538,7 @@ TWinControl* TileOf(TWinControl* box, const QString& name) {
 TEST_F(ListsScreenshot, FavouriteButtonsGoDownAndUpUnderTheMouse) {
   auto* filter = w().Named<TSarnImageButton>("sibFavoriteControl");
   filter->SetButtonState(TSarnImageButtonState::sibsDown);
-  w().Lists().favoritesChanged = TRefreshItems(~0u);
+  w().Lists().FavoritesChanged(TRefreshItems(~0u));
   Show("aViewAnimations");
   auto* movies = w().Named<TWinControl>("sbMovies");
   int references = 0;

@@ -206,7 +206,7 @@ TEST_F(SearchScreenshot, AlbumPicturesJoinTheCompletionsOnceListed) {
   album->SetAttribute("FOLDER", folder.path());
   album->SetAttribute("SEQ", "99");
   EXPECT_TRUE(completions().isEmpty()) << "the folder is not listed yet";
-  w().Lists().forceRefreshAlbums = true;
+  w().Lists().RebuildAtNextRefresh(riAlbums);
   Show("aViewPictures");
   ASSERT_TRUE(ProcessUntil([&] { return album->ElementCount() == 1; }));
   EXPECT_EQ(completions(), QStringList{"zebrafish"});

@@ -141,7 +141,7 @@ TEST(SessionPage, ThePreviewFollowsListRefreshesAndTheReportDialog) {
 
   // Another thumbnail size: the showing preview is built again with pictures of that size.
   const int large = w.odMain->GetIntgerValue("IconSizeLarge");
-  ASSERT_NE(w.Lists().lastThumbnailSize, large);
+  ASSERT_NE(w.Lists().ThumbnailSize(), large);
   w.Lists().SetThumbnailSizeAll(large);
   Application()->ProcessMessages();
   auto* box = w.Named<TWinControl>("sbSessionPreview");

@@ -135,7 +135,7 @@ protected:
 };
 
 TEST_F(ListsView, ARefreshBuildsItsListAndTakesOnlyItsOwnChanges) {
-  view->favoritesChanged = RefreshItemBit(riMovies) | RefreshItemBit(riPictures);
+  view->FavoritesChanged(RefreshItemBit(riMovies) | RefreshItemBit(riPictures));
   view->nextMoviesVertScrollPosition = 0;
   view->nextPicturesVertScrollPosition = 0;
   view->RefreshMovies(false);
@@ -149,7 +149,7 @@ TEST_F(ListsView, ARefreshBuildsItsListAndTakesOnlyItsOwnChanges) {
   }
   EXPECT_TRUE(GroupPanels(Box("sbPictures")).isEmpty());
   EXPECT_EQ(host.calls, QStringList({"defer sbMovies", "end sbMovies"})) << "one stretch, nothing posted";
-  EXPECT_EQ(view->favoritesChanged, RefreshItemBit(riPictures));
+  EXPECT_EQ(view->ChangedFavorites(), RefreshItemBit(riPictures));
   EXPECT_EQ(view->nextMoviesVertScrollPosition, -1) << "restored once";
   EXPECT_EQ(view->nextPicturesVertScrollPosition, 0);
 }
@@ -163,9 +163,8 @@ TEST_F(ListsView, AClickActivatesItsGroupsPanelOnceTheGuardIsSpent) {
   ASSERT_TRUE(caption);
 
   // The click that ended a drag only spends the guard.
-  view->ignoreNextActivate = true;
+  view->IgnoreNextActivate();
   view->ClickToActivatePanel(caption);
-  EXPECT_FALSE(view->ignoreNextActivate);
   EXPECT_TRUE(host.activated.isEmpty());
   EXPECT_EQ(store.Current().List(), nullptr);
 

@@ -1,0 +1,18 @@
+// The library's wiring: its views made into the room one after the other, each wired as it is made.
+#include "library/AlbumsView.h"
+#include "library/FeatureSetsView.h"
+#include "library/Library.h"
+#include "library/ListsView.h"
+#include "library/PresentationsView.h"
+#include "library/info/InfoView.h"
+#include "library/search/SearchView.h"
+
+void TLibrary::Make(TForm& Form, IProgramServices& program, const THosts& hosts) {
+  // Each view is in the room before the next is made: a later one's wiring may reach an earlier one.
+  fLists = WireLists(Form, program, hosts.lists);
+  fAlbums = WireAlbums(Form, program, hosts.presentations);
+  fPresentations = WirePresentations(Form, program, hosts.presentations, *fAlbums);
+  fSearch = WireSearch(Form, program, hosts.search);
+  fFeatureSets = WireFeatureSets(Form, program, hosts.featureSets);
+  fInfo = WireInfo(Form, program, hosts.info);
+}

@@ -1,0 +1,56 @@
+// The library's glue on the main window: its views made into one room with the window as their hosts, the lists',
+// the feature sets' and the information panels' messages, the feature sets' badges on the lists, and the user
+// guide's command.
+#include "library/FeatureSetsView.h"
+#include "library/Library.h"
+#include "library/ListsView.h"
+#include "library/info/InfoView.h"
+#include "platform/ui/Actions.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowWiring.h"
+#include "shell/ShellFeatureSetsHost.h"
+#include "shell/ShellInfoHost.h"
+#include "shell/ShellListsHost.h"
+#include "shell/ShellMessages.h"
+#include "shell/ShellSearchHost.h"
+
+void WireLibrary(TfVelmora& Form) {
+  Form.fListsHost = std::make_unique<TListsShellHost>(Form);
+  Form.fSearchHost = std::make_unique<TSearchShellHost>(Form);
+  Form.fFeatureSetsHost = std::make_unique<TFeatureSetsShellHost>(Form);
+  Form.fInfoHost = std::make_unique<TInfoShellHost>(Form);
+  // The room is the window's before its views are made: a view's wiring may ask the window for one made before.
+  Form.fLibrary = std::make_unique<TLibrary>();
+  Form.fLibrary->Make(
+      Form, Form.fServices,
+      {*Form.fListsHost, Form.fPresentationsHost, *Form.fSearchHost, *Form.fFeatureSetsHost, *Form.fInfoHost});
+
+  TListsView& lists = Form.Lists();
+  Form.SetMessageHandler(WM_RefreshAll, [&lists](TMessage& m) { lists.WMRefreshAll(m); });
+  Form.SetMessageHandler(WM_RefreshSequences, [&lists](TMessage& m) { lists.WMRefreshSequences(m); });
+  Form.SetMessageHandler(WM_RefreshUpdateCount, [&lists](TMessage& m) { lists.WMRefreshUpdateCount(m); });
+  // A feature set's badge lights up with its set under the mouse; a click shows the feature set with every item
+  // listed.
+  TFeatureSetsView& sets = Form.FeatureSets();
+  for (const char* name : {"sFeaturesetUpdateCount", "lFeaturesetUpdateCount"}) {
+    auto* badge = Form.Named<TControl>(QString::fromLatin1(name));
+    badge->OnMouseEnter = [&sets, &lists](TObject* Sender) {
+      lists.BadgeHover(Sender, true);
+      sets.iFeatureSetMouseEnter(Sender);
+    };
+    badge->OnMouseLeave = [&sets, &lists](TObject* Sender) {
+      sets.iFeatureSetMouseLeave(Sender);
+      lists.BadgeHover(Sender, false);
+    };
+    badge->OnClick = [&sets, &lists](TObject* Sender) {
+      lists.FavoritesOff();
+      sets.iFeatureSetClick(Sender);
+    };
+  }
+  Form.SetMessageHandler(WM_FeatureSetChange, [&sets](TMessage& m) { sets.WMFeatureSetChange(m); });
+  Form.SetMessageHandler(WM_FeatureSetName, [&sets](TMessage& m) { sets.WMFeatureSetName(m); });
+  Form.SetMessageHandler(WM_RefreshInfo, [&Form](TMessage& m) { Form.Info().WMRefreshInfo(m); });
+  Form.Named<TAction>(QStringLiteral("aViewUserGuide"))->OnExecute = [&Form](TObject* s) {
+    Form.aViewUserGuideExecute(s);
+  };
+}
