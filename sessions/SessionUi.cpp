@@ -150,7 +150,7 @@ void TSessionUi::EditSessionNotes(TXMLElement* xmlS, bool onlyIfVisible) {
     dialog->SetNotes(OwnNotes(xmlS));
   }
   // The provided title is the content's own, never the user's replacement.
-  const TContentTranslator* xl = content.Host().Translator();
+  const TContentTranslator* xl = fProgram.LookupTranslator();
   TXMLElement* provider = source ? source : xmlS;
   dialog->DefaultTitle = content.Realize(cv::TITLE, provider, xl);
   if (dialog->DefaultTitle.isEmpty()) dialog->DefaultTitle = content.Realize(cv::DISPLAYNAME, provider, xl);

@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (!host.content.SaveXML(false)) Fail("the user file with the log does not save", saved);
   TTestHost next;
-  TContentStore store(&next);
+  TContentStore store(next);
   f.PointAt(store);
   if (store.LoadXML(NoContentSteps()) != taSuccess || !next.boxes.isEmpty())
     Fail("the user file with the log does not load", saved);

@@ -8,7 +8,6 @@
 #include "tests/platform/TempHome.h"
 #include "tests/platform/UiTestEnvironment.h"
 
-#include "content/ContentHost.h"
 #include "content/RefreshItems.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
