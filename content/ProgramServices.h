@@ -7,13 +7,17 @@
 #include "content/ContentServices.h"
 #include "content/PageView.h"
 #include "content/RefreshItems.h"
+#include "platform/rtl/DateUtils.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
+#include <QSize>
 #include <QString>
+#include <optional>
 
 class TContentStore;
 class TControl;
 class TFont;
+class TImageCache;
 class TObject;
 class TRegConfig;
 class TWinControl;
@@ -74,6 +78,14 @@ public:
   // a page in the title's look follows.
   virtual TFont& TitleFont() = 0;
   virtual int TitleHeight() const = 0;
+  // The page's title: kept as its title (keep), else only shown; the title bar follows when the page shows.
+  virtual void SetPageTitle(TRefreshItem page, const QString& title, bool keep) = 0;
+
+  // The picture cache (nothing until it is made); the size of a picture tile's picture (nothing when unknown).
+  virtual TImageCache* PictureCache() = 0;
+  virtual std::optional<QSize> ThumbnailSize() = 0;
+  // The local time.
+  virtual TDateTime Now() = 0;
 
   // This run: the window is still being made and shown the first time; the newer-style file and folder dialogs
   // are chosen.

@@ -2,6 +2,7 @@
 #include "shell/ShellServices.h"
 
 #include "foundation/xlate/Xlate.h"
+#include "library/ListsView.h"
 #include "online/UsageStats.h"
 #include "platform/ui/Actions.h"
 #include "shell/MainWindow.h"
@@ -157,6 +158,27 @@ TFont& TShellServices::TitleFont() {
 
 int TShellServices::TitleHeight() const {
   return fForm.lTitle->Height() + int(fForm.lTitle->Tag());
+}
+
+void TShellServices::SetPageTitle(TRefreshItem page, const QString& title, bool keep) {
+  if (keep) fForm.pages.SetTitle(page, title);
+  if (fForm.currentPage != page) return;
+  if (keep)
+    fForm.resetTitleCaption(tmDefault);
+  else
+    fForm.resetTitleCaption(tmDefault, title);
+}
+
+TImageCache* TShellServices::PictureCache() {
+  return fForm.anImageCache;
+}
+
+std::optional<QSize> TShellServices::ThumbnailSize() {
+  return fForm.Lists().TileSize();
+}
+
+TDateTime TShellServices::Now() {
+  return ::Now();
 }
 
 bool TShellServices::StartingUp() const {

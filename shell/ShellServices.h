@@ -40,6 +40,10 @@ public:
   TControl* BottomBorder() override;
   TFont& TitleFont() override;
   int TitleHeight() const override;
+  void SetPageTitle(TRefreshItem page, const QString& title, bool keep) override;
+  TImageCache* PictureCache() override;
+  std::optional<QSize> ThumbnailSize() override;
+  TDateTime Now() override;
   bool StartingUp() const override;
   bool NewFileDialogs() const override;
   bool NewFolderDialogs() const override;

@@ -64,6 +64,11 @@ public:
   TControl* BottomBorder() override { return bottomBorder; }
   TFont& TitleFont() override { return titleFont; }
   int TitleHeight() const override { return titleHeight; }
+  void SetPageTitle(TRefreshItem, const QString&, bool) override {}
+  TImageCache* PictureCache() override { return nullptr; }
+  std::optional<QSize> ThumbnailSize() override { return std::nullopt; }
+  // A clock that stands at its start.
+  TDateTime Now() override { return 0; }
   bool StartingUp() const override { return startingUp; }
   bool NewFileDialogs() const override { return newFileDialogs; }
   bool NewFolderDialogs() const override { return newFolderDialogs; }
