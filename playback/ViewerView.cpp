@@ -1,11 +1,14 @@
 #include "playback/ViewerView.h"
 
+#include "foundation/files/AbsolutePaths.h"
 #include "foundation/files/SarnImageFiles.h"
+#include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
+#include "content/Albums.h"
 #include "content/ContentStore.h"
 #include "content/ProgramServices.h"
 #include "content/RefreshItems.h"
@@ -336,7 +339,11 @@ void TViewerView::ShowPlayer() {
 void TViewerView::ShowPicture(TXMLElement* entry, int fadeMs) {
   TSarnImage* image = fPicture;
   fProgram.DeferUpdates(spMovies, true);
-  TPicture* picture = fHost.DisplayPicture(entry);
+  // The cached picture the entry of the library or of an album shows (none when it cannot be read).
+  TPicture* picture = nullptr;
+  TContentStore& c = fProgram.Content();
+  if (TImageCache* cache = fProgram.PictureCache(); cache && c.albums)
+    picture = cache->GetImage(c.ExpandPath(MakeAbsolutePath(c.basePath, c.albums->GetDisplayImage(entry))));
   if (fadeMs > 0 && image->Visible()) {
     try {
       image->FadeTo(picture, fadeMs);

@@ -13,7 +13,6 @@ struct TFakeViewerHost : TFakeProgramServices, IViewerHost {
     page = riMovies;
   }
 
-  TPicture* DisplayPicture(TXMLElement*) override { return nullptr; }
   void CheckInfoVisible() override {}
   void EnableItemInfo(bool) override {}
   void ResetMarker(TXMLElement*, const QString&) override {}
