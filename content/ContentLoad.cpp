@@ -15,6 +15,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FindFiles.h"
 #include "platform/rtl/SysUtils.h"
+#include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/OptionValues.h"
 
 #include <QDateTime>
@@ -112,7 +113,7 @@ private:
 // The state of one LoadXML call.
 class TContentLoad {
 public:
-  TContentLoad(TContentStore& store, IContentSteps& steps) : s(store), host(store.Host()), steps(steps) {}
+  TContentLoad(TContentStore& store, IContentSteps& steps) : s(store), host(store.Services()), steps(steps) {}
   TTryAgain Run();
   QString Replace(std::unique_ptr<TXML> doc);
 
@@ -138,7 +139,7 @@ private:
                                       const std::function<TXMLElement*(const TXML&)>& root);
 
   TContentStore& s;
-  TContentHost& host;
+  IContentServices& host;
   IContentSteps& steps;
   QStringList mergedFiles;
 };
@@ -269,7 +270,7 @@ std::unique_ptr<TXML> TContentLoad::ReadAddedFile(const QString& fileName, const
   }
   const QString body = Format(host.Xlate(skippedText), {fileName, reason});
   LogIf(llStartup, body);
-  host.ShowMessageBox(body, host.Xlate(kContentSkippedTitle), mbOK);
+  host.ShowMessageBox({.body = body, .title = host.Xlate(kContentSkippedTitle), .flags = mbOK | mbPlainBody});
   return nullptr;
 }
 
@@ -355,7 +356,7 @@ void TContentLoad::KeepDamagedUserFile(const QString& reason) {
   const QString body = moved ? Format(host.Xlate(kUserFileKept), {s.userFilename, reason, kept})
                              : Format(host.Xlate(kUserFileReset), {s.userFilename, reason});
   LogIf(llStartup, body);
-  host.ShowMessageBox(body, host.Xlate(kUserFileDamaged), mbOK);
+  host.ShowMessageBox({.body = body, .title = host.Xlate(kUserFileDamaged), .flags = mbOK | mbPlainBody});
 }
 
 // The shared sections come from the shared information file. A file that cannot be read is not an empty
@@ -480,7 +481,7 @@ void TContentLoad::DropUnresolvedReferences(TXMLElement* list, TReferenceIndex& 
 }
 
 QString TContentStore::getSharedMVSFilename() const {
-  const QString folder = ExpandPath(Host().Options().GetStringValue(QStringLiteral("SharedMVSFile")));
+  const QString folder = ExpandPath(Services().Options().GetStringValue(QStringLiteral("SharedMVSFile")));
   if (folder.isEmpty() || !DirectoryExists(folder)) return QString();
   return IncludeTrailingPathDelimiter(folder) + ExtractFileName(userFilename);
 }
@@ -488,11 +489,11 @@ QString TContentStore::getSharedMVSFilename() const {
 QString TContentStore::BaseFileErrorText() const {
   if (fBaseFileFault.isEmpty())
     return Format(
-        Host().Xlate(QStringLiteral("The base file is not correct: %s.\r\nReinstalling may fix this problem.")),
+        Services().Xlate(QStringLiteral("The base file is not correct: %s.\r\nReinstalling may fix this problem.")),
         {baseFilename});
-  return Format(Host().Xlate(kBaseFileUnusable), {baseFilename, fBaseFileFault});
+  return Format(Services().Xlate(kBaseFileUnusable), {baseFilename, fBaseFileFault});
 }
 
 QString TContentStore::BaseFileErrorTitle() const {
-  return Host().Xlate(fBaseFileFault.isEmpty() ? QStringLiteral("Base file missing.") : kBaseFileDamaged);
+  return Services().Xlate(fBaseFileFault.isEmpty() ? QStringLiteral("Base file missing.") : kBaseFileDamaged);
 }

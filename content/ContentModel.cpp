@@ -116,7 +116,7 @@ TXMLElement* TContentStore::IndirectXMLFromXML(TXMLElement* xml) const {
 
 QString TContentStore::NotesFromXML(TXMLElement* xml, const QString& tag, bool allowUser) const {
   if (!xml) return QString();
-  const TContentTranslator* XL = Host().Translator();
+  const TContentTranslator* XL = Services().LookupTranslator();
   TXMLElement* source = xml;
   if (allowUser && (IsElement(xml, cv::MOVIE) || IsElement(xml, cv::Image)))
     source = XMLFromParallel(userNotesXML, xml, false, 0);
@@ -138,7 +138,7 @@ QString TContentStore::IndirectAttributeFromXML(TXMLElement* xml, const QString&
   if (source && !source->hasAttribute(tag) && !source->GetFirstElementByName(tag)) source = nullptr;
   if (!source) source = IndirectXMLFromXML(xml);
   if (!source) source = xml;
-  const TContentTranslator* XL = localise ? Host().Translator() : nullptr;
+  const TContentTranslator* XL = localise ? Services().LookupTranslator() : nullptr;
   QString s = Realize(tag, source, XL);
   if (s.isEmpty() && fallBackToSelf) s = Realize(tag, xml, XL);
   return s;

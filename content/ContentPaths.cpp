@@ -17,7 +17,7 @@ QString TContentStore::ExpandPath(const QString& path, TExpandPathLocaleBehaviou
   s = StringReplaceAll(s, QStringLiteral("%exepath%"), exePath, true);
   s = StringReplaceAll(s, QStringLiteral("%prespath%"), presentationFolder, true);
   if (behaviour != eplbIgnore) {
-    const TContentTranslator* xl = Host().Translator();
+    const TContentTranslator* xl = Services().LookupTranslator();
     const QString locale = behaviour == eplbReplace && xl ? xl->Locale() : QString();
     s = StringReplaceAll(s, QStringLiteral("%locale\\%"), locale.isEmpty() ? QString() : locale + '\\', true);
     s = StringReplaceAll(s, QStringLiteral("%locale%"), locale, true);
@@ -48,13 +48,13 @@ QString TContentStore::CheckIndirect(const QString& s) const {
   if (s.size() < 3 || !s.startsWith('!')) return s;
   const QString rest = s.mid(1);
   const QString path = ExpandPath(IsRootedName(rest) ? rest : IncludeTrailingPathDelimiter(basePath) + rest);
-  const bool debug = Host().DebugMode() > 1;
-  if (debug) Host().Debug("CheckIndirect: (" + basePath + ") " + s + "=" + path);
+  const bool debug = Services().DebugLevel() > 1;
+  if (debug) Services().Debug("CheckIndirect: (" + basePath + ") " + s + "=" + path);
   if (GlobalImageFiles && InsideFolder(path, ExpandPath(basePath)) && GlobalImageFiles->FileExists(path)) {
     TStringList lines;
     LoadStringsFromImageFiles(lines, path);
     return lines.Text();
   }
-  if (debug) Host().Debug("     LastError: " + IntToStr(errno));
+  if (debug) Services().Debug("     LastError: " + IntToStr(errno));
   return '_' + path;
 }

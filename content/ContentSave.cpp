@@ -9,6 +9,7 @@
 #include "content/UserFileAutosave.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "uikit/dialogs/MessageBox.h"
 #include "uikit/options/OptionValues.h"
 
 #include <QScopeGuard>
@@ -66,7 +67,7 @@ bool SameSharedSections(TXMLElement* sharedRoot, TXMLElement* newRoot) {
 
 class TContentSave {
 public:
-  TContentSave(TContentStore& store, bool prompt) : s(store), host(store.Host()), prompt(prompt) {}
+  TContentSave(TContentStore& store, bool prompt) : s(store), host(store.Services()), prompt(prompt) {}
   bool Run();
   std::unique_ptr<TXML> BuildUserDocument();
 
@@ -77,7 +78,7 @@ private:
   bool SaveShared(TXMLElement* userRoot, const TXML& old);
 
   TContentStore& s;
-  TContentHost& host;
+  IContentServices& host;
   bool prompt;
 };
 
@@ -96,7 +97,7 @@ QByteArray TContentStore::UserFileText() {
 }
 
 bool TContentStore::SharesInformation() {
-  return Host().Options().GetBooleanValue(QStringLiteral("SharedMVS"));
+  return Services().Options().GetBooleanValue(QStringLiteral("SharedMVS"));
 }
 
 bool TContentSave::Run() {
@@ -170,8 +171,9 @@ bool TContentSave::WriteXMLWithRetry(const TXML& doc, const QString& fileName, T
     } catch (const Exception& e) {
       if (!prompt) return false;
       // The writer's message names the system's reason (a full disk, a missing permission).
-      const int answer = host.ShowMessageBox(Format(host.Xlate(kSaveRetry), {fileName, e.Message()}),
-                                             host.Xlate(QStringLiteral("Cannot save file")), mbYesNoCancel);
+      const int answer = host.ShowMessageBox({.body = Format(host.Xlate(kSaveRetry), {fileName, e.Message()}),
+                                              .title = host.Xlate(QStringLiteral("Cannot save file")),
+                                              .flags = mbYesNoCancel | mbPlainBody});
       if (answer == idCancel) return false;
       if (answer == idNo) return true;
     }
@@ -188,8 +190,9 @@ bool TContentSave::SaveShared(TXMLElement* userRoot, const TXML& old) {
     if (FileExists(sharedName)) sharedDoc = ReadXMLFile(sharedName);
   } catch (const Exception& e) {
     if (prompt)
-      host.ShowMessageBox(Format(host.Xlate(kSharedUnreadable), {sharedName, e.Message()}),
-                          host.Xlate(QStringLiteral("Shared Information File")), mbOK);
+      host.ShowMessageBox({.body = Format(host.Xlate(kSharedUnreadable), {sharedName, e.Message()}),
+                           .title = host.Xlate(QStringLiteral("Shared Information File")),
+                           .flags = mbOK | mbPlainBody});
     return true;
   }
   TXMLElement* sharedRoot = VelmoraRoot(sharedDoc.get());
@@ -204,13 +207,14 @@ bool TContentSave::SaveShared(TXMLElement* userRoot, const TXML& old) {
   if (prompt && s.sharedMVSRevision < revision) {
     const bool changedHere = !TXMLElementHolder::IdenticalElements(&old, fresh.get(), true);
     QString body = Format(host.Xlate(kSharedChanged), {host.Xlate(changedHere ? kLoseOwnChanges : kKeepOtherChanges)});
-    if (host.DebugMode() > 1) {
+    if (host.DebugLevel() > 1) {
       TXMLElement diff(nullptr, cv::VELMORA);
       diff.XMLFromDiff(sharedRoot, freshRoot);
       if (diff.ElementCount() > 0) body += "\r\n" + diff.GetElement(0)->AsString();
     }
-    answer = host.ShowMessageBox(body, host.Xlate(QStringLiteral("Shared Information File has been changed")),
-                                 mbYesNoCancel);
+    answer = host.ShowMessageBox({.body = body,
+                                  .title = host.Xlate(QStringLiteral("Shared Information File has been changed")),
+                                  .flags = mbYesNoCancel | mbPlainBody});
   }
   if (answer == idCancel) return false;
   if (answer != idYes) return true;

@@ -6,8 +6,45 @@
 #include "content/ContentVocabulary.h"
 #include "content/UserFileAutosave.h"
 #include "platform/rtl/AtomicFile.h"
+#include "uikit/options/OptionValues.h"
 
-TContentStore::TContentStore(TContentHost* host) : WriteFile(WriteFileAtomic), fHost(host ? host : &fDefaultHost) {}
+namespace {
+
+// The answers of a store made without the program: the built-in options (each answering its default), no
+// translator, and, as nobody can answer a box, its cautious answer.
+class TBuiltInServices : public IContentServices {
+public:
+  TOptionValues& Options() override {
+    if (!fOptions) fOptions = NewBuiltInOptionValues();
+    return *fOptions;
+  }
+  const TContentTranslator* LookupTranslator() const override { return nullptr; }
+  QString Xlate(const QString& text) const override { return text; }
+  int ShowMessageBox(const TMessageBoxRequest& box) override { return CautiousAnswer(box.flags); }
+  int DebugLevel() const override { return 0; }
+  void Debug(const QString&) override {}
+
+private:
+  std::unique_ptr<TOptionValues> fOptions;
+};
+
+} // namespace
+
+int CautiousAnswer(int flags) {
+  switch (flags & 7) {
+  case mbOK:
+    return idOK;
+  case mbYesNo:
+    return idNo;
+  default:
+    return idCancel;
+  }
+}
+
+TContentStore::TContentStore()
+    : WriteFile(WriteFileAtomic), fBuiltIn(std::make_unique<TBuiltInServices>()), fServices(fBuiltIn.get()) {}
+
+TContentStore::TContentStore(IContentServices& services) : WriteFile(WriteFileAtomic), fServices(&services) {}
 
 void TContentStore::SaveAutomatically(unsigned delayMs) {
   fAutosave = std::make_unique<TUserFileAutosave>(*this, delayMs);

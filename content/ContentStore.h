@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/xml/XMLRemovals.h"
-#include "content/ContentHost.h"
+#include "content/ContentServices.h"
 #include "content/ContentSteps.h"
 #include "content/CurrentItem.h"
 #include "content/FavoritesIndex.h"
@@ -28,12 +28,16 @@ enum TExpandPathLocaleBehaviour { eplbIgnore, eplbReplace, eplbRemove };
 
 class TContentStore {
 public:
-  explicit TContentStore(TContentHost* host = nullptr);
+  // A store made without the program answers the built-in defaults: the built-in options, no translator, the
+  // cautious answer of every box, no debug lines.
+  TContentStore();
+  explicit TContentStore(IContentServices& services);
   ~TContentStore();
   TContentStore(const TContentStore&) = delete;
   TContentStore& operator=(const TContentStore&) = delete;
 
-  TContentHost& Host() const { return *fHost; }
+  // The program's options, texts, message boxes and debug lines.
+  IContentServices& Services() const { return *fServices; }
   // The one way elements of the trees are freed while the program runs: every holder of an element pointer
   // listens here and lets go of what a notice takes before the memory goes.
   TXMLRemovals& Removals() { return fRemovals; }
@@ -184,8 +188,8 @@ private:
   bool fSaving = false; // SaveXML runs (and may wait for the user's answer)
   std::unique_ptr<TUserFileAutosave> fAutosave;
   TCurrentItem fCurrent;
-  TContentHost fDefaultHost;
-  TContentHost* fHost;
+  std::unique_ptr<IContentServices> fBuiltIn; // the answers without the program
+  IContentServices* fServices;
   // Why the last LoadXML could not use the base file; empty when the file is missing.
   QString fBaseFileFault;
   // The favourites by key; their look-ups build it again when the list changed behind it.

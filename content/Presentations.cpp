@@ -24,7 +24,7 @@ void TContentStore::CheckBlankSequence(TXMLElement* list, const QString& tag) {
     for (TXMLElement* e = list->GetFirstElementByName(tag); e; e = list->GetNextElementByName(e)) {
       if (!e->GetAttribute(cv::Name).isEmpty()) continue;
       if (e->ElementCount() > 0) {
-        e->SetAttribute(cv::Name, MakeUniqueElementName(list, Host().Xlate(kNewPresentation)));
+        e->SetAttribute(cv::Name, MakeUniqueElementName(list, Services().Xlate(kNewPresentation)));
         named = true;
         continue;
       }
@@ -52,7 +52,7 @@ bool TContentStore::CheckXMLSourceAfterRemove(TXMLElement* presentation) {
   };
   const QString name = presentation->GetAttribute(cv::Name);
   if (!automatic(kNewPresentation).match(name).hasMatch() &&
-      !automatic(Host().Xlate(kNewPresentation)).match(name).hasMatch())
+      !automatic(Services().Xlate(kNewPresentation)).match(name).hasMatch())
     return false;
   Removals().Delete(presentation);
   return true;

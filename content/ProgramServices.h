@@ -4,45 +4,35 @@
 // view; a feature's own host holds only what is the feature's own.
 #pragma once
 
+#include "content/ContentServices.h"
 #include "content/PageView.h"
 #include "content/RefreshItems.h"
+#include "platform/rtl/DateUtils.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
+#include <QSize>
 #include <QString>
+#include <optional>
 
 class TContentStore;
 class TControl;
 class TFont;
+class TImageCache;
 class TObject;
 class TRegConfig;
 class TWinControl;
 class TXlate;
 
-// A message box: of the program's own texts (Plain), a confirmation asked from a control, opening over it with
-// its body shown plain (Confirm), or a warning the user may switch off through its option (Hideable).
-struct TMessageBoxRequest {
-  enum TKind { Plain, Confirm, Hideable } kind = Plain;
-  QString body{}, title{};
-  int flags = 0;            // Plain and Confirm
-  TControl* from = nullptr; // Confirm
-  QString option{};         // Hideable
-  bool withCancel = false;  // Hideable: a Cancel button beside OK
-};
-
-class IProgramServices {
+class IProgramServices : public IContentServices {
 public:
-  virtual ~IProgramServices() = default;
-
   // The content, user and session trees.
   virtual TContentStore& Content() = 0;
   // The options component, and the stored settings (the registry the options keep their values in).
-  virtual TSarnOptionsDlg& Options() = 0;
+  TSarnOptionsDlg& Options() override = 0;
   virtual TRegConfig& Settings() = 0;
-  // The translator (none before it is made), and a text through it.
+  // The translator (none before it is made); a text through it, the box's answer and the translator as the
+  // content's lookups see it come with the content's services.
   virtual TXlate* Translator() = 0;
-  virtual QString Xlate(const QString& text) const = 0;
-  // The box's answer.
-  virtual int ShowMessageBox(const TMessageBoxRequest& box) = 0;
 
   // Counts a use: of the action given (named in the category what), of the control given (a check box's or a
   // radio group's with its state), else of the text what.
@@ -50,10 +40,8 @@ public:
   // The next use counts even when it repeats the last one.
   virtual void CountNextAgain() = 0;
 
-  // The debug level (0: no diagnostics); a debug text for the log and the debug page; a line for the log only
-  // (one that worker threads write too).
-  virtual int DebugLevel() const = 0;
-  virtual void Debug(const QString& text) = 0;
+  // A debug line for the log only (one that worker threads write too); the debug level and the debug text come
+  // with the content's services.
   virtual void DebugLog(const QString& text) = 0;
 
   // The repaint of the control (the main area without one) held back (deferred) and let go again; whether it is
@@ -90,6 +78,14 @@ public:
   // a page in the title's look follows.
   virtual TFont& TitleFont() = 0;
   virtual int TitleHeight() const = 0;
+  // The page's title: kept as its title (keep), else only shown; the title bar follows when the page shows.
+  virtual void SetPageTitle(TRefreshItem page, const QString& title, bool keep) = 0;
+
+  // The picture cache (nothing until it is made); the size of a picture tile's picture (nothing when unknown).
+  virtual TImageCache* PictureCache() = 0;
+  virtual std::optional<QSize> ThumbnailSize() = 0;
+  // The local time.
+  virtual TDateTime Now() = 0;
 
   // This run: the window is still being made and shown the first time; the newer-style file and folder dialogs
   // are chosen.

@@ -96,7 +96,7 @@ void TListsView::ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, b
   // The user's presentations are not played from while the program keeps to the presentations.
   TContentStore& content = fProgram.Content();
   if (group->Name() == content.effectivetagSequence() &&
-      fProgram.Content().Host().Options().GetBooleanValue(QStringLiteral("RestrictToPresentaton")))
+      fProgram.Options().GetBooleanValue(QStringLiteral("RestrictToPresentaton")))
     return;
   if (resetIsUpdate && TUpdateMarkers(content).ClearGroupUpdate(group)) {
     panel->SetActiveColor(kGroupColors[0]);
@@ -161,7 +161,7 @@ void TListsView::HighlightActiveItem(TWinControl* box, TDragPanel* panel, TXMLEl
 }
 
 TTileTextStyle TListsView::TileTextStyle(TWinControl* listBox) {
-  TOptionValues& options = fProgram.Content().Host().Options();
+  TOptionValues& options = fProgram.Options();
   // The animations and the user's presentations follow the animations' caption options, the others the
   // pictures'; the shaded screen follows the animations' except on the pictures page.
   const bool pictures = listBox == fPictures;
@@ -207,7 +207,7 @@ void TListsView::UpdateSequenceNameLabel() {
   const bool named = list && list != store.nilSequenceXML && list->Name() != cv::MOVIES && list->Name() != cv::IMAGES;
   fSequenceName->SetCaption(named ? store.DisplayNameFromXML(list) : QString());
   if (named && !list->GetAttributeEx(cv::Text).isEmpty() &&
-      !fProgram.Content().Host().Options().GetBooleanValue(QStringLiteral("RestrictToPresentaton")))
+      !fProgram.Options().GetBooleanValue(QStringLiteral("RestrictToPresentaton")))
     currentInfoSequenceXML = list;
 }
 

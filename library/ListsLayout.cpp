@@ -36,7 +36,7 @@ template <class T> T* Part(TWinControl* Template, const char* name) {
 } // namespace
 
 TTileMetrics TListsView::TileMetrics() {
-  TOptionValues& options = fProgram.Content().Host().Options();
+  TOptionValues& options = fProgram.Options();
   return {options.GetIntgerValue(QStringLiteral("IconBackdropEdge")),
           options.GetIntgerValue(QStringLiteral("IconBorder")),
           fForm.Named<TControl>(QStringLiteral("sDropMarker"))->Width()};
@@ -62,7 +62,7 @@ void TListsView::setDragPanelOptions(bool withRefresh, TXMLElement* shown) {
   }
   if (!withRefresh) return;
   DeferUpdate(fArea);
-  SetHangingIndent(fProgram.Content().Host().Options().GetIntgerValue(QStringLiteral("HangingIndent")) != 0);
+  SetHangingIndent(fProgram.Options().GetIntgerValue(QStringLiteral("HangingIndent")) != 0);
   HighlightActiveItem(nullptr, nullptr, shown);
   DeferUpdateEnd(fArea);
   Application()->ProcessMessages();
@@ -72,7 +72,7 @@ void TListsView::ResetTextOnIcon(int lines, bool overlap, bool refresh, TWinCont
   TTileCaption caption;
   caption.Lines = lines;
   caption.Overlap = overlap;
-  TOptionValues& options = fProgram.Content().Host().Options();
+  TOptionValues& options = fProgram.Options();
   caption.FontSize = options.GetIntgerValue(QStringLiteral("TextOnIconFontSize"));
   caption.Bold = options.GetBooleanValue(QStringLiteral("IconFontBold"));
   caption.VCompress = options.GetIntgerValue(QStringLiteral("ScreenVCompress"));
@@ -107,7 +107,7 @@ void TListsView::ReformatTiles() {
 }
 
 void TListsView::ResetTextOnIcons(bool refresh) {
-  TOptionValues& options = fProgram.Content().Host().Options();
+  TOptionValues& options = fProgram.Options();
   const int lines = options.GetIntgerValue(QStringLiteral("TextOnMovieTextLines"));
   auto overlaps = [&options](const char* option) {
     return options.GetStringValue(QString::fromLatin1(option)) == QStringLiteral("Overlap");
@@ -141,7 +141,7 @@ void TListsView::setSplitterTitle(bool TorF) {
   }
   splitter->SetEnabled(true);
   splitter->SetHeight(TorF ? fProgram.TitleHeight() : 12);
-  splitter->SetCaption(TorF ? fProgram.Content().Host().Xlate(QStringLiteral("My Presentations")) : QString());
+  splitter->SetCaption(TorF ? fProgram.Xlate(QStringLiteral("My Presentations")) : QString());
 }
 
 void TListsView::ApplySplitterTitle() {

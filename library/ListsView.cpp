@@ -121,12 +121,12 @@ int TListsView::ThumbnailOptionSize(TObject* action) {
   const char* option = action == fForm.Named<TAction>(QStringLiteral("aThumbnailSmall"))   ? "IconSizeSmall"
                        : action == fForm.Named<TAction>(QStringLiteral("aThumbnailLarge")) ? "IconSizeLarge"
                                                                                            : "IconSizeMedium";
-  return fProgram.Content().Host().Options().GetIntgerValue(QString::fromLatin1(option));
+  return fProgram.Options().GetIntgerValue(QString::fromLatin1(option));
 }
 
 int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tileTemplate, int continueAt,
                                    bool significantChange) {
-  TOptionValues& options = fProgram.Content().Host().Options();
+  TOptionValues& options = fProgram.Options();
   TContentStore& content = fProgram.Content();
   const TListsParts parts = fHost.Parts();
   const TListsSearch search = fHost.Search();
@@ -172,10 +172,8 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   const int children = spec.groups ? spec.groups->ElementCount() : 0;
   if (TAboutBoxDlg* splash = parts.splash; splash && children > 0)
     list.Progress = [this, splash, children, type = spec.typeName](int panel) {
-      splash->SetSplashMessage(fProgram.Content()
-                                   .Host()
-                                   .Xlate(ListsTexts::kInitializing)
-                                   .arg(fProgram.Content().Host().Xlate(type))
+      splash->SetSplashMessage(fProgram.Xlate(ListsTexts::kInitializing)
+                                   .arg(fProgram.Xlate(type))
                                    .arg(std::min(panel, children) * 100 / children));
     };
   const int next = ShowGroups(list, groups, continueAt, significantChange, spec.isFinal);

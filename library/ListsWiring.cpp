@@ -143,7 +143,7 @@ std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IL
   TListsView& v = *view;
   DressInfoTemplate(Form);
   DressBadges(Form);
-  v.lastThumbnailSize = program.Content().Host().Options().GetIntgerValue(QStringLiteral("IconSizeMedium"));
+  v.lastThumbnailSize = program.Options().GetIntgerValue(QStringLiteral("IconSizeMedium"));
   host.Parts().albums->Log = [](const QString& text) { LogLine(text); };
   WireBadges(Form, v);
   WireButtons(Form, v);

@@ -76,7 +76,7 @@ TPresentationFiles::TPresentationFiles(TContentStore& store, QString importedIma
 QStringList TPresentationFiles::InternalizeUserImages(TXMLElement* presentation) const {
   QStringList warnings;
   if (!presentation || !SameText(presentation->Name(), fStore.effectivetagSequence())) return warnings;
-  const QString format = fStore.Host().Xlate(QStringLiteral("Cannot include image %s in export.\r\n%s."));
+  const QString format = fStore.Services().Xlate(QStringLiteral("Cannot include image %s in export.\r\n%s."));
   for (TXMLElement* e = presentation->GetFirstElementByName(cv::Image); e; e = presentation->GetNextElementByName(e)) {
     const QString file = e->GetAttribute(cv::FILENAME);
     if (file.isEmpty()) continue;

@@ -1,6 +1,5 @@
 #include "playback/Viewer.h"
 
-#include "content/ContentHost.h"
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
 #include "foundation/files/AbsolutePaths.h"
@@ -80,15 +79,15 @@ bool TViewer::Marked(TXMLElement* xml, const QString& tag, int level) const {
 }
 
 bool TViewer::Option(const QString& name) const {
-  return fContent.Host().Options().GetBooleanValue(name);
+  return fContent.Services().Options().GetBooleanValue(name);
 }
 
 void TViewer::Debug(const QString& text) const {
-  fContent.Host().Debug(text);
+  fContent.Services().Debug(text);
 }
 
 void TViewer::DebugDetail(const QString& text) const {
-  if (fContent.Host().DebugMode() >= 2) Debug(text);
+  if (fContent.Services().DebugLevel() >= 2) Debug(text);
 }
 
 // The file an animation plays from.
@@ -221,7 +220,7 @@ TXMLElement* TViewer::ShowPicture(TXMLElement* item, bool rewind, bool switchTo,
     if (entry) {
       Debug(QStringLiteral("SetMovie: Image=") + TContentStore::getMovieName(entry));
       if (switchTo) {
-        const int fadeTime = fContent.Host().Options().GetIntgerValue(QStringLiteral("FadeTime"));
+        const int fadeTime = fContent.Services().Options().GetIntgerValue(QStringLiteral("FadeTime"));
         fScreen.ShowPicture(entry, fade && fadeTime > 0 ? fadeTime * 100 : 0);
         userPictureShown = userPicture;
       }

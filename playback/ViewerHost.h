@@ -1,21 +1,17 @@
-// What the viewer needs of the program beyond its services: the pictures of the cache, and the other features that
-// follow the item shown (information views, session log, update markers, the lists' in-place editor). The shell
-// implements it once (shell/ShellViewerHost.h).
+// What the viewer needs of the program beyond its services: the other features that follow the item shown
+// (information views, session log, update markers, the lists' in-place editor). The shell implements it once
+// (shell/ShellViewerHost.h).
 #pragma once
 
 #include "playback/Viewer.h"
 
 #include <QString>
 
-class TPicture;
 class TXMLElement;
 
 class IViewerHost {
 public:
   virtual ~IViewerHost() = default;
-
-  // The cached picture an entry of the library or of an album shows (none when it cannot be read).
-  virtual TPicture* DisplayPicture(TXMLElement* entry) = 0;
 
   // --- The features that follow the viewer.
   virtual void CheckInfoVisible() = 0;

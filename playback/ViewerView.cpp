@@ -1,12 +1,14 @@
 #include "playback/ViewerView.h"
 
+#include "foundation/files/AbsolutePaths.h"
 #include "foundation/files/SarnImageFiles.h"
+#include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
-#include "content/ContentHost.h"
+#include "content/Albums.h"
 #include "content/ContentStore.h"
 #include "content/ProgramServices.h"
 #include "content/RefreshItems.h"
@@ -288,20 +290,6 @@ void TViewerView::FrameTimer(TObject* Sender) {
   if (marked("ISMOVED", 1)) fHost.ResetMarker(shown, QStringLiteral("ISMOVED"));
 }
 
-// --- Options, texts and debug lines.
-
-TOptionValues& TViewerView::Options() {
-  return fProgram.Content().Host().Options();
-}
-
-QString TViewerView::Xlate(const QString& text) {
-  return fProgram.Content().Host().Xlate(text);
-}
-
-void TViewerView::Debug(const QString& text) {
-  fProgram.Content().Host().Debug(text);
-}
-
 // --- Showing an item.
 
 QString TViewerView::OpenedMovie() {
@@ -309,9 +297,9 @@ QString TViewerView::OpenedMovie() {
 }
 
 float TViewerView::OpenMovie(const QString& path) {
-  const bool detail = fProgram.Content().Host().DebugMode() >= 2;
+  const bool detail = fProgram.DebugLevel() >= 2;
   if (detail) {
-    Debug(QStringLiteral("SetMovie(OpenMovie)"));
+    fProgram.Debug(QStringLiteral("SetMovie(OpenMovie)"));
     // The player's own reports join the log; its worker threads make them too, which the log line allows.
     fPlayer->setLogProc([&program = fProgram](const QString& text) { program.DebugLog(text); });
   }
@@ -319,8 +307,8 @@ float TViewerView::OpenMovie(const QString& path) {
   std::unique_ptr<TStream> stream = GlobalImageFiles ? GlobalImageFiles->OpenFile(path) : nullptr;
   if (!stream) throw EFOpenError(Format("Cannot open file \"%s\".", {path}));
   fPlayer->OpenMovie(stream.release(), path);
-  if (detail) Debug(QStringLiteral("SetMovie(OpenMovie OK)"));
-  Debug(QStringLiteral("SetMovie: [") + fPlayer->MovieFile() + QStringLiteral("]"));
+  if (detail) fProgram.Debug(QStringLiteral("SetMovie(OpenMovie OK)"));
+  fProgram.Debug(QStringLiteral("SetMovie: [") + fPlayer->MovieFile() + QStringLiteral("]"));
   return fPlayer->FrameRate();
 }
 
@@ -332,7 +320,7 @@ void TViewerView::SetFlip(TXMLElement* entry) {
 }
 
 void TViewerView::SetCloseHint(bool movie) {
-  sibCloseMovie->SetHint(Xlate(movie ? QStringLiteral("Close Movie") : QStringLiteral("Close Picture")));
+  sibCloseMovie->SetHint(fProgram.Xlate(movie ? QStringLiteral("Close Movie") : QStringLiteral("Close Picture")));
 }
 
 void TViewerView::ShowPlayer() {
@@ -351,7 +339,11 @@ void TViewerView::ShowPlayer() {
 void TViewerView::ShowPicture(TXMLElement* entry, int fadeMs) {
   TSarnImage* image = fPicture;
   fProgram.DeferUpdates(spMovies, true);
-  TPicture* picture = fHost.DisplayPicture(entry);
+  // The cached picture the entry of the library or of an album shows (none when it cannot be read).
+  TPicture* picture = nullptr;
+  TContentStore& c = fProgram.Content();
+  if (TImageCache* cache = fProgram.PictureCache(); cache && c.albums)
+    picture = cache->GetImage(c.ExpandPath(MakeAbsolutePath(c.basePath, c.albums->GetDisplayImage(entry))));
   if (fadeMs > 0 && image->Visible()) {
     try {
       image->FadeTo(picture, fadeMs);
@@ -454,7 +446,7 @@ void TViewerView::FrontAndFavorite(TXMLElement* item) {
 
 void TViewerView::ShowPlayState(bool playing) {
   sibPlay->SetButtonState(playing ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
-  sibPlay->SetHint(Xlate(playing ? QStringLiteral("Pause animation") : QStringLiteral("Play animation")));
+  sibPlay->SetHint(fProgram.Xlate(playing ? QStringLiteral("Pause animation") : QStringLiteral("Play animation")));
   if (!playing && !TrackerDragging()) PostMessageUnique(Form.Handle(), WM_RefreshUpdateCount, 0, 0);
   aPlay->SetHelpKeyword(aPlay->Name() + QStringLiteral(":") + sibPlay->Hint());
 }
@@ -620,7 +612,7 @@ void TViewerView::SpeedTrackerChange(TObject* Sender) {
   controls.SetSpeedPosition(stSpeedTracker->Position());
   const float rate = controls.Rate();
   if (fPlayer) {
-    QString hint = Xlate(kPlaySpeed);
+    QString hint = fProgram.Xlate(kPlaySpeed);
     if (const int colon = hint.indexOf(QLatin1Char(':')); colon > 0) hint.truncate(colon);
     stSpeedTracker->SetHint(hint + QStringLiteral(": ") + QString::number(double(rate), 'f', 1));
   }
@@ -635,7 +627,7 @@ void TViewerView::CircleTrackerChange(TObject* Sender) {
   if (!fViewer) return;
   if (stCircleTracker->isTracking()) {
     const int frames = fViewer->CircleTurn(stCircleTracker->Position(), stCircleTracker->Min(), stCircleTracker->Max(),
-                                           Options().GetIntgerValue(QStringLiteral("FullCircle")));
+                                           fProgram.Options().GetIntgerValue(QStringLiteral("FullCircle")));
     if (frames != 0) AdjustPlayTracker(frames);
   } else if (sibPlay->Down() && fPlayer) {
     fPlayer->Play(true);

@@ -30,7 +30,6 @@ class TMemo;
 class TMenuItem;
 class TObject;
 class TOptionFollower;
-class TOptionValues;
 class TPanel;
 class TRegConfig;
 class TSarnImage;
@@ -187,10 +186,6 @@ private:
   // The player scales its pictures itself unless the hardware does; a showing, paused player draws its picture
   // again at the new scaling.
   void ApplyVideoScaling();
-  // The options, texts and debug lines, through the content's host.
-  TOptionValues& Options();
-  QString Xlate(const QString& text);
-  void Debug(const QString& text);
 
   TForm& Form;
   IProgramServices& fProgram;

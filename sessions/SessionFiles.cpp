@@ -7,7 +7,7 @@
 
 void TSessionRecorder::WriteSessionFile(const QString& fileName) {
   TXMLElement* log = Log();
-  SetMarkerTimeStamp(log, fHost.DateTimeFormat(), nullptr, Now());
+  SetMarkerTimeStamp(log, DateTimeFormat(), nullptr, Now());
   TXML doc;
   doc.AddElement(log->Clone());
   doc.XMLToFile(fileName);

@@ -4,7 +4,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "content/ProgramServices.h"
-#include "sessions/SessionsHost.h"
+#include "sessions/SessionDateFormat.h"
 #include "sessions/SessionTimeStamps.h"
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
@@ -59,11 +59,11 @@ std::array<int, kSessionColumns> FitSessionColumns(const std::array<int, kSessio
   return widths;
 }
 
-QStringList SessionRowCells(const TSessionRow& row, IProgramServices& program, ISessionsHost& host) {
+QStringList SessionRowCells(const TSessionRow& row, IProgramServices& program) {
   const TXMLElement* e = row.element;
-  const QString format = host.DateTimeFormat();
+  const QString format = getDateTimeFormat(program.Options(), dtfsBoth);
   const QString box = e->GetAttribute(cv::EXCLUDEFROMREPORT).isEmpty() ? kBoxTicked : kBoxEmpty;
-  const QString stamp = FormatXMLTimeStamp(e, format, host.Now());
+  const QString stamp = FormatXMLTimeStamp(e, format, program.Now());
   if (row.kind == srkStart || row.kind == srkEnd) {
     const QString label = row.kind == srkStart ? QStringLiteral("Intro") : QStringLiteral("Concl");
     return {program.Xlate(e->GetAttribute(cv::MARKTYPE)),

@@ -13,7 +13,6 @@
 #include <optional>
 
 class IProgramServices;
-class ISessionsHost;
 
 constexpr int kSessionColumns = 4;
 // The include box of the fourth column: ticked (in the report) or not.
@@ -38,7 +37,7 @@ QString SessionHeaderTemplate();
 std::array<int, kSessionColumns> FitSessionColumns(const std::array<int, kSessionColumns>& needed, int room);
 
 // The four texts of a data row.
-QStringList SessionRowCells(const TSessionRow& row, IProgramServices& program, ISessionsHost& host);
+QStringList SessionRowCells(const TSessionRow& row, IProgramServices& program);
 
 // The background of a data row: white outside sessions, orange for markers, light orange inside; a selected row
 // a third of the way towards the selection colour.

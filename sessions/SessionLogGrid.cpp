@@ -19,10 +19,10 @@ const char* const kColumnHints[kSessionColumns] = {
 } // namespace
 
 TSessionLogGrid::TSessionLogGrid(TDrawGrid* grid, TSessionRecorder& recorder, IProgramServices& program,
-                                 ISessionsHost& host, ISessionScreens& screens, TFont* boxFont, TLabel* scrollData,
+                                 ISessionScreens& screens, TFont* boxFont, TLabel* scrollData,
                                  TDateTime& longestFormattedDate,
                                  std::function<void(const TSessionMarkerActions&)> enableActions)
-    : fGrid(grid), fRecorder(recorder), fProgram(program), fHost(host), fScreens(screens), fBoxFont(boxFont),
+    : fGrid(grid), fRecorder(recorder), fProgram(program), fScreens(screens), fBoxFont(boxFont),
       fScrollData(scrollData), fEnableActions(std::move(enableActions)), fLongestFormattedDate(longestFormattedDate),
       fForgetGoing(program.Content().Removals(), [this](const TXMLGoing& going) { Forget(going); }) {
   fGrid->OnDrawCell = [this](TObject*, int col, int row, QRect rect, TGridDrawState) { DrawCell(col, row, rect); };
@@ -44,7 +44,7 @@ TDateTime TSessionLogGrid::getLongestFormattedDate() {
   if (fLongestFormattedDate == 0) {
     TCanvas* canvas = fGrid->Canvas();
     canvas->Font()->Assign(fGrid->Font());
-    const QString format = fHost.DateTimeFormat();
+    const QString format = fRecorder.DateTimeFormat();
     fLongestFormattedDate =
         LongestFormattedDate([&](TDateTime moment) { return canvas->TextWidth(FormatDateTime(format, moment)); });
   }
@@ -55,7 +55,7 @@ void TSessionLogGrid::RefreshSessionLog() {
   // The header: captions, widths and height from the templates.
   TCanvas* canvas = fGrid->Canvas();
   canvas->Font()->Assign(fGrid->Font());
-  const QString widest = FormatDateTime(fHost.DateTimeFormat(), getLongestFormattedDate());
+  const QString widest = FormatDateTime(fRecorder.DateTimeFormat(), getLongestFormattedDate());
   const QStringList templates = fProgram.Xlate(SessionHeaderTemplate()).split('\n');
   fHeader.clear();
   int headerHeight = 0;
@@ -75,7 +75,7 @@ void TSessionLogGrid::RefreshSessionLog() {
   const std::optional<TSessionMarkerActions> actions = fRecorder.CheckSessionRecordState();
   fRows.clear();
   for (const TSessionRow& row : fRecorder.Rows())
-    fRows.push_back({SessionRowCells(row, fProgram, fHost), row.element, row.kind});
+    fRows.push_back({SessionRowCells(row, fProgram), row.element, row.kind});
   fGrid->SetColCount(kSessionColumns);
   fGrid->SetRowCount(int(fRows.size()) + 1);
   fGrid->SetRowHeights(0, headerHeight);

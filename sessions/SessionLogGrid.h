@@ -22,8 +22,8 @@ public:
   // grid: the page's draw grid; boxFont: the font of the include boxes; scrollData: the debug label of the bar
   // (nil: none); longestFormattedDate: where the widest sample date-time is kept (0 until measured, set back to 0
   // when the date or time format changes); enableActions: sets the marker actions' enabled states.
-  TSessionLogGrid(TDrawGrid* grid, TSessionRecorder& recorder, IProgramServices& program, ISessionsHost& host,
-                  ISessionScreens& screens, TFont* boxFont, TLabel* scrollData, TDateTime& longestFormattedDate,
+  TSessionLogGrid(TDrawGrid* grid, TSessionRecorder& recorder, IProgramServices& program, ISessionScreens& screens,
+                  TFont* boxFont, TLabel* scrollData, TDateTime& longestFormattedDate,
                   std::function<void(const TSessionMarkerActions&)> enableActions);
 
   // Rebuilds rows, widths and scroll state from the log.
@@ -74,7 +74,6 @@ private:
   TDrawGrid* fGrid;
   TSessionRecorder& fRecorder;
   IProgramServices& fProgram;
-  ISessionsHost& fHost;
   ISessionScreens& fScreens;
   TFont* fBoxFont;
   TLabel* fScrollData;

@@ -17,7 +17,7 @@ void TSessionPreviewPage::PageHidden(TRefreshItem) {
 void TSessionPreviewPage::PageShown(TRefreshItem) {
   fSessions.Ui().RefreshSessionPreview(fSessions.Recorder().LastSessionPreview(), false);
   // The picture cache's worker wakes for the pictures the page asked for.
-  if (TImageCache* cache = fSessions.Host().ImageCache()) cache->StopWaiting();
+  if (TImageCache* cache = fSessions.Program().PictureCache()) cache->StopWaiting();
   if (auto* box = fSessions.Form().Named<TWinControl>(QStringLiteral("sbSessionPreview")); box->Showing())
     box->SetFocus();
 }

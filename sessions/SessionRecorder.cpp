@@ -3,6 +3,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/rtl/SysUtils.h"
+#include "sessions/SessionDateFormat.h"
 #include "sessions/SessionTimeStamps.h"
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
@@ -39,8 +40,12 @@ TXMLElement* TSessionRecorder::Log() {
 
 TSessionRecorder::~TSessionRecorder() = default;
 
+QString TSessionRecorder::DateTimeFormat() const {
+  return getDateTimeFormat(fProgram.Options(), dtfsBoth);
+}
+
 QString TSessionRecorder::Stamp(const TXMLElement* element) {
-  return FormatXMLTimeStamp(element, fHost.DateTimeFormat(), Now());
+  return FormatXMLTimeStamp(element, DateTimeFormat(), Now());
 }
 
 void TSessionRecorder::ItemShown(const TXMLElement* item) {
@@ -50,7 +55,7 @@ void TSessionRecorder::ItemShown(const TXMLElement* item) {
   const int count = log->ElementCount();
   if (count > 0 && SameItem(log->GetElement(count - 1), item)) return;
   std::unique_ptr<TXMLElement> entry(item->Clone());
-  SetMarkerTimeStamp(entry.get(), fHost.DateTimeFormat(), nullptr, Now());
+  SetMarkerTimeStamp(entry.get(), DateTimeFormat(), nullptr, Now());
   if (SameText(entry->GetAttribute(cv::Hidden), cv::Y)) MaskHiddenSessionEntry(entry.get());
   if (!fProgram.Options().GetBooleanValue(QStringLiteral("RecordUnplayed")) && SameText(entry->Name(), cv::MOVIE)) {
     fPending = std::move(entry);
@@ -78,11 +83,11 @@ bool TSessionRecorder::StartSessionMarker(TXMLElement* element, bool beforeExist
   const int at = element ? log->IndexOfElement(element) : -1;
   if (at >= 0) log->Move(log->ElementCount() - 1, at);
   marker->SetAttribute(cv::MARKTYPE, cv::START);
-  SetMarkerTimeStamp(marker, fHost.DateTimeFormat(), element, Now());
+  SetMarkerTimeStamp(marker, DateTimeFormat(), element, Now());
   const QString overrideName = std::exchange(fOverrideSessionName, QString());
   if (!overrideName.isEmpty()) {
     marker->SetAttribute(cv::TITLE, overrideName);
-    SetMarkerTimeStamp(marker, fHost.DateTimeFormat(), nullptr, Now());
+    SetMarkerTimeStamp(marker, DateTimeFormat(), nullptr, Now());
     fProgram.Content().UserDataChanged();
     return true;
   }
@@ -109,7 +114,7 @@ void TSessionRecorder::EndSessionMarker(TXMLElement* element) {
   const int at = element ? log->IndexOfElement(element) : -1;
   if (at >= 0) log->Move(log->ElementCount() - 1, at + 1);
   marker->SetAttribute(cv::MARKTYPE, cv::END);
-  SetMarkerTimeStamp(marker, fHost.DateTimeFormat(), element, Now());
+  SetMarkerTimeStamp(marker, DateTimeFormat(), element, Now());
   fProgram.Content().UserDataChanged();
 }
 

@@ -79,13 +79,16 @@ public:
   void aSessionDeleteExecute();
   void aSessionLogClearExecute();
 
+  // The date-time format of the log's texts, as the options choose it.
+  QString DateTimeFormat() const;
+
   // --- Session files (SessionFiles.cpp).
   void aSessionLogSaveAsExecute();
   void aSessionlogSaveExecute();
   void aSessionLogOpenExecute();
 
 private:
-  TDateTime Now() { return fHost.Now(); }
+  TDateTime Now() { return fProgram.Now(); }
   QString Stamp(const TXMLElement* element);
   TXMLElement* SelectedElement();
   // Mark start and mark end, on the log page only: the user file is saved first; on an entry onEntry moves or

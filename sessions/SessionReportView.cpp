@@ -116,7 +116,7 @@ void storeValue(TRegConfig& rc, const QString& name, const QString& value) {
 
 void ShowSessionReport(TSessionsView& view) {
   IProgramServices& program = view.Program();
-  TImageCache* cache = view.Host().ImageCache();
+  TImageCache* cache = view.Program().PictureCache();
   TContentStore& content = program.Content();
   TRegConfig& rc = program.Settings();
   TSessionRecorder& recorder = view.Recorder();

@@ -3,7 +3,6 @@
 
 #include "content/ProgramServices.h"
 #include "sessions/SessionScreens.h"
-#include "sessions/SessionsHost.h"
 
 #include <functional>
 #include <optional>
@@ -20,5 +19,5 @@ using TSessionTitleDialog =
 // Asks for a start marker's title and time (always with dialogAnyway, else only when the option AutoSessionTitle
 // is off). A confirmed answer writes TITLE, DATES and TIMESTAMP; a refusal in a mode other than renaming
 // unchecks the Record action and answers false. A marker left without a title is named after its time.
-bool EditSessionTitle(IProgramServices& program, ISessionsHost& host, ISessionScreens& screens, TXMLElement* marker,
-                      bool dialogAnyway, TSessionNameMode mode, const TSessionTitleDialog& dialog);
+bool EditSessionTitle(IProgramServices& program, ISessionScreens& screens, TXMLElement* marker, bool dialogAnyway,
+                      TSessionNameMode mode, const TSessionTitleDialog& dialog);

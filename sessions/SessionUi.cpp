@@ -65,7 +65,7 @@ TWinControl* PanelOf(TObject* Sender, TWinControl* box) {
 } // namespace
 
 TSessionUi::TSessionUi(TSessionsView& view)
-    : fView(view), fProgram(view.Program()), fHost(view.Host()), fForm(view.Form()),
+    : fView(view), fProgram(view.Program()), fForm(view.Form()),
       sbSessionPreview(fForm.Named<TSarnScrollBox>(QStringLiteral("sbSessionPreview"))),
       pSessionTitle(fForm.Named<TWinControl>(QStringLiteral("pSessionTitle"))),
       pSessionNote(fForm.Named<TWinControl>(kNotePanel)),
@@ -91,7 +91,7 @@ std::optional<TSessionTitleValues> TSessionUi::ShowTitleDialog(const TSessionTit
                                                                           [](TfSessionTitle* d) { Free(d); });
   dialog->Xlator = fProgram.Translator();
   dialog->SessionNameMode = mode;
-  dialog->DateTimeFormat = fHost.DateTimeFormat();
+  dialog->DateTimeFormat = getDateTimeFormat(fProgram.Options(), dtfsBoth);
   dialog->DateTimeFormatCallback = [this](TDateTimeFormatStyle dtfs) {
     return getDateTimeFormat(fProgram.Options(), dtfs);
   };
@@ -103,7 +103,7 @@ std::optional<TSessionTitleValues> TSessionUi::ShowTitleDialog(const TSessionTit
 
 bool TSessionUi::EditSessionTitle(TXMLElement* xmlS, bool dialogAnyway, TSessionNameMode mode) {
   const bool accepted = ::EditSessionTitle(
-      fProgram, fHost, fView, xmlS, dialogAnyway, mode,
+      fProgram, fView, xmlS, dialogAnyway, mode,
       [this](const TSessionTitleValues& values, TSessionNameMode asked) { return ShowTitleDialog(values, asked); });
   fProgram.Content().UserDataChanged();
   if (pSessionTitle->Showing() && pSessionTitle->Tag() == reinterpret_cast<intptr_t>(xmlS))
@@ -150,7 +150,7 @@ void TSessionUi::EditSessionNotes(TXMLElement* xmlS, bool onlyIfVisible) {
     dialog->SetNotes(OwnNotes(xmlS));
   }
   // The provided title is the content's own, never the user's replacement.
-  const TContentTranslator* xl = content.Host().Translator();
+  const TContentTranslator* xl = fProgram.LookupTranslator();
   TXMLElement* provider = source ? source : xmlS;
   dialog->DefaultTitle = content.Realize(cv::TITLE, provider, xl);
   if (dialog->DefaultTitle.isEmpty()) dialog->DefaultTitle = content.Realize(cv::DISPLAYNAME, provider, xl);
@@ -233,7 +233,7 @@ void TSessionUi::WMRefreshSessionPreview() {
 void TSessionUi::UpdateSessionPreviewTitle(TXMLElement* xmlS) {
   lSessionTitle->SetCaption(xmlS->GetAttribute(cv::TITLE));
   pSessionTitle->SetTag(reinterpret_cast<intptr_t>(xmlS));
-  lSessionTime->SetCaption(FormatXMLTimeStamp(xmlS, fHost.DateTimeFormat(), Now()));
+  lSessionTime->SetCaption(FormatXMLTimeStamp(xmlS, getDateTimeFormat(fProgram.Options(), dtfsBoth), Now()));
 }
 
 void TSessionUi::RefreshSessionPreviewNow(TXMLElement* location, bool onlyVisiblePart) {
@@ -253,13 +253,13 @@ void TSessionUi::RefreshSessionPreviewNow(TXMLElement* location, bool onlyVisibl
     title = caption.left(caption.indexOf(u'[')).trimmed();
   else
     title = Format(caption, {fProgram.Xlate(QStringLiteral("untitled"))});
-  fHost.SetPageTitle(riSessionPreview, title, true);
+  fProgram.SetPageTitle(riSessionPreview, title, true);
 
   if (location && location != recorder.LastSessionPreview())
     recorder.SetSessionSelectedRow(walk.start ? log->IndexOfElement(walk.start) + 1 : 0);
   recorder.SetLastSessionPreview(location);
 
-  fPictureSize = fHost.ThumbnailSize().value_or(QSize(80, 60));
+  fPictureSize = fProgram.ThumbnailSize().value_or(QSize(80, 60));
   const bool titled = !walk.children.empty() && IsMarkerOf(walk.children.front(), cv::START);
   pSessionTitle->SetVisible(titled);
   if (titled) pSessionTitle->SetBounds(0, 0, pSessionTitle->Width(), pSessionTitle->Height());
@@ -315,7 +315,7 @@ void TSessionUi::PlacePanelsNear(TRefill refill) {
   const auto wanted = [&, first = first, last = last](int i) {
     return (i >= first && i < last) || i == fPlaces.Count() - 1;
   };
-  TImageCache* cache = fHost.ImageCache();
+  TImageCache* cache = fProgram.PictureCache();
   for (auto it = fPanels.begin(); it != fPanels.end();)
     if (wanted(it->first)) {
       ++it;
@@ -368,7 +368,7 @@ void TSessionUi::FillPreviewPanel(TWinControl* panel, TXMLElement* child) {
   image->SetBounds(image->Left(), image->Top(), fPictureSize.width(), fPictureSize.height());
   const QString file = PictureFile(child);
   image->SetVisible(!file.isEmpty());
-  TImageCache* cache = fHost.ImageCache();
+  TImageCache* cache = fProgram.PictureCache();
   if (!file.isEmpty() && cache) {
     const QString path = content.ExpandPath(
         TSarnImageFiles::IsRooted(file) ? file : IncludeTrailingPathDelimiter(content.basePath) + file);

@@ -79,7 +79,6 @@ private:
 
   TSessionsView& fView;
   IProgramServices& fProgram;
-  ISessionsHost& fHost;
   TForm& fForm;
   TSarnScrollBox* sbSessionPreview;
   TWinControl *pSessionTitle, *pSessionNote;

@@ -32,7 +32,7 @@ TSessionsView::TSessionsView(TForm& Form, IProgramServices& program, ISessionsHo
   TAction* insert = Form.Named<TAction>(QStringLiteral("aSessionInsert"));
   TAction* start = Form.Named<TAction>(QStringLiteral("aSessionStart"));
   TAction* end = Form.Named<TAction>(QStringLiteral("aSessionEnd"));
-  fGrid = std::make_unique<TSessionLogGrid>(grid, fRecorder, fProgram, fHost, *this,
+  fGrid = std::make_unique<TSessionLogGrid>(grid, fRecorder, fProgram, *this,
                                             Form.Named<TControl>(QStringLiteral("lCheckBox"))->Font(),
                                             Form.Named<TLabel>(QStringLiteral("lScrollData")), fLongestFormattedDate,
                                             [=](const TSessionMarkerActions& enabled) {
@@ -164,7 +164,7 @@ bool TSessionsView::LogPageShowing() const {
 
 void TSessionsView::RefreshSessionLog() {
   fGrid->RefreshSessionLog();
-  fHost.SetPageTitle(riSessionLog, QStringLiteral("Session Recording Event Log"), false);
+  fProgram.SetPageTitle(riSessionLog, QStringLiteral("Session Recording Event Log"), false);
 }
 
 void TSessionsView::SessionRowSelected(int row) {

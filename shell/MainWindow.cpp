@@ -47,53 +47,14 @@ std::function<int(const QString& body, const QString& title, int flags, TControl
       return ShowMessageBox(body, title, flags | mbPlainBody, control ? 3 : 1, control);
     };
 
-TOptionValues& TVelmoraHost::Options() {
-  return *fWindow.odMain;
-}
-
-namespace {
-
-// The main window's translator as the content lookups see it.
-class TWindowTranslator : public TContentTranslator {
-public:
-  explicit TWindowTranslator(TXlate* xlate) : fXlate(xlate) {}
-  QString Locale() const override { return fXlate->Locale(); }
-  QStringList LocaleFallback() const override { return fXlate->LocaleFallback().ToQStringList(); }
-  QString Xlate(const QString& text) const override { return fXlate->Xlate(text); }
-
-private:
-  TXlate* fXlate;
-};
-
-} // namespace
-
-const TContentTranslator* TVelmoraHost::Translator() const {
-  if (!fWindow.xlMain) return nullptr;
-  if (!fTranslator) const_cast<TVelmoraHost*>(this)->fTranslator = std::make_unique<TWindowTranslator>(fWindow.xlMain);
-  return fTranslator.get();
-}
-
 QString TfVelmora::Xlate(const QString& text) const {
   return xlMain ? xlMain->Xlate(text) : text;
 }
 
-int TVelmoraHost::ShowMessageBox(const QString& body, const QString& title, int flags) {
-  return ShellMessageBox(body, title, flags | mbPlainBody);
-}
-
-int TVelmoraHost::DebugMode() const {
-  return fWindow.debugMode;
-}
-
-void TVelmoraHost::Debug(const QString& text) {
-  fWindow.Debug(text);
-}
-
 TfVelmora::TfVelmora(TComponent* AOwner)
-    : TForm(AOwner), fHost(std::make_unique<TVelmoraHost>(*this)),
-      fContent(std::make_unique<TContentStore>(fHost.get())), fPaths(std::make_unique<TShellPaths>()),
-      fHandOver(std::make_unique<THandOver>()), fDeferred(std::make_unique<TDeferredUpdates>()),
-      fAlbums(std::make_unique<TAlbums>(*fContent)) {
+    : TForm(AOwner), fHost(std::make_unique<TVelmoraHost>(*this)), fContent(std::make_unique<TContentStore>(fServices)),
+      fPaths(std::make_unique<TShellPaths>()), fHandOver(std::make_unique<THandOver>()),
+      fDeferred(std::make_unique<TDeferredUpdates>()), fAlbums(std::make_unique<TAlbums>(*fContent)) {
   movieLibraryOpener = &SystemLibraryOpener();
   BuildVelmoraForm(this);
 }

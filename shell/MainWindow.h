@@ -14,7 +14,6 @@
 // This header grows only by forwarder declarations and one pointer per feature.
 #pragma once
 
-#include "content/ContentHost.h"
 #include "content/ContentStore.h"
 #include "content/RefreshItems.h"
 #include "library/Library.h"
@@ -89,15 +88,10 @@ enum TPresentationMode : uint8_t { pmPresentations, pmFeatureSet };
 
 class TfVelmora;
 
-// What the content store asks of the main window, and the steps its loading runs.
-class TVelmoraHost : public TContentHost, public IContentSteps {
+// The steps the content store's loading runs in the main window.
+class TVelmoraHost : public IContentSteps {
 public:
   explicit TVelmoraHost(TfVelmora& Form) : fWindow(Form) {}
-  TOptionValues& Options() override;
-  const TContentTranslator* Translator() const override;
-  int ShowMessageBox(const QString& body, const QString& title, int flags) override;
-  int DebugMode() const override;
-  void Debug(const QString& text) override;
   void SelectCurrentProduct() override;
   void AdjustDefaultKeyBase() override;
   void ProcessXMLOptions(TXMLElement* root) override;
@@ -106,7 +100,6 @@ public:
 
 private:
   TfVelmora& fWindow;
-  std::unique_ptr<TContentTranslator> fTranslator;
 };
 
 class TfVelmora : public TForm {

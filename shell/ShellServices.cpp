@@ -1,9 +1,30 @@
 // The main window's answers to the services every view shares.
 #include "shell/ShellServices.h"
 
+#include "foundation/xlate/Xlate.h"
+#include "library/ListsView.h"
 #include "online/UsageStats.h"
 #include "platform/ui/Actions.h"
 #include "shell/MainWindow.h"
+
+namespace {
+
+// The main window's translator as the content lookups see it.
+class TWindowTranslator : public TContentTranslator {
+public:
+  explicit TWindowTranslator(TXlate* xlate) : fXlate(xlate) {}
+  QString Locale() const override { return fXlate->Locale(); }
+  QStringList LocaleFallback() const override { return fXlate->LocaleFallback().ToQStringList(); }
+  QString Xlate(const QString& text) const override { return fXlate->Xlate(text); }
+
+private:
+  TXlate* fXlate;
+};
+
+} // namespace
+
+TShellServices::TShellServices(TfVelmora& Form) : fForm(Form) {}
+TShellServices::~TShellServices() = default;
 
 TContentStore& TShellServices::Content() {
   return fForm.Content();
@@ -19,6 +40,12 @@ TRegConfig& TShellServices::Settings() {
 
 TXlate* TShellServices::Translator() {
   return fForm.xlMain;
+}
+
+const TContentTranslator* TShellServices::LookupTranslator() const {
+  if (!fForm.xlMain) return nullptr;
+  if (!fLookupTranslator) fLookupTranslator = std::make_unique<TWindowTranslator>(fForm.xlMain);
+  return fLookupTranslator.get();
 }
 
 QString TShellServices::Xlate(const QString& text) const {
@@ -131,6 +158,27 @@ TFont& TShellServices::TitleFont() {
 
 int TShellServices::TitleHeight() const {
   return fForm.lTitle->Height() + int(fForm.lTitle->Tag());
+}
+
+void TShellServices::SetPageTitle(TRefreshItem page, const QString& title, bool keep) {
+  if (keep) fForm.pages.SetTitle(page, title);
+  if (fForm.currentPage != page) return;
+  if (keep)
+    fForm.resetTitleCaption(tmDefault);
+  else
+    fForm.resetTitleCaption(tmDefault, title);
+}
+
+TImageCache* TShellServices::PictureCache() {
+  return fForm.anImageCache;
+}
+
+std::optional<QSize> TShellServices::ThumbnailSize() {
+  return fForm.Lists().TileSize();
+}
+
+TDateTime TShellServices::Now() {
+  return ::Now();
 }
 
 bool TShellServices::StartingUp() const {

@@ -3,16 +3,20 @@
 
 #include "content/ProgramServices.h"
 
+#include <memory>
+
 class TfVelmora;
 
 class TShellServices : public IProgramServices {
 public:
-  explicit TShellServices(TfVelmora& Form) : fForm(Form) {}
+  explicit TShellServices(TfVelmora& Form);
+  ~TShellServices() override;
 
   TContentStore& Content() override;
   TSarnOptionsDlg& Options() override;
   TRegConfig& Settings() override;
   TXlate* Translator() override;
+  const TContentTranslator* LookupTranslator() const override;
   QString Xlate(const QString& text) const override;
   int ShowMessageBox(const TMessageBoxRequest& box) override;
   void CountUse(const QString& what, TObject* source) override;
@@ -36,10 +40,16 @@ public:
   TControl* BottomBorder() override;
   TFont& TitleFont() override;
   int TitleHeight() const override;
+  void SetPageTitle(TRefreshItem page, const QString& title, bool keep) override;
+  TImageCache* PictureCache() override;
+  std::optional<QSize> ThumbnailSize() override;
+  TDateTime Now() override;
   bool StartingUp() const override;
   bool NewFileDialogs() const override;
   bool NewFolderDialogs() const override;
 
 private:
   TfVelmora& fForm;
+  // The window's translator as the content's lookups see it, made when first asked for once the translator is.
+  mutable std::unique_ptr<TContentTranslator> fLookupTranslator;
 };

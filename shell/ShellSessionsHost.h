@@ -9,14 +9,9 @@ class TSessionsShellHost : public ISessionsHost {
 public:
   explicit TSessionsShellHost(TfVelmora& Form) : fForm(Form) {}
 
-  TDateTime Now() override;
-  QString DateTimeFormat() override;
   bool AutoPlaying() const override;
   int PlayPosition() const override;
   void ShowItemAgain() override;
-  void SetPageTitle(TRefreshItem page, const QString& title, bool keep) override;
-  TImageCache* ImageCache() override;
-  std::optional<QSize> ThumbnailSize() override;
 
 private:
   TfVelmora& fForm;

@@ -1,7 +1,5 @@
 #include "shell/ShellViewerHost.h"
 
-#include "foundation/imagecache/ImageCache.h"
-#include "content/Albums.h"
 #include "library/UpdateMarkers.h"
 #include "sessions/SessionsView.h"
 #include "library/ListsView.h"
@@ -10,12 +8,6 @@
 #include "shell/MainWindow.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellPaths.h"
-
-TPicture* TViewerShellHost::DisplayPicture(TXMLElement* entry) {
-  TContentStore& c = Form.Content();
-  const QString path = c.ExpandPath(MakeAbsolutePath(c.basePath, Form.Albums().GetDisplayImage(entry)));
-  return Form.anImageCache ? Form.anImageCache->GetImage(path) : nullptr;
-}
 
 void TViewerShellHost::CheckInfoVisible() {
   Form.Info().CheckInfoVisible();

@@ -10,7 +10,6 @@ class TViewerShellHost : public IViewerHost {
 public:
   explicit TViewerShellHost(TfVelmora& Form) : Form(Form) {}
 
-  TPicture* DisplayPicture(TXMLElement* entry) override;
   void CheckInfoVisible() override;
   void EnableItemInfo(bool itemPlays) override;
   void ResetMarker(TXMLElement* xml, const QString& marker) override;

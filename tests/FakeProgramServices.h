@@ -1,7 +1,7 @@
-// The program's services without a window, for the views' tests: a content store of its own, real options (the
-// program's definitions, kept in memory) and settings, no translator, message boxes that answer as told, and
-// records of the boxes, the uses counted, the debug lines, the posted messages and the pages shown. A test
-// overrides what its view's choreography needs.
+// The program's services without a window, for the views' tests: a content store of its own that asks these
+// services, real options (the program's definitions, kept in memory) and settings, no translator, message boxes
+// that answer as told, and records of the boxes, the uses counted, the debug lines, the posted messages and the
+// pages shown. A test overrides what its view's choreography needs.
 #pragma once
 
 #include "content/ContentStore.h"
@@ -18,15 +18,13 @@
 
 class TFakeProgramServices : public IProgramServices {
 public:
-  // The content store answers through contentHost when one is given.
-  explicit TFakeProgramServices(TContentHost* contentHost = nullptr) : content(contentHost) {
-    options.xmlDefinition()->XMLFromString(TVelmoraOptions::Definitions());
-  }
+  TFakeProgramServices() { options.xmlDefinition()->XMLFromString(TVelmoraOptions::Definitions()); }
 
   TContentStore& Content() override { return content; }
   TSarnOptionsDlg& Options() override { return options; }
   TRegConfig& Settings() override { return settings; }
   TXlate* Translator() override { return translator; }
+  const TContentTranslator* LookupTranslator() const override { return nullptr; }
   QString Xlate(const QString& text) const override { return text; }
   // "title: body" recorded; the answer given.
   int ShowMessageBox(const TMessageBoxRequest& box) override {
@@ -66,12 +64,17 @@ public:
   TControl* BottomBorder() override { return bottomBorder; }
   TFont& TitleFont() override { return titleFont; }
   int TitleHeight() const override { return titleHeight; }
+  void SetPageTitle(TRefreshItem, const QString&, bool) override {}
+  TImageCache* PictureCache() override { return nullptr; }
+  std::optional<QSize> ThumbnailSize() override { return std::nullopt; }
+  // A clock that stands at its start.
+  TDateTime Now() override { return 0; }
   bool StartingUp() const override { return startingUp; }
   bool NewFileDialogs() const override { return newFileDialogs; }
   bool NewFolderDialogs() const override { return newFolderDialogs; }
 
-  TContentStore content;
   TSarnOptionsDlg options;
+  TContentStore content{*this};
   TRegConfig settings;
   TXlate* translator = nullptr;
   int answer = 1; // of every message box: OK

@@ -26,8 +26,7 @@ const char kContent[] =
 
 TContentStore& Content() {
   static TContentFolder folder(kContent);
-  static TContentHost host;
-  static TContentStore store(&host);
+  static TContentStore store;
   static bool loaded = false;
   if (!loaded) {
     folder.PointAt(store);

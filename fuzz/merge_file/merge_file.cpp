@@ -36,7 +36,7 @@ QByteArray Bytes(const QString& name) {
 // One start of the program; the boxes it showed.
 QStringList Start(const TContentFolder& f) {
   TTestHost host;
-  TContentStore store(&host);
+  TContentStore store(host);
   f.PointAt(store);
   if (store.LoadXML(NoContentSteps()) != taSuccess) Fail("the start failed", QByteArray());
   QStringList boxes;
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray merged = Bytes(f.user);
   if (!Start(f).isEmpty()) Fail("the merged user file does not load", merged);
   TTestHost host;
-  TContentStore store(&host);
+  TContentStore store(host);
   f.PointAt(store);
   if (store.LoadXML(NoContentSteps()) != taSuccess || !store.SaveXML(false))
     Fail("the user file does not save", merged);

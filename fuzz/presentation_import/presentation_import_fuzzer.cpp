@@ -47,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QDir(folders.pictures).removeRecursively();
   WriteFileAtomic(folders.file, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
 
-  TContentHost host;
-  TContentStore store(&host);
+  TContentStore store;
   folders.PointAt(store);
   if (store.LoadXML(NoContentSteps()) != taSuccess || !store.SequencesXML) std::abort();
   TXMLElement* target = store.SequencesXML->NewElement(cv::SEQUENCE);

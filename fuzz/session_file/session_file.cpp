@@ -35,13 +35,9 @@ const char kContent[] =
 class THost : public TFakeProgramServices, public ISessionsHost, public ISessionScreens {
 public:
   TDateTime Now() override { return EncodeDate(2026, 12, 14) + EncodeTime(10, 30, 0, 0); }
-  QString DateTimeFormat() override { return QStringLiteral("yyyy-mm-dd hh:nn:ss"); }
   bool AutoPlaying() const override { return false; }
   int PlayPosition() const override { return 0; }
   void ShowItemAgain() override {}
-  void SetPageTitle(TRefreshItem, const QString&, bool) override {}
-  TImageCache* ImageCache() override { return nullptr; }
-  std::optional<QSize> ThumbnailSize() override { return std::nullopt; }
   bool EditSessionTitle(TXMLElement*, bool, bool, TSessionNameMode) override { return true; }
   void EditSessionNotes(TXMLElement*, bool) override {}
   void CloseNotesDialog() override {}
@@ -105,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (!host.content.SaveXML(false)) Fail("the user file with the log does not save", saved);
   TTestHost next;
-  TContentStore store(&next);
+  TContentStore store(next);
   f.PointAt(store);
   if (store.LoadXML(NoContentSteps()) != taSuccess || !next.boxes.isEmpty())
     Fail("the user file with the log does not load", saved);

@@ -29,21 +29,15 @@ TContentFolder& Folders() {
 
 // One start of the program: loads and saves at close; the message boxes it showed.
 int startAndClose(const TContentFolder& f) {
-  struct THost : TContentHost {
-    int boxes = 0;
-    int ShowMessageBox(const QString& body, const QString& title, int flags) override {
-      ++boxes;
-      return TContentHost::ShowMessageBox(body, title, flags);
-    }
-  } host;
-  TContentStore store(&host);
+  TTestHost host;
+  TContentStore store(host);
   f.PointAt(store);
   if (store.LoadXML(NoContentSteps()) != taSuccess) std::abort();
   if (!store.SaveXML(false)) {
     std::fprintf(stderr, "the user file does not save\n");
     std::abort();
   }
-  return host.boxes;
+  return int(host.boxes.size());
 }
 
 QByteArray fileBytes(const QString& name) {

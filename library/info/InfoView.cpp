@@ -187,7 +187,7 @@ QString TInfoView::GetPresInfoFilename(TXMLElement* element) {
   TContentStore& c = fProgram.Content();
   const QString base = fHost.BasePath();
   auto file = [&](bool localised) {
-    const QString text = c.Realize(QStringLiteral("Text"), element, localised ? c.Host().Translator() : nullptr);
+    const QString text = c.Realize(QStringLiteral("Text"), element, localised ? fProgram.LookupTranslator() : nullptr);
     return c.ExpandPath(MakeAbsolutePath(base, text));
   };
   const QString localised = file(true);

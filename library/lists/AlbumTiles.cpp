@@ -19,7 +19,7 @@ TAlbumTileModel TileOf(const TContentStore& store, TXMLElement* e) {
   t.element = e;
   t.album = e->Name() == cv::ALBUM;
   t.hidden = t.album && e->GetAttribute(cv::Hidden) == cv::Y;
-  const TContentTranslator* xl = store.Host().Translator();
+  const TContentTranslator* xl = store.Services().LookupTranslator();
   for (const QString& tag : {cv::SHORTDISPLAYNAME, cv::DISPLAYNAME, cv::Name})
     if (t.title.isEmpty()) t.title = store.Realize(tag, e, xl);
   const QString folder = e->GetAttribute(cv::FOLDER);

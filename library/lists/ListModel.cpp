@@ -107,7 +107,7 @@ QString TListModel::Thumbnail(TXMLElement* item, bool hidden) const {
 }
 
 QString TListModel::Caption(TXMLElement* group) const {
-  const TContentTranslator* xl = fStore.Host().Translator();
+  const TContentTranslator* xl = fStore.Services().LookupTranslator();
   for (const QString& tag : {cv::SHORTDISPLAYNAME, cv::DISPLAYNAME, cv::Name}) {
     const QString s = fStore.Realize(tag, group, xl);
     if (!s.isEmpty()) return s;
@@ -127,7 +127,7 @@ void TListModel::Describe(TTileModel& t, const TListSpec& spec, TColor panelColo
   t.updated = marks.IsItemUpdated(item);
   t.moved = !t.updated && marks.IsItemMoved(item);
   if (t.hidden)
-    t.hint = fStore.Host().Xlate(QStringLiteral("Hidden Image"));
+    t.hint = fStore.Services().Xlate(QStringLiteral("Hidden Image"));
   else {
     t.hint = fStore.IndirectAttributeFromXMLdefault(item, cv::DISPLAYNAME);
     if (t.updated) t.hint += "\r\n" + fStore.IndirectAttributeFromXMLdefault(item, cv::DISPLAYUPDATE);
@@ -221,7 +221,8 @@ std::vector<TGroupModel> TListModel::Build(const TListSpec& spec, TColor panelCo
     if (groupState == State::sibsDown && !m.favorite) m.visible = false;
     if (spec.isFinal && m.tiles.empty() && spec.groupTag == blankTag && !blankTag.isEmpty()) {
       m.textPanel = tpBlankPresentation;
-      m.text = fStore.Host().Xlate(QStringLiteral("Drag an animation or picture here to create a new Presentation."));
+      m.text =
+          fStore.Services().Xlate(QStringLiteral("Drag an animation or picture here to create a new Presentation."));
       m.visible = true;
       if (m.caption.isEmpty()) m.markers = QStringList{"Import"};
     }

@@ -222,7 +222,7 @@ void TSearchView::BuildCompletions() {
 void TSearchView::AddKeywords(TXMLElementHolder* tree, TStringList& list) const {
   const TContentStore& content = fProgram.Content();
   for (TXMLElement* e : SearchableElements(tree)) {
-    const QString keywords = content.Realize(QStringLiteral("SEARCH"), e, content.Host().Translator()).trimmed();
+    const QString keywords = content.Realize(QStringLiteral("SEARCH"), e, fProgram.LookupTranslator()).trimmed();
     for (const QString& part : QString(keywords).replace(u'\r', u' ').split(u';'))
       list.Add(part.trimmed());
   }

@@ -31,7 +31,7 @@ protected:
 
   // A fresh store (a new start of the program) over the same folders.
   void NewStore() {
-    store = std::make_unique<TContentStore>(&host);
+    store = std::make_unique<TContentStore>(host);
     store->basePath = dataDir;
     store->baseFilename = dataDir + "Velmora.mvi";
     store->userFilename = userDir + "Velmora.mvs";

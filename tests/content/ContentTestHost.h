@@ -1,9 +1,9 @@
-// A content host for tests: the built-in options, a translator with a locale and its fall-back list, and a
+// The content's services for tests: the built-in options, a translator with a locale and its fall-back list, and a
 // message box that records what it was asked and gives the answers queued for it.
 #pragma once
 
 #include "foundation/xml/XMLModel.h"
-#include "content/ContentHost.h"
+#include "content/ContentServices.h"
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
 #include "uikit/options/OptionValues.h"
@@ -12,6 +12,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class TTestTranslator : public TContentTranslator {
 public:
@@ -22,7 +23,7 @@ public:
   QString Xlate(const QString& text) const override { return text; }
 };
 
-class TTestHost : public TContentHost {
+class TTestHost : public IContentServices {
 public:
   TTestTranslator translator;
   bool useTranslator = false;
@@ -31,12 +32,21 @@ public:
   int debugMode = 0;
 
   void SetOption(const QString& name, const QString& value) { Options().SetStringValue(name, value); }
-  const TContentTranslator* Translator() const override { return useTranslator ? &translator : nullptr; }
-  int ShowMessageBox(const QString& body, const QString& title, int flags) override {
-    boxes << qMakePair(body, title);
-    return answers.isEmpty() ? TContentHost::ShowMessageBox(body, title, flags) : answers.takeFirst();
+  TOptionValues& Options() override {
+    if (!fOptions) fOptions = NewBuiltInOptionValues();
+    return *fOptions;
   }
-  int DebugMode() const override { return debugMode; }
+  const TContentTranslator* LookupTranslator() const override { return useTranslator ? &translator : nullptr; }
+  QString Xlate(const QString& text) const override { return text; }
+  int ShowMessageBox(const TMessageBoxRequest& box) override {
+    boxes << qMakePair(box.body, box.title);
+    return answers.isEmpty() ? CautiousAnswer(box.flags) : answers.takeFirst();
+  }
+  int DebugLevel() const override { return debugMode; }
+  void Debug(const QString&) override {}
+
+private:
+  std::unique_ptr<TOptionValues> fOptions;
 };
 
 // Loading without the program around the content: no product to choose, no options or texts to apply, no feature

@@ -36,7 +36,7 @@ protected:
   }
   QTemporaryDir tmp;
   TTestHost host;
-  TContentStore store{&host};
+  TContentStore store{host};
   TAlbums albums{store};
   TXML user;
 };

@@ -33,7 +33,7 @@ protected:
     BindUserLists(store, u);
   }
   TTestHost host;
-  TContentStore store{&host};
+  TContentStore store{host};
   TXML content, user;
 };
 } // namespace

@@ -51,7 +51,7 @@ protected:
     BindUserLists(store, u);
   }
   TTestHost host;
-  TContentStore store{&host};
+  TContentStore store{host};
   TAlbums albums{store};
   TXML content, user;
 };

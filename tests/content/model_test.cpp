@@ -50,7 +50,7 @@ protected:
     store.exePath = QStringLiteral("/prog/");
   }
   TTestHost host;
-  TContentStore store{&host};
+  TContentStore store{host};
   std::unique_ptr<TXML> doc;
   TXMLElement* notes = nullptr;
 };
@@ -119,7 +119,7 @@ TEST_F(ContentModel, RealizeLocalisedAttributes) {
   };
   for (const auto& c : cases) {
     host.translator.locale = c.locale;
-    EXPECT_EQ(store.Realize(c.tag, e.get(), host.Translator()), QString(c.expected)) << c.locale << c.tag;
+    EXPECT_EQ(store.Realize(c.tag, e.get(), host.LookupTranslator()), QString(c.expected)) << c.locale << c.tag;
   }
   EXPECT_EQ(store.Realize("NOTES", e.get(), nullptr), QString("plain"));
 }
@@ -131,7 +131,7 @@ TEST_F(ContentModel, RealizeMacros) {
   host.translator.fallback = {"de-DE", "de", "de-AT"};
   host.translator.locale = "de-DE";
   host.useTranslator = true;
-  const TContentTranslator* xl = host.Translator();
+  const TContentTranslator* xl = host.LookupTranslator();
   struct {
     const char* tag;
     bool translated;

@@ -16,7 +16,7 @@ protected:
     store.AlbumsXML = user.GetElement(0)->GetFirstElementByName(cv::ALBUMS);
   }
   TTestHost host;
-  TContentStore store{&host};
+  TContentStore store{host};
   TXML user;
 };
 } // namespace

@@ -197,7 +197,7 @@ protected:
   TXMLElement* Item(int seq, int i) { return Seq(seq)->GetElement(i); }
   TXMLElement* Group() { return store.MovieGroupsXML->GetElement(0); }
   TTestHost host;
-  TContentStore store{&host};
+  TContentStore store{host};
   TXML content, user;
   TXMLElement nilMovie{nullptr, cv::MOVIE}, nilSequence{nullptr, cv::SEQUENCE};
   TPresentationDrop drop{store};

@@ -68,7 +68,7 @@ protected:
     return out.join('|');
   }
   TTestHost host;
-  TContentStore store{&host};
+  TContentStore store{host};
   TListContext context;
   TXML content, user;
   TXMLElement summary{nullptr, cv::MARKER}, noFavorites{nullptr, cv::MARKER};

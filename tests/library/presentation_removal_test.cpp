@@ -28,7 +28,7 @@ protected:
   TXMLElement* Sequence(int i) { return store.SequencesXML->GetElement(i); }
   TXMLElement* Group() { return store.MovieGroupsXML->GetElement(0); }
   TTestHost host;
-  TContentStore store{&host};
+  TContentStore store{host};
   TXML content, user;
 };
 } // namespace

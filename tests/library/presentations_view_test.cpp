@@ -160,7 +160,7 @@ protected:
   QTemporaryDir tmp;
   TXML user;
   TTestHost contentHost;
-  TContentStore content{&contentHost};
+  TContentStore content{contentHost};
   TFakePresentationsHost host{content};
   TFakePresentationsServices program{content, host.calls};
   TForm form{nullptr};

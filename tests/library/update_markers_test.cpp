@@ -31,7 +31,7 @@ protected:
   }
   TXMLElement* Group(int i) { return store.MovieGroupsXML->GetElement(i); }
   TTestHost host;
-  TContentStore store{&host};
+  TContentStore store{host};
   TUpdateMarkers marks{store};
   TXML content, user;
 };

@@ -389,9 +389,7 @@ struct Viewer : ::testing::Test {
     show = library->GetFirstElementByName("PRESENTATION");
   }
   TXMLElement* Item(int i) { return show->GetElement(i); }
-  void SetOption(const char* name, bool on) {
-    host.content.Host().Options().SetBooleanValue(QString::fromLatin1(name), on);
-  }
+  void SetOption(const char* name, bool on) { host.options.SetBooleanValue(QString::fromLatin1(name), on); }
   TXMLRemovals& removals() { return host.content.Removals(); }
   TCurrentItem& current() { return host.content.Current(); }
 
@@ -517,20 +515,20 @@ TEST_F(Viewer, SameItemIsNeitherReopenedNorReloadedUnlessRewound) {
 
 // The detail lines of opening a movie are written from debug level 2 on.
 TEST_F(Viewer, OpeningAMovieWritesItsDetailLinesFromLevelTwo) {
-  const auto details = [this] { return host.contentHost.lines.filter(QStringLiteral("SetMovie(")); };
-  host.contentHost.debugMode = 1;
+  const auto details = [this] { return host.debugLines.filter(QStringLiteral("SetMovie(")); };
+  host.debugLevel = 1;
   viewer.SetMovie(Item(0), true, true, true);
   EXPECT_TRUE(details().isEmpty());
-  EXPECT_FALSE(host.contentHost.lines.isEmpty()) << "the routine lines are written at level 1";
-  host.contentHost.debugMode = 2;
-  host.contentHost.lines.clear();
+  EXPECT_FALSE(host.debugLines.isEmpty()) << "the routine lines are written at level 1";
+  host.debugLevel = 2;
+  host.debugLines.clear();
   viewer.SetMovie(Item(0), true, true, true);
   EXPECT_EQ(details(), QStringList({"SetMovie(Set FPS)", "SetMovie(Stop)"}));
   viewer.PlayPause();
-  host.contentHost.lines.clear();
+  host.debugLines.clear();
   viewer.SetMovie(Item(1), true, true, true);
   EXPECT_EQ(details(), QStringList({"SetMovie(Set FPS)", "SetMovie(Play)"}));
-  host.contentHost.lines.clear();
+  host.debugLines.clear();
   viewer.SetMovie(Item(1), false, true, true); // already open: nothing opened, nothing written
   EXPECT_TRUE(details().isEmpty());
 }

@@ -8,6 +8,7 @@
 #include "content/ContentStore.h"
 #include "foundation/xml/XMLModel.h"
 #include "foundation/xml/XMLRemovals.h"
+#include "sessions/SessionDateFormat.h"
 #include "sessions/SessionRecorder.h"
 
 #include <deque>
@@ -24,7 +25,12 @@ public:
     content.SessionRecordXML = log.get();
     content.UserVelmoraXML = &user;
     content.WriteFile = [this](const QString&, const QByteArray&, TFileAccess) { ++saves; };
+    for (const auto& [option, value] : {std::pair{"DateFormatMode", "Custom"}, std::pair{"DateFormat", "yyyy-mm-dd"},
+                                        std::pair{"TimeFormatMode", "Custom"}, std::pair{"TimeFormat", "hh:nn:ss"}})
+      options.SetStringValue(QString::fromLatin1(option), QString::fromLatin1(value));
   }
+  // The date-time format of the log's texts, as the options above make it.
+  QString Format() { return getDateTimeFormat(options, dtfsBoth); }
 
   int ShowMessageBox(const TMessageBoxRequest& box) override {
     questions.push_back(box.body);
@@ -34,7 +40,6 @@ public:
     return answer;
   }
   TDateTime Now() override { return now; }
-  QString DateTimeFormat() override { return format; }
   bool EditSessionTitle(TXMLElement* marker, bool, bool, TSessionNameMode mode) override {
     titleModes.push_back(mode);
     const bool ok = titleAnswers.empty() || titleAnswers.front();
@@ -45,9 +50,6 @@ public:
   void EditSessionNotes(TXMLElement* element, bool) override { notesShown.push_back(element); }
   void CloseNotesDialog() override { ++notesClosed; }
   bool AutoPlaying() const override { return autoPlaying; }
-  void SetPageTitle(TRefreshItem, const QString&, bool) override {}
-  TImageCache* ImageCache() override { return nullptr; }
-  std::optional<QSize> ThumbnailSize() override { return std::nullopt; }
   bool RecordChecked() const override { return recording; }
   void SetRecordChecked(bool checked) override { recording = checked; }
   int PlayPosition() const override { return playPosition; }
@@ -81,7 +83,7 @@ public:
   std::vector<int> selections;
   std::vector<std::pair<bool, QString>> fileDialogs;
   std::optional<QString> chosenFile;
-  QString sessionFilename, format = QStringLiteral("yyyy-mm-dd hh:nn:ss");
+  QString sessionFilename;
   TSessionRecorder* recorder = nullptr;
   const TXMLElement* shown = nullptr;
   int notesClosed = 0, saves = 0, logRefreshes = 0, playPosition = 0;

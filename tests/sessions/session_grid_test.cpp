@@ -63,7 +63,7 @@ TEST_F(SessionGrid, CellTexts) {
       {&tentative, srkEnd, {"", "", " (2026-12-14 09:15:00)", "\u2611 Concl"}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SessionRowCells({c.element, c.kind}, host, host), c.cells) << c.element->Name().toStdString();
+    EXPECT_EQ(SessionRowCells({c.element, c.kind}, host), c.cells) << c.element->Name().toStdString();
 }
 
 TEST(SessionGridTemplates, SplitAtTheSizingPart) {
@@ -142,7 +142,7 @@ TEST_F(SessionGrid, TheIncludeBoxTogglesTheReport) {
   form.Show();
   TSessionMarkerActions enabled;
   TDateTime longest = 0;
-  TSessionLogGrid page(grid, recorder, host, host, host, grid->Font(), nullptr, longest,
+  TSessionLogGrid page(grid, recorder, host, host, grid->Font(), nullptr, longest,
                        [&](const TSessionMarkerActions& actions) { enabled = actions; });
   host.log->NewElement("Image")->SetAttribute("Name", "a");
   TXMLElement* start = host.log->NewElement("SESSIONMARKER");
@@ -181,7 +181,7 @@ TEST_F(SessionGrid, TheIncludeBoxTogglesTheReport) {
 
   // A longer date format widens the first column; the widest sample is measured again once set back.
   const int narrow = page.ColumnWidth(0);
-  host.format = "dddd, mmmm d, yyyy hh:nn:ss";
+  host.options.SetStringValue("DateFormat", "dddd, mmmm d, yyyy");
   longest = 0;
   page.RefreshSessionLog();
   EXPECT_GT(page.ColumnWidth(0), narrow);

@@ -8,7 +8,6 @@
 #include "tests/platform/TempHome.h"
 #include "tests/platform/UiTestEnvironment.h"
 
-#include "content/ContentHost.h"
 #include "content/RefreshItems.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xlate/Xlate.h"
@@ -40,7 +39,6 @@ public:
   QStringList titles; // "page title kept|shown"
 
   TDateTime Now() override { return ::Now(); }
-  QString DateTimeFormat() override { return getDateTimeFormat(options, dtfsBoth); }
   bool AutoPlaying() const override { return false; }
   int playPosition = 0;
   int PlayPosition() const override { return playPosition; }
@@ -48,8 +46,6 @@ public:
   void SetPageTitle(TRefreshItem page, const QString& title, bool keep) override {
     titles << QStringLiteral("%1 %2 %3").arg(page).arg(title, keep ? "kept" : "shown");
   }
-  TImageCache* ImageCache() override { return nullptr; }
-  std::optional<QSize> ThumbnailSize() override { return std::nullopt; }
 };
 
 // The controls of the session pages as the main window holds them, the view wired over them, and a log.

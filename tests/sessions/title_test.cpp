@@ -50,11 +50,11 @@ TEST_F(TitleFixture, OkWritesTheTitleAndTheMomentPicked) {
   const TDateTime picked = EncodeDate(2026, 12, 13) + EncodeTime(8, 15, 0, 0);
   host.recording = true;
   EXPECT_TRUE(
-      EditSessionTitle(host, host, host, marker, false, snmNewStop, Dialog(TSessionTitleValues{"Mrs Brown", picked})));
+      EditSessionTitle(host, host, marker, false, snmNewStop, Dialog(TSessionTitleValues{"Mrs Brown", picked})));
   EXPECT_EQ(marker->GetAttribute("TITLE"), "Mrs Brown");
-  EXPECT_EQ(marker->GetAttribute("DATES"), FormatDateTime(host.format, picked));
-  EXPECT_EQ(FormatDateTime(host.format, SessionStampMoment(marker->GetAttribute("TIMESTAMP"), 0)),
-            FormatDateTime(host.format, picked));
+  EXPECT_EQ(marker->GetAttribute("DATES"), FormatDateTime(host.Format(), picked));
+  EXPECT_EQ(FormatDateTime(host.Format(), SessionStampMoment(marker->GetAttribute("TIMESTAMP"), 0)),
+            FormatDateTime(host.Format(), picked));
   EXPECT_TRUE(host.recording);
   // A marker without a time stamp opens at the current time.
   ASSERT_EQ(shown.size(), 1u);
@@ -65,7 +65,7 @@ TEST_F(TitleFixture, DecliningStopsRecordingExceptWhenRenaming) {
   for (const TSessionNameMode mode : {snmRename, snmCancel, snmNewStop, snmQuestion}) {
     host.recording = true;
     marker->SetAttribute("TITLE", "Kept");
-    const bool accepted = EditSessionTitle(host, host, host, marker, true, mode, Dialog(std::nullopt));
+    const bool accepted = EditSessionTitle(host, host, marker, true, mode, Dialog(std::nullopt));
     EXPECT_EQ(accepted, mode == snmRename) << mode;
     EXPECT_EQ(host.recording, mode == snmRename) << mode;
     EXPECT_EQ(marker->GetAttribute("TITLE"), "Kept") << mode;
@@ -73,16 +73,16 @@ TEST_F(TitleFixture, DecliningStopsRecordingExceptWhenRenaming) {
 }
 
 TEST_F(TitleFixture, AnEmptyTitleIsMadeFromTheTime) {
-  EditSessionTitle(host, host, host, marker, false, snmNewStop, Dialog(TSessionTitleValues{"", host.now}));
-  EXPECT_EQ(marker->GetAttribute("TITLE"), "Session started " + FormatDateTime(host.format, host.now));
+  EditSessionTitle(host, host, marker, false, snmNewStop, Dialog(TSessionTitleValues{"", host.now}));
+  EXPECT_EQ(marker->GetAttribute("TITLE"), "Session started " + FormatDateTime(host.Format(), host.now));
 }
 
 TEST_F(TitleFixture, AutoSessionTitleAsksNothingUnlessTheDialogIsWanted) {
   host.options.SetBooleanValue("AutoSessionTitle", true);
-  EXPECT_TRUE(EditSessionTitle(host, host, host, marker, false, snmQuestion, Dialog(std::nullopt)));
+  EXPECT_TRUE(EditSessionTitle(host, host, marker, false, snmQuestion, Dialog(std::nullopt)));
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(marker->GetAttribute("TITLE"), "Session started opened");
-  EditSessionTitle(host, host, host, marker, true, snmRename, Dialog(std::nullopt));
+  EditSessionTitle(host, host, marker, true, snmRename, Dialog(std::nullopt));
   EXPECT_EQ(shown.size(), 1u);
 }
 
