@@ -127,8 +127,7 @@ std::unique_ptr<TViewerView> WireViewer(TForm& Form, IProgramServices& program, 
     v.CheckButtonEnabling();
   });
   // The page shown: the viewer's controls follow it.
-  v.fFollowPage.emplace(program.PageChanged(), [&v](TRefreshItem page, TRefreshItem previous) {
-    v.FollowPage(page, previous);
-  });
+  v.fFollowPage.emplace(program.PageChanged(),
+                        [&v](TRefreshItem page, TRefreshItem previous) { v.FollowPage(page, previous); });
   return view;
 }

@@ -119,6 +119,9 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
 }
 
 void TfVelmora::ShowPage(TRefreshItem page) {
+  // The presentations asked for show themselves, not the feature sets that share their action; the feature sets'
+  // action alternates between the two itself.
+  if (page == riPresentations) presentationMode = pmPresentations;
   TAction* action = pages.Action(page);
   action->SetChecked(true);
   action->SetTag(1); // shown, not toggled back to the main screen

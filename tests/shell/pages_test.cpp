@@ -102,6 +102,14 @@ TEST_F(Pages, FeatureSetsAlternateWithPresentations) {
   EXPECT_TRUE(w().FeatureSets().Page()->Visible());
   EXPECT_EQ(go("aViewFeatureSet"), riPresentations);
   EXPECT_EQ(go("aViewFeatureSet"), riFeatureSet);
+  // The presentations asked for (a change badge, the search summary, a set's tile) show themselves, and the
+  // presentations' button shows them from then on.
+  w().ShowPage(riPresentations);
+  EXPECT_EQ(int(w().currentPage), riPresentations);
+  EXPECT_EQ(go("aViewFeatureSet"), riFeatureSet);
+  EXPECT_EQ(go("aViewPresentations", 1), riFeatureSet) << "the presentations' button shows the sets";
+  w().ShowPage(riPresentations);
+  EXPECT_EQ(go("aViewPresentations", 1), riPresentations);
   w().Content().FeaturesXML = nullptr;
   EXPECT_EQ(go("aViewFeatureSet"), riPresentations) << "without feature sets";
   w().Content().FeaturesXML = features;
