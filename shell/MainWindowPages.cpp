@@ -9,7 +9,6 @@
 #include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
-#include "shell/ShellMessages.h"
 #include "uikit/controls/SarnImageButton.h"
 
 namespace {
@@ -96,7 +95,8 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   const TRefreshItem previous = currentPage;
   if (IPageView* leaving = pages.View(left); leaving && left != page) leaving->PageHidden(page);
   currentPage = page;
-  // 10-12: the page buttons and the session bar.
+  // 10-12: the page buttons and the session bar. The bar stays with the shell, which also lays the viewer's tracker
+  // out when the bar is resized.
   for (int i = 0; i < kRefreshItemCount; ++i)
     if (TSarnImageButton* button = pages.Button(TRefreshItem(i)))
       button->SetButtonState(i == page ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
