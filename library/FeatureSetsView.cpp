@@ -137,6 +137,12 @@ void TFeatureSetsView::PageShown(TRefreshItem) {
   BuildTiles();
 }
 
+void TFeatureSetsView::FollowPage(TRefreshItem page) {
+  const TXMLElement* sets = fProgram.Content().FeaturesXML;
+  fNamePanel->SetVisible(page == riPresentations && sets && sets->GetFirstElementByName(cv::FEATURE));
+  if (page == riFeatureSet) fPage->Show();
+}
+
 void TFeatureSetsView::BuildTiles() {
   TWinControl* page = fPage;
   if (!page->Visible() || fBuilding) return;

@@ -89,6 +89,10 @@ public:
   void tFeatureSetNameTimer();
   void SetFeatureNameTransparency(bool transparent);
 
+  // Another page shows: the set's name shows over the presentations when there are feature sets, and the sets'
+  // page shows for itself (it shares the presentations' action).
+  void FollowPage(TRefreshItem page);
+
 private:
   friend std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program,
                                                            IFeatureSetsHost& host);
@@ -117,6 +121,8 @@ private:
   TXMLRemovals::TListener fForgetGoing;
   // The ears for the options of the tiles' order and names and of the names' background.
   std::unique_ptr<TOptionFollower> fTilesOption, fTransparencyOption;
+  // The view's ear for the page shown.
+  std::optional<TPageNotice::TListener> fFollowPage;
 };
 
 // Makes the feature sets' view and sets the handlers of the page, the tiles' template, the name panel's drop-down

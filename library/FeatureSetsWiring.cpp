@@ -39,5 +39,6 @@ std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices&
       program.Options(), QStringList{QStringLiteral("FeatureNameTransparent")}, [&f, &program] {
         f.SetFeatureNameTransparency(program.Options().GetBooleanValue(QStringLiteral("FeatureNameTransparent")));
       });
+  f.fFollowPage.emplace(program.PageChanged(), [&f](TRefreshItem page, TRefreshItem) { f.FollowPage(page); });
   return view;
 }

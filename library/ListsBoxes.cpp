@@ -21,19 +21,18 @@ bool TListsView::ListShowing(TRefreshItem list) const {
   }
 }
 
-void TListsView::HideListsBut(TRefreshItem page) {
+void TListsView::FollowPage(TRefreshItem page) {
   const std::pair<TWinControl*, TRefreshItem> lists[] = {
       {fPresentations, riPresentations}, {fMovies, riAnimations}, {fPictures, riPictures}};
   for (const auto& [box, list] : lists)
     if (page != list) box->Hide();
-}
-
-void TListsView::ShowListOf(TRefreshItem page) {
-  if (TWinControl* box = page == riPresentations ? fPresentations
-                         : page == riAnimations  ? fMovies
-                         : page == riPictures    ? fPictures
-                                                 : nullptr)
-    box->Show();
+  ShowThumbnailButtons(page >= riPresentations && page <= riSessionPreview);
+  CheckPanelUpdate(page, true);
+  if (const TRefreshItems changed = favoritesChanged & (RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
+                                                        RefreshItemBit(riPictures) | RefreshItemBit(riSequences)))
+    fProgram.PostUnique(WM_RefreshAll, changed, fHost.Search().active ? 2 : 0);
+  for (const auto& [box, list] : lists)
+    if (page == list) box->Show();
 }
 
 void TListsView::TagListBoxes() {

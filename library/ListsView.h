@@ -234,10 +234,10 @@ public:
   bool ListShowing(TRefreshItem list) const;
   // Each of the boxes of the presentations, animations and pictures carries its list's element as its Tag.
   void TagListBoxes();
-  // The page switch: first every list but the page's hides, then the page's list shows (presentations, animations
-  // or pictures).
-  void HideListsBut(TRefreshItem page);
-  void ShowListOf(TRefreshItem page);
+  // Another page shows: every list but the page's hides, the thumbnail buttons and the panel badge follow the
+  // page, the lists whose favourites changed meanwhile are refreshed, then the page's list shows (presentations,
+  // animations or pictures).
+  void FollowPage(TRefreshItem page);
   // The group viewer (the page of the lists) is visible.
   bool GroupViewerVisible() const;
   // The height of the user's presentations below the group viewer's splitter.
@@ -245,8 +245,9 @@ public:
   void SetUsersPresentationsHeight(int height);
   // The favourites filter on (only favourites listed) or off, as its button would set it (ListsFavorites.cpp).
   void ShowFavoritesOnly(bool only);
-  // The view's ear for the current item, subscribed in its wiring.
+  // The view's ears for the current item and the page shown, subscribed in its wiring.
   std::optional<TCurrentItem::TListener> fFollowItem;
+  std::optional<TPageNotice::TListener> fFollowPage;
   // The tile templates and every tile formatted again for the tile options, under a box asking to wait.
   void ReformatTiles();
   // The splitter's title as its option sets it: at start once the product's features have shown or hidden the

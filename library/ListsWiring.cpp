@@ -157,6 +157,8 @@ std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IL
     v.UpdateSequenceNameLabel();
     v.HighlightActiveItem(nullptr, nullptr, change.show->highlight);
   });
+  // The page shown: the lists' boxes and buttons follow it.
+  v.fFollowPage.emplace(program.PageChanged(), [&v](TRefreshItem page, TRefreshItem) { v.FollowPage(page); });
 
   // The lists follow their own options: the tiles' hanging indent; the tile options (the templates and tiles
   // formatted again once, however many of them changed); the splitter's title.

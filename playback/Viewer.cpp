@@ -72,7 +72,19 @@ bool PictureChanged(const TXMLElement* last, const TXMLElement* item) {
 TViewer::TViewer(TContentStore& content, IViewerHost& host, IViewerScreen& screen, IViewerControls& panel,
                  IViewerPlayer* player)
     : fHost(host), fContent(content), fScreen(screen), fPanel(panel), fPlayer(player), fControls(player),
-      fForgetGoing(fContent.Removals(), [this](const TXMLGoing& going) { Forget(going); }) {}
+      fForgetGoing(fContent.Removals(), [this](const TXMLGoing& going) { Forget(going); }),
+      fFollowItem(fContent.Current().Changed(), [this](const TItemChange& change) {
+        if (change.list || change.item) FollowItem();
+      }) {
+  FollowItem();
+}
+
+void TViewer::FollowItem() {
+  TXMLElement* list = fContent.Current().List();
+  if (list &&
+      (SameText(list->Name(), fContent.effectivetagSequence()) || !Option(QStringLiteral("RestrictToPresentaton"))))
+    fLastSequenceItem = fContent.Current().Item();
+}
 
 bool TViewer::Marked(TXMLElement* xml, const QString& tag, int level) const {
   return SameText(fContent.IndirectAttributeFromXML(xml, tag, false, false, level), kYes);
@@ -128,7 +140,6 @@ void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade)
     return;
   case TAutoPlayStep::Skip:
     fContent.Current().Select(fContent.Current().List(), item);
-    fLastSequenceItem = item;
     ItemForward();
     return;
   case TAutoPlayStep::Show:
@@ -143,7 +154,6 @@ void TViewer::SetMovie(TXMLElement* item, bool rewind, bool switchTo, bool fade)
       }
       if (SameText(list->Name(), fContent.effectivetagSequence()) || !Option(QStringLiteral("RestrictToPresentaton"))) {
         fContent.Current().Select(list, item, TContentStore::getSequenceName(list));
-        fLastSequenceItem = item;
       }
     }
     TXMLElement* entry = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/xml/XMLRemovals.h"
+#include "content/CurrentItem.h"
 #include "content/AutoPlay.h"
 #include "playback/CircleController.h"
 #include "playback/FFMpegTypes.h"
@@ -36,6 +37,9 @@ public:
   void EnableAutoPlay(bool on);
   // The next showing of a picture loads it again even when unchanged.
   void ForceRedisplay() { fForceRedisplay = true; }
+  // The item Previous and Next step from while they are kept to the presentations: the current item as it was last
+  // chosen in one of them (or in any list, when they are not kept to the presentations). Another list's item
+  // chosen (a tile of the animations clicked) leaves it where it was.
   TXMLElement* LastSequenceItem() const { return fLastSequenceItem; }
 
   // Shows an item: rewind reopens or redisplays it, switchTo loads and shows it (without it only the
@@ -67,6 +71,9 @@ private:
   TXMLElement* Shown() const;
   void ShowPlayState();
   void Forget(const TXMLGoing& going);
+  // The item Previous and Next step from takes the current item when its list is one of the presentations (or
+  // any list, when they are not kept to the presentations).
+  void FollowItem();
   // The content's look-ups and its host's options and debug lines.
   // A new or updated marker of an item or list is set (not localised, without falling back, at that level).
   bool Marked(TXMLElement* xml, const QString& tag, int level) const;
@@ -88,4 +95,5 @@ private:
   TXMLElement* fLastSequenceItem = nullptr;
   bool fForceRedisplay = false;
   TXMLRemovals::TListener fForgetGoing;
+  TCurrentItem::TListener fFollowItem;
 };

@@ -118,6 +118,8 @@ void TViewerView::PageShown(TRefreshItem) {
     RedrawMovieFrame();
   }
   TraceScope(false, QStringLiteral("spMoviesEndDock"));
+  fShownForMainScreen = false;
+  if (fViewer) fViewer->PlayOnPageShown();
 }
 
 void TViewerView::WMRefreshMovie(TMessage& Message) {
@@ -156,11 +158,6 @@ void TViewerView::RedrawMovieFrame() {
     fPicture->InvalidateRect();
 }
 
-void TViewerView::PlayOnPageShown() {
-  fShownForMainScreen = false;
-  if (fViewer && fProgram.CurrentPage() == riMovies) fViewer->PlayOnPageShown();
-}
-
 void TViewerView::ApplyFlipOption() {
   const bool flipped = fProgram.Options().GetBooleanValue(QStringLiteral("FlipMoviesHorizontally"));
   sibMovieFlip->SetButtonState(fPlayer && flipped ? TSarnImageButtonState::sibsDown
@@ -188,11 +185,15 @@ void TViewerView::ApplySpeedLimit() {
   stSpeedTracker->SetMax(fProgram.Options().GetIntgerValue(QStringLiteral("SpeedLimit")));
 }
 
-void TViewerView::FitPage(TRefreshItem page) {
+void TViewerView::FollowPage(TRefreshItem page, TRefreshItem previous) {
+  if (previous != riNone) SaveMovieSpeed();
+  if (!spMovies->Visible() && fPicture) fPicture->Hide();
   spTracker->SetVisible(page == riMovies && stPlayTracker->Visible());
   spGroupViewerBar->SetVisible(page >= riMovies && page <= riSessionPreview);
   sibHidePictures->SetVisible(page >= riMovies && page <= riAlbums && ActionVisible(sibHidePictures));
   if (!spTracker->Visible() && sibPlay->ButtonState() == TSarnImageButtonState::sibsDown) aPlay->Execute();
+  CheckButtonEnabling();
+  if (page != riMovies) fShownForMainScreen = false;
 }
 
 void TViewerView::LeavePageKeys(bool toPage) {

@@ -58,7 +58,7 @@ public:
   // The viewer's page, the main screen: the movie panel, which holds the player and the picture.
   TPanel* Page() const override { return spMovies; }
   // The main screen shown (once the window has been shown the first time): the item shown last is shown again,
-  // unless it was shown for the main screen just before, and drawn again.
+  // unless it was shown for the main screen just before, and drawn again; in auto-play the current item starts.
   void PageShown(TRefreshItem previous) override;
 
   // --- What the shell calls.
@@ -80,9 +80,6 @@ public:
   void SaveMovieSpeed();
   // With a player, the viewer draws its item again: the player its picture while it shows, else the picture control.
   void RedrawMovieFrame();
-  // A page was shown (the last step of every page switch): on the main screen in auto-play the current item
-  // starts; an item shown for the main screen is shown for it no longer.
-  void PlayOnPageShown();
   // The play tracker moves by frames (wrapping round while looping); the buttons follow.
   void AdjustPlayTracker(int frames);
   // A text file of the program's file tree (a container's entry or a loose file) in the information panel's memo.
@@ -91,9 +88,6 @@ public:
   void DefaultSettings();
   void ReadSettings();
   void WriteSettings();
-  // The page shown from now on: the play tracker, the viewer's bar and the hide-pictures button show on the pages
-  // that have them, and away from the main screen the item playing stops.
-  void FitPage(TRefreshItem page);
   // Page Down and Page Up step through the items, unless the page shown keeps them for itself.
   void LeavePageKeys(bool toPage);
   // The play tracker lays its thumb out again for its new length.
@@ -178,6 +172,11 @@ private:
   void TrackerMoved(TObject* Sender);
   // The outline from the press to the point, kept within the picture, in the movie panel's coordinates.
   void DrawOutline(int X, int Y);
+  // Another page shows (previous: the page shown until now, none at the first): the speed of the animation shown
+  // is kept; the picture hides with the main screen; the play tracker, the viewer's bar and the hide-pictures
+  // button show on the pages that have them, and away from the main screen the item playing stops; the buttons
+  // follow; an item shown for the main screen is shown for it no longer once another page shows.
+  void FollowPage(TRefreshItem page, TRefreshItem previous);
   // The viewer's options, each applied at start and whenever it changes. The flip: the button shows the option
   // (down while the movies are flipped; never without a player) and the player flips the movie shown by it.
   void ApplyFlipOption();
@@ -217,8 +216,9 @@ private:
   TShape* fZoomOutline = nullptr;
   // The ears for the options above.
   std::unique_ptr<TOptionFollower> fFlipOption, fSpeedLimitOption, fVideoScalingOption;
-  // The view's ear for the current item, subscribed in its wiring.
+  // The view's ears for the current item and the page shown, subscribed in its wiring.
   std::optional<TCurrentItem::TListener> fFollowItem;
+  std::optional<TPageNotice::TListener> fFollowPage;
 };
 
 // Makes the viewer's view on the form and wires its actions, trackers, buttons and timers. The window registers

@@ -126,5 +126,8 @@ std::unique_ptr<TViewerView> WireViewer(TForm& Form, IProgramServices& program, 
     if (TViewer* viewer = v.Viewer()) viewer->AdjustForMovieSequenceRelationship();
     v.CheckButtonEnabling();
   });
+  // The page shown: the viewer's controls follow it.
+  v.fFollowPage.emplace(program.PageChanged(),
+                        [&v](TRefreshItem page, TRefreshItem previous) { v.FollowPage(page, previous); });
   return view;
 }

@@ -1,22 +1,14 @@
 // The page switch of the main area: one page at a time (the viewer, the lists, the albums, the session pages,
-// the feature sets, the debug page), chosen by the view actions; the page's own controls follow it and its view
-// learns that it was shown.
+// the feature sets, the debug page), chosen by the view actions; the page left learns it was left, those who follow
+// the page hear of it and set up their own controls, and the page's view learns that it was shown.
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentVocabulary.h"
-#include "library/search/SearchView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
-#include "playback/ViewerView.h"
-#include "content/Albums.h"
-#include "library/ListsView.h"
-#include "library/info/InfoView.h"
-#include "library/FeatureSetsView.h"
 #include "library/PresentationsView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
-#include "shell/ShellMessages.h"
-#include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
 
 namespace {
@@ -26,10 +18,6 @@ TRefreshItem PageOf(const TfVelmora& Form, const TObject* action) {
   for (int i = 0; i < kRefreshItemCount; ++i)
     if (action && Form.pages.Action(TRefreshItem(i)) == action) return TRefreshItem(i);
   return riNone;
-}
-
-bool Between(TRefreshItem page, TRefreshItem first, TRefreshItem last) {
-  return page >= first && page <= last;
 }
 
 } // namespace
@@ -68,9 +56,9 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
     target = viewPresentations;
   }
   if (target == viewPresentations && senderTag == 0 && presentationMode == pmFeatureSet) target = viewFeatureSet;
-  // 5-7: the page.
+  // 5-7: the page. A name being edited ends, dropping what was typed, before its panel may hide: the panel taking
+  // the focus from the editor would keep the typed name.
   DeferUpdate(pArea);
-  if (currentPage != riNone) Viewer().SaveMovieSpeed();
   Presentations().EndInPlaceEdit();
   const TRefreshItem aim = PageOf(*this, target) == riNone ? riMovies : PageOf(*this, target);
   debug("AdjustMainArea Aim: ", aim);
@@ -107,49 +95,33 @@ void TfVelmora::AdjustMainArea(TObject* Sender) {
   const TRefreshItem previous = currentPage;
   if (IPageView* leaving = pages.View(left); leaving && left != page) leaving->PageHidden(page);
   currentPage = page;
-  // 10-12: the controls that follow the page.
+  // 10-12: the page buttons and the session bar. The bar stays with the shell, which also lays the viewer's tracker
+  // out when the bar is resized.
   for (int i = 0; i < kRefreshItemCount; ++i)
     if (TSarnImageButton* button = pages.Button(TRefreshItem(i)))
       button->SetButtonState(i == page ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
-  if (!Viewer().Page()->Visible() && iMain) iMain->Hide();
-  Search().ShowOnPage(Between(page, riPresentations, riAlbums) || page == riFeatureSet);
-  Lists().HideListsBut(page);
-  debug("AdjustMainArea Visibile Controls: ", page);
   Named<TControl>(QStringLiteral("spSessionBar"))->SetVisible(page == riSessionLog);
-  Lists().ShowThumbnailButtons(Between(page, riPresentations, riSessionPreview));
-  FeatureSets().NamePanel()->SetVisible(page == riPresentations && featureSets);
-  // 13-14: updates, playback, the lists' refresh.
-  Lists().CheckPanelUpdate(page, true);
-  Viewer().FitPage(page);
-  const TRefreshItems changed =
-      Lists().ChangedFavorites() & (RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
-                                    RefreshItemBit(riPictures) | RefreshItemBit(riSequences));
-  if (changed) PostUnique(WM_RefreshAll, changed, Search().Active() ? 2 : 0);
-  // 15-16: the page's list, the information panels, the title.
-  Lists().ShowListOf(page);
-  if (page == riFeatureSet) FeatureSets().Page()->Show();
-  Info().CheckInfoVisible();
-  Info().CheckPresInfoVisible(Info().PresInfoRequested());
-  Viewer().CheckButtonEnabling();
-  Debug(QStringLiteral("AdjustMainArea Post-Enabling"));
-  // The main screen names the item it shows (also one shown while another page showed); every other page its title.
+  // 13-16: those who follow the page set up their controls for it, each view its own.
+  pageChanged.Tell(page, previous);
+  // The main screen names the item it shows (also one shown while another page showed); every other page its
+  // title. After the notice: the search summary takes the title's place only where the search's box shows.
   if (page == riMovies)
     UpdateItemTitle();
   else
     resetTitleCaption(tmDefault);
   ShowTitleOrSearchSummary();
-  // 17-18: those who follow the page hear of it; the page learns it was shown; auto-play goes on.
-  pageChanged.Tell(page, previous);
+  // 17-18: the page learns it was shown.
   DeferUpdateEnd(pArea);
   debug("AdjustMainArea Pre-EndDoc: ", page);
   if (IPageView* view = pages.View(page)) view->PageShown(previous);
   debug("AdjustMainArea Post-EndDock: ", page);
-  Debug(QStringLiteral("AdjustMainArea PostSearchUpdate"));
-  Viewer().PlayOnPageShown();
   Debug(QStringLiteral("AdjustMainArea End"));
 }
 
 void TfVelmora::ShowPage(TRefreshItem page) {
+  // The presentations asked for show themselves, not the feature sets that share their action; the feature sets'
+  // action alternates between the two itself.
+  if (page == riPresentations) presentationMode = pmPresentations;
   TAction* action = pages.Action(page);
   action->SetChecked(true);
   action->SetTag(1); // shown, not toggled back to the main screen

@@ -19,7 +19,6 @@ void TFeatureSetsShellHost::UpdateSearchCaption() {
 }
 
 void TFeatureSetsShellHost::ShowSetPresentations() {
-  fForm.presentationMode = pmPresentations;
   fForm.Search().UpdateSearchCaption();
   fForm.AdjustMainArea(fForm.Named<TAction>(QStringLiteral("aViewFeatureSet")));
 }

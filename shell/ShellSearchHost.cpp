@@ -27,7 +27,6 @@ void TSearchShellHost::ShowFavorites(bool only) {
 
 // The presentations of the feature set chosen, not the sets' page.
 void TSearchShellHost::ShowPresentations() {
-  fForm.presentationMode = pmPresentations;
   fForm.ShowPage(riPresentations);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "content/CurrentItem.h"
+#include "content/PageView.h"
 #include "foundation/xml/XMLRemovals.h"
 
 #include <QString>
@@ -101,8 +102,9 @@ public:
   TWebBrowser* PresentationView() const { return fPresInfoView; }
   // Closing: the web views go; nothing shows a page after this.
   void FreeViews();
-  // The view's ear for the current item, subscribed in its wiring.
+  // The view's ears for the current item and the page shown, subscribed in its wiring.
   std::optional<TCurrentItem::TListener> fFollowItem;
+  std::optional<TPageNotice::TListener> fFollowPage;
 
 private:
   friend std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host);

@@ -74,5 +74,11 @@ std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInf
     v.SetInfo();
     v.SetPresInfo(v.Presentation());
   });
+  // The page shown: both panels show on the pages that have them. Wired after the lists, so heard after them: the
+  // panels take their sides beside the list box the lists have shown for the page, and their refresh reads it.
+  v.fFollowPage.emplace(program.PageChanged(), [&v](TRefreshItem, TRefreshItem) {
+    v.CheckInfoVisible();
+    v.CheckPresInfoVisible(v.PresInfoRequested());
+  });
   return view;
 }

@@ -2,6 +2,7 @@
 // the keywords, the hits of the last search, and the summary in the title bar with its links.
 #pragma once
 
+#include "content/PageView.h"
 #include "foundation/xml/XMLRemovals.h"
 #include "library/search/SearchResults.h"
 #include "library/search/SearchRunner.h"
@@ -90,6 +91,8 @@ public:
   void FitSummary(QSize title, int titleFontSize);
   // The box moves one level up, keeping its place on the screen (repainted when asked).
   void LiftBox(bool repaint);
+  // The view's ear for the page shown, subscribed in its wiring.
+  std::optional<TPageNotice::TListener> fFollowPage;
 
 private:
   void ClearSummary();

@@ -26,5 +26,9 @@ std::unique_ptr<TSearchView> WireSearch(TForm& Form, IProgramServices& program, 
   };
   Form.Named<TTimer>(QStringLiteral("tSearchDelay"))->OnTimer = [&s](TObject*) { s.tSearchDelayTimer(); };
   Form.Named<TAction>(QStringLiteral("aSearch"))->OnExecute = [&s](TObject*) { s.aSearchExecute(); };
+  // The page shown: the box shows on the lists', the albums' and the feature sets' pages.
+  s.fFollowPage.emplace(program.PageChanged(), [&s](TRefreshItem page, TRefreshItem) {
+    s.ShowOnPage((page >= riPresentations && page <= riAlbums) || page == riFeatureSet);
+  });
   return view;
 }

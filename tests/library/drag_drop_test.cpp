@@ -130,7 +130,8 @@ TEST_F(DragDrop, ATileFromAListStartsAPresentationAndDraggedBackTheAutomaticOneG
 
 // With Previous/Next kept to the presentation the viewer steps on from the presentation's item it showed last. That
 // item dragged back out of its presentation is freed: deleting a presentation afterwards and the next F12 read
-// nothing of it (the AddressSanitizer build stops at such a read), and F12 goes on from the presentation's start.
+// nothing of it (the AddressSanitizer build stops at such a read). The item before it became the current one, and
+// F12 goes on from there to the item that followed the one dragged out, as without Previous/Next kept.
 TEST_F(DragDrop, AnItemShownThenDraggedOutIsNotSteppedFrom) {
   w().odMain->SetBooleanValue("RestrictToPresentaton", true);
   TWinControl* tile = PanelTiles(PanelOf(presentation))[1];
@@ -152,8 +153,9 @@ TEST_F(DragDrop, AnItemShownThenDraggedOutIsNotSteppedFrom) {
   ASSERT_EQ(w().Content().SequencesXML->IndexOfElement(other), -1) << "deleted";
 
   ASSERT_EQ(w().Content().Current().List(), presentation);
+  ASSERT_EQ(w().Content().Current().Item(), presentation->GetElement(0));
   w().Named<TAction>("aItemForward")->Execute();
-  EXPECT_EQ(w().Content().Current().Shown(), presentation->GetElement(0));
+  EXPECT_EQ(w().Content().Current().Shown(), presentation->GetElement(1));
 }
 
 TEST_F(DragDrop, AClickShowsTheItemAndALongPressOpensTheContextMenuInstead) {

@@ -489,6 +489,24 @@ TEST_F(Viewer, LetsGoOfTheItemItKeepsWhenItIsFreed) {
   EXPECT_EQ(current().Shown(), nullptr);
 }
 
+// With Previous/Next kept to the presentations, the item they step from follows the presentation chosen since (as
+// the presentations' page or a drop chooses it), not the item shown last in the one before; an item chosen in a
+// list that is no presentation leaves it where it was.
+TEST_F(Viewer, StepsFromTheItemChosenInThePresentationChosenSince) {
+  SetOption("RestrictToPresentaton", true);
+  viewer.SetMovie(Item(0), true, true, true);
+  TXMLElement* other = show->Owner()->NewElement("PRESENTATION");
+  other->SetAttribute("Name", "Other");
+  for (const char* name : {"Jaw", "Bite"})
+    other->NewElement("Image")->SetAttribute("Name", name);
+  current().Select(other, other->GetElement(0));
+  EXPECT_EQ(viewer.LastSequenceItem(), other->GetElement(0));
+  viewer.ItemForward();
+  EXPECT_EQ(current().Shown(), other->GetElement(1));
+  current().Select(host.content.MoviesXML, host.content.MoviesXML->GetElement(1));
+  EXPECT_EQ(viewer.LastSequenceItem(), other->GetElement(1));
+}
+
 TEST_F(Viewer, SameItemIsNeitherReopenedNorReloadedUnlessRewound) {
   viewer.SetMovie(Item(0), true, true, true);
   EXPECT_EQ(window.opens, 1);

@@ -4,8 +4,10 @@
 // cannot be opened shows its error in the viewer, which then plays the next one.
 #include "../ScreenShot.h"
 #include "../shell/MainWindowRun.h"
+#include "content/ContentStore.h"
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
+#include "platform/ui/Actions.h"
 #include "playback/FFMpegApi.h"
 #include "playback/MoviePlayer.h"
 #include "playback/SpeedScale.h"
@@ -115,6 +117,37 @@ TEST_F(ViewerOnDemo, AnOpenedAnimationIsNamedAndItsFrameButtonsRepeatAtItsSpeed)
   // The previous and next item buttons and the circle are on the control panel.
   for (const char* panel : {"spSequenceControl", "spCircleControl"})
     EXPECT_TRUE(w->Named<TControl>(panel)->Showing()) << panel;
+}
+
+// Leaving the main screen keeps the animation's speed in the user's notes (when speeds are remembered) and stops
+// it playing; back on the main screen in auto-play, the item shown plays again.
+TEST_F(ViewerOnDemo, LeavingTheMainScreenKeepsTheSpeedAndAutoPlayGoesOnWhenItShowsAgain) {
+  w->odMain->SetBooleanValue("RememberMovieSpeed", true);
+  TContentStore& c = w->Content();
+  TXMLElement* movie = c.MoviesXML->GetElement(0);
+  w->SetMovie(movie, true, true, true);
+  auto* speed = w->Named<TSarnTracker>("stSpeedTracker");
+  speed->SetPosition(speed->Position() == 3 ? 4 : 3);
+  const QString kept = QString::number(speed->Position());
+  TViewer& viewer = *w->Viewer().Viewer();
+  if (!w->Viewer().MoviePlaying()) w->Named<TAction>("aPlay")->Execute();
+  ASSERT_TRUE(w->Viewer().MoviePlaying());
+  auto go = [&](const char* action) {
+    TAction* a = w->Named<TAction>(action);
+    a->SetTag(1);
+    w->AdjustMainArea(a);
+    a->SetTag(0);
+  };
+  go("aViewAnimations");
+  TXMLElement* notes = c.XMLFromParallel(c.userNotesXML, movie, false, 0);
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->GetAttribute("MOVIESPEED"), kept);
+  EXPECT_FALSE(w->Viewer().MoviePlaying()) << "away from the main screen the animation stops";
+  viewer.EnableAutoPlay(true); // the other page's action ended auto-play
+  go("aViewNone");
+  EXPECT_TRUE(w->Viewer().MoviePlaying()) << "auto-play goes on on the main screen";
+  viewer.EnableAutoPlay(false);
+  w->Named<TAction>("aStop")->Execute();
 }
 
 TEST_F(ViewerOnDemo, ADragZoomsIntoThePictureAndAClickShowsItWhole) {

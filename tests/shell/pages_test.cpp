@@ -4,6 +4,7 @@
 #include "library/FeatureSetsView.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/info/InfoView.h"
+#include "library/search/SearchView.h"
 #include "content/Albums.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Timers.h"
@@ -101,6 +102,14 @@ TEST_F(Pages, FeatureSetsAlternateWithPresentations) {
   EXPECT_TRUE(w().FeatureSets().Page()->Visible());
   EXPECT_EQ(go("aViewFeatureSet"), riPresentations);
   EXPECT_EQ(go("aViewFeatureSet"), riFeatureSet);
+  // The presentations asked for (a change badge, the search summary, a set's tile) show themselves, and the
+  // presentations' button shows them from then on.
+  w().ShowPage(riPresentations);
+  EXPECT_EQ(int(w().currentPage), riPresentations);
+  EXPECT_EQ(go("aViewFeatureSet"), riFeatureSet);
+  EXPECT_EQ(go("aViewPresentations", 1), riFeatureSet) << "the presentations' button shows the sets";
+  w().ShowPage(riPresentations);
+  EXPECT_EQ(go("aViewPresentations", 1), riPresentations);
   w().Content().FeaturesXML = nullptr;
   EXPECT_EQ(go("aViewFeatureSet"), riPresentations) << "without feature sets";
   w().Content().FeaturesXML = features;
@@ -203,33 +212,61 @@ TEST_F(Pages, EachSwitchTellsThePageLeftThoseWhoFollowAndThePageShownOnce) {
   // Through every page and back to the main screen: the page left hears it first, naming the page shown instead;
   // then those who follow the page; then the page's own view, naming the page before. The lists' pages share one
   // view, told of each; a page laid out again where it stands is not left.
-  // Those who follow the page: the open-album button shows on the lists' and the albums' pages; the albums' folders
-  // are watched (when any is) while the pictures show.
-  auto* openAlbum = w().Named<TControl>("sibOpenAlbum");
+  // Those who follow the page, each setting up its own controls; what shows after each step: the open-album button,
+  // the search box (where the search is allowed), the thumbnail buttons, the viewer's bar, the session bar and the
+  // page's list box alone. The albums' folders are watched (when any is) while the pictures show, the play tracker
+  // (when it is shown at all) on the main screen.
+  const char* const shows[] = {"sibOpenAlbum", "ssSearch",        "sibThumbnailMedium", "spGroupViewerBar",
+                               "spSessionBar", "sbPresentations", "sbMovies",           "sbPictures"};
   auto* watch = w().Named<TTimer>("tAlbumChange");
   const bool watching = w().Albums().Watching();
+  const bool searching = w().Search().Allowed();
+  auto* tracker = w().Named<TControl>("spTracker");
+  const bool tracked = w().Named<TControl>("stPlayTracker")->Visible();
   const struct {
     const char* action;
     TRefreshItem page;
     QStringList calls;
-    bool openAlbum;
+    QStringList shown;
   } steps[] = {
-      {"aViewAnimations", riAnimations, {"hidden 1 for 3", "told 3 after 1", "shown 3 after 1"}, true},
-      {"aViewPictures", riPictures, {"hidden 3 for 4", "told 4 after 3", "shown 4 after 3"}, true},
-      {"aViewPictures", riPictures, {"told 4 after 4", "shown 4 after 4"}, true},
-      {"aViewPresentations", riPresentations, {"hidden 4 for 2", "told 2 after 4", "shown 2 after 4"}, true},
-      {"aViewAlbums", riAlbums, {"hidden 2 for 5", "told 5 after 2", "shown 5 after 2"}, true},
-      {"aSessionPreview", riSessionPreview, {"hidden 5 for 6", "told 6 after 5", "shown 6 after 5"}, false},
-      {"aSessionLog", riSessionLog, {"hidden 6 for 7", "told 7 after 6", "shown 7 after 6"}, false},
-      {"aDebugShowXML", riDebug, {"hidden 7 for 10", "told 10 after 7", "shown 10 after 7"}, false},
-      {"aViewNone", riMovies, {"hidden 10 for 1", "told 1 after 10", "shown 1 after 10"}, false},
+      {"aViewAnimations",
+       riAnimations,
+       {"hidden 1 for 3", "told 3 after 1", "shown 3 after 1"},
+       {"sibOpenAlbum", "ssSearch", "sibThumbnailMedium", "spGroupViewerBar", "sbMovies"}},
+      {"aViewPictures",
+       riPictures,
+       {"hidden 3 for 4", "told 4 after 3", "shown 4 after 3"},
+       {"sibOpenAlbum", "ssSearch", "sibThumbnailMedium", "spGroupViewerBar", "sbPictures"}},
+      {"aViewPictures",
+       riPictures,
+       {"told 4 after 4", "shown 4 after 4"},
+       {"sibOpenAlbum", "ssSearch", "sibThumbnailMedium", "spGroupViewerBar", "sbPictures"}},
+      {"aViewPresentations",
+       riPresentations,
+       {"hidden 4 for 2", "told 2 after 4", "shown 2 after 4"},
+       {"sibOpenAlbum", "ssSearch", "sibThumbnailMedium", "spGroupViewerBar", "sbPresentations"}},
+      {"aViewAlbums",
+       riAlbums,
+       {"hidden 2 for 5", "told 5 after 2", "shown 5 after 2"},
+       {"sibOpenAlbum", "ssSearch", "sibThumbnailMedium", "spGroupViewerBar"}},
+      {"aSessionPreview",
+       riSessionPreview,
+       {"hidden 5 for 6", "told 6 after 5", "shown 6 after 5"},
+       {"sibThumbnailMedium", "spGroupViewerBar"}},
+      {"aSessionLog", riSessionLog, {"hidden 6 for 7", "told 7 after 6", "shown 7 after 6"}, {"spSessionBar"}},
+      {"aDebugShowXML", riDebug, {"hidden 7 for 10", "told 10 after 7", "shown 10 after 7"}, {}},
+      {"aViewNone", riMovies, {"hidden 10 for 1", "told 1 after 10", "shown 1 after 10"}, {"spGroupViewerBar"}},
   };
   for (const auto& s : steps) {
     calls.clear();
     EXPECT_EQ(go(s.action, 1), s.page) << s.action;
     EXPECT_EQ(calls, s.calls) << s.action;
-    EXPECT_EQ(openAlbum->Visible(), s.openAlbum) << s.action;
+    for (const char* name : shows)
+      EXPECT_EQ(w().Named<TControl>(name)->Visible(),
+                s.shown.contains(name) && (searching || QByteArray(name) != "ssSearch"))
+          << s.action << " " << name;
     EXPECT_EQ(watch->Enabled(), watching && s.page == riPictures) << s.action;
+    EXPECT_EQ(tracker->Visible(), tracked && s.page == riMovies) << s.action;
   }
 }
 

@@ -211,6 +211,46 @@ TEST_F(ListsView, ThePanelBadgeShowsTheCountOfThePageShown) {
   }
 }
 
+// A page shown: its own list box alone shows (the three lists share the group viewer), the thumbnail buttons show
+// on the pages whose tiles they size, and the lists whose favourites changed meanwhile are refreshed.
+TEST_F(ListsView, APageShownShowsItsListBoxTheThumbnailButtonsAndRefreshesChangedFavourites) {
+  QList<TControl*> thumbnails;
+  for (const char* name : {"sibThumbnailSmall", "sibThumbnailMedium", "sibThumbnailLarge"})
+    thumbnails << AddControl<TSarnImageButton>(form, &form, name);
+  const char* const boxes[] = {"sbPresentations", "sbMovies", "sbPictures"};
+  const struct {
+    TRefreshItem page;
+    const char* box; // the one that shows
+    bool thumbnails;
+  } cases[] = {
+      {riPresentations, "sbPresentations", true},
+      {riAnimations, "sbMovies", true},
+      {riPictures, "sbPictures", true},
+      {riAlbums, "", true},
+      {riSessionPreview, "", true},
+      {riSessionLog, "", false},
+      {riMovies, "", false},
+  };
+  for (const auto& c : cases) {
+    for (const char* box : boxes)
+      Box(box)->Show();
+    for (TControl* button : thumbnails)
+      button->SetVisible(!c.thumbnails);
+    view->FollowPage(c.page);
+    for (const char* box : boxes)
+      EXPECT_EQ(Box(box)->Visible(), QByteArray(box) == c.box) << int(c.page) << " " << box;
+    for (TControl* button : thumbnails)
+      EXPECT_EQ(button->Visible(), c.thumbnails) << int(c.page) << " " << button->Name().toStdString();
+  }
+  EXPECT_FALSE(host.calls.contains(QStringLiteral("post %1").arg(WM_RefreshAll))) << "no favourites changed";
+  view->favoritesChanged = RefreshItemBit(riAlbums);
+  view->FollowPage(riMovies);
+  EXPECT_FALSE(host.calls.contains(QStringLiteral("post %1").arg(WM_RefreshAll))) << "the albums are no such list";
+  view->favoritesChanged |= RefreshItemBit(riPictures);
+  view->FollowPage(riMovies);
+  EXPECT_TRUE(host.calls.contains(QStringLiteral("post %1").arg(WM_RefreshAll)));
+}
+
 // Checked again while it shows (the area resized, the counts refreshed), the feature-set page is laid out again as
 // when it was shown; the switch's own check leaves that to the page's notice, and no other page is told.
 TEST_F(ListsView, TheFeatureSetPageAloneIsLaidOutAgainWhenCheckedAgain) {

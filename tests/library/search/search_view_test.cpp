@@ -116,6 +116,27 @@ protected:
   std::unique_ptr<TSearchView> view;
 };
 
+// The page shown: the box shows on the lists', the albums' and the feature sets' pages while the search is
+// allowed, and the summary goes wherever the box does.
+TEST_F(SearchView, TheBoxFollowsThePage) {
+  const struct {
+    TRefreshItem page;
+    bool box;
+  } cases[] = {{riMovies, false},     {riPresentations, true}, {riAnimations, true},
+               {riPictures, true},    {riAlbums, true},        {riSessionPreview, false},
+               {riSessionLog, false}, {riFeatureSet, true},    {riDebug, false}};
+  for (const bool allowed : {true, false}) {
+    view->SetAllowed(allowed);
+    for (const auto& c : cases) {
+      box->SetVisible(!c.box);
+      summary->Show();
+      host.pageChanged.Tell(c.page, riNone);
+      EXPECT_EQ(box->Visible(), allowed && c.box) << int(c.page) << " " << allowed;
+      EXPECT_TRUE(box->Visible() || !summary->Visible()) << int(c.page) << " " << allowed;
+    }
+  }
+}
+
 TEST_F(SearchView, AKeystrokeWaitsForTheDelay) {
   ASSERT_TRUE(box->OnChange);
   box->OnChange(box);
