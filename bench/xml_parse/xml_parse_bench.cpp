@@ -179,8 +179,9 @@ BENCHMARK(Libxml2)->Unit(benchmark::kMillisecond);
 BENCHMARK(OurWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstNextWalk)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
 
-// Rounds of the pair the target holds.
-constexpr int kRounds = 3;
+// Rounds of the pair the target holds: on a machine that other work shares, one side's figure swings by half from
+// one round to the next, and the median of five stays where the median of three did not.
+constexpr int kRounds = 5;
 
 // The middle of the figures (of the two in the middle for an even count); 0 for none.
 double median(std::vector<double> figures) {

@@ -36,16 +36,19 @@ qsizetype decodeUtf8Lines(const unsigned char* b, qsizetype n, char16_t* out, qs
   qsizetype i = 0;
   while (i < n) {
 #ifdef __SSE2__
-    // Plain ASCII without line breaks is widened sixteen bytes at a time; a block with something else
-    // in it is widened up to there.
+    // Plain ASCII is widened sixteen bytes at a time, a CR LF within the block among it, since it stays
+    // as it is; a block with something else in it (another byte, a lone CR or LF, or a CR LF cut by the
+    // block's edge) is widened up to there.
     const __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     for (; i + 16 <= n; i += 16, out += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
-      const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
-      if (const int mask = _mm_movemask_epi8(_mm_or_si128(v, breaks))) {
-        const int plain = __builtin_ctz(static_cast<unsigned>(mask));
+      const unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+      const unsigned lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+      const unsigned lone = (crs & ~(lfs >> 1)) | (lfs & ~(crs << 1));
+      if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(v)) | lone) {
+        const int plain = __builtin_ctz(mask);
         if (plain > 0) afterCR = false;
         i += plain;
         out += plain;
