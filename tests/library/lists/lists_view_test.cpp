@@ -243,10 +243,10 @@ TEST_F(ListsView, APageShownShowsItsListBoxTheThumbnailButtonsAndRefreshesChange
       EXPECT_EQ(button->Visible(), c.thumbnails) << int(c.page) << " " << button->Name().toStdString();
   }
   EXPECT_FALSE(host.calls.contains(QStringLiteral("post %1").arg(WM_RefreshAll))) << "no favourites changed";
-  view->favoritesChanged = RefreshItemBit(riAlbums);
+  view->FavoritesChanged(RefreshItemBit(riAlbums));
   view->FollowPage(riMovies);
   EXPECT_FALSE(host.calls.contains(QStringLiteral("post %1").arg(WM_RefreshAll))) << "the albums are no such list";
-  view->favoritesChanged |= RefreshItemBit(riPictures);
+  view->FavoritesChanged(RefreshItemBit(riPictures));
   view->FollowPage(riMovies);
   EXPECT_TRUE(host.calls.contains(QStringLiteral("post %1").arg(WM_RefreshAll)));
 }
