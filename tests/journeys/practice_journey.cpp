@@ -486,18 +486,22 @@ TEST(PracticeJourney, StepsThroughAPresentationAndTheDialogs) {
   auto* updates = dynamic_cast<TfUpdate*>(ShownForm("fUpdate"));
   ASSERT_TRUE(updates);
   TUpdate* client = updates->uc;
-  const QPoint check = j.ScreenRect(updates->bbCheckUpdates).center();
-  const bool checkReached = j.Input().WindowAt(check) == uint32_t(WidgetOf(updates)->winId());
-  j.ClickAt(check);
+  // The toolkit counts the dialog shown once it asked for it; a window manager maps and places it a moment later,
+  // and a click before that lands on the main window beneath.
+  const auto check = [&] { return j.ScreenRect(updates->bbCheckUpdates).center(); };
+  ASSERT_TRUE(j.Until(
+      "the update dialog on the screen under its check button",
+      [&] { return j.Input().WindowAt(check()) == uint32_t(WidgetOf(updates)->winId()); },
+      [&] { return state() + QStringLiteral(", the window there %1").arg(j.Input().WindowAt(check())); }));
+  j.ClickAt(check());
   auto* error = updates->lErrorStatus;
   EXPECT_TRUE(j.Until(
       "the server error shown", [&] { return error->Visible() && !error->Caption().isEmpty(); },
       [&] {
-        return QStringLiteral("error \"%1\", status \"%2\", state %3, worker %4, click on the dialog's window %5")
+        return QStringLiteral("error \"%1\", status \"%2\", state %3, worker %4")
             .arg(error->Caption(), updates->lUpdateStatus->Caption())
             .arg(int(client->us.load()))
-            .arg(client->HasWorker())
-            .arg(checkReached);
+            .arg(client->HasWorker());
       }));
   j.Shot("updates-server-down");
   j.ClickAt(j.ScreenRect(Part<TControl>(updates, "bbClose")).center());
