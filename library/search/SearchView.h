@@ -15,6 +15,7 @@ class ISearchHost;
 class IProgramServices;
 class TAction;
 class TForm;
+class TLibrary;
 class TObject;
 class TPanel;
 class TSarnDropdownBox;
@@ -25,7 +26,7 @@ class TXMLElementHolder;
 
 class TSearchView {
 public:
-  TSearchView(TForm& Form, IProgramServices& program, ISearchHost& host);
+  TSearchView(TForm& Form, IProgramServices& program, ISearchHost& host, TLibrary& library);
 
   // The search box's events.
   void ssSearchChange(TObject* Sender);
@@ -93,11 +94,14 @@ public:
 
 private:
   void ClearSummary();
+  // The presentations of the feature set of that name shown.
+  void ShowFeatureSet(const QString& name);
   // The keywords of the tree's searchable elements added to the list.
   void AddKeywords(TXMLElementHolder* tree, TStringList& list) const;
 
   IProgramServices& fProgram;
   ISearchHost& fHost;
+  TLibrary& fLibrary;
   TSarnSearch* fBox;
   TSarnDropdownBox* fSummaryBox;
   TTimer* fDelay;
@@ -117,6 +121,6 @@ private:
   TXMLRemovals::TListener fForgetGoing;
 };
 
-// Makes the search's view and sets the handlers of the search box, its delay, the summary's links and the search
-// command.
-std::unique_ptr<TSearchView> WireSearch(TForm& Form, IProgramServices& program, ISearchHost& host);
+// Makes the search's view into the room and sets the handlers of the search box, its delay, the summary's links and
+// the search command.
+std::unique_ptr<TSearchView> WireSearch(TForm& Form, IProgramServices& program, ISearchHost& host, TLibrary& library);
