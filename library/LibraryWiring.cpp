@@ -13,6 +13,6 @@ void TLibrary::Make(TForm& Form, IProgramServices& program, const THosts& hosts)
   fAlbums = WireAlbums(Form, program, hosts.presentations);
   fPresentations = WirePresentations(Form, program, hosts.presentations, *fAlbums);
   fSearch = WireSearch(Form, program, hosts.search, *this);
-  fFeatureSets = WireFeatureSets(Form, program, hosts.featureSets);
+  fFeatureSets = WireFeatureSets(Form, program, hosts.featureSets, *this);
   fInfo = WireInfo(Form, program, hosts.info);
 }
