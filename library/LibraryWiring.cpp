@@ -14,5 +14,5 @@ void TLibrary::Make(TForm& Form, IProgramServices& program, const THosts& hosts)
   fPresentations = WirePresentations(Form, program, hosts.presentations, *fAlbums);
   fSearch = WireSearch(Form, program, hosts.search, *this);
   fFeatureSets = WireFeatureSets(Form, program, hosts.featureSets, *this);
-  fInfo = WireInfo(Form, program, hosts.info);
+  fInfo = WireInfo(Form, program, hosts.info, *this);
 }
