@@ -15,6 +15,9 @@
 #include "library/FeatureSetGrid.h"
 #include "library/FeatureSets.h"
 #include "library/FeatureSetsHost.h"
+#include "library/Library.h"
+#include "library/info/InfoView.h"
+#include "library/search/SearchView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -48,8 +51,9 @@ QSize TextSize(const QFont& font, const QString& text) {
 }
 } // namespace
 
-TFeatureSetsView::TFeatureSetsView(TForm& Form, IProgramServices& program, IFeatureSetsHost& host)
-    : fProgram(program), fHost(host), fForm(Form), fPage(Form.Named<TPanel>(QStringLiteral("spFeatureSet"))),
+TFeatureSetsView::TFeatureSetsView(TForm& Form, IProgramServices& program, IFeatureSetsHost& host, TLibrary& library)
+    : fProgram(program), fHost(host), fLibrary(library), fForm(Form),
+      fPage(Form.Named<TPanel>(QStringLiteral("spFeatureSet"))),
       fNamePanel(Form.Named<TPanel>(QStringLiteral("pFeatureSetName"))),
       fNameTimer(Form.Named<TTimer>(QStringLiteral("tFeatureSetName"))),
       fNames(Form.Named<TSarnDropdown>(QStringLiteral("sddFeatureName"))),
@@ -186,7 +190,7 @@ void TFeatureSetsView::BuildTiles() {
     SubControl<TLabel>(tile, "lFeaturesetUpdateCount")->SetCaption(badge);
     QString caption = content.DisplayNameFromXML(set);
     const QString found = set->GetAttribute(QStringLiteral("FOUND"));
-    const bool hit = fHost.SearchActive() && !found.isEmpty() && found != QLatin1String("0");
+    const bool hit = fLibrary.Search().Active() && !found.isEmpty() && found != QLatin1String("0");
     if (hit) caption += QStringLiteral("\r\nFound: ") + found;
     auto* label = SubControl<TLabel>(tile, "lFeaturesetName");
     label->SetCaption(caption);
@@ -341,7 +345,8 @@ void TFeatureSetsView::iFeatureSetClick(TObject* Sender) {
   const auto* set = tile ? reinterpret_cast<TXMLElement*>(SubControl<TControl>(tile, "iFeatureSet")->Tag()) : nullptr;
   if (!set) return;
   selectFeatureSet(set->GetAttribute(cv::Name));
-  fHost.ShowSetPresentations();
+  fLibrary.Search().UpdateSearchCaption();
+  fHost.ShowSetPage();
 }
 
 void TFeatureSetsView::sFeatureSetEdgeMouseDown(TObject* Sender, int X, int Y) {
@@ -384,7 +389,11 @@ void TFeatureSetsView::sddFeatureNameChange() {
 
 void TFeatureSetsView::WMFeatureSetChange(TMessage&) {
   LogIf(llFeatureSetMessage, QStringLiteral("WM_FeatureSetChange:") + fChosen);
-  fHost.SetChanged(selectFeatureSet(fChosen).infoPresentation);
+  TInfoView& info = fLibrary.Info();
+  info.SetPresInfo(selectFeatureSet(fChosen).infoPresentation);
+  fHost.ForgetPage();
+  fLibrary.Search().UpdateSearchCaption();
+  info.CheckInfoVisible();
   fProgram.PressPageButton(riPresentations);
 }
 

@@ -18,6 +18,7 @@ class IFeatureSetsHost;
 class IProgramServices;
 class TControl;
 class TForm;
+class TLibrary;
 class TMessage;
 class TObject;
 class TOptionFollower;
@@ -35,7 +36,7 @@ constexpr unsigned WM_FeatureSetChange = WM_USER + 0x20F;
 
 class TFeatureSetsView : public IPageView {
 public:
-  TFeatureSetsView(TForm& Form, IProgramServices& program, IFeatureSetsHost& host);
+  TFeatureSetsView(TForm& Form, IProgramServices& program, IFeatureSetsHost& host, TLibrary& library);
   ~TFeatureSetsView() override;
 
   // Selects the set of that Name or shown name (else the previous one, else the first); tells which set it chose
@@ -95,7 +96,7 @@ public:
 
 private:
   friend std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program,
-                                                           IFeatureSetsHost& host);
+                                                           IFeatureSetsHost& host, TLibrary& library);
   QList<TWinControl*> Tiles() const;
   TWinControl* TileOf(TObject* Sender) const;
   void FitName(TWinControl* tile);
@@ -105,6 +106,7 @@ private:
 
   IProgramServices& fProgram;
   IFeatureSetsHost& fHost;
+  TLibrary& fLibrary;
   TForm& fForm;
   TPanel *fPage, *fNamePanel;
   TTimer* fNameTimer;
@@ -125,6 +127,7 @@ private:
   std::optional<TPageNotice::TListener> fFollowPage;
 };
 
-// Makes the feature sets' view and sets the handlers of the page, the tiles' template, the name panel's drop-down
-// and timer, and the presentations' scrolling.
-std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program, IFeatureSetsHost& host);
+// Makes the feature sets' view into the room and sets the handlers of the page, the tiles' template, the name
+// panel's drop-down and timer, and the presentations' scrolling.
+std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program, IFeatureSetsHost& host,
+                                                  TLibrary& library);

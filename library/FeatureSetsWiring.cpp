@@ -10,8 +10,9 @@
 #include "uikit/controls/SarnScrollBox.h"
 #include "uikit/options/OptionFollower.h"
 
-std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program, IFeatureSetsHost& host) {
-  auto view = std::make_unique<TFeatureSetsView>(Form, program, host);
+std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program, IFeatureSetsHost& host,
+                                                  TLibrary& library) {
+  auto view = std::make_unique<TFeatureSetsView>(Form, program, host, library);
   TFeatureSetsView& f = *view;
   f.Page()->OnResize = [&Form, &f](TObject*) {
     if (!Form.IsDestroying()) f.spFeatureSetResize();

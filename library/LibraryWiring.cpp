@@ -12,7 +12,7 @@ void TLibrary::Make(TForm& Form, IProgramServices& program, const THosts& hosts)
   fLists = WireLists(Form, program, hosts.lists);
   fAlbums = WireAlbums(Form, program, hosts.presentations);
   fPresentations = WirePresentations(Form, program, hosts.presentations, *fAlbums);
-  fSearch = WireSearch(Form, program, hosts.search);
-  fFeatureSets = WireFeatureSets(Form, program, hosts.featureSets);
-  fInfo = WireInfo(Form, program, hosts.info);
+  fSearch = WireSearch(Form, program, hosts.search, *this);
+  fFeatureSets = WireFeatureSets(Form, program, hosts.featureSets, *this);
+  fInfo = WireInfo(Form, program, hosts.info, *this);
 }

@@ -1,8 +1,6 @@
 #include "shell/ShellFeatureSetsHost.h"
 
 #include "foundation/imagecache/ImageCache.h"
-#include "library/info/InfoView.h"
-#include "library/search/SearchView.h"
 #include "shell/MainWindow.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
@@ -10,22 +8,10 @@ TPicture* TFeatureSetsShellHost::Picture(const QString& path) {
   return fForm.anImageCache ? fForm.anImageCache->GetImage(path) : nullptr;
 }
 
-bool TFeatureSetsShellHost::SearchActive() {
-  return fForm.Search().Active();
-}
-
-void TFeatureSetsShellHost::UpdateSearchCaption() {
-  fForm.Search().UpdateSearchCaption();
-}
-
-void TFeatureSetsShellHost::ShowSetPresentations() {
-  fForm.Search().UpdateSearchCaption();
+void TFeatureSetsShellHost::ShowSetPage() {
   fForm.AdjustMainArea(fForm.Named<TAction>(QStringLiteral("aViewFeatureSet")));
 }
 
-void TFeatureSetsShellHost::SetChanged(TXMLElement* infoPresentation) {
-  fForm.Info().SetPresInfo(infoPresentation);
+void TFeatureSetsShellHost::ForgetPage() {
   fForm.currentPage = riNone;
-  fForm.Search().UpdateSearchCaption();
-  fForm.Info().CheckInfoVisible();
 }

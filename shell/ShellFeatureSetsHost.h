@@ -1,5 +1,5 @@
-// The feature sets' host on the main window: the picture cache of the window, the search, and the pages and
-// information panels that follow a set chosen.
+// The feature sets' host on the main window: the picture cache of the window, and the window's mode and page that
+// follow a set chosen.
 #pragma once
 
 #include "library/FeatureSetsHost.h"
@@ -10,10 +10,8 @@ class TFeatureSetsShellHost : public IFeatureSetsHost {
 public:
   explicit TFeatureSetsShellHost(TfVelmora& Form) : fForm(Form) {}
   TPicture* Picture(const QString& path) override;
-  bool SearchActive() override;
-  void UpdateSearchCaption() override;
-  void ShowSetPresentations() override;
-  void SetChanged(TXMLElement* infoPresentation) override;
+  void ShowSetPage() override;
+  void ForgetPage() override;
 
 private:
   TfVelmora& fForm;

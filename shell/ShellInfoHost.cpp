@@ -1,9 +1,7 @@
 #include "shell/ShellInfoHost.h"
 
-#include "library/FeatureSetsView.h"
 #include "online/WhatsNewView.h"
 #include "playback/ViewerView.h"
-#include "library/ListsView.h"
 #include "shell/MainWindow.h"
 
 QString TInfoShellHost::BasePath() {
@@ -12,18 +10,6 @@ QString TInfoShellHost::BasePath() {
 
 QString TInfoShellHost::Product() {
   return fForm.Choices().CurrentProduct;
-}
-
-TXMLElement* TInfoShellHost::ListPresentation() {
-  return fForm.Lists().currentInfoSequenceXML;
-}
-
-void TInfoShellHost::ActivateList(TComponent* control) {
-  fForm.Lists().ClickToActivatePanel(control);
-}
-
-void TInfoShellHost::ScrollInView(TXMLElement* presentation) {
-  fForm.Lists().ScrollInView(presentation);
 }
 
 void TInfoShellHost::RedrawViewer(bool andButtons) {
@@ -41,8 +27,4 @@ bool TInfoShellHost::FollowLink(const QString& url) {
 
 void TInfoShellHost::WhatsNewPageShown(std::optional<uint32_t> pageDate) {
   fForm.WhatsNew().PageShown(pageDate);
-}
-
-void TInfoShellHost::PresentationShown(TXMLElement* presentation) {
-  fForm.FeatureSets().PresentationShown(presentation);
 }

@@ -1,5 +1,4 @@
-// The information panels' host on the main window: the paths of the window, the lists and the viewer, the What's
-// New links and the feature set's notes.
+// The information panels' host on the main window: the paths of the window, the viewer and the What's New links.
 #pragma once
 
 #include "library/info/InfoHost.h"
@@ -11,14 +10,10 @@ public:
   explicit TInfoShellHost(TfVelmora& Form) : fForm(Form) {}
   QString BasePath() override;
   QString Product() override;
-  TXMLElement* ListPresentation() override;
-  void ActivateList(TComponent* control) override;
-  void ScrollInView(TXMLElement* presentation) override;
   void RedrawViewer(bool andButtons) override;
   TControl* ViewerPage() override;
   bool FollowLink(const QString& url) override;
   void WhatsNewPageShown(std::optional<uint32_t> pageDate) override;
-  void PresentationShown(TXMLElement* presentation) override;
 
 private:
   TfVelmora& fForm;

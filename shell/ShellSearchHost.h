@@ -1,4 +1,4 @@
-// The search's host on the main window: the title bar and the lists' controls the search changes.
+// The search's host on the main window: the title bar and the presentations page.
 #pragma once
 
 #include "library/search/SearchHost.h"
@@ -9,13 +9,10 @@ class TSearchShellHost : public ISearchHost {
 public:
   explicit TSearchShellHost(TfVelmora& Form) : fForm(Form) {}
   void ShowTitle() override;
-  void SummaryShown() override;
+  void MakeWayForSummary() override;
   void FitTitle() override;
-  void ShowFavorites(bool only) override;
-  void ShowFeatureSet(const QString& name) override;
+  void ShowPresentations() override;
 
 private:
-  void ShowPresentations();
-
   TfVelmora& fForm;
 };

@@ -1,14 +1,12 @@
 // What the information panels need of the program beyond its services: the folder and product their pages are
-// found by, the lists and the viewer that follow the panels, the What's New links and the feature set's notes.
+// found by, the viewer that follows the panels, and the What's New links.
 #pragma once
 
 #include <QString>
 #include <cstdint>
 #include <optional>
 
-class TComponent;
 class TControl;
-class TXMLElement;
 
 class IInfoHost {
 public:
@@ -19,11 +17,6 @@ public:
   virtual QString Product() = 0;
 
   // --- The window around the panels.
-  // The presentation of the list last activated, whose page the presentation's panel shows; none without one.
-  virtual TXMLElement* ListPresentation() = 0;
-  // The list holding the control becomes the active one (its presentation the list's presentation).
-  virtual void ActivateList(TComponent* control) = 0;
-  virtual void ScrollInView(TXMLElement* presentation) = 0;
   // The viewer's item is drawn again after the panels changed its room; andButtons: its buttons follow first.
   virtual void RedrawViewer(bool andButtons) = 0;
   // The viewer's page, whose height the panels keep while it shows.
@@ -35,6 +28,4 @@ public:
   // The item's panel shows the What's New page of that date, else help or an item's page: What's New's buttons
   // there follow.
   virtual void WhatsNewPageShown(std::optional<uint32_t> pageDate) = 0;
-  // The presentation shown in the presentation's panel is remembered for the current feature set.
-  virtual void PresentationShown(TXMLElement* presentation) = 0;
 };

@@ -97,7 +97,8 @@ void TInfoView::UpdateInfoLocation(bool info) {
   const bool side = SideAligned(panel);
   const int width = side ? panel->Width() : options.RegConfig()->GetInteger(value);
   const int height = side ? options.RegConfig()->GetInteger(value + QStringLiteral("V")) : panel->Height();
-  AlignByOption(panel, options.GetStringValue(info ? QStringLiteral("InfoLocation") : QStringLiteral("PresInfoLocation")));
+  AlignByOption(panel,
+                options.GetStringValue(info ? QStringLiteral("InfoLocation") : QStringLiteral("PresInfoLocation")));
   if (SideAligned(panel))
     panel->SetWidth(width);
   else

@@ -10,7 +10,10 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/FeatureSetsView.h"
+#include "library/Library.h"
 #include "library/LibraryLists.h"
+#include "library/ListsView.h"
 #include "library/info/InfoHost.h"
 #include "library/info/InfoPanels.h"
 #include "platform/ui/Actions.h"
@@ -40,9 +43,9 @@ bool TopOrBottom(const TControl* c) {
 
 } // namespace
 
-TInfoView::TInfoView(TForm& Form, IProgramServices& program, IInfoHost& host)
-    : fProgram(program), fHost(host), fForm(Form), fInfo(Form.Named<TPanel>(QStringLiteral("spInfo"))),
-      fPresInfo(Form.Named<TPanel>(QStringLiteral("spPresInfo"))),
+TInfoView::TInfoView(TForm& Form, IProgramServices& program, IInfoHost& host, TLibrary& library)
+    : fProgram(program), fHost(host), fLibrary(library), fForm(Form),
+      fInfo(Form.Named<TPanel>(QStringLiteral("spInfo"))), fPresInfo(Form.Named<TPanel>(QStringLiteral("spPresInfo"))),
       fInfoView(Form.Named<TWebBrowser>(QStringLiteral("wbInfo"))),
       fPresInfoView(Form.Named<TWebBrowser>(QStringLiteral("wbPresInfo"))),
       fInfoPage(Form.Named<TControl>(QStringLiteral("pInfo"))),
@@ -67,7 +70,7 @@ void TInfoView::PostRefresh() {
 }
 
 void TInfoView::WMRefreshInfo(TMessage&) {
-  if (fPresInfo->Visible()) SetPresInfo(fPresentation ? fPresentation : fHost.ListPresentation());
+  if (fPresInfo->Visible()) SetPresInfo(fPresentation ? fPresentation : fLibrary.Lists().currentInfoSequenceXML.get());
   SetInfo();
 }
 
@@ -269,7 +272,7 @@ void TInfoView::SetPresInfo(TXMLElement* element) {
     fPresInfoView->Navigate(file);
   }
   fPresentation = element;
-  if (fPresentations->Visible()) fHost.PresentationShown(element);
+  if (fPresentations->Visible()) fLibrary.FeatureSets().PresentationShown(element);
 }
 
 // --- The actions and buttons.
@@ -337,14 +340,14 @@ void TInfoView::aViewPresInfoExecute(TObject* Sender) {
   bool wanted = false;
   if (auto* action = dynamic_cast<TBasicAction*>(Sender)) {
     // The list whose button ran the action becomes the current one and names the presentation to show.
-    if (action->ActionComponent()) fHost.ActivateList(action->ActionComponent());
+    if (action->ActionComponent()) fLibrary.Lists().ClickToActivatePanel(action->ActionComponent());
     wanted = true;
   }
   CheckPresInfoVisible(wanted);
   if (fPresInfo->Visible()) {
-    TXMLElement* presentation = fHost.ListPresentation();
+    TXMLElement* presentation = fLibrary.Lists().currentInfoSequenceXML.get();
     SetPresInfo(presentation);
-    fHost.ScrollInView(presentation);
+    fLibrary.Lists().ScrollInView(presentation);
   }
   fRequestedPresInfo = fPresInfo->Visible();
   AdjustPresInfoButtons(fPresentations);

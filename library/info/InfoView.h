@@ -17,6 +17,7 @@ class IProgramServices;
 class TAction;
 class TControl;
 class TForm;
+class TLibrary;
 class TMessage;
 class TObject;
 class TOptionFollower;
@@ -35,7 +36,7 @@ struct TInfoHelpPage {
 
 class TInfoView {
 public:
-  TInfoView(TForm& Form, IProgramServices& program, IInfoHost& host);
+  TInfoView(TForm& Form, IProgramServices& program, IInfoHost& host, TLibrary& library);
   ~TInfoView();
 
   // The panels show the pages of what is current again (WM_RefreshInfo).
@@ -107,7 +108,8 @@ public:
   std::optional<TPageNotice::TListener> fFollowPage;
 
 private:
-  friend std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host);
+  friend std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host,
+                                             TLibrary& library);
   // The option naming a panel's side (info: the item's, else the presentation's) applied: the panel's side and its
   // stored width or height.
   void UpdateInfoLocation(bool info);
@@ -117,6 +119,7 @@ private:
 
   IProgramServices& fProgram;
   IInfoHost& fHost;
+  TLibrary& fLibrary;
   TForm& fForm;
   TPanel *fInfo, *fPresInfo;
   TWebBrowser *fInfoView, *fPresInfoView;
@@ -133,5 +136,5 @@ private:
   std::unique_ptr<TOptionFollower> fInfoLocationOption, fPresInfoLocationOption;
 };
 
-// Makes the information panels' view and sets the handlers of their actions, buttons and web views.
-std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host);
+// Makes the information panels' view into the room and sets the handlers of their actions, buttons and web views.
+std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host, TLibrary& library);

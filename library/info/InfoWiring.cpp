@@ -14,8 +14,8 @@
 #include "uikit/controls/DragPanel.h"
 #include "uikit/options/OptionFollower.h"
 
-std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host) {
-  auto view = std::make_unique<TInfoView>(Form, program, host);
+std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host, TLibrary& library) {
+  auto view = std::make_unique<TInfoView>(Form, program, host, library);
   TInfoView& v = *view;
   // Pages of the content tree reach the information views rewritten from memory.
   const auto inlinePages = [](TObject* Sender, const QString& URL, bool& Cancel) {

@@ -9,6 +9,9 @@
 #include "content/ContentStore.h"
 #include "content/ProgramServices.h"
 #include "foundation/xlate/Xlate.h"
+#include "library/FeatureSetsView.h"
+#include "library/Library.h"
+#include "library/ListsView.h"
 #include "library/search/SearchHistory.h"
 #include "library/search/SearchHost.h"
 #include "library/search/SearchPattern.h"
@@ -44,8 +47,8 @@ QString Locale(IProgramServices& program) {
 }
 } // namespace
 
-TSearchView::TSearchView(TForm& Form, IProgramServices& program, ISearchHost& host)
-    : fProgram(program), fHost(host), fBox(Form.Named<TSarnSearch>(QStringLiteral("ssSearch"))),
+TSearchView::TSearchView(TForm& Form, IProgramServices& program, ISearchHost& host, TLibrary& library)
+    : fProgram(program), fHost(host), fLibrary(library), fBox(Form.Named<TSarnSearch>(QStringLiteral("ssSearch"))),
       fSummaryBox(Form.Named<TSarnDropdownBox>(QStringLiteral("bddbSearchSummary"))),
       fDelay(Form.Named<TTimer>(QStringLiteral("tSearchDelay"))),
       fFavorites(Form.Named<TSarnImageButton>(QStringLiteral("sibFavoriteControl"))),
@@ -172,7 +175,9 @@ void TSearchView::UpdateSearchCaption() {
   getSearchSummary();
   fSummaryBox->SetCaption(fSummary);
   fSummaryBox->Show();
-  fHost.SummaryShown();
+  fHost.MakeWayForSummary();
+  // The sets' tiles on show say how many hits each holds.
+  if (fFeatureSetPage->Visible()) fLibrary.FeatureSets().BuildTiles();
 }
 
 void TSearchView::bddbSearchSummaryLinkCallback(const QString& link) {
@@ -190,14 +195,24 @@ void TSearchView::bddbSearchSummaryLinkCallback(const QString& link) {
     fProgram.ShowPage(riFeatureSet);
     break;
   case TSummaryLink::FavoritesOff:
-    fHost.ShowFavorites(false);
+    fLibrary.Lists().ShowFavoritesOnly(false);
     break;
   case TSummaryLink::FavoritesOn:
-    fHost.ShowFavorites(true);
+    fLibrary.Lists().ShowFavoritesOnly(true);
     break;
   case TSummaryLink::FeatureSet:
-    fHost.ShowFeatureSet(name);
+    ShowFeatureSet(name);
     break;
+  }
+}
+
+void TSearchView::ShowFeatureSet(const QString& name) {
+  TFeatureSetsView& sets = fLibrary.FeatureSets();
+  if (TXMLElement* set = sets.Current(); set && fProgram.Content().DisplayNameFromXML(set) == name) {
+    if (fProgram.CurrentPage() != riPresentations) fHost.ShowPresentations();
+  } else if (sets.ListsSet(name)) {
+    sets.selectFeatureSet(name);
+    fHost.ShowPresentations();
   }
 }
 

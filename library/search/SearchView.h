@@ -16,6 +16,7 @@ class ISearchHost;
 class IProgramServices;
 class TAction;
 class TForm;
+class TLibrary;
 class TObject;
 class TPanel;
 class TSarnDropdownBox;
@@ -26,7 +27,7 @@ class TXMLElementHolder;
 
 class TSearchView {
 public:
-  TSearchView(TForm& Form, IProgramServices& program, ISearchHost& host);
+  TSearchView(TForm& Form, IProgramServices& program, ISearchHost& host, TLibrary& library);
 
   // The search box's events.
   void ssSearchChange(TObject* Sender);
@@ -96,11 +97,14 @@ public:
 
 private:
   void ClearSummary();
+  // The presentations of the feature set of that name shown.
+  void ShowFeatureSet(const QString& name);
   // The keywords of the tree's searchable elements added to the list.
   void AddKeywords(TXMLElementHolder* tree, TStringList& list) const;
 
   IProgramServices& fProgram;
   ISearchHost& fHost;
+  TLibrary& fLibrary;
   TSarnSearch* fBox;
   TSarnDropdownBox* fSummaryBox;
   TTimer* fDelay;
@@ -120,6 +124,6 @@ private:
   TXMLRemovals::TListener fForgetGoing;
 };
 
-// Makes the search's view and sets the handlers of the search box, its delay, the summary's links and the search
-// command.
-std::unique_ptr<TSearchView> WireSearch(TForm& Form, IProgramServices& program, ISearchHost& host);
+// Makes the search's view into the room and sets the handlers of the search box, its delay, the summary's links and
+// the search command.
+std::unique_ptr<TSearchView> WireSearch(TForm& Form, IProgramServices& program, ISearchHost& host, TLibrary& library);

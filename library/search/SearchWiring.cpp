@@ -9,8 +9,8 @@
 #include "uikit/controls/SarnDropdownBox.h"
 #include "uikit/controls/SarnSearch.h"
 
-std::unique_ptr<TSearchView> WireSearch(TForm& Form, IProgramServices& program, ISearchHost& host) {
-  auto view = std::make_unique<TSearchView>(Form, program, host);
+std::unique_ptr<TSearchView> WireSearch(TForm& Form, IProgramServices& program, ISearchHost& host, TLibrary& library) {
+  auto view = std::make_unique<TSearchView>(Form, program, host, library);
   TSearchView& s = *view;
   auto* box = Form.Named<TSarnSearch>(QStringLiteral("ssSearch"));
   box->OnChange = [&s](TObject* Sender) { s.ssSearchChange(Sender); };

@@ -4,6 +4,7 @@
 #include "../shell/LibraryWindow.h"
 #include "tests/ScreenShot.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/FeatureSetGrid.h"
 #include "library/FeatureSetsView.h"
 #include "platform/ui/Timers.h"
 #include "uikit/controls/ControlLookup.h"
@@ -95,6 +96,24 @@ TEST_F(FeatureSetPage, ChoosingASetFromItsDropDown) {
   }));
   EXPECT_EQ(w().currentPage, riPresentations);
   EXPECT_EQ(names->Selected(), w().Content().DisplayNameFromXML(second));
+}
+
+// A tile per set, with the update badge only where its set has updates; a set that goes loses its tile at the next
+// build.
+TEST_F(FeatureSetPage, ATilePerSetWithItsBadgeAndOneFewerWhenASetGoes) {
+  ASSERT_EQ(w().currentPage, riFeatureSet);
+  const QList<TWinControl*> tiles = FeatureTiles(w());
+  ASSERT_EQ(tiles.size(), FeatureSetCount(w()));
+  for (TWinControl* tile : tiles) {
+    auto* set = reinterpret_cast<TXMLElement*>(SubControl<TControl>(tile, "iFeatureSet")->Tag());
+    ASSERT_TRUE(set) << tile->Name().toStdString();
+    EXPECT_EQ(SubControl<TControl>(tile, "sFeaturesetUpdateCount")->Visible(),
+              !FeatureSetUpdateBadge(set->GetAttribute("UPDATES")).isEmpty())
+        << set->GetAttribute("Name").toStdString();
+  }
+  w().Content().Removals().Delete(reinterpret_cast<TXMLElement*>(SubControl<TControl>(tiles[0], "iFeatureSet")->Tag()));
+  w().FeatureSets().BuildTiles();
+  EXPECT_EQ(FeatureTiles(w()).size(), tiles.size() - 1);
 }
 
 // The pointer on a set's update badge lights the set up as on its picture, and leaving it puts the light out.

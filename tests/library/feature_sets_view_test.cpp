@@ -1,6 +1,7 @@
-// The feature sets' view on a small form with a fake host: a tile per set with its badge and its hits, a click on a
-// tile selects its set and asks for its presentations, the set selected is let go of when it goes, and the set's
-// name over the presentations hides while they scroll when it is see-through.
+// The feature sets' view on a small form with a fake host: the set selected is let go of when it goes, and the set's
+// name over the presentations hides while they scroll when it is see-through. The tiles, which show the search's
+// hits, and a set chosen, which the information panel follows, are seen on the main window
+// (feature_sets_page_test.cpp).
 #include "tests/FakeProgramServices.h"
 #include "tests/platform/UiTestEnvironment.h"
 
@@ -11,6 +12,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "library/FeatureSetsHost.h"
 #include "library/FeatureSetsView.h"
+#include "library/Library.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -31,14 +33,9 @@ template <class T> T* Named(T* component, const char* name) {
 }
 
 struct FakeFeatureSetsHost : TFakeProgramServices, IFeatureSetsHost {
-  bool searchActive = false;
-  QStringList calls;
-
   TPicture* Picture(const QString&) override { return nullptr; }
-  bool SearchActive() override { return searchActive; }
-  void UpdateSearchCaption() override { calls << "caption"; }
-  void ShowSetPresentations() override { calls << "presentations"; }
-  void SetChanged(TXMLElement* e) override { calls << "changed " + (e ? e->GetAttribute(cv::Name) : QString()); }
+  void ShowSetPage() override {}
+  void ForgetPage() override {}
 };
 
 // The form with the controls the view resolves, each of the kind the main window's form gives it.
@@ -82,65 +79,21 @@ struct FeatureSetsForm : ::testing::Test {
     AddControl<TSarnDropdown>(form, names, "sddFeatureName");
     timer = Named(new TTimer(&form), "tFeatureSetName");
     timer->SetEnabled(false);
-    view = WireFeatureSets(form, host, host);
+    view = WireFeatureSets(form, host, host, room);
     form.Show();
   }
   ~FeatureSetsForm() override { view.reset(); }
 
   TXMLElement* Set(int i) { return host.content.FeaturesXML->GetElement(i); }
-  // The tiles built for the sets, in order.
-  QList<TWinControl*> Tiles() {
-    QList<TWinControl*> tiles;
-    for (int i = 0; i < page->ControlCount(); ++i)
-      if (auto* c = dynamic_cast<TWinControl*>(page->Controls(i)); c && c->Name().startsWith("pFeatureSetTemplate_"))
-        tiles << c;
-    return tiles;
-  }
 
   FakeFeatureSetsHost host;
   TXML notes;
   TForm form{nullptr};
+  TLibrary room; // the other views are not made: none is reached here
   TPanel *page = nullptr, *names = nullptr;
   TTimer* timer = nullptr;
   std::unique_ptr<TFeatureSetsView> view;
 };
-
-TEST_F(FeatureSetsForm, ATilePerSetWithItsBadgeAndHitsAndAClickShowsItsPresentations) {
-  host.searchActive = true;
-  view->BuildTiles();
-  const QList<TWinControl*> tiles = Tiles();
-  ASSERT_EQ(tiles.size(), 2);
-  const struct {
-    bool badge, marker;
-    const char* caption;
-  } expected[] = {{true, true, "Set A\r\nFound: 2"}, {false, false, "Set B"}};
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(SubControl<TControl>(tiles[i], "sFeaturesetUpdateCount")->Visible(), expected[i].badge) << i;
-    EXPECT_EQ(SubControl<TControl>(tiles[i], "ssSSearchMarker")->Visible(), expected[i].marker) << i;
-    EXPECT_EQ(SubControl<TLabel>(tiles[i], "lFeaturesetName")->Caption(), expected[i].caption) << i;
-  }
-  // A part of the second tile clicked: its set is selected and its presentations asked for.
-  view->iFeatureSetClick(SubControl<TControl>(tiles[1], "lFeaturesetName"));
-  EXPECT_EQ(view->Current(), Set(1));
-  EXPECT_EQ(view->CurrentName(), "B");
-  EXPECT_EQ(host.content.PresentationsXML, Set(1));
-  EXPECT_EQ(host.calls, QStringList{"presentations"});
-  // One set fewer: its tile goes on the next build.
-  host.content.Removals().Delete(Set(0));
-  view->BuildTiles();
-  EXPECT_EQ(Tiles().size(), 1);
-}
-
-// A set chosen in the drop-down is selected once its message comes, and the presentations' button is pressed.
-TEST_F(FeatureSetsForm, ASetChosenInTheDropDownIsSelectedAndThePresentationsButtonPressed) {
-  view->selectFeatureSet("Set A");
-  form.Named<TSarnDropdown>("sddFeatureName")->SetSelected("Set B");
-  view->sddFeatureNameChange();
-  TMessage message{};
-  view->WMFeatureSetChange(message);
-  EXPECT_EQ(view->Current(), Set(1));
-  EXPECT_EQ(host.buttonsPressed, QList<TRefreshItem>{riPresentations});
-}
 
 // The set selected, and its presentation for the information panel, are let go of when the set goes, and only then.
 TEST_F(FeatureSetsForm, TheSetSelectedIsLetGoOfWhenItGoes) {

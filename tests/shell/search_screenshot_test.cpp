@@ -18,6 +18,7 @@
 #include "library/search/SearchView.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnDropdown.h"
+#include "uikit/controls/DropdownMarkup.h"
 #include "uikit/controls/SarnDropdownBox.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnSearch.h"
@@ -225,6 +226,34 @@ TEST_F(SearchScreenshot, TheFavouritesFilterDuringASearchRunsItAgain) {
   w().Lists().sibFavoriteControlClick(filter);
   EXPECT_TRUE(ProcessUntil([&] { return summary()->Caption().startsWith("Search found (+ non-favorites): "); }, 30000))
       << summary()->Caption().toStdString();
+}
+
+// The summary's favourites links set the lists' filter as its button does; a set's link selects that set and shows
+// its presentations, and shows them again from another page once it is the set chosen.
+TEST_F(SearchScreenshot, SummaryLinksSetTheFilterAndShowASetsPresentations) {
+  Show("aViewAnimations");
+  Search("o*");
+  auto* filter = w().Named<TSarnImageButton>("sibFavoriteControl");
+  summary()->OnLinkCallback("FavOn");
+  EXPECT_EQ(filter->ButtonState(), TSarnImageButtonState::sibsDown);
+  summary()->OnLinkCallback("FavOff");
+  EXPECT_EQ(filter->ButtonState(), TSarnImageButtonState::sibsNormal);
+
+  TXMLElement* first = w().Content().FeaturesXML->GetFirstElementByName("FEATURE");
+  ASSERT_TRUE(first);
+  TXMLElement* second = w().Content().FeaturesXML->GetNextElementByName(first);
+  ASSERT_TRUE(second) << "the demo content has two sets";
+  for (TXMLElement* set : {first, second}) {
+    const std::string name = set->GetAttribute("Name").toStdString();
+    w().presentationMode = pmFeatureSet;
+    summary()->OnLinkCallback(MarkupEscape(w().Content().DisplayNameFromXML(set)));
+    EXPECT_EQ(w().FeatureSets().Current(), set) << name;
+    EXPECT_EQ(w().currentPage, riPresentations) << name;
+    EXPECT_EQ(w().presentationMode, pmPresentations) << name;
+    Show("aViewAnimations");
+    summary()->OnLinkCallback(MarkupEscape(w().Content().DisplayNameFromXML(set)));
+    EXPECT_EQ(w().currentPage, riPresentations) << name << ": the set chosen, shown again";
+  }
 }
 
 // Last: the close ends the application's run, and no window of this process starts after it.

@@ -1,6 +1,12 @@
 // Pictures of the information panel for a look by eye: a demo animation's page with the picture it takes from
-// the content container, then help; in build/tests/library/output/info-*.png.
-#include "../../shell/MainWindowRun.h"
+// the content container, then help; in build/tests/library/output/info-*.png. The presentation's panel follows the
+// presentation list activated.
+#include "../../shell/LibraryWindow.h"
+#include "content/ContentStore.h"
+#include "library/LibraryLists.h"
+#include "library/ListsView.h"
+#include "uikit/controls/ControlLookup.h"
+#include "uikit/controls/DragPanel.h"
 #include "library/info/InfoView.h"
 #include "foundation/xml/XMLModel.h"
 #include "platform/ui/Actions.h"
@@ -49,6 +55,54 @@ TEST(InfoScreenshot, AnAnimationsPageThenHelp) {
   EXPECT_TRUE(w.Info().ItemView()->LocationURL().endsWith("Help/VelmoraWelcomeAndHelp.html"))
       << w.Info().ItemView()->LocationURL().toStdString();
   SaveShot(ShotOf(*w.Info().ItemPanel(), Qt::magenta), "library", "info-help.png");
+}
+
+// The presentation's panel shows the page of the presentation list activated, and the feature set remembers it; the
+// close button lets it go, and the presentation shown is let go of when it goes, and only then.
+class PresentationPanel : public LibraryWindow {};
+
+TEST_F(PresentationPanel, FollowsTheListActivated) {
+  // A set's tile clicked: its presentations show.
+  ASSERT_FALSE(FeatureTiles(w()).isEmpty());
+  w().FeatureSets().iFeatureSetClick(SubControl<TControl>(FeatureTiles(w())[0], "iFeatureSet"));
+  TXMLElement* set = w().FeatureSets().Current();
+  ASSERT_TRUE(set);
+  ASSERT_EQ(w().currentPage, riPresentations);
+  auto* box = w().Named<TWinControl>("sbPresentations");
+  ASSERT_TRUE(ProcessUntil([&] { return GroupPanels(box).size() >= 2; }));
+  TXMLElement *presentation = nullptr, *other = nullptr;
+  TDragPanel* panel = nullptr;
+  for (TDragPanel* p : GroupPanels(box)) {
+    TXMLElement* e = ElementOf(p);
+    if (!panel && !e->GetAttributeEx("Text").isEmpty()) {
+      panel = p;
+      presentation = e;
+    } else if (!other) {
+      other = e;
+    }
+  }
+  ASSERT_TRUE(panel && other) << "the demo content has a presentation with a page and another";
+  w().Lists().ClickToActivatePanel(panel);
+  w().Named<TAction>("aViewPresInfo")->Execute();
+  ASSERT_TRUE(w().Info().PresentationPanel()->Visible());
+  EXPECT_EQ(w().Info().Presentation(), presentation);
+  TContentStore& content = w().Content();
+  TXMLElement* notes = content.XMLFromParallel(content.userNotesXML, set, false, 0);
+  ASSERT_TRUE(notes);
+  EXPECT_EQ(notes->GetAttribute("SEQUENCE"), presentation->GetAttribute("Name"));
+
+  // The close button lets the request go; the action shows the list's presentation again.
+  w().Named<TControl>("bClosePresInfo")->OnClick(nullptr);
+  EXPECT_FALSE(w().Info().PresentationPanel()->Visible());
+  EXPECT_FALSE(w().Info().PresInfoRequested());
+  EXPECT_EQ(w().Info().Presentation(), nullptr);
+  w().Named<TAction>("aViewPresInfo")->Execute();
+  ASSERT_EQ(w().Info().Presentation(), presentation);
+
+  content.Removals().Tell(TXMLGoing(other));
+  EXPECT_EQ(w().Info().Presentation(), presentation);
+  content.Removals().Tell(TXMLGoing(presentation));
+  EXPECT_EQ(w().Info().Presentation(), nullptr);
 }
 
 } // namespace

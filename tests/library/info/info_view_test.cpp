@@ -1,6 +1,6 @@
-// The information panels' view on a small form with a fake host: the presentation's panel shows the page of the
-// list's presentation and lets go of it when it has none, is closed or goes; the item's panel shows a What's New
-// page in place of help and back.
+// The information panels' view on a small form with a fake host: the item's panel shows a What's New page in place
+// of help and back. The presentation's panel, which follows the lists, is seen on the main window
+// (info_screenshot_test.cpp).
 #include "tests/FakeProgramServices.h"
 #include "tests/platform/UiTestEnvironment.h"
 
@@ -9,6 +9,7 @@
 #include "content/ContentStore.h"
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/Library.h"
 #include "library/info/InfoHost.h"
 #include "library/info/InfoView.h"
 #include "platform/ui/Actions.h"
@@ -32,22 +33,15 @@ template <class T> T* Named(T* component, const char* name) {
 
 struct FakeInfoHost : TFakeProgramServices, IInfoHost {
   QString base;
-  TXMLElement* listPresentation = nullptr;
-  QStringList calls;
   QList<std::optional<uint32_t>> whatsNewPages;
 
-  QString Name(TXMLElement* e) const { return e ? e->GetAttribute("Name") : QStringLiteral("none"); }
   QString BasePath() override { return base; }
   QString Product() override { return QStringLiteral("Velmora"); }
-  TXMLElement* ListPresentation() override { return listPresentation; }
-  void ActivateList(TComponent*) override { calls << "activate"; }
-  void ScrollInView(TXMLElement* e) override { calls << "scroll " + Name(e); }
-  void RedrawViewer(bool andButtons) override { calls << QStringLiteral("redraw %1").arg(andButtons); }
+  void RedrawViewer(bool) override {}
   TControl* viewerPage = nullptr;
   TControl* ViewerPage() override { return viewerPage; }
   bool FollowLink(const QString&) override { return false; }
   void WhatsNewPageShown(std::optional<uint32_t> page) override { whatsNewPages << page; }
-  void PresentationShown(TXMLElement* e) override { calls << "shown " + Name(e); }
 };
 
 // The form with the controls the view resolves, each of the kind the main window's form gives it.
@@ -59,13 +53,6 @@ struct InfoForm : ::testing::Test {
     EXPECT_TRUE(page.open(QIODevice::WriteOnly));
     page.write("<p>First</p>");
     page.close();
-    tree.XMLFromString(QStringLiteral("<VELMORA><PRESENTATIONS><PRESENTATION Name=\"First\" Text=\"first.html\"/>"
-                                      "<PRESENTATION Name=\"Bare\" Text=\"missing.html\"/>"
-                                      "<PRESENTATION Name=\"Other\" Text=\"first.html\"/></PRESENTATIONS></VELMORA>"));
-    TXMLElement* list = tree.GetFirstElementByName("VELMORA")->GetFirstElementByName("PRESENTATIONS");
-    first = list->GetElement(0);
-    bare = list->GetElement(1);
-    other = list->GetElement(2);
 
     form.SetBounds(0, 0, 800, 600);
     auto* area = AddControl<TPanel>(form, &form, "pArea");
@@ -91,7 +78,7 @@ struct InfoForm : ::testing::Test {
       AddControl<TPanel>(form, &form, name);
     for (const char* name : {"aViewInfo", "aViewHelp", "aViewPresInfo"})
       Named(new TAction(&form), name);
-    view = WireInfo(form, host, host);
+    view = WireInfo(form, host, host, room);
     form.Show();
   }
   ~InfoForm() override {
@@ -102,56 +89,11 @@ struct InfoForm : ::testing::Test {
 
   QTemporaryDir dir;
   TSarnImageFiles files;
-  TXML tree;
-  TXMLElement *first = nullptr, *bare = nullptr, *other = nullptr;
   FakeInfoHost host;
   TForm form{nullptr};
+  TLibrary room; // the other views are not made: none is reached here
   std::unique_ptr<TInfoView> view;
 };
-
-// The action shows the list's presentation; the view keeps it for the feature set and the list scrolls to it. A
-// presentation without a page closes the panel, and the close button lets the request go.
-TEST_F(InfoForm, ThePresentationsPanelShowsTheListsPresentationUntilItHasNoPage) {
-  host.listPresentation = first;
-  Action("aViewPresInfo")->Execute();
-  ASSERT_TRUE(view->PresentationPanel()->Visible());
-  EXPECT_TRUE(view->PresentationView()->LocationURL().endsWith("first.html"))
-      << view->PresentationView()->LocationURL().toStdString();
-  EXPECT_EQ(view->Presentation(), first);
-  EXPECT_TRUE(view->PresInfoRequested());
-  EXPECT_EQ(host.calls, QStringList({"shown First", "scroll First"}));
-
-  view->SetPresInfo(bare);
-  EXPECT_FALSE(view->PresentationPanel()->Visible());
-  EXPECT_EQ(view->Presentation(), nullptr);
-
-  // Off the item pages the panel stays closed, however wanted.
-  host.calls.clear();
-  host.page = riAlbums;
-  Action("aViewPresInfo")->Execute();
-  EXPECT_FALSE(view->PresentationPanel()->Visible());
-  EXPECT_FALSE(view->PresInfoRequested());
-  EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(", ").toStdString();
-
-  host.page = riMovies;
-  Action("aViewPresInfo")->Execute();
-  ASSERT_TRUE(view->PresentationPanel()->Visible());
-  form.Named<TControl>("bClosePresInfo")->OnClick(nullptr);
-  EXPECT_FALSE(view->PresentationPanel()->Visible());
-  EXPECT_FALSE(view->PresInfoRequested());
-  EXPECT_EQ(view->Presentation(), nullptr);
-}
-
-// The presentation shown is let go of when it goes, and only then: another presentation going leaves it.
-TEST_F(InfoForm, ThePresentationShownIsLetGoOfWhenItGoes) {
-  host.listPresentation = first;
-  Action("aViewPresInfo")->Execute();
-  ASSERT_EQ(view->Presentation(), first);
-  host.content.Removals().Tell(TXMLGoing(other));
-  EXPECT_EQ(view->Presentation(), first);
-  host.content.Removals().Tell(TXMLGoing(first));
-  EXPECT_EQ(view->Presentation(), nullptr);
-}
 
 // A What's New page shows in the item's panel as help does, its date on the confirmation button; Esc closes
 // help while it shows, and the panel follows the help action back.

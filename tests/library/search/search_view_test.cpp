@@ -1,11 +1,13 @@
 // The search's view on a small form with a fake host: a search delivered marks its hits and asks for the lists and
 // the summary; an empty search, a box switched off and a close end the results; the summary's links ask for the
-// page, the filter or the set they name; the box's history goes to the settings and back.
+// page they name; the box's history goes to the settings and back. The links that reach the lists and the feature
+// sets are seen on the main window (tests/shell/search_screenshot_test.cpp).
 #include "tests/FakeProgramServices.h"
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentStore.h"
+#include "library/Library.h"
 #include "library/search/SearchHost.h"
 #include "library/search/SearchView.h"
 #include "platform/rtl/Threads.h"
@@ -13,7 +15,6 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timers.h"
-#include "uikit/controls/DropdownMarkup.h"
 #include "uikit/controls/SarnDropdownBox.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnSearch.h"
@@ -38,11 +39,10 @@ public:
   }
   void CountUse(const QString& text, TObject*) override { calls << "count " + text; }
   void ShowTitle() override { calls << "title"; }
-  void SummaryShown() override { calls << "summary"; }
+  void MakeWayForSummary() override { calls << "summary"; }
   void FitTitle() override { calls << "fit"; }
   void ShowPage(TRefreshItem page) override { calls << QStringLiteral("page %1").arg(page); }
-  void ShowFavorites(bool only) override { calls << QStringLiteral("favorites %1").arg(only); }
-  void ShowFeatureSet(const QString& name) override { calls << "set " + name; }
+  void ShowPresentations() override { calls << "presentations"; }
 
   QStringList calls;
 
@@ -83,9 +83,9 @@ protected:
     Add<TSarnImageButton>(form, "sibFavoriteControl");
     for (const char* name : {"aViewAnimations", "aViewPictures", "aSearch"})
       Add<TAction>(form, name);
-    Add<TPanel>(form, "spFeatureSet");
+    Add<TPanel>(form, "spFeatureSet")->SetVisible(false); // the sets' page hidden: its tiles are not rebuilt
     Add<TPanel>(form, "pFeatureSetName")->SetCaption("Sets");
-    view = WireSearch(form, host, host);
+    view = WireSearch(form, host, host, room);
     view->SetSummaryTemplates("%0:d a, %1:d p, %2:d s", "%0:d (%3:d) a, %1:d (%4:d) p, %2:d (%5:d) s");
   }
   void TearDown() override { view.reset(); }
@@ -110,6 +110,7 @@ protected:
   TXMLElement* movies = nullptr;
   TFakeSearchHost host{store};
   TForm form{nullptr};
+  TLibrary room; // the other views are not made: none is reached here
   TSarnSearch* box = nullptr;
   TSarnDropdownBox* summary = nullptr;
   TTimer* delay = nullptr;
@@ -219,9 +220,6 @@ TEST_F(SearchView, SummaryLinksAskForWhatTheyName) {
       {"Animations", QStringLiteral("page %1").arg(riAnimations)},
       {"Pictures", QStringLiteral("page %1").arg(riPictures)},
       {"Sets", QStringLiteral("page %1").arg(riFeatureSet)},
-      {"FavOff", "favorites 0"},
-      {"FavOn", "favorites 1"},
-      {MarkupEscape("Set_A"), "set Set_A"},
   };
   for (const auto& c : cases) {
     host.calls.clear();
