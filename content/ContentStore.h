@@ -54,6 +54,18 @@ public:
   bool baseXMLOnly = false;   // "-I": the base content file only
   bool resetUpdated = false;  // clear the update marks of the user notes after loading
   bool preflightDownloaded = false;
+  // This run, given by the main window: the product running (the update server's "pn", the first What's New
+  // folder), whether the updater may start the program again after installing, whether this start writes the
+  // user's files (the statistics file among them).
+  QString product;
+  bool allowRestart = false;
+  bool writesUserFiles = true;
+  // The update cache; the user's own cache (below the per-user data folder), used when the update cache is empty,
+  // cannot be made, or is the installation's and this user may not write it.
+  QString downloadFolder;
+  QString spareDownloadFolder;
+  QString statsFilename; // the usage counters between runs
+  QString appDataPath;   // the per-user folder (unexpanded): the statistics upload's debug log goes there
 
   // The two documents and their views (elements owned by a document or by the store).
   std::unique_ptr<TXML> mainXML, userXML;
