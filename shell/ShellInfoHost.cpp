@@ -6,14 +6,6 @@
 #include "library/ListsView.h"
 #include "shell/MainWindow.h"
 
-QString TInfoShellHost::BasePath() {
-  return fForm.Paths().basePath;
-}
-
-QString TInfoShellHost::Product() {
-  return fForm.Choices().CurrentProduct;
-}
-
 TXMLElement* TInfoShellHost::ListPresentation() {
   return fForm.Lists().currentInfoSequenceXML;
 }

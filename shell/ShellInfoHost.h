@@ -1,5 +1,5 @@
-// The information panels' host on the main window: the paths of the window, the lists and the viewer, the What's
-// New links and the feature set's notes.
+// The information panels' host on the main window: the lists and the viewer, the What's New links and the
+// feature set's notes.
 #pragma once
 
 #include "library/info/InfoHost.h"
@@ -9,8 +9,6 @@ class TfVelmora;
 class TInfoShellHost : public IInfoHost {
 public:
   explicit TInfoShellHost(TfVelmora& Form) : fForm(Form) {}
-  QString BasePath() override;
-  QString Product() override;
   TXMLElement* ListPresentation() override;
   void ActivateList(TComponent* control) override;
   void ScrollInView(TXMLElement* presentation) override;

@@ -1,5 +1,5 @@
-// What the information panels need of the program beyond its services: the folder and product their pages are
-// found by, the lists and the viewer that follow the panels, the What's New links and the feature set's notes.
+// What the information panels need of the program beyond its services: the lists and the viewer that follow the
+// panels, the What's New links and the feature set's notes.
 #pragma once
 
 #include <QString>
@@ -13,10 +13,6 @@ class TXMLElement;
 class IInfoHost {
 public:
   virtual ~IInfoHost() = default;
-
-  // The folder the pages' and the help's paths are relative to; the product run, whose help comes first.
-  virtual QString BasePath() = 0;
-  virtual QString Product() = 0;
 
   // --- The window around the panels.
   // The presentation of the list last activated, whose page the presentation's panel shows; none without one.

@@ -31,14 +31,11 @@ template <class T> T* Named(T* component, const char* name) {
 }
 
 struct FakeInfoHost : TFakeProgramServices, IInfoHost {
-  QString base;
   TXMLElement* listPresentation = nullptr;
   QStringList calls;
   QList<std::optional<uint32_t>> whatsNewPages;
 
   QString Name(TXMLElement* e) const { return e ? e->GetAttribute("Name") : QStringLiteral("none"); }
-  QString BasePath() override { return base; }
-  QString Product() override { return QStringLiteral("Velmora"); }
   TXMLElement* ListPresentation() override { return listPresentation; }
   void ActivateList(TComponent*) override { calls << "activate"; }
   void ScrollInView(TXMLElement* e) override { calls << "scroll " + Name(e); }
@@ -54,7 +51,8 @@ struct FakeInfoHost : TFakeProgramServices, IInfoHost {
 struct InfoForm : ::testing::Test {
   InfoForm() {
     GlobalImageFiles = &files;
-    host.base = dir.path() + "/";
+    host.content.basePath = dir.path() + "/";
+    host.content.product = "Velmora";
     QFile page(dir.filePath("first.html"));
     EXPECT_TRUE(page.open(QIODevice::WriteOnly));
     page.write("<p>First</p>");
