@@ -1,14 +1,9 @@
 #include "shell/ShellFeatureSetsHost.h"
 
-#include "foundation/imagecache/ImageCache.h"
 #include "library/info/InfoView.h"
 #include "library/search/SearchView.h"
 #include "shell/MainWindow.h"
 #include "uikit/options/SarnOptionsDlg.h"
-
-TPicture* TFeatureSetsShellHost::Picture(const QString& path) {
-  return fForm.anImageCache ? fForm.anImageCache->GetImage(path) : nullptr;
-}
 
 bool TFeatureSetsShellHost::SearchActive() {
   return fForm.Search().Active();

@@ -1,5 +1,5 @@
-// The feature sets' host on the main window: the picture cache of the window, the search, and the pages and
-// information panels that follow a set chosen.
+// The feature sets' host on the main window: the search, and the pages and information panels that follow a set
+// chosen.
 #pragma once
 
 #include "library/FeatureSetsHost.h"
@@ -9,7 +9,6 @@ class TfVelmora;
 class TFeatureSetsShellHost : public IFeatureSetsHost {
 public:
   explicit TFeatureSetsShellHost(TfVelmora& Form) : fForm(Form) {}
-  TPicture* Picture(const QString& path) override;
   bool SearchActive() override;
   void UpdateSearchCaption() override;
   void ShowSetPresentations() override;

@@ -34,7 +34,6 @@ struct FakeFeatureSetsHost : TFakeProgramServices, IFeatureSetsHost {
   bool searchActive = false;
   QStringList calls;
 
-  TPicture* Picture(const QString&) override { return nullptr; }
   bool SearchActive() override { return searchActive; }
   void UpdateSearchCaption() override { calls << "caption"; }
   void ShowSetPresentations() override { calls << "presentations"; }
