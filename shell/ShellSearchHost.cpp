@@ -5,20 +5,10 @@
 #include "shell/MainWindow.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
-void TSearchShellHost::ShowTitle() {
-  fForm.lTitle->Show();
-  fForm.resetTitleCaption(tmDefault);
-  fForm.spTitleResize(fForm.spTitle);
-}
-
 void TSearchShellHost::SummaryShown() {
   fForm.spTitleResize(fForm.spTitle);
   fForm.lTitle->Hide();
   if (fForm.FeatureSets().Page()->Visible()) fForm.FeatureSets().BuildTiles();
-}
-
-void TSearchShellHost::FitTitle() {
-  fForm.FitLabelFontToWidth(fForm.defaultTitleFontSize);
 }
 
 void TSearchShellHost::ShowFavorites(bool only) {

@@ -8,9 +8,7 @@ class TfVelmora;
 class TSearchShellHost : public ISearchHost {
 public:
   explicit TSearchShellHost(TfVelmora& Form) : fForm(Form) {}
-  void ShowTitle() override;
   void SummaryShown() override;
-  void FitTitle() override;
   void ShowFavorites(bool only) override;
   void ShowFeatureSet(const QString& name) override;
 

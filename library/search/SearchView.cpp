@@ -98,7 +98,7 @@ void TSearchView::ClearSummary() {
   fComment.clear();
   fSummaryBox->SetDropdownData(QString());
   fSummaryBox->Hide();
-  fHost.ShowTitle();
+  fProgram.ShowTitle();
 }
 
 void TSearchView::ssSearchEnableSearch(bool on) {
@@ -128,7 +128,7 @@ void TSearchView::SearchComplete(const QString& text, const std::vector<TXMLElem
   // The lists show the summary's comment when they are built for the search.
   if (fResults.Active()) getSearchSummary();
   fActive = fResults.Active();
-  fHost.FitTitle();
+  fProgram.FitTitle();
   PostListsRefresh(fProgram, fActive);
 }
 
@@ -163,7 +163,7 @@ bool TSearchView::getSearchSummary() {
 
 void TSearchView::UpdateSearchCaption() {
   if (!fResults.Active()) {
-    fHost.ShowTitle();
+    fProgram.ShowTitle();
     return;
   }
   QString count = QStringLiteral("Search found %1").arg(fResults.Hits().size());
