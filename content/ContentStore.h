@@ -46,13 +46,14 @@ public:
   const TCurrentItem& Current() const { return fCurrent; }
 
   // Paths, given by the main window.
-  QString exePath;            // the program's folder with a trailing separator
-  QString basePath;           // the data folder
-  QString presentationFolder; // the public presentations folder
-  QString baseFilename;       // the base content file
-  QString userFilename;       // the user file
-  bool baseXMLOnly = false;   // "-I": the base content file only
-  bool resetUpdated = false;  // clear the update marks of the user notes after loading
+  QString exePath;                // the program's folder with a trailing separator
+  QString basePath;               // the data folder
+  QString presentationFolder;     // the public presentations folder
+  QString importedPicturesFolder; // the public folder the pictures an imported presentation carries go into
+  QString baseFilename;           // the base content file
+  QString userFilename;           // the user file
+  bool baseXMLOnly = false;       // "-I": the base content file only
+  bool resetUpdated = false;      // clear the update marks of the user notes after loading
   bool preflightDownloaded = false;
   // This run, given by the main window: the product running (the update server's "pn", the first What's New
   // folder), whether the updater may start the program again after installing, whether this start writes the

@@ -78,7 +78,7 @@ TAlbumsView::TAlbumsView(TForm& Form, IProgramServices& program, IPresentationsH
 
 void TAlbumsView::PageShown(TRefreshItem) {
   RefreshAlbums();
-  if (TImageCache* cache = fHost.ImageCache()) cache->StopWaiting();
+  if (TImageCache* cache = fProgram.PictureCache()) cache->StopWaiting();
 }
 
 void TAlbumsView::RefreshAlbums() {
@@ -86,7 +86,7 @@ void TAlbumsView::RefreshAlbums() {
   for (int i = fDebug->ControlCount() - 1; i >= 0; --i)
     if (fDebug->Controls(i)->Name().startsWith(QStringLiteral("sibDeleteFolder"))) Free(fDebug->Controls(i));
   TContentStore& content = fProgram.Content();
-  TImageCache* cache = fHost.ImageCache();
+  TImageCache* cache = fProgram.PictureCache();
   const int thumbnailSize = fHost.ThumbnailSize();
   const std::vector<TAlbumTileModel> models = AlbumTiles(content);
   QList<TWinControl*> tiles = AlbumTilesOf(fFlow);

@@ -373,7 +373,6 @@ public:
   void ScrollOneLine(TObject* Sender, bool down, bool& Handled);
   void OnShowHint(QString& HintStr, bool& CanShow, THintInfo& HintInfo);
   void RealignScreen();
-  double getScreenScaleFactor() const;
   void AdjustPlayTracker(int frames);
 
   // --- Registry values.

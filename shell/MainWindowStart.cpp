@@ -162,6 +162,7 @@ void TfVelmora::CheckFilenames(bool silent) {
   c.exePath = paths.exePath;
   c.basePath = dataFolder;
   c.presentationFolder = paths.presentationFolder;
+  c.importedPicturesFolder = paths.importedUserImagesFolder;
   c.baseFilename = paths.baseFilename;
   c.userFilename = paths.userFilename;
   c.baseXMLOnly = fChoices.baseXMLOnly;

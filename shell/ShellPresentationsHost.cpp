@@ -59,15 +59,3 @@ bool TPresentationsShellHost::SequencesScrollKept() const {
 int TPresentationsShellHost::ThumbnailSize() const {
   return fForm.Lists().ThumbnailSize();
 }
-
-TImageCache* TPresentationsShellHost::ImageCache() {
-  return fForm.anImageCache;
-}
-
-double TPresentationsShellHost::ScreenScale() const {
-  return fForm.getScreenScaleFactor();
-}
-
-QString TPresentationsShellHost::ImportedPicturesFolder() const {
-  return fForm.Paths().importedUserImagesFolder;
-}

@@ -21,9 +21,6 @@ public:
   void KeepSequencesScroll(int position) override;
   bool SequencesScrollKept() const override;
   int ThumbnailSize() const override;
-  TImageCache* ImageCache() override;
-  double ScreenScale() const override;
-  QString ImportedPicturesFolder() const override;
 
 private:
   TfVelmora& fForm;

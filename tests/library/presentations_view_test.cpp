@@ -80,9 +80,6 @@ public:
   void KeepSequencesScroll(int position) override { nextSequencesScroll = position; }
   bool SequencesScrollKept() const override { return nextSequencesScroll >= 0; }
   int ThumbnailSize() const override { return 0; }
-  TImageCache* ImageCache() override { return nullptr; }
-  double ScreenScale() const override { return 1; }
-  QString ImportedPicturesFolder() const override { return {}; }
 
   TAlbums albums;
   TRefreshItems rebuilt = 0; // the lists made anew at their next refresh
