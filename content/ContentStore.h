@@ -154,8 +154,8 @@ public:
   TXMLElement* ListItemAt(TXMLElement* list, int index);
   // The item's index in the list; -1 when it is none of its items.
   int ListItemIndex(TXMLElement* list, const TXMLElement* item);
-  // The album model, while one exists (it says so itself).
-  TAlbums* albums = nullptr;
+  // The album model: the albums' folders' listings and watches.
+  TAlbums& Albums() { return *fAlbumModel; }
 
   // Favourites and hidden pictures (the trees only).
   bool isFavorite(TXMLElement* xml) const;
@@ -211,6 +211,8 @@ private:
   std::unique_ptr<TXMLElement> fSequences, fAlbums, fRecording, fSessionConfig, fSearchSummary, fFavoritesFilter;
   // The destructor frees the documents while these still tell.
   TXMLRemovals fRemovals;
+  // Made once the store is, listening to its removals; it goes before the documents.
+  std::unique_ptr<TAlbums> fAlbumModel;
   TXMLRemovals::TListener fForgetGoing{fRemovals, [this](const TXMLGoing& going) { Forget(going); }};
 };
 

@@ -13,7 +13,7 @@
 
 TListsParts TListsShellHost::Parts() {
   TAboutBoxDlg* splash = fForm.abMain && fForm.abMain->Showing() ? fForm.abMain : nullptr;
-  return {fForm.anImageCache, &fForm.Albums(), &fForm.Library().ContrastColors(), splash,
+  return {fForm.anImageCache, &fForm.Content().Albums(), &fForm.Library().ContrastColors(), splash,
           fForm.Choices().editDefaultPresentations};
 }
 

@@ -7,7 +7,7 @@
 #include "uikit/controls/SarnImage.h"
 
 TAlbums& TPresentationsShellHost::Albums() {
-  return fForm.Albums();
+  return fForm.Content().Albums();
 }
 
 void TPresentationsShellHost::ShowItem(TXMLElement* item, TShowItem how) {

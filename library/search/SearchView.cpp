@@ -209,7 +209,7 @@ const TStringList& TSearchView::Completions() {
 void TSearchView::BuildCompletions() {
   TContentStore& content = fProgram.Content();
   // The completions know every picture of the albums listed so far, also those no tile has shown yet.
-  if (content.albums) content.albums->MakeListedPictures();
+  content.Albums().MakeListedPictures();
   fCompletions.Clear();
   fCompletions.SetCaseSensitive(false);
   fCompletions.SetDuplicates(TStringList::dupIgnore);

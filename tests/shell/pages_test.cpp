@@ -207,7 +207,7 @@ TEST_F(Pages, EachSwitchTellsThePageLeftThoseWhoFollowAndThePageShownOnce) {
   // are watched (when any is) while the pictures show.
   auto* openAlbum = w().Named<TControl>("sibOpenAlbum");
   auto* watch = w().Named<TTimer>("tAlbumChange");
-  const bool watching = w().Albums().Watching();
+  const bool watching = w().Content().Albums().Watching();
   const struct {
     const char* action;
     TRefreshItem page;
