@@ -265,7 +265,7 @@ void TAlbumsView::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom)
   current.Select(current.List(), current.Item(), fallback(current.List() == album, "Presentation"),
                  fallback(ofAlbum(current.Item()), "Movie"));
   const bool shownGoes = ofAlbum(current.Shown());
-  fHost.Albums().RemoveAlbum(album);
+  fProgram.Content().Albums().RemoveAlbum(album);
   if (shownGoes) {
     store.SetCurrentSequenceAndMovieFromName(current.ListName(), current.ItemName());
     fHost.ShowItem(store.Current().Item(), {.rewind = true});
@@ -300,7 +300,7 @@ void TAlbumsView::AddAlbumFolder(const QString& chosen) {
                              .flags = mbOK});
     return;
   }
-  fHost.Albums().AddAlbum(folder);
+  fProgram.Content().Albums().AddAlbum(folder);
   fProgram.Settings().SetString(QStringLiteral("Folder"), folder);
   fHost.RebuildAtNextRefresh(riAlbums);
   if (IsControlShowing(fBox)) RefreshAlbums();
@@ -313,11 +313,11 @@ void TAlbumsView::AddAlbumFolder(const QString& chosen) {
 }
 
 void TAlbumsView::WatchFolders(bool picturesShowing) {
-  fWatch->SetEnabled(picturesShowing && fHost.Albums().Watching());
+  fWatch->SetEnabled(picturesShowing && fProgram.Content().Albums().Watching());
 }
 
 void TAlbumsView::tAlbumChangeTimer() {
-  if (fHost.Albums().CheckWatchAlbumFolder().isEmpty()) return;
+  if (fProgram.Content().Albums().CheckWatchAlbumFolder().isEmpty()) return;
   fHost.RebuildAtNextRefresh(riAlbums);
   fProgram.PostUnique(WM_RefreshAll,
                       RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) | RefreshItemBit(riAlbums) |

@@ -1,13 +1,11 @@
 // What the albums page and the user's presentations (their editing, dragging and files) ask of the window beyond
-// the program's services: the albums, the viewer's item, the lists they change and the state the lists keep for
-// them.
+// the program's services: the viewer's item, the lists they change and the state the lists keep for them.
 #pragma once
 
 #include "content/RefreshItems.h"
 
 #include <QString>
 
-class TAlbums;
 class TObject;
 class TXMLElement;
 
@@ -31,8 +29,6 @@ class IPresentationsHost {
 public:
   virtual ~IPresentationsHost() = default;
 
-  // The user's albums: their folders' listings and watches.
-  virtual TAlbums& Albums() = 0;
   // The item shown in the viewer as how says.
   virtual void ShowItem(TXMLElement* item, TShowItem how) = 0;
 

@@ -6,10 +6,6 @@
 #include "shell/MainWindow.h"
 #include "uikit/controls/SarnImage.h"
 
-TAlbums& TPresentationsShellHost::Albums() {
-  return fForm.Content().Albums();
-}
-
 void TPresentationsShellHost::ShowItem(TXMLElement* item, TShowItem how) {
   if (how.autoPlay) {
     fForm.EnableAutoPlay(true);
