@@ -38,13 +38,9 @@ struct TAlbums::TListing {
 };
 
 TAlbums::TAlbums(TContentStore& store)
-    : fStore(store), fRemovals(store.Removals(), [this](const TXMLGoing& going) { Forget(going); }) {
-  store.albums = this;
-}
+    : fStore(store), fRemovals(store.Removals(), [this](const TXMLGoing& going) { Forget(going); }) {}
 
-TAlbums::~TAlbums() {
-  if (!fStoreGone && fStore.albums == this) fStore.albums = nullptr;
-}
+TAlbums::~TAlbums() = default;
 
 bool TAlbums::IsPictureFile(const QString& fileName) {
   const QString name = fileName.toLower();

@@ -31,11 +31,9 @@ struct TListingSlice {
 
 class TAlbums {
 public:
-  // The store's lists find the albums' pictures through this model while it exists.
+  // Made by the content store, whose lists find the albums' pictures through it (TContentStore::Albums).
   explicit TAlbums(TContentStore& store);
   ~TAlbums();
-  // The store goes before this model: the model no longer tells it when it goes itself.
-  void StoreGone() { fStoreGone = true; }
   TAlbums(const TAlbums&) = delete;
   TAlbums& operator=(const TAlbums&) = delete;
 
@@ -104,5 +102,4 @@ private:
   TFolderWatch fWatch;
   QHash<QString, std::shared_ptr<TListing>> fListings; // by folder
   TXMLRemovals::TListener fRemovals;
-  bool fStoreGone = false;
 };

@@ -42,9 +42,11 @@ int CautiousAnswer(int flags) {
 }
 
 TContentStore::TContentStore()
-    : WriteFile(WriteFileAtomic), fBuiltIn(std::make_unique<TBuiltInServices>()), fServices(fBuiltIn.get()) {}
+    : WriteFile(WriteFileAtomic), fBuiltIn(std::make_unique<TBuiltInServices>()), fServices(fBuiltIn.get()),
+      fAlbumModel(std::make_unique<TAlbums>(*this)) {}
 
-TContentStore::TContentStore(IContentServices& services) : WriteFile(WriteFileAtomic), fServices(&services) {}
+TContentStore::TContentStore(IContentServices& services)
+    : WriteFile(WriteFileAtomic), fServices(&services), fAlbumModel(std::make_unique<TAlbums>(*this)) {}
 
 void TContentStore::SaveAutomatically(unsigned delayMs) {
   fAutosave = std::make_unique<TUserFileAutosave>(*this, delayMs);
@@ -57,7 +59,7 @@ void TContentStore::UserDataChanged() {
 // Whoever still listens hears that the trees go; the store's own views go with it.
 TContentStore::~TContentStore() {
   fEnding = true;
-  if (albums) albums->StoreGone();
+  fAlbumModel.reset();
   FreeDocuments();
 }
 

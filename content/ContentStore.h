@@ -46,14 +46,27 @@ public:
   const TCurrentItem& Current() const { return fCurrent; }
 
   // Paths, given by the main window.
-  QString exePath;            // the program's folder with a trailing separator
-  QString basePath;           // the data folder
-  QString presentationFolder; // the public presentations folder
-  QString baseFilename;       // the base content file
-  QString userFilename;       // the user file
-  bool baseXMLOnly = false;   // "-I": the base content file only
-  bool resetUpdated = false;  // clear the update marks of the user notes after loading
+  QString exePath;                // the program's folder with a trailing separator
+  QString basePath;               // the data folder
+  QString presentationFolder;     // the public presentations folder
+  QString importedPicturesFolder; // the public folder the pictures an imported presentation carries go into
+  QString baseFilename;           // the base content file
+  QString userFilename;           // the user file
+  bool baseXMLOnly = false;       // "-I": the base content file only
+  bool resetUpdated = false;      // clear the update marks of the user notes after loading
   bool preflightDownloaded = false;
+  // This run, given by the main window: the product running (the update server's "pn", the first What's New
+  // folder), whether the updater may start the program again after installing, whether this start writes the
+  // user's files (the statistics file among them).
+  QString product;
+  bool allowRestart = false;
+  bool writesUserFiles = true;
+  // The update cache; the user's own cache (below the per-user data folder), used when the update cache is empty,
+  // cannot be made, or is the installation's and this user may not write it.
+  QString downloadFolder;
+  QString spareDownloadFolder;
+  QString statsFilename; // the usage counters between runs
+  QString appDataPath;   // the per-user folder (unexpanded): the statistics upload's debug log goes there
 
   // The two documents and their views (elements owned by a document or by the store).
   std::unique_ptr<TXML> mainXML, userXML;
@@ -141,8 +154,8 @@ public:
   TXMLElement* ListItemAt(TXMLElement* list, int index);
   // The item's index in the list; -1 when it is none of its items.
   int ListItemIndex(TXMLElement* list, const TXMLElement* item);
-  // The album model, while one exists (it says so itself).
-  TAlbums* albums = nullptr;
+  // The album model: the albums' folders' listings and watches.
+  TAlbums& Albums() { return *fAlbumModel; }
 
   // Favourites and hidden pictures (the trees only).
   bool isFavorite(TXMLElement* xml) const;
@@ -198,6 +211,8 @@ private:
   std::unique_ptr<TXMLElement> fSequences, fAlbums, fRecording, fSessionConfig, fSearchSummary, fFavoritesFilter;
   // The destructor frees the documents while these still tell.
   TXMLRemovals fRemovals;
+  // Made once the store is, listening to its removals; it goes before the documents.
+  std::unique_ptr<TAlbums> fAlbumModel;
   TXMLRemovals::TListener fForgetGoing{fRemovals, [this](const TXMLGoing& going) { Forget(going); }};
 };
 

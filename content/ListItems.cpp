@@ -12,16 +12,16 @@ TXMLElement* ListedAlbum(TAlbums* albums, TXMLElement* list) {
 } // namespace
 
 int TContentStore::ListItemCount(TXMLElement* list) {
-  if (TXMLElement* album = ListedAlbum(albums, list)) return albums->PictureCount(album);
+  if (TXMLElement* album = ListedAlbum(fAlbumModel.get(), list)) return fAlbumModel->PictureCount(album);
   return list ? list->ElementCount() : 0;
 }
 
 TXMLElement* TContentStore::ListItemAt(TXMLElement* list, int index) {
-  if (TXMLElement* album = ListedAlbum(albums, list)) return albums->Picture(album, index);
+  if (TXMLElement* album = ListedAlbum(fAlbumModel.get(), list)) return fAlbumModel->Picture(album, index);
   return list && index >= 0 && index < list->ElementCount() ? list->GetElement(index) : nullptr;
 }
 
 int TContentStore::ListItemIndex(TXMLElement* list, const TXMLElement* item) {
-  if (TXMLElement* album = ListedAlbum(albums, list)) return albums->PictureIndex(album, item);
+  if (TXMLElement* album = ListedAlbum(fAlbumModel.get(), list)) return fAlbumModel->PictureIndex(album, item);
   return list && item ? list->IndexOfElement(item) : -1;
 }

@@ -80,6 +80,10 @@ public:
   virtual int TitleHeight() const = 0;
   // The page's title: kept as its title (keep), else only shown; the title bar follows when the page shows.
   virtual void SetPageTitle(TRefreshItem page, const QString& title, bool keep) = 0;
+  // The page's title shown again in the title bar (in place of the search's summary); the title's font fitted to
+  // its label again.
+  virtual void ShowTitle() = 0;
+  virtual void FitTitle() = 0;
 
   // The picture cache (nothing until it is made); the size of a picture tile's picture (nothing when unknown).
   virtual TImageCache* PictureCache() = 0;

@@ -78,7 +78,7 @@ TAlbumsView::TAlbumsView(TForm& Form, IProgramServices& program, IPresentationsH
 
 void TAlbumsView::PageShown(TRefreshItem) {
   RefreshAlbums();
-  if (TImageCache* cache = fHost.ImageCache()) cache->StopWaiting();
+  if (TImageCache* cache = fProgram.PictureCache()) cache->StopWaiting();
 }
 
 void TAlbumsView::RefreshAlbums() {
@@ -86,7 +86,7 @@ void TAlbumsView::RefreshAlbums() {
   for (int i = fDebug->ControlCount() - 1; i >= 0; --i)
     if (fDebug->Controls(i)->Name().startsWith(QStringLiteral("sibDeleteFolder"))) Free(fDebug->Controls(i));
   TContentStore& content = fProgram.Content();
-  TImageCache* cache = fHost.ImageCache();
+  TImageCache* cache = fProgram.PictureCache();
   const int thumbnailSize = fHost.ThumbnailSize();
   const std::vector<TAlbumTileModel> models = AlbumTiles(content);
   QList<TWinControl*> tiles = AlbumTilesOf(fFlow);
@@ -265,7 +265,7 @@ void TAlbumsView::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom)
   current.Select(current.List(), current.Item(), fallback(current.List() == album, "Presentation"),
                  fallback(ofAlbum(current.Item()), "Movie"));
   const bool shownGoes = ofAlbum(current.Shown());
-  fHost.Albums().RemoveAlbum(album);
+  fProgram.Content().Albums().RemoveAlbum(album);
   if (shownGoes) {
     store.SetCurrentSequenceAndMovieFromName(current.ListName(), current.ItemName());
     fHost.ShowItem(store.Current().Item(), {.rewind = true});
@@ -300,7 +300,7 @@ void TAlbumsView::AddAlbumFolder(const QString& chosen) {
                              .flags = mbOK});
     return;
   }
-  fHost.Albums().AddAlbum(folder);
+  fProgram.Content().Albums().AddAlbum(folder);
   fProgram.Settings().SetString(QStringLiteral("Folder"), folder);
   fHost.RebuildAtNextRefresh(riAlbums);
   if (IsControlShowing(fBox)) RefreshAlbums();
@@ -313,11 +313,11 @@ void TAlbumsView::AddAlbumFolder(const QString& chosen) {
 }
 
 void TAlbumsView::WatchFolders(bool picturesShowing) {
-  fWatch->SetEnabled(picturesShowing && fHost.Albums().Watching());
+  fWatch->SetEnabled(picturesShowing && fProgram.Content().Albums().Watching());
 }
 
 void TAlbumsView::tAlbumChangeTimer() {
-  if (fHost.Albums().CheckWatchAlbumFolder().isEmpty()) return;
+  if (fProgram.Content().Albums().CheckWatchAlbumFolder().isEmpty()) return;
   fHost.RebuildAtNextRefresh(riAlbums);
   fProgram.PostUnique(WM_RefreshAll,
                       RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) | RefreshItemBit(riAlbums) |

@@ -7,6 +7,7 @@
 #include "content/ProgramServices.h"
 #include "content/ContentVocabulary.h"
 #include "content/RefreshItems.h"
+#include "foundation/imagecache/ImageCache.h"
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
@@ -200,9 +201,10 @@ void TFeatureSetsView::BuildTiles() {
     auto* image = SubControl<TImage>(tile, "iFeatureSet");
     image->SetTag(reinterpret_cast<intptr_t>(set));
     TPicture* picture = nullptr;
-    if (const QString preview = set->GetAttribute(QStringLiteral("PREVIEW")); !preview.isEmpty()) {
+    TImageCache* cache = fProgram.PictureCache();
+    if (const QString preview = set->GetAttribute(QStringLiteral("PREVIEW")); cache && !preview.isEmpty()) {
       try {
-        picture = fHost.Picture(content.ExpandPath(content.basePath + '\\' + preview));
+        picture = cache->GetImage(content.ExpandPath(content.basePath + '\\' + preview));
       } catch (const std::exception& e) {
         LogIf(llListRefresh, QStringLiteral("Feature set picture %1: %2").arg(preview, QString::fromUtf8(e.what())));
       }

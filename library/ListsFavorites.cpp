@@ -97,7 +97,7 @@ void TListsView::aMenuHideUserImagesExecute(TObject* Sender) {
 }
 
 void TListsView::tAlbumChangeTimer() {
-  if (fHost.Parts().albums->CheckWatchAlbumFolder().isEmpty()) return;
+  if (fProgram.Content().Albums().CheckWatchAlbumFolder().isEmpty()) return;
   forceRefreshAlbums = true;
   fProgram.PostUnique(WM_RefreshAll, kListsAndAlbums, 0);
 }

@@ -1,7 +1,6 @@
-// What the library lists ask of the window beyond the program's services: the parts the tiles draw on, the
-// window's state while it is made, the search's hits, the viewer's item, and the steps of the features that follow
-// the lists (the other pages' refresh, the information panel, the user's presentations' editing and auto-play
-// settings, the albums page).
+// What the library lists ask of the window beyond the program's services: the parts the tiles draw on, the search's
+// hits, the viewer's item, and the steps of the features that follow the lists (the other pages' refresh, the
+// information panel, the user's presentations' editing and auto-play settings, the albums page).
 #pragma once
 
 #include "content/RefreshItems.h"
@@ -11,9 +10,7 @@
 
 class TAboutBoxDlg;
 class TAction;
-class TAlbums;
 class TContrastColors;
-class TImageCache;
 class TObject;
 class TOptionValues;
 class TWinControl;
@@ -26,12 +23,10 @@ struct TListsSearch {
   std::function<bool(TXMLElement*)> select;
 };
 
-// The program's parts the lists are built with: the picture cache (nil until it is made), the albums' listings, the
-// contrast colours, the splash while it shows (nil when it does not: it tells how far the lists are built); and
-// whether the predefined presentations are being edited (their list is then made anew at each refresh).
+// The program's parts the lists are built with: the contrast colours, the splash while it shows (nil when it does
+// not: it tells how far the lists are built); and whether the predefined presentations are being edited (their list
+// is then made anew at each refresh).
 struct TListsParts {
-  TImageCache* cache = nullptr;
-  TAlbums* albums = nullptr;
   TContrastColors* colors = nullptr;
   TAboutBoxDlg* splash = nullptr;
   bool editingPresentations = false;
@@ -42,8 +37,6 @@ public:
   virtual ~IListsHost() = default;
 
   virtual TListsParts Parts() = 0;
-  // The window is being made: its parts may not all be there yet.
-  virtual bool WindowBeingMade() const = 0;
 
   // The search's results; the search run again after the favourites filter changed (sender: its button).
   virtual TListsSearch Search() = 0;

@@ -84,7 +84,7 @@ void TListsView::ResetTextOnIcon(int lines, bool overlap, bool refresh, TWinCont
   const std::initializer_list<TWinControl*> boxes = {fPictures}, tileBoxes = {fPresentations, fMovies, fSequences};
   // An open feature-set list would outlive the tiles it was opened over.
   auto* featureSets = fForm.Named<TSarnDropdown>(QStringLiteral("sddFeatureName"));
-  const TTileTidy tidy{fInfoTemplate, QStringLiteral("lCaption"), fHost.Parts().cache};
+  const TTileTidy tidy{fInfoTemplate, QStringLiteral("lCaption"), fProgram.PictureCache()};
   for (TWinControl* box : pictures ? boxes : tileBoxes) {
     featureSets->DDClick(nullptr);
     TidySubPanels(tidy, tileTemplate, box, false);

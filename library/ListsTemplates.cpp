@@ -3,6 +3,7 @@
 // favourites are off, how the holders made from them are emptied, and the double click of their caption.
 #include "library/ListsView.h"
 
+#include "content/ProgramServices.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "library/ListsHost.h"
 #include "platform/ui/ExtCtrls.h"
@@ -52,7 +53,7 @@ bool TListsView::HideFavoritesWhenOff() {
 }
 
 TTileTidy TListsView::TileTidy() {
-  return {fInfoTemplate, QStringLiteral("lCaption"), fHost.Parts().cache};
+  return {fInfoTemplate, QStringLiteral("lCaption"), fProgram.PictureCache()};
 }
 
 void TListsView::InterceptCaptionDoubleClick(std::function<bool(TObject*)> handler) {

@@ -132,7 +132,7 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   const TListsSearch search = fHost.Search();
   TListContext context;
   context.favoriteControl = fFavoriteControl->ButtonState();
-  context.albums = parts.albums;
+  context.albums = &content.Albums();
   context.captionLines = options.GetIntgerValue(QStringLiteral("TextOnMovieTextLines"));
   context.searchComment = search.comment;
   context.searchResults = !context.searchComment.isEmpty();
@@ -150,7 +150,7 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   list.Box = box;
   list.InfoTemplate = fInfoTemplate;
   list.TileTemplate = tileTemplate;
-  list.Cache = parts.cache;
+  list.Cache = fProgram.PictureCache();
   list.Thumbnail = QSize(large * 4 / 3, large);
   list.NoWait = options.GetBooleanValue(QStringLiteral("ImageNoWait"));
   if (box == fSequences) list.NearPanels = fSequencePanels;
@@ -158,12 +158,14 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   if (spec.bareTiles)
     list.Describe = [model, spec, color = box->Color()](TTileModel& t) { model->Describe(t, spec, color); };
   // An album's picture gets its element (and becomes a favourite) only as a tile is made for it.
-  if (box == fPictures && parts.albums)
-    list.Resolve = [albums = parts.albums](TXMLElement* group, int index) { return albums->Picture(group, index); };
+  if (box == fPictures)
+    list.Resolve = [albums = &content.Albums()](TXMLElement* group, int index) {
+      return albums->Picture(group, index);
+    };
   list.HangingIndent = options.GetIntgerValue(QStringLiteral("HangingIndent")) != 0;
   list.DisableMask = fDisableMask->Picture();
   list.Colors = parts.colors;
-  list.Tidy = {list.InfoTemplate, QStringLiteral("lCaption"), parts.cache};
+  list.Tidy = {list.InfoTemplate, QStringLiteral("lCaption"), list.Cache};
   for (const auto& [button, action] : kInfoAreaCommands)
     if (const QString& keyword = fForm.Named<TAction>(QString::fromLatin1(action))->HelpKeyword(); !keyword.isEmpty())
       list.HintKeywords.insert(QString::fromLatin1(button), keyword);
@@ -212,7 +214,7 @@ void TListsView::RefreshMovies(bool search) {
 void TListsView::RefreshPictures() {
   TWinControl* box = fPictures;
   TContentStore& content = fProgram.Content();
-  TAlbums& albums = *fHost.Parts().albums;
+  TAlbums& albums = content.Albums();
   DeferUpdate(box);
   const bool changed = favoritesChanged & RefreshItemBit(riPictures);
   if (!std::exchange(fListingGoesOn, false) || changed || albums.rebuild) fPictureFavorites.clear();
@@ -307,7 +309,7 @@ void TListsView::RefreshLists(TRefreshItems refreshSet, bool onlyIfVisible, bool
 
 void TListsView::ListsRefreshed(TXMLElement* shown) {
   // The thumbnails asked for while the lists were built are made now.
-  if (TImageCache* cache = fHost.Parts().cache) {
+  if (TImageCache* cache = fProgram.PictureCache()) {
     cache->StopWaiting();
     LogIf(llListRefresh, QStringLiteral("Restarted ImageCache thread"));
   }
@@ -325,7 +327,7 @@ void TListsView::PageShown(TRefreshItem) {
                    true, fHost.Search().active);
   fProgram.DeferUpdates(fGroupViewer, false);
   // The thumbnails the page asked for as it was painted again are made now.
-  if (TImageCache* cache = fHost.Parts().cache) cache->StopWaiting();
+  if (TImageCache* cache = fProgram.PictureCache()) cache->StopWaiting();
 }
 
 void TListsView::WMRefreshAll(TMessage& Message) {
@@ -425,7 +427,7 @@ QSize TListsView::fileSizeFromName(const QString& fileName) {
       LogIf(llListRefresh, QStringLiteral("fileSizeFromName: ") + QString::fromUtf8(e.what()));
     }
   }
-  TImageCache* cache = fHost.Parts().cache;
+  TImageCache* cache = fProgram.PictureCache();
   TPicture* picture = cache ? cache->GetImage(fileName) : nullptr;
   return picture ? QSize(picture->Width(), picture->Height()) : QSize();
 }

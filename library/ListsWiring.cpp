@@ -103,7 +103,7 @@ void WireActivation(TForm& Form, TListsView& v) {
                                                                       int) { v.ClickToActivatePanel(Sender); };
 }
 
-void WireLayout(TForm& Form, TListsView& v, IListsHost& host) {
+void WireLayout(TForm& Form, TListsView& v, IProgramServices& program) {
   // The favourite button of a tile is told from its corner buttons by its Tag.
   Form.Named<TControl>(QStringLiteral("sibFavorite"))->SetTag(kFavoriteButtonTag);
   Form.Named<TControl>(QStringLiteral("spDragTemplate"))->OnResize = [&v](TObject* Sender) {
@@ -132,8 +132,8 @@ void WireLayout(TForm& Form, TListsView& v, IListsHost& host) {
   Form.Named<TControl>(QStringLiteral("spAlbum"))->OnResize = [&Form, &v](TObject* Sender) {
     if (!Form.IsDestroying()) v.spDragTemplateResize(Sender);
   };
-  Form.Named<TControl>(QStringLiteral("spGroupViewer"))->OnResize = [&Form, &v, &host](TObject*) {
-    if (!Form.IsDestroying() && !host.WindowBeingMade()) v.spGroupViewerResize();
+  Form.Named<TControl>(QStringLiteral("spGroupViewer"))->OnResize = [&Form, &v, &program](TObject*) {
+    if (!Form.IsDestroying() && !program.StartingUp()) v.spGroupViewerResize();
   };
 }
 } // namespace
@@ -144,11 +144,11 @@ std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IL
   DressInfoTemplate(Form);
   DressBadges(Form);
   v.lastThumbnailSize = program.Options().GetIntgerValue(QStringLiteral("IconSizeMedium"));
-  host.Parts().albums->Log = [](const QString& text) { LogLine(text); };
+  program.Content().Albums().Log = [](const QString& text) { LogLine(text); };
   WireBadges(Form, v);
   WireButtons(Form, v);
   WireActivation(Form, v);
-  WireLayout(Form, v, host);
+  WireLayout(Form, v, program);
   WireMarkerMenu(Form, v);
 
   // The item shown: the current list's name, and its highlight.

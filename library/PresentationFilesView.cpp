@@ -21,8 +21,8 @@ namespace {
 const QString kExportTitle = QStringLiteral("Export Presentation");
 const QString kImportTitle = QStringLiteral("Import Presentation");
 
-TPresentationFiles Files(IProgramServices& program, IPresentationsHost& host) {
-  return TPresentationFiles(program.Content(), host.ImportedPicturesFolder());
+TPresentationFiles Files(IProgramServices& program) {
+  return TPresentationFiles(program.Content(), program.Content().importedPicturesFolder);
 }
 
 void Show(IProgramServices& program, const QString& body, const QString& title) {
@@ -50,8 +50,7 @@ void TPresentationsView::Export(TOpenDialog* dialog, const TXMLElement& root, co
   for (const QString& warning : warnings)
     fProgram.ShowMessageBox(
         {.body = warning, .title = fProgram.Xlate(QStringLiteral("Export error:")), .flags = mbOK | mbPlainBody});
-  if (!Files(fProgram, fHost).Write(dialog->FileName(), root))
-    Show(fProgram, TPresentationFiles::kWriteError, kExportTitle);
+  if (!Files(fProgram).Write(dialog->FileName(), root)) Show(fProgram, TPresentationFiles::kWriteError, kExportTitle);
 }
 
 // The file chosen in the import dialog read, or nothing after the message.
@@ -60,7 +59,7 @@ std::unique_ptr<TXMLElement> TPresentationsView::ChooseAndRead(QString& fileName
   if (!dialog->Execute()) return nullptr;
   fileName = dialog->FileName();
   QString error;
-  std::unique_ptr<TXMLElement> root = Files(fProgram, fHost).Read(fileName, error);
+  std::unique_ptr<TXMLElement> root = Files(fProgram).Read(fileName, error);
   if (!root) Show(fProgram, error, kImportTitle);
   return root;
 }
@@ -84,7 +83,7 @@ void TPresentationsView::ExportSequence(TObject* sender) {
   dialog->SetFileName(TPresentationFiles::ExportFileName(presentation));
   if (!dialog->Execute()) return;
   QStringList warnings;
-  std::unique_ptr<TXMLElement> copy = Files(fProgram, fHost).ExportOne(presentation, warnings);
+  std::unique_ptr<TXMLElement> copy = Files(fProgram).ExportOne(presentation, warnings);
   Export(dialog, *copy, warnings);
 }
 
@@ -94,7 +93,7 @@ void TPresentationsView::ExportSequences() {
   dialog->SetFileName(fProgram.Xlate(kAllPresentations));
   if (!dialog->Execute()) return;
   QStringList warnings;
-  std::unique_ptr<TXMLElement> all = Files(fProgram, fHost).ExportAll(warnings);
+  std::unique_ptr<TXMLElement> all = Files(fProgram).ExportAll(warnings);
   Export(dialog, *all, warnings);
 }
 
@@ -102,7 +101,7 @@ void TPresentationsView::ImportSequences() {
   QString fileName;
   std::unique_ptr<TXMLElement> root = ChooseAndRead(fileName);
   if (!root) return;
-  ShowImported(Files(fProgram, fHost).Import(std::move(root)));
+  ShowImported(Files(fProgram).Import(std::move(root)));
 }
 
 void TPresentationsView::AppendSequence(TObject* sender) {
@@ -111,5 +110,5 @@ void TPresentationsView::AppendSequence(TObject* sender) {
   QString fileName;
   std::unique_ptr<TXMLElement> root = ChooseAndRead(fileName);
   if (!root) return;
-  ShowImported(Files(fProgram, fHost).Append(target, std::move(root), fileName));
+  ShowImported(Files(fProgram).Append(target, std::move(root), fileName));
 }

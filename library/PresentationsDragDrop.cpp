@@ -236,7 +236,7 @@ void TPresentationsView::StartDrag(TObject* Sender, TDragControlObjectEx*& DragO
   object->CursorPos = control->ScreenToClient(fDelayAt);
   DragObject = object;
   MakeDragCursors(tile ? TilePicture(control) : PanelPicture(control), tile ? kTileFrame : kPanelFrame,
-                  object->CursorPos + QPoint(3, 3), fHost.ScreenScale());
+                  object->CursorPos + QPoint(3, 3), ScreenScaleUnderCursor());
 }
 
 // A drag of a tile or a panel ended: a release near the press that the context menu did not take is a click.
@@ -275,7 +275,7 @@ void TPresentationsView::iDropClick(TObject* Sender) {
 void TPresentationsView::iDropEndDock(TObject* Sender) {
   auto* image = dynamic_cast<TImage*>(Sender);
   if (!image) return;
-  if (TImageCache* cache = fHost.ImageCache()) cache->ReleasePicture(image->Picture());
+  if (TImageCache* cache = fProgram.PictureCache()) cache->ReleasePicture(image->Picture());
   image->SetTag(0);
 }
 

@@ -1,14 +1,11 @@
 // What the albums page and the user's presentations (their editing, dragging and files) ask of the window beyond
-// the program's services: the albums, the viewer's item, the lists they change and the state the lists keep for
-// them, and the window's picture cache, screen scale and imported-pictures folder.
+// the program's services: the viewer's item, the lists they change and the state the lists keep for them.
 #pragma once
 
 #include "content/RefreshItems.h"
 
 #include <QString>
 
-class TAlbums;
-class TImageCache;
 class TObject;
 class TXMLElement;
 
@@ -32,8 +29,6 @@ class IPresentationsHost {
 public:
   virtual ~IPresentationsHost() = default;
 
-  // The user's albums: their folders' listings and watches.
-  virtual TAlbums& Albums() = 0;
   // The item shown in the viewer as how says.
   virtual void ShowItem(TXMLElement* item, TShowItem how) = 0;
 
@@ -55,11 +50,4 @@ public:
   virtual bool SequencesScrollKept() const = 0;
   // The tiles' picture height.
   virtual int ThumbnailSize() const = 0;
-
-  // The picture cache: nil until it is made and after the window lets it go.
-  virtual TImageCache* ImageCache() = 0;
-  // The scale of the screen under the pointer: its pixels per inch over 96.
-  virtual double ScreenScale() const = 0;
-  // The folder the pictures an imported presentation carries are written into.
-  virtual QString ImportedPicturesFolder() const = 0;
 };

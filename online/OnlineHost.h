@@ -1,5 +1,5 @@
-// What the online side (updates, usage statistics, What's New) needs of the program beyond its services: the facts
-// of this run, whether a movie plays, and the few steps of other parts of the window it takes.
+// What the online side (updates, usage statistics, What's New) needs of the program beyond its services and the
+// store's facts of this run: whether a movie plays, and the few steps of other parts of the window it takes.
 #pragma once
 
 #include "online/WhatsNew.h"
@@ -9,25 +9,9 @@
 
 class TObject;
 
-// This run as the online side sees it: the product, the command line's choices and the folders it works in.
-struct TOnlineRun {
-  QString product;             // the product running: the update server's "pn", the first What's New folder
-  int debugMode = 0;           // from 1 on, the update client and the statistics upload log their steps
-  bool allowRestart = false;   // the updater may start the program again after installing
-  bool writesUserFiles = true; // this start writes the user's files, the statistics file among them
-  QString downloadFolder;      // the update cache
-  // The user's own cache (below the per-user data folder): when downloadFolder is empty, cannot be made, or is
-  // the installation's and this user may not write it.
-  QString spareDownloadFolder;
-  QString dataFolder;    // where the updates' data files go
-  QString statsFilename; // the usage counters between runs
-  QString appDataPath;   // the per-user folder of the statistics upload's debug log
-};
-
 class IOnlineHost {
 public:
   virtual ~IOnlineHost() = default;
-  virtual TOnlineRun Run() = 0;
   // The viewer plays a movie (the update schedule waits while it does).
   virtual bool MoviePlaying() = 0;
   // What's New shown in the information panel, the first page of pages in front.

@@ -5,8 +5,8 @@
 #include "foundation/log/Log.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
+#include "content/ContentStore.h"
 #include "content/ProgramServices.h"
-#include "online/OnlineHost.h"
 #include "online/UpdateReply.h"
 #include "online/UsageDataForm.h"
 #include "online/UsageStats.h"
@@ -38,8 +38,8 @@ QString InstallationId(TRegConfig& rc) {
 
 } // namespace
 
-TStatsView::TStatsView(TForm& Form, IProgramServices& program, IOnlineHost& host)
-    : Form(Form), fProgram(program), fHost(host), scsMain(new TSarnCollectStats(&Form)) {
+TStatsView::TStatsView(TForm& Form, IProgramServices& program)
+    : Form(Form), fProgram(program), scsMain(new TSarnCollectStats(&Form)) {
   scsMain->SetName(QStringLiteral("scsMain"));
 }
 
@@ -70,11 +70,11 @@ void TStatsView::SetTracking(bool on) {
 }
 
 void TStatsView::ReloadStats() {
-  ReloadStatsFile(*scsMain, fHost.Run().statsFilename);
+  ReloadStatsFile(*scsMain, fProgram.Content().statsFilename);
 }
 
 void TStatsView::SaveStats() {
-  const TOnlineRun run = fHost.Run();
+  const TContentStore& run = fProgram.Content();
   // The counters of a start beside the writer are not its to store.
   if (!run.writesUserFiles) return;
   try {
@@ -86,12 +86,11 @@ void TStatsView::SaveStats() {
 }
 
 void TStatsView::PrepareStatsUpload() {
-  const TOnlineRun run = fHost.Run();
   scsMain->URL = scsURL;
   scsMain->Params = CheckQuery({{QStringLiteral("vr"), GetProgramVersion(QStringLiteral("111"))},
                                 {QStringLiteral("id"), InstallationId(fProgram.Settings())}});
-  scsMain->Debug = run.debugMode > 0;
-  scsMain->DebugLogFile = ExpandEnvironmentText(run.appDataPath) + QStringLiteral("/VelmoraStats.log");
+  scsMain->Debug = fProgram.DebugLevel() > 0;
+  scsMain->DebugLogFile = ExpandEnvironmentText(fProgram.Content().appDataPath) + QStringLiteral("/VelmoraStats.log");
 }
 
 void TStatsView::aViewUsageDataExecute(TObject*) {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-class IOnlineHost;
 class IProgramServices;
 class TForm;
 class TObject;
@@ -19,7 +18,7 @@ class TSarnCollectStats;
 
 class TStatsView {
 public:
-  TStatsView(TForm& Form, IProgramServices& program, IOnlineHost& host);
+  TStatsView(TForm& Form, IProgramServices& program);
   ~TStatsView();
 
   // The usage collector's upload address, unless the command line names another server.
@@ -49,15 +48,14 @@ public:
   std::optional<TCurrentItem::TListener> fFollowItem;
 
 private:
-  friend std::unique_ptr<TStatsView> WireStats(TForm& Form, IProgramServices& program, IOnlineHost& host);
+  friend std::unique_ptr<TStatsView> WireStats(TForm& Form, IProgramServices& program);
 
   TForm& Form;
   IProgramServices& fProgram;
-  IOnlineHost& fHost;
   TSarnCollectStats* scsMain;
   // Counting follows the option that allows it (at start the answer to the usage question sets it).
   std::unique_ptr<TOptionFollower> fTrackUsageOption;
 };
 
 // Makes the usage counters' view, the program's collector, and counts every action the window runs.
-std::unique_ptr<TStatsView> WireStats(TForm& Form, IProgramServices& program, IOnlineHost& host);
+std::unique_ptr<TStatsView> WireStats(TForm& Form, IProgramServices& program);

@@ -14,8 +14,8 @@ const QString kStatsAddress = QStringLiteral("https://stats.velmora.example/stat
 
 } // namespace
 
-std::unique_ptr<TStatsView> WireStats(TForm& Form, IProgramServices& program, IOnlineHost& host) {
-  auto view = std::make_unique<TStatsView>(Form, program, host);
+std::unique_ptr<TStatsView> WireStats(TForm& Form, IProgramServices& program) {
+  auto view = std::make_unique<TStatsView>(Form, program);
   TStatsView* v = view.get();
   SetUsageStats(&v->Collector());
   v->scsURL = kStatsAddress;

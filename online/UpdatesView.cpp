@@ -8,6 +8,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/xlate/Xlate.h"
+#include "content/ContentStore.h"
 #include "content/ProgramServices.h"
 #include "online/OnlineHost.h"
 #include "online/UpdateDialog.h"
@@ -43,7 +44,7 @@ void TWindowUpdateTimer::Arm(int intervalMs) {
 }
 
 TUpdatesView::TUpdatesView(TForm& Form, IProgramServices& program, IOnlineHost& host)
-    : Form(Form), fProgram(program), fHost(host), tCheckUpdate(Form.Named<TTimer>(QStringLiteral("tCheckUpdate"))),
+    : Form(Form), fProgram(program), tCheckUpdate(Form.Named<TTimer>(QStringLiteral("tCheckUpdate"))),
       lUpdateCount(Form.Named<TSarnLabel>(QStringLiteral("lUpdateCount"))),
       sUpdateCount(Form.Named<TControl>(QStringLiteral("sUpdateCount"))), fTimerPort(tCheckUpdate),
       fSchedule(fTimerPort, ScheduleHost(Form, program, host)) {}
@@ -53,7 +54,7 @@ void TUpdatesView::InitializeUpdateManager() {
   LogIf(llUpdates, QStringLiteral("InitializingUpdateManager"));
   updateManager = new TUpdate(&Form);
   updateManager->SetName(QStringLiteral("updateManager"));
-  const TOnlineRun run = fHost.Run();
+  const TContentStore& run = fProgram.Content();
   QString folder = run.downloadFolder;
   // The installation's cache, when this user may not write it, is the installation's own: the user's downloads
   // go to the user's cache, and from there to the updater.
@@ -62,10 +63,10 @@ void TUpdatesView::InitializeUpdateManager() {
     ForceDirectories(folder);
   }
   updateManager->fDownloadFolder = folder;
-  updateManager->fDataFolder = run.dataFolder;
+  updateManager->fDataFolder = run.basePath;
   updateManager->ProductData.SetValues(QStringLiteral("HTTPRequest"), HTTPRequest);
   updateManager->ProductData.SetValues(QStringLiteral("pn"), run.product);
-  updateManager->fDebug = run.debugMode > 0;
+  updateManager->fDebug = fProgram.DebugLevel() > 0;
   updateManager->fXlator = fProgram.Translator();
   fNotifyToken = updateManager->NotifyRequest([this](TUpdateNotify n) { UpdateNotify(n); });
 }
@@ -85,7 +86,7 @@ bool TUpdatesView::InitializeUpdateForm(const QString& mode) {
   try {
     dialog->Xlator = fProgram.Translator();
     dialog->uc = updateManager;
-    dialog->fAllowRestart = fHost.Run().allowRestart;
+    dialog->fAllowRestart = fProgram.Content().allowRestart;
     dialog->MessageBox = [this](const QString& body, const QString& title, int flags) {
       return fProgram.ShowMessageBox({.body = body, .title = title, .flags = flags});
     };
@@ -141,7 +142,7 @@ void TUpdatesView::UpdateNotify(TUpdateNotify n) {
     break;
   case unUpdatesDownloaded:
     if (InstallsUpdatesAt(options.GetStringValue(QStringLiteral("InstallUpdates")), TInstallMoment::imDownloaded) &&
-        u.InstallUpdates(upAlways, fHost.Run().allowRestart, nullptr))
+        u.InstallUpdates(upAlways, fProgram.Content().allowRestart, nullptr))
       PostMessageUnique(Form.Handle(), WM_CLOSE, 0, 0);
     break;
   case unInitialFilesCheckedOnline:

@@ -69,7 +69,6 @@ public:
 private:
   TForm& Form;
   IProgramServices& fProgram;
-  IOnlineHost& fHost;
   TTimer* tCheckUpdate;
   TSarnLabel* lUpdateCount;
   TControl* sUpdateCount;

@@ -41,7 +41,7 @@ TWhatsNewView::~TWhatsNewView() {
 }
 
 QList<TWhatsNewPage> TWhatsNewView::getWhatsNewList() {
-  const QString product = fHost.Run().product;
+  const QString product = fProgram.Content().product;
   QList<TWhatsNewPage> pages;
   if (GlobalImageFiles)
     pages = FindWhatsNewPages(

@@ -343,8 +343,8 @@ void TViewerView::ShowPicture(TXMLElement* entry, int fadeMs) {
   // The cached picture the entry of the library or of an album shows (none when it cannot be read).
   TPicture* picture = nullptr;
   TContentStore& c = fProgram.Content();
-  if (TImageCache* cache = fProgram.PictureCache(); cache && c.albums)
-    picture = cache->GetImage(c.ExpandPath(MakeAbsolutePath(c.basePath, c.albums->GetDisplayImage(entry))));
+  if (TImageCache* cache = fProgram.PictureCache())
+    picture = cache->GetImage(c.ExpandPath(MakeAbsolutePath(c.basePath, c.Albums().GetDisplayImage(entry))));
   if (fadeMs > 0 && image->Visible()) {
     try {
       image->FadeTo(picture, fadeMs);

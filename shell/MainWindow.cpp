@@ -54,7 +54,7 @@ QString TfVelmora::Xlate(const QString& text) const {
 TfVelmora::TfVelmora(TComponent* AOwner)
     : TForm(AOwner), fHost(std::make_unique<TVelmoraHost>(*this)), fContent(std::make_unique<TContentStore>(fServices)),
       fPaths(std::make_unique<TShellPaths>()), fHandOver(std::make_unique<THandOver>()),
-      fDeferred(std::make_unique<TDeferredUpdates>()), fAlbums(std::make_unique<TAlbums>(*fContent)) {
+      fDeferred(std::make_unique<TDeferredUpdates>()) {
   movieLibraryOpener = &SystemLibraryOpener();
   BuildVelmoraForm(this);
 }

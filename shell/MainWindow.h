@@ -130,7 +130,6 @@ public:
   // The session log: the recorder, the log page, the title and notes dialogs, the preview page and the report.
   TSessionsView& Sessions() { return *fSessions; }
   // The user's albums: their folders' listings and watches.
-  TAlbums& Albums() { return *fAlbums; }
   // The library: the lists, the albums page, the user's presentations, the search, the feature sets and the
   // information panels, and the contrast colours their tiles share.
   TLibrary& Library() { return *fLibrary; }
@@ -373,7 +372,6 @@ public:
   void ScrollOneLine(TObject* Sender, bool down, bool& Handled);
   void OnShowHint(QString& HintStr, bool& CanShow, THintInfo& HintInfo);
   void RealignScreen();
-  double getScreenScaleFactor() const;
   void AdjustPlayTracker(int frames);
 
   // --- Registry values.
@@ -439,7 +437,6 @@ private:
   std::unique_ptr<TSessionsView> fSessions;
   std::unique_ptr<TViewerShellHost> fViewerHost;
   std::unique_ptr<TViewerView> fViewer;
-  std::unique_ptr<TAlbums> fAlbums;
   TPresentationsShellHost fPresentationsHost{*this};
   std::unique_ptr<ISearchHost> fSearchHost;
   std::unique_ptr<TFeatureSetsShellHost> fFeatureSetsHost;

@@ -128,7 +128,7 @@ void TfVelmora::FormClose(TObject*, TCloseAction&) {
   TSarnPopupList::SetAdvancedPopupMenuFunctionality(false);
   // The album folders are no longer watched.
   AlbumsView().WatchFolders(false);
-  Albums().EndWatchAlbumFolders(QString());
+  Content().Albums().EndWatchAlbumFolders(QString());
   Library().ContrastColors().Clear();
   Updates().Close();
   if (ffmpegMain != nullptr) {

@@ -162,17 +162,27 @@ void TfVelmora::CheckFilenames(bool silent) {
   c.exePath = paths.exePath;
   c.basePath = dataFolder;
   c.presentationFolder = paths.presentationFolder;
+  c.importedPicturesFolder = paths.importedUserImagesFolder;
   c.baseFilename = paths.baseFilename;
   c.userFilename = paths.userFilename;
   c.baseXMLOnly = fChoices.baseXMLOnly;
   c.resetUpdated = fChoices.resetUpdated;
   c.preflightDownloaded = fChoices.preflightDownloaded;
+  c.product = fChoices.CurrentProduct;
+  c.allowRestart = fChoices.allowRestart;
+  c.writesUserFiles = WritesUserFiles;
+  c.spareDownloadFolder =
+      PublicFolderIn(GetSpecialFolderPath(CSIDL_LOCAL_APPDATA), GetProgramVersion(QStringLiteral("1"), true)) +
+      QStringLiteral("/updates");
+  c.statsFilename = paths.statsFilename;
+  c.appDataPath = paths.appDataPath;
 }
 
 bool TfVelmora::CheckPreflight() {
   if (fChoices.preflightStatus != pfsUnset) return fChoices.preflightStatus == pfsOK;
   LogIf(llFirstRun, QStringLiteral("CheckPreflight"));
   Paths().downloadFolder = ExpandEnvironmentText(MakeAbsolutePath(Paths().publicPath, QStringLiteral("updates")));
+  Content().downloadFolder = Paths().downloadFolder;
   ProcessCommandLine();
   const TPreflightStatus given = fChoices.preflightStatus;
   Debug(QStringLiteral("CheckPreflight:DefaultRegistry"));

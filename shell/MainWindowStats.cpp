@@ -9,5 +9,5 @@ void TfVelmora::TrackControlEvent(TObject* Sender) {
 }
 
 void WireStats(TfVelmora& Form) {
-  Form.fStats = WireStats(Form, Form.fServices, Form.fOnlineHost);
+  Form.fStats = WireStats(Form, Form.fServices);
 }

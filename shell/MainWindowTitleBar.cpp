@@ -244,10 +244,6 @@ void TfVelmora::RealignScreen() {
   Lists().PlacePanelBadgeAgain();
 }
 
-double TfVelmora::getScreenScaleFactor() const {
-  return Screen()->MonitorFromPoint(Screen()->CursorPos()).PixelsPerInch / 96.0;
-}
-
 // --- Wiring.
 
 void WireTitleBar(TfVelmora& Form) {

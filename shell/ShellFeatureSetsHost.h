@@ -1,5 +1,4 @@
-// The feature sets' host on the main window: the picture cache of the window, and the window's mode and page that
-// follow a set chosen.
+// The feature sets' host on the main window: the page that follows a set chosen.
 #pragma once
 
 #include "library/FeatureSetsHost.h"
@@ -9,7 +8,6 @@ class TfVelmora;
 class TFeatureSetsShellHost : public IFeatureSetsHost {
 public:
   explicit TFeatureSetsShellHost(TfVelmora& Form) : fForm(Form) {}
-  TPicture* Picture(const QString& path) override;
   void ShowSetPage() override;
   void ForgetPage() override;
 

@@ -4,14 +4,6 @@
 #include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
 
-QString TInfoShellHost::BasePath() {
-  return fForm.Paths().basePath;
-}
-
-QString TInfoShellHost::Product() {
-  return fForm.Choices().CurrentProduct;
-}
-
 void TInfoShellHost::RedrawViewer(bool andButtons) {
   if (andButtons) fForm.Viewer().CheckButtonEnabling();
   if (fForm.Viewer().Page()->Visible()) fForm.Viewer().RedrawMovieFrame();

@@ -1,4 +1,4 @@
-// The information panels' host on the main window: the paths of the window, the viewer and the What's New links.
+// The information panels' host on the main window: the viewer and the What's New links.
 #pragma once
 
 #include "library/info/InfoHost.h"
@@ -8,8 +8,6 @@ class TfVelmora;
 class TInfoShellHost : public IInfoHost {
 public:
   explicit TInfoShellHost(TfVelmora& Form) : fForm(Form) {}
-  QString BasePath() override;
-  QString Product() override;
   void RedrawViewer(bool andButtons) override;
   TControl* ViewerPage() override;
   bool FollowLink(const QString& url) override;

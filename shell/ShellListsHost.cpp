@@ -7,18 +7,12 @@
 #include "library/search/SearchView.h"
 #include "playback/ViewerView.h"
 #include "shell/MainWindow.h"
-#include "shell/Startup.h"
 #include "uikit/dialogs/AboutBox.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
 TListsParts TListsShellHost::Parts() {
   TAboutBoxDlg* splash = fForm.abMain && fForm.abMain->Showing() ? fForm.abMain : nullptr;
-  return {fForm.anImageCache, &fForm.Albums(), &fForm.Library().ContrastColors(), splash,
-          fForm.Choices().editDefaultPresentations};
-}
-
-bool TListsShellHost::WindowBeingMade() const {
-  return StartupInProgress;
+  return {&fForm.Library().ContrastColors(), splash, fForm.Choices().editDefaultPresentations};
 }
 
 TListsSearch TListsShellHost::Search() {

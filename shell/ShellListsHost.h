@@ -10,7 +10,6 @@ class TListsShellHost : public IListsHost {
 public:
   explicit TListsShellHost(TfVelmora& Form) : fForm(Form) {}
   TListsParts Parts() override;
-  bool WindowBeingMade() const override;
   TListsSearch Search() override;
   void SearchAgain(TObject* sender) override;
   void RefreshAll(TRefreshItems items, bool onlyIfVisible, bool search) override;

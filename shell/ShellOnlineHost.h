@@ -8,7 +8,6 @@ class TfVelmora;
 class TOnlineShellHost : public IOnlineHost {
 public:
   explicit TOnlineShellHost(TfVelmora& Form) : Form(Form) {}
-  TOnlineRun Run() override;
   bool MoviePlaying() override;
   void ShowWhatsNewInHelp(const QList<TWhatsNewPage>& pages) override;
   void CloseInfo(TObject* Sender) override;

@@ -6,10 +6,6 @@
 #include "shell/MainWindow.h"
 #include "uikit/controls/SarnImage.h"
 
-TAlbums& TPresentationsShellHost::Albums() {
-  return fForm.Albums();
-}
-
 void TPresentationsShellHost::ShowItem(TXMLElement* item, TShowItem how) {
   if (how.autoPlay) {
     fForm.EnableAutoPlay(true);
@@ -58,16 +54,4 @@ bool TPresentationsShellHost::SequencesScrollKept() const {
 
 int TPresentationsShellHost::ThumbnailSize() const {
   return fForm.Lists().ThumbnailSize();
-}
-
-TImageCache* TPresentationsShellHost::ImageCache() {
-  return fForm.anImageCache;
-}
-
-double TPresentationsShellHost::ScreenScale() const {
-  return fForm.getScreenScaleFactor();
-}
-
-QString TPresentationsShellHost::ImportedPicturesFolder() const {
-  return fForm.Paths().importedUserImagesFolder;
 }

@@ -10,7 +10,6 @@ class TPresentationsShellHost : public IPresentationsHost {
 public:
   explicit TPresentationsShellHost(TfVelmora& Form) : fForm(Form) {}
 
-  TAlbums& Albums() override;
   void ShowItem(TXMLElement* item, TShowItem how) override;
   void RefreshLists(TRefreshItems lists, TListRefresh how) override;
   void ActivatePanel(TObject* sender, TXMLElement* scrollTo, bool scroll, bool resetIsUpdate) override;
@@ -21,9 +20,6 @@ public:
   void KeepSequencesScroll(int position) override;
   bool SequencesScrollKept() const override;
   int ThumbnailSize() const override;
-  TImageCache* ImageCache() override;
-  double ScreenScale() const override;
-  QString ImportedPicturesFolder() const override;
 
 private:
   TfVelmora& fForm;

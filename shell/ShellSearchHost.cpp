@@ -3,21 +3,12 @@
 #include "shell/MainWindow.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
-void TSearchShellHost::ShowTitle() {
-  fForm.lTitle->Show();
-  fForm.resetTitleCaption(tmDefault);
-  fForm.spTitleResize(fForm.spTitle);
-}
-
 void TSearchShellHost::MakeWayForSummary() {
   fForm.spTitleResize(fForm.spTitle);
   fForm.lTitle->Hide();
 }
 
-void TSearchShellHost::FitTitle() {
-  fForm.FitLabelFontToWidth(fForm.defaultTitleFontSize);
-}
-
+// The presentations of the feature set chosen, not the sets' page.
 void TSearchShellHost::ShowPresentations() {
   fForm.ShowPage(riPresentations);
 }

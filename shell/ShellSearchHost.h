@@ -8,9 +8,7 @@ class TfVelmora;
 class TSearchShellHost : public ISearchHost {
 public:
   explicit TSearchShellHost(TfVelmora& Form) : fForm(Form) {}
-  void ShowTitle() override;
   void MakeWayForSummary() override;
-  void FitTitle() override;
   void ShowPresentations() override;
 
 private:

@@ -169,6 +169,16 @@ void TShellServices::SetPageTitle(TRefreshItem page, const QString& title, bool 
     fForm.resetTitleCaption(tmDefault, title);
 }
 
+void TShellServices::ShowTitle() {
+  fForm.lTitle->Show();
+  fForm.resetTitleCaption(tmDefault);
+  fForm.spTitleResize(fForm.spTitle);
+}
+
+void TShellServices::FitTitle() {
+  fForm.FitLabelFontToWidth(fForm.defaultTitleFontSize);
+}
+
 TImageCache* TShellServices::PictureCache() {
   return fForm.anImageCache;
 }

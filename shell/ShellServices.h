@@ -41,6 +41,8 @@ public:
   TFont& TitleFont() override;
   int TitleHeight() const override;
   void SetPageTitle(TRefreshItem page, const QString& title, bool keep) override;
+  void ShowTitle() override;
+  void FitTitle() override;
   TImageCache* PictureCache() override;
   std::optional<QSize> ThumbnailSize() override;
   TDateTime Now() override;

@@ -65,6 +65,8 @@ public:
   TFont& TitleFont() override { return titleFont; }
   int TitleHeight() const override { return titleHeight; }
   void SetPageTitle(TRefreshItem, const QString&, bool) override {}
+  void ShowTitle() override {}
+  void FitTitle() override {}
   TImageCache* PictureCache() override { return nullptr; }
   std::optional<QSize> ThumbnailSize() override { return std::nullopt; }
   // A clock that stands at its start.

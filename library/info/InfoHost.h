@@ -1,5 +1,5 @@
-// What the information panels need of the program beyond its services: the folder and product their pages are
-// found by, the viewer that follows the panels, and the What's New links.
+// What the information panels need of the program beyond its services: the viewer that follows the panels and
+// the What's New links.
 #pragma once
 
 #include <QString>
@@ -11,10 +11,6 @@ class TControl;
 class IInfoHost {
 public:
   virtual ~IInfoHost() = default;
-
-  // The folder the pages' and the help's paths are relative to; the product run, whose help comes first.
-  virtual QString BasePath() = 0;
-  virtual QString Product() = 0;
 
   // --- The window around the panels.
   // The viewer's item is drawn again after the panels changed its room; andButtons: its buttons follow first.

@@ -188,7 +188,7 @@ void TInfoView::AdjustHeights() {
 QString TInfoView::GetPresInfoFilename(TXMLElement* element) {
   if (!element) return QString();
   TContentStore& c = fProgram.Content();
-  const QString base = fHost.BasePath();
+  const QString base = c.basePath;
   auto file = [&](bool localised) {
     const QString text = c.Realize(QStringLiteral("Text"), element, localised ? fProgram.LookupTranslator() : nullptr);
     return c.ExpandPath(MakeAbsolutePath(base, text));
@@ -236,8 +236,8 @@ void TInfoView::SetInfo() {
 // The product's own help first, then the program's, then the plain one; in the locale's folder, else without.
 // Without a help page the view empties rather than keep showing the item's page under the help button.
 QString TInfoView::HelpPageAddress() {
-  const QString base = fHost.BasePath();
-  for (const QString& product : {fHost.Product(), QStringLiteral("Velmora"), QString()}) {
+  const QString base = fProgram.Content().basePath;
+  for (const QString& product : {fProgram.Content().product, QStringLiteral("Velmora"), QString()}) {
     const QString path =
         MakeAbsolutePath(base, QStringLiteral("Help\\%locale\\%") + product + QStringLiteral("WelcomeAndHelp.html"));
     for (TExpandPathLocaleBehaviour locale : {eplbReplace, eplbRemove})

@@ -43,7 +43,7 @@ void TSearchRunner::Start(const QString& text, const QString& locale) {
   fCurrent = nullptr;
   Reap(false);
   // The pictures of the albums listed so far are all looked at, also those no tile has shown yet.
-  if (fStore.albums) fStore.albums->MakeListedPictures();
+  fStore.Albums().MakeListedPictures();
   std::vector<TXMLElementHolder*> trees{fStore.mainXML.get()};
   if (fStore.AlbumsXML) trees.push_back(fStore.AlbumsXML);
   fThreads.push_back(

@@ -101,7 +101,7 @@ void TSearchView::ClearSummary() {
   fComment.clear();
   fSummaryBox->SetDropdownData(QString());
   fSummaryBox->Hide();
-  fHost.ShowTitle();
+  fProgram.ShowTitle();
 }
 
 void TSearchView::ssSearchEnableSearch(bool on) {
@@ -131,7 +131,7 @@ void TSearchView::SearchComplete(const QString& text, const std::vector<TXMLElem
   // The lists show the summary's comment when they are built for the search.
   if (fResults.Active()) getSearchSummary();
   fActive = fResults.Active();
-  fHost.FitTitle();
+  fProgram.FitTitle();
   PostListsRefresh(fProgram, fActive);
 }
 
@@ -166,7 +166,7 @@ bool TSearchView::getSearchSummary() {
 
 void TSearchView::UpdateSearchCaption() {
   if (!fResults.Active()) {
-    fHost.ShowTitle();
+    fProgram.ShowTitle();
     return;
   }
   QString count = QStringLiteral("Search found %1").arg(fResults.Hits().size());
@@ -224,7 +224,7 @@ const TStringList& TSearchView::Completions() {
 void TSearchView::BuildCompletions() {
   TContentStore& content = fProgram.Content();
   // The completions know every picture of the albums listed so far, also those no tile has shown yet.
-  if (content.albums) content.albums->MakeListedPictures();
+  content.Albums().MakeListedPictures();
   fCompletions.Clear();
   fCompletions.SetCaseSensitive(false);
   fCompletions.SetDuplicates(TStringList::dupIgnore);

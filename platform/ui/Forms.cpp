@@ -360,6 +360,10 @@ TScreen* Screen() {
   return screen;
 }
 
+double ScreenScaleUnderCursor() {
+  return Screen()->MonitorFromPoint(Screen()->CursorPos()).PixelsPerInch / 96.0;
+}
+
 TDisplayMonitor TScreen::MonitorFromRect(const QRect& R) const {
   const int n = MonitorCount();
   int best = -1;

@@ -307,5 +307,7 @@ QString GetLongHint(const QString& Hint);
 
 TApplication* Application();
 TScreen* Screen();
+// The scale of the screen under the pointer: its pixels per inch over 96.
+double ScreenScaleUnderCursor();
 // The form a control sits on (its top parent when that is a form), or nil.
 TForm* GetParentForm(TControl* Control);

@@ -37,7 +37,7 @@ protected:
   QTemporaryDir tmp;
   TTestHost host;
   TContentStore store{host};
-  TAlbums albums{store};
+  TAlbums& albums = store.Albums();
   TXML user;
 };
 } // namespace

@@ -52,7 +52,7 @@ protected:
   }
   TTestHost host;
   TContentStore store{host};
-  TAlbums albums{store};
+  TAlbums& albums = store.Albums();
   TXML content, user;
 };
 } // namespace

@@ -33,7 +33,6 @@ template <class T> T* Named(T* component, const char* name) {
 }
 
 struct FakeFeatureSetsHost : TFakeProgramServices, IFeatureSetsHost {
-  TPicture* Picture(const QString&) override { return nullptr; }
   void ShowSetPage() override {}
   void ForgetPage() override {}
 };

@@ -187,8 +187,7 @@ TEST_F(Lists, AnAlbumOfBareTilesIsItsListing) {
   QTemporaryDir folder;
   for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
     ASSERT_TRUE(QFile(folder.filePath(name)).open(QIODevice::WriteOnly));
-  TAlbums albums(store);
-  context.albums = &albums;
+  context.albums = &store.Albums();
   TXMLElement* album = store.AlbumsXML->NewElement(cv::ALBUM);
   album->SetAttribute(cv::FOLDER, folder.path());
   // b's element comes from the user file, and b is no favourite.

@@ -66,8 +66,6 @@ private:
 
 class TFakePresentationsHost : public IPresentationsHost {
 public:
-  explicit TFakePresentationsHost(TContentStore& content) : albums(content) {}
-  TAlbums& Albums() override { return albums; }
   void ShowItem(TXMLElement* item, TShowItem) override { calls << "show " + (item ? item->Name() : QString()); }
   void RefreshLists(TRefreshItems lists, TListRefresh) override { calls << QStringLiteral("refresh %1").arg(lists); }
   void ActivatePanel(TObject*, TXMLElement*, bool, bool) override { calls << "activate"; }
@@ -80,11 +78,7 @@ public:
   void KeepSequencesScroll(int position) override { nextSequencesScroll = position; }
   bool SequencesScrollKept() const override { return nextSequencesScroll >= 0; }
   int ThumbnailSize() const override { return 0; }
-  TImageCache* ImageCache() override { return nullptr; }
-  double ScreenScale() const override { return 1; }
-  QString ImportedPicturesFolder() const override { return {}; }
 
-  TAlbums albums;
   TRefreshItems rebuilt = 0; // the lists made anew at their next refresh
   TRefreshItems favoritesChanged = 0;
   bool ignoreNextActivate = false;
@@ -161,7 +155,7 @@ protected:
   TXML user;
   TTestHost contentHost;
   TContentStore content{contentHost};
-  TFakePresentationsHost host{content};
+  TFakePresentationsHost host;
   TFakePresentationsServices program{content, host.calls};
   TForm form{nullptr};
   TScrollBox* sequences = nullptr;

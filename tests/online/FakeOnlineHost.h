@@ -23,7 +23,6 @@ public:
     settings.SetKeyLocation(rkCurrentUser);
     translator = &xlate;
   }
-  TOnlineRun Run() override { return run; }
   bool MoviePlaying() override { return moviePlaying; }
   void ShowWhatsNewInHelp(const QList<TWhatsNewPage>& pages) override { helpPages = pages; }
   void CloseInfo(TObject*) override { ++infoClosed; }
@@ -31,7 +30,6 @@ public:
   void SetLanguage(const QString& locale, bool) override { languages << locale; }
 
   TXlate xlate{nullptr};
-  TOnlineRun run;
   QStringList languages;
   QList<TWhatsNewPage> helpPages;
   int infoClosed = 0;

@@ -22,9 +22,9 @@ protected:
       action->SetName(name);
       action->SetActionList(list);
     }
-    host.run.statsFilename = fFolder.filePath("Velmora.stats");
-    host.run.appDataPath = fFolder.path();
-    view = WireStats(form, host, host);
+    host.content.statsFilename = fFolder.filePath("Velmora.stats");
+    host.content.appDataPath = fFolder.path();
+    view = WireStats(form, host);
   }
   int Counted(const QString& text) { return Stats().Count(Stats().TagFromString(text)); }
   TSarnCollectStats& Stats() { return view->Collector(); }
@@ -70,21 +70,21 @@ TEST_F(StatsView, ActionsBoxesControlsAndOptionsCountOnlyWhileAllowed) {
 TEST_F(StatsView, OnlyTheStartThatWritesTheUserFilesKeepsTheCounters) {
   view->SetTracking(true);
   Stats().addn(3, 2);
-  host.run.writesUserFiles = false;
+  host.content.writesUserFiles = false;
   view->SaveStats();
-  EXPECT_FALSE(QFile::exists(host.run.statsFilename));
-  host.run.writesUserFiles = true;
+  EXPECT_FALSE(QFile::exists(host.content.statsFilename));
+  host.content.writesUserFiles = true;
   view->SaveStats();
-  ASSERT_TRUE(QFile::exists(host.run.statsFilename));
+  ASSERT_TRUE(QFile::exists(host.content.statsFilename));
   Stats().purge(false);
   ASSERT_EQ(Stats().Count(3), 0);
   view->ReloadStats();
   EXPECT_EQ(Stats().Count(3), 2);
 
   // A file that cannot be written refuses nothing.
-  host.run.statsFilename += "/inside"; // below a file
+  host.content.statsFilename += "/inside"; // below a file
   view->SaveStats();
-  EXPECT_FALSE(QFile::exists(host.run.statsFilename));
+  EXPECT_FALSE(QFile::exists(host.content.statsFilename));
 }
 
 TEST_F(StatsView, AnUploadSendsTheVersionAndTheSameInstallationEachTime) {
@@ -96,7 +96,7 @@ TEST_F(StatsView, AnUploadSendsTheVersionAndTheSameInstallationEachTime) {
           .match(Stats().Params);
   ASSERT_TRUE(params.hasMatch()) << Stats().Params.toStdString();
   EXPECT_FALSE(Stats().Debug);
-  host.run.debugMode = 1;
+  host.debugLevel = 1;
   view->PrepareStatsUpload();
   EXPECT_TRUE(Stats().Params.endsWith("&id=" + params.captured(1)));
   EXPECT_TRUE(Stats().Debug);

@@ -29,8 +29,8 @@ protected:
     image->SetName("sUpdateCount");
     image->SetParent(&form);
     image->SetBounds(100, 5, 30, 20);
-    host.run.product = "Velmora";
-    host.run.spareDownloadFolder = fFolder.filePath("Velmoraupdates");
+    host.content.product = "Velmora";
+    host.content.spareDownloadFolder = fFolder.filePath("Velmoraupdates");
     view = WireUpdates(form, host, host);
   }
   ~UpdatesView() override { view->FreeUpdateManager(); }
@@ -97,7 +97,7 @@ TEST_F(UpdatesView, TheClientIsMadeOnceWithThisRunsServerProductAndCache) {
   SetAccessCheck([this](const QString& path, bool) { return path == fFolder.filePath("theirs"); });
   view->HTTPRequest = "https://updates.example.org/check";
   for (const auto& c : cases) {
-    host.run.downloadFolder = c.downloadFolder;
+    host.content.downloadFolder = c.downloadFolder;
     view->InitializeUpdateManager();
     TUpdate* client = view->Manager();
     ASSERT_TRUE(client);

@@ -18,8 +18,7 @@ protected:
   WhatsNewView() {
     Page("older.html", 1);
     Page("newer.html", 5);
-    host.run.product = "Velmora";
-    host.run.dataFolder = fData.path();
+    host.content.product = "Velmora";
     host.content.basePath = fData.path();
     host.options.SetBooleanValue("ShowWhatsNew", true);
     host.options.SetBooleanValue("WhatsNewInHelp", true);

@@ -219,7 +219,7 @@ TEST_F(Pages, EachSwitchTellsThePageLeftThoseWhoFollowAndThePageShownOnce) {
   const char* const shows[] = {"sibOpenAlbum", "ssSearch",        "sibThumbnailMedium", "spGroupViewerBar",
                                "spSessionBar", "sbPresentations", "sbMovies",           "sbPictures"};
   auto* watch = w().Named<TTimer>("tAlbumChange");
-  const bool watching = w().Albums().Watching();
+  const bool watching = w().Content().Albums().Watching();
   const bool searching = w().Search().Allowed();
   auto* tracker = w().Named<TControl>("spTracker");
   const bool tracked = w().Named<TControl>("stPlayTracker")->Visible();

@@ -70,8 +70,8 @@ TEST_F(InfoWindow, TheItemsPanelShowsOnItemPagesOrWithHelp) {
 // then without it. Another locale's page never counts.
 TEST_F(InfoWindow, HelpIsSearchedByProductThenLocale) {
   const QString base = run.home.path("content/");
-  w().Paths().basePath = base;
-  w().Choices().CurrentProduct = "Lite";
+  w().Content().basePath = base;
+  w().Content().product = "Lite";
   w().xlMain->SetLocale("de-DE");
   const QStringList order = {"de-DE/LiteWelcomeAndHelp.html",    "LiteWelcomeAndHelp.html",
                              "de-DE/VelmoraWelcomeAndHelp.html", "VelmoraWelcomeAndHelp.html",

@@ -32,11 +32,8 @@ template <class T> T* Named(T* component, const char* name) {
 }
 
 struct FakeInfoHost : TFakeProgramServices, IInfoHost {
-  QString base;
   QList<std::optional<uint32_t>> whatsNewPages;
 
-  QString BasePath() override { return base; }
-  QString Product() override { return QStringLiteral("Velmora"); }
   void RedrawViewer(bool) override {}
   TControl* viewerPage = nullptr;
   TControl* ViewerPage() override { return viewerPage; }
@@ -48,7 +45,8 @@ struct FakeInfoHost : TFakeProgramServices, IInfoHost {
 struct InfoForm : ::testing::Test {
   InfoForm() {
     GlobalImageFiles = &files;
-    host.base = dir.path() + "/";
+    host.content.basePath = dir.path() + "/";
+    host.content.product = "Velmora";
     QFile page(dir.filePath("first.html"));
     EXPECT_TRUE(page.open(QIODevice::WriteOnly));
     page.write("<p>First</p>");

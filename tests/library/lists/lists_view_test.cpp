@@ -40,6 +40,7 @@ class TFakeListsServices : public TFakeProgramServices {
 public:
   TFakeListsServices(TContentStore& store, QStringList& calls) : fStore(store), fCalls(calls) { page = riNone; }
   TContentStore& Content() override { return fStore; }
+  TImageCache* PictureCache() override { return cache; }
   void DeferUpdates(TWinControl* control, bool deferred) override {
     fCalls << QStringLiteral("%1 %2").arg(deferred ? "defer" : "end", control->Name());
   }
@@ -48,6 +49,8 @@ public:
   void ShowPage(TRefreshItem shown) override { fCalls << QStringLiteral("page %1").arg(shown); }
   void PageShownAgain(TRefreshItem page) override { fCalls << QStringLiteral("again %1").arg(page); }
 
+  TImageCache* cache = nullptr;
+
 private:
   TContentStore& fStore;
   QStringList& fCalls;
@@ -55,8 +58,7 @@ private:
 
 class TFakeListsHost : public IListsHost {
 public:
-  TListsParts Parts() override { return {cache, nullptr, &colors, nullptr, false}; }
-  bool WindowBeingMade() const override { return false; }
+  TListsParts Parts() override { return {&colors, nullptr, false}; }
   TListsSearch Search() override { return {}; }
   void SearchAgain(TObject*) override { calls << "search"; }
   void RefreshAll(TRefreshItems items, bool, bool) override { calls << QStringLiteral("refresh %1").arg(items); }
@@ -70,7 +72,6 @@ public:
   void SetPlaybackUI(TWinControl*, bool) override {}
 
   TContrastColors colors;
-  TImageCache* cache = nullptr;
   QStringList calls;
   QList<TXMLElement*> activated;
 };
@@ -314,7 +315,7 @@ TEST_F(ListsView, ShowingThePageBringsItsListsUpToDateAndMakesItsThumbnails) {
   GlobalImageFiles = &files;
   TImageCache cache(nullptr);
   cache.SetCacheDir(dir.filePath("thumbCache"));
-  host.cache = &cache;
+  program.cache = &cache;
   TPicture thumbnail;
   cache.GetThumbnailNoWait(dir.filePath("a.png"), QSize(96, 96), &thumbnail, true);
 
