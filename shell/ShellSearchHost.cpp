@@ -1,7 +1,6 @@
 #include "shell/ShellSearchHost.h"
 
 #include "shell/MainWindow.h"
-#include "uikit/options/SarnOptionsDlg.h"
 
 void TSearchShellHost::MakeWayForSummary() {
   fForm.spTitleResize(fForm.spTitle);
