@@ -1,7 +1,9 @@
 // A practitioner finds things in the library: switches the favourites filter off and on, marks and unmarks
 // favourites from an animation's tile, a presentation's panel and the main screen, turns the filter on during a
-// search, searches for a presentation by its name, and picks a feature set from the drop-down.
+// search, searches for a presentation by its name, picks a feature set from the drop-down, and from the feature sets'
+// view follows a set's link in the search's summary to that set's presentations.
 #include "Journey.h"
+#include "content/ContentVocabulary.h"
 #include "content/CurrentItem.h"
 #include "library/FeatureSetsView.h"
 #include "foundation/xml/XMLModel.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "uikit/controls/DragPanel.h"
+#include "uikit/controls/DropdownMarkup.h"
 #include "uikit/controls/SarnDropdown.h"
 #include "uikit/controls/SarnDropdownBox.h"
 #include "uikit/controls/SarnImageButton.h"
@@ -280,6 +283,51 @@ TEST(LibraryJourney, SearchAPresentationAndPickFeatureSets) {
       "the second set chosen", [&] { return w.FeatureSets().Current() == second && !OpenList(); },
       [&] { return State(j); }));
   j.Shot("set-chosen");
+
+  // In the feature sets' view, the link of another set in the search's summary shows that set's presentations: the
+  // presentations' page with the hits among them, titled for it, not the feature sets' page again.
+  j.Key("f", {"Alt_L"});
+  ASSERT_TRUE(j.Until(
+      "the feature sets' page", [&] { return w.currentPage == riFeatureSet && w.FeatureSets().Page()->Showing(); },
+      [&] { return State(j); }));
+  j.Click("ssSearch");
+  j.Type("first");
+  j.Key("Return");
+  auto* summary = j.Find<TSarnDropdownBox>("bddbSearchSummary");
+  ASSERT_TRUE(j.Until(
+      "the search's summary", [&] { return w.Search().Active() && summary->Showing() && summary->DataLines() > 0; },
+      [&] { return State(j); }));
+  j.ClickAt(j.ScreenRect(summary->Button()).center());
+  ASSERT_TRUE(j.Until(
+      "the summary open", [&] { return summary->DroppedDown(); }, [&] { return State(j); }));
+  TXMLElement* basics = w.Content().FeaturesXML->GetElement(0);
+  ASSERT_NE(w.FeatureSets().Current(), basics);
+  const QString setName = w.Content().DisplayNameFromXML(basics);
+  QRect link;
+  for (const TSarnDropdownDataItem& line : summary->DropdownItems())
+    if (!line.Link.isEmpty() && MarkupUnescape(line.Link) == setName) link = line.TextRect;
+  ASSERT_TRUE(link.isValid()) << "no link of \"" << setName.toStdString() << "\" in the summary";
+  j.Shot("summary-in-feature-sets");
+  j.ClickAt(j.ScreenRect(summary->PanelImage()).topLeft() + link.center());
+  const auto showingPresentations = [&] {
+    QStringList names;
+    for (TDragPanel* panel : GroupPanels(j.Find<TWinControl>("sbPresentations")))
+      if (const TXMLElement* e = ElementOf(panel); e && panel->Showing() && e->Name() == cv::PRESENTATION)
+        names << e->GetAttribute("Name");
+    return names;
+  };
+  EXPECT_TRUE(j.Until(
+      "the set's presentations",
+      [&] {
+        TDragPanel* p = PanelOf(j, "sbPresentations", "First Visit");
+        return w.currentPage == riPresentations && w.FeatureSets().Current() == basics && !summary->DroppedDown() &&
+               p && p->Showing() && ShowingTiles(p) > 0 && showingPresentations() == QStringList{"First Visit"} &&
+               !w.FeatureSets().Page()->Showing();
+      },
+      [&] { return State(j) + ", presentations showing " + showingPresentations().join(','); }));
+  EXPECT_EQ(w.lTitle->Caption().toStdString(), w.Xlate(w.pages.Title(riPresentations)).toStdString());
+  EXPECT_EQ(w.lTitle->Tag(), tmDefault) << "the title is the feature sets' instruction";
+  j.Shot("set-link-in-feature-sets");
 }
 
 } // namespace
