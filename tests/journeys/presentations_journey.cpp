@@ -3,6 +3,7 @@
 // exports it, deletes it after the question asked over its delete button, and imports it back.
 #include "Journey.h"
 #include "XServer.h"
+#include "foundation/regconfig/RegConfig.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
 #include "uikit/controls/ControlLookup.h"
@@ -281,6 +282,60 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
       },
       [&] { return State(j); }));
   j.Shot("imported");
+}
+
+// With Previous/Next kept to the presentations, an item shown from one of them and then dragged out of it is no
+// longer stepped from: Next goes on from the item before it in the presentation to the one that followed it.
+TEST(PresentationsJourney, NextAfterTheItemShownIsDraggedOutOfItsPresentation) {
+  TJourney j("next-after-drag-out", {}, [] {
+    TRegConfig settings;
+    settings.SetPreviousVersions(true);
+    settings.SetDefaultKeyBase();
+    settings.SetTruth(QStringLiteral("RestrictToPresentaton"), true);
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  TfVelmora& w = j.Window();
+  ASSERT_TRUE(w.odMain->GetBooleanValue("RestrictToPresentaton"));
+  TXMLElement* consultation = Named(w.Content().SequencesXML, "My consultation");
+  ASSERT_TRUE(consultation);
+  ASSERT_EQ(Items(consultation), "GoodOpenNoMusclesSide,Molars,ChewingCycle");
+
+  // The picture in the middle of the presentation shown from its tile.
+  j.Click("sibMovie");
+  ASSERT_TRUE(j.Until(
+      "the animations list", [&] { return w.currentPage == riAnimations; }, [&] { return State(j); }));
+  j.ClickAt(AtRest(j, [&] { return j.Tile("sbSequences", "Molars"); }).center());
+  ASSERT_TRUE(j.Until(
+      "the picture shown from the presentation",
+      [&] {
+        return w.currentPage == riMovies && w.Content().Current().List() == consultation &&
+               w.Content().Current().Shown() == consultation->GetElement(1);
+      },
+      [&] { return State(j); }));
+  j.Shot("shown-from-presentation");
+
+  // Back on the list, its tile carried out of the presentation onto the animations.
+  j.Click("sibMovie");
+  ASSERT_TRUE(j.Until(
+      "the animations list again", [&] { return w.currentPage == riAnimations; }, [&] { return State(j); }));
+  AtRest(j, [&] { return j.Tile("sbSequences", "Molars"); });
+  ASSERT_NO_FATAL_FAILURE(CarryTile(j, j.Tile("sbSequences", "Molars"), j.Center("sbMovies")));
+  ASSERT_TRUE(j.Until(
+      "the picture out of the presentation",
+      [&] { return Items(consultation) == "GoodOpenNoMusclesSide,ChewingCycle"; }, [&] { return State(j); }));
+  j.Shot("dragged-out");
+
+  // Next, from the list: the viewer shows the animation that followed the picture, not the presentation's first
+  // item again.
+  j.Click("sibAnimationForward");
+  EXPECT_TRUE(j.Until(
+      "the item after the one dragged out",
+      [&] {
+        return w.Content().Current().List() == consultation &&
+               w.Content().Current().Shown() == consultation->GetElement(1);
+      },
+      [&] { return State(j); }));
+  j.Shot("next-after-drag-out");
 }
 
 // A practice of years: hundreds of its own presentations. Their panels are filled as the view comes to them, so the
