@@ -285,13 +285,14 @@ TEST(LibraryJourney, SearchAPresentationAndPickFeatureSets) {
   j.Shot("set-chosen");
 
   // In the feature sets' view, the link of another set in the search's summary shows that set's presentations: the
-  // presentations' page with the hits among them, titled for it, not the feature sets' page again.
+  // presentations' page with the set's hits only (the picture searched for is also in a presentation of another
+  // set), titled for it, not the feature sets' page again.
   j.Key("f", {"Alt_L"});
   ASSERT_TRUE(j.Until(
       "the feature sets' page", [&] { return w.currentPage == riFeatureSet && w.FeatureSets().Page()->Showing(); },
       [&] { return State(j); }));
   j.Click("ssSearch");
-  j.Type("first");
+  j.Type("incisors");
   j.Key("Return");
   auto* summary = j.Find<TSarnDropdownBox>("bddbSearchSummary");
   ASSERT_TRUE(j.Until(
@@ -319,9 +320,9 @@ TEST(LibraryJourney, SearchAPresentationAndPickFeatureSets) {
   EXPECT_TRUE(j.Until(
       "the set's presentations",
       [&] {
-        TDragPanel* p = PanelOf(j, "sbPresentations", "First Visit");
+        TDragPanel* p = PanelOf(j, "sbPresentations", "Bite Basics");
         return w.currentPage == riPresentations && w.FeatureSets().Current() == basics && !summary->DroppedDown() &&
-               p && p->Showing() && ShowingTiles(p) > 0 && showingPresentations() == QStringList{"First Visit"} &&
+               p && p->Showing() && ShowingTiles(p) > 0 && showingPresentations() == QStringList{"Bite Basics"} &&
                !w.FeatureSets().Page()->Showing();
       },
       [&] { return State(j) + ", presentations showing " + showingPresentations().join(','); }));
