@@ -32,17 +32,22 @@ TNameTable::TNameTable(const TXMLElement& list, const QString& kind) {
     chars += name.size();
   }
   fEntries.reserve(named.size());
-  fNames.reserve(chars);
+  // The names are copied into room taken once; what the names of later children alike did not take is cut off.
+  fNames.resize(chars);
+  QChar* const names = fNames.data();
+  qsizetype used = 0;
   constexpr size_t kPrefetch = 16;
   for (size_t k = 0; k < named.size(); ++k) {
     if (k + kPrefetch < named.size()) __builtin_prefetch(&fSlots[home(named[k + kPrefetch].hash)]);
     const TNamed& n = named[k];
     TSlot& slot = fSlots[slotOf(n.name, n.hash)];
     if (slot.entry) continue; // an earlier child has that Name
-    fEntries.push_back(TEntry{n.element, fNames.size(), n.name.size()});
+    fEntries.push_back(TEntry{n.element, used, n.name.size()});
     slot = TSlot{uint32_t(n.hash), uint32_t(fEntries.size())};
-    fNames += n.name;
+    std::copy(n.name.begin(), n.name.end(), names + used);
+    used += n.name.size();
   }
+  fNames.truncate(used);
 }
 
 size_t TNameTable::home(size_t hash) const {

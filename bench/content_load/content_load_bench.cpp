@@ -6,6 +6,10 @@
 // Every ratio is of processor time: on a shared machine the wall time also counts the time other programs had the
 // processor, and the save and the writer each wait for the disk to take the file, both of which swing from run
 // to run and belong to neither side's work.
+// Every figure is the best of its case's repetitions, which run interleaved with the other cases' (five of them
+// unless the command line says otherwise): what another program costs a case, in cache and in memory bandwidth,
+// only ever adds to its time, so the least of a few rounds is the case's own cost, and both sides of a ratio are
+// taken the same way.
 #include "bench/RunsReporter.h"
 #include "bench/SteadyHeap.h"
 #include "foundation/files/SarnImageFiles.h"
@@ -169,6 +173,28 @@ const std::pair<const char*, TBench> kBenches[] = {{"BM_LoadAndMerge", BM_LoadAn
                                                    {"BM_Save", BM_Save},
                                                    {"BM_Writer", BM_Writer}};
 
+// The reporter's report, and the least processor time per iteration of each case's measured runs.
+class TBestRunsReporter : public TRunsReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.iterations <= 0 || r.error_occurred) continue;
+      const double seconds = r.cpu_accumulated_time / static_cast<double>(r.iterations);
+      auto [best, first] = fBest.try_emplace(r.run_name.function_name, seconds);
+      if (!first) best->second = std::min(best->second, seconds);
+    }
+    TRunsReporter::ReportRuns(runs);
+  }
+  // 0 for a case that did not run.
+  double BestCpuSeconds(const std::string& name) const {
+    auto it = fBest.find(name);
+    return it != fBest.end() ? it->second : 0.0;
+  }
+
+private:
+  std::map<std::string, double> fBest;
+};
+
 std::string Named(const char* bench, int scale) {
   return std::string(bench) + "_x" + std::to_string(scale);
 }
@@ -203,17 +229,22 @@ QString ScaleText(int& argc, char** argv) {
   return text;
 }
 
-// The arguments with a warm-up of half a second before every case unless they set one. Warmed up: a first run in a
-// fresh process pays for its memory pages, and at the larger scales the first run may be the only one timed (a cold
-// first run at 16 times the content takes over the half second a run lasts), which would set a cold figure against
-// warm ones. The library takes a warm-up set on a case only beside a run time set on it, which would override the
-// command line's: the warm-up is given as if on the command line instead.
-std::vector<char*> WarmedUpArguments(int argc, char** argv) {
-  static char warmUp[] = "--benchmark_min_warmup_time=0.5";
+// The arguments with, unless they set their own, a warm-up of half a second before every case and five repetitions
+// of every case in random interleaving. Warmed up: a first run in a fresh process pays for its memory pages, and at
+// the larger scales the first run may be the only one timed (a cold first run at 16 times the content takes over the
+// half second a run lasts), which would set a cold figure against warm ones. The library takes a warm-up set on a
+// case only beside a run time set on it, which would override the command line's: the defaults are given as if on
+// the command line instead.
+std::vector<char*> DefaultArguments(int argc, char** argv) {
+  static char warmUp[] = "--benchmark_min_warmup_time=0.5", repetitions[] = "--benchmark_repetitions=5",
+              interleaved[] = "--benchmark_enable_random_interleaving=true";
   std::vector<char*> args(argv, argv + argc);
-  if (std::none_of(args.begin() + 1, args.end(),
-                   [](const char* a) { return std::string_view(a).starts_with("--benchmark_min_warmup_time"); }))
-    args.insert(args.begin() + 1, warmUp);
+  for (char* option : {warmUp, repetitions, interleaved}) {
+    const std::string_view name = std::string_view(option).substr(0, std::string_view(option).find('='));
+    if (std::none_of(args.begin() + 1, args.end(),
+                     [&](const char* a) { return std::string_view(a).starts_with(name); }))
+      args.insert(args.begin() + 1, option);
+  }
   args.push_back(nullptr);
   return args;
 }
@@ -230,7 +261,7 @@ int main(int argc, char** argv) {
   TSarnImageFiles tree;
   GlobalImageFiles = &tree;
   SteadyHeap();
-  std::vector<char*> args = WarmedUpArguments(argc, argv);
+  std::vector<char*> args = DefaultArguments(argc, argv);
   int count = int(args.size()) - 1;
   benchmark::Initialize(&count, args.data());
   for (int scale : scales)
@@ -238,10 +269,10 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(Named(name, scale).c_str(), bench, scale)->Unit(benchmark::kMillisecond);
   for (int scale : scales)
     Files(scale);
-  TRunsReporter reporter;
+  TBestRunsReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  // Processor milliseconds per run; 0 for a benchmark that did not run.
-  auto cpuMs = [&](const std::string& name) { return reporter.CpuSeconds(name) * 1e3; };
+  // Processor milliseconds per run, the best of the case's repetitions; 0 for a benchmark that did not run.
+  auto cpuMs = [&](const std::string& name) { return reporter.BestCpuSeconds(name) * 1e3; };
   // A ratio only where both benchmarks ran; with a target (above 0), whether it was met.
   auto ratioLine = [&](const char* text, const std::string& a, const std::string& b, double target) {
     const double above = cpuMs(a), below = cpuMs(b);

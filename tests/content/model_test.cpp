@@ -253,3 +253,41 @@ TEST(SessionLog, TimeStampsAndPruning) {
   EXPECT_EQ(rec->GetElement(0)->GetAttribute(cv::Name), QString("today"));
   EXPECT_TRUE(IsDisabledValue("yes") && IsDisabledValue("T") && !IsDisabledValue("No") && !IsDisabledValue(""));
 }
+
+// A time stamp is read as a whole number in any of its written forms; one that is none, or too large, counts as 0.
+TEST(SessionLog, PruningReadsEveryFormOfTimeStamp) {
+  const TDateTime cutOff = EncodeDate(2026, 12, 12);
+  const int64_t cut = SessionTimeStamp(cutOff);
+  const QString digits = QString::number(cut), hex = QString::number(cut, 16);
+  const struct {
+    QString text;
+    bool kept;
+  } cases[] = {
+      {digits, true},
+      {QString::number(cut - 1), false},
+      {'+' + digits, true},
+      {'-' + digits, false},
+      {'$' + hex, true},
+      {"0X" + hex, true},
+      {QString("%1").arg(cut, 18, 10, QChar('0')), true},
+      {QString("%1").arg(cut, 19, 10, QChar('0')), true},
+      {"9223372036854775807", true},
+      {"9223372036854775808", false},
+      {' ' + digits, false},
+      {digits + 'x', false},
+      {"1e20", false},
+  };
+  auto rec = Parse("<RECORDING/>");
+  QStringList expected;
+  for (const auto& c : cases) {
+    TXMLElement* entry = rec->NewElement(cv::MOVIE);
+    entry->SetAttribute(cv::Name, c.text);
+    entry->SetAttribute(cv::TIMESTAMP, c.text);
+    if (c.kept) expected << c.text;
+  }
+  PruneSessionLog(rec.get(), cutOff);
+  QStringList kept;
+  for (int i = 0; i < rec->ElementCount(); ++i)
+    kept << rec->GetElement(i)->GetAttribute(cv::Name);
+  EXPECT_EQ(kept, expected);
+}
