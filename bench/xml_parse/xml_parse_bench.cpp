@@ -4,8 +4,10 @@
 // measured beside pugixml reading the same file with its own load_file, each in a child process of its own, before
 // the rest of the program makes its heap steady. The target holds the same path against pugixml at its best,
 // reading the text from memory: each of the two in a child process of its own with the heap steady from its start,
-// so that neither finds a heap that the other cases shaped, and the two in turn for a few rounds, so that what the
-// machine does meanwhile weighs on both alike; each side's figure is the median of its rounds.
+// so that neither finds a heap that the other cases shaped. Both pairs run in turn for several rounds, and each
+// side's figure is its best round (the most MB/s): on a machine that other work shares, that work can only make a
+// run's processor time longer, never shorter, so the fastest round is the one least disturbed, and it is taken the
+// same way for both sides.
 #include "bench/RunsReporter.h"
 #include "bench/SteadyHeap.h"
 #include "foundation/xml/XMLModel.h"
@@ -179,16 +181,13 @@ BENCHMARK(Libxml2)->Unit(benchmark::kMillisecond);
 BENCHMARK(OurWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstNextWalk)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
 
-// Rounds of the pair the target holds: on a machine that other work shares, one side's figure swings by half from
-// one round to the next, and the median of five stays where the median of three did not.
-constexpr int kRounds = 5;
+// Rounds of each pair: on a machine that other work shares, one side's figure swings by nearly twice from one run to
+// the next, and seven rounds in turn give each side a round that little else ran beside.
+constexpr int kRounds = 7;
 
-// The middle of the figures (of the two in the middle for an even count); 0 for none.
-double median(std::vector<double> figures) {
-  if (figures.empty()) return 0.0;
-  std::sort(figures.begin(), figures.end());
-  const size_t half = figures.size() / 2;
-  return figures.size() % 2 ? figures[half] : (figures[half - 1] + figures[half]) / 2;
+// The most of the figures; 0 for none.
+double best(const std::vector<double>& figures) {
+  return figures.empty() ? 0.0 : *std::max_element(figures.begin(), figures.end());
 }
 
 double megabytesPerSecond(const TRunsReporter& reporter, const char* name) {
@@ -242,8 +241,11 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   xmlInitParser();
   std::printf("Document: %.1f MB, %lld characters\n", bytes().size() / 1e6, static_cast<long long>(text().size()));
-  const double oursFromFile = runAlone("OurFromFile", false), pugiFromFile = runAlone("PugixmlFromFile", false);
-  std::vector<double> oursSteady, pugiSteady;
+  std::vector<double> oursDefault, pugiDefault, oursSteady, pugiSteady;
+  for (int round = 0; round < kRounds; ++round) {
+    oursDefault.push_back(runAlone("OurFromFile", false));
+    pugiDefault.push_back(runAlone("PugixmlFromFile", false));
+  }
   for (int round = 0; round < kRounds; ++round) {
     oursSteady.push_back(runAlone("OurFromFile", true));
     pugiSteady.push_back(runAlone("Pugixml", true));
@@ -260,15 +262,17 @@ int main(int argc, char** argv) {
                 load / pugi, load / lx);
   // How fast pugixml is on the default heap swings with what the heap kept from the cases before it: ours is held
   // against pugixml there and against pugixml's best, from memory on a steady heap.
-  const double oursBest = median(oursSteady), pugiBest = median(pugiSteady);
+  const double oursFromFile = best(oursDefault), pugiFromFile = best(pugiDefault);
+  const double oursBest = best(oursSteady), pugiBest = best(pugiSteady);
   const double sameFile = pugiFromFile > 0 ? oursFromFile / pugiFromFile : 0.0,
-               best = pugiBest > 0 ? oursBest / pugiBest : 0.0;
+               steady = pugiBest > 0 ? oursBest / pugiBest : 0.0;
   std::printf(
-      "From a file, each in a process of its own: ours %.0f MB/s, pugixml reading the same file %.0f MB/s; ours / "
-      "pugixml = %.2f. On a steady heap, each in a process of its own, %d rounds in turn: ours from the file %.0f "
-      "MB/s, pugixml from memory %.0f MB/s; ours / pugixml = %.2f (target at least 0.33 on both: %s)\n",
-      oursFromFile, pugiFromFile, sameFile, kRounds, oursBest, pugiBest, best,
-      sameFile >= 0.33 && best >= 0.33 ? "met" : "NOT met");
+      "From a file, each in a process of its own, %d rounds in turn, the best of each: ours %.0f MB/s, pugixml reading "
+      "the same file %.0f MB/s; ours / pugixml = %.2f. On a steady heap, each in a process of its own, %d rounds in "
+      "turn, the best of each: ours from the file %.0f MB/s, pugixml from memory %.0f MB/s; ours / pugixml = %.2f "
+      "(target at least 0.33 on both: %s)\n",
+      kRounds, oursFromFile, pugiFromFile, sameFile, kRounds, oursBest, pugiBest, steady,
+      sameFile >= 0.33 && steady >= 0.33 ? "met" : "NOT met");
   benchmark::Shutdown();
   xmlCleanupParser();
   return 0;

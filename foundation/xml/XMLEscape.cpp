@@ -3,6 +3,7 @@
 #include "foundation/xml/XMLScan.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -54,9 +55,10 @@ void appendDecimal(QString& out, unsigned v) {
 
 [[noreturn]] void escapeCodeError(QStringView ref);
 
-// Copies count characters to out, which is at or before from or apart from it. Eight characters are read
-// before they are written, and what is written ends at or before what is read next, so no character is
-// written over before it is read. Runs between references are short: this costs less than a library call.
+// Copies count characters to out, which is at or before from or apart from it. Every piece is read before
+// it is written, and what is written ends at or before what is read next, so no character is written over
+// before it is read. Runs between references are short: this costs less than a library call, and the last
+// few characters are moved as two pieces that may overlap each other rather than one by one.
 void copyDown(QChar* out, const QChar* from, qsizetype count) {
   qsizetype i = 0;
   for (; i + 8 <= count; i += 8) {
@@ -64,23 +66,38 @@ void copyDown(QChar* out, const QChar* from, qsizetype count) {
     std::memcpy(chunk, from + i, 16);
     std::memcpy(out + i, chunk, 16);
   }
-  for (; i < count; ++i)
+  const auto twoPieces = [&](auto piece) {
+    constexpr qsizetype units = sizeof(piece) / sizeof(QChar);
+    decltype(piece) head, tail;
+    std::memcpy(&head, from + i, sizeof head);
+    std::memcpy(&tail, from + count - units, sizeof tail);
+    std::memcpy(static_cast<void*>(out + i), &head, sizeof head);
+    std::memcpy(static_cast<void*>(out + count - units), &tail, sizeof tail);
+  };
+  const qsizetype rest = count - i;
+  if (rest >= 4)
+    twoPieces(uint64_t());
+  else if (rest >= 2)
+    twoPieces(uint32_t());
+  else if (rest == 1)
     out[i] = from[i];
 }
 
-// The character of a named reference, its name compared in lower case (A-Z only).
+// The character of a named reference, its name compared in lower case (A-Z only). The names are short
+// and of few lengths: only those of the reference's length are compared.
 char16_t entityChar(QStringView ref) {
-  for (const auto& e : kEntities) {
-    const std::string_view name = e.name;
-    if (ref.size() != qsizetype(name.size())) continue;
-    qsizetype i = 0;
-    while (i < ref.size()) {
+  const qsizetype size = ref.size();
+  if (size >= 2 && size <= 4) {
+    char folded[4];
+    for (qsizetype i = 0; i < size; ++i) {
       char16_t c = ref[i].unicode();
       if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-      if (c != static_cast<unsigned char>(name[i])) break;
-      ++i;
+      if (c < 'a' || c > 'z') escapeCodeError(ref); // every name is lower-case letters
+      folded[i] = static_cast<char>(c);
     }
-    if (i == ref.size()) return e.ch;
+    const std::string_view name(folded, size_t(size));
+    for (const auto& e : kEntities)
+      if (e.name == name) return e.ch;
   }
   escapeCodeError(ref);
 }

@@ -25,7 +25,7 @@ void TPackedLines::AppendTo(TStringList& sl) const {
 }
 
 QChar* TPackedLines::Begin(TXMLElementPool& pool, int lines, qsizetype maxChars) {
-  Clear();
+  if (fText) Clear(); // the reader mostly fills new elements: nothing to let go of
   if (lines <= 0) return nullptr;
   fText = static_cast<QChar*>(pool.Allocate((headerSize(lines) + maxChars) * sizeof(QChar)));
   setNumber(0, 0);

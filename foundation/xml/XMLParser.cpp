@@ -180,6 +180,8 @@ qsizetype TXMLParser::skipComment(qsizetype i, qsizetype tagEnd) {
 qsizetype TXMLParser::skipBlanksAndComments(qsizetype i) {
   for (;;) {
     i = skipBlanks(i);
+    // Most tags here begin an element: a second character in the window that is not "!" tells it at once.
+    if (i + 1 < n && p[i + 1] != u'!') return i;
     if (!isCommentAt(i)) return i;
     const qsizetype tagEnd = scanTag(i, false);
     i = skipComment(i, tagEnd);
@@ -279,7 +281,9 @@ void TXMLParser::shiftItems(qsizetype shift) {
   }
 }
 
-bool TXMLParser::isEndTagAt(qsizetype& keep, qsizetype& i, const QString& name) {
+// Built into its callers, as are writeAttributeLine and sharedName: they run for every element or attribute,
+// and the calls cost a good part of their work.
+[[gnu::always_inline]] inline bool TXMLParser::isEndTagAt(qsizetype& keep, qsizetype& i, const QString& name) {
   const qsizetype len = name.size();
   return have(keep, i, len + 3) && p[i] == u'<' && p[i + 1] == u'/' && p[i + 2 + len] == u'>' &&
          sameChars(p + i + 2, name.constData(), len);
@@ -294,7 +298,7 @@ QString TXMLParser::itemText(const TItem& item) const {
   return QString(p + item.from, item.to - item.from);
 }
 
-QChar* TXMLParser::writeAttributeLine(QChar* w, const TItem& item) const {
+[[gnu::always_inline]] inline QChar* TXMLParser::writeAttributeLine(QChar* w, const TItem& item) const {
   const QChar* v = p + item.from;
   const qsizetype size = item.to - item.from;
   const qsizetype eq = item.eq - item.from;
@@ -359,7 +363,7 @@ void TXMLParser::checkAttributes() {
   }
 }
 
-const QString& TXMLParser::sharedName(qsizetype from, qsizetype to) {
+[[gnu::always_inline]] inline const QString& TXMLParser::sharedName(qsizetype from, qsizetype to) {
   const QStringView name(p + from, to - from);
   const size_t slot =
       name.isEmpty() ? 0 : (name.size() * 31u + name.front().unicode() * 7u + name.back().unicode()) & 63u;

@@ -77,6 +77,10 @@ TEST(XMLUnescape, ReferencesAndErrors) {
       {"&#x0010FFFF;", QString::fromUcs4(U"\U0010FFFF")}, // eight digits with leading zeros
       {"no refs", "no refs"},
       {"&lt;abcdefghijklmnop&gt;qrstuvwxy&#33;", "<abcdefghijklmnop>qrstuvwxy!"},
+      // Every length of text after a reference, moved down over itself.
+      {"&lt;a&lt;ab&lt;abc&lt;abcd&lt;abcde&lt;abcdef&lt;abcdefg&lt;abcdefgh&lt;abcdefghi",
+       "<a<ab<abc<abcd<abcde<abcdef<abcdefg<abcdefgh<abcdefghi"},
+      {"&QUOT;&Apos;&NBSP;&DeG;&gT;", QString("\"'") + QChar(0xA0) + QChar(0xB0) + ">"},
   };
   for (const auto& [text, want] : cases)
     EXPECT_EQ(XMLUnescape(text), want) << text.toStdString();
@@ -88,6 +92,9 @@ TEST(XMLUnescape, ReferencesAndErrors) {
       {"&#;", "Escape code error: #"},
       {"&#x110000;", "Escape code error: #x110000"},
       {"&;", "Escape code error: "},
+      {"&ltx;", "Escape code error: ltx"},
+      {"&g7;", "Escape code error: g7"},
+      {"&l\u00e9;", QString::fromUtf8("Escape code error: l\u00e9")},
       // Too long for a code point: refused, never wrapped round to "A".
       {"&#x100000041;", "Escape code error: #x100000041"},
       {"&#4294967361;", "Escape code error: #4294967361"},
