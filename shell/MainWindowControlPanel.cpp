@@ -4,6 +4,7 @@
 #include "shell/ControlPanelLayout.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
+#include "online/UpdatesView.h"
 #include "uikit/controls/SarnGradient.h"
 #include "uikit/controls/SarnPanel.h"
 
@@ -27,7 +28,7 @@ void TfVelmora::spControlResize(TObject*) {
   auto c = [this](const char* name) { return Named<TControl>(QString::fromLatin1(name)); };
   // The button rows.
   HSpace({c("sibMenu"), c("sibInfo"), c("sibHelp")}, 0, 0, spControl);
-  AlignTo({c("sUpdateCount"), c("lUpdateCount")}, c("sibMenu"));
+  Updates().PlaceCount(c("sibMenu"));
   HSpace({c("sibFrameBack"), c("sibFrameForward")}, 0, 0, spControl);
   TControl *back = c("sibAnimationBack"), *forward = c("sibAnimationForward");
   HSpace({back, forward}, 0, 0, spControl);
