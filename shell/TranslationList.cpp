@@ -165,7 +165,8 @@ void CollectProgramTexts(TfVelmora& Form) {
   Form.Debug(QStringLiteral("FormCreate:XLMain.genMode"));
   RegisterProgramForms();
   Form.Updates().ExcludeLiveCaptions(*Form.xlMain);
-  for (const char* name : {"lFrameNumber", "lTitle", "spControl"})
+  Form.Viewer().ExcludeLiveCaptions(*Form.xlMain);
+  for (const char* name : {"lTitle", "spControl"})
     Form.xlMain->ExcludeCaption(Form.Named<TControl>(QString::fromLatin1(name)));
   CollectFormTexts(*Form.xlMain, &Form);
   RegisterMainStrings([&Form](const QString& text) { return Form.xlMain->Xlate(text); });
