@@ -72,7 +72,6 @@ TViewerView::TViewerView(TForm& Form, IProgramServices& program, IViewerHost& ho
       aItemForward(Form.Named<TAction>(QStringLiteral("aItemForward"))),
       aFrameBack(Form.Named<TAction>(QStringLiteral("aFrameBack"))),
       aFrameForward(Form.Named<TAction>(QStringLiteral("aFrameForward"))),
-      aSessionNotes(Form.Named<TAction>(QStringLiteral("aSessionNotes"))),
       tFrame(Form.Named<TTimer>(QStringLiteral("tFrame"))), tAutoPlay(Form.Named<TTimer>(QStringLiteral("tAutoPlay"))),
       tSequenceTracker(Form.Named<TTimer>(QStringLiteral("tSequenceTracker"))) {}
 
@@ -553,7 +552,7 @@ void TViewerView::CheckButtonEnabling() {
   fHost.EnableItemInfo(e.play);
   const bool notesPage = spMovies->Visible() || fHost.SessionPagesVisible() ||
                          (fHost.ListsPageVisible() && fProgram.Content().Current().Shown());
-  aSessionNotes->SetEnabled(notesPage && mMainEditNotes->Visible());
+  fHost.EnableSessionNotes(notesPage && mMainEditNotes->Visible());
 }
 
 void TViewerView::PostNextItem() {

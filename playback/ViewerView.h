@@ -214,7 +214,7 @@ private:
   TMenuItem* mMainEditNotes;
   TMemo* mFile;
   TRegConfig* rcMain;
-  TAction *aPlay, *aStop, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward, *aSessionNotes;
+  TAction *aPlay, *aStop, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward;
   TTimer *tFrame, *tAutoPlay, *tSequenceTracker;
   // The state.
   int fRefreshMovieCount = 0;
