@@ -64,7 +64,8 @@ public:
   // changed around it.
   virtual void PageShownAgain(TRefreshItem page) = 0;
   // The main screen shown as its button's command shows it, even while the button is disabled (on the main
-  // screen); the button follows the page shown: checked and disabled on the main screen.
+  // screen); the button follows the page shown: checked and disabled on the main screen. The albums page's action
+  // stays disabled.
   virtual void ShowMainScreen() = 0;
   virtual void CheckMainScreenButton() = 0;
 

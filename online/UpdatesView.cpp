@@ -16,6 +16,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageBox.h"
+#include "uikit/controls/ControlRows.h"
 #include "uikit/controls/SarnLabel.h"
 #include "uikit/options/SarnOptionsDlg.h"
 
@@ -180,6 +181,14 @@ void TUpdatesView::WMCheckUpdates(TMessage&) {
 void TUpdatesView::HideCount() {
   lUpdateCount->Hide();
   sUpdateCount->Hide();
+}
+
+void TUpdatesView::PlaceCount(const TControl* button) {
+  AlignTo({sUpdateCount, lUpdateCount}, button);
+}
+
+void TUpdatesView::ExcludeLiveCaptions(TXlate& translator) {
+  translator.ExcludeCaption(lUpdateCount);
 }
 
 void TUpdatesView::WMUpdateCount(TMessage& Message) {

@@ -21,6 +21,7 @@ class TControl;
 class TForm;
 class TObject;
 class TSarnLabel;
+class TXlate;
 class TfUpdate;
 struct TMessage;
 
@@ -55,6 +56,10 @@ public:
   void WMUpdateCount(TMessage& Message);
   // The count of updates waiting hidden until there are some.
   void HideCount();
+  // The count's badge and number centred on one another at the top-left of the button they mark.
+  void PlaceCount(const TControl* button);
+  // The caption the view writes as updates arrive (the count) is kept out of the texts the translator collects.
+  void ExcludeLiveCaptions(TXlate& translator);
   void aUpdatesExecute(TObject* Sender);
   // The check timer's tick.
   void Tick() { fSchedule.Tick(); }

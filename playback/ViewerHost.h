@@ -24,6 +24,9 @@ public:
   // of the item shown.
   virtual void SessionFramePlayed(int playPosition) = 0;
   virtual void EditSessionNotes(TXMLElement* item) = 0;
+  // The notes command of the session log enabled where notes can be written: on the main screen, a page of the
+  // session log, or the lists' page with an item shown, while the menu offers the command.
+  virtual void EnableSessionNotes(bool enabled) = 0;
   // A page of the session log (the log or its preview) is visible; the lists' page (the group viewer) is.
   virtual bool SessionPagesVisible() = 0;
   virtual bool ListsPageVisible() = 0;

@@ -7,6 +7,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
+#include "foundation/xlate/Xlate.h"
 #include "foundation/xml/XMLModel.h"
 #include "content/Albums.h"
 #include "content/ContentStore.h"
@@ -26,6 +27,7 @@
 #include "playback/MoviePlayer.h"
 #include "playback/ViewerHost.h"
 #include "playback/ViewerMessages.h"
+#include "uikit/controls/ControlRows.h"
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnPanel.h"
 #include "uikit/controls/SarnTracker.h"
@@ -70,8 +72,6 @@ TViewerView::TViewerView(TForm& Form, IProgramServices& program, IViewerHost& ho
       aItemForward(Form.Named<TAction>(QStringLiteral("aItemForward"))),
       aFrameBack(Form.Named<TAction>(QStringLiteral("aFrameBack"))),
       aFrameForward(Form.Named<TAction>(QStringLiteral("aFrameForward"))),
-      aSessionNotes(Form.Named<TAction>(QStringLiteral("aSessionNotes"))),
-      aViewAlbums(Form.Named<TAction>(QStringLiteral("aViewAlbums"))),
       tFrame(Form.Named<TTimer>(QStringLiteral("tFrame"))), tAutoPlay(Form.Named<TTimer>(QStringLiteral("tAutoPlay"))),
       tSequenceTracker(Form.Named<TTimer>(QStringLiteral("tSequenceTracker"))) {}
 
@@ -214,6 +214,29 @@ void TViewerView::ShadeTrackerPanel() {
   auto* control = dynamic_cast<TSarnPanel*>(spControl);
   auto* tracker = dynamic_cast<TSarnPanel*>(spTracker);
   if (control && tracker) tracker->SetColorEnd(control->ColorAtPos(QPoint(0, control->Height() - tracker->Height())));
+}
+
+void TViewerView::LayOutControlPanel() {
+  auto bottom = [](const TControl* c) { return c->Top() + c->Height(); };
+  auto right = [](const TControl* c) { return c->Left() + c->Width(); };
+  HSpace({sibFrameBack, sibFrameForward}, 0, 0, spControl);
+  // The play group moves with its background, centred.
+  TControl* background = Form.Named<TControl>(QStringLiteral("iPlayControlBackground"));
+  const int playLeft = sibPlay->Left(), backgroundLeft = background->Left(), dy = sibPlay->Top() - background->Top();
+  HSpace({background}, 0, 0, spControl);
+  sibPlay->SetBounds(playLeft + background->Left() - backgroundLeft, background->Top() + dy, sibPlay->Width(),
+                     sibPlay->Height());
+  sibLoop->SetBounds(sibPlay->Left(), bottom(sibPlay), sibLoop->Width(), sibLoop->Height());
+  for (TControl* h : {iTortoiseHare, Form.Named<TControl>(QStringLiteral("iTortoiseHareDim"))})
+    h->SetBounds(right(sibPlay) + playLeft - backgroundLeft, sibPlay->Top(), h->Width(), h->Height());
+  TControl* speed = Form.Named<TControl>(QStringLiteral("iSpeedBackground"));
+  speed->SetBounds(playLeft + right(iTortoiseHare) + (stSpeedTracker->Width() - speed->Width()) / 2 - backgroundLeft,
+                   sibPlay->Top(), speed->Width(), speed->Height());
+  HSpace({iCircleControl}, 0, 0, spControl);
+}
+
+void TViewerView::ExcludeLiveCaptions(TXlate& translator) {
+  translator.ExcludeCaption(lFrameNumber);
 }
 
 QString TViewerView::ShowItemName(TXMLElement* shown) {
@@ -529,8 +552,7 @@ void TViewerView::CheckButtonEnabling() {
   fHost.EnableItemInfo(e.play);
   const bool notesPage = spMovies->Visible() || fHost.SessionPagesVisible() ||
                          (fHost.ListsPageVisible() && fProgram.Content().Current().Shown());
-  aSessionNotes->SetEnabled(notesPage && mMainEditNotes->Visible());
-  aViewAlbums->SetEnabled(false);
+  fHost.EnableSessionNotes(notesPage && mMainEditNotes->Visible());
 }
 
 void TViewerView::PostNextItem() {

@@ -38,6 +38,7 @@ class TSarnTracker;
 class TShape;
 class TTimer;
 class TWinControl;
+class TXlate;
 struct TMessage;
 enum TStandardGesture : int;
 
@@ -94,6 +95,14 @@ public:
   void FitPlayTracker();
   // The tracker's panel ends in the colour of the control panel behind it.
   void ShadeTrackerPanel();
+  // The viewer's parts of the control panel laid out across its width: the frame buttons side by side, the play
+  // group (play, loop below it, the tortoise and hare and the speed track beside it) moved with its background,
+  // and the circle control, each centred.
+  void LayOutControlPanel();
+  // The presentation's group on the control panel, which the panel spreads among its middle groups.
+  TControl* SequenceGroup() const { return spSequenceControl; }
+  // The caption the viewer writes as it plays (the frame number) is kept out of the texts the translator collects.
+  void ExcludeLiveCaptions(TXlate& translator);
   // The item label names the item shown ("Hidden Image" for a hidden picture; empty without one); the name given.
   QString ShowItemName(TXMLElement* shown);
   // The favourites are off for this run: the viewer's favourite button hides.
@@ -205,7 +214,7 @@ private:
   TMenuItem* mMainEditNotes;
   TMemo* mFile;
   TRegConfig* rcMain;
-  TAction *aPlay, *aStop, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward, *aSessionNotes, *aViewAlbums;
+  TAction *aPlay, *aStop, *aLoop, *aItemBack, *aItemForward, *aFrameBack, *aFrameForward;
   TTimer *tFrame, *tAutoPlay, *tSequenceTracker;
   // The state.
   int fRefreshMovieCount = 0;

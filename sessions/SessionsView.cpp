@@ -4,6 +4,7 @@
 #include "content/ContentStore.h"
 #include "content/RefreshItems.h"
 #include "foundation/regconfig/RegConfig.h"
+#include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "uikit/options/OptionFollower.h"
 #include "platform/ui/Actions.h"
@@ -19,9 +20,12 @@
 TSessionsView::TSessionsView(TForm& Form, IProgramServices& program, ISessionsHost& host)
     : fForm(Form), fProgram(program), fHost(host),
       aSessionRecord(Form.Named<TAction>(QStringLiteral("aSessionRecord"))),
+      aSessionNotes(Form.Named<TAction>(QStringLiteral("aSessionNotes"))),
+      aSessionLogClear(Form.Named<TAction>(QStringLiteral("aSessionLogClear"))),
       spSessionLog(Form.Named<TControl>(QStringLiteral("spSessionLog"))),
       spSessionPreview(Form.Named<TControl>(QStringLiteral("spSessionPreview"))),
-      dgSessionLog(Form.Named<TControl>(QStringLiteral("dgSessionLog"))) {
+      dgSessionLog(Form.Named<TControl>(QStringLiteral("dgSessionLog"))),
+      sbSessionPreview(Form.Named<TControl>(QStringLiteral("sbSessionPreview"))) {
   // The log's grid: white, in bold 14-pixel Tahoma.
   auto* grid = Form.Named<TDrawGrid>(QStringLiteral("dgSessionLog"));
   grid->SetColor(clWhite);
@@ -59,6 +63,18 @@ bool TSessionsView::PagesVisible() const {
 
 bool TSessionsView::LogPageVisible() const {
   return spSessionLog->Visible();
+}
+
+void TSessionsView::EnableNotes(bool enabled) {
+  aSessionNotes->SetEnabled(enabled);
+}
+
+void TSessionsView::ClearLogCommand() {
+  aSessionLogClear->Execute();
+}
+
+bool TSessionsView::PreviewBoxVisible() const {
+  return IsControlShowing(sbSessionPreview);
 }
 
 void TSessionsView::HideTemplates() {

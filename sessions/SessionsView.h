@@ -45,6 +45,12 @@ public:
   void HideScrollData();
   // The preview's title and note templates hidden until the preview clones them.
   void HideTemplates();
+  // The notes command enabled or not (the viewer knows where notes can be written).
+  void EnableNotes(bool enabled);
+  // The clear command run as its menu item runs it: asking first, counted with the commands.
+  void ClearLogCommand();
+  // The preview's box is visible with every panel round it (whether or not the window shows yet).
+  bool PreviewBoxVisible() const;
   // The log's selected row (a showing notes dialog follows it).
   void SetSelectedRow(int row);
   // The widest sample date-time is measured again (the date or time format changed).
@@ -107,8 +113,8 @@ private:
   TForm& fForm;
   IProgramServices& fProgram;
   ISessionsHost& fHost;
-  TAction* aSessionRecord;
-  TControl *spSessionLog, *spSessionPreview, *dgSessionLog;
+  TAction *aSessionRecord, *aSessionNotes, *aSessionLogClear;
+  TControl *spSessionLog, *spSessionPreview, *dgSessionLog, *sbSessionPreview;
   TSessionLogPage fLogPage{*this, spSessionLog};
   TSessionPreviewPage fPreviewPage{*this, spSessionPreview};
   TSessionRecorder fRecorder{fProgram, fHost, *this};

@@ -8,6 +8,7 @@
 #include "sessions/SessionUi.h"
 #include "sessions/SessionsView.h"
 #include "uikit/controls/SarnScrollBox.h"
+#include "uikit/controls/WheelLines.h"
 #include "uikit/options/OptionFollower.h"
 
 #include <functional>
@@ -46,6 +47,9 @@ std::unique_ptr<TSessionsView> WireSessions(TForm& Form, IProgramServices& progr
   auto* preview = Form.Named<TSarnScrollBox>(QStringLiteral("sbSessionPreview"));
   preview->OnResize = [&ui](TObject*) { ui.sbSessionPreviewResize(true); };
   preview->OnVScroll = [&ui](TObject*) { ui.sbSessionPreviewScroll(); };
+  // The preview and the notes' template scroll a line a wheel notch.
+  ScrollOneLineANotch(preview);
+  ScrollOneLineANotch(Form.Named<TControl>(QStringLiteral("reDefaultNotes")));
   for (const auto& [name, caption] :
        {std::pair{"bEditSessionTitle", "Edit title"}, std::pair{"bEditNote", "Edit note"}}) {
     auto* button = Form.Named<TButton>(QString::fromLatin1(name));

@@ -1,23 +1,11 @@
-// The arithmetic of the control panel on the right of the main window: rows of buttons centred across a
-// span, badges centred on their buttons, and the middle groups spread down the room between the top and
-// bottom groups.
+// The arithmetic of the control panel on the right of the main window: its rows of buttons and badges (the
+// rows of the UI kit), and the middle groups spread down the room between the top and bottom groups.
 #pragma once
 
+#include "uikit/controls/ControlRows.h"
+
 #include <array>
-#include <initializer_list>
 #include <optional>
-
-class TControl;
-
-// The visible ones of Controls side by side in order, from Offset plus half the room Span's width leaves
-// them, at Top.
-void HSpace(std::initializer_list<TControl*> Controls, int Offset, int Top, const TControl* Span);
-
-// When Anchor is visible: Controls centred on one another (within the largest width and height among them)
-// at Anchor's top-left.
-void AlignTo(std::initializer_list<TControl*> Controls, const TControl* Anchor);
-// The same in Anchor's top-right corner, inside it.
-void AlignToTopRight(std::initializer_list<TControl*> Controls, const TControl* Anchor);
 
 // The middle groups of the panel between Top (below the top groups) and Limit (above the bottom groups).
 // The gap between groups is at most kMaxControlGap; what is left over goes half above the first group and

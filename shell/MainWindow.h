@@ -368,8 +368,6 @@ public:
   void sibMenuClick(TObject* Sender);
   void aSysMenuExecute(TObject* Sender);
   void aMenuAboutExecute(TObject* Sender);
-  // One wheel notch scrolls a list one line.
-  void ScrollOneLine(TObject* Sender, bool down, bool& Handled);
   void OnShowHint(QString& HintStr, bool& CanShow, THintInfo& HintInfo);
   void RealignScreen();
   void AdjustPlayTracker(int frames);

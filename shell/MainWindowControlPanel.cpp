@@ -1,17 +1,15 @@
-// The control panel on the right of the main window: its button rows centred across the panel, the page
-// buttons with their change badges, the play group, and the middle groups spread down the room the top and
-// bottom groups leave, each continuing the panel's gradient.
+// The control panel on the right of the main window: its button rows centred across the panel (the viewer lays out
+// its own, and the update count sits on the menu button), the page buttons with their change badges, and the
+// middle groups spread down the room the top and bottom groups leave, each continuing the panel's gradient.
 #include "shell/ControlPanelLayout.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
+#include "online/UpdatesView.h"
+#include "playback/ViewerView.h"
 #include "uikit/controls/SarnGradient.h"
 #include "uikit/controls/SarnPanel.h"
 
 namespace {
-
-// The groups that continue the panel's gradient.
-const char* const kGradientGroups[] = {"spMenuInfoHelp", "spSessionControl", "spPageControl",  "spSequenceControl",
-                                       "spMovieControl", "spFrameControl",   "spCircleControl"};
 
 int Bottom(const TControl* c) {
   return c->Top() + c->Height();
@@ -27,34 +25,18 @@ void TfVelmora::spControlResize(TObject*) {
   auto c = [this](const char* name) { return Named<TControl>(QString::fromLatin1(name)); };
   // The button rows.
   HSpace({c("sibMenu"), c("sibInfo"), c("sibHelp")}, 0, 0, spControl);
-  AlignTo({c("sUpdateCount"), c("lUpdateCount")}, c("sibMenu"));
-  HSpace({c("sibFrameBack"), c("sibFrameForward")}, 0, 0, spControl);
+  Updates().PlaceCount(c("sibMenu"));
   TControl *back = c("sibAnimationBack"), *forward = c("sibAnimationForward");
   HSpace({back, forward}, 0, 0, spControl);
   TControl *preview = c("sibSessionPreview"), *edit = c("sibSessionEdit");
   preview->SetLeft(back->Left());
   edit->SetLeft(Right(forward) - edit->Width());
-
-  // The play group moves with its background, centred.
-  TControl *background = c("iPlayControlBackground"), *play = c("sibPlay");
-  const int playLeft = play->Left(), backgroundLeft = background->Left(), dy = play->Top() - background->Top();
-  HSpace({background}, 0, 0, spControl);
-  play->SetBounds(playLeft + background->Left() - backgroundLeft, background->Top() + dy, play->Width(),
-                  play->Height());
-  TControl* loop = c("sibLoop");
-  loop->SetBounds(play->Left(), Bottom(play), loop->Width(), loop->Height());
-  TControl* hare = c("iTortoiseHare");
-  for (TControl* h : {hare, c("iTortoiseHareDim")})
-    h->SetBounds(Right(play) + playLeft - backgroundLeft, play->Top(), h->Width(), h->Height());
-  TControl* speed = c("iSpeedBackground");
-  speed->SetBounds(playLeft + Right(hare) + (c("stSpeedTracker")->Width() - speed->Width()) / 2 - backgroundLeft,
-                   play->Top(), speed->Width(), speed->Height());
-  HSpace({c("iCircleControl")}, 0, 0, spControl);
+  Viewer().LayOutControlPanel();
 
   // The middle groups between the top and the bottom groups.
   TControl *menu = c("spMenuInfoHelp"), *session = c("spSessionControl"), *frame = c("spFrameControl"),
            *circle = c("spCircleControl");
-  TControl* const groups[kControlGroups] = {c("spPageControl"), c("spSequenceControl"), c("spMovieControl")};
+  TControl* const groups[kControlGroups] = {c("spPageControl"), Viewer().SequenceGroup(), c("spMovieControl")};
   int top = Bottom(menu), fixed = menu->Height();
   if (session->Visible()) {
     top = Bottom(session);
@@ -82,8 +64,7 @@ void TfVelmora::spControlResize(TObject*) {
   // The debug overlays below the top row.
   TControl* debug = c("pMovieDebug");
   debug->SetBounds(menu->Left(), Bottom(menu), session->Width() - 4, Bottom(session));
-  c("pLiveMemoryStatus")
-      ->SetBounds(session->Left(), Bottom(session), session->Width() - 4, c("spSequenceControl")->Height());
+  c("pLiveMemoryStatus")->SetBounds(session->Left(), Bottom(session), session->Width() - 4, groups[1]->Height());
   if (auto* debugPanel = dynamic_cast<TWinControl*>(debug); debugPanel && debugPanel->ControlCount() > 1) {
     TControl* counter = c("lMovieDebugCounter");
     const int height = (debug->Height() - counter->Height()) / (debugPanel->ControlCount() - 1);
@@ -93,12 +74,12 @@ void TfVelmora::spControlResize(TObject*) {
 
   // Each group continues the panel's gradient over its own height.
   if (auto* panel = dynamic_cast<TSarnPanel*>(spControl))
-    for (const char* name : kGradientGroups) {
-      auto* group = Named<TSarnPanel>(QString::fromLatin1(name));
-      group->SetGradientType(panel->GradientType());
-      group->SetColor(BlendColor(panel->Color(), panel->ColorEnd(), group->Top(), panel->Height()));
-      group->SetColorEnd(BlendColor(panel->Color(), panel->ColorEnd(), Bottom(group), panel->Height()));
-    }
+    for (TControl* control : {menu, session, groups[0], groups[1], groups[2], frame, circle})
+      if (auto* group = dynamic_cast<TSarnPanel*>(control)) {
+        group->SetGradientType(panel->GradientType());
+        group->SetColor(BlendColor(panel->Color(), panel->ColorEnd(), group->Top(), panel->Height()));
+        group->SetColorEnd(BlendColor(panel->Color(), panel->ColorEnd(), Bottom(group), panel->Height()));
+      }
   c("pSizeCorner")->BringToFront();
 }
 

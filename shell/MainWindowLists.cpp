@@ -26,7 +26,7 @@ void TfVelmora::RefreshAll(TRefreshItems refreshSet, bool onlyIfVisible, bool se
     AlbumsView().RefreshAlbums();
     LogIf(llListRefresh, QStringLiteral("Refreshed Albums"));
   }
-  if (wanted(riSessionPreview, "sbSessionPreview")) {
+  if ((refreshSet & RefreshItemBit(riSessionPreview)) && (!onlyIfVisible || Sessions().PreviewBoxVisible())) {
     Sessions().RefreshSessionPreview(Sessions().Recorder().LastSessionPreview());
     LogIf(llListRefresh, QStringLiteral("Refreshed Session Preview"));
   }

@@ -125,7 +125,7 @@ void TfVelmora::odMainCallBack(const QString& command, TForm* dialog, TSarnOptio
     odMain->SetValueChanged(QStringLiteral("DateTimeFormatted"), false);
   } else if (Is(command, "ClearEventLog")) {
     track();
-    Named<TAction>(QStringLiteral("aSessionLogClear"))->Execute();
+    Sessions().ClearLogCommand();
   } else if (Is(command, "BrowseMVS")) {
     track();
     const QString current = Content().ExpandPath(odMain->GetStringValue(QStringLiteral("SharedMVSFile")));

@@ -18,6 +18,7 @@
 #include "uikit/controls/SarnImage.h"
 #include "uikit/controls/SarnImageButton.h"
 #include "uikit/controls/SarnTracker.h"
+#include "uikit/controls/WheelLines.h"
 #include "uikit/dialogs/AboutBox.h"
 
 #include <QFontMetrics>
@@ -45,8 +46,7 @@ const struct {
               {"pSizeBorderT", TDragGrip::Top}};
 
 // The lists whose wheel scrolls one line a notch.
-const char* const kWheelBoxes[] = {"sbSequences",     "sbMovies",       "sbPictures",
-                                   "sbPresentations", "reDefaultNotes", "sbSessionPreview"};
+const char* const kWheelBoxes[] = {"sbSequences", "sbMovies", "sbPictures", "sbPresentations"};
 
 int64_t MonotonicMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -223,11 +223,6 @@ void TfVelmora::aMenuAboutExecute(TObject*) {
 
 // --- The wheel, hints, the re-layout and the play tracker.
 
-void TfVelmora::ScrollOneLine(TObject* Sender, bool down, bool& Handled) {
-  if (auto* control = dynamic_cast<TControl*>(Sender)) control->Perform(WM_VSCROLL, down ? SB_LINEDOWN : SB_LINEUP, 0);
-  Handled = true;
-}
-
 void TfVelmora::OnShowHint(QString&, bool&, THintInfo& HintInfo) {
   TControl* anchor = HintInfo.HintControl;
   for (TControl* c = anchor; c; c = c->Parent())
@@ -297,15 +292,8 @@ void WireTitleBar(TfVelmora& Form) {
   Form.Named<TAction>(QStringLiteral("aMenuAbout"))->OnExecute = [&Form](TObject* Sender) {
     Form.aMenuAboutExecute(Sender);
   };
-  for (const char* name : kWheelBoxes) {
-    auto* box = Form.Named<TControl>(QString::fromLatin1(name));
-    box->OnMouseWheelDown = [&Form](TObject* Sender, TShiftState, QPoint, bool& Handled) {
-      Form.ScrollOneLine(Sender, true, Handled);
-    };
-    box->OnMouseWheelUp = [&Form](TObject* Sender, TShiftState, QPoint, bool& Handled) {
-      Form.ScrollOneLine(Sender, false, Handled);
-    };
-  }
+  for (const char* name : kWheelBoxes)
+    ScrollOneLineANotch(Form.Named<TControl>(QString::fromLatin1(name)));
 
   // The title names the item shown (the placeholder names nothing).
   Form.fTitleFollowsItem.emplace(Form.Content().Current().Changed(), [&Form](const TItemChange& change) {

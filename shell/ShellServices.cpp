@@ -138,6 +138,8 @@ void TShellServices::CheckMainScreenButton() {
   auto* button = fForm.Named<TAction>(QStringLiteral("aViewNone"));
   button->SetChecked(fForm.currentPage == riMovies);
   button->SetEnabled(!button->Checked());
+  // The albums page is never offered by its own action (its menu item and key).
+  fForm.pages.Action(riAlbums)->SetEnabled(false);
 }
 
 TWinControl* TShellServices::MainArea() {

@@ -33,6 +33,10 @@ void TViewerShellHost::EditSessionNotes(TXMLElement* item) {
   Form.Sessions().EditSessionNotes(item, true);
 }
 
+void TViewerShellHost::EnableSessionNotes(bool enabled) {
+  Form.Sessions().EnableNotes(enabled);
+}
+
 void TViewerShellHost::EnableItemInfo(bool itemPlays) {
   Form.Info().EnableViewInfo(itemPlays);
 }

@@ -15,6 +15,7 @@ public:
   void ResetMarker(TXMLElement* xml, const QString& marker) override;
   void SessionFramePlayed(int playPosition) override;
   void EditSessionNotes(TXMLElement* item) override;
+  void EnableSessionNotes(bool enabled) override;
   bool SessionPagesVisible() override;
   bool ListsPageVisible() override;
   void EndInPlaceEdit() override;

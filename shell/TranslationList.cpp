@@ -10,6 +10,7 @@
 #include "library/PresentationsView.h"
 #include "online/UpdateDialog.h"
 #include "online/UpdateMessages.h"
+#include "online/UpdatesView.h"
 #include "online/UsageDataForm.h"
 #include "playback/ViewerView.h"
 #include "sessions/SessionLogCells.h"
@@ -163,7 +164,9 @@ void CollectProgramTexts(TfVelmora& Form) {
   if (!Form.xlMain || !Form.xlMain->genMode) return;
   Form.Debug(QStringLiteral("FormCreate:XLMain.genMode"));
   RegisterProgramForms();
-  for (const char* name : {"lUpdateCount", "lFrameNumber", "lTitle", "spControl"})
+  Form.Updates().ExcludeLiveCaptions(*Form.xlMain);
+  Form.Viewer().ExcludeLiveCaptions(*Form.xlMain);
+  for (const char* name : {"lTitle", "spControl"})
     Form.xlMain->ExcludeCaption(Form.Named<TControl>(QString::fromLatin1(name)));
   CollectFormTexts(*Form.xlMain, &Form);
   RegisterMainStrings([&Form](const QString& text) { return Form.xlMain->Xlate(text); });

@@ -18,6 +18,7 @@ struct TFakeViewerHost : TFakeProgramServices, IViewerHost {
   void ResetMarker(TXMLElement*, const QString&) override {}
   void SessionFramePlayed(int) override {}
   void EditSessionNotes(TXMLElement*) override {}
+  void EnableSessionNotes(bool) override {}
   bool SessionPagesVisible() override { return false; }
   bool ListsPageVisible() override { return false; }
   void EndInPlaceEdit() override {}

@@ -57,6 +57,14 @@ protected:
   MainWindowRun run;
 };
 
+// The albums page is never offered by its own action, whichever page shows.
+TEST_F(Pages, TheAlbumsActionStaysOff) {
+  for (const char* page : {"aViewNone", "aViewPictures", "aViewAlbums", "aViewNone"}) {
+    go(page);
+    EXPECT_FALSE(action("aViewAlbums")->Enabled()) << page;
+  }
+}
+
 TEST_F(Pages, SwitchAndToggleBack) {
   ASSERT_EQ(int(w().currentPage), riMovies);
   EXPECT_EQ(go("aViewAlbums"), riAlbums);

@@ -1,6 +1,7 @@
 #include "tests/platform/UiTestEnvironment.h"
 
 #include "uikit/controls/SarnScrollBox.h"
+#include "uikit/controls/WheelLines.h"
 
 // Each scrolling, by the bar or by a line message, is told after the box has moved; the other direction's
 // event stays quiet.
@@ -34,4 +35,28 @@ TEST(SarnScrollBox, TellsEachScrollingAfterTheBoxMoved) {
   ASSERT_FALSE(horizontal.isEmpty());
   EXPECT_EQ(horizontal.last(), box->Increment());
   EXPECT_EQ(vertical.last(), 30);
+}
+
+// A wheel notch scrolls the box a line down or up and goes no further.
+TEST(SarnScrollBox, AWheelNotchScrollsOneLine) {
+  TForm form(nullptr);
+  auto* box = new TSarnScrollBox(&form);
+  box->SetBounds(0, 0, 100, 100);
+  box->SetParent(&form);
+  auto* content = new TPanel(&form);
+  content->SetBounds(0, 0, 100, 400);
+  content->SetParent(box);
+  form.Show();
+  ScrollOneLineANotch(box);
+  box->Realign();
+  ASSERT_TRUE(ProcessUntil([&] {
+    box->SetVertScrollPosition(30);
+    return box->VertScrollPosition() == 30;
+  }));
+  for (const auto& [down, position] : {std::pair{true, 30 + box->Increment()}, std::pair{false, 30}}) {
+    bool handled = false;
+    (down ? box->OnMouseWheelDown : box->OnMouseWheelUp)(box, {}, QPoint(), handled);
+    EXPECT_TRUE(handled) << down;
+    EXPECT_EQ(box->VertScrollPosition(), position) << down;
+  }
 }
