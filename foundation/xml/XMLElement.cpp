@@ -53,15 +53,17 @@ int TXMLElement::attributeIndex(QStringView name) const {
   // of a long list (a Name each) reads a line or two of each.
   const auto find = [name](int n, auto line) {
     const qsizetype len = name.size();
-    if (len == 0 || AttributeLineEquals(name) >= 0) { // an empty name matches a line without "=" too
+    if (len == 0) { // an empty name matches a line without "=" too
       for (int i = 0; i < n; ++i)
-        if (SameAttributeName(AttributeLineName(line(i)), name)) return i;
+        if (AttributeLineName(line(i)).isEmpty()) return i;
       return -1;
     }
     // A line of that name has its first "=" right after the name: a line without one there is passed over unread.
     for (int i = 0; i < n; ++i) {
       const QStringView l = line(i);
-      if (l.size() > len && l[len] == u'=' && SameAttributeName(l.left(len), name)) return i;
+      if (l.size() > len && l[len] == u'=' && SameAttributeName(l.left(len), name))
+        // Each line's name ends at its first "=": a name holding one names no line.
+        return AttributeLineEquals(name) < 0 ? i : -1;
     }
     return -1;
   };
@@ -78,7 +80,10 @@ QString TXMLElement::GetAttribute(const QString& name) const {
 
 QStringView TXMLElement::AttributeView(QStringView name) const {
   const int i = attributeIndex(name);
-  return i < 0 ? QStringView() : AttributeLineValue(AttributeLine(i));
+  if (i < 0) return QStringView();
+  // The line found has its first "=" right after the name.
+  const QStringView line = AttributeLine(i);
+  return name.isEmpty() ? AttributeLineValue(line) : line.mid(name.size() + 1);
 }
 
 void TXMLElement::SetAttribute(const QString& name, const QString& value) {

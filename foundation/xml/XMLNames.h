@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstdint>
+#include <cstring>
 
 // Element names: the case of A-Z is ignored.
 inline bool SameElementName(QStringView a, QStringView b) {
@@ -20,13 +22,22 @@ inline bool SameElementName(QStringView a, QStringView b) {
 }
 
 // Attribute names: case is ignored. Names are short and mostly ASCII, where ignoring case is folding A-Z;
-// a name with any other character is compared by the full rules (some of those fold to ASCII letters).
+// names that differ in any other character are compared by the full rules (some of those fold to ASCII letters).
+// Names are mostly asked for as they are written: four characters at a time are first compared exactly.
 inline bool SameAttributeName(QStringView a, QStringView b) {
-  if (a.size() != b.size()) return false;
-  for (qsizetype i = 0; i < a.size(); ++i) {
+  const qsizetype n = a.size();
+  if (n != b.size()) return false;
+  qsizetype i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t p, q;
+    std::memcpy(&p, a.data() + i, sizeof p);
+    std::memcpy(&q, b.data() + i, sizeof q);
+    if (p != q) break;
+  }
+  for (; i < n; ++i) {
     char16_t x = a[i].unicode(), y = b[i].unicode();
-    if (x >= 0x80 || y >= 0x80) return a.compare(b, Qt::CaseInsensitive) == 0;
     if (x == y) continue;
+    if (x >= 0x80 || y >= 0x80) return a.compare(b, Qt::CaseInsensitive) == 0;
     if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
     if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
     if (x != y) return false;

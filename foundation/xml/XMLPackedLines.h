@@ -9,6 +9,8 @@
 
 #include <QString>
 #include <QStringView>
+#include <QSysInfo>
+#include <cstring>
 
 class TPackedLines {
 public:
@@ -42,7 +44,12 @@ public:
 
 private:
   static qsizetype headerSize(qsizetype lines) { return 4 + 2 * lines; }
-  uint32_t number(qsizetype k) const { return uint32_t(fText[2 * k].unicode()) << 16 | fText[2 * k + 1].unicode(); }
+  // The two characters read at once: in memory the high half comes first.
+  uint32_t number(qsizetype k) const {
+    uint32_t v;
+    std::memcpy(&v, fText + 2 * k, sizeof v);
+    return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? v << 16 | v >> 16 : v;
+  }
   void setNumber(qsizetype k, uint32_t v) {
     fText[2 * k] = QChar(static_cast<char16_t>(v >> 16));
     fText[2 * k + 1] = QChar(static_cast<char16_t>(v & 0xFFFF));

@@ -294,12 +294,12 @@ TEST(XMLElement, Attributes) {
   EXPECT_EQ(e.AsString(), "<E/>\r\n");
 }
 
-// A name matches a whole attribute name (a decoy one character longer or shorter does not), ignoring case also
-// beyond ASCII (the Kelvin sign folds to k); a name with "=" matches none. The same on lines as read and on lines
-// changed since.
+// A name matches a whole attribute name (a decoy one character longer or shorter, or differing in its last, does
+// not), ignoring case also beyond ASCII (the Kelvin sign folds to k); a name with "=" matches none. The same on lines
+// as read and on lines changed since.
 TEST(XMLElement, AttributeLookUpByWholeNameIgnoringCase) {
   const auto doc = parse(QString::fromUtf16(
-      u"<E Nam=\"1\" Name2=\"2\" NAME=\"3\" \u212A=\"kelvin\" \u00C9t\u00E9=\"summer\" a=\"b=c\"/>"));
+      u"<E Nam=\"1\" Name2=\"2\" NAME=\"3\" \u212A=\"kelvin\" \u00C9t\u00E9=\"summer\" a=\"b=c\" Description=\"d\"/>"));
   TXMLElement* read = doc->GetElement(0);
   std::unique_ptr<TXMLElement> changed(read->Clone());
   changed->SetAttribute("Added", "x");
@@ -315,7 +315,9 @@ TEST(XMLElement, AttributeLookUpByWholeNameIgnoringCase) {
                {u"\u00E9T\u00C9", "summer"},
                {u"a", "b=c"},
                {u"a=b", ""},
-               {u"Name22", ""}};
+               {u"Name22", ""},
+               {u"dESCRIPTIOn", "d"},
+               {u"Descriptiom", ""}};
   for (const TXMLElement* e : {read, changed.get()})
     for (const auto& c : cases)
       EXPECT_EQ(e->GetAttribute(QString::fromUtf16(c.name)), QString::fromUtf8(c.value))
