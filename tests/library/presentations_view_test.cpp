@@ -7,6 +7,7 @@
 // the main screen back from another page unless its settings are open.
 #include "tests/FakeProgramServices.h"
 #include "tests/content/ContentTestHost.h"
+#include "tests/library/LibraryRoom.h"
 #include "tests/library/lists/AddControl.h"
 #include "tests/platform/TempHome.h"
 #include "tests/platform/UiTestEnvironment.h"
@@ -86,6 +87,37 @@ public:
   QStringList calls;
 };
 
+// A group's panel in the box, with an information area holding both drop markers (hidden, as when the window
+// starts) and the settings button, and one tile holding its hidden drop marker.
+TDragPanel* AddGroupPanel(TForm& form, TWinControl* box, const QString& name, TXMLElement* element = nullptr) {
+  auto* panel = AddControl<TDragPanel>(form, box, name);
+  panel->SetBounds(0, 0, 400, 120);
+  panel->SetTag(reinterpret_cast<intptr_t>(element));
+  auto* info = AddControl<TPanel>(form, panel, name + "_info");
+  info->SetBounds(0, 0, 100, 120);
+  panel->SetInfoArea(info);
+  for (const char* marker : {"_ssDropMarker", "_sDropMarkerSeqOrder"})
+    AddControl<TShape>(form, info, name + marker)->SetBounds(0, 0, 4, 10);
+  AddControl<TSarnImageButton>(form, info, name + "_sibSetRecordingVisibleSequence");
+  auto* tile = AddControl<TPanel>(form, panel, name + "_tile");
+  tile->SetBounds(100, 0, 160, 120);
+  AddControl<TShape>(form, tile, name + "_tile_sDropMarker")->SetBounds(0, 0, 4, 10);
+  AddControl<TImage>(form, tile, name + "_tile_iDrop");
+  for (TWinControl* parent : {static_cast<TWinControl*>(info), static_cast<TWinControl*>(tile)})
+    for (int i = 0; i < parent->ControlCount(); ++i)
+      if (parent->Controls(i)->Name().contains("DropMarker")) parent->Controls(i)->Hide();
+  return panel;
+}
+TWinControl* Info(TDragPanel* panel) {
+  return panel->InfoArea();
+}
+TWinControl* Tile(TDragPanel* panel) {
+  return dynamic_cast<TWinControl*>(panel->Controls(1));
+}
+TControl* PartOf(TForm& form, TWinControl* parent, const QString& suffix) {
+  return form.Named<TControl>(parent->Name() + suffix);
+}
+
 class PresentationsView : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -116,30 +148,10 @@ protected:
     albums.reset();
   }
 
-  // A group's panel in the box, with an information area holding both drop markers (hidden, as when the window
-  // starts) and the settings button, and one tile holding its hidden drop marker.
   TDragPanel* Panel(TWinControl* box, const QString& name, TXMLElement* element = nullptr) {
-    auto* panel = AddControl<TDragPanel>(form, box, name);
-    panel->SetBounds(0, 0, 400, 120);
-    panel->SetTag(reinterpret_cast<intptr_t>(element));
-    auto* info = AddControl<TPanel>(form, panel, name + "_info");
-    info->SetBounds(0, 0, 100, 120);
-    panel->SetInfoArea(info);
-    for (const char* marker : {"_ssDropMarker", "_sDropMarkerSeqOrder"})
-      AddControl<TShape>(form, info, name + marker)->SetBounds(0, 0, 4, 10);
-    AddControl<TSarnImageButton>(form, info, name + "_sibSetRecordingVisibleSequence");
-    auto* tile = AddControl<TPanel>(form, panel, name + "_tile");
-    tile->SetBounds(100, 0, 160, 120);
-    AddControl<TShape>(form, tile, name + "_tile_sDropMarker")->SetBounds(0, 0, 4, 10);
-    AddControl<TImage>(form, tile, name + "_tile_iDrop");
-    for (TWinControl* parent : {static_cast<TWinControl*>(info), static_cast<TWinControl*>(tile)})
-      for (int i = 0; i < parent->ControlCount(); ++i)
-        if (parent->Controls(i)->Name().contains("DropMarker")) parent->Controls(i)->Hide();
-    return panel;
+    return AddGroupPanel(form, box, name, element);
   }
-  static TWinControl* Info(TDragPanel* panel) { return panel->InfoArea(); }
-  static TWinControl* Tile(TDragPanel* panel) { return dynamic_cast<TWinControl*>(panel->Controls(1)); }
-  TControl* Part(TWinControl* parent, const QString& suffix) { return form.Named<TControl>(parent->Name() + suffix); }
+  TControl* Part(TWinControl* parent, const QString& suffix) { return PartOf(form, parent, suffix); }
 
   // An album of a folder under the temporary folder, with one picture.
   TXMLElement* Album(const QString& name) {
@@ -292,29 +304,35 @@ TEST_F(PresentationsView, OnlyAPanelWhoseSettingsChangeIsHeldFromPainting) {
   EXPECT_EQ(program.deferred, QStringList({"p1 on", "p1 off"}));
 }
 
+// The user's presentations in the library's room on the program's form.
+class PresentationsRoom : public ::testing::Test {
+protected:
+  TLibraryRoom room;
+};
+
 // A click on a tile of "My Presentations" shows its item and takes the main screen back from another page, as the
 // main screen's command did; on the main screen (where that command is disabled) and while the tile's auto-play
 // settings are open the page stays.
-TEST_F(PresentationsView, ATileClickTakesTheMainScreenBackFromAnotherPage) {
+TEST_F(PresentationsRoom, ATileClickTakesTheMainScreenBackFromAnotherPage) {
   TXML list;
   list.XMLFromString("<SEQUENCE><Image/></SEQUENCE>");
   TXMLElement* item = list.GetElement(0)->GetElement(0);
-  TDragPanel* panel = Panel(sequences, "p1", list.GetElement(0));
+  TDragPanel* panel = AddGroupPanel(room.form, room.form.Named<TWinControl>("sbSequences"), "p1", list.GetElement(0));
   Tile(panel)->SetTag(reinterpret_cast<intptr_t>(item));
-  auto* settings = dynamic_cast<TSarnImageButton*>(Part(panel, "_sibSetRecordingVisibleSequence"));
+  auto* settings = dynamic_cast<TSarnImageButton*>(PartOf(room.form, panel, "_sibSetRecordingVisibleSequence"));
   const struct {
     TRefreshItem page;
     bool settingsOpen;
-    QStringList calls;
-  } cases[] = {{riPictures, false, {"activate", "show Image", "main screen"}},
-               {riMovies, false, {"activate", "show Image"}},
-               {riPictures, true, {"activate", "show Image"}}};
+    bool mainScreen;
+  } cases[] = {{riPictures, false, true}, {riMovies, false, false}, {riPictures, true, false}};
   for (const auto& c : cases) {
-    host.calls.clear();
-    program.page = c.page;
+    room.calls.clear();
+    room.program.pagesShown.clear();
+    room.program.page = c.page;
     settings->SetButtonState(c.settingsOpen ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
-    view->iDropClick(Part(Tile(panel), "_iDrop"));
-    EXPECT_EQ(host.calls, c.calls) << c.page << " " << c.settingsOpen;
-    EXPECT_EQ(content.Current().Item(), item);
+    room.Library().Presentations().iDropClick(PartOf(room.form, Tile(panel), "_iDrop"));
+    EXPECT_EQ(room.calls, QStringList({"activate", "show Image"})) << c.page << " " << c.settingsOpen;
+    EXPECT_EQ(room.program.pagesShown.count(riMovies), c.mainScreen ? 1 : 0) << c.page << " " << c.settingsOpen;
+    EXPECT_EQ(room.Content().Current().Item(), item);
   }
 }

@@ -1,0 +1,130 @@
+// The library's room on the program's real form, without the window: the designed controls built on a form of the
+// test's own, the room made on it with fake program services (their own content store, the window's main area and
+// control panel) and hosts that record, in one list and in order, what the room asks of the window.
+#pragma once
+
+#include "tests/FakeProgramServices.h"
+#include "tests/platform/TempHome.h"
+
+#include "library/FeatureSetsHost.h"
+#include "library/Library.h"
+#include "library/ListsHost.h"
+#include "library/PresentationsHost.h"
+#include "library/info/InfoHost.h"
+#include "library/search/SearchHost.h"
+#include "platform/ui/Forms.h"
+#include "shell/MainWindow.h"
+#include "uikit/controls/ContrastColor.h"
+#include "uikit/templates/TemplateClone.h"
+
+#include <QStringList>
+
+class TRecordingListsHost : public IListsHost {
+public:
+  explicit TRecordingListsHost(QStringList& calls) : fCalls(calls) {}
+  TListsParts Parts() override { return {&colors, nullptr, false}; }
+  TListsSearch Search() override { return {}; }
+  void SearchAgain(TObject*) override { fCalls << "search again"; }
+  void RefreshAll(TRefreshItems items, bool, bool) override { fCalls << QStringLiteral("refresh all %1").arg(items); }
+  void ShowItemAgain() override { fCalls << "show item again"; }
+  void ListActivated(TXMLElement*) override { fCalls << "list activated"; }
+  bool ListRebuilt(TRefreshItem list, TWinControl*) override {
+    fCalls << QStringLiteral("list rebuilt %1").arg(list);
+    return false;
+  }
+  void EndInPlaceEdit() override { fCalls << "end in-place edit"; }
+  void SetPlaybackUI(TWinControl*, bool) override {}
+
+  TContrastColors colors;
+
+private:
+  QStringList& fCalls;
+};
+
+class TRecordingPresentationsHost : public IPresentationsHost {
+public:
+  explicit TRecordingPresentationsHost(QStringList& calls) : fCalls(calls) {}
+  void ShowItem(TXMLElement* item, TShowItem) override { fCalls << "show " + (item ? item->Name() : QString()); }
+  void RefreshLists(TRefreshItems lists, TListRefresh) override { fCalls << QStringLiteral("refresh %1").arg(lists); }
+  void ActivatePanel(TObject*, TXMLElement*, bool, bool) override { fCalls << "activate"; }
+  void ShowListState(TListState what) override {
+    fCalls << (what == TListState::HiddenChecks ? "hidden checks" : "list name");
+  }
+  void RebuildAtNextRefresh(TRefreshItem list) override { fCalls << QStringLiteral("rebuild %1").arg(list); }
+  void FavoritesChanged(TRefreshItems lists) override { fCalls << QStringLiteral("favourites %1").arg(lists); }
+  void IgnoreNextActivate() override { fCalls << "ignore next activate"; }
+  void KeepSequencesScroll(int position) override { nextSequencesScroll = position; }
+  bool SequencesScrollKept() const override { return nextSequencesScroll >= 0; }
+  int ThumbnailSize() const override { return 0; }
+
+  int nextSequencesScroll = -1;
+
+private:
+  QStringList& fCalls;
+};
+
+class TRecordingSearchHost : public ISearchHost {
+public:
+  explicit TRecordingSearchHost(QStringList& calls) : fCalls(calls) {}
+  void MakeWayForSummary() override { fCalls << "make way for summary"; }
+  void ShowPresentations() override { fCalls << "show presentations"; }
+
+private:
+  QStringList& fCalls;
+};
+
+class TRecordingFeatureSetsHost : public IFeatureSetsHost {
+public:
+  explicit TRecordingFeatureSetsHost(QStringList& calls) : fCalls(calls) {}
+  void ShowSetPage() override { fCalls << "show set page"; }
+  void ForgetPage() override { fCalls << "forget page"; }
+
+private:
+  QStringList& fCalls;
+};
+
+class TRecordingInfoHost : public IInfoHost {
+public:
+  explicit TRecordingInfoHost(QStringList& calls) : fCalls(calls) {}
+  void RedrawViewer(bool) override { fCalls << "redraw viewer"; }
+  TControl* ViewerPage() override { return nullptr; }
+  bool FollowLink(const QString& url) override {
+    fCalls << "follow " + url;
+    return false;
+  }
+  void WhatsNewPageShown(std::optional<uint32_t>) override {}
+
+private:
+  QStringList& fCalls;
+};
+
+// A room of the test's own: its views reach each other as in the program, the window's part is the hosts'.
+class TLibraryRoom {
+public:
+  TLibraryRoom() {
+    BuildVelmoraControls(&form);
+    program.mainArea = form.Named<TWinControl>(QStringLiteral("pArea"));
+    program.controlPanel = form.Named<TWinControl>(QStringLiteral("spControl"));
+    library->Make(form, program, {listsHost, presentationsHost, searchHost, featureSetsHost, infoHost});
+  }
+  ~TLibraryRoom() {
+    library.reset();
+    ResetTemplateClones();
+  }
+  TLibraryRoom(const TLibraryRoom&) = delete;
+  TLibraryRoom& operator=(const TLibraryRoom&) = delete;
+
+  TContentStore& Content() { return program.content; }
+  TLibrary& Library() { return *library; }
+
+  TempHome home; // the settings are written to a registry of the test's own
+  TFakeProgramServices program;
+  QStringList calls; // every host's, in order
+  TRecordingListsHost listsHost{calls};
+  TRecordingPresentationsHost presentationsHost{calls};
+  TRecordingSearchHost searchHost{calls};
+  TRecordingFeatureSetsHost featureSetsHost{calls};
+  TRecordingInfoHost infoHost{calls};
+  TForm form{nullptr};
+  std::unique_ptr<TLibrary> library = std::make_unique<TLibrary>();
+};
