@@ -1,10 +1,10 @@
 // The library's room on the program's real form, without the window: the designed controls built on a form of the
-// test's own, the room made on it with fake program services (their own content store, the window's main area and
-// control panel) and hosts that record, in one list and in order, what the room asks of the window.
+// test's own, the room made on it with the test's fake program services (their content store; the form's main area
+// and control panel as the window's) and hosts that record, in one list and in order, what the room asks of the
+// window.
 #pragma once
 
 #include "tests/FakeProgramServices.h"
-#include "tests/platform/TempHome.h"
 
 #include "library/FeatureSetsHost.h"
 #include "library/Library.h"
@@ -98,10 +98,12 @@ private:
   QStringList& fCalls;
 };
 
-// A room of the test's own: its views reach each other as in the program, the window's part is the hosts'.
+// A room of the test's own on the program services given (the test's, made after its TempHome so that their
+// settings go to a registry of its own): its views reach each other as in the program, the window's part is the
+// hosts'.
 class TLibraryRoom {
 public:
-  TLibraryRoom() {
+  explicit TLibraryRoom(TFakeProgramServices& services) : program(services) {
     BuildVelmoraControls(&form);
     program.mainArea = form.Named<TWinControl>(QStringLiteral("pArea"));
     program.controlPanel = form.Named<TWinControl>(QStringLiteral("spControl"));
@@ -114,11 +116,10 @@ public:
   TLibraryRoom(const TLibraryRoom&) = delete;
   TLibraryRoom& operator=(const TLibraryRoom&) = delete;
 
-  TContentStore& Content() { return program.content; }
+  TContentStore& Content() { return program.Content(); }
   TLibrary& Library() { return *library; }
 
-  TempHome home; // the settings are written to a registry of the test's own
-  TFakeProgramServices program;
+  TFakeProgramServices& program;
   QStringList calls; // every host's, in order
   TRecordingListsHost listsHost{calls};
   TRecordingPresentationsHost presentationsHost{calls};

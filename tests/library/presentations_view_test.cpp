@@ -307,7 +307,9 @@ TEST_F(PresentationsView, OnlyAPanelWhoseSettingsChangeIsHeldFromPainting) {
 // The user's presentations in the library's room on the program's form.
 class PresentationsRoom : public ::testing::Test {
 protected:
-  TLibraryRoom room;
+  TempHome home;
+  TFakeProgramServices program;
+  TLibraryRoom room{program};
 };
 
 // A click on a tile of "My Presentations" shows its item and takes the main screen back from another page, as the
@@ -327,12 +329,12 @@ TEST_F(PresentationsRoom, ATileClickTakesTheMainScreenBackFromAnotherPage) {
   } cases[] = {{riPictures, false, true}, {riMovies, false, false}, {riPictures, true, false}};
   for (const auto& c : cases) {
     room.calls.clear();
-    room.program.pagesShown.clear();
-    room.program.page = c.page;
+    program.pagesShown.clear();
+    program.page = c.page;
     settings->SetButtonState(c.settingsOpen ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
     room.Library().Presentations().iDropClick(PartOf(room.form, Tile(panel), "_iDrop"));
     EXPECT_EQ(room.calls, QStringList({"activate", "show Image"})) << c.page << " " << c.settingsOpen;
-    EXPECT_EQ(room.program.pagesShown.count(riMovies), c.mainScreen ? 1 : 0) << c.page << " " << c.settingsOpen;
+    EXPECT_EQ(program.pagesShown.count(riMovies), c.mainScreen ? 1 : 0) << c.page << " " << c.settingsOpen;
     EXPECT_EQ(room.Content().Current().Item(), item);
   }
 }
