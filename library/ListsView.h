@@ -189,8 +189,10 @@ public:
   // The tiles' picture height.
   int ThumbnailSize() const { return lastThumbnailSize; }
   // The scroll positions kept between runs, restored once as their lists are first built (-1: none).
-  int nextPresentationsVertScrollPosition = -1, nextSequencesVertScrollPosition = -1, nextMoviesVertScrollPosition = -1,
-      nextPicturesVertScrollPosition = -1;
+  int nextPresentationsVertScrollPosition = -1, nextMoviesVertScrollPosition = -1, nextPicturesVertScrollPosition = -1;
+  // The scroll position the user's presentations take at their next refresh; whether one waits for it.
+  void KeepSequencesScroll(int position) { nextSequencesVertScrollPosition = position; }
+  bool SequencesScrollKept() const { return nextSequencesVertScrollPosition >= 0; }
   // The favourite button that suits the tiles' picture height.
   TSarnImageButton* sibFavoriteCurrent = nullptr;
   int lastDragPanelInfoWidth = 0;
@@ -267,6 +269,12 @@ private:
   // The tiles' picture height.
   int lastThumbnailSize = 0;
   bool ignoreNextActivate = false; // the next click on a panel only clears this
+  // The scroll position the user's presentations take at their next refresh: kept between runs, or where a drag
+  // left them (-1: none).
+  int nextSequencesVertScrollPosition = -1;
+  // The list boxes whose scroll positions are kept between runs (ListsSettings.cpp).
+  struct TScrollValue;
+  static const TScrollValue kScrollValues[4];
 
   // The lists that show pictures or albums, refreshed together after a change to the albums.
   static constexpr TRefreshItems kListsAndAlbums = RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |

@@ -12,9 +12,11 @@
 #include "library/PresentationsHost.h"
 #include "library/info/InfoHost.h"
 #include "library/search/SearchHost.h"
+#include "foundation/xml/XMLRemovals.h"
 #include "platform/ui/Forms.h"
 #include "shell/MainWindow.h"
 #include "uikit/controls/ContrastColor.h"
+#include "uikit/controls/ControlLookup.h"
 #include "uikit/templates/TemplateClone.h"
 
 #include <QStringList>
@@ -45,19 +47,7 @@ class TRecordingPresentationsHost : public IPresentationsHost {
 public:
   explicit TRecordingPresentationsHost(QStringList& calls) : fCalls(calls) {}
   void ShowItem(TXMLElement* item, TShowItem) override { fCalls << "show " + (item ? item->Name() : QString()); }
-  void RefreshLists(TRefreshItems lists, TListRefresh) override { fCalls << QStringLiteral("refresh %1").arg(lists); }
-  void ActivatePanel(TObject*, TXMLElement*, bool, bool) override { fCalls << "activate"; }
-  void ShowListState(TListState what) override {
-    fCalls << (what == TListState::HiddenChecks ? "hidden checks" : "list name");
-  }
-  void RebuildAtNextRefresh(TRefreshItem list) override { fCalls << QStringLiteral("rebuild %1").arg(list); }
-  void FavoritesChanged(TRefreshItems lists) override { fCalls << QStringLiteral("favourites %1").arg(lists); }
-  void IgnoreNextActivate() override { fCalls << "ignore next activate"; }
-  void KeepSequencesScroll(int position) override { nextSequencesScroll = position; }
-  bool SequencesScrollKept() const override { return nextSequencesScroll >= 0; }
-  int ThumbnailSize() const override { return 0; }
-
-  int nextSequencesScroll = -1;
+  void RefreshShownPages(TRefreshItems pages) override { fCalls << QStringLiteral("refresh shown %1").arg(pages); }
 
 private:
   QStringList& fCalls;
@@ -128,4 +118,12 @@ public:
   TRecordingInfoHost infoHost{calls};
   TForm form{nullptr};
   std::unique_ptr<TLibrary> library = std::make_unique<TLibrary>();
+
+private:
+  // The lists' boxes let go of the elements going, as the window makes them.
+  TXMLRemovals::TListener fForgetGoing{
+      program.Content().Removals(), [this](const TXMLGoing& going) {
+        for (const char* box : {"sbMovies", "sbPictures", "sbPresentations", "sbSequences", "sbAlbums"})
+          ForgetGoingTags(form.Named<TControl>(QString::fromLatin1(box)), going);
+      }};
 };

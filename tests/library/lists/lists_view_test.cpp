@@ -344,15 +344,16 @@ TEST_F(ListsView, TheListsSettingsComeBackUnderTheirStoredNames) {
   const struct {
     const char* value;
     int next;
-    int TListsView::*remembered;
+    int TListsView::*remembered; // nil: kept within the view, for the list's next refresh
   } scrolls[] = {{"ScrollPosPres", 11, &TListsView::nextPresentationsVertScrollPosition},
-                 {"ScrollPosSeq", 12, &TListsView::nextSequencesVertScrollPosition},
+                 {"ScrollPosSeq", 12, nullptr},
                  {"ScrollPosMovies", 13, &TListsView::nextMoviesVertScrollPosition},
                  {"ScrollPosImages", 14, &TListsView::nextPicturesVertScrollPosition}};
   for (const auto& s : scrolls)
     rc.SetInteger(s.value, s.next);
   rc.SetInteger("ThumbnailSize", 2);
   view->DefaultSettings();
+  EXPECT_FALSE(view->SequencesScrollKept());
   EXPECT_EQ(rc.GetString("CustomColors"), "ColorA=0057CCFD");
   rc.SetString("CustomColors", "ColorB=00123456");
   view->ReadThumbnailSize();
@@ -375,7 +376,10 @@ TEST_F(ListsView, TheListsSettingsComeBackUnderTheirStoredNames) {
     EXPECT_EQ(favorites->ButtonState(), c.favorite) << c.favoriteStored;
   }
   for (const auto& s : scrolls)
-    EXPECT_EQ(view.get()->*s.remembered, s.next) << s.value;
+    if (s.remembered) {
+      EXPECT_EQ(view.get()->*s.remembered, s.next) << s.value;
+    }
+  EXPECT_TRUE(view->SequencesScrollKept());
   EXPECT_EQ(colors.Values("ColorB"), "00123456");
 
   Box("sbSequences")->SetHeight(90);
