@@ -25,17 +25,9 @@ class TRecordingListsHost : public IListsHost {
 public:
   explicit TRecordingListsHost(QStringList& calls) : fCalls(calls) {}
   TListsParts Parts() override { return {&colors, nullptr, false}; }
-  TListsSearch Search() override { return {}; }
-  void SearchAgain(TObject*) override { fCalls << "search again"; }
   void RefreshAll(TRefreshItems items, bool, bool) override { fCalls << QStringLiteral("refresh all %1").arg(items); }
   void ShowItemAgain() override { fCalls << "show item again"; }
-  void ListActivated(TXMLElement*) override { fCalls << "list activated"; }
-  bool ListRebuilt(TRefreshItem list, TWinControl*) override {
-    fCalls << QStringLiteral("list rebuilt %1").arg(list);
-    return false;
-  }
-  void EndInPlaceEdit() override { fCalls << "end in-place edit"; }
-  void SetPlaybackUI(TWinControl*, bool) override {}
+  void ListActivated() override { fCalls << "list activated"; }
 
   TContrastColors colors;
 
