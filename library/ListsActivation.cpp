@@ -96,7 +96,8 @@ void TListsView::ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, b
     for (TControl* c = panel->Parent(); c && !box; c = c->Parent())
       box = dynamic_cast<TScrollBox*>(c);
   TXMLElement* group = ElementOf(panel);
-  currentInfoSequenceXML = group->GetAttributeEx(cv::Text).isEmpty() ? nullptr : group;
+  TInfoView& info = fLibrary.Info();
+  info.ChoosePresentation(group->GetAttributeEx(cv::Text).isEmpty() ? nullptr : group);
   // The user's presentations are not played from while the program keeps to the presentations.
   TContentStore& content = fProgram.Content();
   if (group->Name() == content.effectivetagSequence() &&
@@ -108,7 +109,7 @@ void TListsView::ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, b
   }
   SetActiveSequencePanel(panel, scrollTo);
   fHost.ListActivated();
-  fLibrary.Info().SetPresInfo(group);
+  info.SetPresInfo(group);
   TContrastColors& colors = *fHost.Parts().colors;
   panel->SetTitle(QString(QChar(1)), [&colors](TColor c, bool) { return colors.ContrastColorBias(c); });
   if (!box || !scroll) return;
@@ -213,7 +214,7 @@ void TListsView::UpdateSequenceNameLabel() {
   fSequenceName->SetCaption(named ? store.DisplayNameFromXML(list) : QString());
   if (named && !list->GetAttributeEx(cv::Text).isEmpty() &&
       !fProgram.Options().GetBooleanValue(QStringLiteral("RestrictToPresentaton")))
-    currentInfoSequenceXML = list;
+    fLibrary.Info().ChoosePresentation(list);
 }
 
 void TListsView::SetCaptionHints(TWinControl* parent, bool on) {

@@ -45,8 +45,8 @@
 const QString ListsTexts::kInitializing = QStringLiteral("Initializing %1: %2%");
 
 TListsView::TListsView(TForm& Form, IProgramServices& program, IListsHost& host, TLibrary& library)
-    : currentInfoSequenceXML(program.Content().Removals()), fForm(Form), fProgram(program), fHost(host),
-      fLibrary(library), fMovies(Form.Named<TWinControl>(QStringLiteral("sbMovies"))),
+    : fForm(Form), fProgram(program), fHost(host), fLibrary(library),
+      fMovies(Form.Named<TWinControl>(QStringLiteral("sbMovies"))),
       fPictures(Form.Named<TWinControl>(QStringLiteral("sbPictures"))),
       fSequences(Form.Named<TWinControl>(QStringLiteral("sbSequences"))),
       fPresentations(Form.Named<TWinControl>(QStringLiteral("sbPresentations"))),
@@ -198,9 +198,7 @@ void TListsView::RefreshPresentations(bool search) {
   RestoreScroll(box, nextPresentationsVertScrollPosition);
   ScrollItemInView(fProgram.Content().Current().Item(), box);
   // A change of feature set brings other presentations: the one chosen for the panel must be among them.
-  TInfoView& info = fLibrary.Info();
-  currentInfoSequenceXML = info.SequenceInfoXML(currentInfoSequenceXML);
-  info.AdjustPresInfoButtons(box);
+  fLibrary.Info().PresentationsListRebuilt(box);
   DeferUpdateEnd(box);
   RealignAfterSearch(search);
 }

@@ -197,8 +197,6 @@ public:
   // The favourite button that suits the tiles' picture height.
   TSarnImageButton* sibFavoriteCurrent = nullptr;
   int lastDragPanelInfoWidth = 0;
-  // The list whose text the information view shows; let go of when it is removed.
-  TXMLElementHandle currentInfoSequenceXML;
   // The picture-tile template, cloned from the animation tile when the templates are prepared.
   TPanel* spDragTemplateImage = nullptr;
 
