@@ -12,7 +12,9 @@
 #include "foundation/winhelpers/WinHelpers.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/Library.h"
 #include "library/LibraryLists.h"
+#include "library/ListsView.h"
 #include "library/PresentationsHost.h"
 #include "library/lists/AlbumTiles.h"
 #include "library/lists/TextFit.h"
@@ -62,9 +64,9 @@ std::array<TImage*, 3> AlbumPictures(TForm& Form, const QString& stem) {
 }
 } // namespace
 
-TAlbumsView::TAlbumsView(TForm& Form, IProgramServices& program, IPresentationsHost& host)
-    : fForm(Form), fProgram(program), fHost(host), fPage(Form.Named<TControl>(QStringLiteral("spAlbums"))),
-      fFlow(Form.Named<TWinControl>(kFlow)),
+TAlbumsView::TAlbumsView(TForm& Form, IProgramServices& program, IPresentationsHost& host, TLibrary& library)
+    : fForm(Form), fProgram(program), fHost(host), fLibrary(library),
+      fPage(Form.Named<TControl>(QStringLiteral("spAlbums"))), fFlow(Form.Named<TWinControl>(kFlow)),
       fDebug(Form.Named<TWinControl>(QStringLiteral("spDebug"))),
       fTileTemplate(Form.Named<TWinControl>(QStringLiteral("spAlbum"))),
       fPictures(Form.Named<TWinControl>(QStringLiteral("sbPictures"))),
@@ -87,7 +89,7 @@ void TAlbumsView::RefreshAlbums() {
     if (fDebug->Controls(i)->Name().startsWith(QStringLiteral("sibDeleteFolder"))) Free(fDebug->Controls(i));
   TContentStore& content = fProgram.Content();
   TImageCache* cache = fProgram.PictureCache();
-  const int thumbnailSize = fHost.ThumbnailSize();
+  const int thumbnailSize = fLibrary.Lists().ThumbnailSize();
   const std::vector<TAlbumTileModel> models = AlbumTiles(content);
   QList<TWinControl*> tiles = AlbumTilesOf(fFlow);
   for (size_t i = 0; i < models.size(); ++i) {
@@ -147,7 +149,7 @@ void TAlbumsView::SetAlbumSize() {
   auto* box = dynamic_cast<TScrollBox*>(fFlow->Parent());
   const int bar = box && box->VertScrollBarVisible() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
   const QPoint first = tiles.isEmpty() ? QPoint(0, 0) : QPoint(tiles[0]->Left(), tiles[0]->Top());
-  const int s = fHost.ThumbnailSize();
+  const int s = fLibrary.Lists().ThumbnailSize();
   const TAlbumLayout layout =
       AlbumLayout(s, fFlow->Parent() ? fFlow->Parent()->ClientWidth() - bar - 2 : 0, int(tiles.size()) + 1, first);
   // The album pictures in the variant of that size.
@@ -270,8 +272,8 @@ void TAlbumsView::RemoveAlbum(TXMLElement* album, bool ask, TControl* askedFrom)
     store.SetCurrentSequenceAndMovieFromName(current.ListName(), current.ItemName());
     fHost.ShowItem(store.Current().Item(), {.rewind = true});
   }
-  fHost.ShowListState(TListState::HiddenChecks);
-  fHost.RebuildAtNextRefresh(riAlbums);
+  fLibrary.Lists().SetMenuHiddenCheck();
+  fLibrary.Lists().RebuildAtNextRefresh(riAlbums);
   fProgram.PostUnique(WM_RefreshAll, RefreshItemBit(riPictures), 1);
 }
 
@@ -302,14 +304,14 @@ void TAlbumsView::AddAlbumFolder(const QString& chosen) {
   }
   fProgram.Content().Albums().AddAlbum(folder);
   fProgram.Settings().SetString(QStringLiteral("Folder"), folder);
-  fHost.RebuildAtNextRefresh(riAlbums);
+  fLibrary.Lists().RebuildAtNextRefresh(riAlbums);
   if (IsControlShowing(fBox)) RefreshAlbums();
   if (IsControlShowing(fPictures)) {
-    fHost.RefreshLists(RefreshItemBit(riPictures), TListRefresh::Now);
+    fLibrary.Lists().RefreshPictures();
     if (const QList<TDragPanel*> panels = GroupPanels(fPictures); !panels.isEmpty())
       if (auto* scroll = dynamic_cast<TScrollBox*>(fPictures)) scroll->ScrollInView(panels.last());
   }
-  fHost.ShowListState(TListState::HiddenChecks);
+  fLibrary.Lists().SetMenuHiddenCheck();
 }
 
 void TAlbumsView::WatchFolders(bool picturesShowing) {
@@ -318,7 +320,7 @@ void TAlbumsView::WatchFolders(bool picturesShowing) {
 
 void TAlbumsView::tAlbumChangeTimer() {
   if (fProgram.Content().Albums().CheckWatchAlbumFolder().isEmpty()) return;
-  fHost.RebuildAtNextRefresh(riAlbums);
+  fLibrary.Lists().RebuildAtNextRefresh(riAlbums);
   fProgram.PostUnique(WM_RefreshAll,
                       RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) | RefreshItemBit(riAlbums) |
                           RefreshItemBit(riSequences),

@@ -19,6 +19,7 @@ class TBrowseFolderDlg;
 class TControl;
 class TForm;
 class TImage;
+class TLibrary;
 class TObject;
 class TOpenDialog;
 class TTimer;
@@ -30,7 +31,7 @@ public:
   // Asked before an album leaves the program ("%s": its folder).
   static const QString kRemoveAlbumQuestion;
 
-  TAlbumsView(TForm& Form, IProgramServices& program, IPresentationsHost& host);
+  TAlbumsView(TForm& Form, IProgramServices& program, IPresentationsHost& host, TLibrary& library);
 
   // --- The albums page: shown, its tiles are built again and the picture cache's worker wakes for their pictures.
   TControl* Page() const override { return fPage; }
@@ -71,6 +72,7 @@ private:
   TForm& fForm;
   IProgramServices& fProgram;
   IPresentationsHost& fHost;
+  TLibrary& fLibrary;
   TControl* fPage;
   TWinControl *fFlow, *fDebug, *fTileTemplate, *fPictures, *fBox;
   TControl* fNewAlbum;
@@ -87,4 +89,5 @@ private:
 
 // Makes the albums page's view and sets the handlers of its tiles, its box, the new-album command and the folder
 // watch's timer.
-std::unique_ptr<TAlbumsView> WireAlbums(TForm& Form, IProgramServices& program, IPresentationsHost& host);
+std::unique_ptr<TAlbumsView> WireAlbums(TForm& Form, IProgramServices& program, IPresentationsHost& host,
+                                        TLibrary& library);

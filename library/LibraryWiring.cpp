@@ -9,9 +9,9 @@
 
 void TLibrary::Make(TForm& Form, IProgramServices& program, const THosts& hosts) {
   // Each view is in the room before the next is made: a later one's wiring may reach an earlier one.
-  fLists = WireLists(Form, program, hosts.lists);
-  fAlbums = WireAlbums(Form, program, hosts.presentations);
-  fPresentations = WirePresentations(Form, program, hosts.presentations, *fAlbums);
+  fLists = WireLists(Form, program, hosts.lists, *this);
+  fAlbums = WireAlbums(Form, program, hosts.presentations, *this);
+  fPresentations = WirePresentations(Form, program, hosts.presentations, *this);
   fSearch = WireSearch(Form, program, hosts.search, *this);
   fFeatureSets = WireFeatureSets(Form, program, hosts.featureSets, *this);
   fInfo = WireInfo(Form, program, hosts.info, *this);

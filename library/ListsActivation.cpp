@@ -6,13 +6,17 @@
 #include "content/ProgramServices.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/Library.h"
 #include "library/LibraryLists.h"
 #include "library/ListsHost.h"
 #include "library/ListsView.h"
 #include "library/NearPanels.h"
 #include "library/NearTiles.h"
+#include "library/PresentationsView.h"
 #include "library/UpdateMarkers.h"
+#include "library/info/InfoView.h"
 #include "library/lists/TileHighlight.h"
+#include "library/search/SearchView.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -78,7 +82,7 @@ void TListsView::ClickToActivatePanel(TObject* Sender) {
 }
 
 void TListsView::ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, bool scroll, bool resetIsUpdate) {
-  fHost.EndInPlaceEdit();
+  fLibrary.Presentations().EndInPlaceEdit();
   TDragPanel* panel = nullptr;
   TWinControl* box = nullptr;
   for (auto* c = dynamic_cast<TControl*>(Sender); c && !panel; c = c->Parent()) {
@@ -92,7 +96,8 @@ void TListsView::ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, b
     for (TControl* c = panel->Parent(); c && !box; c = c->Parent())
       box = dynamic_cast<TScrollBox*>(c);
   TXMLElement* group = ElementOf(panel);
-  currentInfoSequenceXML = group->GetAttributeEx(cv::Text).isEmpty() ? nullptr : group;
+  TInfoView& info = fLibrary.Info();
+  info.ChoosePresentation(group->GetAttributeEx(cv::Text).isEmpty() ? nullptr : group);
   // The user's presentations are not played from while the program keeps to the presentations.
   TContentStore& content = fProgram.Content();
   if (group->Name() == content.effectivetagSequence() &&
@@ -103,7 +108,8 @@ void TListsView::ClickToActivatePanelX(TObject* Sender, TXMLElement* scrollTo, b
     panel->SetInactiveColor(kGroupColors[1]);
   }
   SetActiveSequencePanel(panel, scrollTo);
-  fHost.ListActivated(group);
+  fHost.ListActivated();
+  info.SetPresInfo(group);
   TContrastColors& colors = *fHost.Parts().colors;
   panel->SetTitle(QString(QChar(1)), [&colors](TColor c, bool) { return colors.ContrastColorBias(c); });
   if (!box || !scroll) return;
@@ -181,12 +187,12 @@ void TListsView::HighlightTile(const TTileTextStyle& style, TDragPanel* panel, T
   if (!e) return;
   const TUpdateMarkers marks(fProgram.Content());
   TContrastColors& colors = *fHost.Parts().colors;
-  const TListsSearch search = fHost.Search();
+  const TSearchView& search = fLibrary.Search();
   TTileState state;
   state.current = current;
   state.updated = marks.IsItemUpdated(e);
   state.moved = marks.IsItemMoved(e);
-  state.searchHit = search.select && search.select(e);
+  state.searchHit = search.SearchSelect(e);
   const TColor panelColor = panel->Active() ? panel->activeColor() : panel->inactiveColor();
   const TTileHighlight h =
       TileHighlight(state, style, panelColor, [&colors](TColor c) { return colors.ContrastColorBiasWhite(c); });
@@ -208,7 +214,7 @@ void TListsView::UpdateSequenceNameLabel() {
   fSequenceName->SetCaption(named ? store.DisplayNameFromXML(list) : QString());
   if (named && !list->GetAttributeEx(cv::Text).isEmpty() &&
       !fProgram.Options().GetBooleanValue(QStringLiteral("RestrictToPresentaton")))
-    currentInfoSequenceXML = list;
+    fLibrary.Info().ChoosePresentation(list);
 }
 
 void TListsView::SetCaptionHints(TWinControl* parent, bool on) {

@@ -4,8 +4,9 @@
 
 #include "content/ContentStore.h"
 #include "content/ProgramServices.h"
-#include "library/ListsHost.h"
 #include "foundation/winhelpers/WindowHelpers.h"
+#include "library/Library.h"
+#include "library/search/SearchView.h"
 #include "platform/ui/Controls.h"
 
 #include <utility>
@@ -30,7 +31,7 @@ void TListsView::FollowPage(TRefreshItem page) {
   CheckPanelUpdate(page, true);
   if (const TRefreshItems changed = favoritesChanged & (RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) |
                                                         RefreshItemBit(riPictures) | RefreshItemBit(riSequences)))
-    fProgram.PostUnique(WM_RefreshAll, changed, fHost.Search().active ? 2 : 0);
+    fProgram.PostUnique(WM_RefreshAll, changed, fLibrary.Search().Active() ? 2 : 0);
   for (const auto& [box, list] : lists)
     if (page == list) box->Show();
 }

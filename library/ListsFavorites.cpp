@@ -5,10 +5,12 @@
 #include "content/ContentVocabulary.h"
 #include "content/ProgramServices.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/Library.h"
 #include "library/LibraryLists.h"
 #include "library/ListsHost.h"
 #include "library/ListsView.h"
 #include "library/NearTiles.h"
+#include "library/search/SearchView.h"
 #include "platform/ui/Actions.h"
 #include "uikit/controls/ControlLookup.h"
 #include "uikit/controls/DragPanel.h"
@@ -41,7 +43,7 @@ void TListsView::sibFavoriteClick(TObject* Sender) {
 
 void TListsView::sibFavoriteControlClick(TObject* Sender) {
   // During a search the search runs again, so that its summary and counts follow the filter.
-  if (fHost.Search().active) fHost.SearchAgain(Sender);
+  if (TSearchView& search = fLibrary.Search(); search.Active()) search.ssSearchChange(Sender);
   favoritesChanged = TRefreshItems(~0u);
   fProgram.PostUnique(WM_RefreshAll,
                    RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |

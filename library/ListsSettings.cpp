@@ -15,21 +15,21 @@
 
 #include <algorithm>
 
-namespace {
-
 // The list boxes whose scroll positions are kept, with their registry value and the position restored when the
 // list is first built.
-struct TScrollValue {
+struct TListsView::TScrollValue {
   const char* Box;
   const char* Value;
   int TListsView::*Next;
 };
-const TScrollValue kScrollValues[] = {
+const TListsView::TScrollValue TListsView::kScrollValues[4] = {
     {"sbPresentations", "ScrollPosPres", &TListsView::nextPresentationsVertScrollPosition},
     {"sbSequences", "ScrollPosSeq", &TListsView::nextSequencesVertScrollPosition},
     {"sbMovies", "ScrollPosMovies", &TListsView::nextMoviesVertScrollPosition},
     {"sbPictures", "ScrollPosImages", &TListsView::nextPicturesVertScrollPosition},
 };
+
+namespace {
 
 // The thumbnail actions in the order of their stored number.
 const char* const kThumbnailActions[] = {"aThumbnailSmall", "aThumbnailMedium", "aThumbnailLarge"};

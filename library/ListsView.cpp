@@ -12,13 +12,18 @@
 #include "foundation/log/Log.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/AlbumsView.h"
 #include "library/InfoAreaCommands.h"
+#include "library/Library.h"
 #include "library/LibraryLists.h"
 #include "library/ListsHost.h"
 #include "library/NearPanels.h"
 #include "library/NearTiles.h"
+#include "library/PresentationsView.h"
+#include "library/info/InfoView.h"
 #include "library/lists/JpegSize.h"
 #include "library/lists/MarkerShape.h"
+#include "library/search/SearchView.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -39,8 +44,8 @@
 
 const QString ListsTexts::kInitializing = QStringLiteral("Initializing %1: %2%");
 
-TListsView::TListsView(TForm& Form, IProgramServices& program, IListsHost& host)
-    : currentInfoSequenceXML(program.Content().Removals()), fForm(Form), fProgram(program), fHost(host),
+TListsView::TListsView(TForm& Form, IProgramServices& program, IListsHost& host, TLibrary& library)
+    : fForm(Form), fProgram(program), fHost(host), fLibrary(library),
       fMovies(Form.Named<TWinControl>(QStringLiteral("sbMovies"))),
       fPictures(Form.Named<TWinControl>(QStringLiteral("sbPictures"))),
       fSequences(Form.Named<TWinControl>(QStringLiteral("sbSequences"))),
@@ -97,7 +102,7 @@ void TListsView::RestoreScroll(TWinControl* box, int& remembered) {
 
 void TListsView::SizeListTiles(TWinControl* box, QSize tile) {
   // A name being edited in place is finished first: its editor sits over a tile that is about to move.
-  fHost.EndInPlaceEdit();
+  fLibrary.Presentations().EndInPlaceEdit();
   QList<TDragPanel*> playing;
   for (TDragPanel* panel : GroupPanels(box))
     if (TPanel* info = panel->InfoArea())
@@ -105,10 +110,10 @@ void TListsView::SizeListTiles(TWinControl* box, QSize tile) {
           playback && playback->ButtonState() == TSarnImageButtonState::sibsDown)
         playing << panel;
   for (TDragPanel* panel : playing)
-    fHost.SetPlaybackUI(panel, false);
+    fLibrary.Presentations().setPlaybackUI(panel, false);
   SizeTiles(box, tile);
   for (TDragPanel* panel : playing)
-    fHost.SetPlaybackUI(panel, true);
+    fLibrary.Presentations().setPlaybackUI(panel, true);
 }
 
 // The groups a search leaves showing are stacked again in the box that shows.
@@ -129,14 +134,14 @@ int TListsView::RefreshGenericList(int kind, TWinControl* box, TWinControl* tile
   TOptionValues& options = fProgram.Options();
   TContentStore& content = fProgram.Content();
   const TListsParts parts = fHost.Parts();
-  const TListsSearch search = fHost.Search();
+  const TSearchView& search = fLibrary.Search();
   TListContext context;
   context.favoriteControl = fFavoriteControl->ButtonState();
   context.albums = &content.Albums();
   context.captionLines = options.GetIntgerValue(QStringLiteral("TextOnMovieTextLines"));
-  context.searchComment = search.comment;
+  context.searchComment = search.Comment();
   context.searchResults = !context.searchComment.isEmpty();
-  context.searchSelect = search.select;
+  context.searchSelect = [&search](TXMLElement* item) { return search.SearchSelect(item); };
   if (box == fPictures) context.favorites = &fPictureFavorites;
   TListSpec spec = ListSpecOf(content, TListKind(kind), options.GetStringValue(QStringLiteral("SearchMode")),
                               IsControlShowing(fSequences));
@@ -193,7 +198,7 @@ void TListsView::RefreshPresentations(bool search) {
   RestoreScroll(box, nextPresentationsVertScrollPosition);
   ScrollItemInView(fProgram.Content().Current().Item(), box);
   // A change of feature set brings other presentations: the one chosen for the panel must be among them.
-  fHost.ListRebuilt(riPresentations, box);
+  fLibrary.Info().PresentationsListRebuilt(box);
   DeferUpdateEnd(box);
   RealignAfterSearch(search);
 }
@@ -227,7 +232,7 @@ void TListsView::RefreshPictures() {
   forceRefreshAlbums = false;
   RestoreScroll(box, nextPicturesVertScrollPosition);
   // An album clicked on the albums page is scrolled to, once.
-  if (!fHost.ListRebuilt(riPictures, box)) ScrollItemInView(content.Current().Item(), box);
+  if (!fLibrary.Albums().ScrollToClickedAlbum()) ScrollItemInView(content.Current().Item(), box);
   SetCaptionHints(box, false);
   DeferUpdateEnd(box);
   PictureTilesNearView();
@@ -246,12 +251,12 @@ void TListsView::RefreshSequences(bool scrollToCurrent) {
   TXMLElement* list = content.effectiveSequencesXML();
   box->SetTag(reinterpret_cast<intptr_t>(list));
   if (list) content.CheckBlankSequence(list, content.effectivetagSequence());
-  fHost.EndInPlaceEdit();
+  fLibrary.Presentations().EndInPlaceEdit();
   DeferUpdate(box);
   // The tiles leave with no playback controls on them (a tile given back may serve another list); the panels whose
   // button is down have theirs again below.
   for (TDragPanel* panel : GroupPanels(box))
-    fHost.SetPlaybackUI(panel, false);
+    fLibrary.Presentations().setPlaybackUI(panel, false);
   RefreshGenericList(lkSequences, box, fDragTemplate, 0,
                      (favoritesChanged & RefreshItemBit(riSequences)) || forceRefreshSequences || forceRefreshAlbums);
   favoritesChanged &= ~RefreshItemBit(riSequences);
@@ -281,7 +286,8 @@ void TListsView::DressSequencePanel(TDragPanel* panel) {
   if (!info) return;
   const bool presentations = fProgram.Content().Current().SequenceIsPresentation();
   auto* playback = SubControl<TSarnImageButton>(info, "sibSetRecordingVisibleSequence");
-  fHost.SetPlaybackUI(panel, !presentations && playback && playback->ButtonState() == TSarnImageButtonState::sibsDown);
+  fLibrary.Presentations().setPlaybackUI(panel, !presentations && playback &&
+                                                    playback->ButtonState() == TSarnImageButtonState::sibsDown);
   if (auto* play = SubControl<TControl>(info, "sibPlaySequenceVisibleSequence"); play && presentations) play->Hide();
 }
 
@@ -324,7 +330,7 @@ void TListsView::PageShown(TRefreshItem) {
   fProgram.DeferUpdates(fGroupViewer, true);
   fHost.RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                        RefreshItemBit(riSequences),
-                   true, fHost.Search().active);
+                   true, fLibrary.Search().Active());
   fProgram.DeferUpdates(fGroupViewer, false);
   // The thumbnails the page asked for as it was painted again are made now.
   if (TImageCache* cache = fProgram.PictureCache()) cache->StopWaiting();
@@ -359,7 +365,7 @@ void TListsView::RebuildTileLists(bool pictures) {
       pictures ? RefreshItemBit(riPictures)
                : RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riSequences);
   favoritesChanged |= items;
-  fHost.RefreshAll(items, true, fHost.Search().active);
+  fHost.RefreshAll(items, true, fLibrary.Search().Active());
 }
 
 void TListsView::RebuildAtNextRefresh(TRefreshItem list) {

@@ -30,6 +30,7 @@ class TDragPanel;
 class TForm;
 class TImage;
 class TLabel;
+class TLibrary;
 class TObject;
 class TPanel;
 class TSarnImageButton;
@@ -49,7 +50,7 @@ extern const QString kInitializing;
 
 class TListsView : public IPageView {
 public:
-  TListsView(TForm& Form, IProgramServices& program, IListsHost& host);
+  TListsView(TForm& Form, IProgramServices& program, IListsHost& host, TLibrary& library);
 
   // --- Refresh (ListsView.cpp).
   // The four lists of the set that show (all with onlyIfVisible false), for the search's results with search.
@@ -189,13 +190,13 @@ public:
   // The tiles' picture height.
   int ThumbnailSize() const { return lastThumbnailSize; }
   // The scroll positions kept between runs, restored once as their lists are first built (-1: none).
-  int nextPresentationsVertScrollPosition = -1, nextSequencesVertScrollPosition = -1, nextMoviesVertScrollPosition = -1,
-      nextPicturesVertScrollPosition = -1;
+  int nextPresentationsVertScrollPosition = -1, nextMoviesVertScrollPosition = -1, nextPicturesVertScrollPosition = -1;
+  // The scroll position the user's presentations take at their next refresh; whether one waits for it.
+  void KeepSequencesScroll(int position) { nextSequencesVertScrollPosition = position; }
+  bool SequencesScrollKept() const { return nextSequencesVertScrollPosition >= 0; }
   // The favourite button that suits the tiles' picture height.
   TSarnImageButton* sibFavoriteCurrent = nullptr;
   int lastDragPanelInfoWidth = 0;
-  // The list whose text the information view shows; let go of when it is removed.
-  TXMLElementHandle currentInfoSequenceXML;
   // The picture-tile template, cloned from the animation tile when the templates are prepared.
   TPanel* spDragTemplateImage = nullptr;
 
@@ -258,7 +259,8 @@ public:
   std::unique_ptr<TOptionFollower> fHangingIndentOption, fTileOptions, fSplitterTitleOption;
 
 private:
-  friend std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IListsHost& host);
+  friend std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IListsHost& host,
+                                               TLibrary& library);
 
   // The next refresh makes every tile of the user's presentations, of the albums anew.
   bool forceRefreshSequences = false, forceRefreshAlbums = false;
@@ -267,6 +269,12 @@ private:
   // The tiles' picture height.
   int lastThumbnailSize = 0;
   bool ignoreNextActivate = false; // the next click on a panel only clears this
+  // The scroll position the user's presentations take at their next refresh: kept between runs, or where a drag
+  // left them (-1: none).
+  int nextSequencesVertScrollPosition = -1;
+  // The list boxes whose scroll positions are kept between runs (ListsSettings.cpp).
+  struct TScrollValue;
+  static const TScrollValue kScrollValues[4];
 
   // The lists that show pictures or albums, refreshed together after a change to the albums.
   static constexpr TRefreshItems kListsAndAlbums = RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
@@ -289,6 +297,9 @@ private:
   TForm& fForm;
   IProgramServices& fProgram;
   IListsHost& fHost;
+  // The room the lists share with the search, the albums page, the user's presentations and the information
+  // panels; made before them, the lists reach them only when called.
+  TLibrary& fLibrary;
   TWinControl *fMovies, *fPictures, *fSequences, *fPresentations;
   TPanel* fDragTemplate;
   TControl* fInfoTemplate;
@@ -319,6 +330,6 @@ private:
 
 // Makes the lists' view and sets the handlers of their boxes, tiles, badges, favourite and hide buttons, thumbnail
 // actions, the album folders' timer, the tile templates, the group viewer and its splitter, and the tag menu.
-std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IListsHost& host);
+std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IListsHost& host, TLibrary& library);
 // The tag menu's handlers on the tiles of the user's presentations (part of WireLists).
 void WireMarkerMenu(TForm& Form, TListsView& view);

@@ -138,8 +138,8 @@ void WireLayout(TForm& Form, TListsView& v, IProgramServices& program) {
 }
 } // namespace
 
-std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IListsHost& host) {
-  auto view = std::make_unique<TListsView>(Form, program, host);
+std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IListsHost& host, TLibrary& library) {
+  auto view = std::make_unique<TListsView>(Form, program, host, library);
   TListsView& v = *view;
   DressInfoTemplate(Form);
   DressBadges(Form);

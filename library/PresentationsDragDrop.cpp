@@ -10,7 +10,9 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/DragCursors.h"
+#include "library/Library.h"
 #include "library/LibraryLists.h"
+#include "library/ListsView.h"
 #include "library/AlbumsView.h"
 #include "library/PresentationDrop.h"
 #include "library/PresentationsHost.h"
@@ -131,7 +133,7 @@ void TPresentationsView::ApplyDragDelay() {
 void TPresentationsView::SetDragDelay(unsigned interval, int distance) {
   fDragDelay->SetInterval(interval);
   fDragDelayDistance = distance;
-  fAlbums.SetDragDelayDistance(distance);
+  fLibrary.Albums().SetDragDelayDistance(distance);
 }
 
 // The press point and the pointer are near enough: within the distance the options allow, both ways.
@@ -195,10 +197,9 @@ void TPresentationsView::iDropMouseDown(TObject* Sender, TMouseButton Button, TS
     if (TXMLElement* item = NearestElement(control))
       TUpdateMarkers(fProgram.Content()).ToggleItemMark(item, Shift & ssShift);
     fProgram.PostUnique(WM_RefreshUpdateCount, 0, 0);
-    fHost.FavoritesChanged(TRefreshItems(~0u));
-    fHost.RefreshLists(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
-                           RefreshItemBit(riSequences),
-                       TListRefresh::ShownOnly);
+    fLibrary.Lists().FavoritesChanged(TRefreshItems(~0u));
+    fHost.RefreshShownPages(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
+                            RefreshItemBit(riSequences));
     return;
   }
   if (!fDragForbidden) StartDelay(control, at);
@@ -219,10 +220,10 @@ void TPresentationsView::pDragPanelInfoMouseDown(TObject* Sender, TMouseButton B
   fPointerAt = at;
   if (ToggleGesture(Shift)) {
     TUpdateMarkers(fProgram.Content()).ToggleGroupUpdate(NearestElement(control));
-    fHost.IgnoreNextActivate();
+    fLibrary.Lists().IgnoreNextActivate();
     return;
   }
-  fHost.ActivatePanel(control, nullptr, true, true);
+  fLibrary.Lists().ClickToActivatePanelX(control, nullptr, true, true);
   TDragPanel* panel = PanelOf(control);
   if (panel && panel->Parent() == fSequences && !fDragForbidden) StartDelay(control, at);
 }
@@ -254,7 +255,7 @@ void TPresentationsView::EndDrag(TObject* Sender, TObject* Target, int X, int Y,
 }
 
 void TPresentationsView::PanelDragEnded(TObject* Sender) {
-  if (!fHost.SequencesScrollKept()) fHost.ActivatePanel(Sender, nullptr, false, false);
+  if (!fLibrary.Lists().SequencesScrollKept()) fLibrary.Lists().ClickToActivatePanelX(Sender, nullptr, false, false);
 }
 
 void TPresentationsView::iDropClick(TObject* Sender) {
@@ -264,7 +265,7 @@ void TPresentationsView::iDropClick(TObject* Sender) {
   fSearchBox->RememberLastSearch();
   TCurrentItem& current = fProgram.Content().Current();
   current.Select(current.List(), item);
-  fHost.ActivatePanel(Sender, item, true, false);
+  fLibrary.Lists().ClickToActivatePanelX(Sender, item, true, false);
   fHost.ShowItem(item, {.rewind = true, .switchTo = true, .fade = true});
   // While the tile's auto-play settings are open the user is editing the list: the page stays.
   if (!AutoPlaySettingsVisible(Sender) && fProgram.CurrentPage() != riMovies) fProgram.ShowMainScreen();
@@ -299,12 +300,12 @@ void TPresentationsView::AutoScroll(TControl* Sender, int X, int Y) {
 
 void TPresentationsView::tAutoScrollTimer() {
   fSequences->Perform(WM_VSCROLL, fAutoScroll->Tag() < 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-  fHost.KeepSequencesScroll(fSequences->VertScrollPosition());
+  fLibrary.Lists().KeepSequencesScroll(fSequences->VertScrollPosition());
   fAutoScroll->SetInterval(TAutoScrollRule::Next(fAutoScroll->Interval()));
 }
 
 TDropDetails TPresentationsView::DetailsFor(TObject* Sender, TVelmoraDragType type, int X, int Y) {
-  return GetDropDetails(dynamic_cast<TControl*>(Sender), X, Y, type, fHost.ThumbnailSize(),
+  return GetDropDetails(dynamic_cast<TControl*>(Sender), X, Y, type, fLibrary.Lists().ThumbnailSize(),
                         fProgram.Content().effectiveSequencesXML(), fGroupViewer);
 }
 
@@ -328,7 +329,7 @@ void TPresentationsView::sbSequencesDragOver(TObject* Sender, TObject* Source, i
                        .arg(fSequences->ClientHeight())
                        .arg(fSequences->Height()));
     auto name = [](const TXMLElement* e) { return e ? e->Name().toUtf8() : QByteArray(); };
-    const int thumbnailSize = fHost.ThumbnailSize();
+    const int thumbnailSize = fLibrary.Lists().ThumbnailSize();
     fProgram.Debug(QString::asprintf("%d -> %d [%d]: %d: %s:%s", Y, SnapDropY(Y, thumbnailSize), thumbnailSize,
                                      object->CursorImage, name(d.target).constData(), name(d.reference).constData()));
   }
@@ -353,7 +354,7 @@ void TPresentationsView::sbSequencesDragDrop(TObject* Sender, TObject* Source, i
   if (!outcome.done) return;
   fProgram.Content().UserDataChanged();
   if (!outcome.usage.isEmpty()) fProgram.CountUse(outcome.usage, nullptr);
-  if (object->DragType != dtOrderSequences) fHost.RebuildAtNextRefresh(riSequences);
+  if (object->DragType != dtOrderSequences) fLibrary.Lists().RebuildAtNextRefresh(riSequences);
   fProgram.PostUnique(WM_RefreshSequences, reinterpret_cast<WPARAM>(PanelOf(dynamic_cast<TControl*>(Sender))),
                       reinterpret_cast<LPARAM>(outcome.item));
   if (outcome.albumPicture && fProgram.Options().GetBooleanValue(QStringLiteral("SharedMVS")) &&
@@ -394,7 +395,7 @@ void TPresentationsView::sbMoviesDragDrop(TObject* Source) {
   c.UserDataChanged();
   fProgram.CountUse(outcome.usage, nullptr);
   // The tiles still hold the freed item until the list is rebuilt: the viewer follows after that.
-  fHost.RebuildAtNextRefresh(riSequences);
+  fLibrary.Lists().RebuildAtNextRefresh(riSequences);
   fProgram.PostUnique(WM_RefreshSequences, 0, 0);
   if (c.Current().Item() != current || shownNext != shown) fProgram.PostUnique(WM_RefreshMovie, 1, 0);
 }

@@ -10,7 +10,9 @@
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/AlbumsView.h"
+#include "library/Library.h"
 #include "library/LibraryLists.h"
+#include "library/ListsView.h"
 #include "library/PresentationRemoval.h"
 #include "library/PresentationsHost.h"
 #include "platform/rtl/SysUtils.h"
@@ -80,8 +82,8 @@ struct TPresentationsView::TEditState {
 };
 
 TPresentationsView::TPresentationsView(TForm& Form, IProgramServices& program, IPresentationsHost& host,
-                                       TAlbumsView& albums)
-    : fForm(Form), fProgram(program), fHost(host), fAlbums(albums),
+                                       TLibrary& library)
+    : fForm(Form), fProgram(program), fHost(host), fLibrary(library),
       fSequences(Form.Named<TScrollBox>(QStringLiteral("sbSequences"))), fArea(program.MainArea()),
       fSettingsTemplate(Form.Named<TWinControl>(QStringLiteral("pRecordSetting"))),
       fGroupViewer(Form.Named<TWinControl>(QStringLiteral("spGroupViewer"))),
@@ -97,8 +99,7 @@ TPresentationsView::TPresentationsView(TForm& Form, IProgramServices& program, I
 TPresentationsView::~TPresentationsView() = default;
 
 void TPresentationsView::ApplyFeatureSetName() {
-  if (fProgram.CurrentPage() == riPresentations)
-    fHost.RefreshLists(RefreshItemBit(riPresentations), TListRefresh::ShownOnly);
+  if (fProgram.CurrentPage() == riPresentations) fHost.RefreshShownPages(RefreshItemBit(riPresentations));
 }
 
 // The panel of "My Presentations" that holds the control; nothing outside the box.
@@ -111,8 +112,8 @@ TDragPanel* TPresentationsView::SequencePanelOf(TControl* control) const {
 // "My Presentations" built again, with current (when given, under that name) as the current list, scrolled to it.
 void TPresentationsView::RebuildSequences(TXMLElement* current, const QString& name) {
   if (current) fProgram.Content().Current().Select(current, fProgram.Content().Current().Item(), name);
-  fHost.RebuildAtNextRefresh(riSequences);
-  fHost.RefreshLists(RefreshItemBit(riSequences), current ? TListRefresh::NowScrolled : TListRefresh::Now);
+  fLibrary.Lists().RebuildAtNextRefresh(riSequences);
+  fLibrary.Lists().RefreshSequences(current != nullptr);
 }
 
 // --- Renaming in place.
@@ -130,7 +131,7 @@ void TPresentationsView::SetInPlaceAttribute(TLabel* caption, const QString& tex
   if (auto* info = dynamic_cast<TPanel*>(caption->Parent())) FitInfoArea(info);
   if (presentation == store.Current().List()) {
     store.Current().Select(presentation, store.Current().Item(), TContentStore::getSequenceName(presentation));
-    fHost.ShowListState(TListState::CurrentListName);
+    fLibrary.Lists().UpdateSequenceNameLabel();
   }
 }
 
@@ -224,7 +225,7 @@ void TPresentationsView::DeletePresentation(TXMLElement* presentation) {
   current.Select(after.list, after.item, TContentStore::getSequenceName(after.list),
                  TContentStore::getMovieName(after.item));
   current.ShowNext(after.shown);
-  fHost.ShowListState(TListState::CurrentListName);
+  fLibrary.Lists().UpdateSequenceNameLabel();
   store.Removals().Delete(presentation);
   RebuildSequences(nullptr, QString());
 }
@@ -232,7 +233,7 @@ void TPresentationsView::DeletePresentation(TXMLElement* presentation) {
 void TPresentationsView::aDeleteGroupExecute(TObject* sender) {
   TControl* control = ControlFromActionSender(sender);
   TXMLElement* group = ElementAbove(control);
-  if (group && group->Name() == cv::ALBUM) return fAlbums.RemoveAlbum(group, true, control);
+  if (group && group->Name() == cv::ALBUM) return fLibrary.Albums().RemoveAlbum(group, true, control);
   if (!IsPresentation(group)) return;
   const QString question = Format(fProgram.Xlate(QStringLiteral("Are you sure you want to delete Presentation: %s?")),
                                   {fProgram.Content().DisplayNameFromXML(group)});

@@ -16,13 +16,13 @@
 
 class IPresentationsHost;
 class IProgramServices;
-class TAlbumsView;
 class TAction;
 class TControl;
 class TDragControlObjectEx;
 class TDragPanel;
 class TForm;
 class TLabel;
+class TLibrary;
 class TMemo;
 class TObject;
 class TOpenDialog;
@@ -41,7 +41,7 @@ public:
   static const QString kPicturesLeftOut, kAllPresentations;
 
   // Deleting from a panel removes an album through the albums page's view.
-  TPresentationsView(TForm& Form, IProgramServices& program, IPresentationsHost& host, TAlbumsView& albums);
+  TPresentationsView(TForm& Form, IProgramServices& program, IPresentationsHost& host, TLibrary& library);
   ~TPresentationsView();
 
   // --- Renaming in place.
@@ -134,7 +134,7 @@ public:
 
 private:
   friend std::unique_ptr<TPresentationsView> WirePresentations(TForm& Form, IProgramServices& program,
-                                                               IPresentationsHost& host, TAlbumsView& albums);
+                                                               IPresentationsHost& host, TLibrary& library);
   struct TEditState;
   // The presentations' options applied: the drag delay and its distance; the sets' names on the tiles (the
   // presentations shown are built again).
@@ -161,7 +161,7 @@ private:
   TForm& fForm;
   IProgramServices& fProgram;
   IPresentationsHost& fHost;
-  TAlbumsView& fAlbums;
+  TLibrary& fLibrary;
   TScrollBox* fSequences;
   TWinControl *fArea, *fSettingsTemplate, *fGroupViewer;
   TMemo* fEditor;
@@ -185,4 +185,4 @@ private:
 // Makes the presentations' view and sets the handlers of their commands, the panels' buttons, the in-place editor,
 // the auto-play settings, the tiles' and panels' drags, the lists' drops and the drag timers.
 std::unique_ptr<TPresentationsView> WirePresentations(TForm& Form, IProgramServices& program, IPresentationsHost& host,
-                                                      TAlbumsView& albums);
+                                                      TLibrary& library);

@@ -203,8 +203,8 @@ void WireDrags(TForm& Form, TPresentationsView& v) {
 } // namespace
 
 std::unique_ptr<TPresentationsView> WirePresentations(TForm& Form, IProgramServices& program, IPresentationsHost& host,
-                                                      TAlbumsView& albums) {
-  auto view = std::make_unique<TPresentationsView>(Form, program, host, albums);
+                                                      TLibrary& library) {
+  auto view = std::make_unique<TPresentationsView>(Form, program, host, library);
   WireDrags(Form, *view);
   WireFiles(Form, *view);
   WireEditing(Form, *view);

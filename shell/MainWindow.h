@@ -455,9 +455,13 @@ private:
 
 // The main window, from its creation by the entry routine to the end of the run.
 extern TfVelmora* fVelmora;
-// Builds the form: every named component with its designed bounds, fonts and colours, and every action; then
-// each feature wires itself (shell/MainWindowWiring.h) and the form is loaded.
+// Builds the form: the program's own components (settings, translator, options, about box), every named component
+// with its designed bounds, fonts and colours, and every action; then each feature wires itself
+// (shell/MainWindowWiring.h) and the form is loaded.
 void BuildVelmoraForm(TfVelmora* Form);
+// The designed part of that on any form: its size and colour, every named control, timer, dialog, action and menu,
+// none of them wired (the library's views are made on it in their tests).
+void BuildVelmoraControls(TForm* Form);
 // The message box of the shell's own texts, with their mark-up; a body that carries outside text (file names,
 // failure messages, content) is passed with mbPlainBody. Tests and the dialogs replace it.
 extern std::function<int(const QString& body, const QString& title, int flags)> ShellMessageBox;

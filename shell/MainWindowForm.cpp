@@ -558,10 +558,10 @@ TShortCut KeyText(const QString& text) {
   return hash == 0 ? key : TShortCut(TextToShortCut(text.left(hash) + "A") & 0xFF00) | key;
 }
 
-void BuildActions(TfVelmora* Form) {
+void BuildActions(TForm* Form, TActionList* list) {
   for (const TActionEntry& e : kActions) {
     auto* a = NewNamed<TAction>(Form, e.Name);
-    a->SetActionList(Form->alMain);
+    a->SetActionList(list);
     a->SetCategory(QString::fromLatin1(e.Category));
     a->SetCaption(QString::fromUtf8(e.Caption));
     a->SetHint(QString::fromUtf8(e.Hint));
@@ -681,7 +681,7 @@ const TMenuEntry kContextMenu[] = {
     {"Selectcolor1", "aContextSelectColor", ""},
 };
 
-template <size_t N> void BuildMenu(TfVelmora* Form, const char* Name, const TMenuEntry (&Entries)[N]) {
+template <size_t N> void BuildMenu(TForm* Form, const char* Name, const TMenuEntry (&Entries)[N]) {
   TMenuItem* into = NewNamed<TPopupMenu>(Form, Name)->Items();
   for (const TMenuEntry& e : Entries) {
     const QString action = QString::fromLatin1(e.Action);
@@ -700,14 +700,14 @@ template <size_t N> void BuildMenu(TfVelmora* Form, const char* Name, const TMen
   }
 }
 
-void BuildTimer(TfVelmora* Form, const char* Name, unsigned Interval, bool Enabled) {
+void BuildTimer(TForm* Form, const char* Name, unsigned Interval, bool Enabled) {
   auto* timer = NewNamed<TTimer>(Form, Name);
   timer->SetEnabled(Enabled);
   timer->SetInterval(Interval);
 }
 
 template <class TDialog>
-void BuildDialog(TfVelmora* Form, const char* Name, const char* Title, const char* Filter, const char* Ext,
+void BuildDialog(TForm* Form, const char* Name, const char* Title, const char* Filter, const char* Ext,
                  TOpenOptions Options) {
   TOpenDialog* d = NewNamed<TDialog>(Form, Name);
   d->SetTitle(QString::fromLatin1(Title));
@@ -716,7 +716,7 @@ void BuildDialog(TfVelmora* Form, const char* Name, const char* Title, const cha
   d->SetOptions(Options);
 }
 
-void BuildFolderPicker(TfVelmora* Form, const char* Name, const char* Caption) {
+void BuildFolderPicker(TForm* Form, const char* Name, const char* Caption) {
   NewNamed<TBrowseFolderDlg>(Form, Name)->SetCaption(QString::fromLatin1(Caption));
 }
 
@@ -746,8 +746,7 @@ void BuildAboutBox(TfVelmora* Form) {
 
 } // namespace
 
-void BuildVelmoraForm(TfVelmora* Form) {
-  Form->BeginLoading();
+void BuildVelmoraControls(TForm* Form) {
   Form->SetName(QStringLiteral("fVelmora"));
   Form->SetBorderStyle(TFormBorderStyle::bsNone);
   Form->SetCaption(QStringLiteral("Velmora"));
@@ -758,21 +757,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   Form->SetColor(kArea);
 
   // Non-visual components.
-  Form->rcMain = NewNamed<TRegConfig>(Form, "rcMain");
-  Form->rcMain->SetKeyLocation(rkCurrentUserOrLocalMachine);
-  Form->rcMain->SetPreviousVersions(true);
-  Form->rcMain->OmitPreviousList().Add(QStringLiteral("CurrentPage"));
-  // Read with the form, so that its key is the running version's once its properties are set: the splash's
-  // position and the translator's locale are read from it while the form is loaded.
-  Form->rcMain->BeginLoading();
-  Form->xlMain = NewNamed<TXlate>(Form, "xlMain");
-  Form->xlMain->SetRegConfig(Form->rcMain);
-  Form->odMain = NewNamed<TSarnOptionsDlg>(Form, "odMain");
-  Form->odMain->SetdefaultLoadFrom(oslRegistry);
-  Form->odMain->SetRegConfig(Form->rcMain);
-  Form->odMain->SetdefaultWidth(800);
-  Form->odMain->SetdefaultHeight(600);
-  Form->alMain = NewNamed<TActionList>(Form, "alMain");
+  auto* actions = NewNamed<TActionList>(Form, "alMain");
   BuildTimer(Form, "tDragDelay", 0, false);
   BuildTimer(Form, "tFrame", 30, false);
   BuildTimer(Form, "tCheckUpdate", 2000, false); // the update view finds it by its name
@@ -801,7 +786,7 @@ void BuildVelmoraForm(TfVelmora* Form) {
   BuildFolderPicker(Form, "bfAlbum", "Open folder (of images)");
   BuildFolderPicker(Form, "bfdSharedMVS", "Velmora Shared Information Folder");
   NewNamed<TColorDialog>(Form, "cdMain");
-  BuildActions(Form);
+  BuildActions(Form, actions);
   BuildMenu(Form, "pmMain", kMainMenu);
   BuildMenu(Form, "pmSys", kSysMenu);
   BuildMenu(Form, "pmContext", kContextMenu);
@@ -831,7 +816,6 @@ void BuildVelmoraForm(TfVelmora* Form) {
     button->SetShowHint(true);
   }
 
-  BuildAboutBox(Form);
   Form->Named<TPanel>(QStringLiteral("pFeatureSetName"))->SetCaption(QStringLiteral("Presentation Templates"));
   Form->Named<TLabel>(QStringLiteral("lTitle"))->SetCaption(QStringLiteral("Velmora"));
   Form->Named<TLabel>(QStringLiteral("lFrameNumber"))->SetCaption(QStringLiteral("0"));
@@ -846,6 +830,28 @@ void BuildVelmoraForm(TfVelmora* Form) {
   }
   for (const char* close : {"bCloseInfo", "bClosePresInfo"})
     Form->Named<TButton>(QString::fromLatin1(close))->SetCaption(QStringLiteral("X"));
+}
+
+void BuildVelmoraForm(TfVelmora* Form) {
+  Form->BeginLoading();
+  // The program's own components, before the designed ones.
+  Form->rcMain = NewNamed<TRegConfig>(Form, "rcMain");
+  Form->rcMain->SetKeyLocation(rkCurrentUserOrLocalMachine);
+  Form->rcMain->SetPreviousVersions(true);
+  Form->rcMain->OmitPreviousList().Add(QStringLiteral("CurrentPage"));
+  // Read with the form, so that its key is the running version's once its properties are set: the splash's
+  // position and the translator's locale are read from it while the form is loaded.
+  Form->rcMain->BeginLoading();
+  Form->xlMain = NewNamed<TXlate>(Form, "xlMain");
+  Form->xlMain->SetRegConfig(Form->rcMain);
+  Form->odMain = NewNamed<TSarnOptionsDlg>(Form, "odMain");
+  Form->odMain->SetdefaultLoadFrom(oslRegistry);
+  Form->odMain->SetRegConfig(Form->rcMain);
+  Form->odMain->SetdefaultWidth(800);
+  Form->odMain->SetdefaultHeight(600);
+  BuildVelmoraControls(Form);
+  Form->alMain = Form->Named<TActionList>(QStringLiteral("alMain"));
+  BuildAboutBox(Form);
 
   // Each feature wires itself, in a fixed order (see shell/MainWindowWiring.h).
   WireStart(*Form);

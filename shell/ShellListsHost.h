@@ -1,5 +1,5 @@
-// The lists' host on the main window: the shared parts of the window, its state while it is made, and the search,
-// viewer, information panels, presentations, albums page and feature sets that follow the lists.
+// The lists' host on the main window: the shared parts of the window, its state while it is made, the viewer that
+// follows the lists and the refresh of every page.
 #pragma once
 
 #include "library/ListsHost.h"
@@ -10,14 +10,9 @@ class TListsShellHost : public IListsHost {
 public:
   explicit TListsShellHost(TfVelmora& Form) : fForm(Form) {}
   TListsParts Parts() override;
-  TListsSearch Search() override;
-  void SearchAgain(TObject* sender) override;
   void RefreshAll(TRefreshItems items, bool onlyIfVisible, bool search) override;
   void ShowItemAgain() override;
-  void ListActivated(TXMLElement* group) override;
-  bool ListRebuilt(TRefreshItem list, TWinControl* box) override;
-  void EndInPlaceEdit() override;
-  void SetPlaybackUI(TWinControl* panel, bool on) override;
+  void ListActivated() override;
 
 private:
   TfVelmora& fForm;

@@ -70,7 +70,7 @@ void TInfoView::PostRefresh() {
 }
 
 void TInfoView::WMRefreshInfo(TMessage&) {
-  if (fPresInfo->Visible()) SetPresInfo(fPresentation ? fPresentation : fLibrary.Lists().currentInfoSequenceXML.get());
+  if (fPresInfo->Visible()) SetPresInfo(fPresentation);
   SetInfo();
 }
 
@@ -91,7 +91,6 @@ void TInfoView::CheckPresInfoVisible(bool wanted) {
   fProgram.DeferUpdates(fArea, true);
   fPresInfo->SetVisible(OnItemPage(fProgram.CurrentPage()) && wanted);
   CheckInfoAlign(false);
-  if (!fPresInfo->Visible()) fPresentation = nullptr;
   fProgram.DeferUpdates(fArea, false);
 }
 
@@ -262,7 +261,6 @@ void TInfoView::SetPresInfo(TXMLElement* element) {
   if (!HasPage(file)) {
     fPresInfo->Hide();
     CheckInfoAlign(false);
-    fPresentation = nullptr;
     return;
   }
   if (!SameFileOrURL(file, fLastPresInfoURL)) {
@@ -345,9 +343,8 @@ void TInfoView::aViewPresInfoExecute(TObject* Sender) {
   }
   CheckPresInfoVisible(wanted);
   if (fPresInfo->Visible()) {
-    TXMLElement* presentation = fLibrary.Lists().currentInfoSequenceXML.get();
-    SetPresInfo(presentation);
-    fLibrary.Lists().ScrollInView(presentation);
+    SetPresInfo(fPresentation);
+    fLibrary.Lists().ScrollInView(fPresentation);
   }
   fRequestedPresInfo = fPresInfo->Visible();
   AdjustPresInfoButtons(fPresentations);
@@ -364,8 +361,17 @@ void TInfoView::AdjustPresInfoButtons(TWinControl* box) {
     const bool page = element && HasPage(GetPresInfoFilename(element));
     if (page) fViewPresInfo->SetEnabled(true);
     button->SetEnabled(page);
-    button->SetDown(page && element == fPresentation);
+    button->SetDown(page && element == Presentation());
   }
+}
+
+void TInfoView::ChoosePresentation(TXMLElement* presentation) {
+  if (!Presentation()) fPresentation = presentation;
+}
+
+void TInfoView::PresentationsListRebuilt(TWinControl* box) {
+  ChoosePresentation(SequenceInfoXML(fPresentation));
+  AdjustPresInfoButtons(box);
 }
 
 TXMLElement* TInfoView::SequenceInfoXML(TXMLElement* current) const {
@@ -380,15 +386,20 @@ TXMLElement* TInfoView::SequenceInfoXML(TXMLElement* current) const {
 
 // --- State.
 
+TXMLElement* TInfoView::Presentation() const {
+  return fPresInfo->Visible() ? fPresentation : nullptr;
+}
+
 void TInfoView::RestorePresInfo(bool requested, TXMLElement* presentation) {
   fRequestedPresInfo = requested;
   fPresInfo->SetVisible(requested);
   CheckPresInfoVisible(requested);
-  fPresentation = presentation;
-  if (presentation)
+  if (presentation) {
+    fPresentation = presentation;
     SetPresInfo(presentation);
-  else
+  } else {
     bClosePresInfoClick();
+  }
 }
 
 void TInfoView::FreeViews() {

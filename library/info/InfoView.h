@@ -85,8 +85,12 @@ public:
   void aViewPresInfoExecute(TObject* Sender);
   // The information buttons of a box's panels: disabled without a page, pressed for the presentation shown.
   void AdjustPresInfoButtons(TWinControl* box);
-  // The presentation chosen for the panel (current) if it is one of the presentations list's, else its first.
-  TXMLElement* SequenceInfoXML(TXMLElement* current) const;
+  // The presentation chosen for the panel, shown at its next opening (none: nothing chosen); an open panel keeps
+  // the presentation it shows.
+  void ChoosePresentation(TXMLElement* presentation);
+  // The presentations' list built anew on its box: the panel's choice stays when it is among them, else their first
+  // is chosen; their information buttons follow.
+  void PresentationsListRebuilt(TWinControl* box);
 
   // --- State.
   // The item's panel shows help (or a What's New page).
@@ -94,7 +98,7 @@ public:
   // The user asked for the presentation's panel.
   bool PresInfoRequested() const { return fRequestedPresInfo; }
   // The presentation whose page the presentation's panel shows; none while it is closed.
-  TXMLElement* Presentation() const { return fPresentation; }
+  TXMLElement* Presentation() const;
   // The stored state: the presentation's panel asked for or not, and the presentation it showed (none: closed).
   void RestorePresInfo(bool requested, TXMLElement* presentation);
   TPanel* ItemPanel() const { return fInfo; }
@@ -116,6 +120,8 @@ private:
   void SetInfoAlign(TPanel* panel, TControl* splitter);
   void NavigateInfo(TWebBrowser* browser, const QString& address);
   void PostRefresh();
+  // The presentation chosen (current) if it is one of the presentations list's, else its first.
+  TXMLElement* SequenceInfoXML(TXMLElement* current) const;
 
   IProgramServices& fProgram;
   IInfoHost& fHost;
@@ -130,6 +136,8 @@ private:
   bool fShowingHelp = false;
   QString fLastInfoURL, fLastPresInfoURL; // the pages last sent to the two views
   bool fRequestedPresInfo = false;
+  // The presentation chosen for the panel: the one it shows while it is open, kept for its next opening while it is
+  // closed.
   TXMLElement* fPresentation = nullptr;
   TXMLRemovals::TListener fForgetGoing;
   // The ears for the options of the panels' sides.

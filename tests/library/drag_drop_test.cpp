@@ -246,7 +246,10 @@ TEST_F(DragDrop, NearTheBottomTheListScrollsFasterDownTo100msSteps) {
   EXPECT_EQ(intervals, QList<unsigned>({200, 150, 100, 100}));
   const int scrolled = sequences()->VertScrollPosition();
   EXPECT_GT(scrolled, 0);
-  EXPECT_EQ(w().Lists().nextSequencesVertScrollPosition, scrolled);
+  // The list built again meanwhile comes back where the drag scrolled it.
+  sequences()->SetVertScrollPosition(0);
+  w().Lists().RefreshSequences(false);
+  EXPECT_EQ(sequences()->VertScrollPosition(), scrolled);
   // Scrolled down, near the top it turns round and starts slow again.
   MoveTo(sequences(), QPoint(40, 5));
   EXPECT_EQ(w().Named<TTimer>("tAutoScroll")->Tag(), -1);

@@ -1,12 +1,13 @@
-// The albums page's and the presentations' views on a small form with a fake program: an album removed lets go
-// of what held it and of nothing of the album beside it; a removal asked about is left when the answer is no; an
-// album's click shows the pictures page only when the release is within the drag distance of the press; the drop
-// markers show at the right edge of their tile or information area and go again with every marker of "My
-// Presentations", and only of those; a tile's auto-play settings show only for a panel of "My Presentations" whose
-// settings button is down, and a panel is held from painting only while its settings change; a tile's click takes
-// the main screen back from another page unless its settings are open.
+// The albums page's and the presentations' views in the library's room on the program's form, with fake program
+// services: an album removed lets go of what held it and of nothing of the album beside it; a removal asked about is
+// left when the answer is no; an album's click shows the pictures page only when the release is within the drag
+// distance of the press; the drop markers show at the right edge of their tile or information area and go again with
+// every marker of "My Presentations", and only of those; a tile's auto-play settings show only for a panel of "My
+// Presentations" whose settings button is down, and a panel is held from painting only while its settings change; a
+// tile's click takes the main screen back from another page unless its settings are open.
 #include "tests/FakeProgramServices.h"
 #include "tests/content/ContentTestHost.h"
+#include "tests/library/LibraryRoom.h"
 #include "tests/library/lists/AddControl.h"
 #include "tests/platform/TempHome.h"
 #include "tests/platform/UiTestEnvironment.h"
@@ -64,56 +65,12 @@ private:
   QStringList& fCalls;
 };
 
-class TFakePresentationsHost : public IPresentationsHost {
-public:
-  void ShowItem(TXMLElement* item, TShowItem) override { calls << "show " + (item ? item->Name() : QString()); }
-  void RefreshLists(TRefreshItems lists, TListRefresh) override { calls << QStringLiteral("refresh %1").arg(lists); }
-  void ActivatePanel(TObject*, TXMLElement*, bool, bool) override { calls << "activate"; }
-  void ShowListState(TListState what) override {
-    calls << (what == TListState::HiddenChecks ? "hidden checks" : "list name");
-  }
-  void RebuildAtNextRefresh(TRefreshItem list) override { rebuilt |= RefreshItemBit(list); }
-  void FavoritesChanged(TRefreshItems lists) override { favoritesChanged |= lists; }
-  void IgnoreNextActivate() override { ignoreNextActivate = true; }
-  void KeepSequencesScroll(int position) override { nextSequencesScroll = position; }
-  bool SequencesScrollKept() const override { return nextSequencesScroll >= 0; }
-  int ThumbnailSize() const override { return 0; }
-
-  TRefreshItems rebuilt = 0; // the lists made anew at their next refresh
-  TRefreshItems favoritesChanged = 0;
-  bool ignoreNextActivate = false;
-  int nextSequencesScroll = -1;
-  QStringList calls;
-};
-
 class PresentationsView : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
-    for (const char* name : {"spAlbums", "fpAlbums", "spDebug", "spAlbum", "sbPictures", "sbAlbums", "spNewAlbum",
-                             "pRecordSetting", "spGroupViewer", "sbPresentations", "sbMovies"})
-      AddControl<TPanel>(form, &form, QString::fromLatin1(name));
-    program.mainArea = AddControl<TPanel>(form, &form, "pArea");
-    for (const char* size : {"Small", "Medium", "Large"})
-      for (const char* stem : {"iDefaultAlbum", "iUserAlbum"})
-        AddControl<TImage>(form, &form, QLatin1String(stem) + QLatin1String(size));
-    (new TOpenDialog(&form))->SetName("fodAlbum");
-    (new TBrowseFolderDlg(&form))->SetName("bfAlbum");
-    for (const char* name : {"tAlbumChange", "tDragDelay", "tPostDrag", "tAutoScroll"}) {
-      auto* timer = new TTimer(&form);
-      timer->SetName(QString::fromLatin1(name));
-      timer->SetEnabled(false);
-    }
-    sequences = AddControl<TScrollBox>(form, &form, "sbSequences");
-    AddControl<TMemo>(form, &form, "mInPlace");
-    AddControl<TSarnSearch>(form, &form, "ssSearch");
-    albums = std::make_unique<TAlbumsView>(form, program, host);
-    view = std::make_unique<TPresentationsView>(form, program, host, *albums);
-    view->SetDragDelay(0, 4);
-  }
-  void TearDown() override {
-    view.reset();
-    albums.reset();
+    sequences = form.Named<TScrollBox>("sbSequences");
+    view.SetDragDelay(0, 4);
   }
 
   // A group's panel in the box, with an information area holding both drop markers (hidden, as when the window
@@ -155,12 +112,13 @@ protected:
   TXML user;
   TTestHost contentHost;
   TContentStore content{contentHost};
-  TFakePresentationsHost host;
-  TFakePresentationsServices program{content, host.calls};
-  TForm form{nullptr};
+  QStringList calls; // the services'
+  TFakePresentationsServices program{content, calls};
+  TLibraryRoom room{program};
+  TForm& form = room.form;
   TScrollBox* sequences = nullptr;
-  std::unique_ptr<TAlbumsView> albums;
-  std::unique_ptr<TPresentationsView> view;
+  TAlbumsView& albums = room.Library().Albums();
+  TPresentationsView& view = room.Library().Presentations();
 };
 
 } // namespace
@@ -174,11 +132,14 @@ TEST_F(PresentationsView, AnAlbumRemovedLetsGoOfItselfOnly) {
   TXMLElement* decoy = Album("Jaws");
   TDragPanel* albumPanel = Panel(form.Named<TWinControl>("sbPictures"), "pa", album);
   TDragPanel* decoyPanel = Panel(form.Named<TWinControl>("sbPictures"), "pd", decoy);
+  decoy->SetAttribute(cv::Hidden, "1"); // the album left is hidden: the hide-pictures command's check goes on
+  auto* hidePictures = form.Named<TAction>("aMenuHideUserImages");
+  ASSERT_FALSE(hidePictures->Checked());
   program.settings.SetDefault("Movie", "IMAGE\\default");
   content.Current().Select(decoy, album->GetElement(0), "ALBUM\\decoy", "IMAGE\\a");
   content.Current().ShowNext(decoy->GetElement(0));
 
-  albums->RemoveAlbum(album, false);
+  albums.RemoveAlbum(album, false);
   ASSERT_EQ(content.AlbumsXML->ElementCount(), 1);
   EXPECT_EQ(content.AlbumsXML->GetElement(0), decoy);
   EXPECT_FALSE(albumPanel->Visible());
@@ -186,8 +147,8 @@ TEST_F(PresentationsView, AnAlbumRemovedLetsGoOfItselfOnly) {
   EXPECT_EQ(content.Current().ListName(), "ALBUM\\decoy");
   EXPECT_EQ(content.Current().ItemName(), "IMAGE\\default") << "the current item was the album's";
   EXPECT_EQ(content.Current().Shown(), decoy->GetElement(0));
-  EXPECT_EQ(host.rebuilt, RefreshItemBit(riAlbums));
-  EXPECT_EQ(host.calls, QStringList{"hidden checks"}) << "the viewer keeps the decoy's picture";
+  EXPECT_TRUE(hidePictures->Checked());
+  EXPECT_EQ(room.calls, QStringList()) << "the viewer keeps the decoy's picture";
   EXPECT_TRUE(program.requests.isEmpty());
 }
 
@@ -197,15 +158,16 @@ TEST_F(PresentationsView, ARemovalAskedAboutIsLeftOnNo) {
   TXMLElement* album = Album("Jaw");
   TControl* from = form.Named<TControl>("sbAlbums");
   program.answer = idNo;
-  albums->RemoveAlbum(album, true, from);
+  albums.RemoveAlbum(album, true, from);
   ASSERT_EQ(program.requests.size(), 1);
   EXPECT_EQ(program.requests[0].kind, TMessageBoxRequest::Confirm);
   EXPECT_EQ(program.requests[0].from, from);
   EXPECT_TRUE(program.requests[0].body.contains(tmp.filePath("Jaw"))) << program.requests[0].body.toStdString();
   EXPECT_EQ(content.AlbumsXML->ElementCount(), 1);
-  EXPECT_TRUE(host.calls.isEmpty());
+  EXPECT_TRUE(calls.isEmpty());
+  EXPECT_TRUE(room.calls.isEmpty());
   program.answer = idYes;
-  albums->RemoveAlbum(album, true, from);
+  albums.RemoveAlbum(album, true, from);
   EXPECT_EQ(content.AlbumsXML->ElementCount(), 0);
 }
 
@@ -223,14 +185,14 @@ TEST_F(PresentationsView, AnAlbumClickIsAReleaseNearThePress) {
     bool click;
   } cases[] = {{0, 0, true}, {4, 0, true}, {0, -4, true}, {5, 0, false}, {0, 5, false}, {-5, 0, false}};
   for (const auto& c : cases) {
-    host.calls.clear();
-    albums->ClickedAlbum() = nullptr;
+    calls.clear();
+    albums.ClickedAlbum() = nullptr;
     const QPoint press = picture->ScreenToClient(Screen()->CursorPos() - QPoint(c.dx, c.dy));
-    albums->AlbumPressed(picture, press.x(), press.y());
-    albums->iAlbumClick(picture);
-    EXPECT_EQ(host.calls, c.click ? QStringList{QStringLiteral("page %1").arg(riPictures)} : QStringList{})
+    albums.AlbumPressed(picture, press.x(), press.y());
+    albums.iAlbumClick(picture);
+    EXPECT_EQ(calls, c.click ? QStringList{QStringLiteral("page %1").arg(riPictures)} : QStringList{})
         << c.dx << "," << c.dy;
-    EXPECT_EQ(albums->ClickedAlbum().get(), c.click ? album : nullptr) << c.dx << "," << c.dy;
+    EXPECT_EQ(albums.ClickedAlbum().get(), c.click ? album : nullptr) << c.dx << "," << c.dy;
   }
 }
 
@@ -240,20 +202,20 @@ TEST_F(PresentationsView, DropMarkersShowAtTheRightEdgeAndGoTogether) {
   TDragPanel* first = Panel(sequences, "p1");
   TDragPanel* second = Panel(sequences, "p2");
   TDragPanel* other = Panel(form.Named<TWinControl>("sbMovies"), "p3");
-  view->SetDropMarkerA(Tile(first), true);
+  view.SetDropMarkerA(Tile(first), true);
   TControl* tileMarker = Part(Tile(first), "_sDropMarker");
   EXPECT_TRUE(tileMarker->Visible());
   EXPECT_EQ(tileMarker->BoundsRect(), QRect(160 - 4, 0, 4, 120));
-  view->SetDropMarkerB(Info(second), true);
+  view.SetDropMarkerB(Info(second), true);
   EXPECT_TRUE(Part(second, "_sDropMarkerSeqOrder")->Visible());
   EXPECT_FALSE(Part(second, "_ssDropMarker")->Visible()) << "B is not A";
   EXPECT_EQ(Part(second, "_sDropMarkerSeqOrder")->BoundsRect(), QRect(100 - 4, 0, 4, 120));
-  view->SetDropMarkerA(Info(first), true);
+  view.SetDropMarkerA(Info(first), true);
   EXPECT_TRUE(Part(first, "_ssDropMarker")->Visible());
   EXPECT_FALSE(Part(first, "_sDropMarkerSeqOrder")->Visible()) << "A is not B";
-  view->SetDropMarkerA(Tile(other), true);
+  view.SetDropMarkerA(Tile(other), true);
 
-  view->ResetDragMarkers();
+  view.ResetDragMarkers();
   for (TDragPanel* panel : {first, second}) {
     EXPECT_FALSE(Part(panel, "_ssDropMarker")->Visible()) << panel->Name().toStdString();
     EXPECT_FALSE(Part(panel, "_sDropMarkerSeqOrder")->Visible()) << panel->Name().toStdString();
@@ -272,7 +234,7 @@ TEST_F(PresentationsView, AutoPlaySettingsShowForMyPresentationsWithTheButtonDow
   for (const auto& c : cases) {
     auto* button = dynamic_cast<TSarnImageButton*>(Part(c.panel, "_sibSetRecordingVisibleSequence"));
     button->SetButtonState(c.down ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
-    EXPECT_EQ(view->AutoPlaySettingsVisible(Part(Tile(c.panel), "_iDrop")), c.shows)
+    EXPECT_EQ(view.AutoPlaySettingsVisible(Part(Tile(c.panel), "_iDrop")), c.shows)
         << c.panel->Name().toStdString() << " " << c.down;
   }
 }
@@ -281,14 +243,14 @@ TEST_F(PresentationsView, AutoPlaySettingsShowForMyPresentationsWithTheButtonDow
 // and most have none. Those it has go.
 TEST_F(PresentationsView, OnlyAPanelWhoseSettingsChangeIsHeldFromPainting) {
   TDragPanel* panel = Panel(sequences, "p1");
-  view->setPlaybackUI(panel, false);
+  view.setPlaybackUI(panel, false);
   EXPECT_EQ(program.deferred, QStringList());
   AddControl<TPanel>(form, Tile(panel), Tile(panel)->Name() + "W");
-  view->setPlaybackUI(panel, false);
+  view.setPlaybackUI(panel, false);
   EXPECT_EQ(program.deferred, QStringList({"p1 on", "p1 off"}));
   EXPECT_EQ(Tile(panel)->FindChildControl("p1_tileW"), nullptr);
   program.deferred.clear();
-  view->setPlaybackUI(panel, true);
+  view.setPlaybackUI(panel, true);
   EXPECT_EQ(program.deferred, QStringList({"p1 on", "p1 off"}));
 }
 
@@ -297,7 +259,7 @@ TEST_F(PresentationsView, OnlyAPanelWhoseSettingsChangeIsHeldFromPainting) {
 // settings are open the page stays.
 TEST_F(PresentationsView, ATileClickTakesTheMainScreenBackFromAnotherPage) {
   TXML list;
-  list.XMLFromString("<SEQUENCE><Image/></SEQUENCE>");
+  list.XMLFromString("<SEQUENCE Name=\"Smile\"><Image/></SEQUENCE>");
   TXMLElement* item = list.GetElement(0)->GetElement(0);
   TDragPanel* panel = Panel(sequences, "p1", list.GetElement(0));
   Tile(panel)->SetTag(reinterpret_cast<intptr_t>(item));
@@ -306,15 +268,20 @@ TEST_F(PresentationsView, ATileClickTakesTheMainScreenBackFromAnotherPage) {
     TRefreshItem page;
     bool settingsOpen;
     QStringList calls;
-  } cases[] = {{riPictures, false, {"activate", "show Image", "main screen"}},
-               {riMovies, false, {"activate", "show Image"}},
-               {riPictures, true, {"activate", "show Image"}}};
+  } cases[] = {{riPictures, false, {"main screen"}}, {riMovies, false, {}}, {riPictures, true, {}}};
   for (const auto& c : cases) {
-    host.calls.clear();
+    calls.clear();
+    room.calls.clear();
+    content.Current().Select(nullptr, nullptr);
+    form.Named<TLabel>("lSequenceName")->SetCaption(QString());
     program.page = c.page;
     settings->SetButtonState(c.settingsOpen ? TSarnImageButtonState::sibsDown : TSarnImageButtonState::sibsNormal);
-    view->iDropClick(Part(Tile(panel), "_iDrop"));
-    EXPECT_EQ(host.calls, c.calls) << c.page << " " << c.settingsOpen;
+    view.iDropClick(Part(Tile(panel), "_iDrop"));
+    // The tile's presentation is the current list, named under the lists.
+    EXPECT_EQ(content.Current().List(), list.GetElement(0)) << c.page << " " << c.settingsOpen;
+    EXPECT_EQ(form.Named<TLabel>("lSequenceName")->Caption(), "Smile") << c.page << " " << c.settingsOpen;
+    EXPECT_EQ(room.calls.filter("show "), QStringList{"show Image"}) << c.page << " " << c.settingsOpen;
+    EXPECT_EQ(calls, c.calls) << c.page << " " << c.settingsOpen;
     EXPECT_EQ(content.Current().Item(), item);
   }
 }

@@ -230,20 +230,18 @@ protected:
     probes.push_back(
         {"search results", [] { return QList<const void*>{}; }, [this] { w().Search().getSearchSummary(); }});
   }
-  // The window's list shown in the information view, its presentation and the album to scroll to.
+  // The presentation chosen for the information panel and the album to scroll to. Used again: the presentations'
+  // list rebuilt, and the panel opened on the presentation chosen.
   void PointWindowListsAt(TXMLElement* list) {
-    w().Lists().currentInfoSequenceXML = list;
     w().Info().RestorePresInfo(false, list); // the panel closed, its presentation kept for the next opening
     w().AlbumsView().ClickedAlbum() = list;
     probes.push_back({"window's lists",
                       [this] {
-                        return QList<const void*>{w().Lists().currentInfoSequenceXML, w().Info().Presentation(),
-                                                  w().AlbumsView().ClickedAlbum().get()};
+                        return QList<const void*>{w().Info().Presentation(), w().AlbumsView().ClickedAlbum().get()};
                       },
                       [this] {
-                        w().Lists().currentInfoSequenceXML =
-                            w().Info().SequenceInfoXML(w().Lists().currentInfoSequenceXML);
-                        w().Info().SetPresInfo(w().Info().Presentation());
+                        w().Lists().RefreshPresentations(false);
+                        w().Named<TAction>("aViewPresInfo")->Execute();
                       }});
   }
   // A drag of the tile begun and still going on. Used again: let go over the animations.

@@ -105,4 +105,52 @@ TEST_F(PresentationPanel, FollowsTheListActivated) {
   EXPECT_EQ(w().Info().Presentation(), nullptr);
 }
 
+// The presentation the panel shows stays through a rebuild of the presentations' list, and so does the one chosen
+// while the panel is closed, though it is not the list's first; a user's presentation of the same name and page (a
+// decoy) is not taken for it.
+TEST_F(PresentationPanel, KeepsItsPresentationThroughARebuildOfTheList) {
+  ASSERT_FALSE(FeatureTiles(w()).isEmpty());
+  w().FeatureSets().iFeatureSetClick(SubControl<TControl>(FeatureTiles(w())[0], "iFeatureSet"));
+  auto* box = w().Named<TWinControl>("sbPresentations");
+  ASSERT_TRUE(ProcessUntil([&] { return GroupPanels(box).size() >= 2; }));
+  // The list's second presentation, given a page of the list's when it has none.
+  TXMLElement* presentation = ElementOf(GroupPanels(box)[1]);
+  for (TDragPanel* p : GroupPanels(box))
+    if (presentation->GetAttributeEx("Text").isEmpty() && !ElementOf(p)->GetAttributeEx("Text").isEmpty())
+      presentation->SetAttribute("Text", ElementOf(p)->GetAttribute("Text"));
+  ASSERT_FALSE(presentation->GetAttributeEx("Text").isEmpty()) << "the demo content has a presentation with a page";
+  w().Lists().RefreshPresentations(false);
+  TDragPanel* panel = nullptr;
+  for (TDragPanel* p : GroupPanels(box))
+    if (ElementOf(p) == presentation) panel = p;
+  ASSERT_TRUE(panel);
+  TContentStore& content = w().Content();
+  TXMLElement* decoy = content.SequencesXML->NewElement("SEQUENCE");
+  for (const char* attribute : {"Name", "Text"})
+    decoy->SetAttribute(attribute, presentation->GetAttribute(attribute));
+  // The presentations whose information button is pressed.
+  const auto pressed = [&] {
+    QList<TXMLElement*> down;
+    for (TDragPanel* p : GroupPanels(box))
+      if (auto* button = dynamic_cast<TSarnImageButton*>(
+              GetSubControlByNameFragment(p->InfoArea(), QStringLiteral("sibPresInfoVisibleInfo")));
+          button && button->Down())
+        down << ElementOf(p);
+    return down;
+  };
+
+  w().Lists().ClickToActivatePanel(panel);
+  w().Named<TAction>("aViewPresInfo")->Execute();
+  ASSERT_EQ(w().Info().Presentation(), presentation);
+  const QString page = w().Info().PresentationView()->LocationURL();
+  for (const bool open : {true, false}) {
+    if (!open) w().Named<TControl>("bClosePresInfo")->OnClick(nullptr);
+    w().Lists().RefreshPresentations(false);
+    if (!open) w().Named<TAction>("aViewPresInfo")->Execute();
+    EXPECT_EQ(w().Info().Presentation(), presentation) << "open: " << open;
+    EXPECT_EQ(pressed(), QList<TXMLElement*>{presentation}) << "open: " << open;
+    EXPECT_EQ(w().Info().PresentationView()->LocationURL(), page) << "open: " << open;
+  }
+}
+
 } // namespace

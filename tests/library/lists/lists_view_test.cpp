@@ -1,9 +1,11 @@
-// The lists' view on a small form with a fake host: a list refreshed builds its groups' panels inside one deferred
-// stretch and takes only its own favourites change and scroll position; a click activates a group's panel (once the
-// guard of the click before is spent), which makes its list current for the host and the labels; the panel badge
-// shows the count of the page shown and hides on the pages without one.
+// The lists' view, on a small form with a fake host where it reaches no other view, and in the library's room on the
+// program's form: a list refreshed builds its groups' panels inside one deferred stretch and takes only its own
+// favourites change and scroll position; a click activates a group's panel (once the guard of the click before is
+// spent), which makes its list current and names it; the panel badge shows the count of the page shown and hides on
+// the pages without one.
 #include "AddControl.h"
 #include "tests/FakeProgramServices.h"
+#include "tests/library/LibraryRoom.h"
 #include "tests/platform/TempHome.h"
 #include "tests/platform/UiTestEnvironment.h"
 
@@ -12,6 +14,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/imagecache/ImageCache.h"
 #include "foundation/xml/XMLModel.h"
+#include "library/Library.h"
 #include "library/LibraryLists.h"
 #include "library/ListsHost.h"
 #include "library/ListsView.h"
@@ -38,54 +41,53 @@ namespace {
 // posted, the uses counted and the pages shown recorded in order among the host's calls.
 class TFakeListsServices : public TFakeProgramServices {
 public:
-  TFakeListsServices(TContentStore& store, QStringList& calls) : fStore(store), fCalls(calls) { page = riNone; }
+  explicit TFakeListsServices(TContentStore& store) : fStore(store) { page = riNone; }
   TContentStore& Content() override { return fStore; }
   TImageCache* PictureCache() override { return cache; }
   void DeferUpdates(TWinControl* control, bool deferred) override {
-    fCalls << QStringLiteral("%1 %2").arg(deferred ? "defer" : "end", control->Name());
+    Record(QStringLiteral("%1 %2").arg(deferred ? "defer" : "end", control->Name()));
   }
-  void PostUnique(unsigned message, WPARAM, LPARAM) override { fCalls << QStringLiteral("post %1").arg(message); }
-  void CountUse(const QString&, TObject*) override { fCalls << "count"; }
-  void ShowPage(TRefreshItem shown) override { fCalls << QStringLiteral("page %1").arg(shown); }
-  void PageShownAgain(TRefreshItem page) override { fCalls << QStringLiteral("again %1").arg(page); }
+  void PostUnique(unsigned message, WPARAM, LPARAM) override { Record(QStringLiteral("post %1").arg(message)); }
+  void CountUse(const QString&, TObject*) override { Record("count"); }
+  void ShowPage(TRefreshItem shown) override { Record(QStringLiteral("page %1").arg(shown)); }
+  void PageShownAgain(TRefreshItem page) override { Record(QStringLiteral("again %1").arg(page)); }
 
   TImageCache* cache = nullptr;
+  QStringList* calls = nullptr; // where the calls are recorded, among the host's; none: not recorded
 
 private:
+  void Record(const QString& call) {
+    if (calls) *calls << call;
+  }
   TContentStore& fStore;
-  QStringList& fCalls;
 };
 
 class TFakeListsHost : public IListsHost {
 public:
   TListsParts Parts() override { return {&colors, nullptr, false}; }
-  TListsSearch Search() override { return {}; }
-  void SearchAgain(TObject*) override { calls << "search"; }
   void RefreshAll(TRefreshItems items, bool, bool) override { calls << QStringLiteral("refresh %1").arg(items); }
   void ShowItemAgain() override { calls << "again"; }
-  void ListActivated(TXMLElement* group) override { activated << group; }
-  bool ListRebuilt(TRefreshItem list, TWinControl*) override {
-    if (list == riPresentations) calls << "presentations";
-    return false;
-  }
-  void EndInPlaceEdit() override {}
-  void SetPlaybackUI(TWinControl*, bool) override {}
+  void ListActivated() override {}
 
   TContrastColors colors;
   QStringList calls;
-  QList<TXMLElement*> activated;
 };
+
+// Two groups of animations: "Opening" with two, "Closing" with one.
+void FillMovieGroups(TContentStore& store) {
+  store.mainXML = std::make_unique<TXML>();
+  store.mainXML->XMLFromString(QStringLiteral("<VELMORA><MOVIEGROUPS>"
+                                              "<MOVIEGROUP Name=\"Opening\"><MOVIE Name=\"o1\"/><MOVIE Name=\"o2\"/>"
+                                              "</MOVIEGROUP>"
+                                              "<MOVIEGROUP Name=\"Closing\"><MOVIE Name=\"c1\"/></MOVIEGROUP>"
+                                              "</MOVIEGROUPS></VELMORA>"));
+  store.MovieGroupsXML = store.mainXML->GetFirstElementByName("VELMORA")->GetFirstElementByName("MOVIEGROUPS");
+}
 
 class ListsView : public ::testing::Test {
 protected:
   void SetUp() override {
-    store.mainXML = std::make_unique<TXML>();
-    store.mainXML->XMLFromString(QStringLiteral("<VELMORA><MOVIEGROUPS>"
-                                                "<MOVIEGROUP Name=\"Opening\"><MOVIE Name=\"o1\"/><MOVIE Name=\"o2\"/>"
-                                                "</MOVIEGROUP>"
-                                                "<MOVIEGROUP Name=\"Closing\"><MOVIE Name=\"c1\"/></MOVIEGROUP>"
-                                                "</MOVIEGROUPS></VELMORA>"));
-    store.MovieGroupsXML = store.mainXML->GetFirstElementByName("VELMORA")->GetFirstElementByName("MOVIEGROUPS");
+    FillMovieGroups(store);
     for (const char* name : {"sbMovies", "sbPictures", "sbSequences", "sbPresentations"})
       AddControl<TScrollBox>(form, &form, name)->SetBounds(0, 0, 600, 400);
     auto* tile = AddControl<TPanel>(form, &form, "spDragTemplate");
@@ -118,7 +120,8 @@ protected:
     }
     for (const char* name : {"lMovieChangeCount", "lPictureChangeCount", "lPresentationChangeCount"})
       AddControl<TSarnLabel>(form, &form, name)->Hide();
-    view = std::make_unique<TListsView>(form, program, host);
+    program.calls = &host.calls;
+    view = std::make_unique<TListsView>(form, program, host, library);
   }
   void TearDown() override {
     view.reset();
@@ -130,12 +133,34 @@ protected:
   TempHome home; // the settings are written to a registry of the test's own
   TContentStore store;
   TFakeListsHost host;
-  TFakeListsServices program{store, host.calls};
+  TLibrary library; // not made: the tests on this form reach no other view
+  TFakeListsServices program{store};
   TForm form{nullptr};
   std::unique_ptr<TListsView> view;
 };
 
-TEST_F(ListsView, ARefreshBuildsItsListAndTakesOnlyItsOwnChanges) {
+// The lists in the library's room on the program's form, where a refresh, a click and the page shown reach the
+// search, the information panels and the user's presentations; the services' calls recorded among the hosts'.
+class ListsRoom : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FillMovieGroups(store);
+    program.calls = &calls;
+    calls.clear();
+  }
+  TWinControl* Box(const char* name) { return form.Named<TWinControl>(name); }
+  TXMLElement* Group(int i) { return store.MovieGroupsXML->GetElement(i); }
+
+  TempHome home;
+  TContentStore store;
+  TFakeListsServices program{store};
+  TLibraryRoom room{program};
+  TForm& form = room.form;
+  QStringList& calls = room.calls;
+  TListsView* view = &room.Library().Lists();
+};
+
+TEST_F(ListsRoom, ARefreshBuildsItsListAndTakesOnlyItsOwnChanges) {
   view->FavoritesChanged(RefreshItemBit(riMovies) | RefreshItemBit(riPictures));
   view->nextMoviesVertScrollPosition = 0;
   view->nextPicturesVertScrollPosition = 0;
@@ -149,14 +174,16 @@ TEST_F(ListsView, ARefreshBuildsItsListAndTakesOnlyItsOwnChanges) {
     EXPECT_FALSE(panels[i]->Active()) << "no group of the animations is the current list";
   }
   EXPECT_TRUE(GroupPanels(Box("sbPictures")).isEmpty());
-  EXPECT_EQ(host.calls, QStringList({"defer sbMovies", "end sbMovies"})) << "one stretch, nothing posted";
+  EXPECT_EQ(calls, QStringList({"defer sbMovies", "end sbMovies"})) << "one stretch, nothing posted";
   EXPECT_EQ(view->ChangedFavorites(), RefreshItemBit(riPictures));
   EXPECT_EQ(view->nextMoviesVertScrollPosition, -1) << "restored once";
   EXPECT_EQ(view->nextPicturesVertScrollPosition, 0);
 }
 
-TEST_F(ListsView, AClickActivatesItsGroupsPanelOnceTheGuardIsSpent) {
-  form.Show(); // the panels of a list that shows are marked
+TEST_F(ListsRoom, AClickActivatesItsGroupsPanelOnceTheGuardIsSpent) {
+  // The panels of a list that shows are marked.
+  form.Named<TControl>("spGroupViewer")->Show();
+  form.Show();
   view->RefreshMovies(false);
   const QList<TDragPanel*> panels = GroupPanels(Box("sbMovies"));
   ASSERT_EQ(panels.size(), 2);
@@ -166,11 +193,9 @@ TEST_F(ListsView, AClickActivatesItsGroupsPanelOnceTheGuardIsSpent) {
   // The click that ended a drag only spends the guard.
   view->IgnoreNextActivate();
   view->ClickToActivatePanel(caption);
-  EXPECT_TRUE(host.activated.isEmpty());
   EXPECT_EQ(store.Current().List(), nullptr);
 
   view->ClickToActivatePanel(caption);
-  EXPECT_EQ(host.activated, QList<TXMLElement*>{Group(1)});
   EXPECT_EQ(store.Current().List(), Group(1));
   EXPECT_EQ(store.Current().Item(), Group(1)->GetElement(0)) << "the list's first item, as it held no current one";
   EXPECT_TRUE(panels[1]->Active());
@@ -214,10 +239,10 @@ TEST_F(ListsView, ThePanelBadgeShowsTheCountOfThePageShown) {
 
 // A page shown: its own list box alone shows (the three lists share the group viewer), the thumbnail buttons show
 // on the pages whose tiles they size, and the lists whose favourites changed meanwhile are refreshed.
-TEST_F(ListsView, APageShownShowsItsListBoxTheThumbnailButtonsAndRefreshesChangedFavourites) {
+TEST_F(ListsRoom, APageShownShowsItsListBoxTheThumbnailButtonsAndRefreshesChangedFavourites) {
   QList<TControl*> thumbnails;
   for (const char* name : {"sibThumbnailSmall", "sibThumbnailMedium", "sibThumbnailLarge"})
-    thumbnails << AddControl<TSarnImageButton>(form, &form, name);
+    thumbnails << form.Named<TControl>(name);
   const char* const boxes[] = {"sbPresentations", "sbMovies", "sbPictures"};
   const struct {
     TRefreshItem page;
@@ -243,13 +268,13 @@ TEST_F(ListsView, APageShownShowsItsListBoxTheThumbnailButtonsAndRefreshesChange
     for (TControl* button : thumbnails)
       EXPECT_EQ(button->Visible(), c.thumbnails) << int(c.page) << " " << button->Name().toStdString();
   }
-  EXPECT_FALSE(host.calls.contains(QStringLiteral("post %1").arg(WM_RefreshAll))) << "no favourites changed";
+  EXPECT_FALSE(calls.contains(QStringLiteral("post %1").arg(WM_RefreshAll))) << "no favourites changed";
   view->FavoritesChanged(RefreshItemBit(riAlbums));
   view->FollowPage(riMovies);
-  EXPECT_FALSE(host.calls.contains(QStringLiteral("post %1").arg(WM_RefreshAll))) << "the albums are no such list";
+  EXPECT_FALSE(calls.contains(QStringLiteral("post %1").arg(WM_RefreshAll))) << "the albums are no such list";
   view->FavoritesChanged(RefreshItemBit(riPictures));
   view->FollowPage(riMovies);
-  EXPECT_TRUE(host.calls.contains(QStringLiteral("post %1").arg(WM_RefreshAll)));
+  EXPECT_TRUE(calls.contains(QStringLiteral("post %1").arg(WM_RefreshAll)));
 }
 
 // Checked again while it shows (the area resized, the counts refreshed), the feature-set page is laid out again as
@@ -274,7 +299,7 @@ TEST_F(ListsView, TheFeatureSetPageAloneIsLaidOutAgainWhenCheckedAgain) {
 
 // A page's badge scrolls its list to the first group with a changed member, as far down as that group lies in the
 // whole list, wherever the list was scrolled before.
-TEST_F(ListsView, ThePageBadgeScrollsToTheFirstChangedGroupWhereverTheListWasScrolled) {
+TEST_F(ListsRoom, ThePageBadgeScrollsToTheFirstChangedGroupWhereverTheListWasScrolled) {
   QString groups;
   for (int i = 0; i < 12; ++i)
     groups += QStringLiteral("<MOVIEGROUP Name=\"g%1\"><MOVIE Name=\"a%1\" ISUPDATE=\"%2\"/><MOVIE Name=\"b%1\"/>"
@@ -284,9 +309,11 @@ TEST_F(ListsView, ThePageBadgeScrollsToTheFirstChangedGroupWhereverTheListWasScr
   store.mainXML->XMLFromString("<VELMORA><MOVIEGROUPS>" + groups + "</MOVIEGROUPS></VELMORA>");
   store.MovieGroupsXML = store.mainXML->GetFirstElementByName("VELMORA")->GetFirstElementByName("MOVIEGROUPS");
   form.SetBounds(0, 0, 600, 400);
+  form.Named<TControl>("spGroupViewer")->Show();
   form.Show();
   view->RefreshMovies(false);
   auto* box = dynamic_cast<TScrollBox*>(Box("sbMovies"));
+  box->SetAlign(TAlign::alNone);
   box->SetBounds(0, 0, 600, 60); // a view of a few groups
   const QList<TDragPanel*> panels = GroupPanels(box);
   ASSERT_EQ(panels.size(), 12);
@@ -306,7 +333,7 @@ TEST_F(ListsView, ThePageBadgeScrollsToTheFirstChangedGroupWhereverTheListWasScr
 
 // The page shown: its lists are brought up to date in one deferred stretch, and a thumbnail asked for on the way,
 // held for the worker's next round, is made without waiting.
-TEST_F(ListsView, ShowingThePageBringsItsListsUpToDateAndMakesItsThumbnails) {
+TEST_F(ListsRoom, ShowingThePageBringsItsListsUpToDateAndMakesItsThumbnails) {
   QTemporaryDir dir;
   QImage image(400, 300, QImage::Format_RGB32);
   image.fill(Qt::darkCyan);
@@ -322,8 +349,8 @@ TEST_F(ListsView, ShowingThePageBringsItsListsUpToDateAndMakesItsThumbnails) {
   view->PageShown(riMovies);
   const int lists = RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
                     RefreshItemBit(riSequences);
-  EXPECT_EQ(host.calls,
-            QStringList({"defer spGroupViewer", QStringLiteral("refresh %1").arg(lists), "end spGroupViewer"}));
+  EXPECT_EQ(calls,
+            QStringList({"defer spGroupViewer", QStringLiteral("refresh all %1").arg(lists), "end spGroupViewer"}));
   EXPECT_TRUE(ProcessUntil([&] { return thumbnail.Width() == 128 && thumbnail.Height() == 96; }));
   cache.Cease();
   GlobalImageFiles = nullptr;
@@ -344,15 +371,16 @@ TEST_F(ListsView, TheListsSettingsComeBackUnderTheirStoredNames) {
   const struct {
     const char* value;
     int next;
-    int TListsView::*remembered;
+    int TListsView::*remembered; // nil: kept within the view, for the list's next refresh
   } scrolls[] = {{"ScrollPosPres", 11, &TListsView::nextPresentationsVertScrollPosition},
-                 {"ScrollPosSeq", 12, &TListsView::nextSequencesVertScrollPosition},
+                 {"ScrollPosSeq", 12, nullptr},
                  {"ScrollPosMovies", 13, &TListsView::nextMoviesVertScrollPosition},
                  {"ScrollPosImages", 14, &TListsView::nextPicturesVertScrollPosition}};
   for (const auto& s : scrolls)
     rc.SetInteger(s.value, s.next);
   rc.SetInteger("ThumbnailSize", 2);
   view->DefaultSettings();
+  EXPECT_FALSE(view->SequencesScrollKept());
   EXPECT_EQ(rc.GetString("CustomColors"), "ColorA=0057CCFD");
   rc.SetString("CustomColors", "ColorB=00123456");
   view->ReadThumbnailSize();
@@ -375,7 +403,10 @@ TEST_F(ListsView, TheListsSettingsComeBackUnderTheirStoredNames) {
     EXPECT_EQ(favorites->ButtonState(), c.favorite) << c.favoriteStored;
   }
   for (const auto& s : scrolls)
-    EXPECT_EQ(view.get()->*s.remembered, s.next) << s.value;
+    if (s.remembered) {
+      EXPECT_EQ(view.get()->*s.remembered, s.next) << s.value;
+    }
+  EXPECT_TRUE(view->SequencesScrollKept());
   EXPECT_EQ(colors.Values("ColorB"), "00123456");
 
   Box("sbSequences")->SetHeight(90);
