@@ -15,7 +15,7 @@
 #include "library/Library.h"
 #include "library/LibraryLists.h"
 #include "library/ListsView.h"
-#include "library/PresentationsHost.h"
+#include "library/LibraryHost.h"
 #include "library/lists/AlbumTiles.h"
 #include "library/lists/TextFit.h"
 #include "platform/rtl/FileUtils.h"
@@ -64,7 +64,7 @@ std::array<TImage*, 3> AlbumPictures(TForm& Form, const QString& stem) {
 }
 } // namespace
 
-TAlbumsView::TAlbumsView(TForm& Form, IProgramServices& program, IPresentationsHost& host, TLibrary& library)
+TAlbumsView::TAlbumsView(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library)
     : fForm(Form), fProgram(program), fHost(host), fLibrary(library),
       fPage(Form.Named<TControl>(QStringLiteral("spAlbums"))), fFlow(Form.Named<TWinControl>(kFlow)),
       fDebug(Form.Named<TWinControl>(QStringLiteral("spDebug"))),

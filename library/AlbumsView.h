@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-class IPresentationsHost;
+class ILibraryHost;
 class IProgramServices;
 class TAction;
 class TBrowseFolderDlg;
@@ -31,7 +31,7 @@ public:
   // Asked before an album leaves the program ("%s": its folder).
   static const QString kRemoveAlbumQuestion;
 
-  TAlbumsView(TForm& Form, IProgramServices& program, IPresentationsHost& host, TLibrary& library);
+  TAlbumsView(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library);
 
   // --- The albums page: shown, its tiles are built again and the picture cache's worker wakes for their pictures.
   TControl* Page() const override { return fPage; }
@@ -71,7 +71,7 @@ public:
 private:
   TForm& fForm;
   IProgramServices& fProgram;
-  IPresentationsHost& fHost;
+  ILibraryHost& fHost;
   TLibrary& fLibrary;
   TControl* fPage;
   TWinControl *fFlow, *fDebug, *fTileTemplate, *fPictures, *fBox;
@@ -89,5 +89,4 @@ private:
 
 // Makes the albums page's view and sets the handlers of its tiles, its box, the new-album command and the folder
 // watch's timer.
-std::unique_ptr<TAlbumsView> WireAlbums(TForm& Form, IProgramServices& program, IPresentationsHost& host,
-                                        TLibrary& library);
+std::unique_ptr<TAlbumsView> WireAlbums(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library);

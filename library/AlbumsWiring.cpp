@@ -8,8 +8,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timers.h"
 
-std::unique_ptr<TAlbumsView> WireAlbums(TForm& Form, IProgramServices& program, IPresentationsHost& host,
-                                        TLibrary& library) {
+std::unique_ptr<TAlbumsView> WireAlbums(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library) {
   auto view = std::make_unique<TAlbumsView>(Form, program, host, library);
   TAlbumsView& v = *view;
   // An album's tile looks like the new-album tile beside it; the clones take this from the template.

@@ -15,7 +15,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "library/FeatureSetGrid.h"
 #include "library/FeatureSets.h"
-#include "library/FeatureSetsHost.h"
+#include "library/LibraryHost.h"
 #include "library/Library.h"
 #include "library/info/InfoView.h"
 #include "library/search/SearchView.h"
@@ -52,7 +52,7 @@ QSize TextSize(const QFont& font, const QString& text) {
 }
 } // namespace
 
-TFeatureSetsView::TFeatureSetsView(TForm& Form, IProgramServices& program, IFeatureSetsHost& host, TLibrary& library)
+TFeatureSetsView::TFeatureSetsView(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library)
     : fProgram(program), fHost(host), fLibrary(library), fForm(Form),
       fPage(Form.Named<TPanel>(QStringLiteral("spFeatureSet"))),
       fNamePanel(Form.Named<TPanel>(QStringLiteral("pFeatureSetName"))),

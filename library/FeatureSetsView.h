@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-class IFeatureSetsHost;
+class ILibraryHost;
 class IProgramServices;
 class TControl;
 class TForm;
@@ -36,7 +36,7 @@ constexpr unsigned WM_FeatureSetChange = WM_USER + 0x20F;
 
 class TFeatureSetsView : public IPageView {
 public:
-  TFeatureSetsView(TForm& Form, IProgramServices& program, IFeatureSetsHost& host, TLibrary& library);
+  TFeatureSetsView(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library);
   ~TFeatureSetsView() override;
 
   // Selects the set of that Name or shown name (else the previous one, else the first); tells which set it chose
@@ -95,8 +95,8 @@ public:
   void FollowPage(TRefreshItem page);
 
 private:
-  friend std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program,
-                                                           IFeatureSetsHost& host, TLibrary& library);
+  friend std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program, ILibraryHost& host,
+                                                           TLibrary& library);
   QList<TWinControl*> Tiles() const;
   TWinControl* TileOf(TObject* Sender) const;
   void FitName(TWinControl* tile);
@@ -105,7 +105,7 @@ private:
   void Forget(const TXMLGoing& going);
 
   IProgramServices& fProgram;
-  IFeatureSetsHost& fHost;
+  ILibraryHost& fHost;
   TLibrary& fLibrary;
   TForm& fForm;
   TPanel *fPage, *fNamePanel;
@@ -129,5 +129,5 @@ private:
 
 // Makes the feature sets' view into the room and sets the handlers of the page, the tiles' template, the name
 // panel's drop-down and timer, and the presentations' scrolling.
-std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program, IFeatureSetsHost& host,
+std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program, ILibraryHost& host,
                                                   TLibrary& library);

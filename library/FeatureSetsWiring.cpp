@@ -1,6 +1,6 @@
 // The feature sets' wiring: their view made, and the handlers of the page, the tiles' names, the name panel's
 // drop-down and timer, and the presentations' scrolling set to it.
-#include "library/FeatureSetsHost.h"
+#include "library/LibraryHost.h"
 #include "content/ProgramServices.h"
 #include "library/FeatureSetsView.h"
 #include "platform/ui/ExtCtrls.h"
@@ -10,7 +10,7 @@
 #include "uikit/controls/SarnScrollBox.h"
 #include "uikit/options/OptionFollower.h"
 
-std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program, IFeatureSetsHost& host,
+std::unique_ptr<TFeatureSetsView> WireFeatureSets(TForm& Form, IProgramServices& program, ILibraryHost& host,
                                                   TLibrary& library) {
   auto view = std::make_unique<TFeatureSetsView>(Form, program, host, library);
   TFeatureSetsView& f = *view;

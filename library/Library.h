@@ -5,12 +5,8 @@
 
 #include <memory>
 
-class IFeatureSetsHost;
-class IInfoHost;
-class IListsHost;
-class IPresentationsHost;
+class ILibraryHost;
 class IProgramServices;
-class ISearchHost;
 class TAlbumsView;
 class TContrastColors;
 class TFeatureSetsView;
@@ -37,17 +33,10 @@ public:
   // The lists are made: the window's panels are laid out before the room is filled.
   bool ListsMade() const { return fLists != nullptr; }
 
-  // The window's parts the library's views answer to until they reach each other directly.
-  struct THosts {
-    IListsHost& lists;
-    IPresentationsHost& presentations;
-    ISearchHost& search;
-    IFeatureSetsHost& featureSets;
-    IInfoHost& info;
-  };
   // The views made into the room in the order they depend on each other: the lists, the albums page, the user's
-  // presentations (which take the albums page), the search, the feature sets, the information panels.
-  void Make(TForm& Form, IProgramServices& program, const THosts& hosts);
+  // presentations (which take the albums page), the search, the feature sets, the information panels; each answers
+  // to the window through host.
+  void Make(TForm& Form, IProgramServices& program, ILibraryHost& host);
 
 private:
   // Declared in the order they are let go in reverse: the lists first, the albums page last.

@@ -7,12 +7,12 @@
 #include "library/info/InfoView.h"
 #include "library/search/SearchView.h"
 
-void TLibrary::Make(TForm& Form, IProgramServices& program, const THosts& hosts) {
+void TLibrary::Make(TForm& Form, IProgramServices& program, ILibraryHost& host) {
   // Each view is in the room before the next is made: a later one's wiring may reach an earlier one.
-  fLists = WireLists(Form, program, hosts.lists, *this);
-  fAlbums = WireAlbums(Form, program, hosts.presentations, *this);
-  fPresentations = WirePresentations(Form, program, hosts.presentations, *this);
-  fSearch = WireSearch(Form, program, hosts.search, *this);
-  fFeatureSets = WireFeatureSets(Form, program, hosts.featureSets, *this);
-  fInfo = WireInfo(Form, program, hosts.info, *this);
+  fLists = WireLists(Form, program, host, *this);
+  fAlbums = WireAlbums(Form, program, host, *this);
+  fPresentations = WirePresentations(Form, program, host, *this);
+  fSearch = WireSearch(Form, program, host, *this);
+  fFeatureSets = WireFeatureSets(Form, program, host, *this);
+  fInfo = WireInfo(Form, program, host, *this);
 }

@@ -8,7 +8,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "library/Library.h"
 #include "library/LibraryLists.h"
-#include "library/ListsHost.h"
+#include "library/LibraryHost.h"
 #include "library/ListsView.h"
 #include "library/NearPanels.h"
 #include "library/NearTiles.h"

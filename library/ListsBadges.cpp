@@ -7,7 +7,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
-#include "library/ListsHost.h"
+#include "library/LibraryHost.h"
 #include "library/ListsView.h"
 #include "library/UpdateMarkers.h"
 #include "platform/ui/Actions.h"

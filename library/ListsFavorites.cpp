@@ -7,7 +7,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "library/Library.h"
 #include "library/LibraryLists.h"
-#include "library/ListsHost.h"
+#include "library/LibraryHost.h"
 #include "library/ListsView.h"
 #include "library/NearTiles.h"
 #include "library/search/SearchView.h"
@@ -46,9 +46,9 @@ void TListsView::sibFavoriteControlClick(TObject* Sender) {
   if (TSearchView& search = fLibrary.Search(); search.Active()) search.ssSearchChange(Sender);
   favoritesChanged = TRefreshItems(~0u);
   fProgram.PostUnique(WM_RefreshAll,
-                   RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
-                       RefreshItemBit(riSequences),
-                   fSummary->Visible() ? 3 : 1);
+                      RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
+                          RefreshItemBit(riSequences),
+                      fSummary->Visible() ? 3 : 1);
 }
 
 void TListsView::ShowFavoritesOnly(bool only) {
@@ -89,7 +89,8 @@ void TListsView::aHideFolderClick(TObject* Sender) {
 }
 
 void TListsView::aMenuHideUserImagesExecute(TObject* Sender) {
-  fProgram.Content().SetImageHidden(dynamic_cast<TAction*>(Sender) && static_cast<TAction*>(Sender)->Checked(), QString());
+  fProgram.Content().SetImageHidden(dynamic_cast<TAction*>(Sender) && static_cast<TAction*>(Sender)->Checked(),
+                                    QString());
   forceRefreshAlbums = true;
   if (fProgram.CurrentPage() == riMovies)
     fHost.ShowItemAgain();

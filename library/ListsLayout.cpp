@@ -5,7 +5,7 @@
 #include "content/ProgramServices.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "library/LibraryLists.h"
-#include "library/ListsHost.h"
+#include "library/LibraryHost.h"
 #include "library/ListsView.h"
 #include "library/TileTemplates.h"
 #include "library/lists/TileTidy.h"

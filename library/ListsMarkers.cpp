@@ -4,7 +4,7 @@
 #include "content/ContentVocabulary.h"
 #include "content/ProgramServices.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/ListsHost.h"
+#include "library/LibraryHost.h"
 #include "library/ListsView.h"
 #include "library/Markers.h"
 #include "platform/rtl/SysUtils.h"

@@ -5,7 +5,7 @@
 
 #include "content/ProgramServices.h"
 #include "foundation/regconfig/RegConfig.h"
-#include "library/ListsHost.h"
+#include "library/LibraryHost.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -74,10 +74,12 @@ void TListsView::ReadSettings() {
   for (const TScrollValue& s : kScrollValues)
     this->*s.Next = rc.GetInteger(QString::fromLatin1(s.Value));
   fFavoriteControl->SetButtonState(
-      fFavoriteControl->Visible() ? TSarnImageButtonState(std::clamp(rc.GetInteger(QStringLiteral("FavoriteControl")), 0,
-                                                                     int(TSarnImageButtonState::sibsVoid)))
+      fFavoriteControl->Visible() ? TSarnImageButtonState(std::clamp(rc.GetInteger(QStringLiteral("FavoriteControl")),
+                                                                     0, int(TSarnImageButtonState::sibsVoid)))
                                   : TSarnImageButtonState::sibsNormal);
-  fForm.Named<TColorDialog>(QStringLiteral("cdMain"))->CustomColors().SetText(rc.GetString(QStringLiteral("CustomColors")));
+  fForm.Named<TColorDialog>(QStringLiteral("cdMain"))
+      ->CustomColors()
+      .SetText(rc.GetString(QStringLiteral("CustomColors")));
 }
 
 void TListsView::WriteSettings() {

@@ -5,7 +5,7 @@
 
 #include "content/ProgramServices.h"
 #include "foundation/winhelpers/WindowHelpers.h"
-#include "library/ListsHost.h"
+#include "library/LibraryHost.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/graphics/Picture.h"
@@ -26,9 +26,9 @@ void TListsView::MakePictureTemplate() {
 }
 
 void TListsView::HideUntilNeeded() {
-  for (const char* name : {"pDragPanelInfo", "spDragTemplate", "spAlbum", "lMovieChangeCount", "sMovieChangeCount",
-                           "lPictureChangeCount", "sPictureChangeCount", "lPresentationChangeCount",
-                           "sPresentationChangeCount"})
+  for (const char* name :
+       {"pDragPanelInfo", "spDragTemplate", "spAlbum", "lMovieChangeCount", "sMovieChangeCount", "lPictureChangeCount",
+        "sPictureChangeCount", "lPresentationChangeCount", "sPresentationChangeCount"})
     fForm.Named<TControl>(QString::fromLatin1(name))->Hide();
   if (!spDragTemplateImage) return;
   spDragTemplateImage->Hide();

@@ -16,7 +16,7 @@
 #include "library/InfoAreaCommands.h"
 #include "library/Library.h"
 #include "library/LibraryLists.h"
-#include "library/ListsHost.h"
+#include "library/LibraryHost.h"
 #include "library/NearPanels.h"
 #include "library/NearTiles.h"
 #include "library/PresentationsView.h"
@@ -44,7 +44,7 @@
 
 const QString ListsTexts::kInitializing = QStringLiteral("Initializing %1: %2%");
 
-TListsView::TListsView(TForm& Form, IProgramServices& program, IListsHost& host, TLibrary& library)
+TListsView::TListsView(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library)
     : fForm(Form), fProgram(program), fHost(host), fLibrary(library),
       fMovies(Form.Named<TWinControl>(QStringLiteral("sbMovies"))),
       fPictures(Form.Named<TWinControl>(QStringLiteral("sbPictures"))),

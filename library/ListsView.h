@@ -22,7 +22,7 @@
 #include <memory>
 #include <optional>
 
-class IListsHost;
+class ILibraryHost;
 class IProgramServices;
 class TAction;
 class TControl;
@@ -50,7 +50,7 @@ extern const QString kInitializing;
 
 class TListsView : public IPageView {
 public:
-  TListsView(TForm& Form, IProgramServices& program, IListsHost& host, TLibrary& library);
+  TListsView(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library);
 
   // --- Refresh (ListsView.cpp).
   // The four lists of the set that show (all with onlyIfVisible false), for the search's results with search.
@@ -259,7 +259,7 @@ public:
   std::unique_ptr<TOptionFollower> fHangingIndentOption, fTileOptions, fSplitterTitleOption;
 
 private:
-  friend std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IListsHost& host,
+  friend std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, ILibraryHost& host,
                                                TLibrary& library);
 
   // The next refresh makes every tile of the user's presentations, of the albums anew.
@@ -296,7 +296,7 @@ private:
 
   TForm& fForm;
   IProgramServices& fProgram;
-  IListsHost& fHost;
+  ILibraryHost& fHost;
   // The room the lists share with the search, the albums page, the user's presentations and the information
   // panels; made before them, the lists reach them only when called.
   TLibrary& fLibrary;
@@ -330,6 +330,6 @@ private:
 
 // Makes the lists' view and sets the handlers of their boxes, tiles, badges, favourite and hide buttons, thumbnail
 // actions, the album folders' timer, the tile templates, the group viewer and its splitter, and the tag menu.
-std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IListsHost& host, TLibrary& library);
+std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library);
 // The tag menu's handlers on the tiles of the user's presentations (part of WireLists).
 void WireMarkerMenu(TForm& Form, TListsView& view);

@@ -5,7 +5,7 @@
 #include "foundation/log/Log.h"
 #include "content/ContentStore.h"
 #include "content/ProgramServices.h"
-#include "library/ListsHost.h"
+#include "library/LibraryHost.h"
 #include "library/ListsView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -138,7 +138,7 @@ void WireLayout(TForm& Form, TListsView& v, IProgramServices& program) {
 }
 } // namespace
 
-std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, IListsHost& host, TLibrary& library) {
+std::unique_ptr<TListsView> WireLists(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library) {
   auto view = std::make_unique<TListsView>(Form, program, host, library);
   TListsView& v = *view;
   DressInfoTemplate(Form);

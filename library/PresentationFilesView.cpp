@@ -4,7 +4,7 @@
 #include "content/ProgramServices.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/PresentationFiles.h"
-#include "library/PresentationsHost.h"
+#include "library/LibraryHost.h"
 #include "library/PresentationsView.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ActionSender.h"

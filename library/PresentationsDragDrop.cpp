@@ -15,7 +15,7 @@
 #include "library/ListsView.h"
 #include "library/AlbumsView.h"
 #include "library/PresentationDrop.h"
-#include "library/PresentationsHost.h"
+#include "library/LibraryHost.h"
 #include "library/PresentationsView.h"
 #include "library/UpdateMarkers.h"
 #include "platform/ui/Actions.h"

@@ -14,7 +14,7 @@
 #include "library/LibraryLists.h"
 #include "library/ListsView.h"
 #include "library/PresentationRemoval.h"
-#include "library/PresentationsHost.h"
+#include "library/LibraryHost.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ActionSender.h"
 #include "platform/ui/Actions.h"
@@ -81,8 +81,7 @@ struct TPresentationsView::TEditState {
   bool settingsPressed = false;
 };
 
-TPresentationsView::TPresentationsView(TForm& Form, IProgramServices& program, IPresentationsHost& host,
-                                       TLibrary& library)
+TPresentationsView::TPresentationsView(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library)
     : fForm(Form), fProgram(program), fHost(host), fLibrary(library),
       fSequences(Form.Named<TScrollBox>(QStringLiteral("sbSequences"))), fArea(program.MainArea()),
       fSettingsTemplate(Form.Named<TWinControl>(QStringLiteral("pRecordSetting"))),

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-class IPresentationsHost;
+class ILibraryHost;
 class IProgramServices;
 class TAction;
 class TControl;
@@ -41,7 +41,7 @@ public:
   static const QString kPicturesLeftOut, kAllPresentations;
 
   // Deleting from a panel removes an album through the albums page's view.
-  TPresentationsView(TForm& Form, IProgramServices& program, IPresentationsHost& host, TLibrary& library);
+  TPresentationsView(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library);
   ~TPresentationsView();
 
   // --- Renaming in place.
@@ -134,7 +134,7 @@ public:
 
 private:
   friend std::unique_ptr<TPresentationsView> WirePresentations(TForm& Form, IProgramServices& program,
-                                                               IPresentationsHost& host, TLibrary& library);
+                                                               ILibraryHost& host, TLibrary& library);
   struct TEditState;
   // The presentations' options applied: the drag delay and its distance; the sets' names on the tiles (the
   // presentations shown are built again).
@@ -160,7 +160,7 @@ private:
 
   TForm& fForm;
   IProgramServices& fProgram;
-  IPresentationsHost& fHost;
+  ILibraryHost& fHost;
   TLibrary& fLibrary;
   TScrollBox* fSequences;
   TWinControl *fArea, *fSettingsTemplate, *fGroupViewer;
@@ -184,5 +184,5 @@ private:
 
 // Makes the presentations' view and sets the handlers of their commands, the panels' buttons, the in-place editor,
 // the auto-play settings, the tiles' and panels' drags, the lists' drops and the drag timers.
-std::unique_ptr<TPresentationsView> WirePresentations(TForm& Form, IProgramServices& program, IPresentationsHost& host,
+std::unique_ptr<TPresentationsView> WirePresentations(TForm& Form, IProgramServices& program, ILibraryHost& host,
                                                       TLibrary& library);

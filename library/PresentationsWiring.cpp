@@ -202,7 +202,7 @@ void WireDrags(TForm& Form, TPresentationsView& v) {
 
 } // namespace
 
-std::unique_ptr<TPresentationsView> WirePresentations(TForm& Form, IProgramServices& program, IPresentationsHost& host,
+std::unique_ptr<TPresentationsView> WirePresentations(TForm& Form, IProgramServices& program, ILibraryHost& host,
                                                       TLibrary& library) {
   auto view = std::make_unique<TPresentationsView>(Form, program, host, library);
   WireDrags(Form, *view);

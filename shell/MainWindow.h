@@ -29,7 +29,7 @@
 #include "shell/HandOver.h"
 #include "shell/PageTable.h"
 #include "shell/ShellOnlineHost.h"
-#include "shell/ShellPresentationsHost.h"
+#include "shell/ShellLibraryHost.h"
 #include "shell/ShellServices.h"
 #include "shell/ScreenModes.h"
 #include "shell/WindowChrome.h"
@@ -72,13 +72,9 @@ class TPresentationsView;
 class TDragPanel;
 class TSarnPanel;
 class TSearchView;
-class ISearchHost;
 class TFeatureSetsView;
-class TFeatureSetsShellHost;
 class TInfoView;
-class TInfoShellHost;
 class TListsView;
-class IListsHost;
 class TUpdatesView;
 class TStatsView;
 class TWhatsNewView;
@@ -435,13 +431,9 @@ private:
   std::unique_ptr<TSessionsView> fSessions;
   std::unique_ptr<TViewerShellHost> fViewerHost;
   std::unique_ptr<TViewerView> fViewer;
-  TPresentationsShellHost fPresentationsHost{*this};
-  std::unique_ptr<ISearchHost> fSearchHost;
-  std::unique_ptr<TFeatureSetsShellHost> fFeatureSetsHost;
-  std::unique_ptr<TInfoShellHost> fInfoHost;
-  std::unique_ptr<IListsHost> fListsHost;
+  TLibraryShellHost fLibraryHost{*this};
   std::unique_ptr<TLibrary> fLibrary; // the library's views, made in WireLibrary
-  TCommandLine fCommandLine; // the last reading of the command line
+  TCommandLine fCommandLine;          // the last reading of the command line
   TStartChoices fChoices;
   TScreenModeState fScreenModes;
   QHash<unsigned, std::function<void(TMessage&)>> fMessageHandlers;

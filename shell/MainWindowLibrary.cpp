@@ -1,4 +1,4 @@
-// The library's glue on the main window: its views made into one room with the window as their hosts, the lists',
+// The library's glue on the main window: its views made into one room with the window as their host, the lists',
 // the feature sets' and the information panels' messages, the feature sets' badges on the lists, and the user
 // guide's command.
 #include "library/FeatureSetsView.h"
@@ -8,22 +8,12 @@
 #include "platform/ui/Actions.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowWiring.h"
-#include "shell/ShellFeatureSetsHost.h"
-#include "shell/ShellInfoHost.h"
-#include "shell/ShellListsHost.h"
 #include "shell/ShellMessages.h"
-#include "shell/ShellSearchHost.h"
 
 void WireLibrary(TfVelmora& Form) {
-  Form.fListsHost = std::make_unique<TListsShellHost>(Form);
-  Form.fSearchHost = std::make_unique<TSearchShellHost>(Form);
-  Form.fFeatureSetsHost = std::make_unique<TFeatureSetsShellHost>(Form);
-  Form.fInfoHost = std::make_unique<TInfoShellHost>(Form);
   // The room is the window's before its views are made: a view's wiring may ask the window for one made before.
   Form.fLibrary = std::make_unique<TLibrary>();
-  Form.fLibrary->Make(
-      Form, Form.fServices,
-      {*Form.fListsHost, Form.fPresentationsHost, *Form.fSearchHost, *Form.fFeatureSetsHost, *Form.fInfoHost});
+  Form.fLibrary->Make(Form, Form.fServices, Form.fLibraryHost);
 
   TListsView& lists = Form.Lists();
   Form.SetMessageHandler(WM_RefreshAll, [&lists](TMessage& m) { lists.WMRefreshAll(m); });

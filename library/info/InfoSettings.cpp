@@ -4,7 +4,7 @@
 #include "content/ProgramServices.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/info/InfoHost.h"
+#include "library/LibraryHost.h"
 #include "library/info/InfoView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"

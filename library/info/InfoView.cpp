@@ -14,7 +14,7 @@
 #include "library/Library.h"
 #include "library/LibraryLists.h"
 #include "library/ListsView.h"
-#include "library/info/InfoHost.h"
+#include "library/LibraryHost.h"
 #include "library/info/InfoPanels.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -43,7 +43,7 @@ bool TopOrBottom(const TControl* c) {
 
 } // namespace
 
-TInfoView::TInfoView(TForm& Form, IProgramServices& program, IInfoHost& host, TLibrary& library)
+TInfoView::TInfoView(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library)
     : fProgram(program), fHost(host), fLibrary(library), fForm(Form),
       fInfo(Form.Named<TPanel>(QStringLiteral("spInfo"))), fPresInfo(Form.Named<TPanel>(QStringLiteral("spPresInfo"))),
       fInfoView(Form.Named<TWebBrowser>(QStringLiteral("wbInfo"))),

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-class IInfoHost;
+class ILibraryHost;
 class IProgramServices;
 class TAction;
 class TControl;
@@ -36,7 +36,7 @@ struct TInfoHelpPage {
 
 class TInfoView {
 public:
-  TInfoView(TForm& Form, IProgramServices& program, IInfoHost& host, TLibrary& library);
+  TInfoView(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library);
   ~TInfoView();
 
   // The panels show the pages of what is current again (WM_RefreshInfo).
@@ -112,7 +112,7 @@ public:
   std::optional<TPageNotice::TListener> fFollowPage;
 
 private:
-  friend std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host,
+  friend std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, ILibraryHost& host,
                                              TLibrary& library);
   // The option naming a panel's side (info: the item's, else the presentation's) applied: the panel's side and its
   // stored width or height.
@@ -124,7 +124,7 @@ private:
   TXMLElement* SequenceInfoXML(TXMLElement* current) const;
 
   IProgramServices& fProgram;
-  IInfoHost& fHost;
+  ILibraryHost& fHost;
   TLibrary& fLibrary;
   TForm& fForm;
   TPanel *fInfo, *fPresInfo;
@@ -145,4 +145,4 @@ private:
 };
 
 // Makes the information panels' view into the room and sets the handlers of their actions, buttons and web views.
-std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host, TLibrary& library);
+std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library);

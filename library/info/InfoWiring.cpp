@@ -4,7 +4,7 @@
 #include "content/ContentStore.h"
 #include "content/ProgramServices.h"
 #include "foundation/log/Log.h"
-#include "library/info/InfoHost.h"
+#include "library/LibraryHost.h"
 #include "library/info/InfoView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -14,7 +14,7 @@
 #include "uikit/controls/DragPanel.h"
 #include "uikit/options/OptionFollower.h"
 
-std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, IInfoHost& host, TLibrary& library) {
+std::unique_ptr<TInfoView> WireInfo(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library) {
   auto view = std::make_unique<TInfoView>(Form, program, host, library);
   TInfoView& v = *view;
   // Pages of the content tree reach the information views rewritten from memory.

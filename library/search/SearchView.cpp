@@ -13,7 +13,7 @@
 #include "library/Library.h"
 #include "library/ListsView.h"
 #include "library/search/SearchHistory.h"
-#include "library/search/SearchHost.h"
+#include "library/LibraryHost.h"
 #include "library/search/SearchPattern.h"
 #include "library/search/SearchSummary.h"
 #include "library/search/SearchWalk.h"
@@ -47,7 +47,7 @@ QString Locale(IProgramServices& program) {
 }
 } // namespace
 
-TSearchView::TSearchView(TForm& Form, IProgramServices& program, ISearchHost& host, TLibrary& library)
+TSearchView::TSearchView(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library)
     : fProgram(program), fHost(host), fLibrary(library), fBox(Form.Named<TSarnSearch>(QStringLiteral("ssSearch"))),
       fSummaryBox(Form.Named<TSarnDropdownBox>(QStringLiteral("bddbSearchSummary"))),
       fDelay(Form.Named<TTimer>(QStringLiteral("tSearchDelay"))),

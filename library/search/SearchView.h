@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <memory>
 
-class ISearchHost;
+class ILibraryHost;
 class IProgramServices;
 class TAction;
 class TForm;
@@ -27,7 +27,7 @@ class TXMLElementHolder;
 
 class TSearchView {
 public:
-  TSearchView(TForm& Form, IProgramServices& program, ISearchHost& host, TLibrary& library);
+  TSearchView(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library);
 
   // The search box's events.
   void ssSearchChange(TObject* Sender);
@@ -103,7 +103,7 @@ private:
   void AddKeywords(TXMLElementHolder* tree, TStringList& list) const;
 
   IProgramServices& fProgram;
-  ISearchHost& fHost;
+  ILibraryHost& fHost;
   TLibrary& fLibrary;
   TSarnSearch* fBox;
   TSarnDropdownBox* fSummaryBox;
@@ -126,4 +126,4 @@ private:
 
 // Makes the search's view into the room and sets the handlers of the search box, its delay, the summary's links and
 // the search command.
-std::unique_ptr<TSearchView> WireSearch(TForm& Form, IProgramServices& program, ISearchHost& host, TLibrary& library);
+std::unique_ptr<TSearchView> WireSearch(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library);

@@ -9,7 +9,7 @@
 #include "uikit/controls/SarnDropdownBox.h"
 #include "uikit/controls/SarnSearch.h"
 
-std::unique_ptr<TSearchView> WireSearch(TForm& Form, IProgramServices& program, ISearchHost& host, TLibrary& library) {
+std::unique_ptr<TSearchView> WireSearch(TForm& Form, IProgramServices& program, ILibraryHost& host, TLibrary& library) {
   auto view = std::make_unique<TSearchView>(Form, program, host, library);
   TSearchView& s = *view;
   auto* box = Form.Named<TSarnSearch>(QStringLiteral("ssSearch"));

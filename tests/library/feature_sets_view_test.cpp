@@ -10,7 +10,7 @@
 #include "content/ContentStore.h"
 #include "content/ContentVocabulary.h"
 #include "foundation/xml/XMLModel.h"
-#include "library/FeatureSetsHost.h"
+#include "tests/library/RecordingLibraryHost.h"
 #include "library/FeatureSetsView.h"
 #include "library/Library.h"
 #include "platform/ui/Actions.h"
@@ -32,10 +32,7 @@ template <class T> T* Named(T* component, const char* name) {
   return component;
 }
 
-struct FakeFeatureSetsHost : TFakeProgramServices, IFeatureSetsHost {
-  void ShowSetPage() override {}
-  void ForgetPage() override {}
-};
+struct FakeFeatureSetsHost : TFakeProgramServices, TRecordingLibraryHost {};
 
 // The form with the controls the view resolves, each of the kind the main window's form gives it.
 struct FeatureSetsForm : ::testing::Test {

@@ -16,7 +16,7 @@
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/AlbumsView.h"
-#include "library/PresentationsHost.h"
+#include "library/LibraryHost.h"
 #include "library/PresentationsView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Dialogs.h"

@@ -10,7 +10,7 @@
 #include "foundation/files/SarnImageFiles.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/Library.h"
-#include "library/info/InfoHost.h"
+#include "tests/library/RecordingLibraryHost.h"
 #include "library/info/InfoView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -31,13 +31,11 @@ template <class T> T* Named(T* component, const char* name) {
   return component;
 }
 
-struct FakeInfoHost : TFakeProgramServices, IInfoHost {
+struct FakeInfoHost : TFakeProgramServices, TRecordingLibraryHost {
   QList<std::optional<uint32_t>> whatsNewPages;
 
-  void RedrawViewer(bool) override {}
   TControl* viewerPage = nullptr;
   TControl* ViewerPage() override { return viewerPage; }
-  bool FollowLink(const QString&) override { return false; }
   void WhatsNewPageShown(std::optional<uint32_t> page) override { whatsNewPages << page; }
 };
 

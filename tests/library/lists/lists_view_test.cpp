@@ -16,7 +16,6 @@
 #include "foundation/xml/XMLModel.h"
 #include "library/Library.h"
 #include "library/LibraryLists.h"
-#include "library/ListsHost.h"
 #include "library/ListsView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Dialogs.h"
@@ -62,15 +61,11 @@ private:
   TContentStore& fStore;
 };
 
-class TFakeListsHost : public IListsHost {
+class TFakeListsHost : public TRecordingLibraryHost {
 public:
-  TListsParts Parts() override { return {&colors, nullptr, false}; }
   void RefreshAll(TRefreshItems items, bool, bool) override { calls << QStringLiteral("refresh %1").arg(items); }
   void ShowItemAgain() override { calls << "again"; }
   void ListActivated() override {}
-
-  TContrastColors colors;
-  QStringList calls;
 };
 
 // Two groups of animations: "Opening" with two, "Closing" with one.

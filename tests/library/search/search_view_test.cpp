@@ -8,7 +8,7 @@
 #include "foundation/xml/XMLModel.h"
 #include "content/ContentStore.h"
 #include "library/Library.h"
-#include "library/search/SearchHost.h"
+#include "tests/library/RecordingLibraryHost.h"
 #include "library/search/SearchView.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Actions.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-class TFakeSearchHost : public TFakeProgramServices, public ISearchHost {
+class TFakeSearchHost : public TFakeProgramServices, public TRecordingLibraryHost {
 public:
   explicit TFakeSearchHost(TContentStore& store) : fStore(store) {}
   TContentStore& Content() override { return fStore; }
@@ -43,8 +43,6 @@ public:
   void FitTitle() override { calls << "fit"; }
   void ShowPage(TRefreshItem page) override { calls << QStringLiteral("page %1").arg(page); }
   void ShowPresentations() override { calls << "presentations"; }
-
-  QStringList calls;
 
 private:
   TContentStore& fStore;
