@@ -53,8 +53,6 @@ public:
   // Every page of the set refreshed (only those that show, with onlyIfVisible; search: for the search's
   // results): the lists and the pages of the other features, then the title bar.
   virtual void RefreshAll(TRefreshItems items, bool onlyIfVisible, bool search) = 0;
-  // The window's pages of the set that show refreshed, the search's results kept.
-  virtual void RefreshShownPages(TRefreshItems pages) = 0;
 
   // --- The page shown.
   // A feature set's tile was clicked, its set selected: the window shows the page of the set's presentations (the

@@ -18,6 +18,7 @@
 #include "library/LibraryHost.h"
 #include "library/PresentationsView.h"
 #include "library/UpdateMarkers.h"
+#include "library/search/SearchView.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -198,8 +199,9 @@ void TPresentationsView::iDropMouseDown(TObject* Sender, TMouseButton Button, TS
       TUpdateMarkers(fProgram.Content()).ToggleItemMark(item, Shift & ssShift);
     fProgram.PostUnique(WM_RefreshUpdateCount, 0, 0);
     fLibrary.Lists().FavoritesChanged(TRefreshItems(~0u));
-    fHost.RefreshShownPages(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
-                            RefreshItemBit(riSequences));
+    fHost.RefreshAll(RefreshItemBit(riMovies) | RefreshItemBit(riPresentations) | RefreshItemBit(riPictures) |
+                         RefreshItemBit(riSequences),
+                     true, fLibrary.Search().Active());
     return;
   }
   if (!fDragForbidden) StartDelay(control, at);

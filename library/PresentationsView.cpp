@@ -15,6 +15,7 @@
 #include "library/ListsView.h"
 #include "library/PresentationRemoval.h"
 #include "library/LibraryHost.h"
+#include "library/search/SearchView.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ActionSender.h"
 #include "platform/ui/Actions.h"
@@ -98,7 +99,8 @@ TPresentationsView::TPresentationsView(TForm& Form, IProgramServices& program, I
 TPresentationsView::~TPresentationsView() = default;
 
 void TPresentationsView::ApplyFeatureSetName() {
-  if (fProgram.CurrentPage() == riPresentations) fHost.RefreshShownPages(RefreshItemBit(riPresentations));
+  if (fProgram.CurrentPage() == riPresentations)
+    fHost.RefreshAll(RefreshItemBit(riPresentations), true, fLibrary.Search().Active());
 }
 
 // The panel of "My Presentations" that holds the control; nothing outside the box.

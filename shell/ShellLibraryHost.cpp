@@ -47,10 +47,6 @@ void TLibraryShellHost::RefreshAll(TRefreshItems items, bool onlyIfVisible, bool
   fForm.RefreshAll(items, onlyIfVisible, search);
 }
 
-void TLibraryShellHost::RefreshShownPages(TRefreshItems pages) {
-  fForm.RefreshAll(pages, true, fForm.Search().Active());
-}
-
 void TLibraryShellHost::ShowSetPage() {
   fForm.AdjustMainArea(fForm.Named<TAction>(QStringLiteral("aViewFeatureSet")));
 }

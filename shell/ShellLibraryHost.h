@@ -17,7 +17,6 @@ public:
   void RedrawViewer(bool andButtons) override;
   TControl* ViewerPage() override;
   void RefreshAll(TRefreshItems items, bool onlyIfVisible, bool search) override;
-  void RefreshShownPages(TRefreshItems pages) override;
   void ShowSetPage() override;
   void ForgetPage() override;
   void ShowPresentations() override;

@@ -17,7 +17,6 @@ public:
   void RedrawViewer(bool) override { calls << "redraw viewer"; }
   TControl* ViewerPage() override { return nullptr; }
   void RefreshAll(TRefreshItems items, bool, bool) override { calls << QStringLiteral("refresh all %1").arg(items); }
-  void RefreshShownPages(TRefreshItems pages) override { calls << QStringLiteral("refresh shown %1").arg(pages); }
   void ShowSetPage() override { calls << "show set page"; }
   void ForgetPage() override { calls << "forget page"; }
   void ShowPresentations() override { calls << "show presentations"; }
