@@ -1,4 +1,6 @@
-// A captioned group of radio buttons, one per item, in Columns columns filled top to bottom.
+// A captioned group of radio buttons, one per item, in Columns columns filled top to bottom. The columns are
+// equally wide, each as wide as the widest item needs (mark, text and a gap before the next column); room to
+// spare stays at the right, so that groups of the same items look alike whatever their width.
 #pragma once
 
 #include "platform/ui/Controls.h"
@@ -21,6 +23,8 @@ public:
   int Columns() const { return fColumns; }
   // At least 1.
   void SetColumns(int Value);
+  // The width that shows every item whole: the frame and the columns.
+  int ItemsWidth();
 
   int ItemTextCount() const override { return static_cast<int>(fItems.size()); }
   QString ItemText(int Index) const override { return fItems.value(Index); }
@@ -28,6 +32,7 @@ public:
 
 protected:
   void TextChanged() override;
+  void FontChanged() override;
 
 private:
   // The toolkit side (platform/ui/qt).

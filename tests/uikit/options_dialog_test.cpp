@@ -13,6 +13,10 @@
 #include "uikit/options/VelmoraOptions.h"
 
 #include <QCursor>
+#include <QGroupBox>
+#include <QLayout>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <algorithm>
 #include <QTimer>
 #include <stdexcept>
@@ -381,6 +385,64 @@ TEST_F(OptionDialog, EveryPageIsBuiltWithoutOverlapsWithinItsExtent) {
     }
     dlg->FreeBuilt(copy);
   }
+}
+
+TEST_F(OptionDialog, RadioGroupChoicesEachGetTheirWidthEvenlySpaced) {
+  Open();
+  // Where each group's choices sit, by their texts: groups with the same texts are laid out alike.
+  QMap<QStringList, QList<int>> lefts;
+  for (const QString& page : dlg->tvMain->Items()) {
+    Select(page);
+    std::function<void(TWinControl*)> walk = [&](TWinControl* container) {
+      for (int i = 0; i < container->ControlCount(); ++i) {
+        if (auto* w = dynamic_cast<TWinControl*>(container->Controls(i))) walk(w);
+        auto* group = dynamic_cast<TRadioGroup*>(container->Controls(i));
+        if (!group) continue;
+        auto* box = WidgetOf<QGroupBox>(group);
+        ASSERT_NE(box, nullptr);
+        const QList<QRadioButton*> buttons = box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+        // Buttons added to a shown group show, and are laid out, once the events are processed.
+        ASSERT_TRUE(ProcessUntil([&] {
+          return std::all_of(buttons.begin(), buttons.end(), [](QRadioButton* b) { return b->isVisible(); });
+        }));
+        box->layout()->activate();
+        ASSERT_EQ(buttons.size(), group->Items().size());
+        const std::string where = (page + ": " + group->Name()).toStdString();
+        QList<int> x;
+        for (int b = 0; b < buttons.size(); ++b) {
+          QRadioButton* button = buttons[b];
+          // The whole choice shows within the group: the mark, its gap and the text.
+          EXPECT_GE(button->width(), button->sizeHint().width()) << where << " " << b;
+          EXPECT_TRUE(box->contentsRect().contains(button->geometry())) << where << " " << b;
+          x << button->x();
+          if (b + 1 == buttons.size() || buttons[b + 1]->y() != button->y()) continue;
+          // The text ends a gap before the next choice's mark.
+          QStyleOptionButton option;
+          option.initFrom(button);
+          option.text = button->text();
+          const QRect contents = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+          const int textRight = button->x() + contents.left() + button->fontMetrics().horizontalAdvance(button->text());
+          const QRect nextMark =
+              buttons[b + 1]->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, buttons[b + 1]);
+          EXPECT_GE(buttons[b + 1]->x() + nextMark.left() - textRight, 6) << where << " " << b;
+        }
+        // The choices of a row are evenly spaced.
+        for (int b = 2; b < buttons.size(); ++b)
+          if (buttons[b]->y() == buttons[b - 2]->y()) {
+            EXPECT_EQ(x[b] - x[b - 1], x[b - 1] - x[b - 2]) << where << " " << b;
+          }
+        if (group->Columns() > 1) {
+          const auto seen = lefts.constFind(group->Items());
+          if (seen != lefts.cend()) {
+            EXPECT_EQ(*seen, x) << where;
+          }
+          lefts.insert(group->Items(), x);
+        }
+      }
+    };
+    walk(dlg->sbMain);
+  }
+  EXPECT_TRUE(lefts.contains(QStringList{"Very Slow", "Slow", "Medium", "Fast", "Very fast"}));
 }
 
 TEST_F(OptionDialog, AStandardWindowWithBoxesHiddenPagesAndDisabledSections) {

@@ -336,6 +336,8 @@ private:
     if (const auto width =
             OptionRadioGroupWidth(e->GetAttributeEx("Width"), caption, items, control->Columns(), measure()))
       control->SetWidth(*width);
+    // Never so narrow that an item is cut or runs into the next column.
+    control->SetWidth(std::max(control->Width(), control->ItemsWidth()));
     if (const auto height = OptionRadioGroupHeight(e->GetAttributeEx("Height"), items, control->Columns(), measure()))
       control->SetHeight(*height);
     place(control, e, true, true);

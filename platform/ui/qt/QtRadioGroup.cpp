@@ -6,6 +6,19 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <algorithm>
+
+namespace {
+
+// One column: the widest item's button (mark, its gap and the text) and a line's height before the next column.
+int ColumnWidth(const QGroupBox* box) {
+  int widest = 0;
+  for (const QRadioButton* b : box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+    widest = std::max(widest, b->sizeHint().width());
+  return widest + box->fontMetrics().height();
+}
+
+} // namespace
 
 TRadioGroup::TRadioGroup(TComponent* AOwner) : TWinControl(AOwner) {
   fNativeClick = true; // the group clicks when its choice changes
@@ -20,7 +33,7 @@ QWidget* TRadioGroup::CreateWidget() {
   QObject::connect(buttons, &QButtonGroup::idClicked, w, [this](int id) {
     if (!fSyncing) RunGuarded(this, [&] { SetItemIndex(id); });
   });
-  // The items take the group's whole inside, as the sizes the program gives a group expect: one text
+  // The items take the group's whole height, as the sizes the program gives a group expect: one text
   // height a row, the mark and its gap beside the text.
   auto* grid = new QGridLayout(w);
   grid->setContentsMargins(2, 0, 0, 0);
@@ -35,6 +48,17 @@ void TRadioGroup::InitWidget() {
 
 void TRadioGroup::TextChanged() {
   if (auto* w = WidgetOf<QGroupBox>(this)) w->setTitle(Caption());
+}
+
+void TRadioGroup::FontChanged() {
+  TWinControl::FontChanged();
+  WsSync(); // the columns follow the texts' new widths
+}
+
+int TRadioGroup::ItemsWidth() {
+  HandleNeeded();
+  WsSync();
+  return WidgetOf<QGroupBox>(this)->layout()->totalMinimumSize().width();
 }
 
 void TRadioGroup::WsSync() {
@@ -63,6 +87,13 @@ void TRadioGroup::WsSync() {
       grid->addWidget(b, i % perColumn, i / perColumn);
     }
     w->setProperty("perColumn", perColumn);
+  }
+  // The item columns equally wide, a last empty one taking what is left.
+  auto* grid = static_cast<QGridLayout*>(w->layout());
+  const int columns = (count + perColumn - 1) / perColumn, width = ColumnWidth(w);
+  for (int c = 0; c < std::max(grid->columnCount(), columns + 1); ++c) {
+    grid->setColumnMinimumWidth(c, c < columns ? width : 0);
+    grid->setColumnStretch(c, c < columns ? 0 : 1);
   }
   // An exclusive group cannot have its last checked button unchecked.
   buttons->setExclusive(false);
