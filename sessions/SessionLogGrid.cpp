@@ -175,8 +175,14 @@ void TSessionLogGrid::DrawCell(int col, int row, QRect rect) {
   canvas->Font()->Assign(fGrid->Font());
   if (header) {
     canvas->Font()->SetColor(clWhite);
+    // Broken at blanks to fit the column, a word still too wide cut short with an ellipsis as the cells are.
+    format = (format & ~DT_VCENTER) | DT_WORDBREAK | DT_END_ELLIPSIS;
+    if (!text.contains('\\')) {
+      // A one-line caption sits at the bottom, however many lines the column breaks it into.
+      QRect needed = area;
+      area.setTop(area.top() + std::max(0, area.height() - canvas->DrawText(text, needed, format | DT_CALCRECT)));
+    }
     text.replace('\\', '\n');
-    if (!text.contains('\n')) format = (format & ~DT_VCENTER) | DT_BOTTOM | DT_SINGLELINE;
   } else {
     canvas->Font()->SetColor(kSessionText);
     format |= DT_SINGLELINE | DT_END_ELLIPSIS;

@@ -72,6 +72,23 @@ TEST(SessionPage, ShowsTheLogAndFollowsTheSelection) {
     EXPECT_LE(columns, grid->ClientRect().width()) << width;
     EXPECT_GT(grid->ColWidths(grid->ColCount() - 1), 0) << width;
   }
+  // At the narrowest the header's captions keep to their columns: broken at blanks, a word too wide cut short
+  // with "...", never clipped. A clipped caption meets the edge of its place in the cell (the cell less the
+  // grid line and 3 pixels of padding on the left, the type's 2) with a cut letter, on a side the text does not
+  // start from: the date is right-aligned, the type and the include box centred, the event left-aligned.
+  const QImage shot = ShotOf(*grid);
+  const int line = grid->GridLineWidth();
+  for (int col = 0; col < grid->ColCount(); ++col) {
+    const QRect cell = grid->CellRect(col, 0);
+    const int left = col == 0 ? cell.left() + line + 3 : col == 1 ? cell.left() + 3 : cell.left() + 1 + line + 3;
+    const int right = cell.right();
+    QList<int> edges;
+    if (col != 2) edges << left;
+    if (col != 0) edges << right;
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+      for (const int x : edges)
+        EXPECT_LT(qGray(shot.pixel(x, y)), 128) << "column " << col << " cut at x " << x << ", y " << y;
+  }
   SaveLayerShot(w.pArea, "session-log-narrowest");
 }
 
