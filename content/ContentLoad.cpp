@@ -65,27 +65,37 @@ void SortFileNames(QStringList& names) {
   std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return AnsiCompareText(a, b) < 0; });
 }
 
-// The children of a list whose Name is the placeholder's move behind the others; the last of them is the
-// placeholder, or a new one is appended.
-TXMLElement* EnsurePlaceholder(TXMLElement* list, const QString& name) {
-  std::vector<TXMLElement*> same;
-  for (int i = 0; i + 1 < list->ElementCount(); ++i)
-    if (list->GetElement(i)->AttributeView(cv::Name) == name) same.push_back(list->GetElement(i));
-  for (TXMLElement* e : same)
-    list->Move(list->IndexOfElement(e), list->ElementCount() - 1);
-  TXMLElement* last = list->GetElement(list->ElementCount() - 1);
-  if (last && last->AttributeView(cv::Name) == name) return last;
-  TXMLElement* placeholder = list->NewElement(cv::MOVIE);
-  placeholder->SetAttribute(cv::Name, name);
-  return placeholder;
-}
 } // namespace
 
-// The content elements that references resolve to, by Name within the list of their kind: the answers of
-// IndirectXMLFromXML, found without walking a list for every reference. A list is indexed on first use.
-class TReferenceIndex {
+// The lists that references resolve to (the animations, the pictures and the presentations), walked once when the
+// content is read. The walk makes each list's table of children by Name, the answers of IndirectXMLFromXML found
+// without walking a list for every reference, and notes what the load's other steps look for in every child: those
+// that bear a placeholder's name and those marked as favourites by default. A long list is no longer in the cache
+// once it is read: every further walk over it would cost as much as reading it again.
+class TContentLists {
 public:
-  explicit TReferenceIndex(const TContentStore& s) : fStore(s) {}
+  explicit TContentLists(const TContentStore& s) : fStore(s) {
+    for (TXMLElement* list : {s.MoviesXML, s.PredefinedImagesXML, s.AllPresentationsXML}) {
+      if (!list) continue;
+      const QString placeholder = list == s.MoviesXML          ? cv::NilMovie
+                                  : list == s.PresentationsXML ? cv::NilPresentation
+                                                               : QString();
+      std::vector<TXMLElement*>& namesakes = fNamesakes[list];
+      const auto look = [&](TXMLElement* child) {
+        if (!placeholder.isEmpty() && child->AttributeView(cv::Name) == placeholder) namesakes.push_back(child);
+        if (TContentStore::MarkedFavorite(child)) fMarked.push_back(child);
+      };
+      // Nearly every user file refers to animations: their table is made in the same walk. The other lists' tables
+      // are made when a reference first needs them.
+      if (list == s.MoviesXML)
+        fByList.try_emplace(list, *list, cv::MOVIE, look);
+      else
+        for (int i = 0; i < list->ElementCount(); ++i)
+          look(list->GetElement(i));
+    }
+  }
+
+  // nil when the list of that element name has no child of it with that Name.
   TXMLElement* Find(const QString& element, QStringView name) {
     // References come in runs of one kind: the table of the kind before is taken again without a search.
     if (!fLastKnown || !SameElementName(element, fLastKind)) {
@@ -101,9 +111,29 @@ public:
     return fLast ? fLast->Find(name) : nullptr;
   }
 
+  // The list's children that bear the placeholder's name move behind the others; the last of them is the placeholder,
+  // or a new one is appended, which references then resolve to as well.
+  TXMLElement* EnsurePlaceholder(TXMLElement* list, const QString& name) {
+    std::vector<TXMLElement*>& same = fNamesakes[list];
+    if (!same.empty() && same.back() == list->GetElement(list->ElementCount() - 1)) same.pop_back();
+    for (TXMLElement* e : same)
+      list->Move(list->IndexOfElement(e), list->ElementCount() - 1);
+    TXMLElement* last = list->GetElement(list->ElementCount() - 1);
+    if (last && last->AttributeView(cv::Name) == name) return last;
+    TXMLElement* placeholder = list->NewElement(cv::MOVIE);
+    placeholder->SetAttribute(cv::Name, name);
+    if (auto indexed = fByList.find(list); indexed != fByList.end()) indexed->second.Add(placeholder);
+    return placeholder;
+  }
+
+  // The children marked as favourites by default, in the order of the lists and within each.
+  const std::vector<TXMLElement*>& MarkedFavorites() const { return fMarked; }
+
 private:
   const TContentStore& fStore;
   std::map<const TXMLElement*, TNameTable> fByList;
+  std::map<const TXMLElement*, std::vector<TXMLElement*>> fNamesakes;
+  std::vector<TXMLElement*> fMarked;
   // The element name of the last reference and its list's table (nil: no list for that kind).
   QString fLastKind;
   bool fLastKnown = false;
@@ -122,7 +152,7 @@ private:
   bool MergeFurtherBaseFile(const QString& fileName);
   QStringList FurtherBaseFiles() const;
   bool SetViews();
-  void SetPlaceholders();
+  void SetPlaceholders(TContentLists& lists);
   // What a content root lacks that loading needs; empty when it lacks nothing.
   QString MissingContent(const TXMLElement* root) const;
   void LoadUser();
@@ -134,7 +164,7 @@ private:
   bool MergeMVOFile(const QString& fileName);
   void BuildMergedViews();
   void NumberAlbums();
-  void DropUnresolvedReferences(TXMLElement* list, TReferenceIndex& index);
+  void DropUnresolvedReferences(TXMLElement* list, TContentLists& lists);
   std::unique_ptr<TXML> ReadAddedFile(const QString& fileName, const QString& skippedText,
                                       const std::function<TXMLElement*(const TXML&)>& root);
 
@@ -162,7 +192,8 @@ TTryAgain TContentLoad::Run() {
     s.FreeDocuments();
     return taFatal;
   }
-  SetPlaceholders();
+  TContentLists lists(s);
+  SetPlaceholders(lists);
   s.SearchSummaryXML = s.Standalone(s.fSearchSummary, cv::MARKER);
   s.FavoritesFilterOutAllXML = s.Standalone(s.fFavoritesFilter, cv::MARKER);
 
@@ -174,7 +205,7 @@ TTryAgain TContentLoad::Run() {
   s.FavoritesXML = s.UserVelmoraXML->GetFirstElementByName(cv::FAVORITES);
   if (!s.FavoritesXML) {
     s.FavoritesXML = s.UserVelmoraXML->NewElement(cv::FAVORITES);
-    s.SetFavoritesFromDefault();
+    s.SetFavoritesFromDefault(lists.MarkedFavorites());
   }
   MergeMVOFiles();
   BuildMergedViews();
@@ -183,11 +214,10 @@ TTryAgain TContentLoad::Run() {
     for (int i = 0; i < s.userNotesXML->ElementCount(); ++i)
       s.userNotesXML->GetElement(i)->clearAttribute(cv::ISUPDATE);
   NumberAlbums();
-  TReferenceIndex references(s);
   for (TXMLElement* q = s.SequencesXML->GetFirstElementByName(cv::SEQUENCE); q;
        q = s.SequencesXML->GetNextElementByName(q))
-    DropUnresolvedReferences(q, references);
-  DropUnresolvedReferences(s.SessionRecordXML, references);
+    DropUnresolvedReferences(q, lists);
+  DropUnresolvedReferences(s.SessionRecordXML, lists);
 
   // The merge files are deleted only once the user file holding their changes is on disk.
   if (!mergedFiles.isEmpty() && s.SaveXML(false))
@@ -279,7 +309,8 @@ QString TContentLoad::Replace(std::unique_ptr<TXML> doc) {
   s.fRemovals.Tell(TXMLGoing::ChildrenOf(s.mainXML.get()));
   s.mainXML = std::move(doc);
   SetViews();
-  SetPlaceholders();
+  TContentLists lists(s);
+  SetPlaceholders(lists);
   return {};
 }
 
@@ -313,9 +344,9 @@ bool TContentLoad::SetViews() {
 }
 
 // The placeholders the viewer and the lists fall back to, at the end of their lists.
-void TContentLoad::SetPlaceholders() {
-  s.nilMovieXML = EnsurePlaceholder(s.MoviesXML, cv::NilMovie);
-  s.nilSequenceXML = EnsurePlaceholder(s.PresentationsXML, cv::NilPresentation);
+void TContentLoad::SetPlaceholders(TContentLists& lists) {
+  s.nilMovieXML = lists.EnsurePlaceholder(s.MoviesXML, cv::NilMovie);
+  s.nilSequenceXML = lists.EnsurePlaceholder(s.PresentationsXML, cv::NilPresentation);
 }
 
 void TContentLoad::LoadUser() {
@@ -469,13 +500,13 @@ void TContentLoad::NumberAlbums() {
 
 // References to content that no longer exists are removed; the user's own pictures (an Image with its own
 // FILENAME) are no references and stay.
-void TContentLoad::DropUnresolvedReferences(TXMLElement* list, TReferenceIndex& index) {
+void TContentLoad::DropUnresolvedReferences(TXMLElement* list, TContentLists& lists) {
   if (!list) return;
   list->DeleteElementsIf([&](TXMLElement* child) {
     const QStringView name = child->AttributeView(cv::Name);
     if (name.isEmpty()) return false;
     if (SameText(child->Name(), cv::Image) && !child->AttributeView(cv::FILENAME).isEmpty()) return false;
-    TXMLElement* target = index.Find(child->Name(), name);
+    TXMLElement* target = lists.Find(child->Name(), name);
     return !target || target == child;
   });
 }

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <vector>
 #include <memory>
 
 class TXML;
@@ -162,7 +163,12 @@ public:
   void setFavorite(TXMLElement* xml, bool on, bool onlyIfNotPresent);
   // Many favourites of one element name at once (an album's pictures); names already favourites are skipped.
   void AddFavorites(const QString& element, const QStringList& names);
+  // The content's favourites: its own list of them, else the movies, pictures and presentations it marks as such.
   void SetFavoritesFromDefault();
+  // The same, with the children marked found already (in the order of the lists and within each).
+  void SetFavoritesFromDefault(const std::vector<TXMLElement*>& marked);
+  // Whether the content marks the child of a list as a favourite by default.
+  static bool MarkedFavorite(const TXMLElement* item);
   void SetImageHidden(bool hide, const QString& path);
   bool AllAlbumsHidden() const;
 

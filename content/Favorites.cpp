@@ -45,18 +45,27 @@ void TContentStore::AddFavorites(const QString& element, const QStringList& name
     if (!fFavorites.Find(FavoritesXML, element, name)) addFavorite(element, name);
 }
 
+bool TContentStore::MarkedFavorite(const TXMLElement* item) {
+  return item->AttributeView(cv::FAVORITE) == cv::YES;
+}
+
 void TContentStore::SetFavoritesFromDefault() {
+  std::vector<TXMLElement*> marked;
+  for (TXMLElement* list : {MoviesXML, PredefinedImagesXML, AllPresentationsXML})
+    for (int i = 0; list && i < list->ElementCount(); ++i)
+      if (MarkedFavorite(list->GetElement(i))) marked.push_back(list->GetElement(i));
+  SetFavoritesFromDefault(marked);
+}
+
+void TContentStore::SetFavoritesFromDefault(const std::vector<TXMLElement*>& marked) {
   if (!FavoritesXML) return;
   Removals().DeleteIf(FavoritesXML, [](TXMLElement*) { return true; });
   if (TXMLElement* defaults = VelmoraXML ? VelmoraXML->GetFirstElementByName(cv::FAVORITES) : nullptr) {
     for (int i = 0; i < defaults->ElementCount(); ++i)
       FavoritesXML->AddElement(defaults->GetElement(i)->Clone());
   } else {
-    for (TXMLElement* list : {MoviesXML, PredefinedImagesXML, AllPresentationsXML})
-      for (int i = 0; list && i < list->ElementCount(); ++i) {
-        TXMLElement* item = list->GetElement(i);
-        if (item->AttributeView(cv::FAVORITE) == cv::YES) addFavorite(item->Name(), item->GetAttribute(cv::Name));
-      }
+    for (TXMLElement* item : marked)
+      addFavorite(item->Name(), item->GetAttribute(cv::Name));
   }
 }
 

@@ -7,7 +7,8 @@
 #include <QHashFunctions>
 #include <algorithm>
 
-TNameTable::TNameTable(const TXMLElement& list, const QString& kind) {
+TNameTable::TNameTable(const TXMLElement& list, const QString& kind, const std::function<void(TXMLElement*)>& visit)
+    : fKind(kind) {
   const int count = list.ElementCount();
   fBits = 4;
   while ((size_t(1) << fBits) < size_t(count) * 2)
@@ -26,6 +27,7 @@ TNameTable::TNameTable(const TXMLElement& list, const QString& kind) {
   qsizetype chars = 0;
   for (int i = 0; i < count; ++i) {
     TXMLElement* e = list.GetElement(i);
+    if (visit) visit(e);
     if (!SameElementName(e->Name(), kind)) continue;
     const QStringView name = e->AttributeView(cv::Name);
     named.push_back(TNamed{e, name, qHash(name)});
@@ -48,6 +50,26 @@ TNameTable::TNameTable(const TXMLElement& list, const QString& kind) {
     used += n.name.size();
   }
   fNames.truncate(used);
+}
+
+void TNameTable::Add(TXMLElement* child) {
+  if (!SameElementName(child->Name(), fKind)) return;
+  if ((fEntries.size() + 1) * 2 > fSlots.size()) { // twice the slots, the entries placed again
+    fSlots.assign(fSlots.size() * 2, TSlot{});
+    ++fBits;
+    for (size_t k = 0; k < fEntries.size(); ++k) {
+      const QStringView name = QStringView(fNames).mid(fEntries[k].from, fEntries[k].size);
+      const size_t hash = qHash(name);
+      fSlots[slotOf(name, hash)] = TSlot{uint32_t(hash), uint32_t(k + 1)};
+    }
+  }
+  const QStringView name = child->AttributeView(cv::Name);
+  const size_t hash = qHash(name);
+  const size_t at = slotOf(name, hash);
+  if (fSlots[at].entry) return;
+  fEntries.push_back(TEntry{child, fNames.size(), name.size()});
+  fSlots[at] = TSlot{uint32_t(hash), uint32_t(fEntries.size())};
+  fNames.append(name);
 }
 
 size_t TNameTable::home(size_t hash) const {

@@ -6,14 +6,20 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TXMLElement;
 
 class TNameTable {
 public:
-  // The children whose element name equals kind without regard to case.
-  TNameTable(const TXMLElement& list, const QString& kind);
+  // The children whose element name equals kind without regard to case. Every child of the list, of any kind, is
+  // shown to visit (when given) in the same walk, in order: a caller that looks at each child as well reads the list
+  // once, where a long one costs as much again for every walk.
+  TNameTable(const TXMLElement& list, const QString& kind, const std::function<void(TXMLElement*)>& visit = nullptr);
+  // A child appended to the list since: found from now on, unless it is of another kind or a child of its Name is
+  // found already.
+  void Add(TXMLElement* child);
   // nil when no such child has that Name. References mostly follow the order of the list they refer to,
   // so the kAhead children after the one found last are tried first: a walk in order, or in short steps,
   // then reads the table's memory in order, not at random. Not for use from two threads at once.
@@ -39,6 +45,7 @@ private:
   int fBits = 0;
   std::vector<TEntry> fEntries;
   QString fNames;
+  QString fKind;
   static constexpr size_t kAhead = 4;
   // The entry after the one found last.
   mutable size_t fNext = 0;

@@ -67,8 +67,11 @@ int TXMLElement::attributeIndex(QStringView name) const {
     }
     return -1;
   };
-  if (!fPackedAttributes.IsEmpty())
+  if (!fPackedAttributes.IsEmpty()) {
+    // Most look-ups in a list's children ask for an attribute few of them have: its length answers for most.
+    if (!name.isEmpty() && !fPackedAttributes.MayHoldNameOfLength(name.size())) return -1;
     return find(fPackedAttributes.Count(), [this](int i) { return fPackedAttributes.Line(i); });
+  }
   if (!fAttributes) return -1;
   const TStringList& list = *fAttributes;
   return find(list.Count(), [&list](int i) { return QStringView(list[i]); });

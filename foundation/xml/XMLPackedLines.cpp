@@ -28,8 +28,9 @@ QChar* TPackedLines::Begin(TXMLElementPool& pool, int lines, qsizetype maxChars)
   if (fText) Clear(); // the reader mostly fills new elements: nothing to let go of
   if (lines <= 0) return nullptr;
   fText = static_cast<QChar*>(pool.Allocate((headerSize(lines) + maxChars) * sizeof(QChar)));
-  setNumber(0, 0);
-  setNumber(1, static_cast<uint32_t>(headerSize(lines)));
+  setNameLengths(0);
+  setNumber(kCount, 0);
+  setNumber(kFirstStart, static_cast<uint32_t>(headerSize(lines)));
   return fText + headerSize(lines);
 }
 

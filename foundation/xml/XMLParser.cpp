@@ -337,11 +337,13 @@ void TXMLParser::readAttributes(TPackedLines& lines, qsizetype tagLength) {
       w = writeAttributeLine(w, item);
       // The name as it stands before its "=" is the line's unless the item is wholly quoted or the name holds
       // a reference: otherwise the line is read for it.
-      if (p[item.from] == u'"' || !isPlainName(p + item.from, item.eq - item.from, p + n)) {
+      qsizetype nameLength = item.eq - item.from;
+      if (p[item.from] == u'"' || !isPlainName(p + item.from, nameLength, p + n)) {
         const QStringView name = AttributeLineName(QStringView(line, w));
         if (!IsWritableXMLName(name)) badName(item.from, name);
+        nameLength = name.size();
       }
-      lines.EndLine(ended++, w);
+      lines.EndLine(ended++, w, nameLength);
     }
   lines.Finish(fPool, count, tagLength);
 }

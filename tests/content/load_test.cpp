@@ -117,13 +117,16 @@ TEST_F(ContentFiles, PlaceholdersAndViews) {
 }
 
 TEST_F(ContentFiles, NewUserFromDefaults) {
-  WriteBase("<VELMORA><MOVIES><MOVIE Name=\"A\" FAVORITE=\"YES\"/><MOVIE Name=\"B\"/></MOVIES><MOVIEGROUPS/>"
-            "<USERDEFAULT><SEQUENCES><SEQUENCE Name=\"Mine\"><MOVIE Name=\"A\"/></SEQUENCE></SEQUENCES>"
-            "</USERDEFAULT></VELMORA>");
+  WriteBase(
+      "<VELMORA><MOVIES><MOVIE Name=\"A\" FAVORITE=\"YES\"/><MOVIE Name=\"B\" FAVORITE=\"NO\"/></MOVIES>"
+      "<MOVIEGROUPS/><IMAGES><Image Name=\"P\" FAVORITE=\"YES\"/></IMAGES>"
+      "<PRESENTATIONS><PRESENTATION Name=\"Pres\" FAVORITE=\"YES\"/></PRESENTATIONS><USERDEFAULT><SEQUENCES><SEQUENCE "
+      "Name=\"Mine\"><MOVIE Name=\"A\"/></SEQUENCE></SEQUENCES>"
+      "</USERDEFAULT></VELMORA>");
   ASSERT_EQ(store->LoadXML(NoContentSteps()), taSuccess);
   EXPECT_EQ(Names(store->SequencesXML), QString("Mine"));
   EXPECT_EQ(store->UserVelmoraXML->Name(), QString("VELMORA"));
-  EXPECT_EQ(Names(store->FavoritesXML), QString("A")); // from FAVORITE="YES"
+  EXPECT_EQ(Names(store->FavoritesXML), QString("A,P,Pres")); // from FAVORITE="YES", in the lists' order
 
   WriteBase(kMinimalContent);
   NewStore();
@@ -212,7 +215,8 @@ TEST_F(ContentFiles, CleanUpOfTheUserData) {
             "<PRESENTATIONS><PRESENTATION Name=\"Pres\"/></PRESENTATIONS></VELMORA>");
   WriteUser("<VELMORA><SEQUENCES><SEQUENCE Name=\"S\"><MOVIE Name=\"A\"/><MOVIE Name=\"Gone\"/><MOVIE Name=\"a\"/>"
             "<Image Name=\"P\"/><Image Name=\"Q\"/><Image Name=\"/pics/x.jpg\" FILENAME=\"/pics/x.jpg\"/>"
-            "<PRESENTATION Name=\"Pres\"/><OTHER Name=\"x\"/><Image FILENAME=\"/pics/y.jpg\"/></SEQUENCE></SEQUENCES>"
+            "<PRESENTATION Name=\"Pres\"/><OTHER Name=\"x\"/><Image FILENAME=\"/pics/y.jpg\"/>"
+            "<MOVIE Name=\"nil Movie\"/><PRESENTATION Name=\"nil Presentation\"/></SEQUENCE></SEQUENCES>"
             "<ALBUMS><ALBUM FOLDER=\"/a\" SEQ=\"1\"/><ALBUM FOLDER=\"/b\" SEQ=\"3\"/><ALBUM FOLDER=\"/c\"/>"
             "<ALBUM FOLDER=\"/d\" SEQ=\"x\"/><ALBUM SEQ=\"9\"/></ALBUMS>"
             "<RECORDING>"
@@ -244,7 +248,8 @@ TEST_F(ContentFiles, CleanUpOfTheUserData) {
   QStringList kept;
   for (int i = 0; i < s->ElementCount(); ++i)
     kept << s->GetElement(i)->Name() + ":" + s->GetElement(i)->GetAttribute(cv::Name);
-  EXPECT_EQ(kept.join(' '), QString("MOVIE:A Image:P Image:/pics/x.jpg PRESENTATION:Pres Image:"));
+  // The animations' placeholder, appended by the load, is content too; the presentations' is no presentation.
+  EXPECT_EQ(kept.join(' '), QString("MOVIE:A Image:P Image:/pics/x.jpg PRESENTATION:Pres Image: MOVIE:nil Movie"));
 
   QStringList seq;
   for (int i = 0; i < store->AlbumsXML->ElementCount(); ++i)

@@ -44,3 +44,34 @@ TEST(NameTable, FindsTheFirstChildOfAKindByName) {
   EXPECT_EQ(TNameTable(list, "image").Find(u"Shared"), other);
   EXPECT_EQ(TNameTable(list, "Image").Find(u"Movie1"), nullptr);
 }
+
+// The walk that makes the table shows every child, of any kind, in order. A child appended later is found once added,
+// also past the room the table was made with; one of another kind, or of a Name found already, changes nothing.
+TEST(NameTable, ShowsEveryChildAndTakesChildrenAddedLater) {
+  TXMLElement list(nullptr, "MOVIES");
+  auto add = [&](const QString& kind, const QString& name) {
+    TXMLElement* e = list.NewElement(kind);
+    e->SetAttribute("Name", name);
+    return e;
+  };
+  TXMLElement* first = add("MOVIE", "A");
+  TXMLElement* picture = add("Image", "P");
+  std::vector<TXMLElement*> seen;
+  TNameTable movies(list, "MOVIE", [&](TXMLElement* child) { seen.push_back(child); });
+  EXPECT_EQ(seen, (std::vector<TXMLElement*>{first, picture}));
+
+  TXMLElement* sameName = add("MOVIE", "A");
+  movies.Add(sameName);
+  EXPECT_EQ(movies.Find(u"A"), first);
+  movies.Add(add("Image", "Q"));
+  EXPECT_EQ(movies.Find(u"Q"), nullptr);
+  std::vector<TXMLElement*> added;
+  for (int i = 0; i < 100; ++i) {
+    added.push_back(add("movie", QString("Added%1").arg(i)));
+    movies.Add(added.back());
+  }
+  for (int i = 0; i < 100; ++i)
+    ASSERT_EQ(movies.Find(QString("Added%1").arg(i)), added[i]) << i;
+  EXPECT_EQ(movies.Find(u"A"), first);
+  EXPECT_EQ(movies.Find(u"Added100"), nullptr);
+}

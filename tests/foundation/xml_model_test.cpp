@@ -295,11 +295,16 @@ TEST(XMLElement, Attributes) {
 }
 
 // A name matches a whole attribute name (a decoy one character longer or shorter, or differing in its last, does
-// not), ignoring case also beyond ASCII (the Kelvin sign folds to k); a name with "=" matches none. The same on lines
-// as read and on lines changed since.
+// not), ignoring case also beyond ASCII (the Kelvin sign folds to k); a name with "=" matches none. A name read from
+// a wholly quoted item or through a reference is as long as it reads, not as it was written. Names of 63
+// characters and more share what the read lines keep of their names' lengths, names of other lengths none. The same
+// on lines as read and on lines changed since.
 TEST(XMLElement, AttributeLookUpByWholeNameIgnoringCase) {
-  const auto doc = parse(QString::fromUtf16(
-      u"<E Nam=\"1\" Name2=\"2\" NAME=\"3\" \u212A=\"kelvin\" \u00C9t\u00E9=\"summer\" a=\"b=c\" Description=\"d\"/>"));
+  const QString longName = QString(70, u'L'), longDecoy = QString(64, u'L');
+  const auto doc =
+      parse(QString::fromUtf16(u"<E Nam=\"1\" Name2=\"2\" NAME=\"3\" \u212A=\"kelvin\" \u00C9t\u00E9=\"summer\" "
+                               u"a=\"b=c\" Description=\"d\" \"Quoted=q\" x&#65;=\"r\" ") +
+            longName + "=\"long\"/>");
   TXMLElement* read = doc->GetElement(0);
   std::unique_ptr<TXMLElement> changed(read->Clone());
   changed->SetAttribute("Added", "x");
@@ -317,11 +322,17 @@ TEST(XMLElement, AttributeLookUpByWholeNameIgnoringCase) {
                {u"a=b", ""},
                {u"Name22", ""},
                {u"dESCRIPTIOn", "d"},
-               {u"Descriptiom", ""}};
-  for (const TXMLElement* e : {read, changed.get()})
+               {u"Descriptiom", ""},
+               {u"", ""},
+               {u"QUOTED", "q"},
+               {u"xa", "r"}};
+  for (const TXMLElement* e : {read, changed.get()}) {
     for (const auto& c : cases)
       EXPECT_EQ(e->GetAttribute(QString::fromUtf16(c.name)), QString::fromUtf8(c.value))
           << QString::fromUtf16(c.name).toStdString() << (e == read ? " as read" : " changed");
+    EXPECT_EQ(e->GetAttribute(longName.toLower()), "long");
+    EXPECT_EQ(e->GetAttribute(longDecoy), "");
+  }
 }
 
 TEST(XMLElement, GetAttributeExLooksThroughChildrenSuffixesAndOwners) {
