@@ -1,16 +1,19 @@
 // A practitioner builds a presentation in "My Presentations": drags an animation and a picture onto the blank
 // presentation, renames it in place, swaps its two tiles, gives the picture an auto-play count, plays it through,
 // exports it, deletes it after the question asked over its delete button, and imports it back.
+#include "../ScreenShot.h"
 #include "Journey.h"
 #include "XServer.h"
 #include "foundation/regconfig/RegConfig.h"
 #include "foundation/xml/XMLModel.h"
 #include "library/LibraryLists.h"
+#include "playback/MoviePlayer.h"
 #include "uikit/controls/ControlLookup.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/qt/WidgetAccess.h"
 #include "uikit/controls/DragPanel.h"
 #include "uikit/controls/SarnImageButton.h"
+#include "uikit/controls/SarnTracker.h"
 #include "uikit/dialogs/MessageBox.h"
 
 #include <QAbstractScrollArea>
@@ -240,10 +243,20 @@ TEST(PresentationsJourney, BuildPlayExportDeleteImport) {
       },
       [&] { return State(j); }));
   j.Shot("playing");
+  // The animation is the item shown as soon as it opens; its first frame is drawn in the viewer a moment later.
+  // Played on: the frame number has moved past its first frame, and the viewer shows it.
+  auto animationShown = [&] { return w.Content().Current().Shown() == mine->GetElement(1) && w.ffmpegMain->Showing(); };
+  auto frame = [&] { return j.Find<TSarnTracker>("stPlayTracker")->Position(); };
   EXPECT_TRUE(j.Until(
-      "its second item", [&] { return w.Content().Current().Shown() == mine->GetElement(1); }, [&] { return State(j); },
+      "its second item drawn in the viewer",
+      [&] { return animationShown() && frame() > 0 && HasPicture(j.Look().copy(j.ScreenRect(w.ffmpegMain))); },
+      [&] {
+        return State(j) + QStringLiteral(", the animation showing %1 at frame %2").arg(animationShown()).arg(frame());
+      },
       3 * TJourney::kWaitMs));
-  j.Shot("played-through");
+  const QImage playedThrough = j.Shot("played-through");
+  EXPECT_TRUE(animationShown() && HasPicture(playedThrough.copy(j.ScreenRect(w.ffmpegMain))))
+      << "the viewer shows no frame of the animation";
 
   // Exported to a file.
   j.Click("sibMovie");
