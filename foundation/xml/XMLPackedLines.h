@@ -60,7 +60,7 @@ private:
     std::memcpy(&v, fText + 2 * kNameLengths, sizeof v);
     return v;
   }
-  void setNameLengths(uint64_t v) { std::memcpy(fText + 2 * kNameLengths, &v, sizeof v); }
+  void setNameLengths(uint64_t v) { std::memcpy(static_cast<void*>(fText + 2 * kNameLengths), &v, sizeof v); }
   // The two characters read at once: in memory the high half comes first.
   uint32_t number(qsizetype k) const {
     uint32_t v;
