@@ -67,32 +67,21 @@ void SortFileNames(QStringList& names) {
 
 } // namespace
 
-// The lists that references resolve to (the animations, the pictures and the presentations), walked once when the
-// content is read. The walk makes each list's table of children by Name, the answers of IndirectXMLFromXML found
-// without walking a list for every reference, and notes what the load's other steps look for in every child: those
-// that bear a placeholder's name and those marked as favourites by default. A long list is no longer in the cache
-// once it is read: every further walk over it would cost as much as reading it again.
+// The lists that references resolve to (the animations, the pictures and the presentations), each walked at most
+// once for what the load asks of every child: the children by Name (the answers of IndirectXMLFromXML, found without
+// walking a list for every reference), those that bear a placeholder's name, and those marked as favourites by
+// default. A long list is no longer in the cache once it is read: every further walk over it costs as much as reading
+// it again.
 class TContentLists {
 public:
+  // Nearly every user file refers to animations: their table is made in the walk that looks for their placeholder and
+  // their favourites. The presentations are walked for their placeholder; the pictures only when their favourites are
+  // asked for. The pictures' and the presentations' tables are made when a reference first needs them.
   explicit TContentLists(const TContentStore& s) : fStore(s) {
-    for (TXMLElement* list : {s.MoviesXML, s.PredefinedImagesXML, s.AllPresentationsXML}) {
-      if (!list) continue;
-      const QString placeholder = list == s.MoviesXML          ? cv::NilMovie
-                                  : list == s.PresentationsXML ? cv::NilPresentation
-                                                               : QString();
-      std::vector<TXMLElement*>& namesakes = fNamesakes[list];
-      const auto look = [&](TXMLElement* child) {
-        if (!placeholder.isEmpty() && child->AttributeView(cv::Name) == placeholder) namesakes.push_back(child);
-        if (TContentStore::MarkedFavorite(child)) fMarked.push_back(child);
-      };
-      // Nearly every user file refers to animations: their table is made in the same walk. The other lists' tables
-      // are made when a reference first needs them.
-      if (list == s.MoviesXML)
-        fByList.try_emplace(list, *list, cv::MOVIE, look);
-      else
-        for (int i = 0; i < list->ElementCount(); ++i)
-          look(list->GetElement(i));
-    }
+    fByList.try_emplace(s.MoviesXML, *s.MoviesXML, cv::MOVIE,
+                        [this](TXMLElement* child) { look(fStore.MoviesXML, cv::NilMovie, child); });
+    for (int i = 0; i < s.PresentationsXML->ElementCount(); ++i)
+      look(s.PresentationsXML, cv::NilPresentation, s.PresentationsXML->GetElement(i));
   }
 
   // nil when the list of that element name has no child of it with that Name.
@@ -126,14 +115,27 @@ public:
     return placeholder;
   }
 
-  // The children marked as favourites by default, in the order of the lists and within each.
-  const std::vector<TXMLElement*>& MarkedFavorites() const { return fMarked; }
+  // The children marked as favourites by default: the animations', the pictures' and the presentations', each in
+  // their list's order.
+  std::vector<TXMLElement*> MarkedFavorites() {
+    std::vector<TXMLElement*> marked = fMarked[fStore.MoviesXML];
+    if (const TXMLElement* pictures = fStore.PredefinedImagesXML)
+      for (int i = 0; i < pictures->ElementCount(); ++i)
+        if (TContentStore::MarkedFavorite(pictures->GetElement(i))) marked.push_back(pictures->GetElement(i));
+    const std::vector<TXMLElement*>& presentations = fMarked[fStore.PresentationsXML];
+    marked.insert(marked.end(), presentations.begin(), presentations.end());
+    return marked;
+  }
 
 private:
+  void look(TXMLElement* list, const QString& placeholder, TXMLElement* child) {
+    if (child->AttributeView(cv::Name) == placeholder) fNamesakes[list].push_back(child);
+    if (TContentStore::MarkedFavorite(child)) fMarked[list].push_back(child);
+  }
+
   const TContentStore& fStore;
   std::map<const TXMLElement*, TNameTable> fByList;
-  std::map<const TXMLElement*, std::vector<TXMLElement*>> fNamesakes;
-  std::vector<TXMLElement*> fMarked;
+  std::map<const TXMLElement*, std::vector<TXMLElement*>> fNamesakes, fMarked;
   // The element name of the last reference and its list's table (nil: no list for that kind).
   QString fLastKind;
   bool fLastKnown = false;
