@@ -33,7 +33,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QImage>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -464,6 +466,16 @@ TEST(PracticeJourney, StepsThroughAPresentationAndTheDialogs) {
         "the page " + pages[i], [&] { return options->tvMain->ItemIndex() == i; }, state));
     EXPECT_EQ(options->sbMain->VertScrollPosition(), 0) << pages[i].toStdString();
     j.Shot("options-" + QString(pages[i]).replace('/', '-').replace(' ', '-'));
+    // Every choice of a radio row is clear of the next one: its whole mark and text, then a gap.
+    for (const QGroupBox* group : WidgetOf<QWidget>(options->sbMain)->findChildren<QGroupBox*>()) {
+      const QList<QRadioButton*> buttons = group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+      for (int b = 0; b + 1 < buttons.size(); ++b)
+        if (buttons[b]->isVisible() && buttons[b + 1]->y() == buttons[b]->y()) {
+          EXPECT_GE(buttons[b + 1]->x() - buttons[b]->x(), buttons[b]->sizeHint().width() + 4)
+              << pages[i].toStdString() << ": " << buttons[b]->text().toStdString() << " runs into "
+              << buttons[b + 1]->text().toStdString();
+        }
+    }
     // Scrolled down by the wheel (the list keeps the keys), which the next page must not inherit.
     j.Wheel(j.ScreenRect(options->sbMain).center(), 3);
   }

@@ -3,17 +3,25 @@
 #include "uikit/controls/SarnScrollBox.h"
 #include "uikit/controls/WheelLines.h"
 
-// Each scrolling, by the bar or by a line message, is told after the box has moved; the other direction's
-// event stays quiet.
-TEST(SarnScrollBox, TellsEachScrollingAfterTheBoxMoved) {
-  TForm form(nullptr);
+namespace {
+// A shown box of 100 x 100 on the form, with content of the size given.
+TSarnScrollBox* ShownBox(TForm& form, int contentWidth, int contentHeight) {
   auto* box = new TSarnScrollBox(&form);
   box->SetBounds(0, 0, 100, 100);
   box->SetParent(&form);
   auto* content = new TPanel(&form);
-  content->SetBounds(0, 0, 400, 400);
+  content->SetBounds(0, 0, contentWidth, contentHeight);
   content->SetParent(box);
   form.Show();
+  return box;
+}
+} // namespace
+
+// Each scrolling, by the bar or by a line message, is told after the box has moved; the other direction's
+// event stays quiet.
+TEST(SarnScrollBox, TellsEachScrollingAfterTheBoxMoved) {
+  TForm form(nullptr);
+  TSarnScrollBox* box = ShownBox(form, 400, 400);
   QList<int> vertical, horizontal;
   box->OnVScroll = [&](TObject* Sender) {
     EXPECT_EQ(Sender, box);
@@ -40,13 +48,7 @@ TEST(SarnScrollBox, TellsEachScrollingAfterTheBoxMoved) {
 // A wheel notch scrolls the box a line down or up and goes no further.
 TEST(SarnScrollBox, AWheelNotchScrollsOneLine) {
   TForm form(nullptr);
-  auto* box = new TSarnScrollBox(&form);
-  box->SetBounds(0, 0, 100, 100);
-  box->SetParent(&form);
-  auto* content = new TPanel(&form);
-  content->SetBounds(0, 0, 100, 400);
-  content->SetParent(box);
-  form.Show();
+  TSarnScrollBox* box = ShownBox(form, 100, 400);
   ScrollOneLineANotch(box);
   box->Realign();
   ASSERT_TRUE(ProcessUntil([&] {
